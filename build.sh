@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# ./build.sh run   installs what is missing, builds, and runs the main job
+# ./build.sh test  installs what is missing, builds, and runs the tests
+# Internal modes used by .ci/run: sanitize (tests under ASan and UBSan),
+# fuzz SECONDS, regen-check.
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$(pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+          libxerces-c-dev libcli11-dev nlohmann-json3-dev)
+fuzz_packages=(clang-14 libclang-rt-14-dev)
+
+install_missing() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "build.sh: installing ${missing[*]}" >&2
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+configure_and_build() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+mode=${1:-}
+case "$mode" in
+  run)
+    install_missing "${packages[@]}"
+    configure_and_build build
+    exec build/bin/planora list
+    ;;
+  test)
+    install_missing "${packages[@]}"
+    configure_and_build build
+    ctest --test-dir build --output-on-failure -j "$jobs"
+    ;;
+  sanitize)
+    install_missing "${packages[@]}"
+    configure_and_build build-san -DPL_SANITIZE=ON -DPL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --test-dir build-san --output-on-failure -j "$jobs"
+    ;;
+  *)
+    echo "usage: ./build.sh run|test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,31 @@
+# Warnings are errors on the project's own code, generated code included:
+# a warning in generated code is fixed in the generator, never by a flag.
+function(pl_warnings target)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wpedantic -Werror
+    -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
+    -Wunused -Woverloaded-virtual -Wconversion -Wsign-conversion
+    -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+endfunction()
+
+# A library, program or module of our own, with the project's warnings.
+function(pl_library name)
+  cmake_parse_arguments(A "" "TYPE" "" ${ARGN})
+  if(NOT A_TYPE)
+    set(A_TYPE STATIC)
+  endif()
+  add_library(${name} ${A_TYPE} ${A_UNPARSED_ARGUMENTS})
+  pl_warnings(${name})
+endfunction()
+
+function(pl_executable name)
+  add_executable(${name} ${ARGN})
+  pl_warnings(${name})
+endfunction()
+
+# An add-on module: a shared library with the host's extension "adn" and no prefix.
+function(pl_addon_module name)
+  add_library(${name} MODULE ${ARGN})
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".adn")
+  pl_warnings(${name})
+endfunction()
