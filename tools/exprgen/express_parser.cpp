@@ -133,8 +133,9 @@ class Parser {
           return;
         }
       }
-      if (depth == 0 && t.kind == TokenKind::Word && t.text.rfind("END_", 0) == 0 &&
-          IsKeyword(t, Upper(t.text))) {
+      // No expression or statement holds an END_ keyword, so meeting one means
+      // the ";" (or a closing bracket) is missing.
+      if (t.kind == TokenKind::Word && Upper(t.text).rfind("END_", 0) == 0) {
         Fail(t.pos, "expected \";\" before " + t.text);
       }
       Next();

@@ -83,6 +83,7 @@ class Builder {
     ResolveInverses();
     LayOutBlocks();
     DecideValidators();
+    DescribeRoutines();
     return std::move(model_);
   }
 
@@ -97,13 +98,17 @@ class Builder {
       }
       seen.emplace(upper, pos);
     };
+    std::vector<std::pair<SourcePos, std::string>> declared;
     for (const TypeDecl& type : schema_.types) {
-      claim(type.name, type.pos);
+      declared.emplace_back(type.pos, type.name);
       typeByUpper_.emplace(ToUpper(type.name), &type);
     }
-    for (const EntityDecl& entity : schema_.entities) {
-      claim(entity.name, entity.pos);
-    }
+    for (const EntityDecl& entity : schema_.entities) declared.emplace_back(entity.pos, entity.name);
+    std::sort(declared.begin(), declared.end(), [](const auto& a, const auto& b) {
+      return a.first.line != b.first.line ? a.first.line < b.first.line
+                                           : a.first.column < b.first.column;
+    });
+    for (const auto& [pos, name] : declared) claim(name, pos);
     std::vector<const EntityDecl*> order;
     for (const EntityDecl& entity : schema_.entities) order.push_back(&entity);
     // Entity indices follow the byte order of the upper-case names, so that
@@ -649,6 +654,74 @@ class Builder {
           model_.boundRecords.back().element = static_cast<int>(model_.boundRecords.size());
           model_.boundRecords.push_back(width);
         }
+      }
+    }
+  }
+
+  static std::string UnsetToken(const ResolvedType& type) {
+    switch (type.kind) {
+      case ValueKind::Integer:
+        return "i";
+      case ValueKind::Real:
+        return "r";
+      case ValueKind::Number:
+        return "n";
+      case ValueKind::Boolean:
+      case ValueKind::Logical:
+        return "b";
+      case ValueKind::Aggregate:
+        return "a(" + (type.aggregateType.empty() ? MemberForm(*type.element) : type.aggregateType) +
+               ")";
+      default:
+        return "z";  // null pointer or enumeration 0: one zero word
+    }
+  }
+
+  std::string ReleaseToken(const ResolvedType& type) const {
+    switch (type.kind) {
+      case ValueKind::String:
+      case ValueKind::Binary:
+        return "s";
+      case ValueKind::Aggregate:
+        return "a(" + (type.aggregateType.empty() ? MemberForm(*type.element) : type.aggregateType) +
+               ")";
+      case ValueKind::Select:
+        return "box" + model_.selects[static_cast<std::size_t>(type.select)].releaseSignature;
+      default:
+        return "";
+    }
+  }
+
+  std::string SwapToken(const ResolvedType& type) const {
+    if (type.kind == ValueKind::Select) {
+      return "{" + model_.selects[static_cast<std::size_t>(type.select)].payloadSignature + "}";
+    }
+    // The swap form of a block does not depend on what an aggregate holds:
+    // the aggregate writes its elements through its own class.
+    if (type.kind == ValueKind::Aggregate) return "a";
+    return MemberForm(type);
+  }
+
+  void DescribeRoutines() {
+    for (EntityInfo& entity : model_.entities) {
+      for (std::size_t a = 0; a < entity.attributes.size(); ++a) {
+        const ResolvedType& type = entity.attributes[a].type;
+        const std::string offset = std::to_string(entity.layout32.fields[a].offset);
+        entity.constructorSignature += offset + ":" + UnsetToken(type) + ";";
+        entity.swapForm += SwapToken(type) + " ";
+      }
+      // A destructor releases the owning fields from the last to the first.
+      for (std::size_t a = entity.attributes.size(); a-- > 0;) {
+        const std::string token = ReleaseToken(entity.attributes[a].type);
+        if (token.empty()) continue;
+        entity.destructorSignature +=
+            std::to_string(entity.layout32.fields[a].offset) + ":" + token + ";";
+      }
+    }
+    for (EntityInfo& entity : model_.entities) {
+      for (int e : entity.chain) {
+        if (model_.Entity(e).hasValidator) entity.validatorChain.push_back(e);
+        if (model_.Entity(e).ownsHeapData) entity.releaseChain.push_back(e);
       }
     }
   }

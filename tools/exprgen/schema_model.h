@@ -146,6 +146,15 @@ struct EntityInfo {
   bool hasValidator = false;
   std::vector<ValidatorCheck> checks;  // one per own attribute
   std::vector<int> boundRecords;       // per own attribute: record index or -1
+  // Equal strings mark blocks whose default constructors (respectively
+  // destructors) write the same words on the 32-bit model and so share one
+  // routine there; the destructor signature is empty when the block owns nothing.
+  std::string constructorSignature;
+  std::string destructorSignature;
+  // Equal strings mark blocks with the same swap-file form; empty without attributes.
+  std::string swapForm;
+  std::vector<int> validatorChain;  // chain members with a block validator, root first
+  std::vector<int> releaseChain;    // chain members whose block owns heap data, root first
   std::uint32_t simpleLayoutKey = 0;
   int simpleDataSize32 = 0;
   int simpleDataSizeNative = 0;

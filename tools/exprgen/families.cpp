@@ -1,0 +1,15 @@
+#include "families.h"
+
+namespace exprgen {
+
+const std::vector<Family>& Families() {
+  static const std::vector<Family> families = {
+      {"entity_index", EmitEntityIndex},
+      {"descriptors", EmitDescriptors},
+      {"name_tables", EmitNameTables},
+      {"reference_model", EmitReferenceModel},
+  };
+  return families;
+}
+
+}  // namespace exprgen
