@@ -50,6 +50,7 @@ std::string Char(char c) { return std::string("'") + c + "'"; }
 void EmitReferenceModel(EmitContext& context) {
   const SchemaModel& model = context.model;
   FileBuilder out(context, "reference_model", "step/model", "reference_model_32.cpp", true);
+  out.MarkTestsOnly();
   out.Add(kHead);
   out.Add("// {name, kind, aggregate, optional, number, offset, select}\n"
           "const ReferenceAttribute ReferenceAttributes[] = {\n");

@@ -20,6 +20,7 @@ struct GeneratedFile {
   std::string family;
   std::string text;    // body without the banner
   bool compiled = false;  // listed in the area's sources.cmake
+  bool testsOnly = false; // listed apart, for the area's tests alone
 };
 
 struct EmitContext {
@@ -40,6 +41,7 @@ class FileBuilder {
  public:
   FileBuilder(EmitContext& context, std::string family, std::string area, std::string name,
               bool compiled);
+  void MarkTestsOnly() { file_.testsOnly = true; }
   FileBuilder(const FileBuilder&) = delete;
   FileBuilder& operator=(const FileBuilder&) = delete;
   ~FileBuilder();

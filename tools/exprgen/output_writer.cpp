@@ -45,21 +45,30 @@ std::string RenderFile(const GeneratedFile& file, const EmitContext& context) {
 }
 
 void AddManifests(EmitContext& context) {
-  std::map<std::string, std::vector<std::string>> byArea;
+  std::map<std::string, std::vector<std::string>> library;
+  std::map<std::string, std::vector<std::string>> tests;
   for (const GeneratedFile& file : context.files) {
-    if (file.compiled) byArea[file.area].push_back(file.name);
+    if (!file.compiled) continue;
+    (file.testsOnly ? tests : library)[file.area].push_back(file.name);
+    library[file.area];
   }
-  for (auto& [area, names] : byArea) {
+  auto list = [](const std::string& variable, std::vector<std::string> names) {
     std::sort(names.begin(), names.end());
+    std::string text = "set(" + variable + "\n";
+    for (const std::string& name : names) text += "  ${CMAKE_CURRENT_LIST_DIR}/" + name + "\n";
+    return text + ")\n";
+  };
+  for (auto& [area, names] : library) {
     GeneratedFile manifest;
     manifest.area = area;
     manifest.name = "sources.cmake";
     manifest.family = "sources";
-    manifest.text = "set(" + VariableFor(area) + "\n";
-    for (const std::string& name : names) {
-      manifest.text += "  ${CMAKE_CURRENT_LIST_DIR}/" + name + "\n";
+    manifest.text = list(VariableFor(area), names);
+    if (tests.count(area) != 0) {
+      std::string variable = VariableFor(area);
+      variable.replace(variable.size() - 8, 8, "_TEST_SOURCES");
+      manifest.text += list(variable, tests[area]);
     }
-    manifest.text += ")\n";
     context.files.push_back(std::move(manifest));
   }
 }
