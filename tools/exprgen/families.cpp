@@ -8,6 +8,7 @@ const std::vector<Family>& Families() {
       {"descriptors", EmitDescriptors},
       {"name_tables", EmitNameTables},
       {"reference_model", EmitReferenceModel},
+      {"inverse_rules", EmitInverseRules},
   };
   return families;
 }

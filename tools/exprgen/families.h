@@ -19,5 +19,6 @@ void EmitEntityIndex(EmitContext& context);
 void EmitDescriptors(EmitContext& context);
 void EmitNameTables(EmitContext& context);
 void EmitReferenceModel(EmitContext& context);
+void EmitInverseRules(EmitContext& context);
 
 }  // namespace exprgen
