@@ -1,0 +1,93 @@
+#include "addon/hostapi/host_libraries_access.h"
+
+#include <dlfcn.h>
+
+namespace hostapi {
+
+namespace {
+
+PlHandle NoNew(int32_t, int32_t, int32_t) { return 0; }
+PlErr NoResize(PlHandle, int32_t) { return PlErr_BadId; }
+int32_t NoSize(PlHandle) { return -1; }
+PlErr NoDispose(PlHandle h) { return h ? PlErr_BadId : PlErr_None; }
+void* NoPtr(PlHandle) { return nullptr; }
+int32_t NoState(PlHandle, int32_t, int32_t) { return -1; }
+PlErr NoClear(void*, int64_t) { return PlErr_BadId; }
+int32_t NoCopy(char* dst, const char*, int32_t size) {
+  if (dst && size > 0) dst[0] = 0;
+  return 0;
+}
+int32_t NoFrom16(const uint16_t*, int32_t, char*, int32_t) { return 0; }
+int32_t NoCompare(const char*, const char*, int32_t) { return 1; }
+void NoUpper(char*) {}
+const char* NoSearch(const char*, const char*, int32_t, int32_t) { return nullptr; }
+void NoSwap(void*) {}
+PlErr NoGuid(PlGuid*) { return PlErr_BadId; }
+PlErr NoGuidText(const PlGuid*, char*, int32_t) { return PlErr_BadId; }
+PlErr NoTextGuid(const char*, PlGuid*) { return PlErr_BadId; }
+int32_t NoGuidCompare(const PlGuid*, const PlGuid*) { return 1; }
+const PlGuid kNoGuid = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+int64_t NoTime() { return 0; }
+PlErr NoLocalTime(PlDateTime*) { return PlErr_BadId; }
+uint32_t NoTicks() { return 0; }
+PlErr NoOpen(PlObjectId) { return PlErr_BadId; }
+PlErr NoClose(int32_t) { return PlErr_BadId; }
+int32_t NoCurrent() { return -1; }
+int32_t NoUse(int32_t) { return -1; }
+int32_t NoString(uint32_t, int32_t, int32_t, int32_t, char* buffer, int32_t size) {
+  if (buffer && size > 0) buffer[0] = 0;
+  return 0;
+}
+int32_t NoCount(uint32_t, int32_t, int32_t) { return -1; }
+PlErr NoData(uint32_t, int32_t, int32_t, const void** data, int32_t* size) {
+  if (data) *data = nullptr;
+  if (size) *size = 0;
+  return PlErr_NoResource;
+}
+void NoDebug(const char*) {}
+
+const PlKvTable kNoKv = {
+    sizeof(PlKvTable), NoNew,      NoResize,    NoSize,     NoDispose,  NoPtr,
+    NoState,           NoClear,    NoCopy,      NoFrom16,   NoCompare,  NoUpper,
+    NoSearch,          NoSwap,     NoSwap,      NoSwap,     NoGuid,     NoGuidText,
+    NoTextGuid,        NoGuidCompare, &kNoGuid, NoTime,     NoLocalTime, NoTicks,
+    NoOpen,            NoClose,    NoCurrent,   NoUse,      NoString,   NoCount,
+    NoData,            NoDebug,
+};
+
+PlObjectId NoModule(const void*) { return 0; }
+int32_t NoFileName(PlObjectId, char* buffer, int32_t size) {
+  if (buffer && size > 0) buffer[0] = 0;
+  return 0;
+}
+uint32_t NoMessage(const char*) { return 0; }
+uint32_t NoFpu() { return 0; }
+void NoSetFpu(uint32_t) {}
+
+const PlWinTable kNoWin = {sizeof(PlWinTable), NoModule, NoFileName, NoMessage, NoFpu, NoSetFpu};
+
+const PlHostLibraries* Lookup() {
+  const auto* libs =
+      static_cast<const PlHostLibraries*>(dlsym(RTLD_DEFAULT, PL_HOST_LIBRARIES_SYMBOL));
+  if (!libs || libs->version != PlHostLibrariesVersion) return nullptr;
+  return libs;
+}
+
+} // namespace
+
+const PlHostLibraries* HostLibraries() {
+  static const PlHostLibraries* const libs = Lookup();
+  return libs;
+}
+
+const PlKvTable& Kv() {
+  const PlHostLibraries* libs = HostLibraries();
+  return libs && libs->kv && libs->kv->size >= sizeof(PlKvTable) ? *libs->kv : kNoKv;
+}
+
+const PlWinTable& Win() {
+  const PlHostLibraries* libs = HostLibraries();
+  return libs && libs->win && libs->win->size >= sizeof(PlWinTable) ? *libs->win : kNoWin;
+}
+
+} // namespace hostapi

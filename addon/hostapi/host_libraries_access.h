@@ -1,0 +1,16 @@
+// How add-on code reaches the host's libraries: the table the host publishes
+// under PlanoraHostLibraries, looked up once. Without a host every entry is a
+// stand-in that refuses (no handle, no address, error answers), so add-on
+// code never has to test for a missing table.
+#pragma once
+
+#include "addon/hostapi/host_table.h"
+
+namespace hostapi {
+
+// Null when no host published its libraries in this process.
+const PlHostLibraries* HostLibraries();
+const PlKvTable& Kv();
+const PlWinTable& Win();
+
+} // namespace hostapi

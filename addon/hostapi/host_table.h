@@ -1,0 +1,443 @@
+// The one header that the host and its add-ons share: the host function table
+// with its exact slot order, the callback record an add-on fills, the records
+// that cross the boundary, and the C-ABI library tables (KVBase and the rest)
+// that the host publishes under the symbol PlanoraHostLibraries.
+//
+// Host memory handles and host objects cross as 32-bit ids issued by the
+// host's handle table, never as pointers, so records keep their byte layout.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" {
+
+// ---------------------------------------------------------------- basic types
+
+using PlErr = int32_t;       // host error code, 0 for success
+using PlToken = int32_t;     // the add-on token handed to Initialize
+using PlHandle = uint32_t;   // memory handle id, 0 for none
+using PlObjectId = uint32_t; // host object id (modules, file objects...), 0 for none
+
+// A four-character code as a 32-bit value, read big-endian: PlFourCC("PARD").
+constexpr uint32_t PlFourCC(const char (&c)[5]) {
+  return (uint32_t(uint8_t(c[0])) << 24) | (uint32_t(uint8_t(c[1])) << 16) |
+         (uint32_t(uint8_t(c[2])) << 8) | uint32_t(uint8_t(c[3]));
+}
+
+// Host error codes that both sides name.
+enum : int32_t {
+  PlErr_None = 0,
+  PlErr_BeforeTable = int32_t(0x81060001u),
+  PlErr_ExceptionCaught = int32_t(0x81060002u),
+  PlErr_Cancelled = int32_t(0x81060003u),
+  PlErr_MissingArgument = int32_t(0x81060068u),
+  PlErr_NameTaken = int32_t(0x810600CCu), // a library part of that name exists already
+  PlErr_NothingSelected = int32_t(0x810600CEu),
+  PlErr_NoModuleData = int32_t(0x81060195u),
+  PlErr_EmptySlot = int32_t(0x81060387u),
+  PlErr_BadId = int32_t(0x81060010u),        // a stale, foreign or wrong-kind id
+  PlErr_OutOfMemory = int32_t(0x81060011u),
+  PlErr_BadParameter = int32_t(0x81060012u),
+  PlErr_NoResource = int32_t(0x81060013u),
+  PlErr_BadToken = int32_t(0x81060014u),
+};
+
+// ---------------------------------------------------------------- GUIDs and time
+
+struct PlGuid {
+  uint32_t data1;
+  uint16_t data2;
+  uint16_t data3;
+  uint8_t data4[8];
+};
+static_assert(sizeof(PlGuid) == 16);
+
+struct PlDateTime {
+  int32_t year, month, day, hour, minute, second, millisecond;
+};
+
+// ---------------------------------------------------------------- KVBase
+
+// Modes of the memory manager's state call; each answers the previous state.
+enum : int32_t { PlMemState_Lock = 1, PlMemState_Unlock = 3, PlMemState_Set = 6 };
+enum : int32_t { PlMemState_Locked = 1 };
+constexpr int32_t PlMaxHandleSize = 1 << 30;
+
+// Resource types and file selectors of the resource manager.
+enum : int32_t { PlResFile_All = -2, PlResFile_Current = -1 };
+
+struct PlKvTable {
+  uint32_t size; // sizeof(PlKvTable) of the host that filled it
+
+  // Memory manager. A handle is an id; its block moves on every resize (and
+  // on unlock when the host is told to), so addresses are taken after a lock.
+  PlHandle (*memNew)(int32_t size, int32_t flags, int32_t flags2); // 0 on failure
+  PlErr (*memResize)(PlHandle h, int32_t size);
+  int32_t (*memSize)(PlHandle h);  // -1 for a bad id
+  PlErr (*memDispose)(PlHandle h); // 0 for id 0
+  void* (*memPtr)(PlHandle h);     // null for a bad id
+  int32_t (*memState)(PlHandle h, int32_t mode, int32_t value); // previous state, -1 bad id
+  PlErr (*memClear)(void* p, int64_t size);
+  // Copies at most size - 1 bytes and terminates; answers the length copied.
+  int32_t (*strCopy)(char* dst, const char* src, int32_t size);
+
+  // Character service over the host's code page (932: a lead byte in
+  // 0x81-0x9F or 0xE0-0xFC starts a two-byte character, never case-folded).
+  // Converts count 16-bit units (the terminator included when counted) into
+  // at most dstSize bytes; answers the bytes written.
+  int32_t (*charFrom16)(const uint16_t* src, int32_t count, char* dst, int32_t dstSize);
+  // 0 when equal; caseSensitive 0 ignores letter case.
+  int32_t (*charCompare)(const char* a, const char* b, int32_t caseSensitive);
+  void (*charUpper)(char* text);
+  // First occurrence of pattern in text, or null.
+  const char* (*charSearch)(const char* text, const char* pattern, int32_t caseSensitive,
+                            int32_t flags);
+
+  // Byte-order service, in place.
+  void (*swap2)(void* p);
+  void (*swap4)(void* p);
+  void (*swapFloat4)(void* p);
+
+  // GUID manager. Texts are "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX" without
+  // braces, upper case; reading also takes braces and lower case.
+  PlErr (*guidNew)(PlGuid* out);
+  PlErr (*guidToText)(const PlGuid* g, char* buffer, int32_t size); // needs 37 bytes
+  PlErr (*guidFromText)(const char* text, PlGuid* out);
+  int32_t (*guidCompare)(const PlGuid* a, const PlGuid* b); // 0 when equal
+  const PlGuid* nullGuid;                                   // NULLGuidData
+
+  // Clock: FILETIME (100 ns since 1601, UTC), local time, milliseconds.
+  int64_t (*systemFileTime)();
+  PlErr (*localTime)(PlDateTime* out);
+  uint32_t (*tickCount)();
+
+  // Resource manager. A module's resource file has the module's id.
+  PlErr (*resOpenModule)(PlObjectId module); // opens the module's own resource file
+  PlErr (*resClose)(int32_t file);
+  int32_t (*resCurrent)();                  // -1 when none is current
+  int32_t (*resUse)(int32_t file);          // makes file current, answers the previous
+  // Item (from 1) of a string list of type 'STRS' or 'STRF'; 1 when found.
+  int32_t (*resString)(uint32_t type, int32_t list, int32_t item, int32_t file, char* buffer,
+                       int32_t size);
+  int32_t (*resStringCount)(uint32_t type, int32_t list, int32_t file); // -1 when absent
+  // The stored bytes of a resource (TEXT and DATA begin with their length
+  // word); valid while the file stays open.
+  PlErr (*resData)(uint32_t type, int32_t id, int32_t file, const void** data, int32_t* size);
+
+  // Debug channel.
+  void (*debugWrite)(const char* text);
+};
+
+// ---------------------------------------------------------------- Windows shim
+
+struct PlWinTable {
+  uint32_t size;
+  PlObjectId (*moduleOfAddress)(const void* address); // 0 when not a loaded module
+  int32_t (*moduleFileName)(PlObjectId module, char* buffer, int32_t size);
+  uint32_t (*registerWindowMessage)(const char* name);
+  uint32_t (*fpuGetControlWord)();
+  void (*fpuSetControlWord)(uint32_t word);
+};
+
+// Libraries of later services; their layouts grow with the services.
+struct PlFerrioTable;
+struct PlPnlTable;
+struct PlQbTable;
+
+struct PlHostLibraries {
+  uint32_t version; // PlHostLibrariesVersion
+  uint32_t size;
+  const PlKvTable* kv;
+  const PlFerrioTable* ferrio;
+  const PlPnlTable* pnl;
+  const PlQbTable* qb;
+  const PlWinTable* win;
+};
+constexpr uint32_t PlHostLibrariesVersion = 1;
+#define PL_HOST_LIBRARIES_SYMBOL "PlanoraHostLibraries"
+
+// ---------------------------------------------------------------- callback record
+
+using PlCheckEnvironmentFn = PlErr (*)(void* environment);
+using PlRegisterInterfaceFn = PlErr (*)();
+using PlInitializeFn = PlErr (*)(PlToken token);
+using PlFreeDataFn = PlErr (*)();
+
+constexpr int32_t PlInterfaceVersion = 0x40003;
+
+// Filled by GetExportedFuncAddrs; the reserved words stay zero.
+struct PlCallbackRecord {
+  int32_t interfaceVersion;
+  PlCheckEnvironmentFn checkEnvironment;
+  PlRegisterInterfaceFn registerInterface;
+  PlInitializeFn initialize;
+  PlFreeDataFn freeData;
+  void* reserved[10];
+};
+
+// The environment record handed to CheckEnvironment.
+constexpr size_t PlEnvRecordSize = 1024;
+constexpr size_t PlEnvNameOffset = 128;
+constexpr size_t PlEnvDescriptionOffset = 384;
+constexpr size_t PlEnvTextSize = 256;
+
+// Answer of the 'APPL' query: variant in the low 16 bits of word 0.
+struct PlProductRecord {
+  int32_t variant;
+  int16_t mainVersion;
+  int16_t release;
+};
+static_assert(sizeof(PlProductRecord) == 8);
+
+// ---------------------------------------------------------------- registration records
+
+struct PlMenuRecord { // 32 bytes
+  int16_t menuList;
+  int16_t promptList;
+  int32_t position;
+  int32_t flags;
+  uint8_t reserved[20];
+};
+static_assert(sizeof(PlMenuRecord) == 32);
+
+struct PlFileTypeRecord { // 48 bytes
+  int32_t index;
+  uint32_t type;
+  uint32_t creator;
+  char extension[8];
+  int16_t descriptionList;
+  int16_t icon;
+  int16_t stringIndex;
+  int16_t reserved1;
+  int16_t flags;
+  uint8_t reserved2[18];
+};
+static_assert(sizeof(PlFileTypeRecord) == 48);
+static_assert(offsetof(PlFileTypeRecord, extension) == 12);
+static_assert(offsetof(PlFileTypeRecord, descriptionList) == 20);
+static_assert(offsetof(PlFileTypeRecord, flags) == 28);
+
+struct PlCodeRecord { // 32 bytes
+  uint32_t code;
+  uint8_t reserved[28];
+};
+static_assert(sizeof(PlCodeRecord) == 32);
+
+// File-type flags the host reads: 1 opens, 8 saves, 16 opens and saves.
+enum : int16_t { PlFileType_Open = 1, PlFileType_Save = 8, PlFileType_OpenSave = 16 };
+
+// ---------------------------------------------------------------- handlers
+
+using PlCommandHandler = PlErr (*)(void* parameterBlock);
+using PlMenuHandler = PlErr (*)(const void* menuRecord);
+using PlFileTypeHandler = PlErr (*)(void* operationRecord);
+using PlElemDataHandler = PlErr (*)(void* record);
+using PlProjectEventHandler = PlErr (*)(int32_t eventCode);
+using PlSelectionHandler = PlErr (*)(const void* record);
+using PlElementHandler = PlErr (*)(const void* record);
+using PlDefaultsHandler = PlErr (*)(const void* record);
+
+// File-type operation record, as far as the add-ons read it.
+struct PlFileTypeOperation {
+  int16_t reserved0;
+  int16_t mode; // 1 open, 4 save, 5 save with a flag
+  uint32_t reserved1;
+  PlObjectId location;  // the file's location object
+  PlHandle secondName;  // optional second name of the file, a text in a handle
+};
+static_assert(offsetof(PlFileTypeOperation, mode) == 2);
+static_assert(offsetof(PlFileTypeOperation, location) == 8);
+static_assert(sizeof(PlFileTypeOperation) == 16);
+
+// ---------------------------------------------------------------- the function table
+
+constexpr int PlSlotCount = 391;
+using PlSlotFn = void (*)();
+
+struct PlHostTable {
+  PlSlotFn slot[PlSlotCount]; // null: the host does not offer the slot
+};
+static_assert(sizeof(PlHostTable) == PlSlotCount * sizeof(void*));
+
+// Slot numbers. Slots not named are unused by the add-ons and stay null.
+enum PlSlot : int {
+  PlSlot_RegisterCommand = 0,
+  PlSlot_RegisterMenu = 10,
+  PlSlot_RegisterFileType = 11,
+  PlSlot_RegistrationService = 17,
+  PlSlot_RegisterCode = 19,
+  PlSlot_InstallCommandHandler = 30,
+  PlSlot_InstallMenuHandler = 31,
+  PlSlot_InstallFileTypeHandler = 32,
+  PlSlot_InstallElemDataHandler = 40,
+  PlSlot_SetCallbackMode = 50,
+  PlSlot_GetSizedData = 52,
+  PlSlot_BeginUndoable = 55,
+  PlSlot_EndUndoable = 56,
+  PlSlot_WriteReport = 60,
+  PlSlot_PolygonUtility = 70,
+  PlSlot_Environment = 71,
+  PlSlot_ProcessWindow = 72,
+  PlSlot_Goodies = 73,
+  PlSlot_Automate = 74,
+  PlSlot_DatabaseControl = 75,
+  PlSlot_AttributeGetNum = 90,
+  PlSlot_AttributeGet = 91,
+  PlSlot_AttributeGetDef = 92,
+  PlSlot_AttributeCreate = 93,
+  PlSlot_AttributeModify = 94,
+  PlSlot_LibPartGetNum = 110,
+  PlSlot_LibPartSearch = 111,
+  PlSlot_LibPartGet = 112,
+  PlSlot_LibPartGetParams = 113,
+  PlSlot_LibPartGetSection = 114,
+  PlSlot_LibPartMakeParamSection = 117,
+  PlSlot_LibPartCreate = 118,
+  PlSlot_LibPartAddSection = 119,
+  PlSlot_LibPartUpdateSection = 120,
+  PlSlot_LibPartNewSection = 121,
+  PlSlot_LibPartWriteSection = 122,
+  PlSlot_LibPartEndSection = 123,
+  PlSlot_LibPartSave = 124,
+  PlSlot_LibPartSectionCheck = 128,
+  PlSlot_LibPartSectionFixup = 129,
+  PlSlot_ElemGetNum = 140,
+  PlSlot_ElemGetDefaults = 141,
+  PlSlot_ElemFilter = 142,
+  PlSlot_ElemGet = 143,
+  PlSlot_ElemGetMemo = 144,
+  PlSlot_ElemGetExtra = 145,
+  PlSlot_ElemGetRelations = 146,
+  PlSlot_ElemCreate = 150,
+  PlSlot_ElemChangeDefaults = 151,
+  PlSlot_ElemChange = 152,
+  PlSlot_ElemChangeList = 153,
+  PlSlot_ElemDelete = 155,
+  PlSlot_ElemEdit = 156,
+  PlSlot_ElemSelect = 158,
+  PlSlot_ElemGetUserData = 160,
+  PlSlot_ElemSetUserData = 161,
+  PlSlot_ObserveElement = 166,
+  PlSlot_Elem3DGetBodies = 170,
+  PlSlot_GetSelection = 190,
+  PlSlot_Model3DGetNum = 210,
+  PlSlot_Model3DGet = 211,
+  PlSlot_CatchProjectEvents = 250,
+  PlSlot_CatchSelectionChange = 252,
+  PlSlot_CatchDefaultsChange = 253,
+  PlSlot_CatchNewElements = 254,
+  PlSlot_InstallElementObserver = 255,
+  PlSlot_CallAddOnCommand = 271,
+  PlSlot_ModuleDataStore = 281,
+  PlSlot_ModuleDataGetInfo = 282,
+  PlSlot_ModuleDataGet = 283,
+  PlSlot_GetElemTypeRegistry = 291,
+  PlSlot_GetToolDefaults = 292,
+  PlSlot_GetElemDatabase = 293,
+  PlSlot_NotifyElemChange = 294,
+};
+
+} // extern "C"
+
+// The signature of each slot; an unnamed slot keeps the generic type.
+template <int N> struct PlSlotSig { using type = PlSlotFn; };
+#define PL_SLOT_SIG(n, ...) \
+  template <> struct PlSlotSig<n> { using type = __VA_ARGS__; }
+
+PL_SLOT_SIG(0, PlErr (*)(uint32_t code, int32_t version));
+PL_SLOT_SIG(10, PlErr (*)(const PlMenuRecord* menu));
+PL_SLOT_SIG(11, PlErr (*)(const PlFileTypeRecord* fileType));
+PL_SLOT_SIG(17, PlErr (*)(int32_t value));
+PL_SLOT_SIG(19, PlErr (*)(const PlCodeRecord* code));
+PL_SLOT_SIG(30, PlErr (*)(PlToken, uint32_t code, int32_t version, PlCommandHandler));
+PL_SLOT_SIG(31, PlErr (*)(PlToken, int16_t menuList, PlMenuHandler));
+PL_SLOT_SIG(32, PlErr (*)(PlToken, int32_t fileTypeIndex, PlFileTypeHandler));
+PL_SLOT_SIG(40, PlErr (*)(PlToken, PlElemDataHandler));
+PL_SLOT_SIG(50, PlErr (*)(PlToken, uint8_t flag));
+PL_SLOT_SIG(52, PlErr (*)(PlToken, int32_t* word, int32_t* size, void* buffer));
+PL_SLOT_SIG(55, PlErr (*)(PlToken, const char* scopeName));
+PL_SLOT_SIG(56, PlErr (*)(PlToken));
+PL_SLOT_SIG(60, PlErr (*)(PlToken, const char* text, uint8_t flag));
+PL_SLOT_SIG(70, PlErr (*)(PlToken, uint32_t code, void* value, void* polygon));
+PL_SLOT_SIG(71, PlErr (*)(PlToken, uint32_t code, void* record, void* extra));
+PL_SLOT_SIG(72, PlErr (*)(PlToken, uint32_t code, void* record, void* extra));
+PL_SLOT_SIG(73, PlErr (*)(PlToken, uint32_t code, void* value, char* text));
+PL_SLOT_SIG(74, PlErr (*)(PlToken, uint32_t code, void* record, void* extra));
+PL_SLOT_SIG(75, PlErr (*)(PlToken, uint32_t code, void* record, void* extra));
+PL_SLOT_SIG(90, PlErr (*)(PlToken, int32_t type, int32_t* count));
+PL_SLOT_SIG(91, PlErr (*)(PlToken, void* attribute));
+PL_SLOT_SIG(92, PlErr (*)(PlToken, int32_t type, int32_t index, void* definition));
+PL_SLOT_SIG(93, PlErr (*)(PlToken, void* attribute, void* definition));
+PL_SLOT_SIG(94, PlErr (*)(PlToken, void* attribute, void* definition));
+PL_SLOT_SIG(110, PlErr (*)(PlToken, int32_t* count));
+PL_SLOT_SIG(111, PlErr (*)(PlToken, void* libPart, int32_t flag));
+PL_SLOT_SIG(112, PlErr (*)(PlToken, void* libPart));
+PL_SLOT_SIG(113, PlErr (*)(PlToken, int32_t index, double* a, double* b, int32_t* count,
+                           PlHandle* params));
+PL_SLOT_SIG(114, PlErr (*)(PlToken, int32_t index, void* sectionHeader, PlHandle* data));
+PL_SLOT_SIG(117, PlErr (*)(PlToken, void* libPart, PlHandle params, double* a, double* b,
+                           int32_t flag, PlHandle* section));
+PL_SLOT_SIG(118, PlErr (*)(PlToken, void* libPart));
+PL_SLOT_SIG(119, PlErr (*)(PlToken, void* sectionHeader, PlHandle data));
+PL_SLOT_SIG(120, PlErr (*)(PlToken, int32_t index, void* sectionHeader, PlHandle data));
+PL_SLOT_SIG(121, PlErr (*)(PlToken, void* sectionHeader));
+PL_SLOT_SIG(122, PlErr (*)(PlToken, int32_t length, const char* text));
+PL_SLOT_SIG(123, PlErr (*)(PlToken));
+PL_SLOT_SIG(124, PlErr (*)(PlToken, void* libPart));
+PL_SLOT_SIG(128, PlErr (*)(PlToken, int32_t index, void* block));
+PL_SLOT_SIG(129, PlErr (*)(PlToken, void* libPart, PlHandle paramSection, void* block));
+PL_SLOT_SIG(140, PlErr (*)(PlToken, int32_t type, int32_t* count));
+PL_SLOT_SIG(141, PlErr (*)(PlToken, void* element, void* memo));
+PL_SLOT_SIG(142, uint8_t (*)(PlToken, int32_t type, int32_t index, int32_t bits));
+PL_SLOT_SIG(143, PlErr (*)(PlToken, void* element));
+PL_SLOT_SIG(144, PlErr (*)(PlToken, int32_t type, int32_t index, void* memo));
+PL_SLOT_SIG(145, PlErr (*)(PlToken, const void* element, void* extra));
+PL_SLOT_SIG(146, PlErr (*)(PlToken, int32_t type, int32_t index, int32_t value, void* relations));
+PL_SLOT_SIG(150, PlErr (*)(PlToken, void* element, void* memo));
+PL_SLOT_SIG(151, PlErr (*)(PlToken, void* element, void* memo, const void* mask));
+PL_SLOT_SIG(152, PlErr (*)(PlToken, void* element, const void* mask, int32_t, int32_t, uint8_t));
+PL_SLOT_SIG(153, PlErr (*)(PlToken, PlHandle heads, int32_t count, void* element, void* memo,
+                           const void* mask));
+PL_SLOT_SIG(155, PlErr (*)(PlToken, PlHandle heads, int32_t count));
+PL_SLOT_SIG(156, PlErr (*)(PlToken, PlHandle entries, int32_t count, void* edit));
+PL_SLOT_SIG(158, PlErr (*)(PlToken, PlHandle entries, int32_t count, uint8_t add));
+PL_SLOT_SIG(160, PlErr (*)(PlToken, const void* head, void* userData));
+PL_SLOT_SIG(161, PlErr (*)(PlToken, const void* head, const void* userData));
+PL_SLOT_SIG(166, PlErr (*)(PlToken, const void* head, int32_t flag));
+PL_SLOT_SIG(170, PlErr (*)(PlToken, int32_t type, const void* element, int32_t* range));
+PL_SLOT_SIG(190, PlErr (*)(PlToken, void* selectionInfo, PlHandle* entries, int32_t flag));
+PL_SLOT_SIG(210, PlErr (*)(PlToken, int32_t kind, int32_t* count));
+PL_SLOT_SIG(211, PlErr (*)(PlToken, void* component));
+PL_SLOT_SIG(250, PlErr (*)(PlToken, int32_t mask, PlProjectEventHandler));
+PL_SLOT_SIG(252, PlErr (*)(PlToken, PlSelectionHandler));
+PL_SLOT_SIG(253, PlErr (*)(PlToken, const void* filter, PlDefaultsHandler));
+PL_SLOT_SIG(254, PlErr (*)(PlToken, const void* filter, PlElementHandler));
+PL_SLOT_SIG(255, PlErr (*)(PlToken, PlElementHandler));
+PL_SLOT_SIG(271, PlErr (*)(PlToken, const uint32_t* idPair, uint32_t code, int32_t version,
+                           void* block, int32_t, int32_t));
+PL_SLOT_SIG(281, PlErr (*)(PlToken, void* moduleData));
+PL_SLOT_SIG(282, PlErr (*)(PlToken, void* moduleData));
+PL_SLOT_SIG(283, PlErr (*)(PlToken, void* moduleData));
+PL_SLOT_SIG(291, PlObjectId (*)());
+PL_SLOT_SIG(292, PlObjectId (*)(int32_t tool));
+PL_SLOT_SIG(293, PlObjectId (*)(int32_t, int32_t));
+PL_SLOT_SIG(294, PlErr (*)(PlToken, int32_t type, int32_t index));
+#undef PL_SLOT_SIG
+
+// The typed function in slot n, or null.
+template <int N> inline typename PlSlotSig<N>::type PlSlotAs(const PlHostTable& t) {
+  static_assert(N >= 0 && N < PlSlotCount);
+  return reinterpret_cast<typename PlSlotSig<N>::type>(t.slot[N]);
+}
+// Stores a typed function in slot n.
+template <int N> inline void PlSlotSet(PlHostTable& t, typename PlSlotSig<N>::type fn) {
+  static_assert(N >= 0 && N < PlSlotCount);
+  t.slot[N] = reinterpret_cast<PlSlotFn>(fn);
+}
+
+// Exported by every add-on module.
+extern "C" {
+using PlGetExportedFuncAddrsFn = PlErr (*)(PlCallbackRecord* record);
+using PlSetImportedFuncAddrsFn = PlErr (*)(const PlHostTable* table);
+}

@@ -1,0 +1,10 @@
+// The add-on side of the host boundary: everything add-on code uses to reach
+// the host goes through this header.
+#pragma once
+
+#include "addon/hostapi/host_libraries_access.h"
+#include "addon/hostapi/host_table.h"
+#include "addon/hostapi/memory_handles.h"
+#include "addon/hostapi/module_state.h"
+#include "addon/hostapi/resource_strings.h"
+#include "addon/hostapi/text_compare.h"

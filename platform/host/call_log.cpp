@@ -1,0 +1,51 @@
+#include "platform/host/call_log.h"
+
+#include <cinttypes>
+
+namespace planora {
+
+size_t CallLog::Add(std::string module, std::string library, std::string name,
+                    std::string arguments) {
+  CallEntry e;
+  e.seq = next_++;
+  e.module = std::move(module);
+  e.library = std::move(library);
+  e.name = std::move(name);
+  e.arguments = std::move(arguments);
+  entries_.push_back(std::move(e));
+  return entries_.size() - 1;
+}
+
+void CallLog::Answer(size_t index, std::string answer) {
+  if (index >= entries_.size()) return;
+  CallEntry& entry = entries_[index];
+  entry.answer = std::move(answer);
+  if (stream_)
+    std::fprintf(stream_, "%" PRIu64 " %s %s %s(%s) -> %s\n", entry.seq, entry.module.c_str(),
+                 entry.library.c_str(), entry.name.c_str(), entry.arguments.c_str(),
+                 entry.answer.c_str());
+}
+
+std::vector<std::string> CallLog::Names(const std::string& library) const {
+  std::vector<std::string> out;
+  for (const CallEntry& e : entries_)
+    if (library.empty() || e.library == library) out.push_back(e.name);
+  return out;
+}
+
+std::string ErrText(int32_t code) {
+  char buf[16];
+  if (code < 0)
+    std::snprintf(buf, sizeof buf, "0x%08" PRIX32, uint32_t(code));
+  else
+    std::snprintf(buf, sizeof buf, "%" PRId32, code);
+  return buf;
+}
+
+std::string HexId(uint32_t id) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%08" PRIX32, id);
+  return buf;
+}
+
+} // namespace planora

@@ -1,0 +1,49 @@
+// Every slot call and, when asked for, every library call, in order:
+// {seq, module, library, name, arguments, answer}. With a stream attached
+// (planora --trace FILE) each entry is written out as it is made.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace planora {
+
+struct CallEntry {
+  uint64_t seq = 0;
+  std::string module;
+  std::string library; // "slot", "kv", "win", "entry"
+  std::string name;
+  std::string arguments;
+  std::string answer;
+};
+
+class CallLog {
+ public:
+  // Answers the entry's position; nested calls may add entries before the
+  // answer is known, so entries are addressed by position, never by reference.
+  size_t Add(std::string module, std::string library, std::string name,
+             std::string arguments = {});
+  void Answer(size_t entry, std::string answer);
+  const std::vector<CallEntry>& Entries() const { return entries_; }
+  std::vector<std::string> Names(const std::string& library = {}) const;
+  void Clear() { entries_.clear(); }
+  void StreamTo(std::FILE* out) { stream_ = out; }
+  // Library calls (memory, characters...) are many; they are logged on demand.
+  void SetLogLibraryCalls(bool on) { libraryCalls_ = on; }
+  bool LogLibraryCalls() const { return libraryCalls_; }
+
+ private:
+  std::vector<CallEntry> entries_;
+  uint64_t next_ = 1;
+  std::FILE* stream_ = nullptr;
+  bool libraryCalls_ = false;
+};
+
+// "0x81060387" for codes with the high bit, decimal otherwise.
+std::string ErrText(int32_t code);
+// An id as eight hex digits: "0x01000003".
+std::string HexId(uint32_t id);
+
+} // namespace planora

@@ -1,0 +1,134 @@
+#include "platform/kvbase/memory.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "platform/host/call_log.h"
+
+namespace planora {
+
+std::unique_ptr<uint8_t[]> MemoryManager::Allocate(int32_t size) {
+  // One byte at least, so an empty block still has an address of its own.
+  std::unique_ptr<uint8_t[]> p(new (std::nothrow) uint8_t[size_t(size > 0 ? size : 1)]);
+  return p;
+}
+
+bool MemoryManager::TakeAllocationFault() {
+  if (failIn_ <= 0) return false;
+  return --failIn_ == 0;
+}
+
+MemoryManager::Block* MemoryManager::Find(PlHandle h, const char* what) {
+  if (h == 0) return nullptr;
+  const auto it = blocks_.find(h);
+  if (it == blocks_.end() || !handles_.IsLive(h, HandleKind::Memory)) {
+    const HandleKind kind = handles_.KindOf(h);
+    if (kind == HandleKind::None)
+      faults_.Add("stale-id", std::string(what) + " of memory handle " + HexId(h));
+    else
+      faults_.Add("wrong-kind", std::string(what) + " of " + HandleKindName(kind) + " id " +
+                                    HexId(h) + " as a memory handle");
+    return nullptr;
+  }
+  return &it->second;
+}
+
+PlHandle MemoryManager::New(int32_t size) {
+  if (size < 0 || size > PlMaxHandleSize || TakeAllocationFault()) return 0;
+  auto bytes = Allocate(size);
+  if (!bytes) return 0;
+  const PlHandle h = handles_.Issue(HandleKind::Memory);
+  if (h == 0) return 0;
+  std::memset(bytes.get(), 0, size_t(size > 0 ? size : 1));
+  Block& b = blocks_[h];
+  b.bytes = std::move(bytes);
+  b.size = size;
+  b.owner = owner_;
+  return h;
+}
+
+bool MemoryManager::Move(Block& b, int32_t newSize) {
+  auto fresh = Allocate(newSize);
+  if (!fresh) return false; // the block stays as it was
+  const size_t keep = size_t(newSize < b.size ? newSize : b.size);
+  std::memcpy(fresh.get(), b.bytes.get(), keep);
+  if (newSize > b.size) std::memset(fresh.get() + keep, 0, size_t(newSize) - keep);
+  b.bytes = std::move(fresh);
+  b.size = newSize;
+  return true;
+}
+
+PlErr MemoryManager::Resize(PlHandle h, int32_t size) {
+  Block* b = Find(h, "resize");
+  if (!b) return PlErr_BadId;
+  if (size < 0 || size > PlMaxHandleSize) return PlErr_BadParameter;
+  if (TakeAllocationFault() || !Move(*b, size)) return PlErr_OutOfMemory;
+  return PlErr_None;
+}
+
+int32_t MemoryManager::Size(PlHandle h) {
+  Block* b = Find(h, "size");
+  return b ? b->size : -1;
+}
+
+PlErr MemoryManager::Dispose(PlHandle h) {
+  if (h == 0) return PlErr_None;
+  if (!Find(h, "dispose")) return PlErr_BadId;
+  blocks_.erase(h);
+  handles_.Release(h, HandleKind::Memory);
+  return PlErr_None;
+}
+
+void* MemoryManager::Address(PlHandle h) {
+  Block* b = Find(h, "address");
+  return b ? b->bytes.get() : nullptr;
+}
+
+int32_t MemoryManager::State(PlHandle h, int32_t mode, int32_t value) {
+  Block* b = Find(h, "state");
+  if (!b) return -1;
+  const int32_t previous = b->state;
+  switch (mode) {
+    case PlMemState_Lock: b->state |= PlMemState_Locked; break;
+    case PlMemState_Unlock:
+      b->state &= ~PlMemState_Locked;
+      if (moveOnUnlock_ && !Move(*b, b->size)) faults_.Add("host", "unlock could not move");
+      break;
+    case PlMemState_Set: b->state = value; break;
+    default: break;
+  }
+  return previous;
+}
+
+size_t MemoryManager::LiveBlocksOf(uint32_t module) const {
+  size_t n = 0;
+  for (const auto& [id, b] : blocks_)
+    if (b.owner == module) ++n;
+  return n;
+}
+
+size_t MemoryManager::ReleaseBlocksOf(uint32_t module, const char* moduleName) {
+  size_t n = 0;
+  int64_t bytes = 0;
+  for (auto it = blocks_.begin(); it != blocks_.end();) {
+    if (it->second.owner == module) {
+      bytes += it->second.size;
+      handles_.Release(it->first, HandleKind::Memory);
+      it = blocks_.erase(it);
+      ++n;
+    } else {
+      ++it;
+    }
+  }
+  if (n) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%s left %zu blocks (%lld bytes)", moduleName, n,
+                  static_cast<long long>(bytes));
+    faults_.Add("leaked-block", buf);
+  }
+  return n;
+}
+
+} // namespace planora

@@ -1,0 +1,60 @@
+// KVBase's memory manager: blocks behind 32-bit ids. Every resize moves the
+// block and frees the old one, so an address kept across a resize is a
+// use-after-free under the sanitizers (moveOnUnlock does the same on unlock).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "addon/hostapi/host_table.h"
+#include "platform/host/fault_log.h"
+#include "platform/host/handle_table.h"
+
+namespace planora {
+
+class MemoryManager {
+ public:
+  MemoryManager(HandleTable& handles, FaultLog& faults) : handles_(handles), faults_(faults) {}
+  ~MemoryManager() = default;
+  MemoryManager(const MemoryManager&) = delete;
+  MemoryManager& operator=(const MemoryManager&) = delete;
+
+  PlHandle New(int32_t size);
+  PlErr Resize(PlHandle h, int32_t size);
+  int32_t Size(PlHandle h);
+  PlErr Dispose(PlHandle h);
+  void* Address(PlHandle h);
+  int32_t State(PlHandle h, int32_t mode, int32_t value);
+
+  // The n-th allocation from now fails (1: the next one); 0 switches it off.
+  void FailAllocation(int n) { failIn_ = n; }
+  void SetMoveOnUnlock(bool on) { moveOnUnlock_ = on; }
+  // Blocks are charged to the module whose call is running (0: none).
+  void SetOwner(uint32_t module) { owner_ = module; }
+  size_t LiveBlocks() const { return blocks_.size(); }
+  size_t LiveBlocksOf(uint32_t module) const;
+  // Frees and reports the blocks a module left behind; answers their count.
+  size_t ReleaseBlocksOf(uint32_t module, const char* moduleName);
+
+ private:
+  struct Block {
+    std::unique_ptr<uint8_t[]> bytes;
+    int32_t size = 0;
+    int32_t state = 0;
+    uint32_t owner = 0;
+  };
+  Block* Find(PlHandle h, const char* what);
+  bool TakeAllocationFault();
+  static std::unique_ptr<uint8_t[]> Allocate(int32_t size);
+  bool Move(Block& b, int32_t newSize);
+
+  HandleTable& handles_;
+  FaultLog& faults_;
+  std::unordered_map<PlHandle, Block> blocks_;
+  int failIn_ = 0;
+  bool moveOnUnlock_ = false;
+  uint32_t owner_ = 0;
+};
+
+} // namespace planora
