@@ -9,6 +9,7 @@ const std::vector<Family>& Families() {
       {"name_tables", EmitNameTables},
       {"reference_model", EmitReferenceModel},
       {"inverse_rules", EmitInverseRules},
+      {"attribute_blocks", EmitAttributeBlocks},
   };
   return families;
 }

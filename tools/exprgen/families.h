@@ -20,5 +20,6 @@ void EmitDescriptors(EmitContext& context);
 void EmitNameTables(EmitContext& context);
 void EmitReferenceModel(EmitContext& context);
 void EmitInverseRules(EmitContext& context);
+void EmitAttributeBlocks(EmitContext& context);
 
 }  // namespace exprgen

@@ -6,6 +6,7 @@ set(PL_STEP_MODEL_GENERATED_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/descriptors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inverse_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/name_tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/select_types.cpp
 )
 set(PL_STEP_MODEL_GENERATED_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/reference_model_32.cpp
