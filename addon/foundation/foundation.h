@@ -6,6 +6,7 @@
 #include "addon/foundation/byte_stream.h"
 #include "addon/foundation/cx_string.h"
 #include "addon/foundation/data_stream.h"
+#include "addon/foundation/elem_ref.h"
 #include "addon/foundation/global_id.h"
 #include "addon/foundation/ifcx_string.h"
 #include "addon/foundation/p3_vector.h"

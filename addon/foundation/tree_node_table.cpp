@@ -55,9 +55,18 @@ bool CXTreeNodeTable::Holds(const CXTreeNode* node) const {
 
 int32_t CXTreeNodeTable::FindFreeSlot() const {
   if (freeSlots_ <= 0) return -1;
-  for (int32_t i = 0; i < nodes_.Count(); ++i)
-    if (!GetNode(i)) return i;
+  for (int32_t i = freeHint_; i < nodes_.Count(); ++i) {
+    if (!GetNode(i)) {
+      freeHint_ = i;
+      return i;
+    }
+  }
   return -1;
+}
+
+void CXTreeNodeTable::Freed(int32_t i) {
+  if (freeSlots_ == 0 || i < freeHint_) freeHint_ = i;
+  ++freeSlots_;
 }
 
 CXTreeNode* CXTreeNodeTable::AddNode(CXTreeNode* node, CXTreeNode* parent) {
@@ -100,7 +109,7 @@ bool CXTreeNodeTable::SetNode(int32_t i, CXTreeNode* node) {
     if (node) {
       counter_.Add(node);
     } else {
-      ++freeSlots_;
+      Freed(i);
     }
     return true;
   }
@@ -136,7 +145,7 @@ bool CXTreeNodeTable::RemoveLeaf(int32_t i) {
   counter_.Remove(n);
   delete n;
   *nodes_.Get(i) = nullptr;
-  ++freeSlots_;
+  Freed(i);
   return true;
 }
 
@@ -237,6 +246,7 @@ void CXTreeNodeTable::DeleteAllNodes() {
   nodes_.Clear();
   counter_.Clear();
   freeSlots_ = 0;
+  freeHint_ = 0;
 }
 
 void CXTreeNodeTable::Clear() { DeleteAllNodes(); }

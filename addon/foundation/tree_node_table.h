@@ -82,8 +82,12 @@ class CXTreeNodeTable {
   // The children of node i in ring order; false when the ring is broken.
   bool CollectChildren(int32_t i, std::vector<int32_t>& children) const;
   bool DeleteSubtree(int32_t i);
+  void Freed(int32_t i);
 
   CXPagedArray<CXTreeNode*> nodes_;
   int32_t freeSlots_ = 0;
+  // No slot below it is free, so the search for the lowest free slot starts
+  // there instead of at 0.
+  mutable int32_t freeHint_ = 0;
   CXTreeObjectCounter counter_;
 };

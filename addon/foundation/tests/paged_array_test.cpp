@@ -143,6 +143,10 @@ TEST_F(PagedArrayTest, PointsAreEqualWithinATolerance) {
   CXPagedArray<P3Vector> points;
   points.Append(P3Vector(1, 2, 3));
   EXPECT_TRUE(points.Get(0)->Equals(P3Vector(1, 2, 3)));
+  CXPagedArray<ElemRef> related;
+  related.SetAutoGrow(true);
+  EXPECT_EQ(related.At(300)->elemIndex, 0) << "element records start all zero";
+  EXPECT_EQ(related.Get(17)->elemType, 0);
 }
 
 } // namespace

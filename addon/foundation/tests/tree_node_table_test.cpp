@@ -57,6 +57,22 @@ TEST_F(TreeTableTest, ChildrenJoinTheEndOfTheRing) {
   EXPECT_TRUE(table.CheckLinks());
 }
 
+TEST_F(TreeTableTest, FreedSlotsAreReusedLowestFirst) {
+  CXTreeNode* r = Add();
+  std::vector<int32_t> kids;
+  for (int k = 0; k < 6; ++k) kids.push_back(Add(r)->ownIndex);
+  for (int32_t k : {5, 2, 4}) ASSERT_TRUE(table.RemoveLeaf(kids[size_t(k)]));
+  EXPECT_EQ(table.FindFreeSlot(), kids[2]);
+  EXPECT_EQ(Add(r)->ownIndex, kids[2]);
+  EXPECT_EQ(Add(r)->ownIndex, kids[4]);
+  ASSERT_TRUE(table.RemoveLeaf(kids[0]));
+  EXPECT_EQ(Add(r)->ownIndex, kids[0]);
+  EXPECT_EQ(Add(r)->ownIndex, kids[5]);
+  EXPECT_EQ(table.FindFreeSlot(), -1);
+  EXPECT_EQ(Add(r)->ownIndex, 7);
+  EXPECT_TRUE(table.CheckLinks());
+}
+
 TEST_F(TreeTableTest, RemoveLeafTakesOnlyLeaves) {
   CXTreeNode* lone = Add();
   CXTreeNode* r = Add();
