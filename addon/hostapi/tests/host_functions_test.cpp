@@ -96,6 +96,13 @@ PlErr ElemEdit(PlToken, PlHandle entries, int32_t count, void* edit) {
   Seen(hostapi::HandleAddress(entries), 16);
   return g.answer;
 }
+PlErr GetSizedData(PlToken, int32_t* word, int32_t* size, void* buffer) {
+  g.calls.push_back(buffer ? "52 buffer" : "52");
+  *word = 1;
+  *size = 12;
+  if (buffer) std::memcpy(buffer, "identitydata", 12);
+  return g.answer;
+}
 PlErr Model3DGet(PlToken, void* component) {
   g.calls.push_back("211");
   auto* b = static_cast<uint8_t*>(component);
@@ -121,6 +128,7 @@ class HostFunctionsTest : public ::testing::Test {
     PlSlotSet<152>(t, ElemChange);
     PlSlotSet<156>(t, ElemEdit);
     PlSlotSet<211>(t, Model3DGet);
+    PlSlotSet<52>(t, GetSizedData);
     hostapi::InstallHostTable(&t);
     hostapi::SetAddOnToken(kToken);
   }
@@ -352,7 +360,17 @@ TEST_F(HostFunctionsTest, DisposersFreeEveryHandleOfTheRecord) {
 }
 
 TEST_F(HostFunctionsTest, IdentityDataBlockIsFetchedIntoANewHandle) {
-  EXPECT_FALSE(hostapi::QuerySizedData(nullptr)) << "an empty table slot gives size 0";
+  EXPECT_TRUE(hostapi::QuerySizedData(nullptr));
+  EXPECT_EQ(g.calls, std::vector<std::string>{"52"});
+  PlHandle block = 0;
+  ASSERT_TRUE(hostapi::QuerySizedData(&block));
+  EXPECT_EQ(g.calls.back(), "52 buffer");
+  ASSERT_EQ(hostapi::HandleSize(block), 12);
+  EXPECT_EQ(std::memcmp(hostapi::HandleAddress(block), "identitydata", 12), 0);
+  hostapi::HostMemDispose(block);
+  h.memory().FailAllocation(1);
+  EXPECT_FALSE(hostapi::QuerySizedData(&block)) << "no handle, no data";
+  EXPECT_EQ(block, 0u);
 }
 
 } // namespace
