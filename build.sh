@@ -49,6 +49,19 @@ case "$mode" in
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir build-san --output-on-failure -j "$jobs"
     ;;
+  regen-check)
+    # The generated sources must be what the generator makes of the schema.
+    schema=../shared/express/IFC2X2_FINAL.exp
+    if [ ! -f "$schema" ]; then
+      echo "build.sh: $schema is absent; regeneration check skipped" >&2
+      exit 0
+    fi
+    install_missing "${packages[@]}"
+    cmake -S . -B build -G Ninja >/dev/null
+    cmake --build build -j "$jobs" --target exprgen
+    build/bin/exprgen --schema "$schema" --family all --out . --check
+    echo "build.sh: generated sources match $schema" >&2
+    ;;
   *)
     echo "usage: ./build.sh run|test" >&2
     exit 2

@@ -1,0 +1,378 @@
+// Aggregates: the values of LIST, SET, BAG and ARRAY. A doubly linked node
+// list under a list head shared by its owners through a one-byte share count;
+// a null head is the unset aggregate ("$"), a head without nodes the empty
+// one ("()"). Any change copies a shared list first.
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "step/engine/instance.h"
+#include "step/engine/message_log.h"
+#include "step/engine/shared_text.h"
+#include "step/engine/simple_values.h"
+#include "step/engine/small_blocks.h"
+
+namespace ifc {
+
+class IfcReadFileBase;
+class IfcWriteFileBase;
+class IfcSwapStream;
+struct StepParam;
+
+struct IfcAggrNode {
+  IfcAggrNode* next = nullptr;
+  IfcAggrNode* prev = nullptr;
+};
+
+template <class V>
+struct IfcAggrNodeOf : IfcAggrNode {
+  V value{};
+};
+
+struct IfcAggrHead {
+  IfcAggrNode* first = nullptr;
+  IfcAggrNode* last = nullptr;
+  uint8_t share = 0;
+  uint32_t count = 0;
+  // The last node reached by index, so that a loop over the indices walks
+  // the list once instead of once per element.
+  mutable uint32_t cursorIndex = 0;
+  mutable IfcAggrNode* cursor = nullptr;
+};
+
+// The schema's bounds of one aggregate attribute.
+struct IfcAggrBounds {
+  enum : uint8_t { kExact = 1, kNoCountCheck = 2, kMayBeUnset = 4 };
+  static constexpr uint32_t kOpen = 0x7FFFFFFF;
+  uint32_t lower = 0;
+  uint32_t upper = kOpen;
+  // What each element is checked against: a string width, a marker that
+  // turns the type check of references and selects on, or null.
+  const void* element = nullptr;
+  uint8_t flags = 0;
+};
+
+class IfcAnyAggr {
+ public:
+  IfcAnyAggr() = default;
+  IfcAnyAggr(const IfcAnyAggr&) = delete;
+  IfcAnyAggr& operator=(const IfcAnyAggr&) = delete;
+  virtual ~IfcAnyAggr() = default;
+
+  // The ten operations of an element kind.
+  virtual IfcAggrNode* CopyNode(const IfcAggrNode* node) const = 0;
+  virtual void FreeNode(IfcAggrNode* node) const = 0;
+  virtual void WriteElement(const IfcAggrNode* node, IfcWriteFileBase& writer) const = 0;
+  virtual void ReadElement(const StepParam* param, IfcReadFileBase& reader) = 0;
+  virtual bool ValidateElement(const IfcAttributeContext& context, const IfcAggrNode* node,
+                               bool mayBeUnset) const = 0;
+  virtual int CompareElements(const IfcAggrNode* a, const IfcAggrNode* b) const = 0;
+  virtual size_t ElementSize(const IfcAggrNode* node) const = 0;
+  [[nodiscard]] virtual bool SaveElement(const IfcAggrNode* node, IfcSwapStream& stream) const = 0;
+  [[nodiscard]] virtual bool LoadElement(IfcSwapStream& stream) = 0;
+
+  bool IsSet() const { return head_ != nullptr; }
+  uint32_t Count() const { return head_ ? head_->count : 0; }
+  uint8_t ShareCount() const { return head_ ? head_->share : 0; }
+  const IfcAggrHead* Head() const { return head_; }
+  IfcAggrNode* First() const { return head_ ? head_->first : nullptr; }
+  IfcAggrNode* Last() const { return head_ ? head_->last : nullptr; }
+
+  void Assign(const IfcAnyAggr& source);
+  void ReleaseList();
+  void Clear();
+  IfcAggrHead* EnsureList();
+  void MakeUnique();
+  IfcAggrNode* MakeUniqueKeeping(IfcAggrNode* node);
+  IfcAggrNode* LinkNode(IfcAggrNode* node);
+  IfcAggrNode* Append(IfcAggrNode* node);
+  void AppendAll(const IfcAnyAggr& source);
+  IfcAggrNode* PopFront();
+  IfcAggrNode* PopBack();
+  IfcAggrNode* RemoveNode(IfcAggrNode* node);
+  // Linear overall for a loop over the indices in either direction.
+  IfcAggrNode* NodeAt(uint32_t index) const;
+
+  void WriteStep(IfcWriteFileBase& writer) const;
+  void ReadStep(const StepParam* param, IfcReadFileBase& reader);
+  // The context's descriptor is the attribute's IfcAggrBounds.
+  bool CheckBounds(const IfcAttributeContext& context) const;
+  int Compare(const IfcAnyAggr& other) const;
+  size_t MemorySize() const;
+  [[nodiscard]] bool SwapOut(IfcSwapStream& stream) const;
+  // Reads into an aggregate that is unset on entry.
+  [[nodiscard]] bool SwapIn(IfcSwapStream& stream);
+
+ protected:
+  void TakeHeadFrom(IfcAnyAggr& other) noexcept {
+    head_ = other.head_;
+    other.head_ = nullptr;
+  }
+  void InvalidateCursor() const {
+    if (head_) head_->cursor = nullptr;
+  }
+
+  IfcAggrHead* head_ = nullptr;
+};
+
+// What one element type does in the element operations. Specialised below
+// for reals, integers, strings, entity handles and selects; other value
+// kinds (the user-defined parameters) add their own specialisation.
+template <class T>
+struct IfcAggrElement;
+
+// Values held inline with nothing to share or release (reals, integers).
+template <class V>
+struct IfcPlainElement {
+  using Value = V;
+  static Value Share(const Value& v) { return v; }
+  static void Release(Value&) {}
+  static void Write(const Value& v, IfcWriteFileBase& w) { v.WriteStep(w); }
+  static void Read(Value& v, const StepParam* p, IfcReadFileBase& r) { v.ReadStep(p, r); }
+  static bool IsUnset(const Value& v) { return !v.IsSet(); }
+  static bool Validate(const Value&, const IfcAttributeContext&) { return true; }
+  static int Compare(const Value& a, const Value& b) { return V::Compare(a, b); }
+  static size_t OwnedSize(const Value&) { return 0; }
+  static bool Save(const Value& v, IfcSwapStream& s) { return v.SwapOut(s); }
+  static bool Load(Value& v, IfcSwapStream& s) { return v.SwapIn(s); }
+};
+
+template <>
+struct IfcAggrElement<IfcReal> : IfcPlainElement<IfcReal> {};
+template <>
+struct IfcAggrElement<IfcInt> : IfcPlainElement<IfcInt> {};
+
+template <>
+struct IfcAggrElement<IfcString> {
+  using Value = IfcString;
+  static Value Share(const Value& v) { return v; }
+  static void Release(Value& v) { v.Reset(); }
+  static void Write(const Value& v, IfcWriteFileBase& w) { v.WriteStep(w); }
+  static void Read(Value& v, const StepParam* p, IfcReadFileBase& r) { v.ReadStep(p, r); }
+  static bool IsUnset(const Value& v) { return !v.IsSet(); }
+  // With an element descriptor, the descriptor is the width of the strings.
+  static bool Validate(const Value& v, const IfcAttributeContext& c) {
+    return !c.descriptor || v.CheckLength(*static_cast<const IfcStringWidth*>(c.descriptor), c);
+  }
+  static int Compare(const Value& a, const Value& b) { return IfcString::Compare(a, b); }
+  static size_t OwnedSize(const Value& v) { return v.MemorySize(); }
+  static bool Save(const Value& v, IfcSwapStream& s) { return v.SwapOut(s); }
+  static bool Load(Value& v, IfcSwapStream& s) { return v.SwapIn(s); }
+};
+
+// Entity handles: the node holds the instance pointer.
+template <class H>
+concept IfcEntityHandle = std::derived_from<H, IfcHandle> && requires {
+  { H::kEntityIndex } -> std::convertible_to<int32_t>;
+  { H::kEntityName } -> std::convertible_to<const char*>;
+};
+
+namespace detail {
+void WriteReference(const IfcInstance* instance, IfcWriteFileBase& writer);
+void ReadReference(IfcInstance*& field, const StepParam* param, IfcReadFileBase& reader);
+bool ValidateReference(const IfcInstance* instance, int32_t entityIndex, const char* entityName,
+                       const IfcAttributeContext& context);
+int CompareReferences(const IfcInstance* a, const IfcInstance* b);
+bool SaveReference(const IfcInstance* instance, IfcSwapStream& stream);
+bool LoadReference(IfcInstance*& instance, IfcSwapStream& stream);
+}  // namespace detail
+
+template <IfcEntityHandle H>
+struct IfcAggrElement<H> {
+  using Value = IfcInstance*;
+  static Value Share(const Value& v) { return v; }
+  static void Release(Value&) {}
+  static void Write(const Value& v, IfcWriteFileBase& w) { detail::WriteReference(v, w); }
+  static void Read(Value& v, const StepParam* p, IfcReadFileBase& r) { detail::ReadReference(v, p, r); }
+  static bool IsUnset(const Value& v) { return !IsLiveInstance(v); }
+  static bool Validate(const Value& v, const IfcAttributeContext& c) {
+    return !c.descriptor || detail::ValidateReference(v, H::kEntityIndex, H::kEntityName, c);
+  }
+  static int Compare(const Value& a, const Value& b) { return detail::CompareReferences(a, b); }
+  static size_t OwnedSize(const Value&) { return 0; }
+  static bool Save(const Value& v, IfcSwapStream& s) { return detail::SaveReference(v, s); }
+  static bool Load(Value& v, IfcSwapStream& s) { return detail::LoadReference(v, s); }
+};
+
+template <class T>
+class IfcBag : public IfcAnyAggr {
+ public:
+  using Traits = IfcAggrElement<T>;
+  using Value = typename Traits::Value;
+  using Node = IfcAggrNodeOf<Value>;
+
+  IfcBag() = default;
+  IfcBag(const IfcBag& source) : IfcAnyAggr() { Assign(source); }
+  explicit IfcBag(const IfcAnyAggr& source) { Assign(source); }
+  IfcBag(IfcBag&& source) noexcept { TakeHeadFrom(source); }
+  IfcBag& operator=(const IfcBag& source) {
+    Assign(source);
+    return *this;
+  }
+  IfcBag& operator=(IfcBag&& source) noexcept {
+    if (this != &source) {
+      ReleaseList();
+      TakeHeadFrom(source);
+    }
+    return *this;
+  }
+  ~IfcBag() override { ReleaseList(); }
+
+  static const Value& ValueOf(const IfcAggrNode* node) { return static_cast<const Node*>(node)->value; }
+  static Value& ValueOf(IfcAggrNode* node) { return static_cast<Node*>(node)->value; }
+
+  // Appends a new holder of the value (a share for shared kinds).
+  void Add(const Value& value) {
+    Node* n = SmallNew<Node>();
+    n->value = Traits::Share(value);
+    Append(n);
+  }
+  // Null when the index is not below the count.
+  const Value* At(uint32_t index) const {
+    const IfcAggrNode* n = NodeAt(index);
+    return n ? &ValueOf(n) : nullptr;
+  }
+
+  IfcAggrNode* CopyNode(const IfcAggrNode* node) const override {
+    Node* n = SmallNew<Node>();
+    n->value = Traits::Share(ValueOf(node));
+    return n;
+  }
+  void FreeNode(IfcAggrNode* node) const override {
+    Node* n = static_cast<Node*>(node);
+    Traits::Release(n->value);
+    SmallDelete(n);
+  }
+  void WriteElement(const IfcAggrNode* node, IfcWriteFileBase& writer) const override {
+    Traits::Write(ValueOf(node), writer);
+  }
+  void ReadElement(const StepParam* param, IfcReadFileBase& reader) override {
+    Node* n = SmallNew<Node>();
+    Append(n);
+    Traits::Read(n->value, param, reader);
+  }
+  bool ValidateElement(const IfcAttributeContext& context, const IfcAggrNode* node,
+                       bool mayBeUnset) const override {
+    const Value& v = ValueOf(node);
+    if (Traits::IsUnset(v)) {
+      if (mayBeUnset) return true;
+      context.ReportOptionalElement();
+      return false;
+    }
+    return Traits::Validate(v, context);
+  }
+  int CompareElements(const IfcAggrNode* a, const IfcAggrNode* b) const override {
+    return Traits::Compare(ValueOf(a), ValueOf(b));
+  }
+  size_t ElementSize(const IfcAggrNode* node) const override { return sizeof(Node) + Traits::OwnedSize(ValueOf(node)); }
+  bool SaveElement(const IfcAggrNode* node, IfcSwapStream& stream) const override {
+    return Traits::Save(ValueOf(node), stream);
+  }
+  bool LoadElement(IfcSwapStream& stream) override {
+    Node* n = SmallNew<Node>();
+    Append(n);
+    return Traits::Load(n->value, stream);
+  }
+};
+
+// SET, LIST and ARRAY name the EXPRESS kind; the aggregate enforces neither
+// uniqueness nor order rules.
+#define PL_IFC_AGGREGATE_KIND(Name, Base)                                 \
+  template <class T>                                                      \
+  class Name : public Base<T> {                                           \
+   public:                                                                \
+    Name() = default;                                                     \
+    Name(const Name& source) : Base<T>(source) {}                         \
+    explicit Name(const IfcAnyAggr& source) : Base<T>(source) {}          \
+    Name(Name&& source) noexcept : Base<T>(static_cast<Base<T>&&>(source)) {} \
+    Name& operator=(const Name& source) {                                 \
+      this->Assign(source);                                               \
+      return *this;                                                       \
+    }                                                                     \
+    Name& operator=(Name&& source) noexcept {                             \
+      Base<T>::operator=(static_cast<Base<T>&&>(source));                 \
+      return *this;                                                       \
+    }                                                                     \
+  };
+
+PL_IFC_AGGREGATE_KIND(IfcSet, IfcBag)
+PL_IFC_AGGREGATE_KIND(IfcList, IfcBag)
+PL_IFC_AGGREGATE_KIND(IfcXArray, IfcList)
+#undef PL_IFC_AGGREGATE_KIND
+
+// The two defined types that the toolkit holds as aggregate classes.
+class IfcComplexNumber : public IfcXArray<IfcReal> {
+ public:
+  using IfcXArray<IfcReal>::IfcXArray;
+};
+class IfcCompoundPlaneAngleMeasure : public IfcList<IfcInt> {
+ public:
+  using IfcList<IfcInt>::IfcList;
+};
+
+static_assert(sizeof(IfcComplexNumber) == sizeof(IfcAnyAggr));
+static_assert(sizeof(IfcCompoundPlaneAngleMeasure) == sizeof(IfcAnyAggr));
+
+// Iterators. IfcItBag walks a copy (sharing the list until the first
+// removal); IfcCItBag walks the source itself.
+class IfcAnyIter {
+ public:
+  IfcAggrNode* Next() {
+    if (current_) current_ = current_->next;
+    return current_;
+  }
+  IfcAggrNode* CurrentNode() const { return current_; }
+  // The caller frees the returned node with the aggregate's FreeNode.
+  IfcAggrNode* RemoveCurrent();
+
+ protected:
+  IfcAnyAggr* aggr_ = nullptr;
+  IfcAggrNode* current_ = nullptr;
+};
+
+template <class T>
+class IfcCItBag : public IfcAnyIter {
+ public:
+  using Value = typename IfcBag<T>::Value;
+  explicit IfcCItBag(IfcBag<T>& source) { Attach(source); }
+  void Attach(IfcBag<T>& source) {
+    aggr_ = &source;
+    current_ = source.First();
+  }
+  const Value* Current() const { return current_ ? &IfcBag<T>::ValueOf(current_) : nullptr; }
+  // Makes the first element equal to the value current (comparison 2).
+  bool Find(const Value& v) {
+    for (current_ = aggr_->First(); current_; current_ = current_->next) {
+      if (IfcAggrElement<T>::Compare(IfcBag<T>::ValueOf(current_), v) == kIfcTrue) return true;
+    }
+    return false;
+  }
+
+ protected:
+  IfcCItBag() = default;
+};
+
+template <class T>
+class IfcItBag : public IfcCItBag<T> {
+ public:
+  explicit IfcItBag(const IfcAnyAggr& source) : copy_(source) { this->Attach(copy_); }
+  IfcItBag(const IfcItBag&) = delete;
+  IfcItBag& operator=(const IfcItBag&) = delete;
+
+ private:
+  IfcBag<T> copy_;
+};
+
+template <class T>
+using IfcCItSet = IfcCItBag<T>;
+template <class T>
+using IfcCItList = IfcCItBag<T>;
+template <class T>
+using IfcItSet = IfcItBag<T>;
+template <class T>
+using IfcItList = IfcItBag<T>;
+
+}  // namespace ifc

@@ -1,0 +1,72 @@
+// The byte-stream layer under every file class: the open stream, the path,
+// the abort flag, the implementation level and the three header records,
+// with ten replaceable operations. The defaults use the standard library's
+// buffered streams.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "step/engine/header_entities.h"
+
+namespace ifc {
+
+enum IfcImplementationLevel : int32_t { kLevel21 = 0, kLevel22 = 1, kLevelUnknown = 2 };
+enum IfcProgressKind : int32_t { kProgressReading = 0, kProgressWriting = 1, kProgressChecking = 2 };
+
+class IfcFileIO {
+ public:
+  IfcFileIO() = default;
+  IfcFileIO(const IfcFileIO&) = delete;
+  IfcFileIO& operator=(const IfcFileIO&) = delete;
+  virtual ~IfcFileIO();
+
+  [[nodiscard]] virtual bool Open(const char* path, bool forWriting);
+  [[nodiscard]] virtual bool Close();
+  // Up to count bytes; 0 at the end or without a stream.
+  virtual int32_t Read(char* buffer, int32_t count);
+  virtual void PutString(std::string_view text);
+  virtual void PutChar(char c);
+  virtual bool HasError();
+  // 64-bit: files of 2 GiB and more are read whole.
+  virtual int64_t Size();
+  virtual void Progress(int64_t done, int64_t total, IfcProgressKind kind);
+  virtual bool IsAborted();
+
+  void SetHeader(int32_t level, const IfcHeaderName& fileName, const IfcHeaderDescription& fileDescription);
+  void SetHeaderRecords(const IfcHeaderName& fileName, const IfcHeaderDescription& fileDescription,
+                        const IfcStringList& schemaList);
+  void SetDescriptionAndSchema(const IfcHeaderDescription& fileDescription, const IfcStringList& schemaList);
+  void SetPath(const char* path);
+  const char* Path() const { return path_; }
+  bool CheckHeader() const;
+  void BeginUse();
+  void CloseStream();
+  void ResetState();
+  void ReportIfAborted() const;
+
+  // Copies share the strings and lists they hold.
+  IfcHeaderName FileName() const { return fileName_; }
+  IfcHeaderDescription FileDescription() const { return fileDescription_; }
+  IfcStringList FileSchema() const { return fileSchema_; }
+  int32_t ImplementationLevel() const { return level_; }
+  void SetImplementationLevel(int32_t level) { level_ = level; }
+  bool AbortFlag() const { return aborted_; }
+  void SetAbortFlag(bool aborted) { aborted_ = aborted; }
+  bool InUse() const { return inUse_; }
+
+ protected:
+  std::FILE* stream_ = nullptr;
+
+ private:
+  char* path_ = nullptr;
+  bool aborted_ = false;
+  IfcHeaderName fileName_;
+  IfcHeaderDescription fileDescription_;
+  IfcStringList fileSchema_;
+  int32_t level_ = kLevelUnknown;
+  bool inUse_ = false;
+};
+
+}  // namespace ifc

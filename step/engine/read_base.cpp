@@ -1,0 +1,112 @@
+#include "step/engine/read_base.h"
+
+#include "step/engine/message_log.h"
+#include "step/engine/number_text.h"
+
+namespace ifc {
+
+IfcReadFileBase::~IfcReadFileBase() = default;
+
+bool IfcReadFileBase::DecodeSChar(std::string&, unsigned char, int32_t) { return false; }
+bool IfcReadFileBase::DecodeWide(std::string&, unsigned char, unsigned char, unsigned char, unsigned char) {
+  return false;
+}
+bool IfcReadFileBase::DecodeCodePage(std::string&, unsigned char, unsigned char) { return false; }
+IfcInstance* IfcReadFileBase::ReferenceInstance(uint32_t) { return nullptr; }
+
+void IfcReadFileBase::ResetContext() {
+  instanceNumber_ = 0;
+  attributeNumber_ = 0;
+  partialName_ = nullptr;
+  readActive_ = false;
+  recordFailed_ = false;
+}
+
+void IfcReadFileBase::BeginRead() {
+  if (readActive_) ResetContext();
+  BeginUse();
+  readActive_ = true;
+}
+
+void IfcReadFileBase::EndRead() {
+  if (readActive_) ResetContext();
+  CloseStream();
+}
+
+void IfcReadFileBase::ReportAttribute(IfcMsg code, std::string_view text) const {
+  std::string line = "Instance #";
+  line.append(UDecText(instanceNumber_).View());
+  line.append(", ");
+  if (partialName_) {
+    line.append("partial entity ");
+    line.append(partialName_);
+    line.append(", ");
+  }
+  line.append("attribute ");
+  line.append(DecText(attributeNumber_).View());
+  line.append(": ");
+  line.append(text);
+  IfcReport(code, line);
+}
+
+void IfcReadFileBase::ReportUnexpected(IfcMsg code, const StepParam* param, std::string_view what) const {
+  std::string text = "Expecting ";
+  text.append(what);
+  text.append(", but found <");
+  DescribeParameter(param, text);
+  text.append(">!");
+  ReportAttribute(code, text);
+}
+
+void IfcReadFileBase::ReportUnexpected(IfcMsg code, const StepParam* param) const {
+  ReportUnexpected(code, param, IfcMessageText(code));
+}
+
+void IfcReadFileBase::ReportSurplusParameters(const StepParam* p) const {
+  ReportUnexpected(IfcMsg::SurplusParameters, p);
+}
+void IfcReadFileBase::ReportSurplusPartialParameters(const StepParam* p) const {
+  ReportUnexpected(IfcMsg::SurplusPartialParameters, p);
+}
+void IfcReadFileBase::ReportExpectedReference(const StepParam* p) const {
+  ReportUnexpected(IfcMsg::ExpectedReference, p);
+}
+void IfcReadFileBase::ReportExpectedReferenceOrTyped(const StepParam* p) const {
+  ReportUnexpected(IfcMsg::ExpectedReferenceOrTyped, p);
+}
+void IfcReadFileBase::ReportExpectedTyped(const StepParam* p) const { ReportUnexpected(IfcMsg::ExpectedTyped, p); }
+void IfcReadFileBase::ReportExpectedDerived(const StepParam* p) const {
+  ReportUnexpected(IfcMsg::ExpectedDerived, p);
+}
+
+void IfcReadFileBase::ReportMissingAttribute() const {
+  ReportAttribute(IfcMsg::MissingAttribute, IfcMessageText(IfcMsg::MissingAttribute));
+}
+
+void IfcReadFileBase::ReportComplexInClass2(uint32_t instanceNumber) const {
+  std::string text = "Instance #";
+  text.append(UDecText(instanceNumber).View());
+  text.append(IfcMessageText(IfcMsg::ComplexInClass2));
+  IfcReport(IfcMsg::ComplexInClass2, text);
+}
+
+int32_t IfcReadFileBase::ReadEnumeration(const StepParam* param, const char* const* names, int32_t count) const {
+  if (param->kind == StepParamKind::Unset) return 0;
+  if (param->kind != StepParamKind::Enumeration) {
+    ReportUnexpected(IfcMsg::ExpectedEnumeration, param);
+    return 0;
+  }
+  std::string_view name = param->Text();
+  for (int32_t i = 0; i < count; ++i) {
+    if (name == names[i]) return i + 1;
+  }
+  std::string joined;
+  for (int32_t i = 0; i < count; ++i) {
+    if (i) joined.append(", ");
+    joined.append(names[i]);
+  }
+  ReportUnexpected(IfcMsg::NotOneOfValues, param, IfcMessageText(IfcMsg::NotOneOfValues, {joined}));
+  return 0;
+}
+
+}  // namespace ifc

@@ -1,0 +1,173 @@
+// Tagged select values. A SELECT value is one pointer to a shared box {tag,
+// share count, member value}; null is unset. Tag 0 is any entity member; the
+// other members are numbered from 1 in declaration order. Each select type
+// is described by one IfcSelectType row set, and every operation on its
+// boxes (copy, release, Part 21 form, comparison, size, swap form,
+// validation) is driven by that description.
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+
+#include "step/engine/aggregates.h"
+
+namespace ifc {
+
+// How a member's value is stored in the box.
+enum class IfcSelectStorage : uint8_t {
+  Integer,             // 32-bit word, INTEGER
+  Boolean,             // 32-bit word, BOOLEAN
+  Logical,             // 32-bit word, LOGICAL
+  Enumeration,         // 32-bit word, 1-based value, 0 unset
+  Real,                // double
+  Number,              // IfcNumber
+  Text,                // shared text buffer
+  ComplexNumber,       // IfcComplexNumber constructed in place
+  CompoundPlaneAngle,  // IfcCompoundPlaneAngleMeasure constructed in place
+};
+
+struct IfcSelectMember {
+  const char* keyword;  // upper case, as written in files ("IFCLABEL")
+  IfcSelectStorage storage;
+  const char* const* enumNames = nullptr;  // Enumeration: upper-case value names
+  int32_t enumCount = 0;
+};
+
+struct IfcSelectType {
+  const char* name;                   // "IfcValue"
+  const IfcSelectMember* members;     // tag t >= 1 is members[t - 1]
+  int32_t memberCount;
+  bool allowsEntities;                // tag 0 exists
+  const int32_t* entityMembers;       // entity indices that tag 0 may hold
+  int32_t entityMemberCount;
+  const char* entityMemberNames;      // the type name text of message 20047
+  const char* expectation;            // the text of messages 20026 and 20027
+};
+
+struct IfcSelectBox {
+  uint8_t tag = 0;
+  uint8_t share = 0;
+  union Value {
+    IfcInstance* ref;
+    int32_t word;
+    double real;
+    IfcNumber number;
+    char* text;
+    alignas(IfcAnyAggr) unsigned char aggregate[sizeof(IfcAnyAggr)];
+    Value() : aggregate{} {}
+  } value;
+
+  IfcComplexNumber& Complex() { return *reinterpret_cast<IfcComplexNumber*>(value.aggregate); }
+  const IfcComplexNumber& Complex() const { return *reinterpret_cast<const IfcComplexNumber*>(value.aggregate); }
+  IfcCompoundPlaneAngleMeasure& Compound() {
+    return *reinterpret_cast<IfcCompoundPlaneAngleMeasure*>(value.aggregate);
+  }
+  const IfcCompoundPlaneAngleMeasure& Compound() const {
+    return *reinterpret_cast<const IfcCompoundPlaneAngleMeasure*>(value.aggregate);
+  }
+};
+
+// The storage of a tag, or null for tag 0 and tags outside the select.
+const IfcSelectMember* SelectMember(const IfcSelectType& type, uint8_t tag);
+
+// A new box with share count 0 whose member value is the unset value of
+// the tag's storage.
+IfcSelectBox* NewSelectBox(const IfcSelectType& type, uint8_t tag);
+// Builds `to` as a copy of `from` with share count 0: texts and aggregate
+// lists are shared, other values copied; a tag outside the select copies
+// nothing but the tag.
+void CopySelectBox(const IfcSelectBox& from, IfcSelectBox& to, const IfcSelectType& type);
+// Releases what a box owns (its text or aggregate list), not the box.
+void ReleaseSelectOwned(IfcSelectBox& box, const IfcSelectType& type);
+// A new holder's box: the same one with the count raised, or a copy when
+// the count is 255.
+IfcSelectBox* ShareSelect(IfcSelectBox* box, const IfcSelectType& type);
+// Drops the holder's share; the last one releases and frees the box. The
+// pointer becomes null.
+void ReleaseSharedSelect(IfcSelectBox*& box, const IfcSelectType& type);
+
+void WriteSelect(const IfcSelectBox* box, IfcWriteFileBase& writer, const IfcSelectType& type);
+// Stores a new box for a parameter that names a member; reports anything
+// else and leaves the field as it was.
+void ReadSelect(IfcSelectBox*& field, const StepParam* param, IfcReadFileBase& reader, const IfcSelectType& type);
+int CompareSelects(const IfcSelectBox* a, const IfcSelectBox* b, const IfcSelectType& type);
+size_t SelectMemorySize(const IfcSelectBox* box, const IfcSelectType& type);
+// One tag byte (255 when null), then the member's value.
+[[nodiscard]] bool SwapOutSelect(const IfcSelectBox* box, IfcSwapStream& stream, const IfcSelectType& type);
+[[nodiscard]] bool SwapInSelect(IfcSelectBox*& field, IfcSwapStream& stream, const IfcSelectType& type);
+bool ValidateSelect(const IfcSelectBox* box, const IfcAttributeContext& context, const IfcSelectType& type);
+
+// A select type class names its description: `static const IfcSelectType& Type();`.
+template <class S>
+concept IfcSelectKind = requires {
+  { S::Type() } -> std::same_as<const IfcSelectType&>;
+};
+
+// An attribute of a select type: owns one share of its box.
+template <IfcSelectKind S>
+class IfcSelectHolder {
+ public:
+  IfcSelectHolder() = default;
+  IfcSelectHolder(const IfcSelectHolder& o) : box_(ShareSelect(o.box_, S::Type())) {}
+  IfcSelectHolder(IfcSelectHolder&& o) noexcept : box_(o.box_) { o.box_ = nullptr; }
+  IfcSelectHolder& operator=(const IfcSelectHolder& o) {
+    if (box_ != o.box_) {
+      IfcSelectBox* shared = ShareSelect(o.box_, S::Type());
+      ReleaseSharedSelect(box_, S::Type());
+      box_ = shared;
+    }
+    return *this;
+  }
+  IfcSelectHolder& operator=(IfcSelectHolder&& o) noexcept {
+    if (this != &o) {
+      ReleaseSharedSelect(box_, S::Type());
+      box_ = o.box_;
+      o.box_ = nullptr;
+    }
+    return *this;
+  }
+  ~IfcSelectHolder() { ReleaseSharedSelect(box_, S::Type()); }
+
+  bool IsSet() const { return box_ != nullptr; }
+  IfcSelectBox* Box() const { return box_; }
+  // Takes over a box made for this holder (share count already counted).
+  void Adopt(IfcSelectBox* box) {
+    ReleaseSharedSelect(box_, S::Type());
+    box_ = box;
+  }
+  void Reset() { ReleaseSharedSelect(box_, S::Type()); }
+
+  void WriteStep(IfcWriteFileBase& writer) const { WriteSelect(box_, writer, S::Type()); }
+  void ReadStep(const StepParam* param, IfcReadFileBase& reader) { ReadSelect(box_, param, reader, S::Type()); }
+  static int Compare(const IfcSelectHolder& a, const IfcSelectHolder& b) {
+    return CompareSelects(a.box_, b.box_, S::Type());
+  }
+  size_t MemorySize() const { return SelectMemorySize(box_, S::Type()); }
+  [[nodiscard]] bool SwapOut(IfcSwapStream& s) const { return SwapOutSelect(box_, s, S::Type()); }
+  [[nodiscard]] bool SwapIn(IfcSwapStream& s) { return SwapInSelect(box_, s, S::Type()); }
+  bool Validate(const IfcAttributeContext& c) const { return ValidateSelect(box_, c, S::Type()); }
+
+ private:
+  IfcSelectBox* box_ = nullptr;
+};
+
+// Aggregates of a select type hold one box pointer per node.
+template <IfcSelectKind S>
+struct IfcAggrElement<S> {
+  using Value = IfcSelectBox*;
+  static Value Share(const Value& v) { return ShareSelect(v, S::Type()); }
+  static void Release(Value& v) { ReleaseSharedSelect(v, S::Type()); }
+  static void Write(const Value& v, IfcWriteFileBase& w) { WriteSelect(v, w, S::Type()); }
+  static void Read(Value& v, const StepParam* p, IfcReadFileBase& r) { ReadSelect(v, p, r, S::Type()); }
+  static bool IsUnset(const Value& v) { return v == nullptr; }
+  static bool Validate(const Value& v, const IfcAttributeContext& c) {
+    return !c.descriptor || ValidateSelect(v, c, S::Type());
+  }
+  static int Compare(const Value& a, const Value& b) { return CompareSelects(a, b, S::Type()); }
+  static size_t OwnedSize(const Value& v) { return SelectMemorySize(v, S::Type()); }
+  static bool Save(const Value& v, IfcSwapStream& s) { return SwapOutSelect(v, s, S::Type()); }
+  static bool Load(Value& v, IfcSwapStream& s) { return SwapInSelect(v, s, S::Type()); }
+};
+
+}  // namespace ifc

@@ -1,0 +1,213 @@
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "test_support.h"
+
+namespace ifc::test {
+namespace {
+
+struct PersonHnd : IfcHandle {
+  static constexpr int32_t kEntityIndex = 5;
+  static constexpr const char* kEntityName = "IFCPERSON";
+};
+
+// Instances whose layouts hold entity 5 (persons) or entity 9 (others).
+struct Instances {
+  std::array<int32_t, kEntityOffsetCount> personOffsets{}, otherOffsets{};
+  IfcLayout person, other;
+  IfcInstance records[4];
+  Instances() {
+    personOffsets.fill(-1);
+    otherOffsets.fill(-1);
+    personOffsets[5] = 8;
+    otherOffsets[9] = 8;
+    person.offsets = personOffsets.data();
+    other.offsets = otherOffsets.data();
+    for (uint32_t i = 0; i < 4; ++i) {
+      records[i].number = 10 + i;
+      records[i].layout = i == 2 ? &other : &person;
+    }
+  }
+};
+
+std::string Write(const IfcAnyAggr& a) {
+  StringWriter w;
+  a.WriteStep(w);
+  return w.out;
+}
+
+IfcList<IfcInt> Ints(std::initializer_list<int32_t> values) {
+  IfcList<IfcInt> list;
+  list.EnsureList();
+  for (int32_t v : values) list.Add(v);
+  return list;
+}
+
+TEST(Aggregates, UnsetAndEmptyDifferEverywhere) {
+  ParamPool pp;
+  TableReader r;
+  IfcList<IfcReal> unset, empty, empty2;
+  unset.ReadStep(pp.Unset(), r);
+  empty.ReadStep(pp.List({}), r);
+  empty2.Clear();
+  EXPECT_FALSE(unset.IsSet());
+  EXPECT_EQ(Write(unset), "$");
+  EXPECT_EQ(Write(empty), "()");
+  EXPECT_EQ(unset.MemorySize(), 0u);
+  EXPECT_EQ(empty.MemorySize(), sizeof(IfcAggrHead));
+  EXPECT_EQ(unset.Compare(empty), kIfcUnknown);
+  EXPECT_EQ(empty.Compare(empty2), kIfcTrue);
+  EXPECT_EQ(Ints({1, 2}).Compare(Ints({1})), kIfcFalse);
+  EXPECT_EQ(Ints({1, 2}).Compare(Ints({2, 1})), kIfcFalse);
+  EXPECT_EQ(Ints({1, 2}).Compare(Ints({1, 2})), kIfcTrue);
+}
+
+TEST(Aggregates, SwapFormRoundTrip) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::tmpfile(), &std::fclose);
+  IfcSwapStream s(f.get());
+  IfcList<IfcString> strings;
+  strings.Add(IfcString("a"));
+  strings.Add(IfcString());
+  ASSERT_TRUE(IfcList<IfcInt>().SwapOut(s));
+  ASSERT_TRUE(Ints({}).SwapOut(s));
+  ASSERT_TRUE(strings.SwapOut(s));
+  std::rewind(f.get());
+  IfcList<IfcInt> a, b;
+  IfcList<IfcString> c;
+  ASSERT_TRUE(a.SwapIn(s));
+  ASSERT_TRUE(b.SwapIn(s));
+  ASSERT_TRUE(c.SwapIn(s));
+  EXPECT_FALSE(a.IsSet());
+  EXPECT_TRUE(b.IsSet());
+  EXPECT_EQ(b.Count(), 0u);
+  EXPECT_EQ(Write(c), "('a',$)");
+}
+
+TEST(Aggregates, SharingSaturatesAt255) {
+  IfcList<IfcInt> source = Ints({1, 2, 3});
+  std::vector<IfcList<IfcInt>> owners;
+  for (int i = 0; i < 255; ++i) owners.push_back(source);
+  EXPECT_EQ(source.ShareCount(), 255);
+  IfcList<IfcInt> copy(source);
+  EXPECT_NE(copy.Head(), source.Head());
+  EXPECT_EQ(copy.ShareCount(), 0);
+  EXPECT_EQ(Write(copy), "(1,2,3)");
+  copy.ReleaseList();
+  EXPECT_EQ(source.ShareCount(), 255);
+  owners.clear();
+  EXPECT_EQ(source.ShareCount(), 0);
+}
+
+TEST(Aggregates, ChangesCopyASharedListFirst) {
+  IfcList<IfcInt> a = Ints({1, 2});
+  IfcList<IfcInt> b(a);
+  b.Add(3);
+  EXPECT_EQ(Write(a), "(1,2)");
+  EXPECT_EQ(Write(b), "(1,2,3)");
+  IfcList<IfcInt> c(a);
+  IfcAggrNode* removed = c.RemoveNode(a.NodeAt(1));
+  c.FreeNode(removed);
+  EXPECT_EQ(Write(a), "(1,2)");
+  EXPECT_EQ(Write(c), "(1)");
+  IfcList<IfcInt> d;
+  d.Clear();
+  d.AppendAll(a);
+  EXPECT_EQ(d.Head(), a.Head());
+  d.AppendAll(b);
+  EXPECT_EQ(Write(d), "(1,2,1,2,3)");
+  EXPECT_EQ(Write(a), "(1,2)");
+}
+
+TEST(Aggregates, IndexedAccessInBothDirections) {
+  IfcList<IfcInt> list;
+  for (int32_t i = 0; i < 1000; ++i) list.Add(i);
+  for (uint32_t i = 0; i < 1000; ++i) ASSERT_EQ(list.At(i)->Value(), static_cast<int32_t>(i));
+  for (uint32_t i = 1000; i-- > 0;) ASSERT_EQ(list.At(i)->Value(), static_cast<int32_t>(i));
+  list.FreeNode(list.RemoveNode(list.NodeAt(500)));
+  EXPECT_EQ(list.At(500)->Value(), 501);
+  EXPECT_EQ(list.At(499)->Value(), 499);
+  EXPECT_EQ(list.At(999), nullptr);
+  IfcAggrNode* front = list.PopFront();
+  list.FreeNode(front);
+  EXPECT_EQ(list.At(0)->Value(), 1);
+}
+
+TEST(Aggregates, ReadingKeepsUnreadableElementsUnset) {
+  ParamPool pp;
+  Instances inst;
+  TableReader r;
+  r.instances = {{10, &inst.records[0]}, {11, &inst.records[1]}};
+  CapturedLog log;
+  IfcList<PersonHnd> people;
+  people.ReadStep(pp.List({pp.Ref(10), pp.Unset(), pp.Int(4), pp.Ref(11)}), r);
+  EXPECT_EQ(people.Count(), 4u);
+  EXPECT_EQ(Write(people), "(#10,$,$,#11)");
+  EXPECT_EQ(log.Codes(), (std::vector<int32_t>{20004}));
+  IfcList<IfcReal> reals;
+  reals.ReadStep(pp.Enum("X"), r);
+  EXPECT_FALSE(reals.IsSet());
+  EXPECT_EQ(log.Codes(), (std::vector<int32_t>{20004, 20007}));
+  EXPECT_EQ(log.Text(1), "Instance #0, attribute 0: Expecting a list, but found <.X.>!");
+}
+
+TEST(Aggregates, BoundsAndElementChecks) {
+  Instances inst;
+  CapturedLog log;
+  struct Case {
+    IfcAggrBounds bounds;
+    std::vector<int32_t> values;
+    const char* text;
+  } cases[] = {
+      {{2, IfcAggrBounds::kOpen, nullptr, 0}, {1}, "The aggregation shall contain at least 2 elements but it contains 1!"},
+      {{2, 2, nullptr, IfcAggrBounds::kExact}, {1, 2, 3}, "The aggregation shall contain exactly 2 elements but it contains 3!"},
+      {{1, 1, nullptr, 0}, {1, 2}, "The aggregation shall contain at most 1 element but it contains 2!"},
+  };
+  for (const Case& c : cases) {
+    IfcList<IfcInt> list;
+    list.EnsureList();
+    for (int32_t v : c.values) list.Add(v);
+    IfcAttributeContext ctx{&c.bounds, 3, 1, nullptr};
+    size_t before = log.Log().LineCount();
+    EXPECT_FALSE(list.CheckBounds(ctx));
+    ASSERT_EQ(log.Log().LineCount(), before + 1);
+    EXPECT_EQ(log.Text(before), std::string("Instance #3, attribute 1: ") + c.text);
+  }
+  static const int kRefCheck = 0;
+  IfcAggrBounds refs{0, IfcAggrBounds::kOpen, &kRefCheck, 0};
+  IfcList<PersonHnd> people;
+  people.Add(&inst.records[0]);
+  people.Add(nullptr);
+  people.Add(&inst.records[2]);
+  IfcAttributeContext ctx{&refs, 9, 2, nullptr};
+  size_t before = log.Log().LineCount();
+  EXPECT_FALSE(people.CheckBounds(ctx));
+  EXPECT_EQ(log.Codes().back(), 20047);
+  EXPECT_EQ(log.Codes()[before], 20049);
+  EXPECT_EQ(log.Text(before + 1),
+            "Instance #9, attribute 2: Expecting a reference to an instance of type <IFCPERSON>; #12 is not of the "
+            "required type!");
+}
+
+TEST(Aggregates, IteratorsOverCopyAndSource) {
+  Instances inst;
+  IfcList<PersonHnd> people;
+  for (IfcInstance& i : inst.records) people.Add(&i);
+  {
+    IfcItBag<PersonHnd> it(people);
+    ASSERT_TRUE(it.Find(&inst.records[1]));
+    people.FreeNode(it.RemoveCurrent());
+  }
+  EXPECT_EQ(people.Count(), 4u);
+  IfcCItBag<PersonHnd> cit(people);
+  ASSERT_TRUE(cit.Find(&inst.records[1]));
+  people.FreeNode(cit.RemoveCurrent());
+  EXPECT_EQ(Write(people), "(#10,#12,#13)");
+  inst.records[3].flags = kInstanceDeleted;
+  EXPECT_FALSE(cit.Find(&inst.records[3]));
+  EXPECT_EQ(Write(people), "(#10,#12,$)");
+}
+
+}  // namespace
+}  // namespace ifc::test

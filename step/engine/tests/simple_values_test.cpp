@@ -1,0 +1,174 @@
+#include <charconv>
+#include <cstring>
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "test_support.h"
+
+namespace ifc::test {
+namespace {
+
+std::string WriteReal(double v) {
+  StringWriter w;
+  IfcReal(v).WriteStep(w);
+  return w.out;
+}
+
+TEST(RealWriting, ShortestTextWithDecimalPoint) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {{0.5, "0.5"},         {2.0, "2."},          {1.0e20, "1.E+20"}, {-3.0, "-3."},
+               {0.1, "0.1"},         {1e-9, "1.E-09"},     {0.0, "0."},        {123456.0, "123456."},
+               {IfcReal::kUnset, "$"}, {0.30000000000000004, "0.30000000000000004"}};
+  CapturedLog log;
+  for (const Case& c : cases) EXPECT_EQ(WriteReal(c.value), c.text) << c.value;
+  EXPECT_TRUE(log.Codes().empty());
+}
+
+TEST(RealWriting, EveryValueReadsBackExactly) {
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 20000; ++i) {
+    uint64_t bits = rng();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (!std::isfinite(v) || v == IfcReal::kUnset) continue;
+    std::string text = WriteReal(v);
+    ASSERT_NE(text.find('.'), std::string::npos) << text;
+    std::string plain = text;
+    double back = 0;
+    auto res = std::from_chars(plain.data(), plain.data() + plain.size(), back);
+    ASSERT_EQ(res.ec, std::errc()) << text;
+    ASSERT_EQ(back, v) << text;
+  }
+}
+
+TEST(RealWriting, NonFiniteIsReportedAndWrittenUnset) {
+  CapturedLog log;
+  EXPECT_EQ(WriteReal(std::numeric_limits<double>::infinity()), "$");
+  EXPECT_EQ(WriteReal(std::nan("")), "$");
+  EXPECT_EQ(log.Codes(), (std::vector<int32_t>{20059, 20059}));
+  EXPECT_EQ(log.Text(0), "The real value <inf> is not a finite number and is written as <$>!");
+}
+
+TEST(IntReading, ConversionsAndRange) {
+  ParamPool pp;
+  TableReader r;
+  r.SetContext(7, 3, nullptr);
+  CapturedLog log;
+  IfcInt a;
+  a.ReadStep(pp.Real(2.9), r);
+  EXPECT_EQ(a.Value(), 2);
+  IfcInt b;
+  b.ReadStep(pp.Real(-2.9), r);
+  EXPECT_EQ(b.Value(), -2);
+  EXPECT_EQ(log.Text(0),
+            "Instance #7, attribute 3: Found a real value instead of an integer constant; the fractional part will be "
+            "ignored!");
+  EXPECT_FALSE(r.RecordFailed());
+  IfcInt c(5);
+  c.ReadStep(pp.Real(1e20), r);
+  EXPECT_EQ(c.Value(), 5);
+  EXPECT_TRUE(r.RecordFailed());
+  IfcInt d(5);
+  d.ReadStep(pp.Str("x"), r);
+  d.ReadStep(pp.Unset(), r);
+  EXPECT_EQ(d.Value(), 5);
+  EXPECT_EQ(log.Codes(), (std::vector<int32_t>{10002, 10002, 20006, 20006}));
+  EXPECT_EQ(log.Text(2), "Instance #7, attribute 3: Expecting an integer value, but found <1e+20>!");
+}
+
+TEST(SimpleReading, KindsAndMessages) {
+  ParamPool pp;
+  TableReader r;
+  CapturedLog log;
+  IfcReal real;
+  real.ReadStep(pp.Int(3), r);
+  EXPECT_EQ(real.Value(), 3.0);
+  IfcNumber number;
+  number.ReadStep(pp.Int(3), r);
+  EXPECT_EQ(number.GetKind(), IfcNumber::kInteger);
+  EXPECT_EQ(number.Integer(), 3);
+  IfcBool boolean;
+  boolean.ReadStep(pp.Enum("U"), r);
+  EXPECT_FALSE(boolean.IsSet());
+  boolean.ReadStep(pp.Int(1), r);
+  boolean.ReadStep(pp.Enum("T"), r);
+  EXPECT_EQ(boolean.Value(), IfcBool::kTrue);
+  IfcLogic logic;
+  logic.ReadStep(pp.Enum("U"), r);
+  EXPECT_EQ(logic.Value(), IfcLogic::kUnknown);
+  logic.ReadStep(pp.Enum("X"), r);
+  EXPECT_EQ(logic.Value(), IfcLogic::kUnknown);
+  IfcString s;
+  s.ReadStep(pp.Int(1), r);
+  EXPECT_FALSE(s.IsSet());
+  EXPECT_EQ(log.Codes(), (std::vector<int32_t>{2, 3, 20024, 20002, 20025, 20011}));
+}
+
+TEST(SimpleWriting, EnumerationFormsAndSeparators) {
+  StringWriter w;
+  IfcBool(IfcBool::kTrue).WriteStep(w);
+  IfcBool(IfcBool::kFalse).WriteStep(w);
+  IfcBool().WriteStep(w);
+  IfcLogic(IfcLogic::kUnknown).WriteStep(w);
+  IfcInt(-7).WriteStep(w);
+  IfcInt().WriteStep(w);
+  IfcNumber::FromInteger(4).WriteStep(w);
+  IfcNumber::FromReal(4).WriteStep(w);
+  EXPECT_EQ(w.out, ".T.,.F.,$,.U.,-7,$,4,4.");
+}
+
+TEST(BinaryWriting, LeadingBitCountAndDigits) {
+  struct Case {
+    const char* bits;
+    const char* text;
+  } cases[] = {{"10110", "\"316\""}, {"1111", "\"0F\""}, {"", "\"0\""}, {"1", "\"31\""}, {"011111111", "\"30FF\""}};
+  for (const Case& c : cases) {
+    StringWriter w;
+    IfcBinary(c.bits).WriteStep(w);
+    EXPECT_EQ(w.out, c.text) << c.bits;
+  }
+}
+
+TEST(StringWriting, EscapesAndHexCodes) {
+  CapturedLog log;
+  StringWriter w;
+  IfcString("it's a\\b").WriteStep(w);
+  EXPECT_EQ(w.Take(), "'it''s a\\\\b'");
+  IfcString("\xE4").WriteStep(w);
+  EXPECT_EQ(w.Take(), "'\\X\\E4'");
+  IfcString("a\xE4\xF6").WriteStep(w);
+  EXPECT_EQ(w.Take(), "'a\\X\\E4\\X\\F6'");
+  ASSERT_EQ(log.Codes(), (std::vector<int32_t>{10031, 10031}));
+  EXPECT_EQ(log.Text(0),
+            "The string <\xE4> contains 1 special character which is exchanged as a hexcode - this may lead to "
+            "problems on systems with a different character set.");
+  EXPECT_NE(log.Text(1).find("contains 2 special characters which are exchanged as hexcodes"), std::string::npos);
+}
+
+TEST(StringLength, FixedAndMaximumWidths) {
+  CapturedLog log;
+  IfcAttributeContext ctx{nullptr, 4, 2, nullptr};
+  IfcString gid("0123456789012345678901");
+  EXPECT_TRUE(gid.CheckLength({22, IfcStringWidth::kFixed}, ctx));
+  EXPECT_FALSE(IfcString("abc").CheckLength({22, IfcStringWidth::kFixed}, ctx));
+  EXPECT_FALSE(IfcString("ab").CheckLength({1, 0}, ctx));
+  EXPECT_TRUE(IfcString("ab").CheckLength({0, IfcStringWidth::kNoWidth}, ctx));
+  ASSERT_EQ(log.Codes(), (std::vector<int32_t>{20051, 20051}));
+  EXPECT_EQ(log.Text(0), "Instance #4, attribute 2: The string shall contain exactly 22 characters but it contains 3!");
+  EXPECT_EQ(log.Text(1), "Instance #4, attribute 2: The string shall contain at most 1 character but it contains 2!");
+}
+
+TEST(SimpleCompare, UnsetIsUnknown) {
+  EXPECT_EQ(IfcReal::Compare(IfcReal(), IfcReal(1.0)), kIfcUnknown);
+  EXPECT_EQ(IfcReal::Compare(1.0, 1.0), kIfcTrue);
+  EXPECT_EQ(IfcInt::Compare(1, 2), kIfcFalse);
+  EXPECT_EQ(IfcString::Compare(IfcString("a"), IfcString()), kIfcUnknown);
+  EXPECT_EQ(IfcString::Compare(IfcString("a"), IfcString("a")), kIfcTrue);
+  EXPECT_EQ(IfcNumber::Compare(IfcNumber::FromInteger(2), IfcNumber::FromReal(2.0)), kIfcTrue);
+}
+
+}  // namespace
+}  // namespace ifc::test

@@ -1,0 +1,188 @@
+#include "step/engine/write_base.h"
+
+#include <cstdio>
+
+#include "step/engine/char_classes.h"
+#include "step/engine/message_log.h"
+#include "step/engine/number_text.h"
+
+namespace ifc {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+void AppendHexByte(char* out, unsigned char b) {
+  out[0] = kHexDigits[b >> 4];
+  out[1] = kHexDigits[b & 15];
+}
+
+bool NeedsEscaping(std::string_view text) {
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c == '\'' || c == '\\' || !IsPrintableChar(c)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+IfcWriteFileBase::~IfcWriteFileBase() = default;
+
+bool IfcWriteFileBase::EncodeChar(std::string_view, size_t&) { return false; }
+
+void IfcWriteFileBase::Begin(int32_t level, const IfcHeaderName& fileName,
+                             const IfcHeaderDescription& fileDescription, bool pretty) {
+  if (active_) ClearFlags();
+  SetHeader(level, fileName, fileDescription);
+  active_ = true;
+  pretty_ = pretty;
+}
+
+void IfcWriteFileBase::End() {
+  if (active_) ClearFlags();
+  CloseStream();
+}
+
+void IfcWriteFileBase::WriteSeparator() {
+  if (!separator_) {
+    separator_ = true;
+    return;
+  }
+  PutString(pretty_ ? ", " : ",");
+}
+
+void IfcWriteFileBase::BeginTypedParameter(std::string_view keyword) {
+  WriteSeparator();
+  separator_ = false;
+  PutString(keyword);
+  PutString(pretty_ ? " (" : "(");
+}
+
+void IfcWriteFileBase::EndTypedParameter() { PutChar(')'); }
+
+void IfcWriteFileBase::WriteInstanceNumber(uint32_t number) {
+  PutChar('#');
+  PutString(UDecText(number));
+  PutString(pretty_ ? " = " : "=");
+  separator_ = false;
+}
+
+void IfcWriteFileBase::WriteRecordStart(uint32_t number, std::string_view keyword) {
+  if (number != 0) {
+    PutChar('#');
+    PutString(UDecText(number));
+    PutString(pretty_ ? " = " : "=");
+  }
+  PutString(keyword);
+  PutString(pretty_ ? " (" : "(");
+  separator_ = false;
+}
+
+void IfcWriteFileBase::WriteComplexStart(uint32_t number) {
+  if (number != 0) {
+    PutChar('#');
+    PutString(UDecText(number));
+    PutString(pretty_ ? " = (" : "=(");
+  } else {
+    PutChar('(');
+  }
+  separator_ = false;
+}
+
+void IfcWriteFileBase::WriteText(std::string_view text) {
+  if (!NeedsEscaping(text)) {
+    PutString(text);
+    return;
+  }
+  uint64_t hexCount = 0;
+  size_t runStart = 0;
+  size_t i = 0;
+  auto flushRun = [&](size_t end) {
+    if (end > runStart) PutString(text.substr(runStart, end - runStart));
+  };
+  while (i < text.size()) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\'' || c == '\\') {
+      flushRun(i);
+      PutChar(static_cast<char>(c));
+      PutChar(static_cast<char>(c));
+      runStart = ++i;
+    } else if (IsPrintableChar(c)) {
+      ++i;
+    } else {
+      flushRun(i);
+      size_t pos = i;
+      if (EncodeChar(text, pos)) {
+        i = pos > i ? pos : i + 1;
+      } else {
+        char hex[5] = {'\\', 'X', '\\', 0, 0};
+        PutString(std::string_view(hex, 3));
+        AppendHexByte(hex, c);
+        PutString(std::string_view(hex, 2));
+        ++hexCount;
+        ++i;
+      }
+      runStart = i;
+    }
+  }
+  flushRun(i);
+  if (hexCount > 0) {
+    IfcReportPlain(IfcMsg::WrittenAsHexCodes,
+                   {text, UDecText(hexCount),
+                    hexCount == 1 ? " which is exchanged as a hexcode" : "s which are exchanged as hexcodes"});
+  }
+}
+
+void IfcWriteFileBase::WritePagedChar(unsigned char c, int32_t page) {
+  if (page > 0) {
+    char directive[4] = {'\\', 'P', static_cast<char>(page + 64), '\\'};
+    PutString(std::string_view(directive, 4));
+  }
+  PutString("\\S\\");
+  PutChar(static_cast<char>(c));
+}
+
+void IfcWriteFileBase::WriteX2Char(unsigned char high, unsigned char low) {
+  char out[12] = {'\\', 'X', '2', '\\'};
+  AppendHexByte(out + 4, high);
+  AppendHexByte(out + 6, low);
+  PutString(std::string_view(out, 8));
+  PutString("\\X0\\");
+}
+
+void IfcWriteFileBase::WriteX4Char(unsigned char o1, unsigned char o2, unsigned char o3, unsigned char o4) {
+  char out[12] = {'\\', 'X', '4', '\\'};
+  AppendHexByte(out + 4, o1);
+  AppendHexByte(out + 6, o2);
+  AppendHexByte(out + 8, o3);
+  AppendHexByte(out + 10, o4);
+  PutString(std::string_view(out, 12));
+  PutString("\\X0\\");
+}
+
+void IfcWriteFileBase::WriteHeader(std::string_view schemaName, int64_t totalSteps) {
+  IfcHeaderName name = FileName();
+  IfcHeaderDescription description = FileDescription();
+  IfcStringList schema = FileSchema();
+  description.implementationLevel.Assign(ImplementationLevel() != kLevel21 ? "2;2" : "2;1");
+  schema.Clear();
+  schema.Add(IfcString(schemaName));
+  SetDescriptionAndSchema(description, schema);
+  IfcHeaderSchema schemaRecord;
+  schemaRecord.schemaIdentifiers = schema;
+  if (HasError()) return;
+  PutString("HEADER;\n");
+  if (HasError()) return;
+  description.WriteStep(*this);
+  Progress(1, totalSteps, kProgressWriting);
+  if (HasError()) return;
+  name.WriteStep(*this);
+  Progress(2, totalSteps, kProgressWriting);
+  if (HasError()) return;
+  schemaRecord.WriteStep(*this);
+  Progress(3, totalSteps, kProgressWriting);
+  if (HasError()) return;
+  PutString("ENDSEC;\n");
+}
+
+}  // namespace ifc

@@ -1,0 +1,17 @@
+#include "families.h"
+
+namespace exprgen {
+
+const std::vector<Family>& Families() {
+  static const std::vector<Family> families = {
+      {"entity_index", EmitEntityIndex},
+      {"descriptors", EmitDescriptors},
+      {"name_tables", EmitNameTables},
+      {"reference_model", EmitReferenceModel},
+      {"inverse_rules", EmitInverseRules},
+      {"attribute_blocks", EmitAttributeBlocks},
+  };
+  return families;
+}
+
+}  // namespace exprgen
