@@ -1,5 +1,7 @@
 #include "addon/torvex/neighbour_services.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -64,6 +66,24 @@ void FreeOptions() {}
 bool RunOptionsDialog(uint8_t) {
   NotAvailable("The options dialog");
   return false;
+}
+
+double StoreyLevelList::Snap(double level) {
+  double result = level;
+  for (size_t tries = 0; tries < levels_.size(); ++tries) {
+    bool clash = false;
+    for (double l : levels_) clash = clash || std::fabs(l - result) < spacing_;
+    if (!clash) break;
+    result += spacing_;
+  }
+  if (std::fabs(result - level) > 0.00001) {
+    char line[128];
+    std::snprintf(line, sizeof line, "Warning: Storey level changed from %g to %g\n", level,
+                  result);
+    WriteReportLine(line);
+  }
+  levels_.push_back(result);
+  return result;
 }
 
 void GetDataContainer() {}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace torvex {
 
@@ -28,6 +29,23 @@ void FreeProjectIdentityData();
 void FreeIdentityDataHandle();
 void FreeOptions();
 bool RunOptionsDialog(uint8_t flag);
+
+// The levels of the storeys made by one import: a level that comes within
+// the spacing of one already made is raised until it is clear, and the
+// report says so.
+class StoreyLevelList {
+ public:
+  void Init() {
+    levels_.clear();
+    spacing_ = 0.001;
+  }
+  double Snap(double level);
+  const std::vector<double>& Levels() const { return levels_; }
+
+ private:
+  std::vector<double> levels_;
+  double spacing_ = 0.001;
+};
 
 // Element converters and the selected-element container.
 void GetDataContainer();
