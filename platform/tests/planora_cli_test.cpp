@@ -90,6 +90,27 @@ TEST(PlanoraCli, BadInputGetsOneClearLineAndANonZeroExit) {
   }
 }
 
+TEST(PlanoraCli, ModulesThatAreNotAddOnsAreRefusedWithOneLine) {
+  const std::string dir = Dir();
+  std::ofstream(dir + "fake.adn") << "not a shared library";
+  std::ofstream(dir + "fake.rsc") << "PNRS";
+  std::ofstream(dir + "bare.adn") << "no resource file beside it";
+  std::ofstream(dir + "elfless.adn") << "a good resource file, but no library";
+  std::filesystem::copy_file(std::string(PL_BIN_DIR) + "/torvex.rsc", dir + "elfless.rsc",
+                             std::filesystem::copy_options::overwrite_existing);
+  const BadInput cases[] = {
+      {"fake.adn", "planora: error: "},
+      {"elfless.adn", "planora: error: cannot load "},
+      {"bare.adn", "planora: error: cannot open resource file "},
+  };
+  for (const BadInput& c : cases) {
+    const Result r = Planora("--addon " + dir + c.args + " list");
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(Lines(r.err), 1u) << c.args << ": " << r.err;
+    EXPECT_EQ(r.err.rfind(c.line, 0), 0u) << c.args << ": " << r.err;
+  }
+}
+
 TEST(PlanoraCli, SaveReportsWhatIsNotAvailableAndFails) {
   const std::string report = Dir() + "report.txt";
   const Result r = Planora("-r " + report + " save " + Dir() + "out.ifc");

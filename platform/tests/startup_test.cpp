@@ -313,6 +313,29 @@ TEST(StartUp, HandlersRunAsFarAsTheirSubsystemsAndSaySo) {
   EXPECT_TRUE(h.faults().Empty());
 }
 
+TEST(StartUp, CommandCallsAreRoutedByIdPairCodeAndVersion) {
+  Harness h;
+  h.load({"kelvane", "torvex"});
+  h.startUp();
+  ModuleRecord& k = h.module("kelvane");
+  const auto call = PlSlotAs<PlSlot_CallAddOnCommand>(h.host().Table());
+  PlFileTypeOperation op{};
+  op.mode = 1;
+  const uint32_t torvex[2] = {0x4B762F64, 0x751E6F7E};
+  const uint32_t ifc15[2] = {0x4B762F64, 0x9AD951EE};
+  h.host().SetActiveModule(k.id);
+  EXPECT_EQ(call(k.token, torvex, PlFourCC("IFCI"), 1, &op, 0, 0), -1)
+      << "Torvex's 'IFCI' handler answers -1 while its import is not built";
+  EXPECT_EQ(h.host().undoLog, (std::vector<std::string>{"begin Reading IFC 2.x File",
+                                                         "end Reading IFC 2.x File"}));
+  EXPECT_EQ(call(k.token, torvex, PlFourCC("IFCI"), 2, &op, 0, 0), PlErr_NoSuchCommand);
+  EXPECT_EQ(call(k.token, ifc15, PlFourCC("IFCI"), 1, &op, 0, 0), PlErr_NoSuchCommand)
+      << "the IFC 1.5.1 add-on is not installed";
+  EXPECT_EQ(call(k.token, nullptr, PlFourCC("IFCI"), 1, &op, 0, 0), PlErr_MissingArgument);
+  h.host().SetActiveModule(0);
+  EXPECT_TRUE(h.faults().Empty());
+}
+
 TEST(StartUp, AModuleThatIsNotThereIsRefusedWithItsReason) {
   Harness h;
   EXPECT_THROW(h.load({"/nonexistent/torvex.adn"}), std::runtime_error);
