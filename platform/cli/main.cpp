@@ -28,6 +28,7 @@ struct Options {
   std::vector<std::string> answers, addons;
   std::optional<uint64_t> guidSeed;
   bool quiet = false;
+  bool strict = false;
   std::string file, via, menuText;
   int mode = 4;
 };
@@ -149,6 +150,11 @@ int Run(const Options& o, const std::string& command) {
     return planora::kExitCannotRun;
   }
   if (g_interrupted) return planora::kExitInterrupted;
+  if (o.strict && status == planora::kExitDone && host.GetAlerts().Unanswered() > 0) {
+    planora::ErrorLine(std::to_string(host.GetAlerts().Unanswered()) +
+                       " alert(s) had no answer (--strict)");
+    return planora::kExitFailed;
+  }
   return status;
 }
 
@@ -173,6 +179,7 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", o.dataDir, "the host's data folder");
   app.add_option("--trace", o.trace, "write every host call to this file");
   app.add_flag("-q,--quiet", o.quiet, "no report on stdout, no notes on stderr");
+  app.add_flag("--strict", o.strict, "fail when an alert or dialog had no answer");
 
   auto* list = app.add_subcommand("list", "list what each add-on registered");
   app.add_subcommand("registrations", "the same as list")->alias("regs");

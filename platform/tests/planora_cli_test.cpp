@@ -141,6 +141,9 @@ TEST(PlanoraCli, AlertsAreAnsweredFromOptionsOrTakeButtonOneWithANote) {
   EXPECT_NE(r.out.find("torvex declined this host (CheckEnvironment 0)"), std::string::npos);
   r = Planora("--host 8.0r1 --answer 'alert ~regitered button 1' list");
   EXPECT_EQ(r.err, "");
+  r = Planora("--strict --host 8.0r1 list");
+  EXPECT_EQ(r.status, 1) << "under --strict an unanswered alert fails the run";
+  EXPECT_NE(r.err.find("1 alert(s) had no answer (--strict)"), std::string::npos) << r.err;
 }
 
 TEST(PlanoraCli, ProjectFileRoundTripsAndBadOnesAreRefusedByKey) {
