@@ -258,6 +258,214 @@ static_assert(offsetof(PlFileTypeOperation, mode) == 2);
 static_assert(offsetof(PlFileTypeOperation, location) == 8);
 static_assert(sizeof(PlFileTypeOperation) == 16);
 
+// ---------------------------------------------------------------- element model records
+
+// The host element (600 bytes): the head is the same for every type. A head
+// alone (64 bytes: type, index) names an element in lists of heads.
+constexpr int32_t PlElemSize = 600;
+constexpr int32_t PlElemHeadSize = 64;
+enum : int32_t {
+  PlElem_Type = 0,     // int32 element type 1-28
+  PlElem_Kind = 4,     // four characters, read big-endian
+  PlElem_Index = 8,    // int32, from 1 within the type
+  PlElem_UniqueId = 12,
+  PlElem_Story = 28,   // int16
+  PlElem_Layer = 30,   // int16
+  PlElem_HasMemo = 32, // uint8
+  PlElem_LibPart = 208,     // int32 library-part index of types 4 to 7
+  PlElem_ZoneLibPart = 440, // int32 library-part index of the zone stamp
+  PlElem_WallBeginX = 208,  // doubles: begin x, y, end x, y of a wall
+  PlElem_WallArc = 280,
+};
+constexpr int32_t PlElemTypeMax = 28;
+
+// The memo (128 bytes): handles of the element's variable-length lists.
+constexpr int32_t PlMemoSize = 128;
+enum : int32_t {
+  PlMemo_Coords = 0, PlMemo_Ends = 4, PlMemo_Arcs = 8, PlMemo_Params = 16, PlMemo_Details = 20,
+  PlMemo_Edges = 24, PlMemo_PointIds = 28, PlMemo_Records = 32, PlMemo_Ids = 36,
+};
+constexpr int32_t PlMemoSlots[] = {0, 4, 8, 16, 20, 24, 28, 32, 36};
+
+// One library-part parameter (568 bytes). An array value (dimension 2) is a
+// handle at 312 of rows x columns doubles, or of as many NUL-ended texts.
+struct PlParamEntry {
+  int32_t type;
+  int16_t reserved;
+  int16_t dimension; // 0 one value, 2 an array
+  char name[32];
+  char description[256];
+  int32_t rows;
+  int32_t columns;
+  int16_t flags;
+  uint8_t reserved2[6];
+  uint8_t value[256];
+};
+static_assert(sizeof(PlParamEntry) == 568);
+static_assert(offsetof(PlParamEntry, dimension) == 6);
+static_assert(offsetof(PlParamEntry, name) == 8);
+static_assert(offsetof(PlParamEntry, description) == 40);
+static_assert(offsetof(PlParamEntry, rows) == 296);
+static_assert(offsetof(PlParamEntry, columns) == 300);
+static_assert(offsetof(PlParamEntry, flags) == 304);
+static_assert(offsetof(PlParamEntry, value) == 312);
+constexpr int16_t PlParamArray = 2;
+
+// The library-part record (376 bytes).
+struct PlLibPartRecord {
+  int32_t type;
+  int32_t index;
+  char fileName[64];
+  uint8_t placeholder; // set by a search that found only a placeholder
+  uint8_t reserved1[2];
+  uint8_t creating;    // set by the add-on before a part is created
+  uint8_t reserved2[36];
+  PlObjectId location; // the location under which a new part is created
+  uint8_t reserved3[4];
+  char ownGuid[128];
+  char parentGuid[128];
+};
+static_assert(sizeof(PlLibPartRecord) == 376);
+static_assert(offsetof(PlLibPartRecord, fileName) == 8);
+static_assert(offsetof(PlLibPartRecord, placeholder) == 72);
+static_assert(offsetof(PlLibPartRecord, creating) == 75);
+static_assert(offsetof(PlLibPartRecord, location) == 112);
+static_assert(offsetof(PlLibPartRecord, ownGuid) == 120);
+static_assert(offsetof(PlLibPartRecord, parentGuid) == 248);
+
+struct PlSectionHeader {
+  uint32_t code; // 'PARD', '2DSC', '3DSC', 'VLSC', 'IFCS'
+  int16_t subId;
+  uint8_t reserved[6];
+};
+static_assert(sizeof(PlSectionHeader) == 12);
+
+// The user data of an element, and registered data as a record (16 bytes).
+struct PlUserDataRecord {
+  int16_t version;
+  int16_t sign;
+  int32_t flags;
+  int32_t reserved;
+  PlHandle data;
+};
+static_assert(sizeof(PlUserDataRecord) == 16);
+
+// Attributes: 1 pen, 2 layer, 3 line type, 4 fill, 5 composite, 6 material,
+// 7 city. The record is 232 bytes, the definition 56.
+constexpr int32_t PlAttrSize = 232;
+constexpr int32_t PlAttrDefSize = 56;
+constexpr int32_t PlAttrTypeMax = 7;
+enum : int32_t {
+  PlAttr_Type = 0,   // int32
+  PlAttr_Index = 4,  // int16
+  PlAttr_Flags = 6,  // int16; layers: 1 hidden, 2 locked
+  PlAttr_Name = 8,   // char[32]
+  PlAttr_PenRed = 48, PlAttr_PenGreen = 56, PlAttr_PenBlue = 64, // doubles 0 to 1
+  PlAttr_CompositeThickness = 48, // double
+  PlAttr_CompositeSkinCount = 56, // int16
+  PlAttr_CityLatitude = 48, PlAttr_CityLongitude = 50, // int16 minutes
+  PlAttrDef_Skins = 44, // handle of 24-byte skins {int16 fill at 0, double thickness at 16}
+};
+constexpr int32_t PlSkinSize = 24;
+
+// Stories: the list (136 bytes) with a handle of 64-byte entries, and the
+// command record (72 bytes) of 'CSTO'.
+constexpr int32_t PlStoryListSize = 136;
+constexpr int32_t PlStoryEntrySize = 64;
+constexpr int32_t PlStoryCommandSize = 72;
+enum : int32_t {
+  PlStoryList_First = 0, PlStoryList_Last = 2, PlStoryList_Current = 4, PlStoryList_Entries = 8,
+  PlStoryEntry_Number = 0, PlStoryEntry_UniqueId = 2, PlStoryEntry_Level = 8,
+  PlStoryEntry_Name = 16,
+  PlStoryCommand_Code = 0, PlStoryCommand_Story = 4, PlStoryCommand_Value = 8,
+  PlStoryCommand_Name = 24,
+};
+
+// The selection information (slot 190 without an entry handle; 32 bytes):
+// whether the selection spans all stories, how many entries it has, and how
+// many lie on the current story. Entries are 16 bytes {kind, index, selector}.
+constexpr int32_t PlSelectionInfoSize = 32;
+enum : int32_t { PlSelInfo_AllStories = 0, PlSelInfo_Count = 4, PlSelInfo_OnStory = 8 };
+
+// Element filter bits (slot 142); the answer is 1 when every bit asked holds.
+enum : int32_t {
+  PlFilter_Visible = 1,      // on a layer that is not hidden
+  PlFilter_Editable = 2,     // on a layer that is not locked
+  PlFilter_OnCurrentStory = 4,
+  PlFilter_Selected = 8,
+  PlFilter_Exists = 16,      // not deleted
+};
+
+// Relation records of slot 146: a zone's lists (104 bytes) by kind 2 to 7,
+// a wall's seven lists (116 bytes).
+constexpr int32_t PlZoneRelationSize = 104;
+constexpr int32_t PlWallRelationSize = 116;
+
+// 3D component records of slot 211 (248 bytes, kind at 0, index at 4).
+// Bodies are numbered from 1 over all elements, their polygons, edge slots,
+// edges and vertices from 1 within the body read last; material n is
+// material attribute n.
+constexpr int32_t PlComponentSize = 248;
+enum : int32_t {
+  PlBody_OwnerType = 16, PlBody_OwnerIndex = 24, PlBody_Material = 86, // int16
+  PlBody_VertexCount = 80, PlBody_EdgeCount = 124, PlBody_PolygonCount = 120,
+  PlBody_EdgeSlotCount = 116, PlBody_Flags = 112, PlBody_Matrix = 136, // 12 doubles
+  PlPolygon_Material = 22, PlPolygon_FirstSlot = 32, PlPolygon_LastSlot = 36,
+  PlEdgeSlot_Edge = 16, // signed edge, 0 between contours
+  PlEdge_Vertex1 = 24, PlEdge_Vertex2 = 28, PlEdge_Polygon1 = 32, PlEdge_Polygon2 = 36,
+  PlVertex_Coords = 16, // three doubles
+  PlMaterial_Number = 0, PlMaterial_Name = 24,
+};
+
+// QBElements: the element type registry, the tool defaults 0 to 8 and the
+// element database, reached as host objects through slots 291 to 293.
+struct PlQbTool {
+  int16_t index; // the tool's index; the element type of its elements
+  int16_t reserved;
+  uint32_t code; // 'WAL2', 'COLU', ...
+};
+struct PlRegDataHead {
+  uint32_t developerId;
+  uint32_t addOnId;
+  int16_t sign;
+  int16_t version;
+  int32_t flags;
+  int32_t length;
+  int32_t reserved;
+};
+static_assert(sizeof(PlRegDataHead) == 24);
+
+// Element objects handed out by the database belong to the caller, which
+// releases them; the registry, the database and the tool defaults are the
+// host's own.
+struct PlQbTable {
+  uint32_t size;
+  PlErr (*registryTool)(PlObjectId registry, uint32_t code, PlQbTool* tool);
+  PlObjectId (*elementByTool)(PlObjectId database, int32_t tool, int32_t index);
+  PlObjectId (*elementByUniqueId)(PlObjectId database, int32_t uniqueId, int32_t* tool,
+                                  int32_t* index);
+  // The tool-default number (0 to 8) of the element's class, -1 for none.
+  int32_t (*elementClass)(PlObjectId element);
+  // Copies the element's settings named by the field mask into the defaults.
+  PlErr (*pickupDefaults)(PlObjectId defaults, PlObjectId element, const uint8_t* fieldMask,
+                          int32_t fieldCount);
+  // The owner's registered data in the defaults, valid until they change;
+  // null, the head cleared, when the owner has none.
+  const void* (*getRegMDataPtr)(PlObjectId defaults, uint32_t developerId, uint32_t addOnId,
+                                PlRegDataHead* head);
+  PlErr (*setRegMData)(PlObjectId element, const PlRegDataHead* head, const void* data,
+                       int32_t flags);
+  // The change manager's bracket and the zone copy path.
+  PlErr (*beginChanges)(PlObjectId database);
+  PlErr (*endChanges)(PlObjectId database);
+  // A detached copy under a new index of the database's index table.
+  PlObjectId (*copyElement)(PlObjectId database, PlObjectId element, int32_t* newIndex);
+  PlErr (*storeElement)(PlObjectId database, PlObjectId element, int32_t index);
+  PlErr (*elementOperation)(PlObjectId database, PlObjectId element, int32_t flag);
+  PlErr (*deleteElement)(PlObjectId database, PlObjectId element);
+  void (*release)(PlObjectId element);
+};
+
 // ---------------------------------------------------------------- the function table
 
 constexpr int PlSlotCount = 391;

@@ -187,7 +187,7 @@ const PlHostLibraries PlanoraHostLibraries = {
     planora::KvEntries(),
     nullptr,
     planora::PnlEntries(),
-    nullptr,
+    planora::QbEntries(),
     planora::WinEntries(),
 };
 }

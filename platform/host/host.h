@@ -21,7 +21,7 @@
 #include "platform/kvbase/resources.h"
 #include "platform/pnl/alerts.h"
 #include "platform/pnl/answers.h"
-#include "platform/project/stories.h"
+#include "platform/project/project.h"
 #include "platform/report/process_window.h"
 #include "platform/report/report_window.h"
 #include "platform/resfile/resource_file.h"
@@ -127,7 +127,8 @@ class Host {
   Answers& GetAnswers() { return answers_; }
   Alerts& GetAlerts() { return alerts_; }
   ProcessWindow& Process() { return process_; }
-  Stories& GetStories() { return stories_; }
+  Stories& GetStories() { return project_.stories; }
+  Project& GetProject() { return project_; }
 
   // The function table handed to the modules (empty slots left null).
   const PlHostTable& Table() const { return table_; }
@@ -145,6 +146,8 @@ class Host {
   std::vector<std::string> undoScopes;     // open scopes, innermost last
   std::vector<std::string> undoLog;        // "begin NAME" / "end NAME"
   bool databaseFlag = false;               // 'SECF'
+  // Element changes the add-ons announced (slot 294): type and index.
+  std::vector<std::pair<int32_t, int32_t>> elementNotices;
   // Modules that CheckEnvironment declined, and were unloaded: name and answer.
   std::vector<std::pair<std::string, PlErr>> declined;
 
@@ -198,7 +201,7 @@ class Host {
   Answers answers_;
   Alerts alerts_;
   ProcessWindow process_;
-  Stories stories_;
+  Project project_;
   PlHostTable table_{};
   PlToken nextToken_ = 0x7E000001;
   std::map<PlObjectId, std::string> locations_;
@@ -214,6 +217,7 @@ class Host {
 const PlKvTable* KvEntries();
 const PlWinTable* WinEntries();
 const PlPnlTable* PnlEntries();
+const PlQbTable* QbEntries();
 // Every slot the host offers; the rest stay null.
 PlHostTable FullSlotTable();
 const PlHostLibraries* HostLibraryTables();

@@ -10,6 +10,12 @@ PlHostTable FullSlotTable() {
   AddSessionSlots(t);
   AddEnvironmentSlots(t);
   AddModelSlots(t);
+  AddAttributeSlots(t);
+  AddLibrarySlots(t);
+  AddElementSlots(t);
+  AddSelectionSlots(t);
+  Add3DSlots(t);
+  AddQbSlots(t);
   return t;
 }
 

@@ -9,8 +9,6 @@ namespace planora {
 
 namespace {
 
-constexpr int32_t kStoryListSize = 136;
-constexpr int32_t kStoryEntrySize = 64;
 constexpr int32_t kPlaceSize = 48;
 
 template <typename T> void Put(void* record, size_t offset, T value) {
@@ -20,43 +18,6 @@ template <typename T> T Get(const void* record, size_t offset) {
   T v;
   std::memcpy(&v, static_cast<const uint8_t*>(record) + offset, sizeof v);
   return v;
-}
-
-PlErr StoryList(Host& h, void* record) {
-  const Stories& s = h.GetStories();
-  std::memset(record, 0, kStoryListSize);
-  Put<int16_t>(record, 0, s.First());
-  Put<int16_t>(record, 2, s.Last());
-  Put<int16_t>(record, 4, s.Current());
-  const auto n = int32_t(s.All().size());
-  const PlHandle entries = h.Memory().New(n * kStoryEntrySize);
-  if (!entries) return PlErr_OutOfMemory;
-  auto* e = static_cast<uint8_t*>(h.Memory().Address(entries));
-  for (const Story& story : s.All()) {
-    Put<int16_t>(e, 0, story.number);
-    Put<int16_t>(e, 2, story.uid);
-    Put<double>(e, 8, story.level);
-    StrCopy(reinterpret_cast<char*>(e + 16), story.name.c_str(), kStoryEntrySize - 16);
-    e += kStoryEntrySize;
-  }
-  Put<uint32_t>(record, 8, entries);
-  return PlErr_None;
-}
-
-PlErr StoryCommand(Host& h, const void* record) {
-  const auto code = Get<int32_t>(record, 0);
-  const auto number = Get<int16_t>(record, 4);
-  Stories& s = h.GetStories();
-  switch (code) {
-    case 0: return s.MakeCurrent(number) ? PlErr_None : PlErr_NotFound;
-    case 5: {
-      char name[48];
-      std::memcpy(name, static_cast<const uint8_t*>(record) + 24, sizeof name);
-      name[sizeof name - 1] = 0;
-      return s.Rename(number, name) ? PlErr_None : PlErr_NotFound;
-    }
-    default: return PlErr_BadParameter; // the story structure changes with the project model
-  }
 }
 
 PlErr Environment(PlToken t, uint32_t code, void* record, void* extra) {
@@ -73,10 +34,10 @@ PlErr Environment(PlToken t, uint32_t code, void* record, void* extra) {
     }
     case PlFourCC("GSTO"):
       if (!record) return c.Done(PlErr_MissingArgument);
-      return c.Done(StoryList(h, record));
+      return c.Done(StoryListAnswer(h, record));
     case PlFourCC("CSTO"):
       if (!record) return c.Done(PlErr_MissingArgument);
-      return c.Done(StoryCommand(h, record));
+      return c.Done(StoryCommandAnswer(h, record));
     case PlFourCC("PROJ"):
       // No project file: an untitled project has no location.
       return c.Done(PlErr_NotFound);
@@ -143,7 +104,8 @@ PlErr Goodies(PlToken t, uint32_t code, void* value, char* text) {
     std::strcpy(text, s);
     return c.Done(PlErr_None);
   }
-  if (code == PlFourCC("CLST")) return c.Done(PlErr_NotFound); // no library parts yet
+  if (code == PlFourCC("CLST"))
+    return c.Done(CheckLibPartSubtype(*c.host, static_cast<const char*>(value), text));
   return c.Done(PlErr_BadParameter);
 }
 
@@ -165,10 +127,11 @@ PlErr DatabaseControl(PlToken t, uint32_t code, void* record, void*) {
   return c.Done(PlErr_None);
 }
 
-PlErr PolygonUtility(PlToken t, uint32_t code, void*, void*) {
+PlErr PolygonUtility(PlToken t, uint32_t code, void* value, void* polygon) {
   SlotCall c("PolygonUtility", t, FourCCArg(code));
   if (!c.Ok()) return c.Refused();
-  return c.Done(code == PlFourCC("POLY") ? PlErr_NotFound : PlErr_BadParameter);
+  if (code != PlFourCC("POLY")) return c.Done(PlErr_BadParameter);
+  return c.Done(PolygonAnswer(*c.host, value, polygon));
 }
 
 } // namespace

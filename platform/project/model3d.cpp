@@ -1,0 +1,122 @@
+#include "platform/project/model3d.h"
+
+#include <algorithm>
+
+namespace planora {
+
+namespace {
+
+using Loop = std::vector<int32_t>; // vertex numbers from 1
+using Face = std::vector<Loop>;    // the outline, then holes
+
+// Edges shared between faces are made once; a face walks an edge forwards
+// (+e) when it goes from the edge's first vertex to its second.
+Body BodyFromFaces(std::vector<std::array<double, 3>> vertices, const std::vector<Face>& faces,
+                   int16_t material) {
+  Body body;
+  body.vertices = std::move(vertices);
+  body.material = material;
+  std::map<std::pair<int32_t, int32_t>, int32_t> edgeOf;
+  for (const Face& face : faces) {
+    BodyPolygon polygon;
+    polygon.material = material;
+    const auto number = int32_t(body.polygons.size() + 1);
+    for (size_t l = 0; l < face.size(); ++l) {
+      if (l > 0) polygon.edges.push_back(0);
+      const Loop& loop = face[l];
+      for (size_t k = 0; k < loop.size(); ++k) {
+        const int32_t a = loop[k], b = loop[(k + 1) % loop.size()];
+        const auto key = std::minmax(a, b);
+        auto it = edgeOf.find(key);
+        if (it == edgeOf.end()) {
+          body.edges.push_back({a, b, 0, 0});
+          it = edgeOf.emplace(key, int32_t(body.edges.size())).first;
+        }
+        BodyEdge& e = body.edges[size_t(it->second - 1)];
+        const bool forwards = e.vertex1 == a;
+        (forwards ? e.polygon1 : e.polygon2) = number;
+        polygon.edges.push_back(forwards ? it->second : -it->second);
+      }
+    }
+    body.polygons.push_back(std::move(polygon));
+  }
+  return body;
+}
+
+} // namespace
+
+int32_t Body::EdgeSlotCount() const {
+  size_t n = 0;
+  for (const BodyPolygon& p : polygons) n += p.edges.size();
+  return int32_t(n);
+}
+
+Body MakeBox(const std::array<double, 3>& low, const std::array<double, 3>& high,
+             int16_t material) {
+  std::vector<std::array<double, 3>> v;
+  for (int k = 0; k < 8; ++k)
+    v.push_back({(k & 1) ? high[0] : low[0], (k & 2) ? high[1] : low[1],
+                 (k & 4) ? high[2] : low[2]});
+  // Vertex k + 1 has bit 0 for x, bit 1 for y, bit 2 for z; every face runs
+  // counter-clockwise seen from outside.
+  const std::vector<Face> faces = {
+      {{1, 3, 4, 2}}, {{5, 6, 8, 7}}, {{1, 2, 6, 5}},
+      {{3, 7, 8, 4}}, {{1, 5, 7, 3}}, {{2, 4, 8, 6}},
+  };
+  return BodyFromFaces(std::move(v), faces, material);
+}
+
+Body MakePrism(const std::vector<std::vector<PlanPoint>>& contours, double z0, double z1,
+               int16_t material) {
+  std::vector<std::array<double, 3>> v;
+  std::vector<Loop> bottoms, tops;
+  for (const auto& contour : contours) {
+    Loop bottom, top;
+    for (const PlanPoint& p : contour) {
+      v.push_back({p[0], p[1], z0});
+      bottom.push_back(int32_t(v.size()));
+    }
+    for (const PlanPoint& p : contour) {
+      v.push_back({p[0], p[1], z1});
+      top.push_back(int32_t(v.size()));
+    }
+    bottoms.push_back(bottom);
+    tops.push_back(top);
+  }
+  std::vector<Face> faces;
+  Face bottomFace, topFace;
+  for (size_t c = 0; c < bottoms.size(); ++c) {
+    Loop reversed(bottoms[c].rbegin(), bottoms[c].rend());
+    bottomFace.push_back(reversed);
+    topFace.push_back(tops[c]);
+  }
+  faces.push_back(bottomFace);
+  faces.push_back(topFace);
+  for (size_t c = 0; c < bottoms.size(); ++c) {
+    const size_t n = bottoms[c].size();
+    for (size_t k = 0; k < n; ++k) {
+      const size_t m = (k + 1) % n;
+      faces.push_back({{bottoms[c][k], bottoms[c][m], tops[c][m], tops[c][k]}});
+    }
+  }
+  return BodyFromFaces(std::move(v), faces, material);
+}
+
+Body MakeOpenSheet(const std::vector<PlanPoint>& outline, double z, int16_t material) {
+  std::vector<std::array<double, 3>> v;
+  Loop loop;
+  for (const PlanPoint& p : outline) {
+    v.push_back({p[0], p[1], z});
+    loop.push_back(int32_t(v.size()));
+  }
+  Body body = BodyFromFaces(std::move(v), {{loop}}, material);
+  body.flags = 1;
+  return body;
+}
+
+PlErr Model3DQueries::FailureOf(int32_t kind) const {
+  const auto it = failures_.find(kind);
+  return it == failures_.end() ? PlErr_None : it->second;
+}
+
+} // namespace planora

@@ -1,0 +1,158 @@
+#include "platform/project/project.h"
+
+#include <cmath>
+
+#include "platform/project/record_bytes.h"
+
+namespace planora {
+
+PlErr Project::CheckElement(const ElementBytes& bytes) {
+  const auto type = Field<int32_t>(bytes.data(), PlElem_Type);
+  if (!Elements::ValidType(type)) return PlErr_BadParameter;
+  if (!stories.Find(Field<int16_t>(bytes.data(), PlElem_Story))) return PlErr_BadParameter;
+  if (!attributes.Find(2, Field<int16_t>(bytes.data(), PlElem_Layer))) return PlErr_BadParameter;
+  if (type >= 4 && type <= 7 && !library.Find(Field<int32_t>(bytes.data(), PlElem_LibPart)))
+    return PlErr_BadParameter;
+  if (type == 17) {
+    const auto part = Field<int32_t>(bytes.data(), PlElem_ZoneLibPart);
+    if (part != 0 && !library.Find(part)) return PlErr_BadParameter;
+  }
+  return PlErr_None;
+}
+
+PlErr Project::Create(Element& e) {
+  if (const PlErr bad = CheckElement(e.bytes)) return bad;
+  SetField<int32_t>(e.bytes.data(), PlElem_UniqueId, 0);
+  e.bytes[PlElem_HasMemo] = e.memo.Empty() ? 0 : 1;
+  e.deleted = false;
+  const int32_t type = e.Type();
+  const int32_t index = elements.Append(e);
+  e = *elements.Find(type, index);
+  return PlErr_None;
+}
+
+PlErr Project::Change(const uint8_t* record, const uint8_t* mask) {
+  Element* e = elements.Live(Field<int32_t>(record, PlElem_Type), Field<int32_t>(record, PlElem_Index));
+  if (!e) return PlErr_NotFound;
+  ElementBytes changed = e->bytes;
+  ApplyMask(changed, record, mask);
+  if (const PlErr bad = CheckElement(changed)) return bad;
+  e->bytes = changed;
+  return PlErr_None;
+}
+
+PlErr Project::Delete(int32_t type, int32_t index) {
+  Element* e = elements.Live(type, index);
+  if (!e) return PlErr_NotFound;
+  e->deleted = true;
+  return PlErr_None;
+}
+
+PlErr Project::StretchWall(int32_t index, int16_t selector, const double (&reference)[2],
+                           const double (&target)[2]) {
+  Element* wall = elements.Live(1, index);
+  if (!wall || (selector != 1 && selector != 2)) return PlErr_BadParameter;
+  const size_t at = selector == 1 ? PlElem_WallBeginX : PlElem_WallBeginX + 16;
+  const double x = Field<double>(wall->bytes.data(), at);
+  const double y = Field<double>(wall->bytes.data(), at + 8);
+  // The reference point must name the end that moves (within a millimetre).
+  if (std::abs(x - reference[0]) > 1e-3 || std::abs(y - reference[1]) > 1e-3)
+    return PlErr_BadParameter;
+  SetField<double>(wall->bytes.data(), at, target[0]);
+  SetField<double>(wall->bytes.data(), at + 8, target[1]);
+  return PlErr_None;
+}
+
+uint8_t Project::Filter(int32_t type, int32_t index, int32_t bits) {
+  const auto scripted = filterAnswers_.find({type, index});
+  if (scripted != filterAnswers_.end()) return scripted->second;
+  Element* e = elements.Find(type, index);
+  if (!e) return 0;
+  const Attribute* layer = attributes.Find(2, e->Layer());
+  const int16_t flags = layer ? layer->Flags() : int16_t(0);
+  const bool holds[5] = {layer && !(flags & 1), layer && !(flags & 2),
+                         e->Story() == stories.Current(), selection.Contains(type, index),
+                         !e->deleted};
+  for (int k = 0; k < 5; ++k)
+    if ((bits & (1 << k)) && !holds[k]) return 0;
+  return 1;
+}
+
+void Project::ShiftElementStories(int16_t from, int16_t to, int16_t delta) {
+  for (int32_t type = 1; type <= PlElemTypeMax; ++type)
+    for (int32_t i = 1; i <= elements.Count(type); ++i) {
+      Element* e = elements.Find(type, i);
+      const int16_t s = e->Story();
+      if (s >= from && s <= to) SetField<int16_t>(e->bytes.data(), PlElem_Story, int16_t(s + delta));
+    }
+}
+
+PlErr Project::StoryCommand(int32_t code, int16_t number, double value, const std::string& name) {
+  const int16_t first = stories.First(), last = stories.Last();
+  switch (code) {
+    case 0: return stories.MakeCurrent(number) ? PlErr_None : PlErr_NotFound;
+    case 5: return stories.Rename(number, name) ? PlErr_None : PlErr_NotFound;
+    case 2:
+      if (!stories.InsertAbove(number, value, name)) return PlErr_BadParameter;
+      if (number < last) ShiftElementStories(int16_t(number + 1), last, 1);
+      return PlErr_None;
+    case 3:
+      if (!stories.InsertBelow(number, value, name)) return PlErr_BadParameter;
+      if (number > first) ShiftElementStories(first, int16_t(number - 1), -1);
+      return PlErr_None;
+    case 4: return stories.SetHeight(number, value) ? PlErr_None : PlErr_NotFound;
+    case 1:
+      if (!stories.RenumberUp(number)) return PlErr_BadParameter;
+      ShiftElementStories(first, last, 1);
+      return PlErr_None;
+    default: return PlErr_BadParameter;
+  }
+}
+
+int32_t Project::BodyCount() const {
+  int32_t n = 0;
+  for (int32_t type = 1; type <= PlElemTypeMax; ++type)
+    for (const Element& e : elements.OfType(type))
+      if (!e.deleted) n += int32_t(e.bodies.size());
+  return n;
+}
+
+bool Project::FindBody(int32_t number, BodyRef& out) const {
+  if (number < 1) return false;
+  int32_t n = 0;
+  for (int32_t type = 1; type <= PlElemTypeMax; ++type)
+    for (const Element& e : elements.OfType(type)) {
+      if (e.deleted) continue;
+      const auto count = int32_t(e.bodies.size());
+      if (number <= n + count) {
+        out = {type, e.Index(), size_t(number - n - 1)};
+        return true;
+      }
+      n += count;
+    }
+  return false;
+}
+
+const Body* Project::BodyOf(const BodyRef& ref) const {
+  if (!Elements::ValidType(ref.type) || ref.index < 1 ||
+      ref.index > elements.Count(ref.type))
+    return nullptr;
+  const Element& e = elements.OfType(ref.type)[size_t(ref.index - 1)];
+  if (e.deleted || ref.position >= e.bodies.size()) return nullptr;
+  return &e.bodies[ref.position];
+}
+
+std::pair<int32_t, int32_t> Project::BodyRange(int32_t type, int32_t index) const {
+  int32_t n = 0;
+  for (int32_t t = 1; t <= PlElemTypeMax; ++t)
+    for (const Element& e : elements.OfType(t)) {
+      if (e.deleted) continue;
+      const auto count = int32_t(e.bodies.size());
+      if (t == type && e.Index() == index)
+        return count ? std::pair{n + 1, n + count} : std::pair{0, 0};
+      n += count;
+    }
+  return {0, 0};
+}
+
+} // namespace planora

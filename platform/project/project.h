@@ -1,0 +1,70 @@
+// The project a host holds: stories, attributes, library, elements with
+// their defaults, the selection, host polygons, the 3D query state and the
+// QBElements objects, with the operations that check one part against
+// another (an element's story, layer and library part; elements moving with
+// their stories).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "platform/project/attributes.h"
+#include "platform/project/elements.h"
+#include "platform/project/library.h"
+#include "platform/project/model3d.h"
+#include "platform/project/polygons.h"
+#include "platform/project/registered_data.h"
+#include "platform/project/selection.h"
+#include "platform/project/stories.h"
+
+namespace planora {
+
+class Project {
+ public:
+  Stories stories;
+  Attributes attributes;
+  Library library;
+  Elements elements;
+  Selection selection;
+  Polygons polygons;
+  Model3DQueries model3d;
+  QbElements qb;
+
+  // Why an element record cannot stand in this project, or 0.
+  PlErr CheckElement(const ElementBytes& bytes);
+  // A new element (index and unique id written into it); its memo is kept.
+  PlErr Create(Element& e);
+  // The element named by the record's type and index changes where the mask
+  // byte is 255 (never type, index or unique id).
+  PlErr Change(const uint8_t* record, const uint8_t* mask);
+  PlErr Delete(int32_t type, int32_t index);
+  // 'STRE': selector 1 moves the wall's begin to the target, 2 its end,
+  // when the reference point is that end.
+  PlErr StretchWall(int32_t index, int16_t selector, const double (&reference)[2],
+                    const double (&target)[2]);
+  uint8_t Filter(int32_t type, int32_t index, int32_t bits);
+  // A scripted answer of the filter for one element (a host whose view
+  // options the project does not hold).
+  void SetFilterAnswer(int32_t type, int32_t index, uint8_t answer) {
+    filterAnswers_[{type, index}] = answer;
+  }
+
+  // 'CSTO' commands 0 to 5; elements keep their stories when these move.
+  PlErr StoryCommand(int32_t code, int16_t number, double value, const std::string& name);
+
+  // Bodies numbered from 1 over all live elements in element order.
+  int32_t BodyCount() const;
+  bool FindBody(int32_t number, BodyRef& out) const;
+  const Body* BodyOf(const BodyRef& ref) const;
+  // First and last body number of an element (0, 0 without bodies).
+  std::pair<int32_t, int32_t> BodyRange(int32_t type, int32_t index) const;
+
+ private:
+  void ShiftElementStories(int16_t from, int16_t to, int16_t delta);
+
+  std::map<std::pair<int32_t, int32_t>, uint8_t> filterAnswers_;
+};
+
+} // namespace planora
