@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <nlohmann/json.hpp>
+
+#include "platform/pnf/project_json.h"
 
 namespace planora {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
 constexpr int kVersion = 1;
 
 template <typename T> T Ranged(const Json& j) {
@@ -29,6 +29,34 @@ bool SyncPath(const std::string& path, int flags) {
   const bool ok = ::fsync(fd) == 0;
   ::close(fd);
   return ok;
+}
+
+// Files written before the project held its model keep these keys as empty
+// lists; such a key reads as absent.
+bool Present(const Json& doc, const char* key) {
+  return doc.contains(key) && !(doc[key].is_array() && doc[key].empty());
+}
+
+void ReadCounters(const JsonIn& in, Project& p) {
+  p.elements.SetNextUniqueId(int32_t(in.At("uniqueId").Int(1, INT32_MAX)));
+  p.stories.SetNextUid(int16_t(in.At("storyUid").Int(1, INT16_MAX)));
+}
+
+// The model's keys, each read into a project of its own before it is taken.
+void ReadModel(const Json& doc, Project& p) {
+  for (const char* key : {"counters", "attributes", "library", "elements", "defaults",
+                          "selection", "polygons"}) {
+    if (!Present(doc, key)) continue;
+    const JsonIn in(doc[key], key);
+    const std::string k = key;
+    if (k == "counters") ReadCounters(in, p);
+    else if (k == "attributes") AttributesFromJson(in, p.attributes);
+    else if (k == "library") LibraryFromJson(in, p.library);
+    else if (k == "elements") ElementsFromJson(in, p.elements);
+    else if (k == "defaults") DefaultsFromJson(in, p.elements);
+    else if (k == "selection") SelectionFromJson(in, p.selection);
+    else PolygonsFromJson(in, p.polygons);
+  }
 }
 
 } // namespace
@@ -61,6 +89,7 @@ bool ReadProjectFile(const std::string& path, Host& host, std::string& error) {
     return false;
   }
   const char* key = "place";
+  Project project;
   try {
     if (doc.contains("place")) {
       const Json& p = doc["place"];
@@ -75,32 +104,44 @@ bool ReadProjectFile(const std::string& path, Host& host, std::string& error) {
         stories.push_back({Ranged<int16_t>(e.at("number")), Ranged<int16_t>(e.at("uid")),
                            e.at("level").get<double>(), e.at("height").get<double>(),
                            e.at("name").get<std::string>()});
-      if (!host.GetStories().Replace(std::move(stories), Ranged<int16_t>(s.at("current")))) {
+      if (!project.stories.Replace(std::move(stories), Ranged<int16_t>(s.at("current")))) {
         error = path + ": key \"stories\" does not number its stories consecutively";
         return false;
       }
     }
+    key = "counters";
+    ReadModel(doc, project);
+  } catch (const ProjectKeyError& e) {
+    const std::string top = e.key.substr(0, e.key.find_first_of(".["));
+    error = path + ": key \"" + top + "\" is malformed (" + e.key + ": " + e.what() + ")";
+    return false;
   } catch (const std::exception&) {
     error = path + ": key \"" + key + "\" is malformed";
     return false;
   }
+  host.GetProject() = std::move(project);
   return true;
 }
 
 bool WriteProjectFile(const std::string& path, Host& host, std::string& error) {
+  Project& p = host.GetProject();
   Json doc;
   doc["format"] = "planora-project";
   doc["version"] = kVersion;
-  doc["counters"] = Json::object();
+  doc["counters"] = {{"uniqueId", p.elements.NextUniqueId()}, {"storyUid", p.stories.NextUid()}};
   doc["place"] = {{"city", host.place.city}, {"north", host.place.north}};
   Json stories = Json::array();
   for (const Story& s : host.GetStories().All())
     stories.push_back({{"number", s.number}, {"uid", s.uid}, {"level", s.level},
                        {"height", s.height}, {"name", s.name}});
   doc["stories"] = {{"current", host.GetStories().Current()}, {"list", stories}};
-  for (const char* key : {"attributes", "library", "elements", "defaults", "selection",
-                          "polygons", "addonData", "identityData"})
-    doc[key] = Json::array();
+  doc["attributes"] = AttributesToJson(p.attributes);
+  doc["library"] = LibraryToJson(p.library);
+  doc["elements"] = ElementsToJson(p.elements);
+  doc["defaults"] = DefaultsToJson(p.elements);
+  doc["selection"] = SelectionToJson(p.selection);
+  doc["polygons"] = PolygonsToJson(p.polygons);
+  for (const char* key : {"addonData", "identityData"}) doc[key] = Json::array();
   const std::string text = doc.dump(2) + "\n";
   const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
   {

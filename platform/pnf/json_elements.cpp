@@ -1,0 +1,223 @@
+// Elements, defaults, the selection and host polygons in the project file.
+#include <cstring>
+#include <set>
+
+#include "platform/pnf/project_json.h"
+#include "platform/project/record_bytes.h"
+
+namespace planora {
+
+namespace {
+
+bool AllZero(const ElementBytes& b) {
+  for (uint8_t x : b)
+    if (x) return false;
+  return true;
+}
+
+Json BodyToJson(const Body& b) {
+  Json vertices = Json::array(), edges = Json::array(), polygons = Json::array();
+  for (const auto& v : b.vertices) vertices.push_back({v[0], v[1], v[2]});
+  for (const BodyEdge& e : b.edges) edges.push_back({e.vertex1, e.vertex2, e.polygon1, e.polygon2});
+  for (const BodyPolygon& p : b.polygons)
+    polygons.push_back({{"material", p.material}, {"edges", p.edges}});
+  return {{"material", b.material}, {"flags", b.flags},   {"matrix", b.matrix},
+          {"vertices", vertices},   {"edges", edges},     {"polygons", polygons}};
+}
+
+Body BodyFromJson(const JsonIn& in) {
+  Body b;
+  b.material = in.At("material").Int<int16_t>();
+  b.flags = in.At("flags").Int<int32_t>();
+  b.matrix = in.At("matrix").Numbers<12>();
+  for (const JsonIn& v : in.At("vertices").Items()) b.vertices.push_back(v.Numbers<3>());
+  const auto nv = int64_t(b.vertices.size());
+  std::vector<JsonIn> polygons = in.At("polygons").Items();
+  const auto np = int64_t(polygons.size());
+  for (const JsonIn& e : in.At("edges").Items()) {
+    const std::vector<JsonIn> f = e.Items(4);
+    if (f.size() != 4) e.Fail("four numbers expected");
+    b.edges.push_back({int32_t(f[0].Int(1, nv)), int32_t(f[1].Int(1, nv)),
+                       int32_t(f[2].Int(0, np)), int32_t(f[3].Int(0, np))});
+  }
+  const auto ne = int64_t(b.edges.size());
+  for (const JsonIn& p : polygons) {
+    BodyPolygon polygon;
+    polygon.material = p.At("material").Int<int16_t>();
+    for (const JsonIn& e : p.At("edges").Items()) polygon.edges.push_back(int32_t(e.Int(-ne, ne)));
+    b.polygons.push_back(std::move(polygon));
+  }
+  return b;
+}
+
+Json ElementToJson(const Element& e) {
+  Json out = {{"type", e.Type()}, {"index", e.Index()},
+              {"record", BytesValue(e.bytes.data(), e.bytes.size())}};
+  if (!e.memo.Empty()) out["memo"] = MemoToJson(e.memo);
+  if (!AllZero(e.extra)) out["extra"] = BytesValue(e.extra.data(), e.extra.size());
+  if (e.userData)
+    out["userData"] = {{"version", e.userData->version}, {"sign", e.userData->sign},
+                       {"flags", e.userData->flags}, {"data", BytesValue(e.userData->bytes)}};
+  if (!e.registered.empty()) {
+    Json list = Json::array();
+    for (const auto& [owner, d] : e.registered)
+      list.push_back({{"developer", owner.first}, {"addOn", owner.second}, {"sign", d.sign},
+                      {"version", d.version}, {"flags", d.flags}, {"data", BytesValue(d.bytes)}});
+    out["registered"] = std::move(list);
+  }
+  if (!e.bodies.empty()) {
+    Json bodies = Json::array();
+    for (const Body& b : e.bodies) bodies.push_back(BodyToJson(b));
+    out["bodies"] = std::move(bodies);
+  }
+  if (!e.relations.empty()) {
+    Json lists = Json::array();
+    for (const auto& [list, bytes] : e.relations)
+      lists.push_back({{"list", list}, {"data", BytesValue(bytes)}});
+    out["relations"] = std::move(lists);
+  }
+  if (e.observed) out["observed"] = true;
+  if (e.deleted) out["deleted"] = true;
+  return out;
+}
+
+Element ElementFromJson(const JsonIn& in, int32_t type, int32_t index, int32_t nextUniqueId) {
+  Element e;
+  const auto record = in.At("record").Bytes(PlElemSize);
+  std::memcpy(e.bytes.data(), record.data(), PlElemSize);
+  if (e.Type() != type || e.Index() != index) in.At("record").Fail("type or index is not its place");
+  if (e.UniqueId() < 1 || e.UniqueId() >= nextUniqueId)
+    in.At("record").Fail("unique id not below the next one");
+  if (in.Has("memo")) e.memo = MemoFromJson(in.At("memo"));
+  if (in.Has("extra")) {
+    const auto extra = in.At("extra").Bytes(PlElemSize);
+    std::memcpy(e.extra.data(), extra.data(), PlElemSize);
+  }
+  if (in.Has("userData")) {
+    const JsonIn u = in.At("userData");
+    e.userData = ElementUserData{u.At("version").Int<int16_t>(), u.At("sign").Int<int16_t>(),
+                                 u.At("flags").Int<int32_t>(), u.At("data").Bytes(0)};
+  }
+  if (in.Has("registered"))
+    for (const JsonIn& r : in.At("registered").Items()) {
+      const OwnerId owner{r.At("developer").Int<uint32_t>(), r.At("addOn").Int<uint32_t>()};
+      if (e.registered.count(owner)) r.Fail("an owner twice");
+      e.registered[owner] = {r.At("sign").Int<int16_t>(), r.At("version").Int<int16_t>(),
+                             r.At("flags").Int<int32_t>(), r.At("data").Bytes(0)};
+    }
+  if (in.Has("bodies"))
+    for (const JsonIn& b : in.At("bodies").Items()) e.bodies.push_back(BodyFromJson(b));
+  if (in.Has("relations"))
+    for (const JsonIn& r : in.At("relations").Items()) {
+      const auto list = r.At("list").Int<int32_t>();
+      const int32_t size = RelationEntrySize(type, list);
+      if (!size || e.relations.count(list)) r.At("list").Fail("not a list of this type, or twice");
+      e.relations[list] = r.At("data").Bytes(0);
+      if (e.relations[list].size() % size_t(size) != 0) r.At("data").Fail("not whole entries");
+    }
+  if (in.Has("observed")) e.observed = in.At("observed").Flag();
+  if (in.Has("deleted")) e.deleted = in.At("deleted").Flag();
+  return e;
+}
+
+} // namespace
+
+Json ElementsToJson(const Elements& elements) {
+  Json out = Json::array();
+  for (int32_t type = 1; type <= PlElemTypeMax; ++type)
+    for (const Element& e : elements.OfType(type)) out.push_back(ElementToJson(e));
+  return out;
+}
+
+void ElementsFromJson(const JsonIn& in, Elements& out) {
+  Elements elements;
+  elements.SetNextUniqueId(out.NextUniqueId());
+  for (int32_t type = 1; type <= PlElemTypeMax; ++type) elements.Default(type) = out.Default(type);
+  int32_t lastType = 1;
+  std::set<int32_t> seen;
+  for (const JsonIn& item : in.Items()) {
+    const auto type = int32_t(item.At("type").Int(lastType, PlElemTypeMax));
+    const int32_t index = elements.Count(type) + 1;
+    if (item.At("index").Int<int32_t>() != index) item.At("index").Fail("not its place");
+    Element e = ElementFromJson(item, type, index, elements.NextUniqueId());
+    if (!seen.insert(e.UniqueId()).second) item.At("record").Fail("unique id taken");
+    elements.Append(std::move(e));
+    lastType = type;
+  }
+  out = std::move(elements);
+}
+
+Json DefaultsToJson(const Elements& elements) {
+  Json out = Json::array();
+  for (int32_t type = 1; type <= PlElemTypeMax; ++type) {
+    const Element& d = elements.Default(type);
+    Json item = {{"type", type}, {"record", BytesValue(d.bytes.data(), d.bytes.size())}};
+    if (!d.memo.Empty()) item["memo"] = MemoToJson(d.memo);
+    out.push_back(std::move(item));
+  }
+  return out;
+}
+
+void DefaultsFromJson(const JsonIn& in, Elements& out) {
+  const std::vector<JsonIn> items = in.Items(PlElemTypeMax);
+  if (items.size() != PlElemTypeMax) in.Fail("28 defaults expected");
+  for (size_t k = 0; k < items.size(); ++k) {
+    const auto type = int32_t(k + 1);
+    if (items[k].At("type").Int<int32_t>() != type) items[k].At("type").Fail("out of order");
+    const auto record = items[k].At("record").Bytes(PlElemSize);
+    if (Field<int32_t>(record.data(), PlElem_Type) != type) items[k].At("record").Fail("of another type");
+    Element d;
+    std::memcpy(d.bytes.data(), record.data(), PlElemSize);
+    if (items[k].Has("memo")) d.memo = MemoFromJson(items[k].At("memo"));
+    out.Default(type) = std::move(d);
+  }
+}
+
+Json SelectionToJson(const Selection& selection) {
+  Json entries = Json::array();
+  for (const SelectionEntry& e : selection.Entries())
+    entries.push_back({{"kind", e.kind}, {"index", e.index}, {"selector", e.selector}});
+  return {{"allStories", selection.AllStories()}, {"entries", std::move(entries)}};
+}
+
+void SelectionFromJson(const JsonIn& in, Selection& out) {
+  std::vector<SelectionEntry> entries;
+  for (const JsonIn& e : in.At("entries").Items()) {
+    const SelectionEntry entry{e.At("kind").Int<int32_t>(), e.At("index").Int<int32_t>(),
+                               e.At("selector").Int<int16_t>()};
+    if (!ElemTypeOfEntryKind(entry.kind) || entry.index < 1) e.Fail("names no element");
+    entries.push_back(entry);
+  }
+  out.Replace(std::move(entries), in.At("allStories").Flag());
+}
+
+Json PolygonsToJson(const Polygons& polygons) {
+  Json out = Json::array();
+  for (const auto& [id, p] : polygons.All()) {
+    Json points = Json::array(), arcs = Json::array();
+    for (const auto& pt : p.points) points.push_back({pt[0], pt[1]});
+    for (const PolygonArc& a : p.arcs)
+      arcs.push_back({{"begin", a.begin}, {"end", a.end}, {"angle", a.angle}});
+    out.push_back({{"id", id}, {"points", points}, {"ends", p.ends}, {"arcs", arcs}});
+  }
+  return out;
+}
+
+void PolygonsFromJson(const JsonIn& in, Polygons& out) {
+  Polygons polygons;
+  for (const JsonIn& item : in.Items()) {
+    const auto id = item.At("id").Int<int32_t>();
+    if (polygons.Find(id)) item.At("id").Fail("an id twice");
+    HostPolygon p;
+    for (const JsonIn& pt : item.At("points").Items()) p.points.push_back(pt.Numbers<2>());
+    const auto n = int64_t(p.points.size());
+    for (const JsonIn& e : item.At("ends").Items()) p.ends.push_back(int32_t(e.Int(0, n)));
+    for (const JsonIn& a : item.At("arcs").Items())
+      p.arcs.push_back({int32_t(a.At("begin").Int(1, n)), int32_t(a.At("end").Int(1, n)),
+                        a.At("angle").Number()});
+    polygons.Put(id, std::move(p));
+  }
+  out = std::move(polygons);
+}
+
+} // namespace planora

@@ -1,0 +1,166 @@
+// Attributes, parameter lists, memos and the library in the project file.
+#include <cstring>
+
+#include "platform/pnf/project_json.h"
+#include "platform/project/record_bytes.h"
+#include "platform/resfile/resource_file.h"
+
+namespace planora {
+
+namespace {
+
+constexpr size_t kEntrySize = sizeof(PlParamEntry);
+
+bool IsArrayEntry(const std::vector<uint8_t>& entries, size_t k) {
+  return Field<int16_t>(entries.data(), k * kEntrySize + offsetof(PlParamEntry, dimension)) ==
+         PlParamArray;
+}
+
+uint32_t FourCCOf(const JsonIn& in) {
+  const std::string text = in.Text(4);
+  if (text.size() != 4) in.Fail("four characters expected");
+  return (uint32_t(uint8_t(text[0])) << 24) | (uint32_t(uint8_t(text[1])) << 16) |
+         (uint32_t(uint8_t(text[2])) << 8) | uint32_t(uint8_t(text[3]));
+}
+
+} // namespace
+
+Json AttributesToJson(const Attributes& attributes) {
+  Json out = Json::array();
+  for (int32_t type = 1; type <= PlAttrTypeMax; ++type) {
+    Json items = Json::array();
+    for (const Attribute& a : attributes.OfType(type)) {
+      Json item = {{"record", BytesValue(a.record.data(), a.record.size())},
+                   {"definition", BytesValue(a.definition.data(), a.definition.size())}};
+      if (!a.skins.empty()) item["skins"] = BytesValue(a.skins);
+      items.push_back(std::move(item));
+    }
+    out.push_back({{"type", type}, {"items", std::move(items)}});
+  }
+  return out;
+}
+
+void AttributesFromJson(const JsonIn& in, Attributes& out) {
+  std::array<std::vector<Attribute>, PlAttrTypeMax> tables;
+  const std::vector<JsonIn> types = in.Items(PlAttrTypeMax);
+  if (types.size() != PlAttrTypeMax) in.Fail("7 attribute types expected");
+  for (size_t t = 0; t < types.size(); ++t) {
+    const auto type = int32_t(t + 1);
+    if (types[t].At("type").Int(1, PlAttrTypeMax) != type) types[t].At("type").Fail("out of order");
+    for (const JsonIn& item : types[t].At("items").Items(0x7FFF)) {
+      Attribute a;
+      const auto record = item.At("record").Bytes(PlAttrSize);
+      const auto definition = item.At("definition").Bytes(PlAttrDefSize);
+      std::memcpy(a.record.data(), record.data(), PlAttrSize);
+      std::memcpy(a.definition.data(), definition.data(), PlAttrDefSize);
+      if (Field<int32_t>(record.data(), PlAttr_Type) != type ||
+          Field<int16_t>(record.data(), PlAttr_Index) != int16_t(tables[t].size() + 1))
+        item.At("record").Fail("type or index is not its place");
+      if (Field<PlHandle>(definition.data(), PlAttrDef_Skins) != 0)
+        item.At("definition").Fail("holds a handle");
+      if (item.Has("skins")) {
+        a.skins = item.At("skins").Bytes(0);
+        if (type != 5 || a.skins.size() % PlSkinSize != 0) item.At("skins").Fail("not skins of 24 bytes");
+      }
+      tables[t].push_back(std::move(a));
+    }
+  }
+  out.ReplaceAll(std::move(tables));
+}
+
+Json ParamsToJson(const StoredParams& params) {
+  Json arrays = Json::array();
+  for (int32_t k = 0; k < params.Count(); ++k)
+    arrays.push_back(BytesValue(size_t(k) < params.arrays.size() ? params.arrays[size_t(k)]
+                                                                 : std::vector<uint8_t>{}));
+  return {{"entries", BytesValue(params.entries)}, {"arrays", std::move(arrays)}};
+}
+
+StoredParams ParamsFromJson(const JsonIn& in) {
+  StoredParams p;
+  p.entries = in.At("entries").Bytes(0);
+  if (p.entries.size() % kEntrySize != 0) in.At("entries").Fail("not entries of 568 bytes");
+  const std::vector<JsonIn> arrays = in.At("arrays").Items();
+  if (arrays.size() != size_t(p.Count())) in.At("arrays").Fail("one value per entry expected");
+  for (size_t k = 0; k < arrays.size(); ++k) {
+    p.arrays.push_back(arrays[k].Bytes(0));
+    const bool isArray = IsArrayEntry(p.entries, k);
+    if (!isArray && !p.arrays.back().empty()) arrays[k].Fail("entry is not an array");
+    if (isArray && Field<PlHandle>(p.entries.data(), k * kEntrySize + offsetof(PlParamEntry, value)))
+      in.At("entries").Fail("holds a handle");
+  }
+  return p;
+}
+
+Json MemoToJson(const StoredMemo& memo) {
+  Json slots = Json::array();
+  for (const auto& [slot, bytes] : memo.slots)
+    slots.push_back({{"slot", slot}, {"data", BytesValue(bytes)}});
+  Json out = {{"slots", std::move(slots)}};
+  if (memo.hasParams) out["params"] = ParamsToJson(memo.params);
+  return out;
+}
+
+StoredMemo MemoFromJson(const JsonIn& in) {
+  StoredMemo memo;
+  for (const JsonIn& s : in.At("slots").Items(std::size(PlMemoSlots))) {
+    const auto slot = s.At("slot").Int<int32_t>();
+    bool known = false;
+    for (int32_t k : PlMemoSlots) known = known || (k == slot && k != PlMemo_Params);
+    if (!known || memo.slots.count(slot)) s.At("slot").Fail("not a memo slot, or twice");
+    memo.slots[slot] = s.At("data").Bytes(0);
+  }
+  if (in.Has("params")) {
+    memo.hasParams = true;
+    memo.params = ParamsFromJson(in.At("params"));
+  }
+  return memo;
+}
+
+Json LibraryToJson(const Library& library) {
+  Json out = Json::array();
+  for (const LibPart& p : library.All()) {
+    Json sections = Json::array();
+    for (const auto& [key, bytes] : p.sections)
+      sections.push_back(
+          {{"code", FourCCText(key.first)}, {"subId", key.second}, {"data", BytesValue(bytes)}});
+    out.push_back({{"index", p.index},
+                   {"type", p.type},
+                   {"fileName", p.fileName},
+                   {"placeholder", p.placeholder},
+                   {"ownGuid", p.ownGuid},
+                   {"parentGuid", p.parentGuid},
+                   {"a", p.a},
+                   {"b", p.b},
+                   {"params", ParamsToJson(p.params)},
+                   {"sections", std::move(sections)},
+                   {"folder", p.folder}});
+  }
+  return out;
+}
+
+void LibraryFromJson(const JsonIn& in, Library& out) {
+  Library library;
+  for (const JsonIn& item : in.Items()) {
+    LibPart p;
+    if (item.At("index").Int<int32_t>() != library.Count() + 1) item.At("index").Fail("not its place");
+    p.type = item.At("type").Int<int32_t>();
+    p.fileName = item.At("fileName").Text(63);
+    p.placeholder = item.At("placeholder").Flag();
+    p.ownGuid = item.At("ownGuid").Text(127);
+    p.parentGuid = item.At("parentGuid").Text(127);
+    p.a = item.At("a").Number();
+    p.b = item.At("b").Number();
+    p.params = ParamsFromJson(item.At("params"));
+    for (const JsonIn& s : item.At("sections").Items()) {
+      const SectionKey key{FourCCOf(s.At("code")), s.At("subId").Int<int16_t>()};
+      if (p.sections.count(key)) s.Fail("a section twice");
+      p.sections[key] = s.At("data").Bytes(0);
+    }
+    p.folder = item.At("folder").Text(4096);
+    library.Add(std::move(p));
+  }
+  out = std::move(library);
+}
+
+} // namespace planora

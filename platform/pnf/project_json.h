@@ -1,0 +1,33 @@
+// The project's parts as values of the project file and back. Readers throw
+// ProjectKeyError naming the key of the first bad value; they check every
+// length, count and index against what the value holds.
+#pragma once
+
+#include "platform/pnf/json_values.h"
+#include "platform/project/project.h"
+
+namespace planora {
+
+Json AttributesToJson(const Attributes& attributes);
+void AttributesFromJson(const JsonIn& in, Attributes& out);
+
+Json ParamsToJson(const StoredParams& params);
+StoredParams ParamsFromJson(const JsonIn& in);
+Json MemoToJson(const StoredMemo& memo);
+StoredMemo MemoFromJson(const JsonIn& in);
+
+Json LibraryToJson(const Library& library);
+void LibraryFromJson(const JsonIn& in, Library& out);
+
+Json ElementsToJson(const Elements& elements);
+// Elements need the counters read first: every unique id lies below the next one.
+void ElementsFromJson(const JsonIn& in, Elements& out);
+Json DefaultsToJson(const Elements& elements);
+void DefaultsFromJson(const JsonIn& in, Elements& out);
+
+Json SelectionToJson(const Selection& selection);
+void SelectionFromJson(const JsonIn& in, Selection& out);
+Json PolygonsToJson(const Polygons& polygons);
+void PolygonsFromJson(const JsonIn& in, Polygons& out);
+
+} // namespace planora
