@@ -6,6 +6,7 @@
 #include "platform/events/event_injector.h"
 #include "platform/loader/addon_module.h"
 #include "platform/loader/startup.h"
+#include "platform/pnf/project_file.h"
 
 namespace planora {
 
@@ -67,6 +68,16 @@ PlErr Harness::registerInterface(const std::string& name) {
 }
 PlErr Harness::initialize(const std::string& name) { return Initialize(host_, module(name)); }
 PlErr Harness::freeData(const std::string& name) { return FreeData(host_, module(name)); }
+
+void Harness::saveProject(const std::string& path) {
+  std::string error;
+  if (!WriteProjectFile(path, host_, error)) throw std::runtime_error(error);
+}
+
+void Harness::loadProject(const std::string& path) {
+  std::string error;
+  if (!ReadProjectFile(path, host_, error)) throw std::runtime_error(error);
+}
 
 PlErr Harness::fileType(const std::string& name, int16_t mode, const std::string& path) {
   ModuleRecord& m = module(name);

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/harness/project_builder.h"
+#include "platform/harness/record_view.h"
 #include "platform/host/host.h"
 
 namespace planora {
@@ -59,6 +61,13 @@ class Harness {
   PlErr fileType(const std::string& module, int16_t mode, const std::string& path);
   PlErr menu(const std::string& text);
 
+  // The project of this host, built and read by tests.
+  ProjectBuilder& project() { return project_; }
+  // Writes the project file; throws std::runtime_error when it cannot.
+  void saveProject(const std::string& path);
+  // Replaces this host's project by the one in the file; throws on a bad file.
+  void loadProject(const std::string& path);
+
   MemoryManager& memory() { return host_.Memory(); }
   GuidManager& guids() { return host_.Guids(); }
   Clock& clock() { return host_.GetClock(); }
@@ -71,6 +80,7 @@ class Harness {
 
  private:
   Host host_;
+  ProjectBuilder project_{host_};
   bool started_ = false;
 };
 
