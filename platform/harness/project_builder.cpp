@@ -80,6 +80,16 @@ Element& ProjectBuilder::element(int32_t type, int32_t index) {
   return *e;
 }
 
+LibPart MakeLibPart(int32_t type, const std::string& fileName, const std::string& ownGuid,
+                    const std::string& parentGuid) {
+  LibPart p;
+  p.type = type;
+  p.fileName = fileName;
+  p.ownGuid = ownGuid;
+  p.parentGuid = parentGuid;
+  return p;
+}
+
 ElementBytes DefaultElement(int32_t type) { return Elements().Default(type).bytes; }
 
 PlParamEntry MakeParam(const std::string& name, int32_t type, double value, const std::string& text) {

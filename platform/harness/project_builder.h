@@ -41,6 +41,9 @@ class ProjectBuilder {
   int32_t last_ = 0;
 };
 
+// A library part of that type and file name.
+LibPart MakeLibPart(int32_t type, const std::string& fileName, const std::string& ownGuid = {},
+                    const std::string& parentGuid = {});
 // A host element of that type with the defaults of a new project.
 ElementBytes DefaultElement(int32_t type);
 // A parameter entry of a single value (type 12 takes the text).

@@ -13,6 +13,7 @@ class RecordView {
  public:
   explicit RecordView(const void* bytes) : p_(static_cast<const uint8_t*>(bytes)) {}
   template <typename C>
+    requires requires(const C& c) { c.data(); }
   explicit RecordView(const C& container) : p_(reinterpret_cast<const uint8_t*>(container.data())) {}
 
   template <typename T> T get(size_t offset) const {
