@@ -407,7 +407,8 @@ bool ElemRec_GetPlacement(ElemRecArray array, int32_t i, P3Vector* origin, P3Vec
     case ElemType_Slab:
     case ElemType_Mesh: {
       const PlHandle coords = Slot(array, i, PlMemo_Coords);
-      if (!coords || HandleSize(coords) < 3 * 16) return false;
+      // More than two points: entry 0 is not a point.
+      if (!coords || HandleSize(coords) < 4 * 16) return false;
       const auto* p = static_cast<const uint8_t*>(HandleAddress(coords));
       *origin = P3Vector(GetF64(p, 16), GetF64(p, 24), d(96));
       return direction(GetF64(p, 16), GetF64(p, 24), GetF64(p, 32), GetF64(p, 40));

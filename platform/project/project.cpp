@@ -55,9 +55,11 @@ PlErr Project::StretchWall(int32_t index, int16_t selector, const double (&refer
   const size_t at = selector == 1 ? PlElem_WallBeginX : PlElem_WallBeginX + 16;
   const double x = Field<double>(wall->bytes.data(), at);
   const double y = Field<double>(wall->bytes.data(), at + 8);
-  // The reference point must name the end that moves (within a millimetre).
-  if (std::abs(x - reference[0]) > 1e-3 || std::abs(y - reference[1]) > 1e-3)
-    return PlErr_BadParameter;
+  // The reference point must name the end that moves (within a millimetre),
+  // unless that end is at the target already.
+  const auto near = [](double a, double b) { return std::abs(a - b) <= 1e-3; };
+  if (near(x, target[0]) && near(y, target[1])) return PlErr_None;
+  if (!near(x, reference[0]) || !near(y, reference[1])) return PlErr_BadParameter;
   SetField<double>(wall->bytes.data(), at, target[0]);
   SetField<double>(wall->bytes.data(), at + 8, target[1]);
   return PlErr_None;
