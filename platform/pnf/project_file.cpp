@@ -32,9 +32,9 @@ bool SyncPath(const std::string& path, int flags) {
 }
 
 // Files written before the project held its model keep these keys as empty
-// lists; such a key reads as absent.
+// lists (and the counters as an empty object); such a key reads as absent.
 bool Present(const Json& doc, const char* key) {
-  return doc.contains(key) && !(doc[key].is_array() && doc[key].empty());
+  return doc.contains(key) && !((doc[key].is_array() || doc[key].is_object()) && doc[key].empty());
 }
 
 void ReadCounters(const JsonIn& in, Project& p) {

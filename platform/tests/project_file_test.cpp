@@ -1,0 +1,218 @@
+// The project file: a project with every part of the element model saved,
+// read back into another host and saved again byte for byte, by the harness
+// and by planora itself; damaged files refused, naming the key.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/harness/harness.h"
+
+namespace planora {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Dir() {
+  const std::string dir = testing::TempDir() + "project_file_" +
+                          testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::vector<uint8_t> Bytes(std::initializer_list<int> b) {
+  std::vector<uint8_t> out;
+  for (int x : b) out.push_back(uint8_t(x));
+  return out;
+}
+
+// Every kind of thing the project file holds, with values that are easy to
+// lose: negative story numbers, array parameters, 'MM' data, deleted elements.
+void BuildProject(Harness& h) {
+  ProjectBuilder& p = h.project();
+  p.addStory(-1, -3.0, "Basement").addStory(1, 3.0, "First").addStory(2, 6.5, "Roof level");
+  p.addPen("Grey", 0.5, 0.5, 0.5).addAttribute(2, "Walls").addAttribute(7, "Budapest");
+  Attribute composite = MakeAttribute(5, 0, "Cavity");
+  composite.skins = std::vector<uint8_t>(48, 0x21);
+  PlErr error = PlErr_None;
+  p.model().attributes.Create(5, composite, error);
+
+  LibPart door = MakeLibPart(3, "Door 90", "{00000001-0000-0000-0000-000000000000}-{00000002-0000-0000-0000-000000000000}",
+                             "{1C5E3F21-0D4B-4A8E-9B7C-2E6F8A1D3B01}-{00000000-0000-0000-0000-000000000000}");
+  door.a = 0.9;
+  door.b = 2.1;
+  AddParam(door.params, MakeParam("Leaf", 2, 0.85));
+  AddParam(door.params, MakeArrayParam("Panels", 2, 2, 1), std::vector<uint8_t>(16, 0x3F));
+  AddParam(door.params, MakeArrayParam("Labels", 12, 1, 2), Bytes({'a', 0, 'b', 'c', 0}));
+  door.sections[{PlFourCC("3DSC"), 0}] = Bytes({'B', 'L', 'O', 'C', 'K'});
+  door.sections[{PlFourCC("IFCS"), -1}] = Bytes({0, 1, 2, 255});
+  door.folder = "/data/IFC_LIB_OBJ/tmp";
+  p.addLibPart(door);
+  LibPart ghost = MakeLibPart(4, "Ghost");
+  ghost.placeholder = true;
+  p.addLibPart(ghost);
+
+  ElementBytes wall = DefaultElement(1);
+  PutField<double>(wall.data(), 224, 5.5);
+  StoredMemo memo;
+  memo.slots[0] = std::vector<uint8_t>(48, 7);
+  memo.slots[4] = Bytes({0, 0, 0, 0, 2, 0, 0, 0});
+  p.addElement(wall, memo);
+  Element& w = p.element(1, p.last());
+  w.extra[10] = 0x99;
+  w.userData = ElementUserData{100, 0x5757, 10, std::vector<uint8_t>(72, 0x4D)};
+  w.registered[{0x4B762F64, 0xE7DC5237}] = {0x4D4D, 2, 8, Bytes({1, 2, 3})};
+  w.bodies.push_back(MakeBox({0, 0, 0}, {5.5, 0.3, 3}, 1));
+  w.relations[1] = std::vector<uint8_t>(32, 1);
+  w.relations[4] = Bytes({3, 0, 0, 0});
+  w.observed = true;
+
+  ElementBytes d = DefaultElement(5);
+  PutField<int32_t>(d.data(), 208, 1);
+  PutField<int16_t>(d.data(), 28, -1);
+  StoredMemo doorMemo;
+  doorMemo.hasParams = true;
+  doorMemo.params = door.params;
+  p.addElement(d, doorMemo);
+  p.addElement(d);
+  p.model().Delete(5, p.last());
+
+  ElementBytes zone = DefaultElement(17);
+  std::strcpy(reinterpret_cast<char*>(zone.data() + 88), "Kitchen");
+  p.addElement(zone);
+  p.element(17, p.last()).relations[3] = std::vector<uint8_t>(24, 2);
+
+  PutField<double>(p.model().elements.Default(1).bytes.data(), 112, 0.25);
+  p.model().elements.Default(8).memo.slots[24] = std::vector<uint8_t>(16, 5);
+  p.select({{1, 1}, {5, 1}}, true);
+  p.addPolygon(12, {{{0, 0}, {2, 0}, {2, 1}, {0, 0}}, {4}, {{2, 3, -0.5}}});
+  p.model().stories.MakeCurrent(1);
+}
+
+TEST(ProjectFile, EverythingSavedReadsBackAndSavesByteForByte) {
+  const std::string dir = Dir();
+  Harness first;
+  BuildProject(first);
+  first.saveProject(dir + "a.pnf");
+  Harness second;
+  second.loadProject(dir + "a.pnf");
+  Project& a = first.project().model();
+  Project& b = second.project().model();
+  for (int32_t type = 1; type <= PlElemTypeMax; ++type) {
+    EXPECT_EQ(a.elements.OfType(type), b.elements.OfType(type)) << "elements of type " << type;
+    EXPECT_EQ(a.elements.Default(type), b.elements.Default(type)) << "defaults of type " << type;
+  }
+  EXPECT_EQ(b.elements.NextUniqueId(), a.elements.NextUniqueId());
+  ASSERT_EQ(b.library.Count(), 2);
+  EXPECT_EQ(b.library.Find(1)->params, a.library.Find(1)->params);
+  EXPECT_EQ(b.library.Find(1)->sections, a.library.Find(1)->sections);
+  EXPECT_EQ(b.library.Find(1)->parentGuid, a.library.Find(1)->parentGuid);
+  EXPECT_TRUE(b.library.Find(2)->placeholder);
+  EXPECT_EQ(b.attributes.Find(5, 1)->skins, std::vector<uint8_t>(48, 0x21));
+  EXPECT_EQ(b.attributes.Find(7, 1)->Name(), "Budapest");
+  EXPECT_EQ(b.stories.First(), -1);
+  EXPECT_EQ(b.stories.Current(), 1);
+  EXPECT_EQ(b.stories.NextUid(), a.stories.NextUid());
+  EXPECT_EQ(b.selection.Entries(), a.selection.Entries());
+  EXPECT_TRUE(b.selection.AllStories());
+  EXPECT_EQ(*b.polygons.Find(12), *a.polygons.Find(12));
+  second.saveProject(dir + "b.pnf");
+  EXPECT_EQ(Slurp(dir + "a.pnf"), Slurp(dir + "b.pnf"));
+  EXPECT_EQ(Slurp(dir + "a.pnf").find("\"data\": \"\""), std::string::npos)
+      << "no handle id reached the file";
+}
+
+TEST(ProjectFile, PlanoraLoadsAndSavesTheSameBytes) {
+  const std::string dir = Dir();
+  {
+    Harness h;
+    BuildProject(h);
+    h.saveProject(dir + "built.pnf");
+  }
+  const std::string cmd = std::string(PL_BIN_DIR) + "/planora -q -p " + dir + "built.pnf -o " +
+                          dir + "again.pnf list >/dev/null 2>" + dir + "err.txt";
+  const int raw = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << Slurp(dir + "err.txt");
+  EXPECT_EQ(Slurp(dir + "built.pnf"), Slurp(dir + "again.pnf"))
+      << "a project saved by planora and loaded again holds the same bytes";
+}
+
+TEST(ProjectFile, DamagedFilesAreRefusedNamingTheKey) {
+  const std::string dir = Dir();
+  {
+    Harness h;
+    BuildProject(h);
+    h.saveProject(dir + "good.pnf");
+  }
+  const Json good = Json::parse(Slurp(dir + "good.pnf"));
+  const struct {
+    const char* what;
+    std::function<void(Json&)> damage;
+    const char* key;
+  } cases[] = {
+      {"a short element record", [](Json& j) { j["elements"][0]["record"] = "AAAA"; }, "elements[0].record"},
+      {"no base64", [](Json& j) { j["elements"][0]["extra"] = "!!"; }, "elements[0].extra"},
+      {"a unique id the counter passed", [](Json& j) { j["counters"]["uniqueId"] = 2; }, "elements[1].record"},
+      {"elements out of type order", [](Json& j) { std::swap(j["elements"][0], j["elements"][3]); }, "elements"},
+      {"an index not its place", [](Json& j) { j["elements"][1]["index"] = 5; }, "elements[1].index"},
+      {"a memo slot that is none", [](Json& j) { j["elements"][0]["memo"]["slots"][0]["slot"] = 12; }, "slot"},
+      {"parameters cut short",
+       [](Json& j) { j["library"][0]["params"]["entries"] = "AAAA"; }, "library[0].params.entries"},
+      {"one array value too few",
+       [](Json& j) { j["library"][0]["params"]["arrays"].erase(0); }, "library[0].params.arrays"},
+      {"an edge to no vertex",
+       [](Json& j) { j["elements"][0]["bodies"][0]["edges"][0][0] = 99; }, "bodies[0].edges[0][0]"},
+      {"a relation list of part entries",
+       [](Json& j) { j["elements"][0]["relations"][1]["data"] = "AAA="; }, "relations[1].data"},
+      {"six attribute types", [](Json& j) { j["attributes"].erase(6); }, "attributes"},
+      {"a selection entry of no kind",
+       [](Json& j) { j["selection"]["entries"][0]["kind"] = 30; }, "selection.entries[0]"},
+      {"a polygon end past its points", [](Json& j) { j["polygons"][0]["ends"][0] = 9; }, "polygons[0].ends[0]"},
+      {"defaults of another type",
+       [](Json& j) { j["defaults"][1]["record"] = j["defaults"][0]["record"]; }, "defaults[1].record"},
+  };
+  for (const auto& c : cases) {
+    Json bad = good;
+    c.damage(bad);
+    const std::string path = dir + "bad.pnf";
+    std::ofstream(path, std::ios::binary) << bad.dump(2);
+    Harness h;
+    try {
+      h.loadProject(path);
+      ADD_FAILURE() << c.what << ": read";
+    } catch (const std::runtime_error& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(c.key), std::string::npos) << c.what << ": " << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << "one line";
+    }
+    EXPECT_EQ(h.project().model().elements.Count(1), 0) << c.what << ": nothing of it kept";
+  }
+}
+
+TEST(ProjectFile, FilesOfTheFirstPlanoraStillRead) {
+  const std::string dir = Dir();
+  std::ofstream(dir + "old.pnf") << R"({"format": "planora-project", "version": 1, "counters": {},
+    "place": {"city": 0, "north": 0.0},
+    "stories": {"current": 0, "list": [{"number": 0, "uid": 1, "level": 0.0, "height": 3.0, "name": "G"}]},
+    "attributes": [], "library": [], "elements": [], "defaults": [], "selection": [],
+    "polygons": [], "addonData": [], "identityData": []})";
+  Harness h;
+  h.loadProject(dir + "old.pnf");
+  EXPECT_EQ(h.project().model().attributes.Count(1), 8) << "a new project's attributes";
+  EXPECT_EQ(h.project().model().stories.Find(0)->name, "G");
+}
+
+} // namespace
+} // namespace planora

@@ -1,0 +1,331 @@
+// The host's element model through its slots: story commands with the
+// elements they move, element creation and changes by mask, list changes,
+// deletion, 'STRE', user data, defaults, selection, the 3D queries, host
+// polygons, QBElements, and the library's one-at-a-time part creation.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/harness/harness.h"
+
+namespace planora {
+namespace {
+
+class ModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override { h.host().SetActiveModule(h.linkInProcess("torvex")); }
+  void TearDown() override {
+    for (const Fault& f : h.faults().All()) ADD_FAILURE() << f.kind << ": " << f.detail;
+  }
+  PlErr Story(int32_t code, int16_t n, double v, const char* name = "") {
+    uint8_t c[PlStoryCommandSize] = {};
+    PutField<int32_t>(c, 0, code);
+    PutField<int16_t>(c, 4, n);
+    PutField<double>(c, 8, v);
+    std::strcpy(reinterpret_cast<char*>(c + 24), name);
+    return PlSlotAs<71>(t)(0, PlFourCC("CSTO"), c, nullptr);
+  }
+  PlHandle Handle(const void* bytes, size_t n) {
+    const PlHandle x = h.memory().New(int32_t(n));
+    std::memcpy(h.memory().Address(x), bytes, n);
+    return x;
+  }
+  Project& p() { return h.project().model(); }
+  PlErr Subtype(const char* part, const char* pair) {
+    std::string a = part, b = pair;
+    return PlSlotAs<73>(t)(0, PlFourCC("CLST"), a.data(), b.data());
+  }
+
+  Harness h;
+  const PlHostTable& t = h.host().Table();
+};
+
+TEST_F(ModelTest, StoryCommandsKeepLevelsAndMoveTheirElements) {
+  ElementBytes w = DefaultElement(1);
+  h.project().addStory(1, 3.0, "One").addElement(w);
+  PutField<int16_t>(w.data(), 28, 1);
+  h.project().addElement(w);
+  ASSERT_EQ(Story(2, 0, 1.0, "Mezz"), PlErr_None);
+  EXPECT_EQ(p().stories.Find(1)->name, "Mezz");
+  EXPECT_EQ(p().stories.Find(1)->level, 1.0);
+  EXPECT_EQ(p().stories.Find(2)->level, 4.0) << "the stories above raised";
+  EXPECT_EQ(h.project().element(1, 2).Story(), 2) << "the element moved with its story";
+  EXPECT_EQ(h.project().element(1, 1).Story(), 0);
+  ASSERT_EQ(Story(4, 0, 2.0), PlErr_None);
+  EXPECT_EQ(p().stories.Find(1)->level, 2.0);
+  EXPECT_EQ(p().stories.Find(2)->level, 5.0);
+  EXPECT_EQ(Story(4, 0, -1.0), PlErr_None) << "no positive height: nothing changes";
+  ASSERT_EQ(Story(3, 0, 2.5, "Cellar"), PlErr_None);
+  EXPECT_EQ(p().stories.First(), -1);
+  EXPECT_EQ(p().stories.Find(-1)->level, -2.5);
+  ASSERT_EQ(Story(1, 0, 0.0), PlErr_None);
+  EXPECT_EQ(p().stories.Find(0)->name, "Cellar") << "the story below 0 became 0";
+  EXPECT_EQ(h.project().element(1, 1).Story(), 1);
+  EXPECT_EQ(h.project().element(1, 2).Story(), 3);
+  EXPECT_EQ(Story(2, 9, 1.0), PlErr_BadParameter);
+  EXPECT_EQ(Story(2, 0, 0.0), PlErr_BadParameter) << "no height";
+  EXPECT_EQ(Story(0, 3, 0.0), PlErr_None);
+  EXPECT_EQ(p().stories.Current(), 3);
+  EXPECT_EQ(Story(7, 3, 0.0), PlErr_BadParameter);
+}
+
+TEST_F(ModelTest, ElementsChangeByMaskButNeverTheirIdentity) {
+  ElementBytes w = DefaultElement(1);
+  const int32_t a = h.project().addElement(w).last();
+  const int32_t uid = h.project().element(1, a).UniqueId();
+  ElementBytes changed = h.project().element(1, a).bytes;
+  PutField<double>(changed.data(), 112, 0.5);
+  PutField<int32_t>(changed.data(), 12, 999);
+  PutField<double>(changed.data(), 120, 9.0);
+  uint8_t mask[600] = {};
+  std::memset(mask, 255, 16);
+  std::memset(mask + 112, 255, 8);
+  EXPECT_EQ(PlSlotAs<152>(t)(0, changed.data(), mask, 0, 0, 0), PlErr_None);
+  const RecordView e(h.project().element(1, a).bytes);
+  EXPECT_EQ(e.f64(112), 0.5);
+  EXPECT_EQ(e.i32(12), uid) << "the unique id is the host's";
+  EXPECT_EQ(e.f64(120), 0.3) << "mask 0: kept";
+  PutField<int16_t>(changed.data(), 28, 7);
+  std::memset(mask + 28, 255, 2);
+  EXPECT_EQ(PlSlotAs<152>(t)(0, changed.data(), mask, 0, 0, 0), PlErr_BadParameter)
+      << "onto a story that does not exist";
+
+  uint8_t head[64] = {};
+  PutField<int32_t>(head, 0, 1);
+  PutField<int32_t>(head, 8, a);
+  const PlHandle heads = Handle(head, 64);
+  uint8_t memo[128] = {};
+  std::vector<uint8_t> points(48, 3);
+  PutField<PlHandle>(memo, 0, Handle(points.data(), points.size()));
+  PutField<int16_t>(changed.data(), 28, 0);
+  std::memset(mask, 255, sizeof mask);
+  EXPECT_EQ(PlSlotAs<153>(t)(0, heads, 1, changed.data(), memo, mask), PlErr_None);
+  EXPECT_EQ(h.project().element(1, a).memo.slots.at(0), points);
+  EXPECT_EQ(h.project().element(1, a).bytes[32], 1) << "it has a memo now";
+  EXPECT_EQ(RecordView(h.memory().Address(heads)).i32(12), uid) << "the head written back";
+  EXPECT_EQ(PlSlotAs<155>(t)(0, heads, 1), PlErr_None);
+  EXPECT_EQ(PlSlotAs<155>(t)(0, heads, 1), PlErr_NotFound) << "deleted already";
+  EXPECT_EQ(PlSlotAs<155>(t)(0, heads, 2), PlErr_BadParameter) << "more heads than the handle holds";
+  h.memory().Dispose(heads);
+  h.memory().Dispose(RecordView(memo).get<PlHandle>(0));
+  const int32_t b = h.project().addElement(w).last();
+  EXPECT_GT(h.project().element(1, b).UniqueId(), uid) << "ids are never reused";
+}
+
+TEST_F(ModelTest, StretchUserDataAndDefaults) {
+  ElementBytes w = DefaultElement(1);
+  PutField<double>(w.data(), 224, 4.0);
+  const int32_t a = h.project().addElement(w).last();
+  uint8_t entry[16] = {};
+  PutField<int32_t>(entry, 0, 1);
+  PutField<int32_t>(entry, 4, a);
+  PutField<int16_t>(entry, 8, 2);
+  const PlHandle entries = Handle(entry, 16);
+  uint8_t edit[160];
+  std::memset(edit, 0x30, sizeof edit);
+  PutField<uint32_t>(edit, 0, PlFourCC("STRE"));
+  PutField<double>(edit, 24, 4.0);
+  PutField<double>(edit, 32, 0.0);
+  PutField<double>(edit, 48, 6.0);
+  PutField<double>(edit, 56, 1.0);
+  EXPECT_EQ(PlSlotAs<156>(t)(0, entries, 1, edit), PlErr_None);
+  EXPECT_EQ(RecordView(h.project().element(1, a).bytes).f64(232), 1.0);
+  PutField<double>(edit, 24, 8.0);
+  PutField<double>(edit, 48, 9.0);
+  EXPECT_EQ(PlSlotAs<156>(t)(0, entries, 1, edit), PlErr_BadParameter) << "no end at the reference";
+  h.memory().Dispose(entries);
+
+  uint8_t head[64] = {};
+  PutField<int32_t>(head, 0, 1);
+  PutField<int32_t>(head, 8, a);
+  const uint8_t bytes[5] = {1, 2, 3, 4, 5};
+  const PlHandle data = Handle(bytes, 5);
+  const PlUserDataRecord set{100, 0x5757, 10, 0, data};
+  EXPECT_EQ(PlSlotAs<161>(t)(0, head, &set), PlErr_None);
+  h.memory().Dispose(data);
+  PlUserDataRecord got{};
+  ASSERT_EQ(PlSlotAs<160>(t)(0, head, &got), PlErr_None);
+  EXPECT_EQ(got.version, 100);
+  EXPECT_EQ(h.memory().Size(got.data), 5) << "a new handle with a copy";
+  h.memory().Dispose(got.data);
+  PutField<int32_t>(head, 8, 5);
+  EXPECT_EQ(PlSlotAs<160>(t)(0, head, &got), PlErr_NotFound);
+
+  uint8_t element[600] = {};
+  PutField<int32_t>(element, 0, 1);
+  PutField<double>(element, 112, 0.45);
+  PutField<int32_t>(element, 8, 77);
+  uint8_t mask[608] = {};
+  std::memset(mask + 112, 255, 8);
+  std::memset(mask + 8, 255, 4);
+  ASSERT_EQ(PlSlotAs<151>(t)(0, element, nullptr, mask), PlErr_None);
+  uint8_t defaults[600] = {};
+  PutField<int32_t>(defaults, 0, 1);
+  ASSERT_EQ(PlSlotAs<141>(t)(0, defaults, nullptr), PlErr_None);
+  EXPECT_EQ(RecordView(defaults).f64(112), 0.45);
+  EXPECT_EQ(RecordView(defaults).i32(8), 0) << "never the index";
+}
+
+TEST_F(ModelTest, SelectionInformationAndEntriesByStory) {
+  h.project().addStory(1, 3.0, "One");
+  ElementBytes w = DefaultElement(1);
+  const int32_t a = h.project().addElement(w).last();
+  PutField<int16_t>(w.data(), 28, 1);
+  const int32_t b = h.project().addElement(w).last();
+  uint8_t info[PlSelectionInfoSize];
+  PlHandle entries = 0;
+  EXPECT_EQ(PlSlotAs<190>(t)(0, info, nullptr, 0), PlErr_NothingSelected);
+  uint8_t list[32] = {};
+  PutField<int32_t>(list, 0, 2);
+  PutField<int32_t>(list, 4, a);
+  PutField<int32_t>(list, 16, 1);
+  PutField<int32_t>(list, 20, b);
+  const PlHandle picked = Handle(list, 32);
+  ASSERT_EQ(PlSlotAs<158>(t)(0, picked, 2, 0), PlErr_None);
+  h.memory().Dispose(picked);
+  ASSERT_EQ(PlSlotAs<190>(t)(0, info, nullptr, 0), PlErr_None);
+  EXPECT_EQ(RecordView(info).i32(0), 0);
+  EXPECT_EQ(RecordView(info).i32(4), 2);
+  EXPECT_EQ(RecordView(info).i32(8), 1);
+  ASSERT_EQ(PlSlotAs<190>(t)(0, info, &entries, 0), PlErr_None);
+  EXPECT_EQ(h.memory().Size(entries), 16) << "only the entry on the current story";
+  EXPECT_EQ(RecordView(h.memory().Address(entries)).i32(0), 2) << "the kind as selected";
+  h.memory().Dispose(entries);
+  p().stories.MakeCurrent(1);
+  p().selection.SetAllStories(true);
+  ASSERT_EQ(PlSlotAs<190>(t)(0, info, &entries, 0), PlErr_None);
+  EXPECT_EQ(h.memory().Size(entries), 32);
+  h.memory().Dispose(entries);
+}
+
+TEST_F(ModelTest, BodiesAreNumberedOverElementsAndAnsweredByKind) {
+  ElementBytes w = DefaultElement(1);
+  h.project().addElement(w).addElement(w);
+  h.project().element(1, 1).bodies.push_back(MakeBox({0, 0, 0}, {1, 2, 3}, 1));
+  h.project().element(1, 2).bodies.push_back(MakeOpenSheet({{0, 0}, {1, 0}, {1, 1}}, 2.0, 1));
+  h.project().element(1, 2).bodies.push_back(
+      MakePrism({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{1, 1}, {1, 2}, {2, 2}, {2, 1}}}, 0, 1, 1));
+  int32_t range[2] = {};
+  uint8_t head[64] = {};
+  PutField<int32_t>(head, 8, 2);
+  ASSERT_EQ(PlSlotAs<170>(t)(0, 1, head, range), PlErr_None);
+  EXPECT_EQ(range[0] * 10 + range[1], 23);
+  int32_t n = 0;
+  ASSERT_EQ(PlSlotAs<210>(t)(0, 1, &n), PlErr_None);
+  EXPECT_EQ(n, 3);
+  uint8_t c[PlComponentSize] = {};
+  PutField<int32_t>(c, 0, 1);
+  PutField<int32_t>(c, 4, 1);
+  ASSERT_EQ(PlSlotAs<211>(t)(0, c), PlErr_None);
+  EXPECT_EQ(RecordView(c).i32(80), 8);
+  EXPECT_EQ(RecordView(c).i32(124), 12);
+  EXPECT_EQ(RecordView(c).i32(120), 6);
+  EXPECT_EQ(RecordView(c).f64(136 + 40), 1.0) << "identity matrix";
+  std::memset(c, 0, sizeof c);
+  PutField<int32_t>(c, 0, 2);
+  PutField<int32_t>(c, 4, 2);
+  ASSERT_EQ(PlSlotAs<211>(t)(0, c), PlErr_None);
+  EXPECT_EQ(RecordView(c).i32(32), 5);
+  EXPECT_EQ(RecordView(c).i32(36), 8);
+  // Every edge is walked once each way: the box is closed.
+  int32_t sum = 0;
+  for (int32_t slot = 1; slot <= 24; ++slot) {
+    std::memset(c, 0, sizeof c);
+    PutField<int32_t>(c, 0, 3);
+    PutField<int32_t>(c, 4, slot);
+    ASSERT_EQ(PlSlotAs<211>(t)(0, c), PlErr_None);
+    sum += RecordView(c).i32(16);
+  }
+  EXPECT_EQ(sum, 0);
+  std::memset(c, 0, sizeof c);
+  PutField<int32_t>(c, 0, 5);
+  PutField<int32_t>(c, 4, 8);
+  ASSERT_EQ(PlSlotAs<211>(t)(0, c), PlErr_None);
+  EXPECT_EQ(RecordView(c).f64(16 + 16), 3.0);
+  PutField<int32_t>(c, 0, 7);
+  PutField<int32_t>(c, 4, 1);
+  ASSERT_EQ(PlSlotAs<211>(t)(0, c), PlErr_None);
+  EXPECT_EQ(RecordView(c).text(24, 200), "Generic");
+  p().model3d.FailKind(1, int32_t(0x8106012Eu));
+  PutField<int32_t>(c, 0, 1);
+  EXPECT_EQ(PlSlotAs<211>(t)(0, c), int32_t(0x8106012Eu));
+  const Body prism = h.project().element(1, 2).bodies[1];
+  EXPECT_EQ(prism.polygons[0].edges.size(), 9u) << "outline, separator, hole";
+}
+
+TEST_F(ModelTest, PolygonsComeAsAMemoAndQbObjectsWorkOnElements) {
+  h.project().addPolygon(5, {{{0, 0}, {1, 0}, {0, 0}}, {3}, {}});
+  int32_t id = 5;
+  uint8_t answer[128] = {};
+  ASSERT_EQ(PlSlotAs<70>(t)(0, PlFourCC("POLY"), &id, answer), PlErr_None);
+  EXPECT_EQ(h.memory().Size(RecordView(answer).get<PlHandle>(0)), 4 * 16);
+  EXPECT_EQ(h.memory().Size(RecordView(answer).get<PlHandle>(4)), 8);
+  h.memory().Dispose(RecordView(answer).get<PlHandle>(0));
+  h.memory().Dispose(RecordView(answer).get<PlHandle>(4));
+  id = 6;
+  EXPECT_EQ(PlSlotAs<70>(t)(0, PlFourCC("POLY"), &id, answer), PlErr_NotFound);
+
+  const PlQbTable& qb = *QbEntries();
+  const int32_t a = h.project().addElement(DefaultElement(1)).last();
+  h.project().element(1, a).registered[{1, 2}] = {0x5757, 3, 4, {9, 9}};
+  const PlObjectId registry = PlSlotAs<291>(t)();
+  const PlObjectId db = PlSlotAs<293>(t)(0, 0);
+  const PlObjectId defaults = PlSlotAs<292>(t)(0);
+  PlQbTool tool{};
+  ASSERT_EQ(qb.registryTool(registry, PlFourCC("WAL2"), &tool), PlErr_None);
+  EXPECT_EQ(tool.index, 1);
+  EXPECT_EQ(qb.registryTool(registry, PlFourCC("XXXX"), &tool), PlErr_NotFound);
+  const PlObjectId e = qb.elementByTool(db, tool.index, a);
+  ASSERT_NE(e, 0u);
+  EXPECT_EQ(qb.elementClass(e), 0);
+  std::vector<uint8_t> mask(28, 1);
+  EXPECT_EQ(qb.pickupDefaults(defaults, e, mask.data(), 27), PlErr_BadParameter) << "field count";
+  ASSERT_EQ(qb.pickupDefaults(defaults, e, mask.data(), 28), PlErr_None);
+  PlRegDataHead head{};
+  const void* data = qb.getRegMDataPtr(defaults, 1, 2, &head);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(head.length, 2);
+  EXPECT_EQ(qb.getRegMDataPtr(defaults, 1, 3, &head), nullptr);
+  qb.release(e);
+  qb.release(e);
+  EXPECT_EQ(h.faults().Consume("stale-id"), 1u) << "a released object is refused";
+  EXPECT_EQ(qb.elementByTool(registry, 1, a), 0u) << "the registry is no database";
+  EXPECT_EQ(h.faults().Consume("wrong-kind"), 1u);
+}
+
+TEST_F(ModelTest, LibraryPartsAreMadeOneAtATime) {
+  Library& lib = p().library;
+  LibPart placeholder = MakeLibPart(4, "Chair");
+  placeholder.placeholder = true;
+  lib.Add(placeholder);
+  EXPECT_EQ(lib.BeginCreate(MakeLibPart(4, "Chair")), PlErr_None) << "a placeholder's name is free";
+  EXPECT_EQ(lib.BeginCreate(MakeLibPart(4, "Table")), PlErr_BadParameter) << "one at a time";
+  PlSectionHeader pard{PlFourCC("PARD"), 0, {}};
+  EXPECT_EQ(lib.AddSection(pard, {1, 2, 3}), PlErr_BadParameter) << "not parameter data";
+  StoredParams params;
+  AddParam(params, MakeParam("W", 2, 1.0));
+  ASSERT_EQ(lib.AddSection(pard, Library::BuildParamSection(0.5, 0.7, params)), PlErr_None);
+  int32_t index = 0;
+  ASSERT_EQ(lib.Save(index), PlErr_None);
+  EXPECT_EQ(index, 1) << "the placeholder's index";
+  EXPECT_FALSE(lib.Find(1)->placeholder);
+  EXPECT_EQ(lib.Find(1)->a, 0.5);
+  EXPECT_EQ(lib.BeginCreate(MakeLibPart(2, "Chair")), PlErr_NameTaken);
+  PlLibPartRecord r{};
+  r.type = 4;
+  std::strcpy(r.fileName, "sub/part");
+  EXPECT_EQ(PlSlotAs<118>(t)(0, &r), PlErr_BadParameter) << "no paths as names";
+  lib.Add(MakeLibPart(4, "Kind", "{K}"));
+  lib.Add(MakeLibPart(4, "Mid", "{M}", "{K}"));
+  lib.Add(MakeLibPart(4, "Leaf", "{L}", "{M}"));
+  EXPECT_EQ(Subtype("{L}", "{K}"), PlErr_None) << "up the parent chain";
+  EXPECT_EQ(Subtype("{K}", "{L}"), PlErr_NotFound);
+  lib.Add(MakeLibPart(4, "Loop1", "{X}", "{Y}"));
+  lib.Add(MakeLibPart(4, "Loop2", "{Y}", "{X}"));
+  EXPECT_EQ(Subtype("{X}", "{Z}"), PlErr_NotFound) << "a loop ends";
+}
+
+} // namespace
+} // namespace planora
