@@ -15,6 +15,9 @@
 namespace ifc {
 namespace {
 
+// The size classes are not used while the sanitizer's allocator stands in.
+#ifndef PL_SMALL_BLOCKS_BYPASS
+
 constexpr size_t kGranule = 8;
 constexpr size_t kClassCount = kSmallBlockLimit / kGranule;
 constexpr size_t kSlabBytes = size_t{1} << 18;
@@ -56,6 +59,7 @@ void* Carve(SizeClasses& c, size_t bytes) {
   c.bumpLeft -= bytes;
   return p;
 }
+#endif
 
 }  // namespace
 
