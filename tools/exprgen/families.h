@@ -21,5 +21,6 @@ void EmitNameTables(EmitContext& context);
 void EmitReferenceModel(EmitContext& context);
 void EmitInverseRules(EmitContext& context);
 void EmitAttributeBlocks(EmitContext& context);
+void EmitBlockLifecycle(EmitContext& context);
 
 }  // namespace exprgen

@@ -3,6 +3,12 @@
 # Do not edit: change the generator and regenerate.
 
 set(PL_STEP_MODEL_GENERATED_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/block_lifecycle_000_127.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/block_lifecycle_128_255.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/block_lifecycle_256_383.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/block_lifecycle_384_511.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/block_lifecycle_512_622.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/block_lifecycle_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/descriptors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inverse_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/name_tables.cpp
