@@ -7,5 +7,6 @@
 #include "step/model/block_access.h"
 #include "step/model/block_lifecycle.h"
 #include "step/model/inverse_rules.h"
+#include "step/model/reader_dispatch.h"
 #include "step/model/schema_dictionary.h"
 #include "step/model/user_defined_block.h"
