@@ -11,6 +11,7 @@ const std::vector<Family>& Families() {
       {"inverse_rules", EmitInverseRules},
       {"attribute_blocks", EmitAttributeBlocks},
       {"block_lifecycle", EmitBlockLifecycle},
+      {"validators", EmitValidators},
   };
   return families;
 }

@@ -22,5 +22,6 @@ void EmitReferenceModel(EmitContext& context);
 void EmitInverseRules(EmitContext& context);
 void EmitAttributeBlocks(EmitContext& context);
 void EmitBlockLifecycle(EmitContext& context);
+void EmitValidators(EmitContext& context);
 
 }  // namespace exprgen
