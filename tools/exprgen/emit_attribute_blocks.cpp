@@ -159,7 +159,18 @@ void EmitAttributeBlocks(EmitContext& context) {
   }
   FileBuilder out(context, "attribute_blocks", "step/model", "select_types.cpp", true);
   out.Add("#include \"step/model/model.h\"\n\nnamespace ifc {\nnamespace {\n\n");
-  for (const EnumerationInfo& enumeration : model.enumerations) {
+  // The names of the enumerations that select members hold.
+  std::vector<bool> held(model.enumerations.size(), false);
+  for (const SelectInfo& select : model.selects) {
+    for (const SelectMemberInfo& member : select.members) {
+      if (member.type.kind == ValueKind::Enumeration) {
+        held[static_cast<std::size_t>(member.type.enumeration)] = true;
+      }
+    }
+  }
+  for (std::size_t e = 0; e < model.enumerations.size(); ++e) {
+    if (!held[e]) continue;
+    const EnumerationInfo& enumeration = model.enumerations[e];
     std::vector<std::string> items;
     for (const std::string& literal : enumeration.literals) items.push_back(Quote(Upper(literal)));
     out.Add("const char* const kNames{{name}}[] = {\n    {{items}}};\n",

@@ -189,7 +189,7 @@ TEST_F(FullSchema, CountsOfTheSchema) {
 }
 
 TEST_F(FullSchema, EmittingTwiceGivesTheSameFiles) {
-  auto emit = [this] {
+  auto emit = [] {
     EmitContext context{*model_, "IFC2X2_FINAL.exp", "sha", false, {}};
     for (const Family& family : Families()) family.emit(context);
     AddManifests(context);
