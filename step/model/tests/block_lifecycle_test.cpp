@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 #include "step/model/tests/instance_arena.h"
@@ -32,6 +33,68 @@ TEST(BlockLifecycle, ConstructionWritesTheUnsetValuesOverWhatTheBodyHeld) {
   IfcInstance& count = arena.Simple(kIfcQuantityCount);
   EXPECT_EQ(GetIfcQuantityCountBlock(count)->CountValue.GetKind(), IfcNumber::kUnsetKind);
   EXPECT_FALSE(GetIfcPhysicalQuantityBlock(count)->Name.IsSet());
+}
+
+// Whether a field holds the unset value of its kind, read as the block type holds it.
+bool IsUnset(const unsigned char* field, IfcFieldKind kind) {
+  switch (kind) {
+    case kFieldInteger: return !reinterpret_cast<const IfcInt*>(field)->IsSet();
+    case kFieldReal: return !reinterpret_cast<const IfcReal*>(field)->IsSet();
+    case kFieldNumber: return reinterpret_cast<const IfcNumber*>(field)->GetKind() == IfcNumber::kUnsetKind;
+    case kFieldBoolean: return reinterpret_cast<const IfcBool*>(field)->Value() == -1;
+    case kFieldLogical: return reinterpret_cast<const IfcLogic*>(field)->Value() == -1;
+    case kFieldString:
+    case kFieldBinary: return !reinterpret_cast<const IfcSharedText*>(field)->IsSet();
+    case kFieldEnumeration: return *reinterpret_cast<const int32_t*>(field) == 0;
+    case kFieldReference:
+    case kFieldSelect: return *reinterpret_cast<void* const*>(field) == nullptr;
+    case kFieldAggregate: return !reinterpret_cast<const IfcAnyAggr*>(field)->IsSet();
+  }
+  return false;
+}
+
+TEST(BlockLifecycle, EveryFieldOfEveryBlockIsUnsetAfterConstruction) {
+  InstanceArena arena;
+  int fields = 0;
+  for (int e = 0; e < kUserDefinedEntity; ++e) {
+    for (int fill : {0x00, 0xFF}) {
+      // One block alone: released by the release of complex instances.
+      IfcInstance& instance = arena.Make(arena.Layout({e}, -2), static_cast<unsigned char>(fill));
+      const auto* block = static_cast<const unsigned char*>(BlockAddress(instance, e));
+      const IfcBlockChecks& checks = BlockChecks[e];
+      for (int32_t i = 0; i < checks.fieldCount; ++i) {
+        EXPECT_TRUE(IsUnset(block + checks.fields[i].offset, checks.fields[i].kind))
+            << EntityDescriptors[e].name << "." << checks.fields[i].name;
+      }
+      fields += checks.fieldCount;
+    }
+  }
+  EXPECT_EQ(fields, 2 * 1268);
+}
+
+TEST(BlockLifecycle, EveryReleaseGivesBackEveryTextOfItsChainsBlocks) {
+  InstanceArena arena;
+  HeldText held;
+  for (int e = 0; e < kUserDefinedEntity; ++e) {
+    IfcInstance& instance = arena.Simple(e);
+    int chain[16];
+    const int n = test::ChainOf(e, chain);
+    int given = 0;
+    for (int c = 0; c < n; ++c) {
+      auto* block = static_cast<unsigned char*>(BlockAddress(instance, chain[c]));
+      const IfcBlockChecks& checks = BlockChecks[chain[c]];
+      for (int32_t i = 0; i < checks.fieldCount; ++i) {
+        if (checks.fields[i].kind != kFieldString) continue;
+        *reinterpret_cast<IfcString*>(block + checks.fields[i].offset) = held.mine;
+        ++given;
+      }
+    }
+    ASSERT_EQ(held.Shares(), given) << EntityDescriptors[e].name;
+    ReleaseBlocksTable[e](instance);
+    EXPECT_EQ(held.Shares(), 0) << EntityDescriptors[e].name;
+    std::free(instance.body);
+    instance.body = nullptr;
+  }
 }
 
 TEST(BlockLifecycle, TablesHaveAnEntryExactlyWhereABlockHasWorkToDo) {
