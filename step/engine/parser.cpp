@@ -67,6 +67,7 @@ void IfcParser::DropQueue() { head_ = tail_ = nullptr; }
 StepParam* IfcParser::SkipTooDeep() {
   ReportAtToken(IfcMsg::NestingTooDeep, IfcMessageText(IfcMsg::NestingTooDeep));
   MarkRecordFailed();
+  if (Token().kind == StepTokenKind::Keyword) NextToken();
   int64_t open = 0;
   for (;;) {
     StepTokenKind k = Token().kind;
@@ -96,6 +97,7 @@ StepParam* IfcParser::ReadParameter(int depth) {
     case StepTokenKind::Unset: p = NewParam(StepParamKind::Unset); break;
     case StepTokenKind::Derived: p = NewParam(StepParamKind::Derived); break;
     case StepTokenKind::Integer:
+      if (t.outOfRange) MarkRecordFailed();
       p = NewParam(StepParamKind::Integer);
       p->integer = t.integer;
       break;
@@ -104,6 +106,7 @@ StepParam* IfcParser::ReadParameter(int depth) {
       p->real = t.real;
       break;
     case StepTokenKind::InstanceName:
+      if (t.outOfRange) MarkRecordFailed();
       p = NewParam(StepParamKind::Reference);
       p->reference = t.instance;
       break;
@@ -193,14 +196,36 @@ bool IfcParser::ReadScope(int depth) {
   return true;
 }
 
+bool IfcParser::ReadComplexPartials(StepRecord* record) {
+  NextToken();
+  record->first = ReadPartial();
+  if (!record->first) return false;
+  StepPartial* tail = record->first;
+  while (Token().kind == StepTokenKind::Keyword) {
+    if (StepPartial* p = ReadPartial()) {
+      tail->next = p;
+      tail = p;
+    }
+  }
+  if (!Expect(StepTokenKind::RParen)) return false;
+  NextToken();
+  record->complex = true;
+  return true;
+}
+
 bool IfcParser::ReadRecord(int depth) {
   StepRecord* record = pool_.New<StepRecord>();
-  if (header_) {
+  if (header_ && Token().kind != StepTokenKind::LParen) {
     record->first = ReadPartial();
     if (!record->first) return false;
+  } else if (header_) {
+    // A header record in the form of external mapping is read whole, so
+    // that it can be reported and ignored instead of ending the header.
+    if (!ReadComplexPartials(record)) return false;
   } else {
     if (!Expect(StepTokenKind::InstanceName)) return false;
     record->number = Token().instance;
+    if (Token().outOfRange) MarkRecordFailed();
     NextToken();
     if (!Expect(StepTokenKind::Equal)) return false;
     NextToken();
@@ -209,19 +234,7 @@ bool IfcParser::ReadRecord(int depth) {
       record->first = ReadPartial();
       if (!record->first) return false;
     } else if (Token().kind == StepTokenKind::LParen) {
-      NextToken();
-      record->first = ReadPartial();
-      if (!record->first) return false;
-      StepPartial* tail = record->first;
-      while (Token().kind == StepTokenKind::Keyword) {
-        if (StepPartial* p = ReadPartial()) {
-          tail->next = p;
-          tail = p;
-        }
-      }
-      if (!Expect(StepTokenKind::RParen)) return false;
-      NextToken();
-      record->complex = true;
+      if (!ReadComplexPartials(record)) return false;
     } else {
       ReportAt(IfcMsg::ExpectedRecordForm, IfcMessageText(IfcMsg::ExpectedRecordForm, {TokenName()}));
       return false;

@@ -36,6 +36,7 @@ class IfcParser : public IfcTokenizer {
   void ReadHeader();
   bool ReadRecord(int depth);
   bool ReadScope(int depth);
+  bool ReadComplexPartials(StepRecord* record);
   StepPartial* ReadPartial();
   StepParam* ReadParameterList(int depth);
   StepParam* ReadParameter(int depth);

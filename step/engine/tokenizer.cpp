@@ -113,6 +113,7 @@ void IfcTokenizer::StartToken() {
   token_.line = line_;
   token_.column = CurrentColumn();
   token_.userDefined = false;
+  token_.outOfRange = false;
   token_.text = {};
 }
 

@@ -116,6 +116,7 @@ bool IfcTokenizer::FastToken() {
   token_.line = line_;
   token_.column = startSeen - lineStart_;
   token_.userDefined = false;
+  token_.outOfRange = false;
   token_.text = {};
 
   switch (cls) {

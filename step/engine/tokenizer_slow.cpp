@@ -201,7 +201,7 @@ bool IfcTokenizer::ScanInstanceName() {
     // A number above 2^32 - 1 would name another instance: the record that
     // holds it is an error.
     ReportAtToken(IfcMsg::InstanceNumberTooLarge, IfcMessageText(IfcMsg::InstanceNumberTooLarge));
-    MarkRecordFailed();
+    token_.outOfRange = true;
     token_.instance = 0;
     SetToken(StepTokenKind::InstanceName);
     return true;
@@ -264,7 +264,7 @@ bool IfcTokenizer::ScanNumber(int first) {
     // An integer that does not fit is an error of the record, never a
     // wrapped value.
     ReportAtToken(IfcMsg::BadNumber, IfcMessageText(IfcMsg::BadNumber));
-    MarkRecordFailed();
+    token_.outOfRange = true;
     v = 0;
   }
   token_.integer = static_cast<int32_t>(v);
