@@ -13,10 +13,9 @@ IfcBlockPool::Block* IfcBlockPool::NewBlock(size_t dataBytes) {
   return b;
 }
 
-void* IfcBlockPool::Allocate(size_t n) {
+void* IfcBlockPool::AllocateSlow(size_t n) {
   size_t area = blockSize_ > kHeader ? blockSize_ - kHeader : 8;
   if (!current_) current_ = NewBlock(area);
-  n = (n + 7) & ~size_t{7};
   if (n <= current_->left) {
     char* p = DataOf(current_) + current_->free;
     current_->free += n;

@@ -18,7 +18,16 @@ class IfcBlockPool {
 
   // 8-byte aligned storage of n bytes. A request larger than a block's data
   // area gets a block of its own behind the current one, which stays current.
-  void* Allocate(size_t n);
+  void* Allocate(size_t n) {
+    n = (n + 7) & ~size_t{7};
+    if (current_ && n <= current_->left) {
+      char* p = DataOf(current_) + current_->free;
+      current_->free += n;
+      current_->left -= n;
+      return p;
+    }
+    return AllocateSlow(n);
+  }
   // A zero-terminated copy of text in the pool ("" for null).
   char* DupString(const char* text);
   char* DupString(std::string_view text);
@@ -42,6 +51,7 @@ class IfcBlockPool {
   };
   static constexpr size_t kHeader = (sizeof(Block) + 7) & ~size_t{7};
   Block* NewBlock(size_t dataBytes);
+  void* AllocateSlow(size_t n);
   static char* DataOf(Block* b) { return reinterpret_cast<char*>(b) + kHeader; }
 
   Block* current_ = nullptr;

@@ -223,6 +223,13 @@ bool IfcParser::ReadRecord(int depth) {
     // that it can be reported and ignored instead of ending the header.
     if (!ReadComplexPartials(record)) return false;
   } else {
+    uint32_t number = Token().instance;
+    if (StepPartial* fast = ScanSimpleRecord(pool_, kMaxNesting)) {
+      record->number = number;
+      record->first = fast;
+      Enqueue(record);
+      return true;
+    }
     if (!Expect(StepTokenKind::InstanceName)) return false;
     record->number = Token().instance;
     if (Token().outOfRange) MarkRecordFailed();

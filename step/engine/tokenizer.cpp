@@ -13,6 +13,9 @@ namespace {
 // The window holds several read chunks, so a refill costs one move of the
 // unfinished token and a few reads.
 constexpr size_t kWindowChunks = 8;
+// Bytes behind the window's terminating zero byte, so that the scan loops may
+// read whole 16-byte blocks.
+constexpr size_t kWindowPadding = 64;
 
 }  // namespace
 
@@ -29,7 +32,7 @@ bool IfcTokenizer::OpenTokens(const char* path) {
   size_ = Size();
   remaining_ = size_;
   cap_ = static_cast<size_t>(kReadChunk) * kWindowChunks;
-  buf_ = static_cast<char*>(std::malloc(cap_ + 1));
+  buf_ = static_cast<char*>(std::malloc(cap_ + kWindowPadding));
   if (!buf_) std::abort();
   buf_[0] = '\0';
   opened_ = true;
@@ -68,7 +71,7 @@ bool IfcTokenizer::Refill() {
   }
   if (cap_ - len_ < static_cast<size_t>(kReadChunk)) {
     size_t cap = cap_ * 2;
-    char* grown = static_cast<char*>(std::realloc(buf_, cap + 1));
+    char* grown = static_cast<char*>(std::realloc(buf_, cap + kWindowPadding));
     if (!grown) std::abort();
     buf_ = grown;
     cap_ = cap;

@@ -13,6 +13,10 @@
 #include "step/engine/read_base.h"
 
 namespace ifc {
+class IfcBlockPool;
+}
+
+namespace ifc {
 
 enum class StepTokenKind : int32_t {
   Invalid = 0,
@@ -85,12 +89,18 @@ class IfcTokenizer : public IfcReadFileBase {
   std::string TokenName() const;
   void ReportAt(IfcMsg code, std::string_view text) const;
   void ReportAtToken(IfcMsg code, std::string_view text) const;
+  // A whole simple record after the current instance name, read in one
+  // pass when it holds nothing unusual; null when it must be read token by
+  // token (nothing is consumed then). After it the next token is current.
+  StepPartial* ScanSimpleRecord(IfcBlockPool& pool, int maxDepth);
+
   int64_t CurrentLine() const { return line_; }
   int64_t CurrentColumn() const { return consumed_ - lineStart_; }
 
  private:
   // The scan loop: true when it produced the token.
   bool FastToken();
+  bool NextInstanceName();
   void SlowToken();
 
   // Character reading in the exact rules: LF, CR and SUB are skipped,

@@ -175,3 +175,38 @@ TEST(Parser, HeaderAttributeCounts) {
 
 }  // namespace
 }  // namespace ifc::test
+
+namespace ifc::test {
+namespace {
+
+// The one-pass record scan and the token-by-token path build the same tree:
+// "\N\" after the equal sign is white space that only the token path reads.
+TEST(Parser, RecordScanMatchesTokenPath) {
+  struct Row {
+    const char* text;
+    size_t records;
+  } rows[] = {
+      {"#1=IFCCARTESIANPOINT((-383850.981,0.,1.E-09,12,-7,3.5E+300,0.7071067811865476));", 1},
+      {"#2=IFCWALL('2O2Fr$t4X7Zf8NOew3FLOH',#4,'Wall: it''s',$ , ( #1 , #2 ) ,.T.,*);", 1},
+      {"#3=ifcPropertySingleValue('IsExternal',$,IFCBOOLEAN(.T.),IFCLABEL(''),ifcreal(2.));", 1},
+      {"#4 = IFCA ( ( ( 1 ) , ( ) ) , \"0F\" , !U(1) );", 1},
+      {"#5=IFCX(T(T(T(1))),.notdefined.,'\\X2\\00E4\\X0\\');", 1},
+      {"#6=IFCY(123456789012345678901234.5,1.234567890123456789012,-2147483648,#4294967295);", 1},
+      {"#7=IFCY(4294967295);", 0},
+      {"#8=ENDSCOPEX(1);", 0},
+  };
+  for (const Row& row : rows) {
+    const char* r = row.text;
+    std::string fast = r;
+    std::string slow = fast;
+    slow.insert(slow.find('=') + 1, "\\N\\");
+    Parsed a = Parse(WrapData(fast));
+    Parsed b = Parse(WrapData(slow));
+    EXPECT_EQ(a.records, b.records) << r;
+    EXPECT_EQ(a.codes, b.codes) << r;
+    EXPECT_EQ(a.records.size(), row.records) << r;
+  }
+}
+
+}  // namespace
+}  // namespace ifc::test

@@ -1,3 +1,6 @@
+#include <charconv>
+#include <random>
+
 #include "test_support.h"
 
 namespace ifc::test {
@@ -200,6 +203,48 @@ TEST(Tokenizer, LongTokensAcrossChunks) {
   ASSERT_EQ(t.tokens.size(), 2u);
   EXPECT_EQ(t.tokens[0], "S:" + big);
   EXPECT_EQ(t.tokens[1], "K:IFCA");
+}
+
+}  // namespace
+}  // namespace ifc::test
+
+namespace ifc::test {
+namespace {
+
+// The scan loop's conversion of reals gives the correctly rounded double of
+// every decimal text, as the standard conversion does.
+TEST(Tokenizer, RealsConvertExactly) {
+  std::mt19937_64 rng(11);
+  std::string text = "(";
+  std::vector<std::string> numbers;
+  for (int i = 0; i < 5000; ++i) {
+    std::string n = (rng() & 1) ? "-" : "";
+    int intDigits = 1 + static_cast<int>(rng() % 12);
+    int fracDigits = static_cast<int>(rng() % 20);
+    for (int k = 0; k < intDigits; ++k) n.push_back(static_cast<char>('0' + rng() % 10));
+    n.push_back('.');
+    for (int k = 0; k < fracDigits; ++k) n.push_back(static_cast<char>('0' + rng() % 10));
+    if (rng() % 3 == 0) n += "E" + std::to_string(static_cast<int>(rng() % 60) - 30);
+    numbers.push_back(n);
+    text += (i ? "," : "") + n;
+  }
+  text += ")";
+  CapturedLog log;
+  MemoryParser p(text);
+  ASSERT_TRUE(p.OpenTokens("t"));
+  for (const std::string& n : numbers) {
+    p.NextToken();
+    ASSERT_EQ(p.Token().kind, StepTokenKind::Real) << n;
+    std::string plain = n;
+    bool negative = plain[0] == '-';
+    if (negative) plain.erase(0, 1);
+    double expected = 0;
+    std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+    if (negative) expected = -expected;
+    ASSERT_EQ(p.Token().real, expected) << n;
+    p.NextToken();
+  }
+  EXPECT_TRUE(log.Codes().empty());
 }
 
 }  // namespace
