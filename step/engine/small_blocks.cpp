@@ -13,6 +13,7 @@
 #endif
 
 namespace ifc {
+#ifndef PL_SMALL_BLOCKS_BYPASS
 namespace {
 
 constexpr size_t kGranule = 8;
@@ -58,6 +59,7 @@ void* Carve(SizeClasses& c, size_t bytes) {
 }
 
 }  // namespace
+#endif
 
 void* SmallAlloc(size_t n) {
 #ifdef PL_SMALL_BLOCKS_BYPASS

@@ -46,6 +46,12 @@ constexpr std::array<uint8_t, 256> BuildFastClasses() {
   return t;
 }
 
+constexpr auto kFast = BuildFastClasses();
+
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+#if !defined(__SSE2__)
 constexpr std::array<uint8_t, 256> BuildPlainStringChars() {
   std::array<uint8_t, 256> t{};
   for (size_t c = 32; c <= 126; ++c) t[c] = 1;
@@ -54,11 +60,7 @@ constexpr std::array<uint8_t, 256> BuildPlainStringChars() {
   return t;
 }
 
-constexpr auto kFast = BuildFastClasses();
-constexpr auto kPlainString = BuildPlainStringChars();
-
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+#endif
 
 // The index of the first byte at or after i that is not a plain string
 // character (printable, not an apostrophe or backslash). The window has
@@ -79,6 +81,7 @@ inline size_t PlainStringEnd(const unsigned char* b, size_t i) {
     i += 16;
   }
 #else
+  static constexpr auto kPlainString = BuildPlainStringChars();
   while (kPlainString[b[i]]) ++i;
   return i;
 #endif

@@ -80,14 +80,7 @@ TEST_P(ParserTable, RecordsAndMessages) {
   EXPECT_EQ(p.codes, c.codes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, ParserTable, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& param) {
-                           std::string n = param.param.name;
-                           for (char& ch : n) {
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Records, ParserTable, ::testing::ValuesIn(kCases), CaseName<Case>);
 
 TEST(Parser, MessagesNameTheRecordPosition) {
   Parsed p = Parse(WrapData("#12=IFCA(1)\n#13=IFCB(2);"));

@@ -116,14 +116,7 @@ TEST_P(TokenizerTable, TokensAndMessages) {
   EXPECT_EQ(small.messages, c.messages);
 }
 
-INSTANTIATE_TEST_SUITE_P(Snippets, TokenizerTable, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& param) {
-                           std::string n = param.param.name;
-                           for (char& ch : n) {
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Snippets, TokenizerTable, ::testing::ValuesIn(kCases), CaseName<Case>);
 
 TEST(Tokenizer, TokenPositions) {
   CapturedLog log;
