@@ -258,6 +258,16 @@ StepRecord* IfcParser::NextRecord() {
   for (;;) {
     pool_.Reset();
     DropQueue();
+    if (data_ && Token().kind == StepTokenKind::InstanceName) {
+      // The common case first: a simple record read in one pass.
+      uint32_t number = Token().instance;
+      if (StepPartial* fast = ScanSimpleRecord(pool_, kMaxNesting)) {
+        StepRecord* record = pool_.New<StepRecord>();
+        record->number = number;
+        record->first = fast;
+        return record;
+      }
+    }
     switch (Token().kind) {
       case StepTokenKind::EndSec:
         NextToken();

@@ -184,6 +184,8 @@ constexpr StepTokenKind PunctKind(unsigned char c) {
 // Keywords that could be the start of a section keyword, whose look-ahead
 // reaches past the keyword itself.
 bool MayBeSectionKeyword(std::string_view kw, unsigned char stop) {
+  char first = static_cast<char>(kw[0] & ~0x20);
+  if (first != 'E' && first != 'D' && first != 'H' && first != 'I') return false;
   if (kw.size() >= 8 && kw.substr(0, 8) == "ENDSCOPE") return true;
   if (stop == ';') return kw == "DATA" || kw == "HEADER" || kw == "ENDSEC";
   if (stop == '-') return kw == "ISO" || kw == "END";
@@ -427,6 +429,10 @@ class IfcRecordScanner {
       if (i == 0) return 0;
       *tail = p;
       tail = &p->next;
+      if (b_[i] == ',') {
+        i = Space(i + 1);
+        continue;
+      }
       i = Space(i);
       if (b_[i] == ')') return i + 1;
       if (b_[i] != ',') return 0;
