@@ -32,7 +32,9 @@ bool IfcTokenizer::OpenTokens(const char* path) {
   size_ = Size();
   remaining_ = size_;
   cap_ = static_cast<size_t>(kReadChunk) * kWindowChunks;
-  buf_ = static_cast<char*>(std::malloc(cap_ + kWindowPadding));
+  // Zeroed once, so that the block reads of the scan loops past the end of
+  // the data only ever see initialised bytes.
+  buf_ = static_cast<char*>(std::calloc(cap_ + kWindowPadding, 1));
   if (!buf_) std::abort();
   buf_[0] = '\0';
   opened_ = true;
@@ -73,6 +75,7 @@ bool IfcTokenizer::Refill() {
     size_t cap = cap_ * 2;
     char* grown = static_cast<char*>(std::realloc(buf_, cap + kWindowPadding));
     if (!grown) std::abort();
+    std::memset(grown + cap_ + kWindowPadding, 0, cap - cap_);
     buf_ = grown;
     cap_ = cap;
   }
