@@ -12,7 +12,7 @@ IfcParser::~IfcParser() { CloseState(); }
 void IfcParser::CloseState() {
   if (!open_) return;
   pool_.Free();
-  header_ = data_ = open_ = false;
+  header_ = data_ = open_ = gaveUp_ = false;
   head_ = tail_ = nullptr;
 }
 
@@ -316,6 +316,7 @@ StepRecord* IfcParser::NextRecord() {
         ++recoveries;
         continue;
       }
+      gaveUp_ = recoveries == 3;
       break;
     }
     if (dropped && header_ == wasHeader) continue;

@@ -30,6 +30,9 @@ class IfcParser : public IfcTokenizer {
 
   bool InHeader() const { return header_; }
   bool InData() const { return data_; }
+  // NextRecord answered null after four failed attempts: the rest of the
+  // DATA section was not read, which the file object reports.
+  bool GaveUp() const { return gaveUp_; }
 
  private:
   void CloseState();
@@ -50,6 +53,7 @@ class IfcParser : public IfcTokenizer {
   bool header_ = false;
   bool data_ = false;
   bool open_ = false;
+  bool gaveUp_ = false;
   StepRecord* head_ = nullptr;
   StepRecord* tail_ = nullptr;
 };

@@ -91,6 +91,19 @@ TEST(Parser, MessagesNameTheRecordPosition) {
             "- trying to continue parsing the file with the instance found here!");
 }
 
+TEST(Parser, GivingUpIsKnown) {
+  CapturedLog log;
+  MemoryParser p(WrapData("#1=A(;#2=B(;#3=C(;#4=D(;#5=E();"));
+  ASSERT_TRUE(p.OpenFile("t"));
+  EXPECT_EQ(p.NextRecord(), nullptr);
+  EXPECT_TRUE(p.GaveUp());
+  MemoryParser q(WrapData("#1=A();"));
+  ASSERT_TRUE(q.OpenFile("t"));
+  while (q.NextRecord()) {
+  }
+  EXPECT_FALSE(q.GaveUp());
+}
+
 TEST(Parser, DataAfterTheEndIsReportedOnce) {
   Parsed p = Parse(WrapData("#1=A();") + "junk #2=B(); more");
   EXPECT_EQ(p.records, (std::vector<std::string>{"1=A()"}));
