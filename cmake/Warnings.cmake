@@ -23,9 +23,14 @@ function(pl_executable name)
   pl_warnings(${name})
 endfunction()
 
-# An add-on module: a shared library with the host's extension "adn" and no prefix.
+# An add-on module: a shared library with the host's extension "adn" and no
+# prefix, whose only exports are the two functions the host looks up.
 function(pl_addon_module name)
   add_library(${name} MODULE ${ARGN})
-  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".adn")
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".adn"
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+    LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/addon_exports.map)
+  target_link_options(${name} PRIVATE
+    "LINKER:--version-script=${CMAKE_SOURCE_DIR}/cmake/addon_exports.map" "LINKER:--no-undefined")
   pl_warnings(${name})
 endfunction()

@@ -66,6 +66,13 @@ void NoSetFpu(uint32_t) {}
 
 const PlWinTable kNoWin = {sizeof(PlWinTable), NoModule, NoFileName, NoMessage, NoFpu, NoSetFpu};
 
+int16_t NoAlert(int32_t, const char*, const char*, const char*, const char*, const char*,
+                const char*) {
+  return 0;
+}
+
+const PlPnlTable kNoPnl = {sizeof(PlPnlTable), NoAlert};
+
 const PlHostLibraries* Lookup() {
   const auto* libs =
       static_cast<const PlHostLibraries*>(dlsym(RTLD_DEFAULT, PL_HOST_LIBRARIES_SYMBOL));
@@ -88,6 +95,16 @@ const PlKvTable& Kv() {
 const PlWinTable& Win() {
   const PlHostLibraries* libs = HostLibraries();
   return libs && libs->win && libs->win->size >= sizeof(PlWinTable) ? *libs->win : kNoWin;
+}
+
+const PlPnlTable& Pnl() {
+  const PlHostLibraries* libs = HostLibraries();
+  return libs && libs->pnl && libs->pnl->size >= sizeof(PlPnlTable) ? *libs->pnl : kNoPnl;
+}
+
+int16_t ShowAlert(int32_t kind, const char* title, const char* text, const char* a, const char* b,
+                  const char* c, const char* d) {
+  return Pnl().alert(kind, title, text, a, b, c, d);
 }
 
 } // namespace hostapi

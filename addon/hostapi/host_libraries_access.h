@@ -12,5 +12,10 @@ namespace hostapi {
 const PlHostLibraries* HostLibraries();
 const PlKvTable& Kv();
 const PlWinTable& Win();
+const PlPnlTable& Pnl();
+
+// Pnl's alert with its seven arguments; answers the button chosen (0 without a host).
+int16_t ShowAlert(int32_t kind, const char* title, const char* text, const char* a, const char* b,
+                  const char* c, const char* d);
 
 } // namespace hostapi

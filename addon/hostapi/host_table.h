@@ -41,6 +41,8 @@ enum : int32_t {
   PlErr_BadParameter = int32_t(0x81060012u),
   PlErr_NoResource = int32_t(0x81060013u),
   PlErr_BadToken = int32_t(0x81060014u),
+  PlErr_NoSuchCommand = int32_t(0x81060015u), // no add-on of that id pair offers the command
+  PlErr_NotFound = int32_t(0x81060016u),      // no element, attribute or part of that kind
 };
 
 // ---------------------------------------------------------------- GUIDs and time
@@ -140,9 +142,15 @@ struct PlWinTable {
   void (*fpuSetControlWord)(uint32_t word);
 };
 
+// Pnl, the dialog library: alerts answer the number of the button chosen.
+struct PlPnlTable {
+  uint32_t size;
+  int16_t (*alert)(int32_t kind, const char* title, const char* text, const char* a,
+                   const char* b, const char* c, const char* d);
+};
+
 // Libraries of later services; their layouts grow with the services.
 struct PlFerrioTable;
-struct PlPnlTable;
 struct PlQbTable;
 
 struct PlHostLibraries {

@@ -2,7 +2,9 @@
 // the host goes through this header.
 #pragma once
 
+#include "addon/hostapi/host_functions.h"
 #include "addon/hostapi/host_libraries_access.h"
+#include "addon/hostapi/host_services.h"
 #include "addon/hostapi/host_table.h"
 #include "addon/hostapi/memory_handles.h"
 #include "addon/hostapi/module_state.h"

@@ -1,6 +1,7 @@
 // The test harness: a stand-in host inside a test program. Tests of any area
 // may include this header (and no other platform header directly).
 //
+// In process, this program plays an add-on module:
 //   planora::Harness h({.clock = planora::FileTimeFromIso("2003-10-17T12:00:00"),
 //                       .guidSeed = 1});
 //   h.linkInProcess("torvex");              // this program plays the module
@@ -8,6 +9,12 @@
 //   hostapi::AttachModule();                // as the module's attach does
 //   ... call addon/hostapi ...
 //   EXPECT_TRUE(h.faults().Empty());
+//
+// With the built modules, as planora runs them:
+//   planora::Harness h({.variant = 2});
+//   h.load({"kelvane", "torvex"});          // from build/bin
+//   h.startUp();                            // or step by step
+//   h.module("torvex").fileTypes[0].record; h.calls().Names("entry");
 #pragma once
 
 #include <string>
@@ -31,15 +38,40 @@ class Harness {
   PlObjectId linkInProcess(const std::string& name, const std::string& rscPath = {});
   ResourceFile& resources(const std::string& module);
 
+  // Loads built modules by name from the build's bin folder, or by path;
+  // throws std::runtime_error with the host's reason when one fails.
+  void load(const std::vector<std::string>& modules);
+  // All phases, as planora runs them; shutDown is FreeData and the unload.
+  void startUp();
+  void shutDown();
+  // The start-up steps one at a time.
+  PlErr exchangeTables(const std::string& module);
+  PlErr checkEnvironment(const std::string& module, int32_t word0 = 0);
+  PlErr registerInterface(const std::string& module);
+  PlErr initialize(const std::string& module);
+  PlErr freeData(const std::string& module);
+  ModuleRecord& module(const std::string& name);
+  bool hasModule(const std::string& name) { return host_.ModuleByName(name) != nullptr; }
+
+  // Empties slot n of the table handed out from now on.
+  void emptySlot(int n) { host_.MutableTable().slot[n] = nullptr; }
+  // A host event: a file-type operation, or a menu item by its text.
+  PlErr fileType(const std::string& module, int16_t mode, const std::string& path);
+  PlErr menu(const std::string& text);
+
   MemoryManager& memory() { return host_.Memory(); }
   GuidManager& guids() { return host_.Guids(); }
   Clock& clock() { return host_.GetClock(); }
   FaultLog& faults() { return host_.Faults(); }
   CallLog& calls() { return host_.Calls(); }
+  Answers& answers() { return host_.GetAnswers(); }
+  const std::vector<AlertRecord>& alerts() { return host_.GetAlerts().All(); }
+  const std::vector<std::string>& reportLines() { return host_.Report().Lines(); }
   const std::vector<std::string>& debugTexts() { return host_.Debug().Texts(); }
 
  private:
   Host host_;
+  bool started_ = false;
 };
 
 } // namespace planora

@@ -35,7 +35,8 @@ std::vector<std::string> CallLog::Names(const std::string& library) const {
 
 std::string ErrText(int32_t code) {
   char buf[16];
-  if (code < 0)
+  // Host codes are large negative numbers; small ones (-1) are answers of their own.
+  if (code < -0xFFFF)
     std::snprintf(buf, sizeof buf, "0x%08" PRIX32, uint32_t(code));
   else
     std::snprintf(buf, sizeof buf, "%" PRId32, code);

@@ -41,7 +41,7 @@ class CallLog {
   bool libraryCalls_ = false;
 };
 
-// "0x81060387" for codes with the high bit, decimal otherwise.
+// "0x81060387" for host codes, decimal for the others (0, 2, -1).
 std::string ErrText(int32_t code);
 // An id as eight hex digits: "0x01000003".
 std::string HexId(uint32_t id);

@@ -31,7 +31,42 @@ Host::Host(HostConfig config)
   if (config_.guidSeed) guids_.Seed(*config_.guidSeed);
   memory_.SetMoveOnUnlock(config_.moveOnUnlock);
   executableBase_ = BaseOf(reinterpret_cast<const void*>(&Host::Current));
+  RebuildTable();
   g_current = this;
+}
+
+void Host::RebuildTable() {
+  table_ = FullSlotTable();
+  for (int n : config_.emptySlots)
+    if (n >= 0 && n < PlSlotCount) table_.slot[n] = nullptr;
+}
+
+ModuleRecord* Host::ModuleOfToken(PlToken token, const char* slotName) {
+  if (token == 0) {
+    ModuleRecord* m = ModuleById(active_);
+    if (m && !m->tokenIssued) return m;
+  }
+  for (auto& m : modules_)
+    if (m->token != 0 && m->token == token) return m.get();
+  faults_.Add("unknown-token", std::string(slotName) + " called with token " + HexId(uint32_t(token)));
+  return nullptr;
+}
+
+PlToken Host::IssueToken() { return nextToken_++; }
+
+PlObjectId Host::NewLocation(const std::string& path) {
+  const PlObjectId id = handles_.Issue(HandleKind::Location);
+  if (id) locations_[id] = path;
+  return id;
+}
+
+const std::string* Host::LocationPath(PlObjectId id) const {
+  const auto it = locations_.find(id);
+  return it == locations_.end() ? nullptr : &it->second;
+}
+
+void Host::ReleaseLocation(PlObjectId id) {
+  if (locations_.erase(id)) handles_.Release(id, HandleKind::Location);
 }
 
 Host::~Host() {
@@ -46,17 +81,19 @@ ModuleRecord& Host::AddModule(const std::string& name, const std::string& path) 
   rec->name = name;
   rec->path = path;
   ModuleRecord& r = *rec;
-  modules_[r.id] = std::move(rec);
+  modules_.push_back(std::move(rec));
   return r;
 }
 
 ModuleRecord* Host::ModuleById(PlObjectId id) {
-  const auto it = modules_.find(id);
-  return it == modules_.end() ? nullptr : it->second.get();
+  if (id == 0) return nullptr;
+  for (auto& m : modules_)
+    if (m->id == id) return m.get();
+  return nullptr;
 }
 
 ModuleRecord* Host::ModuleByName(const std::string& name) {
-  for (auto& [id, m] : modules_)
+  for (auto& m : modules_)
     if (m->name == name) return m.get();
   return nullptr;
 }
@@ -65,23 +102,23 @@ ModuleRecord* Host::ModuleOfAddress(const void* address) {
   Dl_info info{};
   if (!address || !dladdr(address, &info)) return nullptr;
   const std::string file = RealPath(info.dli_fname);
-  for (auto& [id, m] : modules_)
+  for (auto& m : modules_)
     if (!m->inProcess && !file.empty() && RealPath(m->path.c_str()) == file) return m.get();
   if (info.dli_fbase == executableBase_)
-    for (auto& [id, m] : modules_)
+    for (auto& m : modules_)
       if (m->inProcess) return m.get();
   return nullptr;
 }
 
 std::vector<ModuleRecord*> Host::Modules() {
   std::vector<ModuleRecord*> out;
-  for (auto& [id, m] : modules_) out.push_back(m.get());
+  for (auto& m : modules_) out.push_back(m.get());
   return out;
 }
 
 void Host::RemoveModule(PlObjectId id) {
   resources_.Close(int32_t(id));
-  modules_.erase(id);
+  std::erase_if(modules_, [&](const auto& m) { return m->id == id; });
   handles_.Release(id, HandleKind::Module);
 }
 
@@ -135,4 +172,26 @@ void Host::LibraryCall(const char* library, const char* name, std::string argume
   calls_.Answer(e, std::move(answer));
 }
 
+} // namespace planora
+
+// The one symbol through which add-on modules find the host's libraries
+// (dlsym(RTLD_DEFAULT, "PlanoraHostLibraries")); planora and the harness
+// test programs export it, so no add-on links a platform target. It lives
+// beside the host so that every program with a host links it.
+
+extern "C" {
+extern __attribute__((visibility("default"))) const PlHostLibraries PlanoraHostLibraries;
+const PlHostLibraries PlanoraHostLibraries = {
+    PlHostLibrariesVersion,
+    sizeof(PlHostLibraries),
+    planora::KvEntries(),
+    nullptr,
+    planora::PnlEntries(),
+    nullptr,
+    planora::WinEntries(),
+};
+}
+
+namespace planora {
+const PlHostLibraries* HostLibraryTables() { return &PlanoraHostLibraries; }
 } // namespace planora

@@ -19,6 +19,11 @@
 #include "platform/kvbase/guid_manager.h"
 #include "platform/kvbase/memory.h"
 #include "platform/kvbase/resources.h"
+#include "platform/pnl/alerts.h"
+#include "platform/pnl/answers.h"
+#include "platform/project/stories.h"
+#include "platform/report/process_window.h"
+#include "platform/report/report_window.h"
 #include "platform/resfile/resource_file.h"
 
 namespace planora {
@@ -34,6 +39,46 @@ struct HostConfig {
   bool moveOnUnlock = false;
 };
 
+struct FileTypeRegistration {
+  PlFileTypeRecord record{};
+  PlErr answer = 0;
+};
+struct MenuRegistration {
+  PlMenuRecord record{};
+  PlErr answer = 0;
+};
+struct CommandRegistration {
+  uint32_t code = 0;
+  int32_t version = 0;
+  PlErr answer = 0;
+};
+struct CodeRegistration {
+  PlCodeRecord record{};
+  PlErr answer = 0;
+};
+
+// What a module installed: handlers by file-type index, menu and command.
+struct ModuleHandlers {
+  std::map<int32_t, PlFileTypeHandler> fileTypes;
+  std::map<int16_t, PlMenuHandler> menus;
+  std::map<std::pair<uint32_t, int32_t>, PlCommandHandler> commands;
+  PlElemDataHandler elemData = nullptr;
+  PlProjectEventHandler projectEvents = nullptr;
+  int32_t projectEventMask = 0;
+  PlSelectionHandler selection = nullptr;
+  PlDefaultsHandler defaults = nullptr;
+  PlElementHandler newElements = nullptr;
+  PlElementHandler observer = nullptr;
+};
+
+// The answers of the entry callbacks, as the host got them.
+struct EntryAnswers {
+  std::optional<PlErr> exported, imported, checkEnvironment, registerInterface, initialize,
+      freeData;
+  int32_t interfaceVersion = 0;
+  std::string name, description; // written by CheckEnvironment
+};
+
 // A loaded add-on module, or the executable itself when it plays one.
 struct ModuleRecord {
   PlObjectId id = 0;
@@ -46,6 +91,18 @@ struct ModuleRecord {
   ResourceFile resources;
   bool resourcesLoaded = false;
   PlToken token = 0;
+  bool tokenIssued = false;
+  uint32_t idPair[2] = {0, 0}; // from its resource MDID 32500
+  PlCallbackRecord callbacks{};
+  EntryAnswers answers;
+  bool accepted = false;   // CheckEnvironment answered 2
+  bool initialized = false;
+  std::vector<FileTypeRegistration> fileTypes;
+  std::vector<MenuRegistration> menus;
+  std::vector<CommandRegistration> commands;
+  std::vector<CodeRegistration> codes;
+  std::vector<int32_t> serviceCalls; // slot 17
+  ModuleHandlers handlers;
 };
 
 class Host {
@@ -66,6 +123,41 @@ class Host {
   GuidManager& Guids() { return guids_; }
   ResourceManager& Resources() { return resources_; }
   DebugChannel& Debug() { return debug_; }
+  ReportWindow& Report() { return report_; }
+  Answers& GetAnswers() { return answers_; }
+  Alerts& GetAlerts() { return alerts_; }
+  ProcessWindow& Process() { return process_; }
+  Stories& GetStories() { return stories_; }
+
+  // The function table handed to the modules (empty slots left null).
+  const PlHostTable& Table() const { return table_; }
+  PlHostTable& MutableTable() { return table_; }
+  void RebuildTable();
+
+  // The module a token belongs to; token 0 names the module being called
+  // while it has none yet (CheckEnvironment, RegisterInterface). Null, and a
+  // fault, for an unknown token.
+  ModuleRecord* ModuleOfToken(PlToken token, const char* slotName);
+  PlToken IssueToken();
+
+  // View and session counters.
+  std::map<std::string, int> counters;
+  std::vector<std::string> undoScopes;     // open scopes, innermost last
+  std::vector<std::string> undoLog;        // "begin NAME" / "end NAME"
+  bool databaseFlag = false;               // 'SECF'
+  // Modules that CheckEnvironment declined, and were unloaded: name and answer.
+  std::vector<std::pair<std::string, PlErr>> declined;
+
+  // Location objects: ids of kind Location naming a path.
+  PlObjectId NewLocation(const std::string& path);
+  const std::string* LocationPath(PlObjectId id) const;
+  void ReleaseLocation(PlObjectId id);
+
+  struct Place {
+    int32_t city = 0;
+    double north = 0.0;
+  } place;
+  int32_t callbackMode = -1;
 
   ModuleRecord& AddModule(const std::string& name, const std::string& path);
   ModuleRecord* ModuleById(PlObjectId id);
@@ -102,7 +194,15 @@ class Host {
   GuidManager guids_;
   ResourceManager resources_;
   DebugChannel debug_;
-  std::map<PlObjectId, std::unique_ptr<ModuleRecord>> modules_;
+  ReportWindow report_;
+  Answers answers_;
+  Alerts alerts_;
+  ProcessWindow process_;
+  Stories stories_;
+  PlHostTable table_{};
+  PlToken nextToken_ = 0x7E000001;
+  std::map<PlObjectId, std::string> locations_;
+  std::vector<std::unique_ptr<ModuleRecord>> modules_; // in load order
   PlObjectId active_ = 0;
   std::vector<std::string> windowMessages_;
   uint32_t fpuWord_ = 0x9001F;
@@ -113,6 +213,9 @@ class Host {
 // The library tables of this host, as published under PlanoraHostLibraries.
 const PlKvTable* KvEntries();
 const PlWinTable* WinEntries();
+const PlPnlTable* PnlEntries();
+// Every slot the host offers; the rest stay null.
+PlHostTable FullSlotTable();
 const PlHostLibraries* HostLibraryTables();
 
 } // namespace planora

@@ -13,10 +13,8 @@
 #endif
 
 namespace ifc {
-namespace {
-
-// The size classes are not used while the sanitizer's allocator stands in.
 #ifndef PL_SMALL_BLOCKS_BYPASS
+namespace {
 
 constexpr size_t kGranule = 8;
 constexpr size_t kClassCount = kSmallBlockLimit / kGranule;
@@ -59,9 +57,9 @@ void* Carve(SizeClasses& c, size_t bytes) {
   c.bumpLeft -= bytes;
   return p;
 }
-#endif
 
 }  // namespace
+#endif
 
 void* SmallAlloc(size_t n) {
 #ifdef PL_SMALL_BLOCKS_BYPASS

@@ -126,6 +126,14 @@ TEST_F(KvAccessTest, GuidsClockAndDebugChannelAreTheHosts) {
   EXPECT_EQ(h.debugTexts(), std::vector<std::string>{"Torvex::CheckEnvironment()\n"});
 }
 
+TEST(KvDetach, DetachWithoutAnOpenResourceFileClosesNothing) {
+  planora::Harness h;
+  h.calls().SetLogLibraryCalls(true);
+  ASSERT_EQ(hostapi::OwnResourceFile(), -1);
+  hostapi::DetachModule();
+  EXPECT_TRUE(h.calls().Names("kv").empty());
+}
+
 TEST_F(KvAccessTest, LibraryCallsAreLoggedOnDemand) {
   h.calls().SetLogLibraryCalls(true);
   PlHandle m = hostapi::HandleNew(4);

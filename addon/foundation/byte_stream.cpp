@@ -1,0 +1,128 @@
+#include "addon/foundation/byte_stream.h"
+
+#include <cstring>
+
+#include "addon/foundation/cx_string.h"
+
+namespace {
+
+constexpr int32_t kInitialSize = 128;
+
+// The size the handle grows to for a write that ends at `end`: half as large
+// again, or the write position plus half as much again as the write.
+int64_t GrownSize(int64_t size, int64_t writePos, int64_t n) {
+  int64_t grown = size * 3 / 2;
+  if (grown < writePos + n) grown = writePos + n * 3 / 2;
+  return grown > PlMaxHandleSize ? PlMaxHandleSize : grown;
+}
+
+} // namespace
+
+CXStream::CXStream() : data_(hostapi::HandleNew(kInitialSize)) {}
+
+CXStream::~CXStream() { hostapi::HostMemDispose(data_); }
+
+void CXStream::Reset() {
+  writePos_ = readPos_ = length_ = 0;
+  swap_ = false;
+  version_ = 0;
+  writeFailed_ = false;
+  if (data_ && !hostapi::HandleResize(data_, kInitialSize)) hostapi::HostMemDispose(data_);
+  if (!data_) data_ = hostapi::HandleNew(kInitialSize);
+}
+
+CXStream& CXStream::Write(const void* bytes, int32_t n) {
+  if (!data_ || n <= 0 || !bytes) return *this;
+  const int64_t end = int64_t(writePos_) + n;
+  const int32_t size = hostapi::HandleSize(data_);
+  if (end > PlMaxHandleSize ||
+      (size < end && !hostapi::HandleResize(data_, int32_t(GrownSize(size, writePos_, n))))) {
+    writeFailed_ = true;
+    return *this;
+  }
+  if (end > length_) length_ = int32_t(end);
+  hostapi::HandleLock(data_);
+  std::memcpy(static_cast<uint8_t*>(hostapi::HandleAddress(data_)) + writePos_, bytes, size_t(n));
+  hostapi::HandleUnlock(data_);
+  writePos_ = int32_t(end);
+  return *this;
+}
+
+CXStream& CXStream::Read(void* destination, int32_t n) {
+  if (!data_ || n <= 0 || !destination) return *this;
+  hostapi::HandleLock(data_);
+  if (readPos_ < length_) {
+    const int32_t count = n > length_ - readPos_ ? length_ - readPos_ : n;
+    std::memcpy(destination, static_cast<const uint8_t*>(hostapi::HandleAddress(data_)) + readPos_,
+                size_t(count));
+    readPos_ += count;
+  }
+  hostapi::HandleUnlock(data_);
+  return *this;
+}
+
+CXStream& CXStream::WriteByte(uint8_t value) { return Write(&value, 1); }
+CXStream& CXStream::WriteShort(int16_t value) { return Write(&value, 2); }
+CXStream& CXStream::WriteInt(int32_t value) { return Write(&value, 4); }
+
+CXStream& CXStream::WriteString(const CXString& text) {
+  text.Write(*this);
+  return *this;
+}
+
+CXStream& CXStream::ReadByte(uint8_t& value) { return Read(&value, 1); }
+
+CXStream& CXStream::ReadShort(int16_t& value) {
+  Read(&value, 2);
+  if (swap_) hostapi::Kv().swap2(&value);
+  return *this;
+}
+
+CXStream& CXStream::ReadInt(int32_t& value) {
+  Read(&value, 4);
+  if (swap_) hostapi::Kv().swap4(&value);
+  return *this;
+}
+
+CXStream& CXStream::ReadFloat(float& value) {
+  Read(&value, 4);
+  if (swap_) hostapi::Kv().swapFloat4(&value);
+  return *this;
+}
+
+bool CXString::Write(CXStream& stream) const {
+  const int32_t n = length_;
+  stream.Write(&n, 4);
+  if (n > 0) stream.Write(text_, n);
+  return true;
+}
+
+// The count comes from stored data: it is believed only when the stream
+// holds that many bytes, so a damaged record neither overflows the
+// reservation nor leaves unread bytes in the text.
+bool CXString::Read(CXStream& stream) {
+  if (stream.Remaining() < 4) {
+    stream.SkipToEnd();
+    Release();
+    return false;
+  }
+  int32_t n = 0;
+  stream.ReadInt(n);
+  if (n < 0) {
+    Empty();
+    return true;
+  }
+  if (n > stream.Remaining()) {
+    stream.SkipToEnd();
+    Release();
+    return false;
+  }
+  if (!Reserve(n + 1) || !text_) {
+    Release();
+    return false;
+  }
+  stream.Read(text_, n);
+  text_[n] = 0;
+  length_ = int32_t(std::strlen(text_));
+  return true;
+}

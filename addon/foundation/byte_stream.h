@@ -1,0 +1,75 @@
+// CXStream: the add-on's growable byte stream in one host memory handle, so
+// that its bytes go to the host as add-on data without a copy. Values are
+// written in machine order; the swap flag, set by whoever fills the stream
+// from stored data of the other byte order, swaps 2- and 4-byte values as
+// they are read.
+#pragma once
+
+#include <cstdint>
+
+#include "addon/hostapi/hostapi.h"
+
+class CXString;
+
+class CXStream {
+ public:
+  CXStream();
+  virtual ~CXStream();
+  CXStream(const CXStream&) = delete;
+  CXStream& operator=(const CXStream&) = delete;
+
+  void Reset();
+
+  CXStream& Write(const void* bytes, int32_t n);
+  // Copies at most the bytes left; the destination keeps the rest.
+  CXStream& Read(void* destination, int32_t n);
+
+  CXStream& WriteByte(uint8_t value);
+  CXStream& WriteShort(int16_t value);
+  CXStream& WriteInt(int32_t value);
+  CXStream& WriteString(const CXString& text);
+  CXStream& PutByte(uint8_t value) { return WriteByte(value); }
+  CXStream& PutShort(int16_t value) { return WriteShort(value); }
+  CXStream& PutInt(int32_t value) { return WriteInt(value); }
+  CXStream& PutString(const CXString& text) { return WriteString(text); }
+
+  // Past the end the destination keeps its value (swapped when the flag is
+  // set), so callers clear their destinations before reading.
+  CXStream& ReadByte(uint8_t& value);
+  CXStream& ReadShort(int16_t& value);
+  CXStream& ReadInt(int32_t& value);
+  CXStream& ReadFloat(float& value);
+  CXStream& GetByte(uint8_t& value) { return ReadByte(value); }
+  CXStream& GetShort(int16_t& value) { return ReadShort(value); }
+  CXStream& GetInt(int32_t& value) { return ReadInt(value); }
+  CXStream& GetFloat(float& value) { return ReadFloat(value); }
+
+  [[nodiscard]] bool LoadFile(const char* path);
+  [[nodiscard]] bool SaveFile(const char* path) const;
+
+  PlHandle GetHandle() const { return data_; }
+  int32_t GetLength() const { return length_; }
+  int32_t GetWritePosition() const { return writePos_; }
+  int32_t GetReadPosition() const { return readPos_; }
+  // Bytes between the read position and the end of the valid data.
+  int32_t Remaining() const { return readPos_ < length_ ? length_ - readPos_ : 0; }
+  // Moves the read position to the end, so that a reader that found a bad
+  // record reads nothing more from the rest.
+  void SkipToEnd() { readPos_ = length_; }
+  bool GetSwap() const { return swap_; }
+  void SetSwap(bool on) { swap_ = on; }
+  int32_t GetVersion() const { return version_; }
+  void SetVersion(int32_t version) { version_ = version; }
+  // A write was dropped since the last reset: the handle could not grow to
+  // hold it, so the data is incomplete and must not be stored.
+  bool WriteFailed() const { return writeFailed_; }
+
+ private:
+  PlHandle data_ = 0;
+  int32_t writePos_ = 0;
+  int32_t readPos_ = 0;
+  int32_t length_ = 0;
+  bool swap_ = false;
+  int32_t version_ = 0;
+  bool writeFailed_ = false;
+};

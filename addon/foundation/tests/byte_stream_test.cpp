@@ -1,0 +1,195 @@
+// CXStream: growth of its handle, separate positions, the swap on reading,
+// the stored text form and what a damaged text record reads as.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "host_fixture.h"
+
+namespace {
+
+class CXStreamTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    h.memory().SetMoveOnUnlock(true);
+  }
+  static std::string Bytes(const CXStream& s) {
+    std::string out(size_t(s.GetLength()), '\0');
+    hostapi::HandleLock(s.GetHandle());
+    std::memcpy(out.data(), hostapi::HandleAddress(s.GetHandle()), out.size());
+    hostapi::HandleUnlock(s.GetHandle());
+    return out;
+  }
+};
+
+TEST_F(CXStreamTest, HandleGrowsHalfAgainOrToTheWritePlusHalfTheWrite) {
+  CXStream s;
+  EXPECT_EQ(hostapi::HandleSize(s.GetHandle()), 128);
+  const std::string bytes(300, 'b');
+  s.Write(bytes.data(), 300);
+  EXPECT_EQ(hostapi::HandleSize(s.GetHandle()), 450) << "192 would not hold 300";
+
+  CXStream t;
+  t.Write(bytes.data(), 100);
+  EXPECT_EQ(hostapi::HandleSize(t.GetHandle()), 128);
+  t.Write(bytes.data(), 100);
+  EXPECT_EQ(hostapi::HandleSize(t.GetHandle()), 250) << "192 < 200, so 100 + 150";
+  EXPECT_EQ(t.GetLength(), 200);
+  EXPECT_EQ(t.GetWritePosition(), 200);
+
+  t.Reset();
+  EXPECT_EQ(hostapi::HandleSize(t.GetHandle()), 128);
+  EXPECT_EQ(t.GetLength(), 0);
+}
+
+TEST_F(CXStreamTest, ValuesAreWrittenInMachineOrderAndSwappedOnlyWhenRead) {
+  CXStream s;
+  const float f = 1.5f;
+  s.PutByte(0xAB).PutShort(0x0102).PutInt(0x01020304);
+  s.Write(&f, 4);
+  EXPECT_EQ(Bytes(s).substr(0, 7), std::string("\xAB\x02\x01\x04\x03\x02\x01", 7));
+
+  uint8_t b = 0;
+  int16_t sh = 0;
+  int32_t i = 0;
+  float g = 0;
+  s.GetByte(b).GetShort(sh).GetInt(i).GetFloat(g);
+  EXPECT_EQ(b, 0xAB);
+  EXPECT_EQ(sh, 0x0102);
+  EXPECT_EQ(i, 0x01020304);
+  EXPECT_EQ(g, 1.5f);
+
+  CXStream other;
+  other.PutShort(0x0102).PutInt(0x01020304);
+  other.Write(&f, 4);
+  other.SetSwap(true);
+  other.SetVersion(11);
+  other.ReadShort(sh).ReadInt(i).ReadFloat(g);
+  EXPECT_EQ(sh, 0x0201);
+  EXPECT_EQ(i, 0x04030201);
+  float swapped = f;
+  hostapi::Kv().swapFloat4(&swapped);
+  EXPECT_EQ(std::memcmp(&g, &swapped, 4), 0);
+  EXPECT_EQ(other.GetVersion(), 11);
+  other.Reset();
+  EXPECT_EQ(other.GetVersion(), 0);
+  EXPECT_FALSE(other.GetSwap());
+}
+
+TEST_F(CXStreamTest, ReadsPastTheEndCopyWhatIsLeft) {
+  CXStream s;
+  s.PutShort(0x7777);
+  int32_t i = 0x11223344;
+  s.Read(&i, 4);
+  EXPECT_EQ(i, 0x11227777) << "two bytes copied, two kept";
+  EXPECT_EQ(s.GetReadPosition(), s.GetLength());
+
+  s.SetSwap(true);
+  int32_t before = 0x01020304;
+  s.ReadInt(before);
+  EXPECT_EQ(before, 0x04030201) << "at the end a swapped read swaps what the caller held";
+  int32_t zero = 0;
+  s.ReadInt(zero);
+  EXPECT_EQ(zero, 0);
+}
+
+TEST_F(CXStreamTest, TextsComeBackAsWritten) {
+  CXStream s;
+  CXString name("IfcWallStandardCase");
+  CXString empty("");
+  CXString none;
+  EXPECT_TRUE(name.Write(s));
+  s.WriteString(empty).PutString(none);
+  EXPECT_EQ(s.GetLength(), 4 + 19 + 4 + 4);
+
+  CXString a, b, c;
+  ASSERT_TRUE(a.Read(s));
+  ASSERT_TRUE(b.Read(s));
+  ASSERT_TRUE(c.Read(s));
+  EXPECT_TRUE(a.Equals(name));
+  EXPECT_TRUE(b.HasBuffer());
+  EXPECT_STREQ(b.GetText(), "");
+  EXPECT_TRUE(c.HasBuffer()) << "no buffer reads back as an empty text with a buffer";
+}
+
+TEST_F(CXStreamTest, DamagedTextRecordsReadAsErrors) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const auto count = [](int32_t n) { return std::string(reinterpret_cast<const char*>(&n), 4); };
+  const Case cases[] = {
+      {"huge count", count(0x7FFFFFFF) + "abc"},
+      {"count past the end", count(10) + "abc"},
+      {"count cut short", std::string("\x05\x00", 2)},
+      {"nothing left", std::string()},
+  };
+  for (const Case& c : cases) {
+    CXStream s;
+    s.Write(c.bytes.data(), int32_t(c.bytes.size()));
+    CXString text("old");
+    EXPECT_FALSE(text.Read(s)) << c.what;
+    EXPECT_FALSE(text.HasBuffer()) << c.what;
+    EXPECT_EQ(s.Remaining(), 0) << c.what << ": the rest of a bad record is not read";
+  }
+
+  CXStream negative;
+  negative.PutInt(-1).PutInt(7);
+  CXString text("old");
+  EXPECT_TRUE(text.Read(negative));
+  EXPECT_STREQ(text.GetText(), "");
+  int32_t next = 0;
+  negative.ReadInt(next);
+  EXPECT_EQ(next, 7);
+}
+
+TEST_F(CXStreamTest, AWriteTheHostCannotHoldIsDroppedAndTold) {
+  CXStream s;
+  s.PutInt(1);
+  h.memory().FailAllocation(1);
+  const std::string big(500, 'z');
+  s.Write(big.data(), 500);
+  EXPECT_TRUE(s.WriteFailed());
+  EXPECT_EQ(s.GetLength(), 4);
+  EXPECT_EQ(hostapi::HandleSize(s.GetHandle()), 128);
+  s.Reset();
+  EXPECT_FALSE(s.WriteFailed());
+}
+
+TEST_F(CXStreamTest, FilesLoadAndSaveWholeStreams) {
+  const auto dir = std::filesystem::path(::testing::TempDir()) / "cxstream_files";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "data.bin").string();
+  const std::string emptyPath = (dir / "empty.bin").string();
+  std::ofstream(emptyPath, std::ios::binary).close();
+
+  CXStream out;
+  out.PutInt(42).PutString(CXString("tree"));
+  ASSERT_TRUE(out.SaveFile(path.c_str()));
+
+  CXStream in;
+  ASSERT_TRUE(in.LoadFile(path.c_str()));
+  EXPECT_EQ(in.GetLength(), 12);
+  int32_t v = 0;
+  CXString t;
+  in.ReadInt(v);
+  ASSERT_TRUE(t.Read(in));
+  EXPECT_EQ(v, 42);
+  EXPECT_STREQ(t.GetText(), "tree");
+
+  EXPECT_FALSE(in.LoadFile(emptyPath.c_str()));
+  EXPECT_EQ(in.GetLength(), 12) << "an empty file leaves the stream as it was";
+  EXPECT_FALSE(in.LoadFile((dir / "missing.bin").string().c_str()));
+  EXPECT_FALSE(in.LoadFile(nullptr));
+
+  CXStream nothing;
+  EXPECT_FALSE(nothing.SaveFile(path.c_str()));
+  EXPECT_EQ(std::filesystem::file_size(path), 12u) << "saving an empty stream keeps the file";
+  EXPECT_FALSE(out.SaveFile((dir / "no" / "such" / "dir.bin").string().c_str()));
+  std::filesystem::remove_all(dir);
+}
+
+} // namespace

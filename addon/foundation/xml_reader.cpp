@@ -1,0 +1,144 @@
+#include "addon/foundation/xml_reader.h"
+
+#include <new>
+
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLString.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include "addon/foundation/heap_blocks.h"
+
+namespace {
+
+using xercesc::XMLUni;
+
+// n units of XML text as 8-bit text, through the host's 16-bit conversion.
+CXString FromXml(const XMLCh* text, XMLSize_t n) {
+  void* raw = foundation::AllocateBlock((n + 1) * sizeof(uint16_t));
+  if (!raw) return CXString();
+  auto* units = static_cast<uint16_t*>(raw);
+  for (XMLSize_t k = 0; k < n; ++k) units[k] = uint16_t(text[k]);
+  units[n] = 0;
+  CXString converted(units);
+  foundation::FreeBlock(raw);
+  return converted;
+}
+
+CXString FromXml(const XMLCh* text) {
+  return text ? FromXml(text, xercesc::XMLString::stringLen(text)) : CXString();
+}
+
+} // namespace
+
+CXMLTag::~CXMLTag() = default;
+
+int32_t CXMLTag::TypeCode() const { return kCode; }
+
+void CXMLTag::AddAttribute(const CXString& attributeName, const CXString& value) {
+  if (!attributeName.HasBuffer() || !value.HasBuffer()) return;
+  names.Append(attributeName);
+  values.Append(value);
+}
+
+bool CXMLTag::GetAttribute(const CXString& attributeName, CXString& value) const {
+  value.Empty();
+  for (int32_t i = 0; i < names.Count(); ++i) {
+    if (names.Get(i)->EqualsNoCase(attributeName)) {
+      value = *values.Get(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+CXMLParser::~CXMLParser() { nodes_.Clear(); }
+
+CXMLTag* CXMLParser::TagAt(int32_t i) const { return dynamic_cast<CXMLTag*>(nodes_.GetNode(i)); }
+
+int32_t CXMLParser::FindTag(const CXString& tagName, int32_t start) const {
+  for (int32_t i = start < 0 ? 0 : start; i < nodes_.Count(); ++i) {
+    const CXMLTag* tag = TagAt(i);
+    if (tag && tag->name.EqualsNoCase(tagName)) return i;
+  }
+  return -1;
+}
+
+CX_Expat_XMLParser::CX_Expat_XMLParser() {
+  try {
+    xercesc::XMLPlatformUtils::Initialize();
+    initialised_ = true;
+    limits_ = std::make_unique<xercesc::SecurityManager>();
+    reader_ = new xercesc::SAX2XMLReaderImpl();
+    reader_->setContentHandler(this);
+    reader_->setErrorHandler(this);
+    reader_->setFeature(XMLUni::fgSAX2CoreValidation, false);
+    reader_->setFeature(XMLUni::fgXercesSchema, false);
+    reader_->setFeature(XMLUni::fgXercesLoadSchema, false);
+    reader_->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+    reader_->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    reader_->setProperty(XMLUni::fgXercesSecurityManager, limits_.get());
+  } catch (...) {
+    delete reader_;
+    reader_ = nullptr;
+  }
+}
+
+CX_Expat_XMLParser::~CX_Expat_XMLParser() {
+  delete reader_;
+  limits_.reset();
+  if (initialised_) xercesc::XMLPlatformUtils::Terminate();
+}
+
+// A parse that failed leaves its depth and current tag behind; the next
+// document starts from the top again, so that its tags do not hang inside
+// the broken one's.
+bool CX_Expat_XMLParser::Parse(const CXString&, const CXString& text) {
+  if (!reader_) return false;
+  depth_ = 0;
+  current_ = nullptr;
+  try {
+    xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.GetText()),
+                                      XMLSize_t(text.GetLength()), "", false);
+    reader_->parse(source);
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+void CX_Expat_XMLParser::startElement(const XMLCh* const, const XMLCh* const,
+                                      const XMLCh* const qname,
+                                      const xercesc::Attributes& attrs) {
+  auto* tag = new (std::nothrow) CXMLTag;
+  if (!tag) return;
+  tag->name = FromXml(qname);
+  tag->depth = depth_ + 1;
+  for (XMLSize_t i = 0; i < attrs.getLength(); ++i)
+    tag->AddAttribute(FromXml(attrs.getQName(i)), FromXml(attrs.getValue(i)));
+  if (!nodes_.AddNode(tag, current_)) {
+    delete tag;
+    return;
+  }
+  ++depth_;
+  current_ = tag;
+}
+
+void CX_Expat_XMLParser::endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) {
+  if (!current_) return;
+  --depth_;
+  current_ = current_->parent == -1 ? nullptr : TagAt(current_->parent);
+}
+
+// The element's text is the concatenation of its character chunks, trimmed
+// of blanks after each chunk; line breaks between child elements stay.
+void CX_Expat_XMLParser::characters(const XMLCh* const chars, const XMLSize_t length) {
+  if (!current_ || length > XMLSize_t(INT32_MAX)) return;
+  const CXString converted = FromXml(chars, length);
+  if (!current_->text.HasBuffer()) current_->text.Assign("");
+  current_->text.AppendN(converted.GetText(), int32_t(length));
+  current_->text.Trim();
+}

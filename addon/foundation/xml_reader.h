@@ -1,0 +1,84 @@
+// The add-on's XML reader: a document held in memory becomes a tree of
+// CXMLTag nodes in a node table, which callers walk by node index. Node
+// indices follow the document order of the start tags.
+//
+// The reader never loads anything from outside the document: no external DTD,
+// no external entity, no schema. A reference to an external entity ends the
+// parse as a fatal error, and entity expansion is bounded.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <xercesc/sax2/DefaultHandler.hpp>
+
+#include "addon/foundation/cx_string.h"
+#include "addon/foundation/paged_array.h"
+#include "addon/foundation/tree_node_table.h"
+
+XERCES_CPP_NAMESPACE_BEGIN
+class SAX2XMLReaderImpl;
+class SecurityManager;
+XERCES_CPP_NAMESPACE_END
+
+class CXMLTag : public CXTreeNode {
+ public:
+  static constexpr int32_t kCode = TypeCodeOf("XMLT");
+
+  CXMLTag() = default;
+  ~CXMLTag() override;
+  int32_t TypeCode() const override;
+
+  // Ignored when either string has no buffer.
+  void AddAttribute(const CXString& name, const CXString& value);
+  // The value of the first attribute of that name, compared without case.
+  bool GetAttribute(const CXString& name, CXString& value) const;
+  int32_t AttributeCount() const { return names.Count(); }
+
+  int32_t depth = 0; // 1 for the document element
+  CXString name;
+  CXString text;
+  CXPagedArray<CXString> names;
+  CXPagedArray<CXString> values;
+};
+
+class CXMLParser {
+ public:
+  CXMLParser() = default;
+  virtual ~CXMLParser();
+  CXMLParser(const CXMLParser&) = delete;
+  CXMLParser& operator=(const CXMLParser&) = delete;
+
+  // Adds the document's tags to the table; false when the document is not
+  // well formed, the tags read before the error staying in the table.
+  virtual bool Parse(const CXString& documentName, const CXString& text) = 0;
+
+  // The lowest index from start on holding a tag of that name (without case).
+  int32_t FindTag(const CXString& name, int32_t start) const;
+  CXMLTag* TagAt(int32_t i) const;
+  const CXTreeNodeTable& Nodes() const { return nodes_; }
+
+ protected:
+  CXTreeNodeTable nodes_;
+  int32_t depth_ = 0;
+};
+
+class CX_Expat_XMLParser : public CXMLParser, public xercesc::DefaultHandler {
+ public:
+  CX_Expat_XMLParser();
+  ~CX_Expat_XMLParser() override;
+
+  bool Parse(const CXString& documentName, const CXString& text) override;
+
+  void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
+                    const xercesc::Attributes& attrs) override;
+  void endElement(const XMLCh* const uri, const XMLCh* const localname,
+                  const XMLCh* const qname) override;
+  void characters(const XMLCh* const chars, const XMLSize_t length) override;
+
+ private:
+  bool initialised_ = false;
+  std::unique_ptr<xercesc::SecurityManager> limits_;
+  xercesc::SAX2XMLReaderImpl* reader_ = nullptr;
+  CXMLTag* current_ = nullptr;
+};

@@ -1,0 +1,71 @@
+#include "addon/hostapi/entry_points.h"
+
+#include <cstring>
+
+#include "addon/hostapi/host_functions.h"
+#include "addon/hostapi/host_libraries_access.h"
+#include "addon/hostapi/module_state.h"
+#include "addon/hostapi/resource_strings.h"
+
+#define PL_EXPORT __attribute__((visibility("default")))
+
+extern "C" {
+
+PL_EXPORT PlErr GetExportedFuncAddrs(PlCallbackRecord* record) {
+  if (!record) return PlErr_MissingArgument;
+  const PlErr cleared = hostapi::Kv().memClear(record, sizeof *record);
+  record->interfaceVersion = PlInterfaceVersion;
+  record->checkEnvironment = hostapi::CheckEnvironmentEntry;
+  record->registerInterface = hostapi::RegisterInterfaceEntry;
+  record->initialize = hostapi::InitializeEntry;
+  record->freeData = hostapi::FreeDataEntry;
+  return cleared;
+}
+
+PL_EXPORT PlErr SetImportedFuncAddrs(const PlHostTable* table) {
+  hostapi::InstallHostTable(table);
+  return PlErr_None;
+}
+
+} // extern "C"
+
+namespace hostapi {
+
+PlErr CheckEnvironmentEntry(void* environment) {
+  if (!HostTableReceived()) return PlErr_None;
+  return addon::CheckEnvironment(environment);
+}
+
+PlErr RegisterInterfaceEntry() {
+  if (!HostTableReceived()) return PlErr_BeforeTable;
+  return addon::RegisterInterface();
+}
+
+PlErr InitializeEntry(PlToken token) {
+  if (!HostTableReceived()) return PlErr_BeforeTable;
+  SetAddOnToken(token);
+  return addon::Initialize();
+}
+
+bool AnswerEnvironmentRecord(void* environment, const char* trace, int16_t nameList) {
+  auto* env = static_cast<char*>(environment);
+  if (!env) return false;
+  int32_t word0;
+  std::memcpy(&word0, env, 4);
+  if (word0 == 1) return false;
+  Kv().debugWrite(trace);
+  const int32_t previous = UseOwnResources();
+  PLAPI_Resource_GetLocStr(env + PlEnvNameOffset, PlEnvTextSize, nameList, 1);
+  PLAPI_Resource_GetLocStr(env + PlEnvDescriptionOffset, PlEnvTextSize, nameList, 2);
+  RestoreResources(previous);
+  return true;
+}
+
+PlErr FreeDataEntry() {
+  if (!HostTableReceived()) return PlErr_BeforeTable;
+  const PlErr e = addon::FreeData();
+  SetAddOnToken(0);
+  return e;
+}
+
+} // namespace hostapi

@@ -1,0 +1,156 @@
+#include "platform/cli/commands.h"
+
+#include <filesystem>
+
+#include "platform/events/event_injector.h"
+#include "platform/resfile/resource_file.h"
+#include "platform/table/slot_call.h"
+
+namespace planora {
+
+namespace {
+
+std::string Answer(const std::optional<PlErr>& e) { return e ? ErrText(*e) : "-"; }
+
+std::string Hex8(uint32_t v) {
+  char b[12];
+  std::snprintf(b, sizeof b, "%08X", unsigned(v));
+  return b;
+}
+
+std::string FlagsText(int16_t flags) {
+  std::string s;
+  if (flags & PlFileType_Open) s += "opens";
+  if (flags & PlFileType_Save) s += s.empty() ? "saves" : ", saves";
+  if (flags & PlFileType_OpenSave) s += s.empty() ? "opens and saves" : ", opens and saves";
+  return s.empty() ? "neither opens nor saves" : s;
+}
+
+void ListHandlers(const ModuleRecord& m, std::FILE* out) {
+  const ModuleHandlers& h = m.handlers;
+  std::string s;
+  auto add = [&](const std::string& part) { s += (s.empty() ? "" : ", ") + part; };
+  for (const auto& [index, fn] : h.fileTypes)
+    if (fn) add("file type " + std::to_string(index));
+  for (const auto& [list, fn] : h.menus)
+    if (fn) add("menu " + std::to_string(list));
+  for (const auto& [key, fn] : h.commands)
+    if (fn) add("command " + FourCCArg(key.first) + " " + std::to_string(key.second));
+  if (h.projectEvents) {
+    char mask[16];
+    std::snprintf(mask, sizeof mask, "0x%X", unsigned(h.projectEventMask));
+    add(std::string("project events ") + mask);
+  }
+  if (h.selection) add("selection");
+  if (h.defaults) add("defaults");
+  if (h.newElements) add("new elements");
+  if (h.observer) add("element observer");
+  if (h.elemData) add("element data");
+  std::fprintf(out, "  handlers: %s\n", s.empty() ? "none" : s.c_str());
+}
+
+int FileOperation(Host& host, const std::string& path, int16_t mode, const std::string& via) {
+  const std::string ext = std::filesystem::path(path).extension().string();
+  const FileTypeRegistration* reg = nullptr;
+  std::string error;
+  ModuleRecord* m = FileTypeModule(host, ext.empty() ? "" : ext.substr(1), mode, via, &reg, error);
+  if (!m) {
+    ErrorLine(error);
+    return kExitCannotRun;
+  }
+  PlErr answer = 0;
+  host.Report().HostLine("planora: " + std::string(mode == 1 ? "open" : "save") + " \"" + path +
+                         "\" through " + m->name + " (mode " + std::to_string(mode) + ")");
+  if (!DeliverFileType(host, *m, reg->record.index, mode, path, answer)) {
+    ErrorLine(m->name + " installed no handler for its file type " +
+              std::to_string(reg->record.index));
+    return kExitCannotRun;
+  }
+  host.Report().HostLine("planora: " + m->name + " answered " + ErrText(answer));
+  return answer == PlErr_None ? kExitDone : kExitFailed;
+}
+
+} // namespace
+
+void ErrorLine(const std::string& message) {
+  std::fprintf(stderr, "planora: error: %s\n", message.c_str());
+}
+
+void ListRegistrations(Host& host, std::FILE* out) {
+  for (ModuleRecord* m : host.Modules()) {
+    const EntryAnswers& a = m->answers;
+    std::fprintf(out, "%s %s:%s %s\n", m->name.c_str(), Hex8(m->idPair[0]).c_str(),
+                 Hex8(m->idPair[1]).c_str(), m->path.c_str());
+    std::fprintf(out, "  name \"%s\": %s\n", a.name.c_str(), a.description.c_str());
+    std::fprintf(out,
+                 "  entries: interface 0x%X, CheckEnvironment %s, RegisterInterface %s, "
+                 "Initialize %s\n",
+                 unsigned(a.interfaceVersion), Answer(a.checkEnvironment).c_str(),
+                 Answer(a.registerInterface).c_str(), Answer(a.initialize).c_str());
+    for (const FileTypeRegistration& f : m->fileTypes) {
+      const PlFileTypeRecord& r = f.record;
+      std::fprintf(out,
+                   "  file type %d \"%s\" type %s creator 0x%08X description %d icon %d "
+                   "string %d flags %d (%s)\n",
+                   r.index, r.extension, FourCCArg(r.type).c_str(), unsigned(r.creator),
+                   r.descriptionList, r.icon, r.stringIndex, r.flags, FlagsText(r.flags).c_str());
+    }
+    for (const MenuRegistration& menu : m->menus) {
+      const PlMenuRecord& r = menu.record;
+      std::string title;
+      m->resources.StringItem(PlFourCC("STRS"), r.menuList, 1, title);
+      std::fprintf(out, "  menu %d \"%s\" (prompts %d, position %d, flags %d)\n", r.menuList,
+                   title.c_str(), r.promptList, r.position, r.flags);
+      int n = 0;
+      for (const std::string& item : MenuTexts(host, *m, r.menuList))
+        std::fprintf(out, "    %d \"%s\"\n", ++n, item.c_str());
+    }
+    for (const CommandRegistration& c : m->commands)
+      std::fprintf(out, "  command %s version %d\n", FourCCArg(c.code).c_str(), c.version);
+    for (const CodeRegistration& c : m->codes)
+      std::fprintf(out, "  code %s\n", FourCCArg(c.record.code).c_str());
+    for (int32_t v : m->serviceCalls) std::fprintf(out, "  registration service %d\n", v);
+    ListHandlers(*m, out);
+  }
+  for (const auto& [name, answer] : host.declined)
+    std::fprintf(out, "%s declined this host (CheckEnvironment %s)\n", name.c_str(),
+                 ErrText(answer).c_str());
+  std::fflush(out);
+}
+
+int OpenFile(Host& host, const std::string& path, const std::string& via) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    ErrorLine("no such file: " + path);
+    return kExitCannotRun;
+  }
+  return FileOperation(host, path, 1, via);
+}
+
+int SaveFile(Host& host, const std::string& path, int16_t mode, const std::string& via) {
+  return FileOperation(host, path, mode, via);
+}
+
+int ChooseMenuItem(Host& host, const std::string& text) {
+  const MenuItemRef ref = FindMenuItem(host, text);
+  if (!ref.module) {
+    std::string items;
+    for (ModuleRecord* m : host.Modules())
+      for (const MenuRegistration& r : m->menus)
+        for (const std::string& item : MenuTexts(host, *m, r.record.menuList))
+          items += (items.empty() ? "" : ", ") + ("\"" + item + "\"");
+    ErrorLine("no menu item \"" + text + "\"; the items are: " + (items.empty() ? "none" : items));
+    return kExitCannotRun;
+  }
+  host.Report().HostLine("planora: menu \"" + text + "\" of " + ref.module->name + " (item " +
+                         std::to_string(ref.item) + ")");
+  PlErr answer = 0;
+  if (!DeliverMenu(host, ref, answer)) {
+    ErrorLine(ref.module->name + " installed no handler for its menu");
+    return kExitCannotRun;
+  }
+  host.Report().HostLine("planora: " + ref.module->name + " answered " + ErrText(answer));
+  return answer == PlErr_None ? kExitDone : kExitFailed;
+}
+
+} // namespace planora

@@ -1,0 +1,23 @@
+// What `planora` does for each command, over a started host.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "platform/host/host.h"
+
+namespace planora {
+
+// Exit statuses of planora.
+enum ExitStatus { kExitDone = 0, kExitFailed = 1, kExitCannotRun = 2, kExitInterrupted = 130 };
+
+// Per module: id pair, entry answers, file types, menus, commands, codes, handlers.
+void ListRegistrations(Host& host, std::FILE* out);
+int OpenFile(Host& host, const std::string& path, const std::string& via);
+int SaveFile(Host& host, const std::string& path, int16_t mode, const std::string& via);
+int ChooseMenuItem(Host& host, const std::string& text);
+
+// "planora: error: ..." on stderr.
+void ErrorLine(const std::string& message);
+
+} // namespace planora

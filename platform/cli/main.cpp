@@ -1,0 +1,217 @@
+// planora: the stand-in host. It loads the add-on modules beside it (or the
+// ones named with --addon), starts them the way the host does, runs one
+// command and shuts them down.
+// GCC 12 sees a null dereference in CLI11's inlined string code that cannot
+// happen; the warning is silenced for that header alone, which comes first
+// so that the standard headers it pulls in fall under the same region.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#include <CLI/CLI.hpp>
+#pragma GCC diagnostic pop
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/cli/commands.h"
+#include "platform/cli/options.h"
+#include "platform/host/host.h"
+#include "platform/loader/addon_module.h"
+#include "platform/loader/startup.h"
+#include "platform/pnf/project_file.h"
+
+namespace {
+
+struct Options {
+  std::string project, saveProject, answersFile, report = "-", clock, variant = "full",
+                                                  host = "8.0r2", dataDir, trace;
+  std::vector<std::string> answers, addons;
+  std::optional<uint64_t> guidSeed;
+  bool quiet = false;
+  bool strict = false;
+  std::string file, via, menuText;
+  int mode = 4;
+};
+
+std::string OwnFolder() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(".") : exe.parent_path().string();
+}
+
+// The first word that is neither an option nor an option's value: the command.
+std::string CommandWord(int argc, char** argv) {
+  static const char* const withValue[] = {"-p", "--project", "-o", "--save-project", "-a",
+                                          "--answers", "--answer", "-r", "--report", "--clock",
+                                          "--guid-seed", "--variant", "--host", "--addon",
+                                          "--data-dir", "--trace"};
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.empty() || a[0] != '-') return a;
+    if (a.find('=') != std::string::npos) continue;
+    for (const char* w : withValue)
+      if (a == w) {
+        ++i;
+        break;
+      }
+  }
+  return {};
+}
+
+volatile std::sig_atomic_t g_interrupted = 0;
+void OnInterrupt(int) { g_interrupted = 1; }
+
+// Builds the host's configuration; false after an error line.
+bool Configure(const Options& o, planora::HostConfig& cfg) {
+  const auto variant = planora::ParseVariant(o.variant);
+  if (!variant) {
+    planora::ErrorLine("--variant wants full, edition2 or a number, not '" + o.variant + "'");
+    return false;
+  }
+  cfg.variant = *variant;
+  if (!planora::ParseHostRelease(o.host, cfg.mainVersion, cfg.release)) {
+    planora::ErrorLine("--host wants a release such as 8.0r2, not '" + o.host + "'");
+    return false;
+  }
+  if (!o.clock.empty()) {
+    cfg.clock = planora::FileTimeFromIso(o.clock);
+    if (!cfg.clock) {
+      planora::ErrorLine("--clock wants a time such as 2003-10-17T12:00:00, not '" + o.clock + "'");
+      return false;
+    }
+  }
+  cfg.guidSeed = o.guidSeed;
+  cfg.dataDir = o.dataDir;
+  return true;
+}
+
+int Run(const Options& o, const std::string& command) {
+  planora::HostConfig cfg;
+  if (!Configure(o, cfg)) return planora::kExitCannotRun;
+  planora::Host host(cfg);
+  std::string error;
+  std::FILE* trace = nullptr;
+  if (!o.trace.empty() && !(trace = std::fopen(o.trace.c_str(), "w"))) {
+    planora::ErrorLine("cannot write trace file " + o.trace);
+    return planora::kExitCannotRun;
+  }
+  if (trace) host.Calls().StreamTo(trace);
+  if (!host.Report().OpenFile(o.report)) {
+    planora::ErrorLine("cannot write report file " + o.report);
+    return planora::kExitCannotRun;
+  }
+  host.Report().SetQuiet(o.quiet && o.report == "-");
+  host.GetAlerts().SetQuiet(o.quiet);
+  if (!o.answersFile.empty() && !host.GetAnswers().LoadFile(o.answersFile, error)) {
+    planora::ErrorLine(error);
+    return planora::kExitCannotRun;
+  }
+  for (const std::string& line : o.answers)
+    if (!host.GetAnswers().Add(line, error)) {
+      planora::ErrorLine(error);
+      return planora::kExitCannotRun;
+    }
+  if (!o.project.empty() && !planora::ReadProjectFile(o.project, host, error)) {
+    planora::ErrorLine(error);
+    return planora::kExitCannotRun;
+  }
+  const auto paths = o.addons.empty() ? planora::ModulesIn(OwnFolder()) : o.addons;
+  if (paths.empty()) {
+    planora::ErrorLine("no add-on modules (*.adn) in " + OwnFolder());
+    return planora::kExitCannotRun;
+  }
+  for (const std::string& p : paths)
+    if (!planora::LoadModule(host, p, error)) {
+      planora::ErrorLine(error);
+      planora::ShutDownAll(host);
+      return planora::kExitCannotRun;
+    }
+  planora::StartAll(host);
+  int status = planora::kExitDone;
+  if (command == "list")
+    planora::ListRegistrations(host, stdout);
+  else if (command == "open")
+    status = planora::OpenFile(host, o.file, o.via);
+  else if (command == "save")
+    status = planora::SaveFile(host, o.file, int16_t(o.mode), o.via);
+  else if (command == "menu")
+    status = planora::ChooseMenuItem(host, o.menuText);
+  planora::ShutDownAll(host);
+  if (trace) {
+    host.Calls().StreamTo(nullptr);
+    std::fclose(trace);
+  }
+  if (!o.saveProject.empty() && !planora::WriteProjectFile(o.saveProject, host, error)) {
+    planora::ErrorLine(error);
+    return planora::kExitCannotRun;
+  }
+  if (host.Report().Failed()) {
+    planora::ErrorLine("the report could not be written");
+    return planora::kExitCannotRun;
+  }
+  if (g_interrupted) return planora::kExitInterrupted;
+  if (o.strict && status == planora::kExitDone && host.GetAlerts().Unanswered() > 0) {
+    planora::ErrorLine(std::to_string(host.GetAlerts().Unanswered()) +
+                       " alert(s) had no answer (--strict)");
+    return planora::kExitFailed;
+  }
+  return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"planora: the stand-in host of the Torvex and Kelvane add-ons"};
+  app.set_version_flag("--version", "planora 1.0");
+  app.require_subcommand(1);
+  Options o;
+  uint64_t seed = 0;
+  app.add_option("-p,--project", o.project, "project file to open (else a new project)");
+  app.add_option("-o,--save-project", o.saveProject, "write the project file at exit");
+  app.add_option("-a,--answers", o.answersFile, "answers for alerts and dialogs, one a line");
+  app.add_option("--answer", o.answers, "one answer line, e.g. 'alert Error button 1'");
+  app.add_option("-r,--report", o.report, "report file, - for stdout");
+  app.add_option("--clock", o.clock, "freeze the host's clock at an ISO-8601 time");
+  auto* seedOpt = app.add_option("--guid-seed", seed, "fix the host's GUID sequence");
+  app.add_option("--variant", o.variant, "full, edition2 or a number");
+  app.add_option("--host", o.host, "host release, e.g. 8.0r2");
+  app.add_option("--addon", o.addons, "load this add-on module instead of those beside planora");
+  app.add_option("--data-dir", o.dataDir, "the host's data folder");
+  app.add_option("--trace", o.trace, "write every host call to this file");
+  app.add_flag("-q,--quiet", o.quiet, "no report on stdout, no notes on stderr");
+  app.add_flag("--strict", o.strict, "fail when an alert or dialog had no answer");
+
+  auto* list = app.add_subcommand("list", "list what each add-on registered");
+  app.add_subcommand("registrations", "the same as list")->alias("regs");
+  auto* open = app.add_subcommand("open", "open a file through its registered file type");
+  open->add_option("file", o.file, "the file to open")->required();
+  open->add_option("--via", o.via, "the add-on module that opens it");
+  auto* save = app.add_subcommand("save", "save to a file through its registered file type");
+  save->add_option("file", o.file, "the file to write")->required();
+  save->add_option("--mode", o.mode, "4 save, 5 save with a flag")->check(CLI::IsMember({4, 5}));
+  save->add_option("--via", o.via, "the add-on module that saves it");
+  auto* menu = app.add_subcommand("menu", "choose a menu item by its text");
+  menu->add_option("text", o.menuText, "the item's text (case ignored)")->required();
+  (void)list;
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) return app.exit(e);
+    const std::string word = CommandWord(argc, argv);
+    bool known = false;
+    for (const CLI::App* sub : app.get_subcommands({}))
+      known = known || sub->check_name(word);
+    if (!word.empty() && !known)
+      std::fprintf(stderr, "planora: error: unknown command '%s' (list, open, save, menu)\n",
+                   word.c_str());
+    else
+      std::fprintf(stderr, "planora: error: %s\n", e.what());
+    return planora::kExitCannotRun;
+  }
+  if (*seedOpt) o.guidSeed = seed;
+  std::signal(SIGINT, OnInterrupt);
+  std::string command = app.get_subcommands().front()->get_name();
+  if (command == "registrations") command = "list";
+  return Run(o, command);
+}

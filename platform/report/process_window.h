@@ -1,0 +1,33 @@
+// The host's process window: what the add-on asked of it ('IPWD' open,
+// 'SPRP' phase, 'SPRV' value, 'CPWD' close) and the cancel that the answers
+// script ('CANC' answers 0x81060003 from the scripted update on).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace planora {
+
+class ProcessWindow {
+ public:
+  void Open(const std::string& title);
+  void Phase(const std::string& title, int32_t n);
+  void Value(int32_t v);
+  void Close();
+  bool Cancelled() const { return cancelled_; }
+  void CancelAtUpdate(int n) { cancelAt_ = n; }
+
+  bool IsOpen() const { return open_; }
+  const std::vector<std::string>& Events() const { return events_; }
+
+ private:
+  bool open_ = false;
+  bool cancelled_ = false;
+  int updates_ = 0;
+  std::optional<int> cancelAt_;
+  std::vector<std::string> events_;
+};
+
+} // namespace planora

@@ -1,0 +1,16 @@
+#include "platform/table/slot_table.h"
+
+#include "platform/host/host.h"
+
+namespace planora {
+
+PlHostTable FullSlotTable() {
+  PlHostTable t{};
+  AddRegistrationSlots(t);
+  AddSessionSlots(t);
+  AddEnvironmentSlots(t);
+  AddModelSlots(t);
+  return t;
+}
+
+} // namespace planora

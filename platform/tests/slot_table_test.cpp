@@ -1,0 +1,112 @@
+// The host's own slots, called as a module calls them: with this program
+// playing the module in process.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/harness/harness.h"
+
+namespace planora {
+namespace {
+
+class SlotTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    module = h.linkInProcess("torvex");
+    h.host().SetActiveModule(module);
+  }
+  Harness h{{.variant = 2, .mainVersion = 3, .release = 7}};
+  PlObjectId module = 0;
+  const PlHostTable& t = h.host().Table();
+};
+
+TEST_F(SlotTableTest, ProductRecordFollowsTheConfiguredVariantAndRelease) {
+  PlProductRecord p{};
+  ASSERT_EQ(PlSlotAs<71>(t)(0, PlFourCC("APPL"), &p, nullptr), PlErr_None);
+  EXPECT_EQ(p.variant, 2);
+  EXPECT_EQ(p.mainVersion, 3);
+  EXPECT_EQ(p.release, 7);
+  EXPECT_EQ(PlSlotAs<71>(t)(0, PlFourCC("XXXX"), &p, nullptr), PlErr_BadParameter);
+  EXPECT_EQ(PlSlotAs<71>(t)(0, PlFourCC("APPL"), nullptr, nullptr), PlErr_MissingArgument);
+}
+
+TEST_F(SlotTableTest, StoryListIsAHandleTheCallerOwnsAndStoriesCanBeRenamed) {
+  uint8_t command[72] = {};
+  const int32_t rename = 5;
+  std::memcpy(command, &rename, 4);
+  std::strcpy(reinterpret_cast<char*>(command + 24), "Level 0");
+  ASSERT_EQ(PlSlotAs<71>(t)(0, PlFourCC("CSTO"), command, nullptr), PlErr_None);
+  uint8_t list[136] = {};
+  ASSERT_EQ(PlSlotAs<71>(t)(0, PlFourCC("GSTO"), list, nullptr), PlErr_None);
+  PlHandle entries;
+  std::memcpy(&entries, list + 8, 4);
+  ASSERT_EQ(h.memory().Size(entries), 64);
+  EXPECT_STREQ(static_cast<const char*>(h.memory().Address(entries)) + 16, "Level 0");
+  EXPECT_EQ(h.memory().LiveBlocksOf(module), 1u) << "charged to the module that asked";
+  h.memory().Dispose(entries);
+  const int16_t missing = 4;
+  std::memcpy(command + 4, &missing, 2);
+  EXPECT_EQ(PlSlotAs<71>(t)(0, PlFourCC("CSTO"), command, nullptr), PlErr_NotFound);
+}
+
+TEST_F(SlotTableTest, ProcessWindowCancelsAtTheScriptedUpdate) {
+  std::string error;
+  ASSERT_TRUE(h.answers().Add("cancel progress 2", error));
+  int32_t one = 1, v = 50;
+  PlSlotAs<72>(t)(0, PlFourCC("IPWD"), const_cast<char*>("Reading"), &one);
+  PlSlotAs<72>(t)(0, PlFourCC("SPRV"), &v, nullptr);
+  EXPECT_EQ(PlSlotAs<72>(t)(0, PlFourCC("CANC"), nullptr, nullptr), PlErr_None);
+  PlSlotAs<72>(t)(0, PlFourCC("SPRV"), &v, nullptr);
+  EXPECT_EQ(PlSlotAs<72>(t)(0, PlFourCC("CANC"), nullptr, nullptr), PlErr_Cancelled);
+  PlSlotAs<72>(t)(0, PlFourCC("CPWD"), nullptr, nullptr);
+  EXPECT_EQ(h.host().Process().Events().size(), 4u);
+}
+
+TEST_F(SlotTableTest, UndoableScopesAreRecordedAndAnUnbalancedEndIsAFault) {
+  EXPECT_EQ(PlSlotAs<55>(t)(0, "Reading IFC 2.x File"), PlErr_None);
+  EXPECT_EQ(PlSlotAs<56>(t)(0), PlErr_None);
+  EXPECT_EQ(PlSlotAs<56>(t)(0), PlErr_BadParameter);
+  EXPECT_EQ(h.host().undoLog,
+            (std::vector<std::string>{"begin Reading IFC 2.x File", "end Reading IFC 2.x File"}));
+  EXPECT_EQ(h.faults().Consume("undo-scope"), 1u);
+}
+
+TEST_F(SlotTableTest, ReportPiecesAndViewCountersAreRecorded) {
+  PlSlotAs<60>(t)(0, "Warning: ", 0);
+  PlSlotAs<60>(t)(0, "Storey level changed\n", 0);
+  EXPECT_EQ(h.reportLines(), std::vector<std::string>{"Warning: Storey level changed"});
+  PlSlotAs<74>(t)(0, PlFourCC("ZOOM"), nullptr, nullptr);
+  PlSlotAs<74>(t)(0, PlFourCC("ZOOM"), nullptr, nullptr);
+  EXPECT_EQ(h.host().counters["ZOOM"], 2);
+  uint8_t on = 1;
+  PlSlotAs<75>(t)(0, PlFourCC("SECF"), &on, nullptr);
+  EXPECT_TRUE(h.host().databaseFlag);
+}
+
+TEST_F(SlotTableTest, AnUnknownTokenIsRefusedAndRecorded) {
+  h.module("torvex").tokenIssued = true; // as after Initialize: 0 is no longer its token
+  EXPECT_EQ(PlSlotAs<60>(t)(0, "x\n", 0), PlErr_BadToken);
+  EXPECT_EQ(PlSlotAs<56>(t)(0x1234), PlErr_BadToken);
+  EXPECT_EQ(h.faults().Consume("unknown-token"), 2u);
+  EXPECT_TRUE(h.reportLines().empty());
+}
+
+TEST_F(SlotTableTest, AnEmptyProjectHasNothingToGive) {
+  int32_t n = 9;
+  EXPECT_EQ(PlSlotAs<140>(t)(0, 1, &n), PlErr_None);
+  EXPECT_EQ(n, 0);
+  PlHandle entries = 5;
+  uint8_t info[64] = {};
+  EXPECT_EQ(PlSlotAs<190>(t)(0, info, &entries, 0), PlErr_NothingSelected);
+  EXPECT_EQ(entries, 0u);
+  EXPECT_EQ(PlSlotAs<282>(t)(0, info), PlErr_NoModuleData);
+  uint8_t element[600] = {};
+  element[0] = 1;
+  element[100] = 7;
+  EXPECT_EQ(PlSlotAs<141>(t)(0, element, nullptr), PlErr_None);
+  EXPECT_EQ(element[0], 1);
+  EXPECT_EQ(element[100], 0);
+}
+
+} // namespace
+} // namespace planora
