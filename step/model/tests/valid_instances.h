@@ -4,9 +4,11 @@
 // values hold a member, aggregates hold as many elements as their bounds ask,
 // and the checked inverses of the instance's types are met by back-references.
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <string>
 
 #include "step/model/model.h"
 #include "step/model/tests/instance_arena.h"
