@@ -55,8 +55,7 @@ PlErr Library::BeginCreate(LibPart part) {
     if (!p.placeholder && p.fileName == part.fileName) return PlErr_NameTaken;
   part.index = 0;
   part.placeholder = false;
-  creating_.emplace();
-  creating_->part = std::move(part);
+  creating_.emplace(std::move(part));
   return PlErr_None;
 }
 

@@ -68,6 +68,7 @@ class Library {
 
  private:
   struct Construction {
+    explicit Construction(LibPart p) : part(std::move(p)) {}
     LibPart part;
     bool sectionOpen = false;
     SectionKey openKey{};
