@@ -105,6 +105,28 @@ void ZoneStampParams(ElemRecArray a, int32_t i, Conv& z) {
   }
 }
 
+// Pens, fill, materials and their names of slabs and roofs, from `base`.
+void PlaneFields(Conv& p, size_t base) {
+  p.I16(base, 64);
+  p.I16(base + 2, 70);
+  p.I16(base + 4, 72);
+  p.I16(base + 6, 74);
+  p.Bool(base + 8, 76);
+  p.Bool(base + 9, 77);
+  p.I16(base + 10, 68);
+  p.I16s(base + 12, 78, 3);
+  p.MaterialName(base + 18, 78);
+  p.MaterialName(base + 50, 80);
+  p.MaterialName(base + 82, 82);
+}
+
+// Three flag bytes of slabs and roofs, zero-extended, from `base`.
+void PlaneFlags(Conv& p, size_t base) {
+  p.U8AsI16(base, 85);
+  p.U8AsI16(base + 2, 84);
+  p.U8AsI16(base + 4, 86);
+}
+
 // Positions 36 and 56 to 152, the same for windows and doors.
 void OpeningBody(Conv& o) {
   o.I32(36, 208);
@@ -316,20 +338,8 @@ PLElemRecord* ElemRec_PrepareSlab(ElemRecArray array, int32_t i, double s) {
   sl.Head(true, 104);
   sl.S(104, 96);
   sl.Set(112, Floored(s * sl.E(88)));
-  sl.I16(120, 64);
-  sl.I16(122, 70);
-  sl.I16(124, 72);
-  sl.I16(126, 74);
-  sl.Bool(128, 76);
-  sl.Bool(129, 77);
-  sl.I16(130, 68);
-  sl.I16s(132, 78, 3);
-  sl.MaterialName(138, 78);
-  sl.MaterialName(170, 80);
-  sl.MaterialName(202, 82);
-  sl.U8AsI16(234, 85);
-  sl.U8AsI16(236, 84);
-  sl.U8AsI16(238, 86);
+  PlaneFields(sl, 120);
+  PlaneFlags(sl, 234);
   sl.I32(240, 168);
   sl.c[244] = 1;
   return ElemRec_At(array, i);
@@ -348,21 +358,9 @@ PLElemRecord* ElemRec_PrepareRoof(ElemRecArray array, int32_t i, double s) {
   r.S(152, 200);
   r.S(160, 208);
   r.Set(168, 0.0);
-  r.I16(176, 64);
-  r.I16(178, 70);
-  r.I16(180, 72);
-  r.I16(182, 74);
-  r.Bool(184, 76);
-  r.Bool(185, 77);
-  r.I16(186, 68);
-  r.I16s(188, 78, 3);
-  r.MaterialName(194, 78);
-  r.MaterialName(226, 80);
-  r.MaterialName(258, 82);
+  PlaneFields(r, 176);
   r.I32(292, 88);
-  r.U8AsI16(296, 85);
-  r.U8AsI16(298, 84);
-  r.U8AsI16(300, 86);
+  PlaneFlags(r, 296);
   r.I32(304, 220);
   r.c[308] = 1;
   return ElemRec_At(array, i);

@@ -134,18 +134,7 @@ bool ElemRec_PassesFilter(int32_t type, int32_t index, int32_t flags) {
   return ElemPassesFilterBits(type, index, flags & 0x1F);
 }
 
-int32_t ElemTypeOfSelectionKind(int32_t kind) {
-  struct Range {
-    int32_t first, last, type;
-  };
-  static const Range kKinds[] = {{1, 4, 1},   {5, 5, 2},   {6, 8, 3},   {9, 10, 4},
-                                 {11, 12, 5}, {13, 13, 6}, {14, 14, 7}, {15, 16, 8},
-                                 {17, 19, 9}, {20, 21, 10}, {33, 35, 17}, {39, 40, 19},
-                                 {43, 44, 21}, {45, 46, 22}};
-  for (const Range& r : kKinds)
-    if (kind >= r.first && kind <= r.last) return r.type;
-  return 0;
-}
+int32_t ElemTypeOfSelectionKind(int32_t kind) { return PlElemTypeOfEntryKind(kind); }
 
 bool ElemsOfSelection(ElemRecArray array, int32_t i, void* context, ElemVisitor visit) {
   uint8_t info[PlSelectionInfoSize] = {};

@@ -203,31 +203,38 @@ int32_t FindLibPartIndex(int32_t type, const char* fileName) {
   return r.index;
 }
 
-bool GetLibPartDefaultSize(int32_t index, double* a, double* b) {
+namespace {
+
+// The part's default sizes (1.0 each until read) and its parameter handle,
+// which the caller frees; false for no part or a refused read.
+bool ReadDefaults(int32_t index, double* a, double* b, PlHandle& params, int32_t& count) {
   if (a) *a = 1.0;
   if (b) *b = 1.0;
+  params = 0;
+  count = 0;
   if (index <= 0) return false;
   double da = 1.0, db = 1.0;
-  int32_t count = 0;
-  PlHandle params = 0;
   if (HostApi_LibPartGetParams(index, &da, &db, &count, &params) != PlErr_None) return false;
-  FreeHandleList(params);
   if (a) *a = da;
   if (b) *b = db;
   return true;
 }
 
+} // namespace
+
+bool GetLibPartDefaultSize(int32_t index, double* a, double* b) {
+  PlHandle params = 0;
+  int32_t count = 0;
+  const bool ok = ReadDefaults(index, a, b, params, count);
+  FreeHandleList(params);
+  return ok;
+}
+
 bool GetLibPartDefaults(int32_t index, double* a, double* b, CXPagedArray<CXString>* names,
                         CXPagedArray<int>* types, CXPagedArray<CXString>* values) {
-  if (a) *a = 1.0;
-  if (b) *b = 1.0;
-  if (index <= 0) return false;
-  double da = 1.0, db = 1.0;
-  int32_t count = 0;
   PlHandle params = 0;
-  if (HostApi_LibPartGetParams(index, &da, &db, &count, &params) != PlErr_None) return false;
-  if (a) *a = da;
-  if (b) *b = db;
+  int32_t count = 0;
+  if (!ReadDefaults(index, a, b, params, count)) return false;
   const int32_t entries = ParamEntryCount(params, count);
   const int32_t state = HandleLock(params);
   const auto* list = static_cast<const ParamEntry*>(HandleAddress(params));

@@ -387,6 +387,17 @@ enum : int32_t {
 constexpr int32_t PlSelectionInfoSize = 32;
 enum : int32_t { PlSelInfo_AllStories = 0, PlSelInfo_Count = 4, PlSelInfo_OnStory = 8 };
 
+// The element type of a selection entry kind; 0 for a kind naming none.
+constexpr int32_t PlElemTypeOfEntryKind(int32_t kind) {
+  constexpr int32_t kinds[][3] = {{1, 4, 1},   {5, 5, 2},   {6, 8, 3},   {9, 10, 4},
+                                  {11, 12, 5}, {13, 13, 6}, {14, 14, 7}, {15, 16, 8},
+                                  {17, 19, 9}, {20, 21, 10}, {33, 35, 17}, {39, 40, 19},
+                                  {43, 44, 21}, {45, 46, 22}};
+  for (const auto& r : kinds)
+    if (kind >= r[0] && kind <= r[1]) return r[2];
+  return 0;
+}
+
 // Element filter bits (slot 142); the answer is 1 when every bit asked holds.
 enum : int32_t {
   PlFilter_Visible = 1,      // on a layer that is not hidden

@@ -1,19 +1,10 @@
 #include "platform/project/selection.h"
 
+#include "addon/hostapi/host_table.h"
+
 namespace planora {
 
-int32_t ElemTypeOfEntryKind(int32_t kind) {
-  struct Range {
-    int32_t first, last, type;
-  };
-  static const Range kRanges[] = {{1, 4, 1},   {5, 5, 2},   {6, 8, 3},   {9, 10, 4},
-                                  {11, 12, 5}, {13, 13, 6}, {14, 14, 7}, {15, 16, 8},
-                                  {17, 19, 9}, {20, 21, 10}, {33, 35, 17}, {39, 40, 19},
-                                  {43, 44, 21}, {45, 46, 22}};
-  for (const Range& r : kRanges)
-    if (kind >= r.first && kind <= r.last) return r.type;
-  return 0;
-}
+int32_t ElemTypeOfEntryKind(int32_t kind) { return PlElemTypeOfEntryKind(kind); }
 
 int32_t EntryKindOfElemType(int32_t type) {
   for (int32_t kind = 1; kind <= 46; ++kind)
