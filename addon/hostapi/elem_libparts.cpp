@@ -17,6 +17,18 @@ namespace {
 
 int32_t g_uniqueCounter = 0;
 
+// Makes the add-on's own resource file current for its lifetime.
+class OwnResourcesScope {
+ public:
+  OwnResourcesScope() : previous_(UseOwnResources()) {}
+  ~OwnResourcesScope() { RestoreResources(previous_); }
+  OwnResourcesScope(const OwnResourcesScope&) = delete;
+  OwnResourcesScope& operator=(const OwnResourcesScope&) = delete;
+
+ private:
+  int32_t previous_;
+};
+
 void ClearRecord(PlLibPartRecord& r) { std::memset(&r, 0, sizeof r); }
 
 bool ReadPart(int32_t index, PlLibPartRecord& r) {
@@ -286,10 +298,9 @@ int32_t ElemRec_CreateLibPart(ElemRecArray array, int32_t i, int32_t libType,
   r.placeholder = 0;
   r.creating = 1;
   {
-    const int32_t previous = UseOwnResources();
+    OwnResourcesScope own;
     int32_t subtype = libType == 2 ? 188 : (libType == 3 ? 187 : 189);
     GetLibPartSubtypeId(&subtype, r.parentGuid);
-    RestoreResources(previous);
   }
   r.parentGuid[sizeof r.parentGuid - 1] = 0;
   PlObjectId location = 0;

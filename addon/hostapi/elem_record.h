@@ -32,6 +32,8 @@ static_assert(offsetof(PLElemRecord, extra) == 1872);
 static_assert(offsetof(PLElemRecord, location) == 2472);
 
 using ParamEntry = PlParamEntry;
+using LibPartRecord = PlLibPartRecord;
+using SectionHeader = PlSectionHeader;
 // An array of records: a locked host memory handle of n x 2480 bytes.
 using ElemRecArray = PlHandle;
 constexpr int32_t kElemRecordSize = int32_t(sizeof(PLElemRecord));
