@@ -39,12 +39,15 @@ CXReportStream& CXReportStream::Put(const char* text) {
   return *this;
 }
 
+// Every finished line reaches the host with one line end, so that lines a
+// separator ended do not run into the next one in the report.
 CXReportStream& CXReportStream::PutPiece(const char* text) {
   line_.Append(text);
   if (!hostapi::IsAddOnInited() || !lineComplete_) return *this;
   if (line_.GetLength() == 0) {
-    WriteReportText("", 0, true);
+    WriteReportText("\n", 0, true);
   } else {
+    if (line_.GetText()[line_.GetLength() - 1] != '\n') line_.AppendChar('\n');
     WriteReportText(line_.GetText(), 0, true);
     ++lineCount_;
     if (line_.GetCapacity() > kKeptCapacity) {

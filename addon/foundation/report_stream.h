@@ -1,5 +1,6 @@
 // The one report of an import or export: text is put piece by piece and
-// every finished line goes to the host's report window. Lines are written
+// every finished line goes to the host's report window, ending in one line
+// feed. Lines are written
 // only while the add-on is initialised; text put before that waits in the
 // line and goes out with the first line completed afterwards.
 #pragma once

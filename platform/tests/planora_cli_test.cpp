@@ -129,7 +129,7 @@ TEST(PlanoraCli, OpenGoesToKelvaneInTheFullApplicationAndToTorvexInEditionTwo) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("through kelvane (mode 1)"), std::string::npos) << r.out;
   r = Planora("--variant edition2 open " + file);
-  EXPECT_EQ(r.status, 0) << "a failed open answers 0 to the host";
+  EXPECT_EQ(r.status, 1) << "a failed import answers its failure to the host";
   EXPECT_NE(r.out.find("through torvex (mode 1)"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Error:   IFC import is not available"), std::string::npos) << r.out;
 }
