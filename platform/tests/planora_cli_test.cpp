@@ -137,7 +137,8 @@ TEST(PlanoraCli, OpenGoesToKelvaneInTheFullApplicationAndToTorvexInEditionTwo) {
 TEST(PlanoraCli, AlertsAreAnsweredFromOptionsOrTakeButtonOneWithANote) {
   Result r = Planora("--host 8.0r1 list");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "planora: alert \"Error\" has no answer; button 1 taken\n");
+  EXPECT_EQ(r.err, "planora: alert \"Error\" has no answer; button 1 taken: IFC 2.x add-on is "
+                   "not regitered under Planora 8.0 release 2!\n");
   EXPECT_NE(r.out.find("torvex declined this host (CheckEnvironment 0)"), std::string::npos);
   r = Planora("--host 8.0r1 --answer 'alert ~regitered button 1' list");
   EXPECT_EQ(r.err, "");
