@@ -75,6 +75,11 @@ PlErr Ferrio::Open(PlObjectId file, int32_t access) {
   if (TakeOpenFault()) return PlFerrio_NotFound;
   const int fd = ::open(f->path.c_str(), OpenFlags(access) | O_CLOEXEC, 0666);
   if (fd < 0) return errno == ENOENT ? PlFerrio_NotFound : PlFerrio_IoError;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd); // a folder or a device is no file of the library
+    return PlFerrio_NotFound;
+  }
   f->fd = fd;
   f->access = access;
   f->written = 0;
