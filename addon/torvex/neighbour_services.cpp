@@ -126,6 +126,23 @@ CXIfcTree::~CXIfcTree() = default;
 CXIfcTree* CreateIfcTree() { return nullptr; }
 CXIfcTree* ViewerTree() { return nullptr; }
 
+namespace {
+
+// The default wall's three fields changed through the defaults change.
+void ChangeWallDefaults(int32_t field88, double field112, double field120) {
+  uint8_t wall[kElementSize] = {};
+  std::memcpy(wall, &kWall, 4);
+  std::memcpy(wall + 88, &field88, 4);
+  std::memcpy(wall + 112, &field112, 8);
+  std::memcpy(wall + 120, &field120, 8);
+  uint8_t mask[kDefaultsMaskSize] = {};
+  std::memset(mask + 88, 255, 4);
+  std::memset(mask + 112, 255, 16);
+  HostApi_ElemChangeDefaults(wall, nullptr, mask);
+}
+
+} // namespace
+
 WallDefaultsGuard::WallDefaultsGuard() {
   uint8_t wall[kElementSize] = {};
   std::memcpy(wall, &kWall, 4);
@@ -133,29 +150,12 @@ WallDefaultsGuard::WallDefaultsGuard() {
   std::memcpy(&field88_, wall + 88, 4);
   std::memcpy(&field112_, wall + 112, 8);
   std::memcpy(&field120_, wall + 120, 8);
-  const int32_t one = 1;
-  const double unit = 1.0;
-  std::memcpy(wall + 88, &one, 4);
-  std::memcpy(wall + 112, &unit, 8);
-  std::memcpy(wall + 120, &unit, 8);
-  uint8_t mask[kDefaultsMaskSize] = {};
-  std::memset(mask + 88, 255, 4);
-  std::memset(mask + 112, 255, 16);
-  HostApi_ElemChangeDefaults(wall, nullptr, mask);
+  ChangeWallDefaults(1, 1.0, 1.0);
   active_ = true;
 }
 
 WallDefaultsGuard::~WallDefaultsGuard() {
-  if (!active_) return;
-  uint8_t wall[kElementSize] = {};
-  std::memcpy(wall, &kWall, 4);
-  std::memcpy(wall + 88, &field88_, 4);
-  std::memcpy(wall + 112, &field112_, 8);
-  std::memcpy(wall + 120, &field120_, 8);
-  uint8_t mask[kDefaultsMaskSize] = {};
-  std::memset(mask + 88, 255, 4);
-  std::memset(mask + 112, 255, 16);
-  HostApi_ElemChangeDefaults(wall, nullptr, mask);
+  if (active_) ChangeWallDefaults(field88_, field112_, field120_);
 }
 
 bool ElemUserDataSet(int32_t type, int32_t index, uint16_t sign, int16_t version, PlHandle data) {

@@ -69,4 +69,28 @@ bool ParseDialogLayout(const std::vector<uint8_t>& bytes, DialogLayout& out, std
   return true;
 }
 
+std::vector<uint8_t> EncodeDialogLayout(const DialogLayout& layout) {
+  std::vector<uint8_t> b;
+  const auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+  };
+  const auto str = [&](const std::string& s) {
+    u32(uint32_t(s.size()));
+    b.insert(b.end(), s.begin(), s.end());
+  };
+  u32(1);
+  u32(layout.modal ? 1 : 0);
+  u32(uint32_t(layout.width));
+  u32(uint32_t(layout.height));
+  str(layout.title);
+  u32(uint32_t(layout.items.size()));
+  for (const DialogItemLayout& item : layout.items) {
+    u32(uint32_t(item.item));
+    str(item.kind);
+    for (int32_t v : {item.x, item.y, item.width, item.height}) u32(uint32_t(v));
+    str(item.text);
+  }
+  return b;
+}
+
 } // namespace planora

@@ -28,5 +28,8 @@ struct DialogLayout {
 
 // False with a reason for bytes that are not a layout of format 1.
 bool ParseDialogLayout(const std::vector<uint8_t>& bytes, DialogLayout& out, std::string& error);
+// The bytes of a layout as the resource compiler writes them, for layouts
+// that tests put among a module's resources.
+std::vector<uint8_t> EncodeDialogLayout(const DialogLayout& layout);
 
 } // namespace planora

@@ -11,29 +11,13 @@
 namespace planora {
 namespace {
 
+// A layout of items {kind, text}, numbered from 1.
 std::vector<uint8_t> Layout(const std::vector<std::pair<std::string, std::string>>& items) {
-  std::vector<uint8_t> b;
-  const auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-  };
-  const auto str = [&](const std::string& s) {
-    u32(uint32_t(s.size()));
-    b.insert(b.end(), s.begin(), s.end());
-  };
-  u32(1);
-  u32(0);
-  u32(300);
-  u32(120);
-  str("Title");
-  u32(uint32_t(items.size()));
-  int n = 0;
-  for (const auto& [kind, text] : items) {
-    u32(uint32_t(++n));
-    str(kind);
-    for (int i = 0; i < 4; ++i) u32(5);
-    str(text);
-  }
-  return b;
+  DialogLayout layout;
+  layout.title = "Title";
+  for (const auto& [kind, text] : items)
+    layout.items.push_back({int32_t(layout.items.size() + 1), kind, 5, 5, 5, 5, text});
+  return EncodeDialogLayout(layout);
 }
 
 struct Calls {
@@ -67,7 +51,10 @@ TEST(DialogLayout, BadLayoutsAreRefused) {
   DialogLayout layout;
   std::string error;
   EXPECT_TRUE(ParseDialogLayout(Layout({{"button", "OK"}}), layout, error));
-  EXPECT_EQ(layout.items.size(), 1u);
+  ASSERT_EQ(layout.items.size(), 1u);
+  EXPECT_EQ(layout.items[0].kind, "button");
+  EXPECT_EQ(layout.items[0].text, "OK");
+  EXPECT_EQ(layout.title, "Title");
   std::vector<uint8_t> cut = Layout({{"button", "OK"}});
   cut.resize(cut.size() - 1);
   EXPECT_FALSE(ParseDialogLayout(cut, layout, error));

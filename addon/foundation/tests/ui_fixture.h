@@ -31,31 +31,14 @@ class UiTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(h.answers().Add(line, error)) << error;
   }
-  // A dialog layout as the resource compiler writes it: items of
-  // {number, kind, text}.
+  // A dialog layout of buttons {number, text}.
   static std::vector<uint8_t> Layout(bool modal, const std::string& title,
                                      const std::vector<std::pair<int, std::string>>& buttons) {
-    std::vector<uint8_t> b;
-    const auto u32 = [&](uint32_t v) {
-      for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-    };
-    const auto str = [&](const std::string& s) {
-      u32(uint32_t(s.size()));
-      b.insert(b.end(), s.begin(), s.end());
-    };
-    u32(1);
-    u32(modal ? 1 : 0);
-    u32(200);
-    u32(100);
-    str(title);
-    u32(uint32_t(buttons.size()));
-    for (const auto& [item, text] : buttons) {
-      u32(uint32_t(item));
-      str("button");
-      for (int i = 0; i < 4; ++i) u32(10);
-      str(text);
-    }
-    return b;
+    planora::DialogLayout layout;
+    layout.modal = modal;
+    layout.title = title;
+    for (const auto& [item, text] : buttons) layout.items.push_back({item, "button", 10, 10, 10, 10, text});
+    return planora::EncodeDialogLayout(layout);
   }
 
   planora::Harness h;
