@@ -2,7 +2,7 @@
 # ./build.sh run   installs what is missing, builds, and runs the main job
 # ./build.sh test  installs what is missing, builds, and runs the tests
 # Internal modes used by .ci/run: sanitize (tests under ASan and UBSan),
-# fuzz SECONDS, regen-check.
+# fuzz SECONDS, bench-smoke, regen-check.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -61,6 +61,24 @@ case "$mode" in
     cmake --build build -j "$jobs" --target exprgen
     build/bin/exprgen --schema "$schema" --family all --out . --check
     echo "build.sh: generated sources match $schema" >&2
+    ;;
+  fuzz)
+    # ./build.sh fuzz SECONDS: the parser fuzzer from the committed seed
+    # corpus; a crash, a leak or a hang (a unit slower than 10 s) fails.
+    seconds=${2:-60}
+    install_missing "${packages[@]}" "${fuzz_packages[@]}"
+    CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DPL_FUZZ=ON -DPL_BENCH=OFF \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build-fuzz -j "$jobs" --target fuzz_parser
+    rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      build-fuzz/bin/fuzz_parser -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -max_len=65536 -print_final_stats=1 build-fuzz/corpus fuzz/corpus
+    ;;
+  bench-smoke)
+    install_missing "${packages[@]}"
+    configure_and_build build
+    build/bin/bench_parse --smoke --dir build
     ;;
   *)
     echo "usage: ./build.sh run|test" >&2

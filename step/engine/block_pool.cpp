@@ -9,41 +9,30 @@ namespace ifc {
 IfcBlockPool::Block* IfcBlockPool::NewBlock(size_t dataBytes) {
   void* raw = std::malloc(kHeader + dataBytes);
   if (!raw) std::abort();
-  Block* b = new (raw) Block{nullptr, 0, dataBytes};
-  return b;
+  return new (raw) Block{nullptr, dataBytes};
 }
 
-void* IfcBlockPool::Allocate(size_t n) {
+void* IfcBlockPool::AllocateSlow(size_t n) {
   size_t area = blockSize_ > kHeader ? blockSize_ - kHeader : 8;
-  if (!current_) current_ = NewBlock(area);
-  n = (n + 7) & ~size_t{7};
-  if (n <= current_->left) {
-    char* p = DataOf(current_) + current_->free;
-    current_->free += n;
-    current_->left -= n;
-    return p;
-  }
   if (n > area) {
     Block* own = NewBlock(n);
-    own->free = n;
-    own->left = 0;
-    own->next = current_->next;
-    current_->next = own;
+    if (current_) {
+      own->next = current_->next;
+      current_->next = own;
+    } else {
+      current_ = NewBlock(area);
+      current_->next = own;
+      bump_ = DataOf(current_);
+      limit_ = bump_ + area;
+    }
     return DataOf(own);
   }
   Block* b = NewBlock(area);
   b->next = current_;
   current_ = b;
-  b->free = n;
-  b->left = area - n;
+  bump_ = DataOf(b) + n;
+  limit_ = DataOf(b) + area;
   return DataOf(b);
-}
-
-char* IfcBlockPool::DupString(std::string_view text) {
-  char* p = static_cast<char*>(Allocate(text.size() + 1));
-  if (!text.empty()) std::memcpy(p, text.data(), text.size());
-  p[text.size()] = '\0';
-  return p;
 }
 
 char* IfcBlockPool::DupString(const char* text) { return DupString(std::string_view(text ? text : "")); }
@@ -57,14 +46,15 @@ void IfcBlockPool::Reset() {
     b = next;
   }
   current_->next = nullptr;
-  current_->left += current_->free;
-  current_->free = 0;
+  bump_ = DataOf(current_);
+  limit_ = bump_ + current_->size;
 }
 
 void IfcBlockPool::Free() {
   Reset();
   std::free(current_);
   current_ = nullptr;
+  bump_ = limit_ = nullptr;
 }
 
 size_t IfcBlockPool::BlockCount() const {

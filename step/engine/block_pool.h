@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <string_view>
 
 namespace ifc {
@@ -18,10 +20,25 @@ class IfcBlockPool {
 
   // 8-byte aligned storage of n bytes. A request larger than a block's data
   // area gets a block of its own behind the current one, which stays current.
-  void* Allocate(size_t n);
+  void* Allocate(size_t n) {
+    n = n ? (n + 7) & ~size_t{7} : 8;
+    // The free position and the end of the current block live in the pool
+    // itself, so the common allocation touches no block header.
+    if (n <= static_cast<size_t>(limit_ - bump_)) {
+      char* p = bump_;
+      bump_ += n;
+      return p;
+    }
+    return AllocateSlow(n);
+  }
   // A zero-terminated copy of text in the pool ("" for null).
   char* DupString(const char* text);
-  char* DupString(std::string_view text);
+  char* DupString(std::string_view text) {
+    char* p = static_cast<char*>(Allocate(text.size() + 1));
+    if (!text.empty()) std::memcpy(p, text.data(), text.size());
+    p[text.size()] = '\0';
+    return p;
+  }
   // Frees every block behind the current one and rewinds the current one.
   void Reset();
   void Free();
@@ -37,14 +54,16 @@ class IfcBlockPool {
  private:
   struct Block {
     Block* next;
-    size_t free;  // offset of the free position in the data area
-    size_t left;  // bytes left in the data area
+    size_t size;  // bytes of the data area
   };
   static constexpr size_t kHeader = (sizeof(Block) + 7) & ~size_t{7};
   Block* NewBlock(size_t dataBytes);
+  void* AllocateSlow(size_t n);
   static char* DataOf(Block* b) { return reinterpret_cast<char*>(b) + kHeader; }
 
   Block* current_ = nullptr;
+  char* bump_ = nullptr;
+  char* limit_ = nullptr;
   size_t blockSize_;
 };
 

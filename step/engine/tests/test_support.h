@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -128,5 +131,104 @@ struct ParamPool {
     return p;
   }
 };
+
+}  // namespace ifc::test
+
+namespace ifc::test {
+
+// A parser over text in memory, through the same I/O operations a file
+// class replaces.
+class MemoryParser : public IfcParser {
+ public:
+  explicit MemoryParser(std::string text, int32_t chunk = kReadChunk) : text_(std::move(text)), chunk_(chunk) {}
+  ~MemoryParser() override { CloseFile(); }
+  bool Open(const char* path, bool) override {
+    SetPath(path);
+    at_ = 0;
+    return true;
+  }
+  bool Close() override { return true; }
+  int32_t Read(char* buffer, int32_t count) override {
+    size_t n = std::min<size_t>({static_cast<size_t>(count), static_cast<size_t>(chunk_), text_.size() - at_});
+    std::memcpy(buffer, text_.data() + at_, n);
+    at_ += n;
+    return static_cast<int32_t>(n);
+  }
+  int64_t Size() override { return static_cast<int64_t>(text_.size()); }
+  void Progress(int64_t done, int64_t, IfcProgressKind) override { progress.push_back(done); }
+
+  std::vector<int64_t> progress;
+
+ private:
+  std::string text_;
+  int32_t chunk_;
+  size_t at_ = 0;
+};
+
+}  // namespace ifc::test
+
+namespace ifc::test {
+
+// A record as text: "12=IFCA(1,'x',(#2,$))", complex as "5=(IFCA(1)IFCB(.T.))".
+inline std::string RenderParam(const StepParam* p) {
+  std::string s;
+  if (p->kind == StepParamKind::List) {
+    s = "(";
+    for (const StepParam* e = p->first; e; e = e->next) {
+      if (e != p->first) s += ",";
+      s += RenderParam(e);
+    }
+    return s + ")";
+  }
+  if (p->kind == StepParamKind::Typed) {
+    return std::string(p->userDefined ? "!" : "") + p->typed.keyword + "(" + RenderParam(p->typed.inner) + ")";
+  }
+  DescribeParameter(p, s);
+  return s;
+}
+
+inline std::string RenderPartial(const StepPartial* partial) {
+  std::string s = std::string(partial->userDefined ? "!" : "") + partial->keyword + "(";
+  for (const StepParam* p = partial->first; p; p = p->next) {
+    if (p != partial->first) s += ",";
+    s += RenderParam(p);
+  }
+  return s + ")";
+}
+
+inline std::string RenderRecord(const StepRecord* r) {
+  std::string s = std::to_string(r->number) + "=";
+  if (r->complex) s += "(";
+  for (const StepPartial* p = r->first; p; p = p->next) s += RenderPartial(p);
+  if (r->complex) s += ")";
+  return s;
+}
+
+inline std::string WrapData(std::string_view data) {
+  return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('d'),'2;1');\nFILE_NAME('n','t',('a'),('o'),'p','s','z');\n"
+         "FILE_SCHEMA(('IFC2X2_FINAL'));\nENDSEC;\nDATA;\n" +
+         std::string(data) + "\nENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+// A test name from a case's name: letters and digits, "_" for the rest.
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
+  std::string n = param.param.name;
+  for (char& ch : n) {
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return n;
+}
+
+// "code@line:column" of a position message, "code" for others.
+inline std::string MessageAt(std::string_view line) {
+  std::string code = std::to_string(CapturedLog::CodeOfLine(line));
+  size_t at = line.find(">, line ");
+  if (at == std::string_view::npos) return code;
+  size_t l = at + 8;
+  size_t comma = line.find(", column ", l);
+  size_t colon = line.find(':', comma);
+  return code + "@" + std::string(line.substr(l, comma - l)) + ":" + std::string(line.substr(comma + 9, colon - comma - 9));
+}
 
 }  // namespace ifc::test

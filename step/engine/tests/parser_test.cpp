@@ -1,0 +1,218 @@
+#include "test_support.h"
+
+namespace ifc::test {
+namespace {
+
+struct Parsed {
+  bool opened = false;
+  std::vector<std::string> records;
+  std::vector<int32_t> codes;
+  std::vector<std::string> lines;
+};
+
+Parsed Parse(const std::string& text) {
+  CapturedLog log;
+  MemoryParser p(text);
+  Parsed out;
+  out.opened = p.OpenFile("t");
+  if (out.opened) {
+    for (int guard = 0; guard < 1000; ++guard) {
+      StepRecord* r = p.NextRecord();
+      if (!r) break;
+      out.records.push_back(RenderRecord(r));
+    }
+  }
+  out.codes = log.Codes();
+  out.lines = log.Lines();
+  return out;
+}
+
+struct Case {
+  const char* name;
+  std::string data;
+  std::vector<std::string> records;
+  std::vector<int32_t> codes;
+};
+
+std::string Deep(int levels) {
+  return "#1=IFCA(" + std::string(static_cast<size_t>(levels), '(') + std::string(static_cast<size_t>(levels), ')') +
+         ");\n#2=IFCB(1);";
+}
+
+std::string DeepTyped(int levels) {
+  std::string s = "#1=IFCA(";
+  for (int i = 0; i < levels; ++i) s += "T(";
+  s += "1";
+  for (int i = 0; i < levels; ++i) s += ")";
+  return s + ");\n#2=IFCB(1);";
+}
+
+const Case kCases[] = {
+    {"simple", "#1=IFCPERSON($,'Doe',$,(),$,$,$,$);", {"1=IFCPERSON($,'Doe',$,(),$,$,$,$)"}, {}},
+    {"complex", "#5=(IFCA(1)IFCB(.T.));", {"5=(IFCA(1)IFCB(.T.))"}, {}},
+    {"typed", "#7=IFCLABEL(IFCTEXT('x'));", {"7=IFCLABEL(IFCTEXT('x'))"}, {}},
+    {"typed holds one parameter", "#8=IFCX(A(1,2));\n#9=IFCY();", {"9=IFCY()"}, {20038, 20038, 10009}},
+    {"scope order", "#9 = &SCOPE #10=IFCA(1); #11=IFCB(#10); ENDSCOPE /#10/ IFCC(#11);",
+     {"10=IFCA(1)", "11=IFCB(#10)", "9=IFCC(#11)"}, {}},
+    {"missing semicolon", "#12=IFCA(1)\n#13=IFCB(2);", {"13=IFCB(2)"}, {20038, 10009}},
+    {"list skipping", "#1=IFCA((1,,2),(1,));", {"1=IFCA((1,2),(1))"}, {}},
+    {"all kinds", "#3=IFCA(*,$,-4,2.5,'s',#9,.E.,\"0F\",!U(1),(#1,#2));",
+     {"3=IFCA(*,$,-4,2.5,'s',#9,.E.,\"1111\",!U(1),(#1,#2))"}, {}},
+    {"user defined record", "#4=!MYREC(1);", {"4=!MYREC(1)"}, {}},
+    {"record form", "#4=;\n#5=IFCA();", {"5=IFCA()"}, {20037, 10009}},
+    {"nesting at the limit", Deep(255), {"1=IFCA(" + std::string(255, '(') + std::string(255, ')') + ")", "2=IFCB(1)"},
+     {}},
+    {"nesting too deep", Deep(100000), {"2=IFCB(1)"}, {20058}},
+    {"typed nesting too deep", DeepTyped(5000), {"2=IFCB(1)"}, {20058}},
+    {"integer out of range", "#1=IFCA(99999999999);\n#2=IFCB(1);", {"2=IFCB(1)"}, {20033}},
+    {"instance number out of range", "#1=IFCA(#99999999999);\n#99999999999=IFCC();\n#2=IFCB(1);", {"2=IFCB(1)"},
+     {20057, 20057}},
+    {"four failures end the section", "#1=A(;#2=B(;#3=C(;#4=D(;#5=E();", {}, {20038, 10009, 20038, 10009, 20038, 10009, 20038}},
+};
+
+class ParserTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ParserTable, RecordsAndMessages) {
+  const Case& c = GetParam();
+  Parsed p = Parse(WrapData(c.data));
+  ASSERT_TRUE(p.opened);
+  EXPECT_EQ(p.records, c.records);
+  EXPECT_EQ(p.codes, c.codes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, ParserTable, ::testing::ValuesIn(kCases), CaseName<Case>);
+
+TEST(Parser, MessagesNameTheRecordPosition) {
+  Parsed p = Parse(WrapData("#12=IFCA(1)\n#13=IFCB(2);"));
+  ASSERT_EQ(p.lines.size(), 2u);
+  EXPECT_EQ(p.lines[0], "Error     20038: <t>, line 9, column 1: Expecting a semicolon; found the token <instance name #13>!");
+  EXPECT_EQ(p.lines[1],
+            "Warning   10009: <t>, line 9, column 4: Skipping all characters until this position due to previous errors "
+            "- trying to continue parsing the file with the instance found here!");
+}
+
+TEST(Parser, GivingUpIsKnown) {
+  CapturedLog log;
+  MemoryParser p(WrapData("#1=A(;#2=B(;#3=C(;#4=D(;#5=E();"));
+  ASSERT_TRUE(p.OpenFile("t"));
+  EXPECT_EQ(p.NextRecord(), nullptr);
+  EXPECT_TRUE(p.GaveUp());
+  MemoryParser q(WrapData("#1=A();"));
+  ASSERT_TRUE(q.OpenFile("t"));
+  while (q.NextRecord()) {
+  }
+  EXPECT_FALSE(q.GaveUp());
+}
+
+TEST(Parser, DataAfterTheEndIsReportedOnce) {
+  Parsed p = Parse(WrapData("#1=A();") + "junk #2=B(); more");
+  EXPECT_EQ(p.records, (std::vector<std::string>{"1=A()"}));
+  EXPECT_EQ(p.codes, (std::vector<int32_t>{20035}));
+}
+
+TEST(Parser, TruncatedFileReportsUnexpectedEnd) {
+  Parsed p = Parse("ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('d'),'2;1');\nFILE_NAME('n','t',('a'),('o'),'p','s','z');\n"
+                   "FILE_SCHEMA(('IFC2X2_FINAL'));\nENDSEC;\nDATA;\n#1=A();\n#2=B(");
+  EXPECT_EQ(p.records, (std::vector<std::string>{"1=A()"}));
+  EXPECT_EQ(p.codes, (std::vector<int32_t>{20038}));
+  Parsed q = Parse("ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('d'),'2;1');\nFILE_NAME('n','t',('a'),('o'),'p','s','z');\n"
+                   "FILE_SCHEMA(('IFC2X2_FINAL'));\nENDSEC;\nDATA;\n#1=A();\n");
+  EXPECT_EQ(q.records, (std::vector<std::string>{"1=A()"}));
+  EXPECT_EQ(q.codes, (std::vector<int32_t>{20036}));
+}
+
+TEST(Parser, MissingOpeningKeywordsFailOpen) {
+  EXPECT_FALSE(Parse("HEADER;").opened);
+  Parsed p = Parse("ISO-10303-21; DATA;");
+  EXPECT_FALSE(p.opened);
+  EXPECT_EQ(p.codes, (std::vector<int32_t>{20038}));
+}
+
+TEST(Parser, HeaderRecordsAndTheirMessages) {
+  CapturedLog log;
+  MemoryParser p(
+      "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('a','b'),'2;2');\n(FILE_NAME('x'));\n!MINE(1);\nOTHER(1);\n"
+      "FILE_DESCRIPTION(('c'),'2;1');\nFILE_SCHEMA(('IFC2X2_FINAL'));\nENDSEC;\nDATA;\n#1=IFCA();\nENDSEC;\n"
+      "END-ISO-10303-21;\n");
+  ASSERT_TRUE(p.OpenFile("t"));
+  EXPECT_EQ(log.Codes(), (std::vector<int32_t>{10025, 10027, 10026, 10029, 20044}));
+  EXPECT_EQ(log.Text(4), "Missing FILE_NAME instance in the header section!");
+  IfcHeaderDescription d = p.FileDescription();
+  EXPECT_EQ(d.description.Count(), 2u);
+  EXPECT_EQ(d.implementationLevel.View(), "2;2");
+  IfcStringList schema = p.FileSchema();
+  ASSERT_EQ(schema.Count(), 1u);
+  const IfcAggrNode* first = schema.First();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(IfcStringList::ValueOf(first).View(), "IFC2X2_FINAL");
+  EXPECT_FALSE(p.FileName().name.IsSet());
+  StepRecord* r = p.NextRecord();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(RenderRecord(r), "1=IFCA()");
+  EXPECT_EQ(p.NextRecord(), nullptr);
+}
+
+TEST(Parser, SyntaxErrorEndsTheHeaderAtTheFirstRecord) {
+  CapturedLog log;
+  MemoryParser p("ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('a'),'2;1')\nFILE_NAME('n','t',('a'),('o'),'p','s','z');\n"
+                 "ENDSEC;\nDATA;\n#1=IFCA();\n#2=IFCB();\nENDSEC;\nEND-ISO-10303-21;\n");
+  ASSERT_TRUE(p.OpenFile("t"));
+  EXPECT_EQ(log.Codes(), (std::vector<int32_t>{20038, 10009, 20044, 20044, 20044}));
+  StepRecord* r = p.NextRecord();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(RenderRecord(r), "1=IFCA()");
+  r = p.NextRecord();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(RenderRecord(r), "2=IFCB()");
+}
+
+TEST(Parser, HeaderAttributeCounts) {
+  CapturedLog log;
+  MemoryParser p("ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('a'));\nFILE_NAME('n','t',('a'),('o'),'p','s','z',$);\n"
+                 "FILE_SCHEMA(());\nENDSEC;\nDATA;\nENDSEC;\nEND-ISO-10303-21;\n");
+  ASSERT_TRUE(p.OpenFile("t"));
+  EXPECT_EQ(log.Codes(), (std::vector<int32_t>{20028, 10008}));
+  EXPECT_EQ(log.Text(1), "Instance #0, attribute 8: Expecting the end of the instance, but found <$>!");
+  EXPECT_FALSE(p.FileDescription().implementationLevel.IsSet());
+  EXPECT_TRUE(p.FileSchema().IsSet());
+  EXPECT_EQ(p.FileSchema().Count(), 0u);
+  EXPECT_EQ(p.NextRecord(), nullptr);
+}
+
+}  // namespace
+}  // namespace ifc::test
+
+namespace ifc::test {
+namespace {
+
+// The one-pass record scan and the token-by-token path build the same tree:
+// "\N\" after the equal sign is white space that only the token path reads.
+TEST(Parser, RecordScanMatchesTokenPath) {
+  struct Row {
+    const char* text;
+    size_t records;
+  } rows[] = {
+      {"#1=IFCCARTESIANPOINT((-383850.981,0.,1.E-09,12,-7,3.5E+300,0.7071067811865476));", 1},
+      {"#2=IFCWALL('2O2Fr$t4X7Zf8NOew3FLOH',#4,'Wall: it''s',$ , ( #1 , #2 ) ,.T.,*);", 1},
+      {"#3=ifcPropertySingleValue('IsExternal',$,IFCBOOLEAN(.T.),IFCLABEL(''),ifcreal(2.));", 1},
+      {"#4 = IFCA ( ( ( 1 ) , ( ) ) , \"0F\" , !U(1) );", 1},
+      {"#5=IFCX(T(T(T(1))),.notdefined.,'\\X2\\00E4\\X0\\');", 1},
+      {"#6=IFCY(123456789012345678901234.5,1.234567890123456789012,-2147483648,#4294967295);", 1},
+      {"#7=IFCY(4294967295);", 0},
+      {"#8=ENDSCOPEX(1);", 0},
+  };
+  for (const Row& row : rows) {
+    const char* r = row.text;
+    std::string fast = r;
+    std::string slow = fast;
+    slow.insert(slow.find('=') + 1, "\\N\\");
+    Parsed a = Parse(WrapData(fast));
+    Parsed b = Parse(WrapData(slow));
+    EXPECT_EQ(a.records, b.records) << r;
+    EXPECT_EQ(a.codes, b.codes) << r;
+    EXPECT_EQ(a.records.size(), row.records) << r;
+  }
+}
+
+}  // namespace
+}  // namespace ifc::test

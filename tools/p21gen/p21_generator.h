@@ -1,0 +1,21 @@
+// Synthetic Part 21 files for benchmarks: a header and a DATA section of
+// varied records (points, directions, placements, loops and faces, building
+// elements, property sets with typed values, relations over long lists of
+// references to early instances, escaped texts, comments, complex records),
+// from a fixed seed so that every run writes the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace p21gen {
+
+struct GeneratedFile {
+  uint64_t bytes = 0;
+  uint64_t records = 0;
+};
+
+// Writes records until at least targetBytes have been written.
+GeneratedFile Generate(std::FILE* out, uint64_t targetBytes, uint64_t seed);
+
+}  // namespace p21gen

@@ -1,0 +1,34 @@
+// p21gen: writes a synthetic Part 21 file of about the given size.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+
+#include "tools/p21gen/p21_generator.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"Writes a synthetic Part 21 file of varied records for benchmarks"};
+  double megabytes = 64;
+  uint64_t seed = 1;
+  std::string out;
+  app.add_option("--size-mb", megabytes, "Approximate size in MiB")->check(CLI::PositiveNumber);
+  app.add_option("--seed", seed, "Seed of the record mix");
+  app.add_option("--out", out, "Output file")->required();
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;
+  }
+  std::FILE* f = std::fopen(out.c_str(), "wb");
+  if (!f) {
+    std::cerr << "p21gen: cannot open " << out << "\n";
+    return 2;
+  }
+  p21gen::GeneratedFile g = p21gen::Generate(f, static_cast<uint64_t>(megabytes * 1048576.0), seed);
+  bool ok = std::fclose(f) == 0;
+  if (!ok) {
+    std::cerr << "p21gen: writing " << out << " failed\n";
+    return 1;
+  }
+  std::cout << g.records << " records, " << g.bytes << " bytes\n";
+  return 0;
+}
