@@ -7,18 +7,8 @@
 #include "addon/torvex/host_callbacks.h"
 #include "addon/torvex/neighbour_services.h"
 #include "addon/torvex/torvex_texts.h"
-#include "step/engine/engine.h"
 
 namespace {
-
-// The toolkit's numbered messages go to the report stream from the
-// module's load to its unload.
-struct ToolkitMessagesToReport {
-  ToolkitMessagesToReport() : previous(ifc::IfcSetMessageHook(ReportToolkitMessage)) {}
-  ~ToolkitMessagesToReport() { ifc::IfcSetMessageHook(previous); }
-  ifc::IfcMessageHook previous;
-};
-const ToolkitMessagesToReport g_toolkitMessages;
 
 constexpr uint32_t kImportCommand = PlFourCC("IFCI");
 constexpr uint32_t kTextType = PlFourCC("TEXT");
