@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "addon/hostapi/element_report.h"
 #include "addon/hostapi/elem_host.h"
 #include "addon/hostapi/elem_params.h"
+#include "addon/hostapi/folder_paths.h"
 #include "addon/hostapi/host_lookups.h"
 #include "addon/hostapi/hostapi.h"
 #include "addon/hostapi/lib_part_registry.h"
@@ -79,11 +79,16 @@ PlErr BeginSection(ElemRecArray a, int32_t i, uint32_t code, int16_t subId) {
 }
 
 // Where parts the add-on creates go: the host's special folder 2, folder
-// "IFC_LIB_OBJ", then "tmp". The host's file library is not reachable from
-// this layer yet, so there is no location and the host places the part.
-bool LibPartFolderLocation(PlObjectId* location) {
-  *location = 0;
-  return false;
+// "IFC_LIB_OBJ" made there when missing, then "tmp". The record's holder
+// takes a copy of the location; false when a step of the folder fails.
+bool AssignLibPartLocation(PLElemRecord& rec) {
+  FR::Location location;
+  if (!GetSpecialFolder(location) || !EnsureSubfolder(location, "IFC_LIB_OBJ")) return false;
+  if (!location.AppendName("IFC_LIB_OBJ") || !location.AppendName("tmp")) return false;
+  ElemRec_ReleaseLocation(rec);
+  rec.location = Ferrio().locationCopy(location.Id());
+  rec.locationNotOwned = 0;
+  return rec.location != 0;
 }
 
 const struct {
@@ -281,7 +286,7 @@ int32_t ElemRec_CreateLibPart(ElemRecArray array, int32_t i, int32_t libType,
   if (elemType != ElemRec_GetType(array, i)) {
     IFCXString warning;
     warning.PutWarning(20);
-    ReportElementLine(warning);
+    ReportStream().Put(warning.GetText()).EndLine();
   }
   PLElemRecord* rec = ElemRec_At(array, i);
   PlLibPartRecord& r = rec->libPart;
@@ -303,12 +308,7 @@ int32_t ElemRec_CreateLibPart(ElemRecArray array, int32_t i, int32_t libType,
     GetLibPartSubtypeId(&subtype, r.parentGuid);
   }
   r.parentGuid[sizeof r.parentGuid - 1] = 0;
-  PlObjectId location = 0;
-  if (LibPartFolderLocation(&location)) {
-    rec->location = location;
-    rec->locationNotOwned = 0;
-    r.location = location;
-  }
+  if (AssignLibPartLocation(*rec)) r.location = rec->location;
   if (parentGuid) CopyText(r.parentGuid, parentGuid, sizeof r.parentGuid);
   const PlErr e = HostApi_LibPartCreate(&r);
   return e == PlErr_NameTaken ? -3 : e;

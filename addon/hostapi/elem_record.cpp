@@ -45,8 +45,16 @@ ElemRecArray ElemRec_ResizeArray(ElemRecArray array, int32_t n) {
   return h;
 }
 
+void ElemRec_ReleaseLocation(PLElemRecord& record) {
+  if (record.location && !record.locationNotOwned) Ferrio().locationRelease(record.location);
+  record.location = 0;
+  record.locationNotOwned = 0;
+}
+
 void ElemRec_FreeArray(ElemRecArray* holder) {
   if (!holder || !*holder) return;
+  const int32_t n = HandleSize(*holder) / kElemRecordSize;
+  for (int32_t i = 0; i < n; ++i) ElemRec_ReleaseLocation(*ElemRec_At(*holder, i));
   HandleUnlock(*holder);
   HostMemDispose(*holder);
 }

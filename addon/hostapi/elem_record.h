@@ -56,8 +56,11 @@ ElemRecArray ElemRec_NewArray(int32_t n);
 // Resized to n records, locked again, the records added zeroed; none when
 // the resize fails (the old handle is then left unlocked).
 ElemRecArray ElemRec_ResizeArray(ElemRecArray array, int32_t n);
-// Unlocks and disposes of the handle and clears the holder.
+// Releases the location objects the records' holders own, unlocks and
+// disposes of the handle and clears the holder.
 void ElemRec_FreeArray(ElemRecArray* holder);
+// Releases the record's location object when its holder owns it.
+void ElemRec_ReleaseLocation(PLElemRecord& record);
 
 PLElemRecord* ElemRec_At(ElemRecArray array, int32_t i);
 void ElemRec_Clear(ElemRecArray array, int32_t i);

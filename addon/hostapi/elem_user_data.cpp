@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "addon/hostapi/element_report.h"
 #include "addon/hostapi/elem_host.h"
 #include "addon/hostapi/hostapi.h"
 #include "addon/hostapi/record_fields.h"
@@ -56,7 +55,7 @@ void ReportShortUserData(int32_t type, int32_t index, int32_t size, int32_t need
   line.Format("Warning: The user data of element %d:%d holds %d bytes, fewer than the %d of its "
               "identity record; it is ignored.",
               int(type), int(index), int(size), int(needed));
-  ReportElementLine(line);
+  ReportStream().Put(line.GetText()).EndLine();
 }
 
 } // namespace

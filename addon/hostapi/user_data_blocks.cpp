@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "addon/hostapi/element_report.h"
 #include "addon/hostapi/elem_user_data.h"
 #include "addon/hostapi/hostapi.h"
 #include "addon/hostapi/record_fields.h"
@@ -50,7 +49,7 @@ void ReportDamagedBlocks(const CXUserData* owner, int32_t at, int32_t size) {
   line.Format("Warning: The user data of element %d:%d is damaged at byte %d; the %d bytes "
               "from there on were dropped.",
               int(owner->Type()), int(owner->Index()), int(at), int(size - at));
-  ReportElementLine(line);
+  ReportStream().Put(line.GetText()).EndLine();
 }
 
 } // namespace

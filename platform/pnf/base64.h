@@ -2,17 +2,13 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace planora {
 
-std::string Base64Encode(const uint8_t* bytes, size_t size);
-inline std::string Base64Encode(const std::vector<uint8_t>& bytes) {
-  return Base64Encode(bytes.data(), bytes.size());
-}
-// Nothing for a text that is not canonical base64.
-std::optional<std::vector<uint8_t>> Base64Decode(const std::string& text);
+std::string Base64Encode(const std::vector<uint8_t>& bytes);
+// False for anything but well-formed, padded base64.
+bool Base64Decode(const std::string& text, std::vector<uint8_t>& out);
 
 } // namespace planora

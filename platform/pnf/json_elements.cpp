@@ -76,7 +76,6 @@ Json ElementToJson(const Element& e) {
       lists.push_back({{"list", list}, {"data", BytesValue(bytes)}});
     out["relations"] = std::move(lists);
   }
-  if (e.observed) out["observed"] = true;
   if (e.deleted) out["deleted"] = true;
   return out;
 }
@@ -115,7 +114,6 @@ Element ElementFromJson(const JsonIn& in, int32_t type, int32_t index, int32_t n
       e.relations[list] = r.At("data").Bytes(0);
       if (e.relations[list].size() % size_t(size) != 0) r.At("data").Fail("not whole entries");
     }
-  if (in.Has("observed")) e.observed = in.At("observed").Flag();
   if (in.Has("deleted")) e.deleted = in.At("deleted").Flag();
   return e;
 }

@@ -53,13 +53,15 @@ std::string JsonIn::Text(size_t longest) const {
 
 std::vector<uint8_t> JsonIn::Bytes(size_t size, size_t most) const {
   if (!value_.is_string()) Fail("not base64 text");
-  const auto bytes = Base64Decode(value_.get<std::string>());
-  if (!bytes) Fail("not base64");
-  if (size && bytes->size() != size) Fail(std::to_string(size) + " bytes expected");
-  if (!size && bytes->size() > most) Fail("more than " + std::to_string(most) + " bytes");
-  return *bytes;
+  std::vector<uint8_t> bytes;
+  if (!Base64Decode(value_.get<std::string>(), bytes)) Fail("not base64");
+  if (size && bytes.size() != size) Fail(std::to_string(size) + " bytes expected");
+  if (!size && bytes.size() > most) Fail("more than " + std::to_string(most) + " bytes");
+  return bytes;
 }
 
-Json BytesValue(const uint8_t* bytes, size_t size) { return Base64Encode(bytes, size); }
+Json BytesValue(const uint8_t* bytes, size_t size) {
+  return Base64Encode(std::vector<uint8_t>(bytes, bytes + size));
+}
 
 } // namespace planora

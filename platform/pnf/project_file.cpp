@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 
+#include "platform/pnf/base64.h"
 #include "platform/pnf/project_json.h"
 
 namespace planora {
@@ -59,6 +60,34 @@ void ReadModel(const Json& doc, Project& p) {
   }
 }
 
+// The add-ons' module data by id pair: version, sign and the bytes.
+bool ReadAddonData(const Json& j, Host& host) {
+  if (j.is_array() && j.empty()) return true; // a file written before any add-on stored data
+  if (!j.is_object()) return false;
+  AddonData blocks;
+  for (const auto& [key, value] : j.items()) {
+    IdPair owner;
+    ModuleData data;
+    if (!ParseIdPair(key, owner) || !value.at("data").is_string() ||
+        !Base64Decode(value.at("data").get<std::string>(), data.bytes) ||
+        data.bytes.size() > size_t(PlMaxHandleSize))
+      return false;
+    data.version = Ranged<int32_t>(value.at("version"));
+    data.sign = Ranged<uint16_t>(value.at("sign"));
+    blocks.Store(owner, std::move(data));
+  }
+  host.GetAddonData() = std::move(blocks);
+  return true;
+}
+
+Json AddonDataJson(Host& host) {
+  Json out = Json::object();
+  for (const auto& [owner, data] : host.GetAddonData().All())
+    out[IdPairText(owner)] = {
+        {"version", data.version}, {"sign", data.sign}, {"data", Base64Encode(data.bytes)}};
+  return out;
+}
+
 } // namespace
 
 bool ReadProjectFile(const std::string& path, Host& host, std::string& error) {
@@ -93,7 +122,7 @@ bool ReadProjectFile(const std::string& path, Host& host, std::string& error) {
   try {
     if (doc.contains("place")) {
       const Json& p = doc["place"];
-      host.place.city = Ranged<int32_t>(p.at("city"));
+      host.place.city = Ranged<int16_t>(p.at("city"));
       host.place.north = p.at("north").get<double>();
     }
     key = "stories";
@@ -111,6 +140,11 @@ bool ReadProjectFile(const std::string& path, Host& host, std::string& error) {
     }
     key = "counters";
     ReadModel(doc, project);
+    key = "addonData";
+    if (doc.contains("addonData") && !ReadAddonData(doc["addonData"], host)) {
+      error = path + ": key \"addonData\" is malformed";
+      return false;
+    }
   } catch (const ProjectKeyError& e) {
     const std::string top = e.key.substr(0, e.key.find_first_of(".["));
     error = path + ": key \"" + top + "\" is malformed (" + e.key + ": " + e.what() + ")";
@@ -141,7 +175,8 @@ bool WriteProjectFile(const std::string& path, Host& host, std::string& error) {
   doc["defaults"] = DefaultsToJson(p.elements);
   doc["selection"] = SelectionToJson(p.selection);
   doc["polygons"] = PolygonsToJson(p.polygons);
-  for (const char* key : {"addonData", "identityData"}) doc[key] = Json::array();
+  doc["addonData"] = AddonDataJson(host);
+  doc["identityData"] = Json::array();
   const std::string text = doc.dump(2) + "\n";
   const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
   {

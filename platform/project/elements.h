@@ -49,6 +49,7 @@ struct Element {
   // Relation lists as the host hands them out: a zone's by kind 2 to 7, a
   // wall's by list 1 to 7 (lists 1 and 2 hold one entry more than counted).
   std::map<int32_t, std::vector<uint8_t>> relations;
+  // Whether an add-on observes it: the session's, never saved.
   bool observed = false;
   bool deleted = false;
 

@@ -16,6 +16,7 @@ PlHostTable FullSlotTable() {
   AddSelectionSlots(t);
   Add3DSlots(t);
   AddQbSlots(t);
+  AddModuleDataSlots(t);
   return t;
 }
 

@@ -23,5 +23,6 @@ PlErr StoryCommandAnswer(Host& h, const void* record);
 PlErr PolygonAnswer(Host& h, const void* id, void* polygon);
 // 'CLST': 0 when the GUID-pair text is the part's own or one up its parents.
 PlErr CheckLibPartSubtype(Host& host, const char* partText, const char* guidPair);
+void AddModuleDataSlots(PlHostTable& t);
 
 } // namespace planora

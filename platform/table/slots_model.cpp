@@ -1,5 +1,4 @@
-// Module-data slots (281 to 283). No module data is stored yet, so these
-// answer as a project without any does.
+// Element change notices from the add-ons (slot 294), recorded in order.
 #include "platform/table/slot_call.h"
 #include "platform/table/slot_table.h"
 
@@ -7,18 +6,6 @@ namespace planora {
 
 namespace {
 
-PlErr ModuleDataStore(PlToken t, void*) {
-  SlotCall c("ModuleDataStore", t, "");
-  return c.Ok() ? c.Done(PlErr_NotFound) : c.Refused();
-}
-PlErr ModuleDataGetInfo(PlToken t, void*) {
-  SlotCall c("ModuleDataGetInfo", t, "");
-  return c.Ok() ? c.Done(PlErr_NoModuleData) : c.Refused();
-}
-PlErr ModuleDataGet(PlToken t, void*) {
-  SlotCall c("ModuleDataGet", t, "");
-  return c.Ok() ? c.Done(PlErr_NoModuleData) : c.Refused();
-}
 PlErr NotifyElemChange(PlToken t, int32_t type, int32_t index) {
   SlotCall c("NotifyElemChange", t, std::to_string(type) + ", " + std::to_string(index));
   if (!c.Ok()) return c.Refused();
@@ -28,11 +15,6 @@ PlErr NotifyElemChange(PlToken t, int32_t type, int32_t index) {
 
 } // namespace
 
-void AddModelSlots(PlHostTable& t) {
-  PlSlotSet<PlSlot_ModuleDataStore>(t, ModuleDataStore);
-  PlSlotSet<PlSlot_ModuleDataGetInfo>(t, ModuleDataGetInfo);
-  PlSlotSet<PlSlot_ModuleDataGet>(t, ModuleDataGet);
-  PlSlotSet<PlSlot_NotifyElemChange>(t, NotifyElemChange);
-}
+void AddModelSlots(PlHostTable& t) { PlSlotSet<PlSlot_NotifyElemChange>(t, NotifyElemChange); }
 
 } // namespace planora

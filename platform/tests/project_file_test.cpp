@@ -77,7 +77,6 @@ void BuildProject(Harness& h) {
   w.bodies.push_back(MakeBox({0, 0, 0}, {5.5, 0.3, 3}, 1));
   w.relations[1] = std::vector<uint8_t>(32, 1);
   w.relations[4] = Bytes({3, 0, 0, 0});
-  w.observed = true;
 
   ElementBytes d = DefaultElement(5);
   PutField<int32_t>(d.data(), 208, 1);
@@ -128,6 +127,10 @@ TEST(ProjectFile, EverythingSavedReadsBackAndSavesByteForByte) {
   EXPECT_EQ(b.selection.Entries(), a.selection.Entries());
   EXPECT_TRUE(b.selection.AllStories());
   EXPECT_EQ(*b.polygons.Find(12), *a.polygons.Find(12));
+  a.elements.Find(1, 1)->observed = true;
+  first.saveProject(dir + "observed.pnf");
+  EXPECT_EQ(Slurp(dir + "a.pnf"), Slurp(dir + "observed.pnf"))
+      << "observation belongs to the session of the add-ons";
   second.saveProject(dir + "b.pnf");
   EXPECT_EQ(Slurp(dir + "a.pnf"), Slurp(dir + "b.pnf"));
   EXPECT_EQ(Slurp(dir + "a.pnf").find("\"data\": \"\""), std::string::npos)

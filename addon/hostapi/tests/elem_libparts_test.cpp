@@ -2,6 +2,7 @@
 // creation of a part step by step, parameter sections, object kinds by GUID
 // pair and the registry of GUID-pair names.
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "addon/hostapi/tests/element_fixture.h"
@@ -87,6 +88,8 @@ TEST_F(LibPartTest, CreatingAPartStepByStep) {
   EXPECT_EQ(part->a, 0.9);
   EXPECT_EQ(part->b, 2.1);
   EXPECT_EQ(part->params.Count(), 1);
+  EXPECT_EQ(part->folder, DataDir() + "/IFC_LIB_OBJ/tmp") << "under the special folder 2";
+  EXPECT_TRUE(std::filesystem::is_directory(DataDir() + "/IFC_LIB_OBJ"));
   EXPECT_EQ(part->sections.count({PlFourCC("IFCS"), -1}), 1u);
   const auto& text = part->sections.at({PlFourCC("3DSC"), 0});
   EXPECT_EQ(std::string(text.begin(), text.end()), "BLOCK 1, 1, 1");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -58,7 +60,14 @@ class ElementTest : public ::testing::Test {
   uint8_t* conv(int32_t i = 0) { return ElemRec_At(records, i)->conv; }
   uint8_t* host(int32_t i = 0) { return ElemRec_Element(records, i); }
 
-  planora::Harness h{{.clock = planora::FileTimeFromIso("2003-10-17T12:00:00"), .guidSeed = 7}};
+  // The host's data folder, one per test program: library parts made here go below it.
+  static std::string DataDir() {
+    return ::testing::TempDir() + "elements_data_" + std::to_string(::getpid());
+  }
+
+  planora::Harness h{{.clock = planora::FileTimeFromIso("2003-10-17T12:00:00"),
+                      .guidSeed = 7,
+                      .dataDir = DataDir()}};
   ElemRecArray records = 0;
 };
 
