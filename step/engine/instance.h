@@ -8,8 +8,28 @@
 namespace ifc {
 
 class IfcInstanceList;
-struct IfcBackReference;
 class IfcUserData;
+struct IfcInstance;
+
+// One back-reference to an instance: the instance whose attribute refers to
+// it, under the inverse key of that attribute. The list of an instance runs
+// newest first.
+struct IfcBackReference {
+  IfcInstance* referrer = nullptr;
+  IfcBackReference* next = nullptr;
+  int32_t key = -1;
+};
+
+// What block access asks of the list that owns an instance: the
+// least-recently-used touch and bringing a swapped-out body back. The
+// instance list installs both; an instance without an owner needs neither.
+struct IfcOwnerOperations {
+  // Moves the instance to the most-recent end while the owner's switch is on.
+  void (*touch)(IfcInstance& instance) = nullptr;
+  // Reads a swapped-out body back into a new data block and clears 0x10.
+  void (*restore)(IfcInstance& instance) = nullptr;
+};
+inline IfcOwnerOperations InstanceOwnerOperations;
 
 inline constexpr int32_t kEntityOffsetCount = 624;
 
@@ -51,6 +71,18 @@ struct IfcInstance {
 
   bool IsDeleted() const { return (flags & kInstanceDeleted) != 0; }
   bool HasEntity(int32_t entityIndex) const { return layout && layout->HasEntity(entityIndex); }
+
+  // The data block, after the owner's touch and, for a body that is out, its
+  // restore: the first steps of every block access.
+  void* Data() {
+    if (owner) {
+      if (InstanceOwnerOperations.touch) InstanceOwnerOperations.touch(*this);
+      if ((flags & kInstanceSwappedOut) != 0 && InstanceOwnerOperations.restore) {
+        InstanceOwnerOperations.restore(*this);
+      }
+    }
+    return body;
+  }
 };
 
 // Present when not null and not flagged deleted.

@@ -105,6 +105,7 @@ enum class IfcMsg : int32_t {
   InstanceNumberTooLarge = 20057,
   NestingTooDeep = 20058,
   RealNotFinite = 20059,
+  SwitchStackFull = 20060,
 };
 
 // How the text of a message is built around its table text.

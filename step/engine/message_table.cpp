@@ -146,6 +146,8 @@ constexpr IfcMsgRow kRows[] = {
     {IfcMsg::NestingTooDeep, F::Position,
      "Parameters are nested more than 256 levels deep - the instance is ignored!"},
     {IfcMsg::RealNotFinite, F::Plain, "The real value <{}> is not a finite number and is written as <$>!"},
+    {IfcMsg::SwitchStackFull, F::Plain,
+     "The least-recently-used switch is saved more than 12 times; the save is refused and the switch stays off!"},
 };
 
 }  // namespace

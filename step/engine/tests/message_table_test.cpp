@@ -106,6 +106,7 @@ const Expected kExpected[] = {
     {20057, {}, "The instance number shall not be greater than 4294967295!"},
     {20058, {}, "Parameters are nested more than 256 levels deep - the instance is ignored!"},
     {20059, {"inf"}, "The real value <inf> is not a finite number and is written as <$>!"},
+    {20060, {}, "The least-recently-used switch is saved more than 12 times; the save is refused and the switch stays off!"},
 };
 
 TEST(MessageTable, EveryCodeHasItsText) {
@@ -130,7 +131,7 @@ TEST(MessageTable, OrderAndSeverity) {
     }
     int32_t severity = MessageSeverity(code);
     EXPECT_EQ(severity, code / 10000);
-    EXPECT_TRUE(severity == 0 ? code < 10 : severity == 1 ? code <= 10035 : severity == 2 && code <= 20059) << code;
+    EXPECT_TRUE(severity == 0 ? code < 10 : severity == 1 ? code <= 10035 : severity == 2 && code <= 20060) << code;
   }
   EXPECT_EQ(FindMessageRow(static_cast<IfcMsg>(4)), nullptr);
   EXPECT_EQ(FindMessageRow(static_cast<IfcMsg>(10036)), nullptr);
