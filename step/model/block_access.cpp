@@ -5,11 +5,12 @@
 namespace ifc {
 
 void* BlockAddress(IfcInstance& instance, int32_t entityIndex) {
-  const bool present = instance.HasEntity(entityIndex) && instance.body != nullptr &&
+  void* data = instance.Data();
+  const bool present = instance.HasEntity(entityIndex) && data != nullptr &&
                        (instance.flags & kInstanceSwappedOut) == 0;
   assert(present && "block accessor called for an entity the layout does not hold");
   if (!present) return nullptr;
-  return static_cast<char*>(instance.body) + instance.layout->offsets[entityIndex];
+  return static_cast<char*>(data) + instance.layout->offsets[entityIndex];
 }
 
 }  // namespace ifc

@@ -9,10 +9,11 @@
 
 namespace ifc {
 
-// The block of entity `entityIndex`, or null when the instance's layout holds
-// no such block: an address computed from the offset -1 would lie outside the
-// data block, so a caller that forgot the presence test gets null (and a
-// debugging build stops).
+// The block of entity `entityIndex`, after the owner's least-recently-used
+// touch and the restore of a swapped-out body (IfcInstance::Data). Null when
+// the instance's layout holds no such block: an address computed from the
+// offset -1 would lie outside the data block, so a caller that forgot the
+// presence test gets null (and a debugging build stops).
 void* BlockAddress(IfcInstance& instance, int32_t entityIndex);
 
 #define PL_ENTITY(index, identifier)                                  \

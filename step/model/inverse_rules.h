@@ -23,6 +23,8 @@ enum IfcInverseCheck : uint8_t {
 struct IfcInverseRule {
   int32_t holder;    // entity index
   int32_t referrer;  // entity index
+  const char* holderName;    // mixed case, as the messages name them
+  const char* referrerName;
   const char* inverse;
   const char* forward;
   int32_t lower;

@@ -4,6 +4,8 @@
 
 #include "families.h"
 
+#include <algorithm>
+
 namespace exprgen {
 namespace {
 
@@ -51,6 +53,27 @@ std::string ElementClass(const SchemaModel& model, const ResolvedType& type) {
   return FieldType(model, type);
 }
 
+// What the getter of an attribute answers: a handle for a reference, the
+// attribute's own value class otherwise.
+std::string GetterType(const SchemaModel& model, const ResolvedType& type) {
+  if (type.kind == ValueKind::Entity) return model.Entity(type.entity).identifier + "_Hnd";
+  return FieldType(model, type);
+}
+
+// The entities whose handles some getter answers, in entity-index order.
+std::vector<int> GetterHandles(const SchemaModel& model) {
+  std::vector<int> handles;
+  for (const EntityInfo& entity : model.entities) {
+    for (int a : entity.derivedAttributes) {
+      const ResolvedType& type = entity.attributes[static_cast<std::size_t>(a)].type;
+      if (type.kind == ValueKind::Entity) handles.push_back(type.entity);
+    }
+  }
+  std::sort(handles.begin(), handles.end());
+  handles.erase(std::unique(handles.begin(), handles.end()), handles.end());
+  return handles;
+}
+
 std::string Initialiser(const ResolvedType& type) {
   if (type.kind == ValueKind::Enumeration) return " = 0";
   if (type.kind == ValueKind::Entity) return " = nullptr";
@@ -96,18 +119,29 @@ void EmitAttributeBlocks(EmitContext& context) {
   {
     FileBuilder out(context, "attribute_blocks", "step/model", "attribute_blocks.h", false);
     out.Add(kHead);
-    out.Add("// Typed handles: one pointer to an instance.\n");
-    for (const EntityInfo& entity : model.entities) {
-      out.Add("struct {{id}}_Hnd : IfcHandle {\n"
-              "  static constexpr int32_t kEntityIndex = {{index}};\n"
-              "  static constexpr const char* kEntityName = EntityNameTexts[{{index}}];\n"
-              "};\n",
-              {{"id", entity.identifier}, {"index", Int(entity.index)}});
-    }
-    out.Add("\n// Select types: each names its description.\n");
+    out.Add("// Select types: each names its description.\n");
     for (const SelectInfo& select : model.selects) {
       out.Add("struct {{name}} {\n  static const IfcSelectType& Type();\n};\n",
               {{"name", select.name}});
+    }
+    out.Add("\n// Handles that getters of derived values answer.\n");
+    for (int e : GetterHandles(model)) {
+      out.Add("struct {{id}}_Hnd;\n", {{"id", model.Entity(e).identifier}});
+    }
+    out.Add("\n// Typed handles: one pointer to an instance. The getters are those of the\n"
+            "// attributes that a subtype redeclares as derived.\n");
+    for (const EntityInfo& entity : model.entities) {
+      out.Add("struct {{id}}_Hnd : IfcHandle {\n"
+              "  using IfcHandle::IfcHandle;\n"
+              "  static constexpr int32_t kEntityIndex = {{index}};\n"
+              "  static constexpr const char* kEntityName = EntityNameTexts[{{index}}];\n",
+              {{"id", entity.identifier}, {"index", Int(entity.index)}});
+      for (int a : entity.derivedAttributes) {
+        const ExplicitAttributeInfo& attribute = entity.attributes[static_cast<std::size_t>(a)];
+        out.Add("  {{type}} Get{{name}}() const;\n",
+                {{"type", GetterType(model, attribute.type)}, {"name", attribute.name}});
+      }
+      out.Add("};\n");
     }
     out.Add("\n// Attribute blocks: the own explicit attributes, in declaration order.\n");
     for (const EntityInfo& entity : model.entities) {
@@ -125,7 +159,18 @@ void EmitAttributeBlocks(EmitContext& context) {
   }
   FileBuilder out(context, "attribute_blocks", "step/model", "select_types.cpp", true);
   out.Add("#include \"step/model/model.h\"\n\nnamespace ifc {\nnamespace {\n\n");
-  for (const EnumerationInfo& enumeration : model.enumerations) {
+  // The names of the enumerations that select members hold.
+  std::vector<bool> held(model.enumerations.size(), false);
+  for (const SelectInfo& select : model.selects) {
+    for (const SelectMemberInfo& member : select.members) {
+      if (member.type.kind == ValueKind::Enumeration) {
+        held[static_cast<std::size_t>(member.type.enumeration)] = true;
+      }
+    }
+  }
+  for (std::size_t e = 0; e < model.enumerations.size(); ++e) {
+    if (!held[e]) continue;
+    const EnumerationInfo& enumeration = model.enumerations[e];
     std::vector<std::string> items;
     for (const std::string& literal : enumeration.literals) items.push_back(Quote(Upper(literal)));
     out.Add("const char* const kNames{{name}}[] = {\n    {{items}}};\n",

@@ -10,7 +10,8 @@ constexpr std::string_view kHead = R"(#include "step/model/inverse_rules.h"
 
 namespace ifc {
 
-// {holder, referrer, inverse, forward attribute, lower, upper, checked}
+// {holder, referrer, holder name, referrer name, inverse, forward attribute,
+//  lower, upper, checked}
 const IfcInverseRule InverseRules[kInverseKeyCount] = {
 )";
 
@@ -27,13 +28,16 @@ void EmitInverseRules(EmitContext& context) {
   for (const InverseInfo& inverse : model.inverses) {
     const bool single = inverse.aggregate == AggregateKind::None;
     out.Add("    // {{key}} {{holder}}.{{name}}\n"
-            "    {{{holderIndex}}, {{referrerIndex}}, {{nameText}}, {{forward}},\n"
+            "    {{{holderIndex}}, {{referrerIndex}}, {{holderText}}, {{referrerText}},\n"
+            "     {{nameText}}, {{forward}},\n"
             "     {{lower}}, {{upper}}, {{checked}}},\n",
             {{"key", Int(inverse.key)},
              {"holder", model.Entity(inverse.holder).name},
              {"name", inverse.name},
              {"holderIndex", Int(inverse.holder)},
              {"referrerIndex", Int(inverse.referrer)},
+             {"holderText", Quote(model.Entity(inverse.holder).name)},
+             {"referrerText", Quote(model.Entity(inverse.referrer).name)},
              {"nameText", Quote(inverse.name)},
              {"forward", Quote(inverse.forAttribute)},
              // A single inverse is read as exactly one; the rule table keeps

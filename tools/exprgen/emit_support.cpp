@@ -49,12 +49,12 @@ FileBuilder::FileBuilder(EmitContext& context, std::string family, std::string a
 
 FileBuilder::~FileBuilder() { context_.files.push_back(std::move(file_)); }
 
-void FileBuilder::Add(std::string_view text, Slots slots, std::source_location where) {
+void FileBuilder::Add(std::string_view text, Slots slots, const char* callerFile, int callerLine) {
   if (context_.trace) {
-    std::string file = where.file_name();
+    std::string file = callerFile;
     const std::size_t slash = file.find_last_of('/');
     if (slash != std::string::npos) file = file.substr(slash + 1);
-    file_.text += "// exprgen: " + file + ":" + std::to_string(where.line()) + "\n";
+    file_.text += "// exprgen: " + file + ":" + std::to_string(callerLine) + "\n";
   }
   file_.text += Fill(text, slots);
 }

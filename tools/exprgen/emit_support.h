@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <initializer_list>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,7 +46,7 @@ class FileBuilder {
   ~FileBuilder();
 
   void Add(std::string_view text, Slots slots = {},
-           std::source_location where = std::source_location::current());
+           const char* callerFile = __builtin_FILE(), int callerLine = __builtin_LINE());
   // The comment at the head of an entity's rows: its upper-case name.
   void Landmark(const EntityInfo& entity);
 

@@ -10,6 +10,8 @@ const std::vector<Family>& Families() {
       {"reference_model", EmitReferenceModel},
       {"inverse_rules", EmitInverseRules},
       {"attribute_blocks", EmitAttributeBlocks},
+      {"block_lifecycle", EmitBlockLifecycle},
+      {"validators", EmitValidators},
   };
   return families;
 }

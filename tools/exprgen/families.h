@@ -21,5 +21,7 @@ void EmitNameTables(EmitContext& context);
 void EmitReferenceModel(EmitContext& context);
 void EmitInverseRules(EmitContext& context);
 void EmitAttributeBlocks(EmitContext& context);
+void EmitBlockLifecycle(EmitContext& context);
+void EmitValidators(EmitContext& context);
 
 }  // namespace exprgen

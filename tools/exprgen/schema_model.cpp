@@ -80,6 +80,7 @@ class Builder {
     ResolveAttributes();
     BuildHierarchy();
     ResolveRedeclarations();
+    SizeRedeclaredBy();
     ResolveInverses();
     LayOutBlocks();
     DecideValidators();
@@ -488,8 +489,25 @@ class Builder {
         }
         redeclaration.type = Resolve(derived.type);
         entity.redeclarations.push_back(std::move(redeclaration));
+        EntityInfo& redeclaredEntity = model_.entities[static_cast<std::size_t>(target)];
+        const int attributeIndex = entity.redeclarations.back().attributeIndex;
+        redeclaredEntity.redeclaredBy.resize(redeclaredEntity.attributes.size(), -1);
+        int& by = redeclaredEntity.redeclaredBy[static_cast<std::size_t>(attributeIndex)];
+        if (by >= 0) {
+          Fail(derived.name.pos, "\"" + owner.name + "." + derived.name.name +
+                                     "\" is redeclared as derived by a second subtype; the "
+                                     "binding lets one subtype derive an attribute");
+        }
+        by = entity.index;
+        std::vector<int>& redeclared = redeclaredEntity.derivedAttributes;
+        redeclared.push_back(attributeIndex);
+        std::sort(redeclared.begin(), redeclared.end());
       }
     }
+  }
+
+  void SizeRedeclaredBy() {
+    for (EntityInfo& entity : model_.entities) entity.redeclaredBy.resize(entity.attributes.size(), -1);
   }
 
   void ResolveInverses() {
@@ -588,31 +606,65 @@ class Builder {
     }
   }
 
+  static ValidatorCheck CheckOf(const ResolvedType& type) {
+    switch (type.kind) {
+      case ValueKind::Entity:
+        return ValidatorCheck::Reference;
+      case ValueKind::Select:
+        return ValidatorCheck::Select;
+      case ValueKind::Aggregate:
+        return type.aggregateType.empty() ? ValidatorCheck::Aggregate
+                                          : ValidatorCheck::DefinedAggregate;
+      case ValueKind::String:
+        if (type.stringFixed && type.stringWidth >= 0) return ValidatorCheck::FixedString;
+        return ValidatorCheck::PresenceOnly;
+      default:
+        return ValidatorCheck::PresenceOnly;
+    }
+  }
+
+  // The record of a fixed string's width or a fixed-size defined aggregate,
+  // shared by every attribute that needs the same one.
+  int SharedBound(const ResolvedType& type, ValidatorCheck check) {
+    BoundRecordInfo record;
+    if (check == ValidatorCheck::FixedString) {
+      record.lower = type.stringWidth;
+      record.flags = 0x01;
+      record.kind = 1;
+    } else {
+      record.lower = static_cast<int>(type.lower);
+      record.upper = type.upper == kUnbounded ? 0x7FFFFFFF : static_cast<int>(type.upper);
+    }
+    for (std::size_t i = 0; i < model_.sharedBoundRecords.size(); ++i) {
+      const BoundRecordInfo& other = model_.sharedBoundRecords[i];
+      if (other.lower == record.lower && other.upper == record.upper &&
+          other.flags == record.flags && other.kind == record.kind) {
+        return static_cast<int>(i);
+      }
+    }
+    model_.sharedBoundRecords.push_back(record);
+    return static_cast<int>(model_.sharedBoundRecords.size()) - 1;
+  }
+
   void DecideValidators() {
     for (EntityInfo& entity : model_.entities) {
+      for (Redeclaration& redeclaration : entity.redeclarations) {
+        const ExplicitAttributeInfo& redeclared =
+            model_.Entity(redeclaration.redeclaredEntity)
+                .attributes[static_cast<std::size_t>(redeclaration.attributeIndex)];
+        redeclaration.check = static_cast<int>(CheckOf(redeclared.type));
+      }
+    }
+    for (EntityInfo& entity : model_.entities) {
       bool needed = !entity.redeclarations.empty();
+      entity.validatorUsesContext = !entity.redeclarations.empty();
       for (const ExplicitAttributeInfo& attribute : entity.attributes) {
-        ValidatorCheck check = ValidatorCheck::PresenceOnly;
-        switch (attribute.type.kind) {
-          case ValueKind::Entity:
-            check = ValidatorCheck::Reference;
-            break;
-          case ValueKind::Select:
-            check = ValidatorCheck::Select;
-            break;
-          case ValueKind::Aggregate:
-            check = attribute.type.aggregateType.empty() ? ValidatorCheck::Aggregate
-                                                         : ValidatorCheck::DefinedAggregate;
-            break;
-          case ValueKind::String:
-            if (attribute.type.stringFixed && attribute.type.stringWidth >= 0) {
-              check = ValidatorCheck::FixedString;
-            }
-            break;
-          default:
-            break;
-        }
+        const ValidatorCheck check = CheckOf(attribute.type);
         entity.checks.push_back(check);
+        const bool defined = check == ValidatorCheck::FixedString ||
+                             check == ValidatorCheck::DefinedAggregate;
+        entity.sharedBounds.push_back(defined ? SharedBound(attribute.type, check) : -1);
+        if (check != ValidatorCheck::PresenceOnly) entity.validatorUsesContext = true;
         if (!attribute.optional || check == ValidatorCheck::Reference ||
             check == ValidatorCheck::Select || check == ValidatorCheck::Aggregate ||
             check == ValidatorCheck::DefinedAggregate) {
@@ -620,7 +672,9 @@ class Builder {
         }
       }
       for (int key : entity.inverseKeys) {
-        if (model_.inverses[static_cast<std::size_t>(key)].checked) needed = true;
+        if (!model_.inverses[static_cast<std::size_t>(key)].checked) continue;
+        entity.checkedInverseKeys.push_back(key);
+        needed = true;
       }
       entity.hasValidator = needed;
       entity.boundRecords.assign(entity.attributes.size(), -1);

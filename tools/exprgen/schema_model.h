@@ -82,6 +82,9 @@ struct Redeclaration {
   int attributeIndex = -1;    // position in X's own attributes
   int number = 0;             // the attribute number of the redeclared attribute
   ResolvedType type;          // the type the DERIVE clause gives
+  // How the validator checks the derived value: the check of the redeclared
+  // attribute's kind (a reference, a select, or presence alone).
+  int check = 0;              // a ValidatorCheck
 };
 
 enum class InverseTarget : std::uint8_t { Reference, EachElement, Select };
@@ -144,8 +147,18 @@ struct EntityInfo {
   BlockLayout layoutNative;
   bool ownsHeapData = false;   // has a STRING, select or aggregate attribute
   bool hasValidator = false;
+  // The validator reports through the validation context: it checks a
+  // reference, a select, an aggregate, a fixed string or a derived value.
+  bool validatorUsesContext = false;
   std::vector<ValidatorCheck> checks;  // one per own attribute
   std::vector<int> boundRecords;       // per own attribute: record index or -1
+  std::vector<int> sharedBounds;       // per own attribute: shared record index or -1
+  std::vector<int> checkedInverseKeys; // inverses whose cardinality the validator checks
+  std::vector<int> derivedAttributes;  // own attributes that a subtype redeclares as DERIVE
+  // Per own attribute: the subtype that redeclares it as DERIVE, or -1. In an
+  // instance of that subtype the field stays unset, and the subtype checks
+  // the derived value in its place.
+  std::vector<int> redeclaredBy;
   // Equal strings mark blocks whose default constructors (respectively
   // destructors) write the same words on the 32-bit model and so share one
   // routine there; the destructor signature is empty when the block owns nothing.
@@ -205,6 +218,9 @@ struct SchemaModel {
   std::vector<DefinedTypeInfo> definedTypes;  // declaration order
   std::vector<InverseInfo> inverses;          // by key
   std::vector<BoundRecordInfo> boundRecords;  // in entity-index order of their owners
+  // Records of the checks that carry a bound of their own (a fixed-width
+  // string, a defined aggregate type of fixed size), one per distinct record.
+  std::vector<BoundRecordInfo> sharedBoundRecords;
   std::map<std::string, int> entityByUpperName;
   int explicitAttributeCount = 0;
 

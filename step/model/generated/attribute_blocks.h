@@ -8,2500 +8,6 @@
 
 namespace ifc {
 
-// Typed handles: one pointer to an instance.
-struct IfcD2CompositeCurve_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 0;
-  static constexpr const char* kEntityName = EntityNameTexts[0];
-};
-struct IfcActionRequest_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 1;
-  static constexpr const char* kEntityName = EntityNameTexts[1];
-};
-struct IfcActor_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 2;
-  static constexpr const char* kEntityName = EntityNameTexts[2];
-};
-struct IfcActorRole_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 3;
-  static constexpr const char* kEntityName = EntityNameTexts[3];
-};
-struct IfcActuatorType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 4;
-  static constexpr const char* kEntityName = EntityNameTexts[4];
-};
-struct IfcAddress_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 5;
-  static constexpr const char* kEntityName = EntityNameTexts[5];
-};
-struct IfcAirTerminalBoxType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 6;
-  static constexpr const char* kEntityName = EntityNameTexts[6];
-};
-struct IfcAirTerminalType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 7;
-  static constexpr const char* kEntityName = EntityNameTexts[7];
-};
-struct IfcAirToAirHeatRecoveryType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 8;
-  static constexpr const char* kEntityName = EntityNameTexts[8];
-};
-struct IfcAlarmType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 9;
-  static constexpr const char* kEntityName = EntityNameTexts[9];
-};
-struct IfcAngularDimension_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 10;
-  static constexpr const char* kEntityName = EntityNameTexts[10];
-};
-struct IfcAnnotation_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 11;
-  static constexpr const char* kEntityName = EntityNameTexts[11];
-};
-struct IfcAnnotationCurveOccurrence_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 12;
-  static constexpr const char* kEntityName = EntityNameTexts[12];
-};
-struct IfcAnnotationFillArea_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 13;
-  static constexpr const char* kEntityName = EntityNameTexts[13];
-};
-struct IfcAnnotationFillAreaOccurrence_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 14;
-  static constexpr const char* kEntityName = EntityNameTexts[14];
-};
-struct IfcAnnotationOccurrence_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 15;
-  static constexpr const char* kEntityName = EntityNameTexts[15];
-};
-struct IfcAnnotationSurfaceOccurrence_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 16;
-  static constexpr const char* kEntityName = EntityNameTexts[16];
-};
-struct IfcAnnotationSymbolOccurrence_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 17;
-  static constexpr const char* kEntityName = EntityNameTexts[17];
-};
-struct IfcAnnotationTextOccurrence_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 18;
-  static constexpr const char* kEntityName = EntityNameTexts[18];
-};
-struct IfcApplication_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 19;
-  static constexpr const char* kEntityName = EntityNameTexts[19];
-};
-struct IfcAppliedValue_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 20;
-  static constexpr const char* kEntityName = EntityNameTexts[20];
-};
-struct IfcAppliedValueRelationship_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 21;
-  static constexpr const char* kEntityName = EntityNameTexts[21];
-};
-struct IfcApproval_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 22;
-  static constexpr const char* kEntityName = EntityNameTexts[22];
-};
-struct IfcApprovalActorRelationship_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 23;
-  static constexpr const char* kEntityName = EntityNameTexts[23];
-};
-struct IfcApprovalPropertyRelationship_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 24;
-  static constexpr const char* kEntityName = EntityNameTexts[24];
-};
-struct IfcApprovalRelationship_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 25;
-  static constexpr const char* kEntityName = EntityNameTexts[25];
-};
-struct IfcArbitraryClosedProfileDef_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 26;
-  static constexpr const char* kEntityName = EntityNameTexts[26];
-};
-struct IfcArbitraryOpenProfileDef_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 27;
-  static constexpr const char* kEntityName = EntityNameTexts[27];
-};
-struct IfcArbitraryProfileDefWithVoids_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 28;
-  static constexpr const char* kEntityName = EntityNameTexts[28];
-};
-struct IfcAsset_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 29;
-  static constexpr const char* kEntityName = EntityNameTexts[29];
-};
-struct IfcAsymmetricIShapeProfileDef_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 30;
-  static constexpr const char* kEntityName = EntityNameTexts[30];
-};
-struct IfcAxis1Placement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 31;
-  static constexpr const char* kEntityName = EntityNameTexts[31];
-};
-struct IfcAxis2Placement2D_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 32;
-  static constexpr const char* kEntityName = EntityNameTexts[32];
-};
-struct IfcAxis2Placement3D_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 33;
-  static constexpr const char* kEntityName = EntityNameTexts[33];
-};
-struct IfcBeam_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 34;
-  static constexpr const char* kEntityName = EntityNameTexts[34];
-};
-struct IfcBeamAndColumnType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 35;
-  static constexpr const char* kEntityName = EntityNameTexts[35];
-};
-struct IfcBeamType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 36;
-  static constexpr const char* kEntityName = EntityNameTexts[36];
-};
-struct IfcBezierCurve_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 37;
-  static constexpr const char* kEntityName = EntityNameTexts[37];
-};
-struct IfcBoilerType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 38;
-  static constexpr const char* kEntityName = EntityNameTexts[38];
-};
-struct IfcBooleanClippingResult_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 39;
-  static constexpr const char* kEntityName = EntityNameTexts[39];
-};
-struct IfcBooleanResult_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 40;
-  static constexpr const char* kEntityName = EntityNameTexts[40];
-};
-struct IfcBoundaryCondition_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 41;
-  static constexpr const char* kEntityName = EntityNameTexts[41];
-};
-struct IfcBoundaryEdgeCondition_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 42;
-  static constexpr const char* kEntityName = EntityNameTexts[42];
-};
-struct IfcBoundaryFaceCondition_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 43;
-  static constexpr const char* kEntityName = EntityNameTexts[43];
-};
-struct IfcBoundaryNodeCondition_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 44;
-  static constexpr const char* kEntityName = EntityNameTexts[44];
-};
-struct IfcBoundaryNodeConditionWarping_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 45;
-  static constexpr const char* kEntityName = EntityNameTexts[45];
-};
-struct IfcBoundedCurve_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 46;
-  static constexpr const char* kEntityName = EntityNameTexts[46];
-};
-struct IfcBoundedSurface_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 47;
-  static constexpr const char* kEntityName = EntityNameTexts[47];
-};
-struct IfcBoundingBox_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 48;
-  static constexpr const char* kEntityName = EntityNameTexts[48];
-};
-struct IfcBoxedHalfSpace_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 49;
-  static constexpr const char* kEntityName = EntityNameTexts[49];
-};
-struct IfcBSplineCurve_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 50;
-  static constexpr const char* kEntityName = EntityNameTexts[50];
-};
-struct IfcBuilding_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 51;
-  static constexpr const char* kEntityName = EntityNameTexts[51];
-};
-struct IfcBuildingElement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 52;
-  static constexpr const char* kEntityName = EntityNameTexts[52];
-};
-struct IfcBuildingElementComponent_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 53;
-  static constexpr const char* kEntityName = EntityNameTexts[53];
-};
-struct IfcBuildingElementComponentType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 54;
-  static constexpr const char* kEntityName = EntityNameTexts[54];
-};
-struct IfcBuildingElementPart_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 55;
-  static constexpr const char* kEntityName = EntityNameTexts[55];
-};
-struct IfcBuildingElementProxy_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 56;
-  static constexpr const char* kEntityName = EntityNameTexts[56];
-};
-struct IfcBuildingElementType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 57;
-  static constexpr const char* kEntityName = EntityNameTexts[57];
-};
-struct IfcBuildingStorey_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 58;
-  static constexpr const char* kEntityName = EntityNameTexts[58];
-};
-struct IfcCableCarrierFittingType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 59;
-  static constexpr const char* kEntityName = EntityNameTexts[59];
-};
-struct IfcCableCarrierSegmentType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 60;
-  static constexpr const char* kEntityName = EntityNameTexts[60];
-};
-struct IfcCableSegmentType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 61;
-  static constexpr const char* kEntityName = EntityNameTexts[61];
-};
-struct IfcCalendarDate_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 62;
-  static constexpr const char* kEntityName = EntityNameTexts[62];
-};
-struct IfcCartesianPoint_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 63;
-  static constexpr const char* kEntityName = EntityNameTexts[63];
-};
-struct IfcCartesianTransformationOperator_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 64;
-  static constexpr const char* kEntityName = EntityNameTexts[64];
-};
-struct IfcCartesianTransformationOperator2D_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 65;
-  static constexpr const char* kEntityName = EntityNameTexts[65];
-};
-struct IfcCartesianTransformationOperator2DnonUniform_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 66;
-  static constexpr const char* kEntityName = EntityNameTexts[66];
-};
-struct IfcCartesianTransformationOperator3D_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 67;
-  static constexpr const char* kEntityName = EntityNameTexts[67];
-};
-struct IfcCartesianTransformationOperator3DnonUniform_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 68;
-  static constexpr const char* kEntityName = EntityNameTexts[68];
-};
-struct IfcChamferEdgeFeature_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 69;
-  static constexpr const char* kEntityName = EntityNameTexts[69];
-};
-struct IfcChillerType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 70;
-  static constexpr const char* kEntityName = EntityNameTexts[70];
-};
-struct IfcCircle_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 71;
-  static constexpr const char* kEntityName = EntityNameTexts[71];
-};
-struct IfcCircleHollowProfileDef_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 72;
-  static constexpr const char* kEntityName = EntityNameTexts[72];
-};
-struct IfcCircleProfileDef_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 73;
-  static constexpr const char* kEntityName = EntityNameTexts[73];
-};
-struct IfcClassification_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 74;
-  static constexpr const char* kEntityName = EntityNameTexts[74];
-};
-struct IfcClassificationItem_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 75;
-  static constexpr const char* kEntityName = EntityNameTexts[75];
-};
-struct IfcClassificationItemRelationship_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 76;
-  static constexpr const char* kEntityName = EntityNameTexts[76];
-};
-struct IfcClassificationNotation_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 77;
-  static constexpr const char* kEntityName = EntityNameTexts[77];
-};
-struct IfcClassificationNotationFacet_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 78;
-  static constexpr const char* kEntityName = EntityNameTexts[78];
-};
-struct IfcClassificationReference_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 79;
-  static constexpr const char* kEntityName = EntityNameTexts[79];
-};
-struct IfcClosedShell_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 80;
-  static constexpr const char* kEntityName = EntityNameTexts[80];
-};
-struct IfcCoilType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 81;
-  static constexpr const char* kEntityName = EntityNameTexts[81];
-};
-struct IfcColourRgb_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 82;
-  static constexpr const char* kEntityName = EntityNameTexts[82];
-};
-struct IfcColourSpecification_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 83;
-  static constexpr const char* kEntityName = EntityNameTexts[83];
-};
-struct IfcColumn_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 84;
-  static constexpr const char* kEntityName = EntityNameTexts[84];
-};
-struct IfcColumnType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 85;
-  static constexpr const char* kEntityName = EntityNameTexts[85];
-};
-struct IfcComplexProperty_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 86;
-  static constexpr const char* kEntityName = EntityNameTexts[86];
-};
-struct IfcCompositeCurve_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 87;
-  static constexpr const char* kEntityName = EntityNameTexts[87];
-};
-struct IfcCompositeCurveSegment_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 88;
-  static constexpr const char* kEntityName = EntityNameTexts[88];
-};
-struct IfcCompositeProfileDef_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 89;
-  static constexpr const char* kEntityName = EntityNameTexts[89];
-};
-struct IfcCompressorType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 90;
-  static constexpr const char* kEntityName = EntityNameTexts[90];
-};
-struct IfcCondenserType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 91;
-  static constexpr const char* kEntityName = EntityNameTexts[91];
-};
-struct IfcCondition_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 92;
-  static constexpr const char* kEntityName = EntityNameTexts[92];
-};
-struct IfcConditionCriterion_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 93;
-  static constexpr const char* kEntityName = EntityNameTexts[93];
-};
-struct IfcConic_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 94;
-  static constexpr const char* kEntityName = EntityNameTexts[94];
-};
-struct IfcConnectedFaceSet_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 95;
-  static constexpr const char* kEntityName = EntityNameTexts[95];
-};
-struct IfcConnectionCurveGeometry_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 96;
-  static constexpr const char* kEntityName = EntityNameTexts[96];
-};
-struct IfcConnectionGeometry_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 97;
-  static constexpr const char* kEntityName = EntityNameTexts[97];
-};
-struct IfcConnectionPointGeometry_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 98;
-  static constexpr const char* kEntityName = EntityNameTexts[98];
-};
-struct IfcConnectionPortGeometry_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 99;
-  static constexpr const char* kEntityName = EntityNameTexts[99];
-};
-struct IfcConnectionSurfaceGeometry_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 100;
-  static constexpr const char* kEntityName = EntityNameTexts[100];
-};
-struct IfcConstraint_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 101;
-  static constexpr const char* kEntityName = EntityNameTexts[101];
-};
-struct IfcConstraintAggregationRelationship_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 102;
-  static constexpr const char* kEntityName = EntityNameTexts[102];
-};
-struct IfcConstructionEquipmentResource_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 103;
-  static constexpr const char* kEntityName = EntityNameTexts[103];
-};
-struct IfcConstructionMaterialResource_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 104;
-  static constexpr const char* kEntityName = EntityNameTexts[104];
-};
-struct IfcConstructionProductResource_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 105;
-  static constexpr const char* kEntityName = EntityNameTexts[105];
-};
-struct IfcConstructionResource_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 106;
-  static constexpr const char* kEntityName = EntityNameTexts[106];
-};
-struct IfcContextDependentUnit_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 107;
-  static constexpr const char* kEntityName = EntityNameTexts[107];
-};
-struct IfcControl_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 108;
-  static constexpr const char* kEntityName = EntityNameTexts[108];
-};
-struct IfcControllerType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 109;
-  static constexpr const char* kEntityName = EntityNameTexts[109];
-};
-struct IfcConversionBasedUnit_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 110;
-  static constexpr const char* kEntityName = EntityNameTexts[110];
-};
-struct IfcCooledBeamType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 111;
-  static constexpr const char* kEntityName = EntityNameTexts[111];
-};
-struct IfcCoolingTowerType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 112;
-  static constexpr const char* kEntityName = EntityNameTexts[112];
-};
-struct IfcCoordinatedUniversalTimeOffset_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 113;
-  static constexpr const char* kEntityName = EntityNameTexts[113];
-};
-struct IfcCostItem_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 114;
-  static constexpr const char* kEntityName = EntityNameTexts[114];
-};
-struct IfcCostSchedule_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 115;
-  static constexpr const char* kEntityName = EntityNameTexts[115];
-};
-struct IfcCostValue_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 116;
-  static constexpr const char* kEntityName = EntityNameTexts[116];
-};
-struct IfcCovering_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 117;
-  static constexpr const char* kEntityName = EntityNameTexts[117];
-};
-struct IfcCoveringType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 118;
-  static constexpr const char* kEntityName = EntityNameTexts[118];
-};
-struct IfcCraneRailAShapeProfileDef_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 119;
-  static constexpr const char* kEntityName = EntityNameTexts[119];
-};
-struct IfcCraneRailFShapeProfileDef_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 120;
-  static constexpr const char* kEntityName = EntityNameTexts[120];
-};
-struct IfcCrewResource_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 121;
-  static constexpr const char* kEntityName = EntityNameTexts[121];
-};
-struct IfcCsgSolid_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 122;
-  static constexpr const char* kEntityName = EntityNameTexts[122];
-};
-struct IfcCShapeProfileDef_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 123;
-  static constexpr const char* kEntityName = EntityNameTexts[123];
-};
-struct IfcCurrencyRelationship_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 124;
-  static constexpr const char* kEntityName = EntityNameTexts[124];
-};
-struct IfcCurtainWall_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 125;
-  static constexpr const char* kEntityName = EntityNameTexts[125];
-};
-struct IfcCurve_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 126;
-  static constexpr const char* kEntityName = EntityNameTexts[126];
-};
-struct IfcCurveBoundedPlane_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 127;
-  static constexpr const char* kEntityName = EntityNameTexts[127];
-};
-struct IfcCurveStyle_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 128;
-  static constexpr const char* kEntityName = EntityNameTexts[128];
-};
-struct IfcCurveStyleFont_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 129;
-  static constexpr const char* kEntityName = EntityNameTexts[129];
-};
-struct IfcCurveStyleFontAndScaling_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 130;
-  static constexpr const char* kEntityName = EntityNameTexts[130];
-};
-struct IfcCurveStyleFontPattern_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 131;
-  static constexpr const char* kEntityName = EntityNameTexts[131];
-};
-struct IfcDamperType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 132;
-  static constexpr const char* kEntityName = EntityNameTexts[132];
-};
-struct IfcDateAndTime_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 133;
-  static constexpr const char* kEntityName = EntityNameTexts[133];
-};
-struct IfcDefinedSymbol_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 134;
-  static constexpr const char* kEntityName = EntityNameTexts[134];
-};
-struct IfcDerivedProfileDef_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 135;
-  static constexpr const char* kEntityName = EntityNameTexts[135];
-};
-struct IfcDerivedUnit_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 136;
-  static constexpr const char* kEntityName = EntityNameTexts[136];
-};
-struct IfcDerivedUnitElement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 137;
-  static constexpr const char* kEntityName = EntityNameTexts[137];
-};
-struct IfcDiameterDimension_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 138;
-  static constexpr const char* kEntityName = EntityNameTexts[138];
-};
-struct IfcDimensionalExponents_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 139;
-  static constexpr const char* kEntityName = EntityNameTexts[139];
-};
-struct IfcDimensionCalloutRelationship_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 140;
-  static constexpr const char* kEntityName = EntityNameTexts[140];
-};
-struct IfcDimensionCurve_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 141;
-  static constexpr const char* kEntityName = EntityNameTexts[141];
-};
-struct IfcDimensionCurveDirectedCallout_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 142;
-  static constexpr const char* kEntityName = EntityNameTexts[142];
-};
-struct IfcDimensionCurveTerminator_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 143;
-  static constexpr const char* kEntityName = EntityNameTexts[143];
-};
-struct IfcDirection_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 144;
-  static constexpr const char* kEntityName = EntityNameTexts[144];
-};
-struct IfcDiscreteAccessory_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 145;
-  static constexpr const char* kEntityName = EntityNameTexts[145];
-};
-struct IfcDiscreteAccessoryType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 146;
-  static constexpr const char* kEntityName = EntityNameTexts[146];
-};
-struct IfcDistributionChamberElement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 147;
-  static constexpr const char* kEntityName = EntityNameTexts[147];
-};
-struct IfcDistributionChamberElementType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 148;
-  static constexpr const char* kEntityName = EntityNameTexts[148];
-};
-struct IfcDistributionControlElement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 149;
-  static constexpr const char* kEntityName = EntityNameTexts[149];
-};
-struct IfcDistributionControlElementType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 150;
-  static constexpr const char* kEntityName = EntityNameTexts[150];
-};
-struct IfcDistributionElement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 151;
-  static constexpr const char* kEntityName = EntityNameTexts[151];
-};
-struct IfcDistributionElementType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 152;
-  static constexpr const char* kEntityName = EntityNameTexts[152];
-};
-struct IfcDistributionFlowElement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 153;
-  static constexpr const char* kEntityName = EntityNameTexts[153];
-};
-struct IfcDistributionFlowElementType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 154;
-  static constexpr const char* kEntityName = EntityNameTexts[154];
-};
-struct IfcDistributionPort_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 155;
-  static constexpr const char* kEntityName = EntityNameTexts[155];
-};
-struct IfcDocumentElectronicFormat_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 156;
-  static constexpr const char* kEntityName = EntityNameTexts[156];
-};
-struct IfcDocumentInformation_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 157;
-  static constexpr const char* kEntityName = EntityNameTexts[157];
-};
-struct IfcDocumentInformationRelationship_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 158;
-  static constexpr const char* kEntityName = EntityNameTexts[158];
-};
-struct IfcDocumentReference_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 159;
-  static constexpr const char* kEntityName = EntityNameTexts[159];
-};
-struct IfcDoor_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 160;
-  static constexpr const char* kEntityName = EntityNameTexts[160];
-};
-struct IfcDoorLiningProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 161;
-  static constexpr const char* kEntityName = EntityNameTexts[161];
-};
-struct IfcDoorPanelProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 162;
-  static constexpr const char* kEntityName = EntityNameTexts[162];
-};
-struct IfcDoorStyle_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 163;
-  static constexpr const char* kEntityName = EntityNameTexts[163];
-};
-struct IfcDraughtingCallout_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 164;
-  static constexpr const char* kEntityName = EntityNameTexts[164];
-};
-struct IfcDraughtingCalloutRelationship_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 165;
-  static constexpr const char* kEntityName = EntityNameTexts[165];
-};
-struct IfcDraughtingPreDefinedColour_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 166;
-  static constexpr const char* kEntityName = EntityNameTexts[166];
-};
-struct IfcDraughtingPreDefinedCurveFont_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 167;
-  static constexpr const char* kEntityName = EntityNameTexts[167];
-};
-struct IfcDraughtingPreDefinedTextFont_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 168;
-  static constexpr const char* kEntityName = EntityNameTexts[168];
-};
-struct IfcDuctFittingType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 169;
-  static constexpr const char* kEntityName = EntityNameTexts[169];
-};
-struct IfcDuctSegmentType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 170;
-  static constexpr const char* kEntityName = EntityNameTexts[170];
-};
-struct IfcDuctSilencerType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 171;
-  static constexpr const char* kEntityName = EntityNameTexts[171];
-};
-struct IfcEdge_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 172;
-  static constexpr const char* kEntityName = EntityNameTexts[172];
-};
-struct IfcEdgeCurve_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 173;
-  static constexpr const char* kEntityName = EntityNameTexts[173];
-};
-struct IfcEdgeFeature_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 174;
-  static constexpr const char* kEntityName = EntityNameTexts[174];
-};
-struct IfcEdgeLoop_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 175;
-  static constexpr const char* kEntityName = EntityNameTexts[175];
-};
-struct IfcElectricalBaseProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 176;
-  static constexpr const char* kEntityName = EntityNameTexts[176];
-};
-struct IfcElectricalCircuit_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 177;
-  static constexpr const char* kEntityName = EntityNameTexts[177];
-};
-struct IfcElectricalElement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 178;
-  static constexpr const char* kEntityName = EntityNameTexts[178];
-};
-struct IfcElectricApplianceType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 179;
-  static constexpr const char* kEntityName = EntityNameTexts[179];
-};
-struct IfcElectricDistributionPoint_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 180;
-  static constexpr const char* kEntityName = EntityNameTexts[180];
-};
-struct IfcElectricFlowStorageDeviceType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 181;
-  static constexpr const char* kEntityName = EntityNameTexts[181];
-};
-struct IfcElectricGeneratorType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 182;
-  static constexpr const char* kEntityName = EntityNameTexts[182];
-};
-struct IfcElectricHeaterType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 183;
-  static constexpr const char* kEntityName = EntityNameTexts[183];
-};
-struct IfcElectricMotorType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 184;
-  static constexpr const char* kEntityName = EntityNameTexts[184];
-};
-struct IfcElectricTimeControlType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 185;
-  static constexpr const char* kEntityName = EntityNameTexts[185];
-};
-struct IfcElement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 186;
-  static constexpr const char* kEntityName = EntityNameTexts[186];
-};
-struct IfcElementarySurface_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 187;
-  static constexpr const char* kEntityName = EntityNameTexts[187];
-};
-struct IfcElementAssembly_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 188;
-  static constexpr const char* kEntityName = EntityNameTexts[188];
-};
-struct IfcElementComponent_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 189;
-  static constexpr const char* kEntityName = EntityNameTexts[189];
-};
-struct IfcElementComponentType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 190;
-  static constexpr const char* kEntityName = EntityNameTexts[190];
-};
-struct IfcElementQuantity_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 191;
-  static constexpr const char* kEntityName = EntityNameTexts[191];
-};
-struct IfcElementType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 192;
-  static constexpr const char* kEntityName = EntityNameTexts[192];
-};
-struct IfcEllipse_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 193;
-  static constexpr const char* kEntityName = EntityNameTexts[193];
-};
-struct IfcEllipseProfileDef_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 194;
-  static constexpr const char* kEntityName = EntityNameTexts[194];
-};
-struct IfcEnergyConversionDevice_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 195;
-  static constexpr const char* kEntityName = EntityNameTexts[195];
-};
-struct IfcEnergyConversionDeviceType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 196;
-  static constexpr const char* kEntityName = EntityNameTexts[196];
-};
-struct IfcEnergyProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 197;
-  static constexpr const char* kEntityName = EntityNameTexts[197];
-};
-struct IfcEnvironmentalImpactValue_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 198;
-  static constexpr const char* kEntityName = EntityNameTexts[198];
-};
-struct IfcEquipmentElement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 199;
-  static constexpr const char* kEntityName = EntityNameTexts[199];
-};
-struct IfcEquipmentStandard_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 200;
-  static constexpr const char* kEntityName = EntityNameTexts[200];
-};
-struct IfcEvaporativeCoolerType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 201;
-  static constexpr const char* kEntityName = EntityNameTexts[201];
-};
-struct IfcEvaporatorType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 202;
-  static constexpr const char* kEntityName = EntityNameTexts[202];
-};
-struct IfcExtendedMaterialProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 203;
-  static constexpr const char* kEntityName = EntityNameTexts[203];
-};
-struct IfcExternallyDefinedHatchStyle_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 204;
-  static constexpr const char* kEntityName = EntityNameTexts[204];
-};
-struct IfcExternallyDefinedSufaceStyle_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 205;
-  static constexpr const char* kEntityName = EntityNameTexts[205];
-};
-struct IfcExternallyDefinedSymbol_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 206;
-  static constexpr const char* kEntityName = EntityNameTexts[206];
-};
-struct IfcExternallyDefinedTextFont_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 207;
-  static constexpr const char* kEntityName = EntityNameTexts[207];
-};
-struct IfcExternalReference_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 208;
-  static constexpr const char* kEntityName = EntityNameTexts[208];
-};
-struct IfcExtrudedAreaSolid_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 209;
-  static constexpr const char* kEntityName = EntityNameTexts[209];
-};
-struct IfcFace_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 210;
-  static constexpr const char* kEntityName = EntityNameTexts[210];
-};
-struct IfcFaceBasedSurfaceModel_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 211;
-  static constexpr const char* kEntityName = EntityNameTexts[211];
-};
-struct IfcFaceBound_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 212;
-  static constexpr const char* kEntityName = EntityNameTexts[212];
-};
-struct IfcFaceOuterBound_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 213;
-  static constexpr const char* kEntityName = EntityNameTexts[213];
-};
-struct IfcFaceSurface_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 214;
-  static constexpr const char* kEntityName = EntityNameTexts[214];
-};
-struct IfcFacetedBrep_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 215;
-  static constexpr const char* kEntityName = EntityNameTexts[215];
-};
-struct IfcFacetedBrepWithVoids_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 216;
-  static constexpr const char* kEntityName = EntityNameTexts[216];
-};
-struct IfcFailureConnectionCondition_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 217;
-  static constexpr const char* kEntityName = EntityNameTexts[217];
-};
-struct IfcFanType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 218;
-  static constexpr const char* kEntityName = EntityNameTexts[218];
-};
-struct IfcFastener_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 219;
-  static constexpr const char* kEntityName = EntityNameTexts[219];
-};
-struct IfcFastenerType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 220;
-  static constexpr const char* kEntityName = EntityNameTexts[220];
-};
-struct IfcFeatureElement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 221;
-  static constexpr const char* kEntityName = EntityNameTexts[221];
-};
-struct IfcFeatureElementAddition_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 222;
-  static constexpr const char* kEntityName = EntityNameTexts[222];
-};
-struct IfcFeatureElementSubtraction_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 223;
-  static constexpr const char* kEntityName = EntityNameTexts[223];
-};
-struct IfcFillAreaStyle_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 224;
-  static constexpr const char* kEntityName = EntityNameTexts[224];
-};
-struct IfcFillAreaStyleHatching_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 225;
-  static constexpr const char* kEntityName = EntityNameTexts[225];
-};
-struct IfcFillAreaStyleTiles_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 226;
-  static constexpr const char* kEntityName = EntityNameTexts[226];
-};
-struct IfcFillAreaStyleTileSymbolWithStyle_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 227;
-  static constexpr const char* kEntityName = EntityNameTexts[227];
-};
-struct IfcFilterType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 228;
-  static constexpr const char* kEntityName = EntityNameTexts[228];
-};
-struct IfcFireSuppressionTerminalType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 229;
-  static constexpr const char* kEntityName = EntityNameTexts[229];
-};
-struct IfcFlowController_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 230;
-  static constexpr const char* kEntityName = EntityNameTexts[230];
-};
-struct IfcFlowControllerType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 231;
-  static constexpr const char* kEntityName = EntityNameTexts[231];
-};
-struct IfcFlowFitting_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 232;
-  static constexpr const char* kEntityName = EntityNameTexts[232];
-};
-struct IfcFlowFittingType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 233;
-  static constexpr const char* kEntityName = EntityNameTexts[233];
-};
-struct IfcFlowInstrumentType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 234;
-  static constexpr const char* kEntityName = EntityNameTexts[234];
-};
-struct IfcFlowMeterType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 235;
-  static constexpr const char* kEntityName = EntityNameTexts[235];
-};
-struct IfcFlowMovingDevice_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 236;
-  static constexpr const char* kEntityName = EntityNameTexts[236];
-};
-struct IfcFlowMovingDeviceType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 237;
-  static constexpr const char* kEntityName = EntityNameTexts[237];
-};
-struct IfcFlowSegment_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 238;
-  static constexpr const char* kEntityName = EntityNameTexts[238];
-};
-struct IfcFlowSegmentType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 239;
-  static constexpr const char* kEntityName = EntityNameTexts[239];
-};
-struct IfcFlowStorageDevice_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 240;
-  static constexpr const char* kEntityName = EntityNameTexts[240];
-};
-struct IfcFlowStorageDeviceType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 241;
-  static constexpr const char* kEntityName = EntityNameTexts[241];
-};
-struct IfcFlowTerminal_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 242;
-  static constexpr const char* kEntityName = EntityNameTexts[242];
-};
-struct IfcFlowTerminalType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 243;
-  static constexpr const char* kEntityName = EntityNameTexts[243];
-};
-struct IfcFlowTreatmentDevice_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 244;
-  static constexpr const char* kEntityName = EntityNameTexts[244];
-};
-struct IfcFlowTreatmentDeviceType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 245;
-  static constexpr const char* kEntityName = EntityNameTexts[245];
-};
-struct IfcFluidFlowProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 246;
-  static constexpr const char* kEntityName = EntityNameTexts[246];
-};
-struct IfcFooting_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 247;
-  static constexpr const char* kEntityName = EntityNameTexts[247];
-};
-struct IfcFuelProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 248;
-  static constexpr const char* kEntityName = EntityNameTexts[248];
-};
-struct IfcFurnishingElement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 249;
-  static constexpr const char* kEntityName = EntityNameTexts[249];
-};
-struct IfcFurnishingElementType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 250;
-  static constexpr const char* kEntityName = EntityNameTexts[250];
-};
-struct IfcFurnitureStandard_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 251;
-  static constexpr const char* kEntityName = EntityNameTexts[251];
-};
-struct IfcFurnitureType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 252;
-  static constexpr const char* kEntityName = EntityNameTexts[252];
-};
-struct IfcGasTerminalType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 253;
-  static constexpr const char* kEntityName = EntityNameTexts[253];
-};
-struct IfcGeneralMaterialProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 254;
-  static constexpr const char* kEntityName = EntityNameTexts[254];
-};
-struct IfcGeneralProfileProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 255;
-  static constexpr const char* kEntityName = EntityNameTexts[255];
-};
-struct IfcGeometricCurveSet_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 256;
-  static constexpr const char* kEntityName = EntityNameTexts[256];
-};
-struct IfcGeometricRepresentationContext_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 257;
-  static constexpr const char* kEntityName = EntityNameTexts[257];
-};
-struct IfcGeometricRepresentationItem_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 258;
-  static constexpr const char* kEntityName = EntityNameTexts[258];
-};
-struct IfcGeometricRepresentationSubContext_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 259;
-  static constexpr const char* kEntityName = EntityNameTexts[259];
-};
-struct IfcGeometricSet_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 260;
-  static constexpr const char* kEntityName = EntityNameTexts[260];
-};
-struct IfcGrid_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 261;
-  static constexpr const char* kEntityName = EntityNameTexts[261];
-};
-struct IfcGridAxis_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 262;
-  static constexpr const char* kEntityName = EntityNameTexts[262];
-};
-struct IfcGridPlacement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 263;
-  static constexpr const char* kEntityName = EntityNameTexts[263];
-};
-struct IfcGroup_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 264;
-  static constexpr const char* kEntityName = EntityNameTexts[264];
-};
-struct IfcHalfSpaceSolid_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 265;
-  static constexpr const char* kEntityName = EntityNameTexts[265];
-};
-struct IfcHeatExchangerType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 266;
-  static constexpr const char* kEntityName = EntityNameTexts[266];
-};
-struct IfcHumidifierType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 267;
-  static constexpr const char* kEntityName = EntityNameTexts[267];
-};
-struct IfcHygroscopicMaterialProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 268;
-  static constexpr const char* kEntityName = EntityNameTexts[268];
-};
-struct IfcImageTexture_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 269;
-  static constexpr const char* kEntityName = EntityNameTexts[269];
-};
-struct IfcInventory_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 270;
-  static constexpr const char* kEntityName = EntityNameTexts[270];
-};
-struct IfcIrregularTimeSeries_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 271;
-  static constexpr const char* kEntityName = EntityNameTexts[271];
-};
-struct IfcIrregularTimeSeriesValue_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 272;
-  static constexpr const char* kEntityName = EntityNameTexts[272];
-};
-struct IfcIShapeProfileDef_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 273;
-  static constexpr const char* kEntityName = EntityNameTexts[273];
-};
-struct IfcJunctionBoxType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 274;
-  static constexpr const char* kEntityName = EntityNameTexts[274];
-};
-struct IfcLaborResource_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 275;
-  static constexpr const char* kEntityName = EntityNameTexts[275];
-};
-struct IfcLibraryInformation_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 276;
-  static constexpr const char* kEntityName = EntityNameTexts[276];
-};
-struct IfcLibraryReference_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 277;
-  static constexpr const char* kEntityName = EntityNameTexts[277];
-};
-struct IfcLightDistributionData_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 278;
-  static constexpr const char* kEntityName = EntityNameTexts[278];
-};
-struct IfcLightFixtureType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 279;
-  static constexpr const char* kEntityName = EntityNameTexts[279];
-};
-struct IfcLightIntensityDistribution_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 280;
-  static constexpr const char* kEntityName = EntityNameTexts[280];
-};
-struct IfcLightSource_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 281;
-  static constexpr const char* kEntityName = EntityNameTexts[281];
-};
-struct IfcLightSourceAmbient_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 282;
-  static constexpr const char* kEntityName = EntityNameTexts[282];
-};
-struct IfcLightSourceDirectional_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 283;
-  static constexpr const char* kEntityName = EntityNameTexts[283];
-};
-struct IfcLightSourceGoniometric_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 284;
-  static constexpr const char* kEntityName = EntityNameTexts[284];
-};
-struct IfcLightSourcePositional_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 285;
-  static constexpr const char* kEntityName = EntityNameTexts[285];
-};
-struct IfcLightSourceSpot_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 286;
-  static constexpr const char* kEntityName = EntityNameTexts[286];
-};
-struct IfcLine_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 287;
-  static constexpr const char* kEntityName = EntityNameTexts[287];
-};
-struct IfcLinearDimension_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 288;
-  static constexpr const char* kEntityName = EntityNameTexts[288];
-};
-struct IfcLocalPlacement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 289;
-  static constexpr const char* kEntityName = EntityNameTexts[289];
-};
-struct IfcLocalTime_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 290;
-  static constexpr const char* kEntityName = EntityNameTexts[290];
-};
-struct IfcLoop_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 291;
-  static constexpr const char* kEntityName = EntityNameTexts[291];
-};
-struct IfcLShapeProfileDef_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 292;
-  static constexpr const char* kEntityName = EntityNameTexts[292];
-};
-struct IfcManifoldSolidBrep_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 293;
-  static constexpr const char* kEntityName = EntityNameTexts[293];
-};
-struct IfcMappedItem_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 294;
-  static constexpr const char* kEntityName = EntityNameTexts[294];
-};
-struct IfcMaterial_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 295;
-  static constexpr const char* kEntityName = EntityNameTexts[295];
-};
-struct IfcMaterialClassificationRelationship_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 296;
-  static constexpr const char* kEntityName = EntityNameTexts[296];
-};
-struct IfcMaterialLayer_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 297;
-  static constexpr const char* kEntityName = EntityNameTexts[297];
-};
-struct IfcMaterialLayerSet_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 298;
-  static constexpr const char* kEntityName = EntityNameTexts[298];
-};
-struct IfcMaterialLayerSetUsage_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 299;
-  static constexpr const char* kEntityName = EntityNameTexts[299];
-};
-struct IfcMaterialList_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 300;
-  static constexpr const char* kEntityName = EntityNameTexts[300];
-};
-struct IfcMaterialProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 301;
-  static constexpr const char* kEntityName = EntityNameTexts[301];
-};
-struct IfcMeasureWithUnit_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 302;
-  static constexpr const char* kEntityName = EntityNameTexts[302];
-};
-struct IfcMechanicalConcreteMaterialProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 303;
-  static constexpr const char* kEntityName = EntityNameTexts[303];
-};
-struct IfcMechanicalFastener_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 304;
-  static constexpr const char* kEntityName = EntityNameTexts[304];
-};
-struct IfcMechanicalFastenerType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 305;
-  static constexpr const char* kEntityName = EntityNameTexts[305];
-};
-struct IfcMechanicalMaterialProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 306;
-  static constexpr const char* kEntityName = EntityNameTexts[306];
-};
-struct IfcMechanicalSteelMaterialProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 307;
-  static constexpr const char* kEntityName = EntityNameTexts[307];
-};
-struct IfcMemberType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 308;
-  static constexpr const char* kEntityName = EntityNameTexts[308];
-};
-struct IfcMetric_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 309;
-  static constexpr const char* kEntityName = EntityNameTexts[309];
-};
-struct IfcMonetaryUnit_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 310;
-  static constexpr const char* kEntityName = EntityNameTexts[310];
-};
-struct IfcMotorConnectionType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 311;
-  static constexpr const char* kEntityName = EntityNameTexts[311];
-};
-struct IfcMove_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 312;
-  static constexpr const char* kEntityName = EntityNameTexts[312];
-};
-struct IfcNamedUnit_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 313;
-  static constexpr const char* kEntityName = EntityNameTexts[313];
-};
-struct IfcObject_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 314;
-  static constexpr const char* kEntityName = EntityNameTexts[314];
-};
-struct IfcObjective_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 315;
-  static constexpr const char* kEntityName = EntityNameTexts[315];
-};
-struct IfcObjectPlacement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 316;
-  static constexpr const char* kEntityName = EntityNameTexts[316];
-};
-struct IfcOccupant_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 317;
-  static constexpr const char* kEntityName = EntityNameTexts[317];
-};
-struct IfcOffsetCurve2D_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 318;
-  static constexpr const char* kEntityName = EntityNameTexts[318];
-};
-struct IfcOffsetCurve3D_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 319;
-  static constexpr const char* kEntityName = EntityNameTexts[319];
-};
-struct IfcOneDirectionRepeatFactor_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 320;
-  static constexpr const char* kEntityName = EntityNameTexts[320];
-};
-struct IfcOpeningElement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 321;
-  static constexpr const char* kEntityName = EntityNameTexts[321];
-};
-struct IfcOpenShell_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 322;
-  static constexpr const char* kEntityName = EntityNameTexts[322];
-};
-struct IfcOpticalMaterialProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 323;
-  static constexpr const char* kEntityName = EntityNameTexts[323];
-};
-struct IfcOrderAction_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 324;
-  static constexpr const char* kEntityName = EntityNameTexts[324];
-};
-struct IfcOrganization_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 325;
-  static constexpr const char* kEntityName = EntityNameTexts[325];
-};
-struct IfcOrganizationRelationship_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 326;
-  static constexpr const char* kEntityName = EntityNameTexts[326];
-};
-struct IfcOrientedEdge_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 327;
-  static constexpr const char* kEntityName = EntityNameTexts[327];
-};
-struct IfcOutletType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 328;
-  static constexpr const char* kEntityName = EntityNameTexts[328];
-};
-struct IfcOwnerHistory_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 329;
-  static constexpr const char* kEntityName = EntityNameTexts[329];
-};
-struct IfcParameterizedProfileDef_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 330;
-  static constexpr const char* kEntityName = EntityNameTexts[330];
-};
-struct IfcPath_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 331;
-  static constexpr const char* kEntityName = EntityNameTexts[331];
-};
-struct IfcPerformanceHistory_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 332;
-  static constexpr const char* kEntityName = EntityNameTexts[332];
-};
-struct IfcPermeableCoveringProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 333;
-  static constexpr const char* kEntityName = EntityNameTexts[333];
-};
-struct IfcPermit_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 334;
-  static constexpr const char* kEntityName = EntityNameTexts[334];
-};
-struct IfcPerson_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 335;
-  static constexpr const char* kEntityName = EntityNameTexts[335];
-};
-struct IfcPersonAndOrganization_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 336;
-  static constexpr const char* kEntityName = EntityNameTexts[336];
-};
-struct IfcPhysicalQuantity_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 337;
-  static constexpr const char* kEntityName = EntityNameTexts[337];
-};
-struct IfcPile_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 338;
-  static constexpr const char* kEntityName = EntityNameTexts[338];
-};
-struct IfcPipeFittingType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 339;
-  static constexpr const char* kEntityName = EntityNameTexts[339];
-};
-struct IfcPipeSegmentType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 340;
-  static constexpr const char* kEntityName = EntityNameTexts[340];
-};
-struct IfcPixelTexture_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 341;
-  static constexpr const char* kEntityName = EntityNameTexts[341];
-};
-struct IfcPlacement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 342;
-  static constexpr const char* kEntityName = EntityNameTexts[342];
-};
-struct IfcPlanarBox_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 343;
-  static constexpr const char* kEntityName = EntityNameTexts[343];
-};
-struct IfcPlanarExtent_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 344;
-  static constexpr const char* kEntityName = EntityNameTexts[344];
-};
-struct IfcPlane_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 345;
-  static constexpr const char* kEntityName = EntityNameTexts[345];
-};
-struct IfcPlate_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 346;
-  static constexpr const char* kEntityName = EntityNameTexts[346];
-};
-struct IfcPlateType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 347;
-  static constexpr const char* kEntityName = EntityNameTexts[347];
-};
-struct IfcPoint_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 348;
-  static constexpr const char* kEntityName = EntityNameTexts[348];
-};
-struct IfcPointOnCurve_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 349;
-  static constexpr const char* kEntityName = EntityNameTexts[349];
-};
-struct IfcPointOnSurface_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 350;
-  static constexpr const char* kEntityName = EntityNameTexts[350];
-};
-struct IfcPolygonalBoundedHalfSpace_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 351;
-  static constexpr const char* kEntityName = EntityNameTexts[351];
-};
-struct IfcPolyline_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 352;
-  static constexpr const char* kEntityName = EntityNameTexts[352];
-};
-struct IfcPolyLoop_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 353;
-  static constexpr const char* kEntityName = EntityNameTexts[353];
-};
-struct IfcPort_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 354;
-  static constexpr const char* kEntityName = EntityNameTexts[354];
-};
-struct IfcPostalAddress_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 355;
-  static constexpr const char* kEntityName = EntityNameTexts[355];
-};
-struct IfcPreDefinedColour_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 356;
-  static constexpr const char* kEntityName = EntityNameTexts[356];
-};
-struct IfcPreDefinedCurveFont_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 357;
-  static constexpr const char* kEntityName = EntityNameTexts[357];
-};
-struct IfcPreDefinedDimensionSymbol_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 358;
-  static constexpr const char* kEntityName = EntityNameTexts[358];
-};
-struct IfcPreDefinedItem_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 359;
-  static constexpr const char* kEntityName = EntityNameTexts[359];
-};
-struct IfcPreDefinedPointMarkerSymbol_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 360;
-  static constexpr const char* kEntityName = EntityNameTexts[360];
-};
-struct IfcPreDefinedSymbol_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 361;
-  static constexpr const char* kEntityName = EntityNameTexts[361];
-};
-struct IfcPreDefinedTerminatorSymbol_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 362;
-  static constexpr const char* kEntityName = EntityNameTexts[362];
-};
-struct IfcPreDefinedTextFont_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 363;
-  static constexpr const char* kEntityName = EntityNameTexts[363];
-};
-struct IfcPresentationLayerAssignment_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 364;
-  static constexpr const char* kEntityName = EntityNameTexts[364];
-};
-struct IfcPresentationLayerAssignmentWithStyle_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 365;
-  static constexpr const char* kEntityName = EntityNameTexts[365];
-};
-struct IfcPresentationStyleAssignment_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 366;
-  static constexpr const char* kEntityName = EntityNameTexts[366];
-};
-struct IfcProcedure_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 367;
-  static constexpr const char* kEntityName = EntityNameTexts[367];
-};
-struct IfcProcess_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 368;
-  static constexpr const char* kEntityName = EntityNameTexts[368];
-};
-struct IfcProduct_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 369;
-  static constexpr const char* kEntityName = EntityNameTexts[369];
-};
-struct IfcProductDefinitionShape_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 370;
-  static constexpr const char* kEntityName = EntityNameTexts[370];
-};
-struct IfcProductRepresentation_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 371;
-  static constexpr const char* kEntityName = EntityNameTexts[371];
-};
-struct IfcProductsOfCombustionProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 372;
-  static constexpr const char* kEntityName = EntityNameTexts[372];
-};
-struct IfcProfileDef_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 373;
-  static constexpr const char* kEntityName = EntityNameTexts[373];
-};
-struct IfcProfileProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 374;
-  static constexpr const char* kEntityName = EntityNameTexts[374];
-};
-struct IfcProject_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 375;
-  static constexpr const char* kEntityName = EntityNameTexts[375];
-};
-struct IfcProjectionCurve_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 376;
-  static constexpr const char* kEntityName = EntityNameTexts[376];
-};
-struct IfcProjectionElement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 377;
-  static constexpr const char* kEntityName = EntityNameTexts[377];
-};
-struct IfcProjectOrder_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 378;
-  static constexpr const char* kEntityName = EntityNameTexts[378];
-};
-struct IfcProjectOrderRecord_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 379;
-  static constexpr const char* kEntityName = EntityNameTexts[379];
-};
-struct IfcProperty_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 380;
-  static constexpr const char* kEntityName = EntityNameTexts[380];
-};
-struct IfcPropertyBoundedValue_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 381;
-  static constexpr const char* kEntityName = EntityNameTexts[381];
-};
-struct IfcPropertyConstraintRelationship_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 382;
-  static constexpr const char* kEntityName = EntityNameTexts[382];
-};
-struct IfcPropertyDefinition_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 383;
-  static constexpr const char* kEntityName = EntityNameTexts[383];
-};
-struct IfcPropertyDependencyRelationship_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 384;
-  static constexpr const char* kEntityName = EntityNameTexts[384];
-};
-struct IfcPropertyEnumeratedValue_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 385;
-  static constexpr const char* kEntityName = EntityNameTexts[385];
-};
-struct IfcPropertyEnumeration_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 386;
-  static constexpr const char* kEntityName = EntityNameTexts[386];
-};
-struct IfcPropertyListValue_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 387;
-  static constexpr const char* kEntityName = EntityNameTexts[387];
-};
-struct IfcPropertyReferenceValue_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 388;
-  static constexpr const char* kEntityName = EntityNameTexts[388];
-};
-struct IfcPropertySet_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 389;
-  static constexpr const char* kEntityName = EntityNameTexts[389];
-};
-struct IfcPropertySetDefinition_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 390;
-  static constexpr const char* kEntityName = EntityNameTexts[390];
-};
-struct IfcPropertySingleValue_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 391;
-  static constexpr const char* kEntityName = EntityNameTexts[391];
-};
-struct IfcPropertyTableValue_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 392;
-  static constexpr const char* kEntityName = EntityNameTexts[392];
-};
-struct IfcProtectiveDeviceType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 393;
-  static constexpr const char* kEntityName = EntityNameTexts[393];
-};
-struct IfcProxy_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 394;
-  static constexpr const char* kEntityName = EntityNameTexts[394];
-};
-struct IfcPumpType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 395;
-  static constexpr const char* kEntityName = EntityNameTexts[395];
-};
-struct IfcQuantityArea_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 396;
-  static constexpr const char* kEntityName = EntityNameTexts[396];
-};
-struct IfcQuantityCount_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 397;
-  static constexpr const char* kEntityName = EntityNameTexts[397];
-};
-struct IfcQuantityLength_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 398;
-  static constexpr const char* kEntityName = EntityNameTexts[398];
-};
-struct IfcQuantityTime_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 399;
-  static constexpr const char* kEntityName = EntityNameTexts[399];
-};
-struct IfcQuantityVolume_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 400;
-  static constexpr const char* kEntityName = EntityNameTexts[400];
-};
-struct IfcQuantityWeight_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 401;
-  static constexpr const char* kEntityName = EntityNameTexts[401];
-};
-struct IfcRadiusDimension_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 402;
-  static constexpr const char* kEntityName = EntityNameTexts[402];
-};
-struct IfcRailing_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 403;
-  static constexpr const char* kEntityName = EntityNameTexts[403];
-};
-struct IfcRailingType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 404;
-  static constexpr const char* kEntityName = EntityNameTexts[404];
-};
-struct IfcRamp_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 405;
-  static constexpr const char* kEntityName = EntityNameTexts[405];
-};
-struct IfcRampFlight_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 406;
-  static constexpr const char* kEntityName = EntityNameTexts[406];
-};
-struct IfcRampFlightType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 407;
-  static constexpr const char* kEntityName = EntityNameTexts[407];
-};
-struct IfcRationalBezierCurve_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 408;
-  static constexpr const char* kEntityName = EntityNameTexts[408];
-};
-struct IfcRectangleHollowProfileDef_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 409;
-  static constexpr const char* kEntityName = EntityNameTexts[409];
-};
-struct IfcRectangleProfileDef_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 410;
-  static constexpr const char* kEntityName = EntityNameTexts[410];
-};
-struct IfcRectangularTrimmedSurface_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 411;
-  static constexpr const char* kEntityName = EntityNameTexts[411];
-};
-struct IfcReferencesValueDocument_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 412;
-  static constexpr const char* kEntityName = EntityNameTexts[412];
-};
-struct IfcRegularTimeSeries_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 413;
-  static constexpr const char* kEntityName = EntityNameTexts[413];
-};
-struct IfcReinforcementBarProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 414;
-  static constexpr const char* kEntityName = EntityNameTexts[414];
-};
-struct IfcReinforcementDefinitionProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 415;
-  static constexpr const char* kEntityName = EntityNameTexts[415];
-};
-struct IfcReinforcingBar_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 416;
-  static constexpr const char* kEntityName = EntityNameTexts[416];
-};
-struct IfcReinforcingElement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 417;
-  static constexpr const char* kEntityName = EntityNameTexts[417];
-};
-struct IfcReinforcingMesh_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 418;
-  static constexpr const char* kEntityName = EntityNameTexts[418];
-};
-struct IfcRelAggregates_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 419;
-  static constexpr const char* kEntityName = EntityNameTexts[419];
-};
-struct IfcRelAssigns_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 420;
-  static constexpr const char* kEntityName = EntityNameTexts[420];
-};
-struct IfcRelAssignsTasks_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 421;
-  static constexpr const char* kEntityName = EntityNameTexts[421];
-};
-struct IfcRelAssignsToActor_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 422;
-  static constexpr const char* kEntityName = EntityNameTexts[422];
-};
-struct IfcRelAssignsToControl_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 423;
-  static constexpr const char* kEntityName = EntityNameTexts[423];
-};
-struct IfcRelAssignsToGroup_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 424;
-  static constexpr const char* kEntityName = EntityNameTexts[424];
-};
-struct IfcRelAssignsToProcess_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 425;
-  static constexpr const char* kEntityName = EntityNameTexts[425];
-};
-struct IfcRelAssignsToProduct_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 426;
-  static constexpr const char* kEntityName = EntityNameTexts[426];
-};
-struct IfcRelAssignsToProjectOrder_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 427;
-  static constexpr const char* kEntityName = EntityNameTexts[427];
-};
-struct IfcRelAssignsToResource_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 428;
-  static constexpr const char* kEntityName = EntityNameTexts[428];
-};
-struct IfcRelAssociates_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 429;
-  static constexpr const char* kEntityName = EntityNameTexts[429];
-};
-struct IfcRelAssociatesAppliedValue_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 430;
-  static constexpr const char* kEntityName = EntityNameTexts[430];
-};
-struct IfcRelAssociatesApproval_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 431;
-  static constexpr const char* kEntityName = EntityNameTexts[431];
-};
-struct IfcRelAssociatesClassification_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 432;
-  static constexpr const char* kEntityName = EntityNameTexts[432];
-};
-struct IfcRelAssociatesConstraint_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 433;
-  static constexpr const char* kEntityName = EntityNameTexts[433];
-};
-struct IfcRelAssociatesDocument_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 434;
-  static constexpr const char* kEntityName = EntityNameTexts[434];
-};
-struct IfcRelAssociatesLibrary_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 435;
-  static constexpr const char* kEntityName = EntityNameTexts[435];
-};
-struct IfcRelAssociatesMaterial_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 436;
-  static constexpr const char* kEntityName = EntityNameTexts[436];
-};
-struct IfcRelAssociatesProfileProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 437;
-  static constexpr const char* kEntityName = EntityNameTexts[437];
-};
-struct IfcRelationship_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 438;
-  static constexpr const char* kEntityName = EntityNameTexts[438];
-};
-struct IfcRelaxation_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 439;
-  static constexpr const char* kEntityName = EntityNameTexts[439];
-};
-struct IfcRelConnects_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 440;
-  static constexpr const char* kEntityName = EntityNameTexts[440];
-};
-struct IfcRelConnectsElements_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 441;
-  static constexpr const char* kEntityName = EntityNameTexts[441];
-};
-struct IfcRelConnectsPathElements_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 442;
-  static constexpr const char* kEntityName = EntityNameTexts[442];
-};
-struct IfcRelConnectsPorts_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 443;
-  static constexpr const char* kEntityName = EntityNameTexts[443];
-};
-struct IfcRelConnectsPortToElement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 444;
-  static constexpr const char* kEntityName = EntityNameTexts[444];
-};
-struct IfcRelConnectsStructuralActivity_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 445;
-  static constexpr const char* kEntityName = EntityNameTexts[445];
-};
-struct IfcRelConnectsStructuralMember_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 446;
-  static constexpr const char* kEntityName = EntityNameTexts[446];
-};
-struct IfcRelConnectsWithRealizingElements_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 447;
-  static constexpr const char* kEntityName = EntityNameTexts[447];
-};
-struct IfcRelContainedInSpatialStructure_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 448;
-  static constexpr const char* kEntityName = EntityNameTexts[448];
-};
-struct IfcRelCoversBldgElements_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 449;
-  static constexpr const char* kEntityName = EntityNameTexts[449];
-};
-struct IfcRelDecomposes_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 450;
-  static constexpr const char* kEntityName = EntityNameTexts[450];
-};
-struct IfcRelDefines_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 451;
-  static constexpr const char* kEntityName = EntityNameTexts[451];
-};
-struct IfcRelDefinesByProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 452;
-  static constexpr const char* kEntityName = EntityNameTexts[452];
-};
-struct IfcRelDefinesByType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 453;
-  static constexpr const char* kEntityName = EntityNameTexts[453];
-};
-struct IfcRelFillsElement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 454;
-  static constexpr const char* kEntityName = EntityNameTexts[454];
-};
-struct IfcRelFlowControlElements_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 455;
-  static constexpr const char* kEntityName = EntityNameTexts[455];
-};
-struct IfcRelInteractionRequirements_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 456;
-  static constexpr const char* kEntityName = EntityNameTexts[456];
-};
-struct IfcRelNests_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 457;
-  static constexpr const char* kEntityName = EntityNameTexts[457];
-};
-struct IfcRelOccupiesSpaces_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 458;
-  static constexpr const char* kEntityName = EntityNameTexts[458];
-};
-struct IfcRelOverridesProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 459;
-  static constexpr const char* kEntityName = EntityNameTexts[459];
-};
-struct IfcRelProjectsElement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 460;
-  static constexpr const char* kEntityName = EntityNameTexts[460];
-};
-struct IfcRelSchedulesCostItems_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 461;
-  static constexpr const char* kEntityName = EntityNameTexts[461];
-};
-struct IfcRelSequence_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 462;
-  static constexpr const char* kEntityName = EntityNameTexts[462];
-};
-struct IfcRelServicesBuildings_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 463;
-  static constexpr const char* kEntityName = EntityNameTexts[463];
-};
-struct IfcRelSpaceBoundary_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 464;
-  static constexpr const char* kEntityName = EntityNameTexts[464];
-};
-struct IfcRelVoidsElement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 465;
-  static constexpr const char* kEntityName = EntityNameTexts[465];
-};
-struct IfcRepresentation_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 466;
-  static constexpr const char* kEntityName = EntityNameTexts[466];
-};
-struct IfcRepresentationContext_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 467;
-  static constexpr const char* kEntityName = EntityNameTexts[467];
-};
-struct IfcRepresentationItem_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 468;
-  static constexpr const char* kEntityName = EntityNameTexts[468];
-};
-struct IfcRepresentationMap_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 469;
-  static constexpr const char* kEntityName = EntityNameTexts[469];
-};
-struct IfcResource_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 470;
-  static constexpr const char* kEntityName = EntityNameTexts[470];
-};
-struct IfcRevolvedAreaSolid_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 471;
-  static constexpr const char* kEntityName = EntityNameTexts[471];
-};
-struct IfcRibPlateProfileProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 472;
-  static constexpr const char* kEntityName = EntityNameTexts[472];
-};
-struct IfcRoof_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 473;
-  static constexpr const char* kEntityName = EntityNameTexts[473];
-};
-struct IfcRoot_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 474;
-  static constexpr const char* kEntityName = EntityNameTexts[474];
-};
-struct IfcRoundedEdgeFeature_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 475;
-  static constexpr const char* kEntityName = EntityNameTexts[475];
-};
-struct IfcRoundedRectangleProfileDef_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 476;
-  static constexpr const char* kEntityName = EntityNameTexts[476];
-};
-struct IfcSanitaryTerminalType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 477;
-  static constexpr const char* kEntityName = EntityNameTexts[477];
-};
-struct IfcScheduleTimeControl_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 478;
-  static constexpr const char* kEntityName = EntityNameTexts[478];
-};
-struct IfcSectionedSpine_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 479;
-  static constexpr const char* kEntityName = EntityNameTexts[479];
-};
-struct IfcSectionProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 480;
-  static constexpr const char* kEntityName = EntityNameTexts[480];
-};
-struct IfcSectionReinforcementProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 481;
-  static constexpr const char* kEntityName = EntityNameTexts[481];
-};
-struct IfcSensorType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 482;
-  static constexpr const char* kEntityName = EntityNameTexts[482];
-};
-struct IfcServiceLife_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 483;
-  static constexpr const char* kEntityName = EntityNameTexts[483];
-};
-struct IfcServiceLifeFactor_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 484;
-  static constexpr const char* kEntityName = EntityNameTexts[484];
-};
-struct IfcShapeAspect_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 485;
-  static constexpr const char* kEntityName = EntityNameTexts[485];
-};
-struct IfcShapeRepresentation_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 486;
-  static constexpr const char* kEntityName = EntityNameTexts[486];
-};
-struct IfcShellBasedSurfaceModel_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 487;
-  static constexpr const char* kEntityName = EntityNameTexts[487];
-};
-struct IfcSimpleProperty_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 488;
-  static constexpr const char* kEntityName = EntityNameTexts[488];
-};
-struct IfcSite_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 489;
-  static constexpr const char* kEntityName = EntityNameTexts[489];
-};
-struct IfcSIUnit_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 490;
-  static constexpr const char* kEntityName = EntityNameTexts[490];
-};
-struct IfcSlab_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 491;
-  static constexpr const char* kEntityName = EntityNameTexts[491];
-};
-struct IfcSlabType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 492;
-  static constexpr const char* kEntityName = EntityNameTexts[492];
-};
-struct IfcSlippageConnectionCondition_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 493;
-  static constexpr const char* kEntityName = EntityNameTexts[493];
-};
-struct IfcSolidModel_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 494;
-  static constexpr const char* kEntityName = EntityNameTexts[494];
-};
-struct IfcSoundProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 495;
-  static constexpr const char* kEntityName = EntityNameTexts[495];
-};
-struct IfcSoundValue_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 496;
-  static constexpr const char* kEntityName = EntityNameTexts[496];
-};
-struct IfcSpace_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 497;
-  static constexpr const char* kEntityName = EntityNameTexts[497];
-};
-struct IfcSpaceHeaterType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 498;
-  static constexpr const char* kEntityName = EntityNameTexts[498];
-};
-struct IfcSpaceProgram_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 499;
-  static constexpr const char* kEntityName = EntityNameTexts[499];
-};
-struct IfcSpaceThermalLoadProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 500;
-  static constexpr const char* kEntityName = EntityNameTexts[500];
-};
-struct IfcSpatialStructureElement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 501;
-  static constexpr const char* kEntityName = EntityNameTexts[501];
-};
-struct IfcStackTerminalType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 502;
-  static constexpr const char* kEntityName = EntityNameTexts[502];
-};
-struct IfcStair_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 503;
-  static constexpr const char* kEntityName = EntityNameTexts[503];
-};
-struct IfcStairFlight_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 504;
-  static constexpr const char* kEntityName = EntityNameTexts[504];
-};
-struct IfcStairFlightType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 505;
-  static constexpr const char* kEntityName = EntityNameTexts[505];
-};
-struct IfcStructuralAction_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 506;
-  static constexpr const char* kEntityName = EntityNameTexts[506];
-};
-struct IfcStructuralActivity_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 507;
-  static constexpr const char* kEntityName = EntityNameTexts[507];
-};
-struct IfcStructuralAnalysisModel_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 508;
-  static constexpr const char* kEntityName = EntityNameTexts[508];
-};
-struct IfcStructuralConnection_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 509;
-  static constexpr const char* kEntityName = EntityNameTexts[509];
-};
-struct IfcStructuralConnectionCondition_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 510;
-  static constexpr const char* kEntityName = EntityNameTexts[510];
-};
-struct IfcStructuralCurveConnection_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 511;
-  static constexpr const char* kEntityName = EntityNameTexts[511];
-};
-struct IfcStructuralCurveMember_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 512;
-  static constexpr const char* kEntityName = EntityNameTexts[512];
-};
-struct IfcStructuralCurveMemberVarying_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 513;
-  static constexpr const char* kEntityName = EntityNameTexts[513];
-};
-struct IfcStructuralItem_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 514;
-  static constexpr const char* kEntityName = EntityNameTexts[514];
-};
-struct IfcStructuralLinearAction_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 515;
-  static constexpr const char* kEntityName = EntityNameTexts[515];
-};
-struct IfcStructuralLinearActionVarying_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 516;
-  static constexpr const char* kEntityName = EntityNameTexts[516];
-};
-struct IfcStructuralLoad_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 517;
-  static constexpr const char* kEntityName = EntityNameTexts[517];
-};
-struct IfcStructuralLoadGroup_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 518;
-  static constexpr const char* kEntityName = EntityNameTexts[518];
-};
-struct IfcStructuralLoadLinearForce_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 519;
-  static constexpr const char* kEntityName = EntityNameTexts[519];
-};
-struct IfcStructuralLoadPlanarForce_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 520;
-  static constexpr const char* kEntityName = EntityNameTexts[520];
-};
-struct IfcStructuralLoadSingleDisplacement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 521;
-  static constexpr const char* kEntityName = EntityNameTexts[521];
-};
-struct IfcStructuralLoadSingleDisplacementDistortion_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 522;
-  static constexpr const char* kEntityName = EntityNameTexts[522];
-};
-struct IfcStructuralLoadSingleForce_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 523;
-  static constexpr const char* kEntityName = EntityNameTexts[523];
-};
-struct IfcStructuralLoadSingleForceWarping_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 524;
-  static constexpr const char* kEntityName = EntityNameTexts[524];
-};
-struct IfcStructuralLoadStatic_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 525;
-  static constexpr const char* kEntityName = EntityNameTexts[525];
-};
-struct IfcStructuralLoadTemperature_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 526;
-  static constexpr const char* kEntityName = EntityNameTexts[526];
-};
-struct IfcStructuralMember_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 527;
-  static constexpr const char* kEntityName = EntityNameTexts[527];
-};
-struct IfcStructuralPlanarAction_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 528;
-  static constexpr const char* kEntityName = EntityNameTexts[528];
-};
-struct IfcStructuralPlanarActionVarying_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 529;
-  static constexpr const char* kEntityName = EntityNameTexts[529];
-};
-struct IfcStructuralPointAction_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 530;
-  static constexpr const char* kEntityName = EntityNameTexts[530];
-};
-struct IfcStructuralPointConnection_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 531;
-  static constexpr const char* kEntityName = EntityNameTexts[531];
-};
-struct IfcStructuralPointReaction_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 532;
-  static constexpr const char* kEntityName = EntityNameTexts[532];
-};
-struct IfcStructuralProfileProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 533;
-  static constexpr const char* kEntityName = EntityNameTexts[533];
-};
-struct IfcStructuralReaction_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 534;
-  static constexpr const char* kEntityName = EntityNameTexts[534];
-};
-struct IfcStructuralResultGroup_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 535;
-  static constexpr const char* kEntityName = EntityNameTexts[535];
-};
-struct IfcStructuralSteelProfileProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 536;
-  static constexpr const char* kEntityName = EntityNameTexts[536];
-};
-struct IfcStructuralSurfaceConnection_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 537;
-  static constexpr const char* kEntityName = EntityNameTexts[537];
-};
-struct IfcStructuralSurfaceMember_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 538;
-  static constexpr const char* kEntityName = EntityNameTexts[538];
-};
-struct IfcStructuralSurfaceMemberVarying_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 539;
-  static constexpr const char* kEntityName = EntityNameTexts[539];
-};
-struct IfcStructuredDimensionCallout_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 540;
-  static constexpr const char* kEntityName = EntityNameTexts[540];
-};
-struct IfcStyledItem_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 541;
-  static constexpr const char* kEntityName = EntityNameTexts[541];
-};
-struct IfcStyledRepresentation_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 542;
-  static constexpr const char* kEntityName = EntityNameTexts[542];
-};
-struct IfcSubContractResource_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 543;
-  static constexpr const char* kEntityName = EntityNameTexts[543];
-};
-struct IfcSubedge_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 544;
-  static constexpr const char* kEntityName = EntityNameTexts[544];
-};
-struct IfcSurface_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 545;
-  static constexpr const char* kEntityName = EntityNameTexts[545];
-};
-struct IfcSurfaceCurveSweptAreaSolid_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 546;
-  static constexpr const char* kEntityName = EntityNameTexts[546];
-};
-struct IfcSurfaceOfLinearExtrusion_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 547;
-  static constexpr const char* kEntityName = EntityNameTexts[547];
-};
-struct IfcSurfaceOfRevolution_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 548;
-  static constexpr const char* kEntityName = EntityNameTexts[548];
-};
-struct IfcSurfaceStyle_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 549;
-  static constexpr const char* kEntityName = EntityNameTexts[549];
-};
-struct IfcSurfaceStyleLighting_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 550;
-  static constexpr const char* kEntityName = EntityNameTexts[550];
-};
-struct IfcSurfaceStyleRefraction_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 551;
-  static constexpr const char* kEntityName = EntityNameTexts[551];
-};
-struct IfcSurfaceStyleRendering_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 552;
-  static constexpr const char* kEntityName = EntityNameTexts[552];
-};
-struct IfcSurfaceStyleShading_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 553;
-  static constexpr const char* kEntityName = EntityNameTexts[553];
-};
-struct IfcSurfaceStyleWithTextures_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 554;
-  static constexpr const char* kEntityName = EntityNameTexts[554];
-};
-struct IfcSurfaceTexture_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 555;
-  static constexpr const char* kEntityName = EntityNameTexts[555];
-};
-struct IfcSweptAreaSolid_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 556;
-  static constexpr const char* kEntityName = EntityNameTexts[556];
-};
-struct IfcSweptDiskSolid_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 557;
-  static constexpr const char* kEntityName = EntityNameTexts[557];
-};
-struct IfcSweptSurface_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 558;
-  static constexpr const char* kEntityName = EntityNameTexts[558];
-};
-struct IfcSwitchingDeviceType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 559;
-  static constexpr const char* kEntityName = EntityNameTexts[559];
-};
-struct IfcSymbolStyle_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 560;
-  static constexpr const char* kEntityName = EntityNameTexts[560];
-};
-struct IfcSystem_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 561;
-  static constexpr const char* kEntityName = EntityNameTexts[561];
-};
-struct IfcSystemFurnitureElementType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 562;
-  static constexpr const char* kEntityName = EntityNameTexts[562];
-};
-struct IfcTable_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 563;
-  static constexpr const char* kEntityName = EntityNameTexts[563];
-};
-struct IfcTableRow_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 564;
-  static constexpr const char* kEntityName = EntityNameTexts[564];
-};
-struct IfcTankType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 565;
-  static constexpr const char* kEntityName = EntityNameTexts[565];
-};
-struct IfcTask_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 566;
-  static constexpr const char* kEntityName = EntityNameTexts[566];
-};
-struct IfcTelecomAddress_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 567;
-  static constexpr const char* kEntityName = EntityNameTexts[567];
-};
-struct IfcTendon_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 568;
-  static constexpr const char* kEntityName = EntityNameTexts[568];
-};
-struct IfcTendonAnchor_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 569;
-  static constexpr const char* kEntityName = EntityNameTexts[569];
-};
-struct IfcTerminatorSymbol_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 570;
-  static constexpr const char* kEntityName = EntityNameTexts[570];
-};
-struct IfcTextLiteral_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 571;
-  static constexpr const char* kEntityName = EntityNameTexts[571];
-};
-struct IfcTextLiteralWithExtent_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 572;
-  static constexpr const char* kEntityName = EntityNameTexts[572];
-};
-struct IfcTextStyle_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 573;
-  static constexpr const char* kEntityName = EntityNameTexts[573];
-};
-struct IfcTextStyleWithBoxCharacteristics_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 574;
-  static constexpr const char* kEntityName = EntityNameTexts[574];
-};
-struct IfcTextStyleWithMirror_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 575;
-  static constexpr const char* kEntityName = EntityNameTexts[575];
-};
-struct IfcTextStyleWithSpacing_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 576;
-  static constexpr const char* kEntityName = EntityNameTexts[576];
-};
-struct IfcTextureCoordinate_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 577;
-  static constexpr const char* kEntityName = EntityNameTexts[577];
-};
-struct IfcTextureCoordinateGenerator_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 578;
-  static constexpr const char* kEntityName = EntityNameTexts[578];
-};
-struct IfcTextureMap_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 579;
-  static constexpr const char* kEntityName = EntityNameTexts[579];
-};
-struct IfcTextureVertex_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 580;
-  static constexpr const char* kEntityName = EntityNameTexts[580];
-};
-struct IfcThermalMaterialProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 581;
-  static constexpr const char* kEntityName = EntityNameTexts[581];
-};
-struct IfcTimeSeries_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 582;
-  static constexpr const char* kEntityName = EntityNameTexts[582];
-};
-struct IfcTimeSeriesReferenceRelationship_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 583;
-  static constexpr const char* kEntityName = EntityNameTexts[583];
-};
-struct IfcTimeSeriesSchedule_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 584;
-  static constexpr const char* kEntityName = EntityNameTexts[584];
-};
-struct IfcTimeSeriesValue_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 585;
-  static constexpr const char* kEntityName = EntityNameTexts[585];
-};
-struct IfcTopologicalRepresentationItem_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 586;
-  static constexpr const char* kEntityName = EntityNameTexts[586];
-};
-struct IfcTopologyRepresentation_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 587;
-  static constexpr const char* kEntityName = EntityNameTexts[587];
-};
-struct IfcTransformerType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 588;
-  static constexpr const char* kEntityName = EntityNameTexts[588];
-};
-struct IfcTransportElement_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 589;
-  static constexpr const char* kEntityName = EntityNameTexts[589];
-};
-struct IfcTransportElementType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 590;
-  static constexpr const char* kEntityName = EntityNameTexts[590];
-};
-struct IfcTrapeziumProfileDef_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 591;
-  static constexpr const char* kEntityName = EntityNameTexts[591];
-};
-struct IfcTrimmedCurve_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 592;
-  static constexpr const char* kEntityName = EntityNameTexts[592];
-};
-struct IfcTShapeProfileDef_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 593;
-  static constexpr const char* kEntityName = EntityNameTexts[593];
-};
-struct IfcTubeBundleType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 594;
-  static constexpr const char* kEntityName = EntityNameTexts[594];
-};
-struct IfcTwoDirectionRepeatFactor_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 595;
-  static constexpr const char* kEntityName = EntityNameTexts[595];
-};
-struct IfcTypeObject_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 596;
-  static constexpr const char* kEntityName = EntityNameTexts[596];
-};
-struct IfcTypeProduct_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 597;
-  static constexpr const char* kEntityName = EntityNameTexts[597];
-};
-struct IfcUnitaryEquipmentType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 598;
-  static constexpr const char* kEntityName = EntityNameTexts[598];
-};
-struct IfcUnitAssignment_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 599;
-  static constexpr const char* kEntityName = EntityNameTexts[599];
-};
-struct IfcUShapeProfileDef_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 600;
-  static constexpr const char* kEntityName = EntityNameTexts[600];
-};
-struct IfcValveType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 601;
-  static constexpr const char* kEntityName = EntityNameTexts[601];
-};
-struct IfcVector_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 602;
-  static constexpr const char* kEntityName = EntityNameTexts[602];
-};
-struct IfcVertex_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 603;
-  static constexpr const char* kEntityName = EntityNameTexts[603];
-};
-struct IfcVertexBasedTextureMap_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 604;
-  static constexpr const char* kEntityName = EntityNameTexts[604];
-};
-struct IfcVertexLoop_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 605;
-  static constexpr const char* kEntityName = EntityNameTexts[605];
-};
-struct IfcVertexPoint_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 606;
-  static constexpr const char* kEntityName = EntityNameTexts[606];
-};
-struct IfcVibrationIsolatorType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 607;
-  static constexpr const char* kEntityName = EntityNameTexts[607];
-};
-struct IfcVirtualGridIntersection_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 608;
-  static constexpr const char* kEntityName = EntityNameTexts[608];
-};
-struct IfcWall_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 609;
-  static constexpr const char* kEntityName = EntityNameTexts[609];
-};
-struct IfcWallStandardCase_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 610;
-  static constexpr const char* kEntityName = EntityNameTexts[610];
-};
-struct IfcWallType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 611;
-  static constexpr const char* kEntityName = EntityNameTexts[611];
-};
-struct IfcWasteTerminalType_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 612;
-  static constexpr const char* kEntityName = EntityNameTexts[612];
-};
-struct IfcWaterProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 613;
-  static constexpr const char* kEntityName = EntityNameTexts[613];
-};
-struct IfcWindow_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 614;
-  static constexpr const char* kEntityName = EntityNameTexts[614];
-};
-struct IfcWindowLiningProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 615;
-  static constexpr const char* kEntityName = EntityNameTexts[615];
-};
-struct IfcWindowPanelProperties_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 616;
-  static constexpr const char* kEntityName = EntityNameTexts[616];
-};
-struct IfcWindowStyle_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 617;
-  static constexpr const char* kEntityName = EntityNameTexts[617];
-};
-struct IfcWorkControl_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 618;
-  static constexpr const char* kEntityName = EntityNameTexts[618];
-};
-struct IfcWorkPlan_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 619;
-  static constexpr const char* kEntityName = EntityNameTexts[619];
-};
-struct IfcWorkSchedule_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 620;
-  static constexpr const char* kEntityName = EntityNameTexts[620];
-};
-struct IfcZone_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 621;
-  static constexpr const char* kEntityName = EntityNameTexts[621];
-};
-struct IfcZShapeProfileDef_Hnd : IfcHandle {
-  static constexpr int32_t kEntityIndex = 622;
-  static constexpr const char* kEntityName = EntityNameTexts[622];
-};
-
 // Select types: each names its description.
 struct IfcActorSelect {
   static const IfcSelectType& Type();
@@ -2628,6 +134,3136 @@ struct IfcValue {
 };
 struct IfcVectorOrDirection {
   static const IfcSelectType& Type();
+};
+
+// Handles that getters of derived values answer.
+struct IfcDimensionalExponents_Hnd;
+struct IfcDirection_Hnd;
+struct IfcVertex_Hnd;
+
+// Typed handles: one pointer to an instance. The getters are those of the
+// attributes that a subtype redeclares as derived.
+struct IfcD2CompositeCurve_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 0;
+  static constexpr const char* kEntityName = EntityNameTexts[0];
+};
+struct IfcActionRequest_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 1;
+  static constexpr const char* kEntityName = EntityNameTexts[1];
+};
+struct IfcActor_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 2;
+  static constexpr const char* kEntityName = EntityNameTexts[2];
+};
+struct IfcActorRole_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 3;
+  static constexpr const char* kEntityName = EntityNameTexts[3];
+};
+struct IfcActuatorType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 4;
+  static constexpr const char* kEntityName = EntityNameTexts[4];
+};
+struct IfcAddress_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 5;
+  static constexpr const char* kEntityName = EntityNameTexts[5];
+};
+struct IfcAirTerminalBoxType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 6;
+  static constexpr const char* kEntityName = EntityNameTexts[6];
+};
+struct IfcAirTerminalType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 7;
+  static constexpr const char* kEntityName = EntityNameTexts[7];
+};
+struct IfcAirToAirHeatRecoveryType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 8;
+  static constexpr const char* kEntityName = EntityNameTexts[8];
+};
+struct IfcAlarmType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 9;
+  static constexpr const char* kEntityName = EntityNameTexts[9];
+};
+struct IfcAngularDimension_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 10;
+  static constexpr const char* kEntityName = EntityNameTexts[10];
+};
+struct IfcAnnotation_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 11;
+  static constexpr const char* kEntityName = EntityNameTexts[11];
+};
+struct IfcAnnotationCurveOccurrence_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 12;
+  static constexpr const char* kEntityName = EntityNameTexts[12];
+};
+struct IfcAnnotationFillArea_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 13;
+  static constexpr const char* kEntityName = EntityNameTexts[13];
+};
+struct IfcAnnotationFillAreaOccurrence_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 14;
+  static constexpr const char* kEntityName = EntityNameTexts[14];
+};
+struct IfcAnnotationOccurrence_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 15;
+  static constexpr const char* kEntityName = EntityNameTexts[15];
+};
+struct IfcAnnotationSurfaceOccurrence_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 16;
+  static constexpr const char* kEntityName = EntityNameTexts[16];
+};
+struct IfcAnnotationSymbolOccurrence_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 17;
+  static constexpr const char* kEntityName = EntityNameTexts[17];
+};
+struct IfcAnnotationTextOccurrence_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 18;
+  static constexpr const char* kEntityName = EntityNameTexts[18];
+};
+struct IfcApplication_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 19;
+  static constexpr const char* kEntityName = EntityNameTexts[19];
+};
+struct IfcAppliedValue_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 20;
+  static constexpr const char* kEntityName = EntityNameTexts[20];
+};
+struct IfcAppliedValueRelationship_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 21;
+  static constexpr const char* kEntityName = EntityNameTexts[21];
+};
+struct IfcApproval_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 22;
+  static constexpr const char* kEntityName = EntityNameTexts[22];
+};
+struct IfcApprovalActorRelationship_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 23;
+  static constexpr const char* kEntityName = EntityNameTexts[23];
+};
+struct IfcApprovalPropertyRelationship_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 24;
+  static constexpr const char* kEntityName = EntityNameTexts[24];
+};
+struct IfcApprovalRelationship_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 25;
+  static constexpr const char* kEntityName = EntityNameTexts[25];
+};
+struct IfcArbitraryClosedProfileDef_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 26;
+  static constexpr const char* kEntityName = EntityNameTexts[26];
+};
+struct IfcArbitraryOpenProfileDef_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 27;
+  static constexpr const char* kEntityName = EntityNameTexts[27];
+};
+struct IfcArbitraryProfileDefWithVoids_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 28;
+  static constexpr const char* kEntityName = EntityNameTexts[28];
+};
+struct IfcAsset_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 29;
+  static constexpr const char* kEntityName = EntityNameTexts[29];
+};
+struct IfcAsymmetricIShapeProfileDef_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 30;
+  static constexpr const char* kEntityName = EntityNameTexts[30];
+};
+struct IfcAxis1Placement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 31;
+  static constexpr const char* kEntityName = EntityNameTexts[31];
+};
+struct IfcAxis2Placement2D_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 32;
+  static constexpr const char* kEntityName = EntityNameTexts[32];
+};
+struct IfcAxis2Placement3D_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 33;
+  static constexpr const char* kEntityName = EntityNameTexts[33];
+};
+struct IfcBeam_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 34;
+  static constexpr const char* kEntityName = EntityNameTexts[34];
+};
+struct IfcBeamAndColumnType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 35;
+  static constexpr const char* kEntityName = EntityNameTexts[35];
+};
+struct IfcBeamType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 36;
+  static constexpr const char* kEntityName = EntityNameTexts[36];
+};
+struct IfcBezierCurve_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 37;
+  static constexpr const char* kEntityName = EntityNameTexts[37];
+};
+struct IfcBoilerType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 38;
+  static constexpr const char* kEntityName = EntityNameTexts[38];
+};
+struct IfcBooleanClippingResult_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 39;
+  static constexpr const char* kEntityName = EntityNameTexts[39];
+};
+struct IfcBooleanResult_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 40;
+  static constexpr const char* kEntityName = EntityNameTexts[40];
+};
+struct IfcBoundaryCondition_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 41;
+  static constexpr const char* kEntityName = EntityNameTexts[41];
+};
+struct IfcBoundaryEdgeCondition_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 42;
+  static constexpr const char* kEntityName = EntityNameTexts[42];
+};
+struct IfcBoundaryFaceCondition_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 43;
+  static constexpr const char* kEntityName = EntityNameTexts[43];
+};
+struct IfcBoundaryNodeCondition_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 44;
+  static constexpr const char* kEntityName = EntityNameTexts[44];
+};
+struct IfcBoundaryNodeConditionWarping_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 45;
+  static constexpr const char* kEntityName = EntityNameTexts[45];
+};
+struct IfcBoundedCurve_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 46;
+  static constexpr const char* kEntityName = EntityNameTexts[46];
+};
+struct IfcBoundedSurface_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 47;
+  static constexpr const char* kEntityName = EntityNameTexts[47];
+};
+struct IfcBoundingBox_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 48;
+  static constexpr const char* kEntityName = EntityNameTexts[48];
+};
+struct IfcBoxedHalfSpace_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 49;
+  static constexpr const char* kEntityName = EntityNameTexts[49];
+};
+struct IfcBSplineCurve_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 50;
+  static constexpr const char* kEntityName = EntityNameTexts[50];
+};
+struct IfcBuilding_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 51;
+  static constexpr const char* kEntityName = EntityNameTexts[51];
+};
+struct IfcBuildingElement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 52;
+  static constexpr const char* kEntityName = EntityNameTexts[52];
+};
+struct IfcBuildingElementComponent_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 53;
+  static constexpr const char* kEntityName = EntityNameTexts[53];
+};
+struct IfcBuildingElementComponentType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 54;
+  static constexpr const char* kEntityName = EntityNameTexts[54];
+};
+struct IfcBuildingElementPart_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 55;
+  static constexpr const char* kEntityName = EntityNameTexts[55];
+};
+struct IfcBuildingElementProxy_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 56;
+  static constexpr const char* kEntityName = EntityNameTexts[56];
+};
+struct IfcBuildingElementType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 57;
+  static constexpr const char* kEntityName = EntityNameTexts[57];
+};
+struct IfcBuildingStorey_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 58;
+  static constexpr const char* kEntityName = EntityNameTexts[58];
+};
+struct IfcCableCarrierFittingType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 59;
+  static constexpr const char* kEntityName = EntityNameTexts[59];
+};
+struct IfcCableCarrierSegmentType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 60;
+  static constexpr const char* kEntityName = EntityNameTexts[60];
+};
+struct IfcCableSegmentType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 61;
+  static constexpr const char* kEntityName = EntityNameTexts[61];
+};
+struct IfcCalendarDate_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 62;
+  static constexpr const char* kEntityName = EntityNameTexts[62];
+};
+struct IfcCartesianPoint_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 63;
+  static constexpr const char* kEntityName = EntityNameTexts[63];
+};
+struct IfcCartesianTransformationOperator_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 64;
+  static constexpr const char* kEntityName = EntityNameTexts[64];
+};
+struct IfcCartesianTransformationOperator2D_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 65;
+  static constexpr const char* kEntityName = EntityNameTexts[65];
+};
+struct IfcCartesianTransformationOperator2DnonUniform_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 66;
+  static constexpr const char* kEntityName = EntityNameTexts[66];
+};
+struct IfcCartesianTransformationOperator3D_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 67;
+  static constexpr const char* kEntityName = EntityNameTexts[67];
+};
+struct IfcCartesianTransformationOperator3DnonUniform_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 68;
+  static constexpr const char* kEntityName = EntityNameTexts[68];
+};
+struct IfcChamferEdgeFeature_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 69;
+  static constexpr const char* kEntityName = EntityNameTexts[69];
+};
+struct IfcChillerType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 70;
+  static constexpr const char* kEntityName = EntityNameTexts[70];
+};
+struct IfcCircle_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 71;
+  static constexpr const char* kEntityName = EntityNameTexts[71];
+};
+struct IfcCircleHollowProfileDef_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 72;
+  static constexpr const char* kEntityName = EntityNameTexts[72];
+};
+struct IfcCircleProfileDef_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 73;
+  static constexpr const char* kEntityName = EntityNameTexts[73];
+};
+struct IfcClassification_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 74;
+  static constexpr const char* kEntityName = EntityNameTexts[74];
+};
+struct IfcClassificationItem_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 75;
+  static constexpr const char* kEntityName = EntityNameTexts[75];
+};
+struct IfcClassificationItemRelationship_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 76;
+  static constexpr const char* kEntityName = EntityNameTexts[76];
+};
+struct IfcClassificationNotation_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 77;
+  static constexpr const char* kEntityName = EntityNameTexts[77];
+};
+struct IfcClassificationNotationFacet_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 78;
+  static constexpr const char* kEntityName = EntityNameTexts[78];
+};
+struct IfcClassificationReference_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 79;
+  static constexpr const char* kEntityName = EntityNameTexts[79];
+};
+struct IfcClosedShell_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 80;
+  static constexpr const char* kEntityName = EntityNameTexts[80];
+};
+struct IfcCoilType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 81;
+  static constexpr const char* kEntityName = EntityNameTexts[81];
+};
+struct IfcColourRgb_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 82;
+  static constexpr const char* kEntityName = EntityNameTexts[82];
+};
+struct IfcColourSpecification_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 83;
+  static constexpr const char* kEntityName = EntityNameTexts[83];
+};
+struct IfcColumn_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 84;
+  static constexpr const char* kEntityName = EntityNameTexts[84];
+};
+struct IfcColumnType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 85;
+  static constexpr const char* kEntityName = EntityNameTexts[85];
+};
+struct IfcComplexProperty_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 86;
+  static constexpr const char* kEntityName = EntityNameTexts[86];
+};
+struct IfcCompositeCurve_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 87;
+  static constexpr const char* kEntityName = EntityNameTexts[87];
+};
+struct IfcCompositeCurveSegment_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 88;
+  static constexpr const char* kEntityName = EntityNameTexts[88];
+};
+struct IfcCompositeProfileDef_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 89;
+  static constexpr const char* kEntityName = EntityNameTexts[89];
+};
+struct IfcCompressorType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 90;
+  static constexpr const char* kEntityName = EntityNameTexts[90];
+};
+struct IfcCondenserType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 91;
+  static constexpr const char* kEntityName = EntityNameTexts[91];
+};
+struct IfcCondition_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 92;
+  static constexpr const char* kEntityName = EntityNameTexts[92];
+};
+struct IfcConditionCriterion_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 93;
+  static constexpr const char* kEntityName = EntityNameTexts[93];
+};
+struct IfcConic_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 94;
+  static constexpr const char* kEntityName = EntityNameTexts[94];
+};
+struct IfcConnectedFaceSet_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 95;
+  static constexpr const char* kEntityName = EntityNameTexts[95];
+};
+struct IfcConnectionCurveGeometry_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 96;
+  static constexpr const char* kEntityName = EntityNameTexts[96];
+};
+struct IfcConnectionGeometry_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 97;
+  static constexpr const char* kEntityName = EntityNameTexts[97];
+};
+struct IfcConnectionPointGeometry_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 98;
+  static constexpr const char* kEntityName = EntityNameTexts[98];
+};
+struct IfcConnectionPortGeometry_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 99;
+  static constexpr const char* kEntityName = EntityNameTexts[99];
+};
+struct IfcConnectionSurfaceGeometry_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 100;
+  static constexpr const char* kEntityName = EntityNameTexts[100];
+};
+struct IfcConstraint_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 101;
+  static constexpr const char* kEntityName = EntityNameTexts[101];
+};
+struct IfcConstraintAggregationRelationship_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 102;
+  static constexpr const char* kEntityName = EntityNameTexts[102];
+};
+struct IfcConstructionEquipmentResource_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 103;
+  static constexpr const char* kEntityName = EntityNameTexts[103];
+};
+struct IfcConstructionMaterialResource_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 104;
+  static constexpr const char* kEntityName = EntityNameTexts[104];
+};
+struct IfcConstructionProductResource_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 105;
+  static constexpr const char* kEntityName = EntityNameTexts[105];
+};
+struct IfcConstructionResource_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 106;
+  static constexpr const char* kEntityName = EntityNameTexts[106];
+};
+struct IfcContextDependentUnit_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 107;
+  static constexpr const char* kEntityName = EntityNameTexts[107];
+};
+struct IfcControl_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 108;
+  static constexpr const char* kEntityName = EntityNameTexts[108];
+};
+struct IfcControllerType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 109;
+  static constexpr const char* kEntityName = EntityNameTexts[109];
+};
+struct IfcConversionBasedUnit_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 110;
+  static constexpr const char* kEntityName = EntityNameTexts[110];
+};
+struct IfcCooledBeamType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 111;
+  static constexpr const char* kEntityName = EntityNameTexts[111];
+};
+struct IfcCoolingTowerType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 112;
+  static constexpr const char* kEntityName = EntityNameTexts[112];
+};
+struct IfcCoordinatedUniversalTimeOffset_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 113;
+  static constexpr const char* kEntityName = EntityNameTexts[113];
+};
+struct IfcCostItem_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 114;
+  static constexpr const char* kEntityName = EntityNameTexts[114];
+};
+struct IfcCostSchedule_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 115;
+  static constexpr const char* kEntityName = EntityNameTexts[115];
+};
+struct IfcCostValue_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 116;
+  static constexpr const char* kEntityName = EntityNameTexts[116];
+};
+struct IfcCovering_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 117;
+  static constexpr const char* kEntityName = EntityNameTexts[117];
+};
+struct IfcCoveringType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 118;
+  static constexpr const char* kEntityName = EntityNameTexts[118];
+};
+struct IfcCraneRailAShapeProfileDef_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 119;
+  static constexpr const char* kEntityName = EntityNameTexts[119];
+};
+struct IfcCraneRailFShapeProfileDef_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 120;
+  static constexpr const char* kEntityName = EntityNameTexts[120];
+};
+struct IfcCrewResource_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 121;
+  static constexpr const char* kEntityName = EntityNameTexts[121];
+};
+struct IfcCsgSolid_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 122;
+  static constexpr const char* kEntityName = EntityNameTexts[122];
+};
+struct IfcCShapeProfileDef_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 123;
+  static constexpr const char* kEntityName = EntityNameTexts[123];
+};
+struct IfcCurrencyRelationship_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 124;
+  static constexpr const char* kEntityName = EntityNameTexts[124];
+};
+struct IfcCurtainWall_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 125;
+  static constexpr const char* kEntityName = EntityNameTexts[125];
+};
+struct IfcCurve_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 126;
+  static constexpr const char* kEntityName = EntityNameTexts[126];
+};
+struct IfcCurveBoundedPlane_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 127;
+  static constexpr const char* kEntityName = EntityNameTexts[127];
+};
+struct IfcCurveStyle_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 128;
+  static constexpr const char* kEntityName = EntityNameTexts[128];
+};
+struct IfcCurveStyleFont_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 129;
+  static constexpr const char* kEntityName = EntityNameTexts[129];
+};
+struct IfcCurveStyleFontAndScaling_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 130;
+  static constexpr const char* kEntityName = EntityNameTexts[130];
+};
+struct IfcCurveStyleFontPattern_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 131;
+  static constexpr const char* kEntityName = EntityNameTexts[131];
+};
+struct IfcDamperType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 132;
+  static constexpr const char* kEntityName = EntityNameTexts[132];
+};
+struct IfcDateAndTime_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 133;
+  static constexpr const char* kEntityName = EntityNameTexts[133];
+};
+struct IfcDefinedSymbol_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 134;
+  static constexpr const char* kEntityName = EntityNameTexts[134];
+};
+struct IfcDerivedProfileDef_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 135;
+  static constexpr const char* kEntityName = EntityNameTexts[135];
+};
+struct IfcDerivedUnit_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 136;
+  static constexpr const char* kEntityName = EntityNameTexts[136];
+};
+struct IfcDerivedUnitElement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 137;
+  static constexpr const char* kEntityName = EntityNameTexts[137];
+};
+struct IfcDiameterDimension_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 138;
+  static constexpr const char* kEntityName = EntityNameTexts[138];
+};
+struct IfcDimensionalExponents_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 139;
+  static constexpr const char* kEntityName = EntityNameTexts[139];
+};
+struct IfcDimensionCalloutRelationship_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 140;
+  static constexpr const char* kEntityName = EntityNameTexts[140];
+};
+struct IfcDimensionCurve_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 141;
+  static constexpr const char* kEntityName = EntityNameTexts[141];
+};
+struct IfcDimensionCurveDirectedCallout_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 142;
+  static constexpr const char* kEntityName = EntityNameTexts[142];
+};
+struct IfcDimensionCurveTerminator_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 143;
+  static constexpr const char* kEntityName = EntityNameTexts[143];
+};
+struct IfcDirection_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 144;
+  static constexpr const char* kEntityName = EntityNameTexts[144];
+};
+struct IfcDiscreteAccessory_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 145;
+  static constexpr const char* kEntityName = EntityNameTexts[145];
+};
+struct IfcDiscreteAccessoryType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 146;
+  static constexpr const char* kEntityName = EntityNameTexts[146];
+};
+struct IfcDistributionChamberElement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 147;
+  static constexpr const char* kEntityName = EntityNameTexts[147];
+};
+struct IfcDistributionChamberElementType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 148;
+  static constexpr const char* kEntityName = EntityNameTexts[148];
+};
+struct IfcDistributionControlElement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 149;
+  static constexpr const char* kEntityName = EntityNameTexts[149];
+};
+struct IfcDistributionControlElementType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 150;
+  static constexpr const char* kEntityName = EntityNameTexts[150];
+};
+struct IfcDistributionElement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 151;
+  static constexpr const char* kEntityName = EntityNameTexts[151];
+};
+struct IfcDistributionElementType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 152;
+  static constexpr const char* kEntityName = EntityNameTexts[152];
+};
+struct IfcDistributionFlowElement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 153;
+  static constexpr const char* kEntityName = EntityNameTexts[153];
+};
+struct IfcDistributionFlowElementType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 154;
+  static constexpr const char* kEntityName = EntityNameTexts[154];
+};
+struct IfcDistributionPort_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 155;
+  static constexpr const char* kEntityName = EntityNameTexts[155];
+};
+struct IfcDocumentElectronicFormat_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 156;
+  static constexpr const char* kEntityName = EntityNameTexts[156];
+};
+struct IfcDocumentInformation_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 157;
+  static constexpr const char* kEntityName = EntityNameTexts[157];
+};
+struct IfcDocumentInformationRelationship_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 158;
+  static constexpr const char* kEntityName = EntityNameTexts[158];
+};
+struct IfcDocumentReference_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 159;
+  static constexpr const char* kEntityName = EntityNameTexts[159];
+};
+struct IfcDoor_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 160;
+  static constexpr const char* kEntityName = EntityNameTexts[160];
+};
+struct IfcDoorLiningProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 161;
+  static constexpr const char* kEntityName = EntityNameTexts[161];
+};
+struct IfcDoorPanelProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 162;
+  static constexpr const char* kEntityName = EntityNameTexts[162];
+};
+struct IfcDoorStyle_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 163;
+  static constexpr const char* kEntityName = EntityNameTexts[163];
+};
+struct IfcDraughtingCallout_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 164;
+  static constexpr const char* kEntityName = EntityNameTexts[164];
+};
+struct IfcDraughtingCalloutRelationship_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 165;
+  static constexpr const char* kEntityName = EntityNameTexts[165];
+};
+struct IfcDraughtingPreDefinedColour_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 166;
+  static constexpr const char* kEntityName = EntityNameTexts[166];
+};
+struct IfcDraughtingPreDefinedCurveFont_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 167;
+  static constexpr const char* kEntityName = EntityNameTexts[167];
+};
+struct IfcDraughtingPreDefinedTextFont_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 168;
+  static constexpr const char* kEntityName = EntityNameTexts[168];
+};
+struct IfcDuctFittingType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 169;
+  static constexpr const char* kEntityName = EntityNameTexts[169];
+};
+struct IfcDuctSegmentType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 170;
+  static constexpr const char* kEntityName = EntityNameTexts[170];
+};
+struct IfcDuctSilencerType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 171;
+  static constexpr const char* kEntityName = EntityNameTexts[171];
+};
+struct IfcEdge_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 172;
+  static constexpr const char* kEntityName = EntityNameTexts[172];
+  IfcVertex_Hnd GetEdgeStart() const;
+  IfcVertex_Hnd GetEdgeEnd() const;
+};
+struct IfcEdgeCurve_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 173;
+  static constexpr const char* kEntityName = EntityNameTexts[173];
+};
+struct IfcEdgeFeature_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 174;
+  static constexpr const char* kEntityName = EntityNameTexts[174];
+};
+struct IfcEdgeLoop_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 175;
+  static constexpr const char* kEntityName = EntityNameTexts[175];
+};
+struct IfcElectricalBaseProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 176;
+  static constexpr const char* kEntityName = EntityNameTexts[176];
+};
+struct IfcElectricalCircuit_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 177;
+  static constexpr const char* kEntityName = EntityNameTexts[177];
+};
+struct IfcElectricalElement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 178;
+  static constexpr const char* kEntityName = EntityNameTexts[178];
+};
+struct IfcElectricApplianceType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 179;
+  static constexpr const char* kEntityName = EntityNameTexts[179];
+};
+struct IfcElectricDistributionPoint_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 180;
+  static constexpr const char* kEntityName = EntityNameTexts[180];
+};
+struct IfcElectricFlowStorageDeviceType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 181;
+  static constexpr const char* kEntityName = EntityNameTexts[181];
+};
+struct IfcElectricGeneratorType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 182;
+  static constexpr const char* kEntityName = EntityNameTexts[182];
+};
+struct IfcElectricHeaterType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 183;
+  static constexpr const char* kEntityName = EntityNameTexts[183];
+};
+struct IfcElectricMotorType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 184;
+  static constexpr const char* kEntityName = EntityNameTexts[184];
+};
+struct IfcElectricTimeControlType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 185;
+  static constexpr const char* kEntityName = EntityNameTexts[185];
+};
+struct IfcElement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 186;
+  static constexpr const char* kEntityName = EntityNameTexts[186];
+};
+struct IfcElementarySurface_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 187;
+  static constexpr const char* kEntityName = EntityNameTexts[187];
+};
+struct IfcElementAssembly_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 188;
+  static constexpr const char* kEntityName = EntityNameTexts[188];
+};
+struct IfcElementComponent_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 189;
+  static constexpr const char* kEntityName = EntityNameTexts[189];
+};
+struct IfcElementComponentType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 190;
+  static constexpr const char* kEntityName = EntityNameTexts[190];
+};
+struct IfcElementQuantity_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 191;
+  static constexpr const char* kEntityName = EntityNameTexts[191];
+};
+struct IfcElementType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 192;
+  static constexpr const char* kEntityName = EntityNameTexts[192];
+};
+struct IfcEllipse_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 193;
+  static constexpr const char* kEntityName = EntityNameTexts[193];
+};
+struct IfcEllipseProfileDef_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 194;
+  static constexpr const char* kEntityName = EntityNameTexts[194];
+};
+struct IfcEnergyConversionDevice_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 195;
+  static constexpr const char* kEntityName = EntityNameTexts[195];
+};
+struct IfcEnergyConversionDeviceType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 196;
+  static constexpr const char* kEntityName = EntityNameTexts[196];
+};
+struct IfcEnergyProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 197;
+  static constexpr const char* kEntityName = EntityNameTexts[197];
+};
+struct IfcEnvironmentalImpactValue_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 198;
+  static constexpr const char* kEntityName = EntityNameTexts[198];
+};
+struct IfcEquipmentElement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 199;
+  static constexpr const char* kEntityName = EntityNameTexts[199];
+};
+struct IfcEquipmentStandard_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 200;
+  static constexpr const char* kEntityName = EntityNameTexts[200];
+};
+struct IfcEvaporativeCoolerType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 201;
+  static constexpr const char* kEntityName = EntityNameTexts[201];
+};
+struct IfcEvaporatorType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 202;
+  static constexpr const char* kEntityName = EntityNameTexts[202];
+};
+struct IfcExtendedMaterialProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 203;
+  static constexpr const char* kEntityName = EntityNameTexts[203];
+};
+struct IfcExternallyDefinedHatchStyle_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 204;
+  static constexpr const char* kEntityName = EntityNameTexts[204];
+};
+struct IfcExternallyDefinedSufaceStyle_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 205;
+  static constexpr const char* kEntityName = EntityNameTexts[205];
+};
+struct IfcExternallyDefinedSymbol_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 206;
+  static constexpr const char* kEntityName = EntityNameTexts[206];
+};
+struct IfcExternallyDefinedTextFont_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 207;
+  static constexpr const char* kEntityName = EntityNameTexts[207];
+};
+struct IfcExternalReference_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 208;
+  static constexpr const char* kEntityName = EntityNameTexts[208];
+};
+struct IfcExtrudedAreaSolid_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 209;
+  static constexpr const char* kEntityName = EntityNameTexts[209];
+};
+struct IfcFace_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 210;
+  static constexpr const char* kEntityName = EntityNameTexts[210];
+};
+struct IfcFaceBasedSurfaceModel_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 211;
+  static constexpr const char* kEntityName = EntityNameTexts[211];
+};
+struct IfcFaceBound_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 212;
+  static constexpr const char* kEntityName = EntityNameTexts[212];
+};
+struct IfcFaceOuterBound_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 213;
+  static constexpr const char* kEntityName = EntityNameTexts[213];
+};
+struct IfcFaceSurface_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 214;
+  static constexpr const char* kEntityName = EntityNameTexts[214];
+};
+struct IfcFacetedBrep_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 215;
+  static constexpr const char* kEntityName = EntityNameTexts[215];
+};
+struct IfcFacetedBrepWithVoids_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 216;
+  static constexpr const char* kEntityName = EntityNameTexts[216];
+};
+struct IfcFailureConnectionCondition_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 217;
+  static constexpr const char* kEntityName = EntityNameTexts[217];
+};
+struct IfcFanType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 218;
+  static constexpr const char* kEntityName = EntityNameTexts[218];
+};
+struct IfcFastener_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 219;
+  static constexpr const char* kEntityName = EntityNameTexts[219];
+};
+struct IfcFastenerType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 220;
+  static constexpr const char* kEntityName = EntityNameTexts[220];
+};
+struct IfcFeatureElement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 221;
+  static constexpr const char* kEntityName = EntityNameTexts[221];
+};
+struct IfcFeatureElementAddition_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 222;
+  static constexpr const char* kEntityName = EntityNameTexts[222];
+};
+struct IfcFeatureElementSubtraction_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 223;
+  static constexpr const char* kEntityName = EntityNameTexts[223];
+};
+struct IfcFillAreaStyle_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 224;
+  static constexpr const char* kEntityName = EntityNameTexts[224];
+};
+struct IfcFillAreaStyleHatching_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 225;
+  static constexpr const char* kEntityName = EntityNameTexts[225];
+};
+struct IfcFillAreaStyleTiles_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 226;
+  static constexpr const char* kEntityName = EntityNameTexts[226];
+};
+struct IfcFillAreaStyleTileSymbolWithStyle_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 227;
+  static constexpr const char* kEntityName = EntityNameTexts[227];
+};
+struct IfcFilterType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 228;
+  static constexpr const char* kEntityName = EntityNameTexts[228];
+};
+struct IfcFireSuppressionTerminalType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 229;
+  static constexpr const char* kEntityName = EntityNameTexts[229];
+};
+struct IfcFlowController_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 230;
+  static constexpr const char* kEntityName = EntityNameTexts[230];
+};
+struct IfcFlowControllerType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 231;
+  static constexpr const char* kEntityName = EntityNameTexts[231];
+};
+struct IfcFlowFitting_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 232;
+  static constexpr const char* kEntityName = EntityNameTexts[232];
+};
+struct IfcFlowFittingType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 233;
+  static constexpr const char* kEntityName = EntityNameTexts[233];
+};
+struct IfcFlowInstrumentType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 234;
+  static constexpr const char* kEntityName = EntityNameTexts[234];
+};
+struct IfcFlowMeterType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 235;
+  static constexpr const char* kEntityName = EntityNameTexts[235];
+};
+struct IfcFlowMovingDevice_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 236;
+  static constexpr const char* kEntityName = EntityNameTexts[236];
+};
+struct IfcFlowMovingDeviceType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 237;
+  static constexpr const char* kEntityName = EntityNameTexts[237];
+};
+struct IfcFlowSegment_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 238;
+  static constexpr const char* kEntityName = EntityNameTexts[238];
+};
+struct IfcFlowSegmentType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 239;
+  static constexpr const char* kEntityName = EntityNameTexts[239];
+};
+struct IfcFlowStorageDevice_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 240;
+  static constexpr const char* kEntityName = EntityNameTexts[240];
+};
+struct IfcFlowStorageDeviceType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 241;
+  static constexpr const char* kEntityName = EntityNameTexts[241];
+};
+struct IfcFlowTerminal_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 242;
+  static constexpr const char* kEntityName = EntityNameTexts[242];
+};
+struct IfcFlowTerminalType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 243;
+  static constexpr const char* kEntityName = EntityNameTexts[243];
+};
+struct IfcFlowTreatmentDevice_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 244;
+  static constexpr const char* kEntityName = EntityNameTexts[244];
+};
+struct IfcFlowTreatmentDeviceType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 245;
+  static constexpr const char* kEntityName = EntityNameTexts[245];
+};
+struct IfcFluidFlowProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 246;
+  static constexpr const char* kEntityName = EntityNameTexts[246];
+};
+struct IfcFooting_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 247;
+  static constexpr const char* kEntityName = EntityNameTexts[247];
+};
+struct IfcFuelProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 248;
+  static constexpr const char* kEntityName = EntityNameTexts[248];
+};
+struct IfcFurnishingElement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 249;
+  static constexpr const char* kEntityName = EntityNameTexts[249];
+};
+struct IfcFurnishingElementType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 250;
+  static constexpr const char* kEntityName = EntityNameTexts[250];
+};
+struct IfcFurnitureStandard_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 251;
+  static constexpr const char* kEntityName = EntityNameTexts[251];
+};
+struct IfcFurnitureType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 252;
+  static constexpr const char* kEntityName = EntityNameTexts[252];
+};
+struct IfcGasTerminalType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 253;
+  static constexpr const char* kEntityName = EntityNameTexts[253];
+};
+struct IfcGeneralMaterialProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 254;
+  static constexpr const char* kEntityName = EntityNameTexts[254];
+};
+struct IfcGeneralProfileProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 255;
+  static constexpr const char* kEntityName = EntityNameTexts[255];
+};
+struct IfcGeometricCurveSet_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 256;
+  static constexpr const char* kEntityName = EntityNameTexts[256];
+};
+struct IfcGeometricRepresentationContext_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 257;
+  static constexpr const char* kEntityName = EntityNameTexts[257];
+  IfcInt GetCoordinateSpaceDimension() const;
+  IfcReal GetPrecision() const;
+  IfcSelectHolder<IfcAxis2Placement> GetWorldCoordinateSystem() const;
+  IfcDirection_Hnd GetTrueNorth() const;
+};
+struct IfcGeometricRepresentationItem_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 258;
+  static constexpr const char* kEntityName = EntityNameTexts[258];
+};
+struct IfcGeometricRepresentationSubContext_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 259;
+  static constexpr const char* kEntityName = EntityNameTexts[259];
+};
+struct IfcGeometricSet_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 260;
+  static constexpr const char* kEntityName = EntityNameTexts[260];
+};
+struct IfcGrid_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 261;
+  static constexpr const char* kEntityName = EntityNameTexts[261];
+};
+struct IfcGridAxis_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 262;
+  static constexpr const char* kEntityName = EntityNameTexts[262];
+};
+struct IfcGridPlacement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 263;
+  static constexpr const char* kEntityName = EntityNameTexts[263];
+};
+struct IfcGroup_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 264;
+  static constexpr const char* kEntityName = EntityNameTexts[264];
+};
+struct IfcHalfSpaceSolid_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 265;
+  static constexpr const char* kEntityName = EntityNameTexts[265];
+};
+struct IfcHeatExchangerType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 266;
+  static constexpr const char* kEntityName = EntityNameTexts[266];
+};
+struct IfcHumidifierType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 267;
+  static constexpr const char* kEntityName = EntityNameTexts[267];
+};
+struct IfcHygroscopicMaterialProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 268;
+  static constexpr const char* kEntityName = EntityNameTexts[268];
+};
+struct IfcImageTexture_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 269;
+  static constexpr const char* kEntityName = EntityNameTexts[269];
+};
+struct IfcInventory_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 270;
+  static constexpr const char* kEntityName = EntityNameTexts[270];
+};
+struct IfcIrregularTimeSeries_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 271;
+  static constexpr const char* kEntityName = EntityNameTexts[271];
+};
+struct IfcIrregularTimeSeriesValue_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 272;
+  static constexpr const char* kEntityName = EntityNameTexts[272];
+};
+struct IfcIShapeProfileDef_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 273;
+  static constexpr const char* kEntityName = EntityNameTexts[273];
+};
+struct IfcJunctionBoxType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 274;
+  static constexpr const char* kEntityName = EntityNameTexts[274];
+};
+struct IfcLaborResource_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 275;
+  static constexpr const char* kEntityName = EntityNameTexts[275];
+};
+struct IfcLibraryInformation_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 276;
+  static constexpr const char* kEntityName = EntityNameTexts[276];
+};
+struct IfcLibraryReference_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 277;
+  static constexpr const char* kEntityName = EntityNameTexts[277];
+};
+struct IfcLightDistributionData_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 278;
+  static constexpr const char* kEntityName = EntityNameTexts[278];
+};
+struct IfcLightFixtureType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 279;
+  static constexpr const char* kEntityName = EntityNameTexts[279];
+};
+struct IfcLightIntensityDistribution_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 280;
+  static constexpr const char* kEntityName = EntityNameTexts[280];
+};
+struct IfcLightSource_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 281;
+  static constexpr const char* kEntityName = EntityNameTexts[281];
+};
+struct IfcLightSourceAmbient_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 282;
+  static constexpr const char* kEntityName = EntityNameTexts[282];
+};
+struct IfcLightSourceDirectional_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 283;
+  static constexpr const char* kEntityName = EntityNameTexts[283];
+};
+struct IfcLightSourceGoniometric_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 284;
+  static constexpr const char* kEntityName = EntityNameTexts[284];
+};
+struct IfcLightSourcePositional_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 285;
+  static constexpr const char* kEntityName = EntityNameTexts[285];
+};
+struct IfcLightSourceSpot_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 286;
+  static constexpr const char* kEntityName = EntityNameTexts[286];
+};
+struct IfcLine_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 287;
+  static constexpr const char* kEntityName = EntityNameTexts[287];
+};
+struct IfcLinearDimension_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 288;
+  static constexpr const char* kEntityName = EntityNameTexts[288];
+};
+struct IfcLocalPlacement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 289;
+  static constexpr const char* kEntityName = EntityNameTexts[289];
+};
+struct IfcLocalTime_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 290;
+  static constexpr const char* kEntityName = EntityNameTexts[290];
+};
+struct IfcLoop_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 291;
+  static constexpr const char* kEntityName = EntityNameTexts[291];
+};
+struct IfcLShapeProfileDef_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 292;
+  static constexpr const char* kEntityName = EntityNameTexts[292];
+};
+struct IfcManifoldSolidBrep_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 293;
+  static constexpr const char* kEntityName = EntityNameTexts[293];
+};
+struct IfcMappedItem_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 294;
+  static constexpr const char* kEntityName = EntityNameTexts[294];
+};
+struct IfcMaterial_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 295;
+  static constexpr const char* kEntityName = EntityNameTexts[295];
+};
+struct IfcMaterialClassificationRelationship_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 296;
+  static constexpr const char* kEntityName = EntityNameTexts[296];
+};
+struct IfcMaterialLayer_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 297;
+  static constexpr const char* kEntityName = EntityNameTexts[297];
+};
+struct IfcMaterialLayerSet_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 298;
+  static constexpr const char* kEntityName = EntityNameTexts[298];
+};
+struct IfcMaterialLayerSetUsage_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 299;
+  static constexpr const char* kEntityName = EntityNameTexts[299];
+};
+struct IfcMaterialList_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 300;
+  static constexpr const char* kEntityName = EntityNameTexts[300];
+};
+struct IfcMaterialProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 301;
+  static constexpr const char* kEntityName = EntityNameTexts[301];
+};
+struct IfcMeasureWithUnit_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 302;
+  static constexpr const char* kEntityName = EntityNameTexts[302];
+};
+struct IfcMechanicalConcreteMaterialProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 303;
+  static constexpr const char* kEntityName = EntityNameTexts[303];
+};
+struct IfcMechanicalFastener_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 304;
+  static constexpr const char* kEntityName = EntityNameTexts[304];
+};
+struct IfcMechanicalFastenerType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 305;
+  static constexpr const char* kEntityName = EntityNameTexts[305];
+};
+struct IfcMechanicalMaterialProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 306;
+  static constexpr const char* kEntityName = EntityNameTexts[306];
+};
+struct IfcMechanicalSteelMaterialProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 307;
+  static constexpr const char* kEntityName = EntityNameTexts[307];
+};
+struct IfcMemberType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 308;
+  static constexpr const char* kEntityName = EntityNameTexts[308];
+};
+struct IfcMetric_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 309;
+  static constexpr const char* kEntityName = EntityNameTexts[309];
+};
+struct IfcMonetaryUnit_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 310;
+  static constexpr const char* kEntityName = EntityNameTexts[310];
+};
+struct IfcMotorConnectionType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 311;
+  static constexpr const char* kEntityName = EntityNameTexts[311];
+};
+struct IfcMove_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 312;
+  static constexpr const char* kEntityName = EntityNameTexts[312];
+};
+struct IfcNamedUnit_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 313;
+  static constexpr const char* kEntityName = EntityNameTexts[313];
+  IfcDimensionalExponents_Hnd GetDimensions() const;
+};
+struct IfcObject_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 314;
+  static constexpr const char* kEntityName = EntityNameTexts[314];
+};
+struct IfcObjective_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 315;
+  static constexpr const char* kEntityName = EntityNameTexts[315];
+};
+struct IfcObjectPlacement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 316;
+  static constexpr const char* kEntityName = EntityNameTexts[316];
+};
+struct IfcOccupant_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 317;
+  static constexpr const char* kEntityName = EntityNameTexts[317];
+};
+struct IfcOffsetCurve2D_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 318;
+  static constexpr const char* kEntityName = EntityNameTexts[318];
+};
+struct IfcOffsetCurve3D_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 319;
+  static constexpr const char* kEntityName = EntityNameTexts[319];
+};
+struct IfcOneDirectionRepeatFactor_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 320;
+  static constexpr const char* kEntityName = EntityNameTexts[320];
+};
+struct IfcOpeningElement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 321;
+  static constexpr const char* kEntityName = EntityNameTexts[321];
+};
+struct IfcOpenShell_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 322;
+  static constexpr const char* kEntityName = EntityNameTexts[322];
+};
+struct IfcOpticalMaterialProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 323;
+  static constexpr const char* kEntityName = EntityNameTexts[323];
+};
+struct IfcOrderAction_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 324;
+  static constexpr const char* kEntityName = EntityNameTexts[324];
+};
+struct IfcOrganization_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 325;
+  static constexpr const char* kEntityName = EntityNameTexts[325];
+};
+struct IfcOrganizationRelationship_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 326;
+  static constexpr const char* kEntityName = EntityNameTexts[326];
+};
+struct IfcOrientedEdge_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 327;
+  static constexpr const char* kEntityName = EntityNameTexts[327];
+};
+struct IfcOutletType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 328;
+  static constexpr const char* kEntityName = EntityNameTexts[328];
+};
+struct IfcOwnerHistory_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 329;
+  static constexpr const char* kEntityName = EntityNameTexts[329];
+};
+struct IfcParameterizedProfileDef_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 330;
+  static constexpr const char* kEntityName = EntityNameTexts[330];
+};
+struct IfcPath_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 331;
+  static constexpr const char* kEntityName = EntityNameTexts[331];
+};
+struct IfcPerformanceHistory_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 332;
+  static constexpr const char* kEntityName = EntityNameTexts[332];
+};
+struct IfcPermeableCoveringProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 333;
+  static constexpr const char* kEntityName = EntityNameTexts[333];
+};
+struct IfcPermit_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 334;
+  static constexpr const char* kEntityName = EntityNameTexts[334];
+};
+struct IfcPerson_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 335;
+  static constexpr const char* kEntityName = EntityNameTexts[335];
+};
+struct IfcPersonAndOrganization_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 336;
+  static constexpr const char* kEntityName = EntityNameTexts[336];
+};
+struct IfcPhysicalQuantity_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 337;
+  static constexpr const char* kEntityName = EntityNameTexts[337];
+};
+struct IfcPile_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 338;
+  static constexpr const char* kEntityName = EntityNameTexts[338];
+};
+struct IfcPipeFittingType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 339;
+  static constexpr const char* kEntityName = EntityNameTexts[339];
+};
+struct IfcPipeSegmentType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 340;
+  static constexpr const char* kEntityName = EntityNameTexts[340];
+};
+struct IfcPixelTexture_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 341;
+  static constexpr const char* kEntityName = EntityNameTexts[341];
+};
+struct IfcPlacement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 342;
+  static constexpr const char* kEntityName = EntityNameTexts[342];
+};
+struct IfcPlanarBox_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 343;
+  static constexpr const char* kEntityName = EntityNameTexts[343];
+};
+struct IfcPlanarExtent_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 344;
+  static constexpr const char* kEntityName = EntityNameTexts[344];
+};
+struct IfcPlane_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 345;
+  static constexpr const char* kEntityName = EntityNameTexts[345];
+};
+struct IfcPlate_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 346;
+  static constexpr const char* kEntityName = EntityNameTexts[346];
+};
+struct IfcPlateType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 347;
+  static constexpr const char* kEntityName = EntityNameTexts[347];
+};
+struct IfcPoint_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 348;
+  static constexpr const char* kEntityName = EntityNameTexts[348];
+};
+struct IfcPointOnCurve_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 349;
+  static constexpr const char* kEntityName = EntityNameTexts[349];
+};
+struct IfcPointOnSurface_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 350;
+  static constexpr const char* kEntityName = EntityNameTexts[350];
+};
+struct IfcPolygonalBoundedHalfSpace_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 351;
+  static constexpr const char* kEntityName = EntityNameTexts[351];
+};
+struct IfcPolyline_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 352;
+  static constexpr const char* kEntityName = EntityNameTexts[352];
+};
+struct IfcPolyLoop_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 353;
+  static constexpr const char* kEntityName = EntityNameTexts[353];
+};
+struct IfcPort_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 354;
+  static constexpr const char* kEntityName = EntityNameTexts[354];
+};
+struct IfcPostalAddress_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 355;
+  static constexpr const char* kEntityName = EntityNameTexts[355];
+};
+struct IfcPreDefinedColour_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 356;
+  static constexpr const char* kEntityName = EntityNameTexts[356];
+};
+struct IfcPreDefinedCurveFont_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 357;
+  static constexpr const char* kEntityName = EntityNameTexts[357];
+};
+struct IfcPreDefinedDimensionSymbol_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 358;
+  static constexpr const char* kEntityName = EntityNameTexts[358];
+};
+struct IfcPreDefinedItem_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 359;
+  static constexpr const char* kEntityName = EntityNameTexts[359];
+};
+struct IfcPreDefinedPointMarkerSymbol_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 360;
+  static constexpr const char* kEntityName = EntityNameTexts[360];
+};
+struct IfcPreDefinedSymbol_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 361;
+  static constexpr const char* kEntityName = EntityNameTexts[361];
+};
+struct IfcPreDefinedTerminatorSymbol_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 362;
+  static constexpr const char* kEntityName = EntityNameTexts[362];
+};
+struct IfcPreDefinedTextFont_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 363;
+  static constexpr const char* kEntityName = EntityNameTexts[363];
+};
+struct IfcPresentationLayerAssignment_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 364;
+  static constexpr const char* kEntityName = EntityNameTexts[364];
+};
+struct IfcPresentationLayerAssignmentWithStyle_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 365;
+  static constexpr const char* kEntityName = EntityNameTexts[365];
+};
+struct IfcPresentationStyleAssignment_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 366;
+  static constexpr const char* kEntityName = EntityNameTexts[366];
+};
+struct IfcProcedure_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 367;
+  static constexpr const char* kEntityName = EntityNameTexts[367];
+};
+struct IfcProcess_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 368;
+  static constexpr const char* kEntityName = EntityNameTexts[368];
+};
+struct IfcProduct_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 369;
+  static constexpr const char* kEntityName = EntityNameTexts[369];
+};
+struct IfcProductDefinitionShape_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 370;
+  static constexpr const char* kEntityName = EntityNameTexts[370];
+};
+struct IfcProductRepresentation_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 371;
+  static constexpr const char* kEntityName = EntityNameTexts[371];
+};
+struct IfcProductsOfCombustionProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 372;
+  static constexpr const char* kEntityName = EntityNameTexts[372];
+};
+struct IfcProfileDef_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 373;
+  static constexpr const char* kEntityName = EntityNameTexts[373];
+};
+struct IfcProfileProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 374;
+  static constexpr const char* kEntityName = EntityNameTexts[374];
+};
+struct IfcProject_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 375;
+  static constexpr const char* kEntityName = EntityNameTexts[375];
+};
+struct IfcProjectionCurve_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 376;
+  static constexpr const char* kEntityName = EntityNameTexts[376];
+};
+struct IfcProjectionElement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 377;
+  static constexpr const char* kEntityName = EntityNameTexts[377];
+};
+struct IfcProjectOrder_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 378;
+  static constexpr const char* kEntityName = EntityNameTexts[378];
+};
+struct IfcProjectOrderRecord_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 379;
+  static constexpr const char* kEntityName = EntityNameTexts[379];
+};
+struct IfcProperty_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 380;
+  static constexpr const char* kEntityName = EntityNameTexts[380];
+};
+struct IfcPropertyBoundedValue_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 381;
+  static constexpr const char* kEntityName = EntityNameTexts[381];
+};
+struct IfcPropertyConstraintRelationship_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 382;
+  static constexpr const char* kEntityName = EntityNameTexts[382];
+};
+struct IfcPropertyDefinition_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 383;
+  static constexpr const char* kEntityName = EntityNameTexts[383];
+};
+struct IfcPropertyDependencyRelationship_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 384;
+  static constexpr const char* kEntityName = EntityNameTexts[384];
+};
+struct IfcPropertyEnumeratedValue_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 385;
+  static constexpr const char* kEntityName = EntityNameTexts[385];
+};
+struct IfcPropertyEnumeration_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 386;
+  static constexpr const char* kEntityName = EntityNameTexts[386];
+};
+struct IfcPropertyListValue_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 387;
+  static constexpr const char* kEntityName = EntityNameTexts[387];
+};
+struct IfcPropertyReferenceValue_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 388;
+  static constexpr const char* kEntityName = EntityNameTexts[388];
+};
+struct IfcPropertySet_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 389;
+  static constexpr const char* kEntityName = EntityNameTexts[389];
+};
+struct IfcPropertySetDefinition_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 390;
+  static constexpr const char* kEntityName = EntityNameTexts[390];
+};
+struct IfcPropertySingleValue_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 391;
+  static constexpr const char* kEntityName = EntityNameTexts[391];
+};
+struct IfcPropertyTableValue_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 392;
+  static constexpr const char* kEntityName = EntityNameTexts[392];
+};
+struct IfcProtectiveDeviceType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 393;
+  static constexpr const char* kEntityName = EntityNameTexts[393];
+};
+struct IfcProxy_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 394;
+  static constexpr const char* kEntityName = EntityNameTexts[394];
+};
+struct IfcPumpType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 395;
+  static constexpr const char* kEntityName = EntityNameTexts[395];
+};
+struct IfcQuantityArea_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 396;
+  static constexpr const char* kEntityName = EntityNameTexts[396];
+};
+struct IfcQuantityCount_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 397;
+  static constexpr const char* kEntityName = EntityNameTexts[397];
+};
+struct IfcQuantityLength_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 398;
+  static constexpr const char* kEntityName = EntityNameTexts[398];
+};
+struct IfcQuantityTime_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 399;
+  static constexpr const char* kEntityName = EntityNameTexts[399];
+};
+struct IfcQuantityVolume_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 400;
+  static constexpr const char* kEntityName = EntityNameTexts[400];
+};
+struct IfcQuantityWeight_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 401;
+  static constexpr const char* kEntityName = EntityNameTexts[401];
+};
+struct IfcRadiusDimension_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 402;
+  static constexpr const char* kEntityName = EntityNameTexts[402];
+};
+struct IfcRailing_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 403;
+  static constexpr const char* kEntityName = EntityNameTexts[403];
+};
+struct IfcRailingType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 404;
+  static constexpr const char* kEntityName = EntityNameTexts[404];
+};
+struct IfcRamp_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 405;
+  static constexpr const char* kEntityName = EntityNameTexts[405];
+};
+struct IfcRampFlight_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 406;
+  static constexpr const char* kEntityName = EntityNameTexts[406];
+};
+struct IfcRampFlightType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 407;
+  static constexpr const char* kEntityName = EntityNameTexts[407];
+};
+struct IfcRationalBezierCurve_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 408;
+  static constexpr const char* kEntityName = EntityNameTexts[408];
+};
+struct IfcRectangleHollowProfileDef_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 409;
+  static constexpr const char* kEntityName = EntityNameTexts[409];
+};
+struct IfcRectangleProfileDef_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 410;
+  static constexpr const char* kEntityName = EntityNameTexts[410];
+};
+struct IfcRectangularTrimmedSurface_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 411;
+  static constexpr const char* kEntityName = EntityNameTexts[411];
+};
+struct IfcReferencesValueDocument_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 412;
+  static constexpr const char* kEntityName = EntityNameTexts[412];
+};
+struct IfcRegularTimeSeries_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 413;
+  static constexpr const char* kEntityName = EntityNameTexts[413];
+};
+struct IfcReinforcementBarProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 414;
+  static constexpr const char* kEntityName = EntityNameTexts[414];
+};
+struct IfcReinforcementDefinitionProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 415;
+  static constexpr const char* kEntityName = EntityNameTexts[415];
+};
+struct IfcReinforcingBar_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 416;
+  static constexpr const char* kEntityName = EntityNameTexts[416];
+};
+struct IfcReinforcingElement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 417;
+  static constexpr const char* kEntityName = EntityNameTexts[417];
+};
+struct IfcReinforcingMesh_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 418;
+  static constexpr const char* kEntityName = EntityNameTexts[418];
+};
+struct IfcRelAggregates_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 419;
+  static constexpr const char* kEntityName = EntityNameTexts[419];
+};
+struct IfcRelAssigns_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 420;
+  static constexpr const char* kEntityName = EntityNameTexts[420];
+};
+struct IfcRelAssignsTasks_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 421;
+  static constexpr const char* kEntityName = EntityNameTexts[421];
+};
+struct IfcRelAssignsToActor_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 422;
+  static constexpr const char* kEntityName = EntityNameTexts[422];
+};
+struct IfcRelAssignsToControl_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 423;
+  static constexpr const char* kEntityName = EntityNameTexts[423];
+};
+struct IfcRelAssignsToGroup_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 424;
+  static constexpr const char* kEntityName = EntityNameTexts[424];
+};
+struct IfcRelAssignsToProcess_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 425;
+  static constexpr const char* kEntityName = EntityNameTexts[425];
+};
+struct IfcRelAssignsToProduct_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 426;
+  static constexpr const char* kEntityName = EntityNameTexts[426];
+};
+struct IfcRelAssignsToProjectOrder_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 427;
+  static constexpr const char* kEntityName = EntityNameTexts[427];
+};
+struct IfcRelAssignsToResource_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 428;
+  static constexpr const char* kEntityName = EntityNameTexts[428];
+};
+struct IfcRelAssociates_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 429;
+  static constexpr const char* kEntityName = EntityNameTexts[429];
+};
+struct IfcRelAssociatesAppliedValue_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 430;
+  static constexpr const char* kEntityName = EntityNameTexts[430];
+};
+struct IfcRelAssociatesApproval_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 431;
+  static constexpr const char* kEntityName = EntityNameTexts[431];
+};
+struct IfcRelAssociatesClassification_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 432;
+  static constexpr const char* kEntityName = EntityNameTexts[432];
+};
+struct IfcRelAssociatesConstraint_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 433;
+  static constexpr const char* kEntityName = EntityNameTexts[433];
+};
+struct IfcRelAssociatesDocument_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 434;
+  static constexpr const char* kEntityName = EntityNameTexts[434];
+};
+struct IfcRelAssociatesLibrary_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 435;
+  static constexpr const char* kEntityName = EntityNameTexts[435];
+};
+struct IfcRelAssociatesMaterial_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 436;
+  static constexpr const char* kEntityName = EntityNameTexts[436];
+};
+struct IfcRelAssociatesProfileProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 437;
+  static constexpr const char* kEntityName = EntityNameTexts[437];
+};
+struct IfcRelationship_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 438;
+  static constexpr const char* kEntityName = EntityNameTexts[438];
+};
+struct IfcRelaxation_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 439;
+  static constexpr const char* kEntityName = EntityNameTexts[439];
+};
+struct IfcRelConnects_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 440;
+  static constexpr const char* kEntityName = EntityNameTexts[440];
+};
+struct IfcRelConnectsElements_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 441;
+  static constexpr const char* kEntityName = EntityNameTexts[441];
+};
+struct IfcRelConnectsPathElements_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 442;
+  static constexpr const char* kEntityName = EntityNameTexts[442];
+};
+struct IfcRelConnectsPorts_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 443;
+  static constexpr const char* kEntityName = EntityNameTexts[443];
+};
+struct IfcRelConnectsPortToElement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 444;
+  static constexpr const char* kEntityName = EntityNameTexts[444];
+};
+struct IfcRelConnectsStructuralActivity_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 445;
+  static constexpr const char* kEntityName = EntityNameTexts[445];
+};
+struct IfcRelConnectsStructuralMember_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 446;
+  static constexpr const char* kEntityName = EntityNameTexts[446];
+};
+struct IfcRelConnectsWithRealizingElements_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 447;
+  static constexpr const char* kEntityName = EntityNameTexts[447];
+};
+struct IfcRelContainedInSpatialStructure_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 448;
+  static constexpr const char* kEntityName = EntityNameTexts[448];
+};
+struct IfcRelCoversBldgElements_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 449;
+  static constexpr const char* kEntityName = EntityNameTexts[449];
+};
+struct IfcRelDecomposes_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 450;
+  static constexpr const char* kEntityName = EntityNameTexts[450];
+};
+struct IfcRelDefines_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 451;
+  static constexpr const char* kEntityName = EntityNameTexts[451];
+};
+struct IfcRelDefinesByProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 452;
+  static constexpr const char* kEntityName = EntityNameTexts[452];
+};
+struct IfcRelDefinesByType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 453;
+  static constexpr const char* kEntityName = EntityNameTexts[453];
+};
+struct IfcRelFillsElement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 454;
+  static constexpr const char* kEntityName = EntityNameTexts[454];
+};
+struct IfcRelFlowControlElements_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 455;
+  static constexpr const char* kEntityName = EntityNameTexts[455];
+};
+struct IfcRelInteractionRequirements_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 456;
+  static constexpr const char* kEntityName = EntityNameTexts[456];
+};
+struct IfcRelNests_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 457;
+  static constexpr const char* kEntityName = EntityNameTexts[457];
+};
+struct IfcRelOccupiesSpaces_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 458;
+  static constexpr const char* kEntityName = EntityNameTexts[458];
+};
+struct IfcRelOverridesProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 459;
+  static constexpr const char* kEntityName = EntityNameTexts[459];
+};
+struct IfcRelProjectsElement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 460;
+  static constexpr const char* kEntityName = EntityNameTexts[460];
+};
+struct IfcRelSchedulesCostItems_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 461;
+  static constexpr const char* kEntityName = EntityNameTexts[461];
+};
+struct IfcRelSequence_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 462;
+  static constexpr const char* kEntityName = EntityNameTexts[462];
+};
+struct IfcRelServicesBuildings_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 463;
+  static constexpr const char* kEntityName = EntityNameTexts[463];
+};
+struct IfcRelSpaceBoundary_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 464;
+  static constexpr const char* kEntityName = EntityNameTexts[464];
+};
+struct IfcRelVoidsElement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 465;
+  static constexpr const char* kEntityName = EntityNameTexts[465];
+};
+struct IfcRepresentation_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 466;
+  static constexpr const char* kEntityName = EntityNameTexts[466];
+};
+struct IfcRepresentationContext_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 467;
+  static constexpr const char* kEntityName = EntityNameTexts[467];
+};
+struct IfcRepresentationItem_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 468;
+  static constexpr const char* kEntityName = EntityNameTexts[468];
+};
+struct IfcRepresentationMap_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 469;
+  static constexpr const char* kEntityName = EntityNameTexts[469];
+};
+struct IfcResource_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 470;
+  static constexpr const char* kEntityName = EntityNameTexts[470];
+};
+struct IfcRevolvedAreaSolid_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 471;
+  static constexpr const char* kEntityName = EntityNameTexts[471];
+};
+struct IfcRibPlateProfileProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 472;
+  static constexpr const char* kEntityName = EntityNameTexts[472];
+};
+struct IfcRoof_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 473;
+  static constexpr const char* kEntityName = EntityNameTexts[473];
+};
+struct IfcRoot_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 474;
+  static constexpr const char* kEntityName = EntityNameTexts[474];
+};
+struct IfcRoundedEdgeFeature_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 475;
+  static constexpr const char* kEntityName = EntityNameTexts[475];
+};
+struct IfcRoundedRectangleProfileDef_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 476;
+  static constexpr const char* kEntityName = EntityNameTexts[476];
+};
+struct IfcSanitaryTerminalType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 477;
+  static constexpr const char* kEntityName = EntityNameTexts[477];
+};
+struct IfcScheduleTimeControl_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 478;
+  static constexpr const char* kEntityName = EntityNameTexts[478];
+};
+struct IfcSectionedSpine_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 479;
+  static constexpr const char* kEntityName = EntityNameTexts[479];
+};
+struct IfcSectionProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 480;
+  static constexpr const char* kEntityName = EntityNameTexts[480];
+};
+struct IfcSectionReinforcementProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 481;
+  static constexpr const char* kEntityName = EntityNameTexts[481];
+};
+struct IfcSensorType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 482;
+  static constexpr const char* kEntityName = EntityNameTexts[482];
+};
+struct IfcServiceLife_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 483;
+  static constexpr const char* kEntityName = EntityNameTexts[483];
+};
+struct IfcServiceLifeFactor_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 484;
+  static constexpr const char* kEntityName = EntityNameTexts[484];
+};
+struct IfcShapeAspect_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 485;
+  static constexpr const char* kEntityName = EntityNameTexts[485];
+};
+struct IfcShapeRepresentation_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 486;
+  static constexpr const char* kEntityName = EntityNameTexts[486];
+};
+struct IfcShellBasedSurfaceModel_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 487;
+  static constexpr const char* kEntityName = EntityNameTexts[487];
+};
+struct IfcSimpleProperty_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 488;
+  static constexpr const char* kEntityName = EntityNameTexts[488];
+};
+struct IfcSite_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 489;
+  static constexpr const char* kEntityName = EntityNameTexts[489];
+};
+struct IfcSIUnit_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 490;
+  static constexpr const char* kEntityName = EntityNameTexts[490];
+};
+struct IfcSlab_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 491;
+  static constexpr const char* kEntityName = EntityNameTexts[491];
+};
+struct IfcSlabType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 492;
+  static constexpr const char* kEntityName = EntityNameTexts[492];
+};
+struct IfcSlippageConnectionCondition_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 493;
+  static constexpr const char* kEntityName = EntityNameTexts[493];
+};
+struct IfcSolidModel_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 494;
+  static constexpr const char* kEntityName = EntityNameTexts[494];
+};
+struct IfcSoundProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 495;
+  static constexpr const char* kEntityName = EntityNameTexts[495];
+};
+struct IfcSoundValue_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 496;
+  static constexpr const char* kEntityName = EntityNameTexts[496];
+};
+struct IfcSpace_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 497;
+  static constexpr const char* kEntityName = EntityNameTexts[497];
+};
+struct IfcSpaceHeaterType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 498;
+  static constexpr const char* kEntityName = EntityNameTexts[498];
+};
+struct IfcSpaceProgram_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 499;
+  static constexpr const char* kEntityName = EntityNameTexts[499];
+};
+struct IfcSpaceThermalLoadProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 500;
+  static constexpr const char* kEntityName = EntityNameTexts[500];
+};
+struct IfcSpatialStructureElement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 501;
+  static constexpr const char* kEntityName = EntityNameTexts[501];
+};
+struct IfcStackTerminalType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 502;
+  static constexpr const char* kEntityName = EntityNameTexts[502];
+};
+struct IfcStair_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 503;
+  static constexpr const char* kEntityName = EntityNameTexts[503];
+};
+struct IfcStairFlight_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 504;
+  static constexpr const char* kEntityName = EntityNameTexts[504];
+};
+struct IfcStairFlightType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 505;
+  static constexpr const char* kEntityName = EntityNameTexts[505];
+};
+struct IfcStructuralAction_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 506;
+  static constexpr const char* kEntityName = EntityNameTexts[506];
+};
+struct IfcStructuralActivity_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 507;
+  static constexpr const char* kEntityName = EntityNameTexts[507];
+};
+struct IfcStructuralAnalysisModel_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 508;
+  static constexpr const char* kEntityName = EntityNameTexts[508];
+};
+struct IfcStructuralConnection_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 509;
+  static constexpr const char* kEntityName = EntityNameTexts[509];
+};
+struct IfcStructuralConnectionCondition_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 510;
+  static constexpr const char* kEntityName = EntityNameTexts[510];
+};
+struct IfcStructuralCurveConnection_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 511;
+  static constexpr const char* kEntityName = EntityNameTexts[511];
+};
+struct IfcStructuralCurveMember_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 512;
+  static constexpr const char* kEntityName = EntityNameTexts[512];
+};
+struct IfcStructuralCurveMemberVarying_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 513;
+  static constexpr const char* kEntityName = EntityNameTexts[513];
+};
+struct IfcStructuralItem_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 514;
+  static constexpr const char* kEntityName = EntityNameTexts[514];
+};
+struct IfcStructuralLinearAction_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 515;
+  static constexpr const char* kEntityName = EntityNameTexts[515];
+};
+struct IfcStructuralLinearActionVarying_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 516;
+  static constexpr const char* kEntityName = EntityNameTexts[516];
+};
+struct IfcStructuralLoad_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 517;
+  static constexpr const char* kEntityName = EntityNameTexts[517];
+};
+struct IfcStructuralLoadGroup_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 518;
+  static constexpr const char* kEntityName = EntityNameTexts[518];
+};
+struct IfcStructuralLoadLinearForce_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 519;
+  static constexpr const char* kEntityName = EntityNameTexts[519];
+};
+struct IfcStructuralLoadPlanarForce_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 520;
+  static constexpr const char* kEntityName = EntityNameTexts[520];
+};
+struct IfcStructuralLoadSingleDisplacement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 521;
+  static constexpr const char* kEntityName = EntityNameTexts[521];
+};
+struct IfcStructuralLoadSingleDisplacementDistortion_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 522;
+  static constexpr const char* kEntityName = EntityNameTexts[522];
+};
+struct IfcStructuralLoadSingleForce_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 523;
+  static constexpr const char* kEntityName = EntityNameTexts[523];
+};
+struct IfcStructuralLoadSingleForceWarping_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 524;
+  static constexpr const char* kEntityName = EntityNameTexts[524];
+};
+struct IfcStructuralLoadStatic_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 525;
+  static constexpr const char* kEntityName = EntityNameTexts[525];
+};
+struct IfcStructuralLoadTemperature_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 526;
+  static constexpr const char* kEntityName = EntityNameTexts[526];
+};
+struct IfcStructuralMember_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 527;
+  static constexpr const char* kEntityName = EntityNameTexts[527];
+};
+struct IfcStructuralPlanarAction_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 528;
+  static constexpr const char* kEntityName = EntityNameTexts[528];
+};
+struct IfcStructuralPlanarActionVarying_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 529;
+  static constexpr const char* kEntityName = EntityNameTexts[529];
+};
+struct IfcStructuralPointAction_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 530;
+  static constexpr const char* kEntityName = EntityNameTexts[530];
+};
+struct IfcStructuralPointConnection_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 531;
+  static constexpr const char* kEntityName = EntityNameTexts[531];
+};
+struct IfcStructuralPointReaction_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 532;
+  static constexpr const char* kEntityName = EntityNameTexts[532];
+};
+struct IfcStructuralProfileProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 533;
+  static constexpr const char* kEntityName = EntityNameTexts[533];
+};
+struct IfcStructuralReaction_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 534;
+  static constexpr const char* kEntityName = EntityNameTexts[534];
+};
+struct IfcStructuralResultGroup_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 535;
+  static constexpr const char* kEntityName = EntityNameTexts[535];
+};
+struct IfcStructuralSteelProfileProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 536;
+  static constexpr const char* kEntityName = EntityNameTexts[536];
+};
+struct IfcStructuralSurfaceConnection_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 537;
+  static constexpr const char* kEntityName = EntityNameTexts[537];
+};
+struct IfcStructuralSurfaceMember_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 538;
+  static constexpr const char* kEntityName = EntityNameTexts[538];
+};
+struct IfcStructuralSurfaceMemberVarying_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 539;
+  static constexpr const char* kEntityName = EntityNameTexts[539];
+};
+struct IfcStructuredDimensionCallout_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 540;
+  static constexpr const char* kEntityName = EntityNameTexts[540];
+};
+struct IfcStyledItem_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 541;
+  static constexpr const char* kEntityName = EntityNameTexts[541];
+};
+struct IfcStyledRepresentation_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 542;
+  static constexpr const char* kEntityName = EntityNameTexts[542];
+};
+struct IfcSubContractResource_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 543;
+  static constexpr const char* kEntityName = EntityNameTexts[543];
+};
+struct IfcSubedge_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 544;
+  static constexpr const char* kEntityName = EntityNameTexts[544];
+};
+struct IfcSurface_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 545;
+  static constexpr const char* kEntityName = EntityNameTexts[545];
+};
+struct IfcSurfaceCurveSweptAreaSolid_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 546;
+  static constexpr const char* kEntityName = EntityNameTexts[546];
+};
+struct IfcSurfaceOfLinearExtrusion_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 547;
+  static constexpr const char* kEntityName = EntityNameTexts[547];
+};
+struct IfcSurfaceOfRevolution_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 548;
+  static constexpr const char* kEntityName = EntityNameTexts[548];
+};
+struct IfcSurfaceStyle_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 549;
+  static constexpr const char* kEntityName = EntityNameTexts[549];
+};
+struct IfcSurfaceStyleLighting_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 550;
+  static constexpr const char* kEntityName = EntityNameTexts[550];
+};
+struct IfcSurfaceStyleRefraction_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 551;
+  static constexpr const char* kEntityName = EntityNameTexts[551];
+};
+struct IfcSurfaceStyleRendering_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 552;
+  static constexpr const char* kEntityName = EntityNameTexts[552];
+};
+struct IfcSurfaceStyleShading_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 553;
+  static constexpr const char* kEntityName = EntityNameTexts[553];
+};
+struct IfcSurfaceStyleWithTextures_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 554;
+  static constexpr const char* kEntityName = EntityNameTexts[554];
+};
+struct IfcSurfaceTexture_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 555;
+  static constexpr const char* kEntityName = EntityNameTexts[555];
+};
+struct IfcSweptAreaSolid_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 556;
+  static constexpr const char* kEntityName = EntityNameTexts[556];
+};
+struct IfcSweptDiskSolid_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 557;
+  static constexpr const char* kEntityName = EntityNameTexts[557];
+};
+struct IfcSweptSurface_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 558;
+  static constexpr const char* kEntityName = EntityNameTexts[558];
+};
+struct IfcSwitchingDeviceType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 559;
+  static constexpr const char* kEntityName = EntityNameTexts[559];
+};
+struct IfcSymbolStyle_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 560;
+  static constexpr const char* kEntityName = EntityNameTexts[560];
+};
+struct IfcSystem_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 561;
+  static constexpr const char* kEntityName = EntityNameTexts[561];
+};
+struct IfcSystemFurnitureElementType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 562;
+  static constexpr const char* kEntityName = EntityNameTexts[562];
+};
+struct IfcTable_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 563;
+  static constexpr const char* kEntityName = EntityNameTexts[563];
+};
+struct IfcTableRow_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 564;
+  static constexpr const char* kEntityName = EntityNameTexts[564];
+};
+struct IfcTankType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 565;
+  static constexpr const char* kEntityName = EntityNameTexts[565];
+};
+struct IfcTask_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 566;
+  static constexpr const char* kEntityName = EntityNameTexts[566];
+};
+struct IfcTelecomAddress_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 567;
+  static constexpr const char* kEntityName = EntityNameTexts[567];
+};
+struct IfcTendon_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 568;
+  static constexpr const char* kEntityName = EntityNameTexts[568];
+};
+struct IfcTendonAnchor_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 569;
+  static constexpr const char* kEntityName = EntityNameTexts[569];
+};
+struct IfcTerminatorSymbol_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 570;
+  static constexpr const char* kEntityName = EntityNameTexts[570];
+};
+struct IfcTextLiteral_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 571;
+  static constexpr const char* kEntityName = EntityNameTexts[571];
+};
+struct IfcTextLiteralWithExtent_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 572;
+  static constexpr const char* kEntityName = EntityNameTexts[572];
+};
+struct IfcTextStyle_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 573;
+  static constexpr const char* kEntityName = EntityNameTexts[573];
+};
+struct IfcTextStyleWithBoxCharacteristics_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 574;
+  static constexpr const char* kEntityName = EntityNameTexts[574];
+};
+struct IfcTextStyleWithMirror_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 575;
+  static constexpr const char* kEntityName = EntityNameTexts[575];
+};
+struct IfcTextStyleWithSpacing_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 576;
+  static constexpr const char* kEntityName = EntityNameTexts[576];
+};
+struct IfcTextureCoordinate_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 577;
+  static constexpr const char* kEntityName = EntityNameTexts[577];
+};
+struct IfcTextureCoordinateGenerator_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 578;
+  static constexpr const char* kEntityName = EntityNameTexts[578];
+};
+struct IfcTextureMap_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 579;
+  static constexpr const char* kEntityName = EntityNameTexts[579];
+};
+struct IfcTextureVertex_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 580;
+  static constexpr const char* kEntityName = EntityNameTexts[580];
+};
+struct IfcThermalMaterialProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 581;
+  static constexpr const char* kEntityName = EntityNameTexts[581];
+};
+struct IfcTimeSeries_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 582;
+  static constexpr const char* kEntityName = EntityNameTexts[582];
+};
+struct IfcTimeSeriesReferenceRelationship_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 583;
+  static constexpr const char* kEntityName = EntityNameTexts[583];
+};
+struct IfcTimeSeriesSchedule_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 584;
+  static constexpr const char* kEntityName = EntityNameTexts[584];
+};
+struct IfcTimeSeriesValue_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 585;
+  static constexpr const char* kEntityName = EntityNameTexts[585];
+};
+struct IfcTopologicalRepresentationItem_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 586;
+  static constexpr const char* kEntityName = EntityNameTexts[586];
+};
+struct IfcTopologyRepresentation_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 587;
+  static constexpr const char* kEntityName = EntityNameTexts[587];
+};
+struct IfcTransformerType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 588;
+  static constexpr const char* kEntityName = EntityNameTexts[588];
+};
+struct IfcTransportElement_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 589;
+  static constexpr const char* kEntityName = EntityNameTexts[589];
+};
+struct IfcTransportElementType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 590;
+  static constexpr const char* kEntityName = EntityNameTexts[590];
+};
+struct IfcTrapeziumProfileDef_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 591;
+  static constexpr const char* kEntityName = EntityNameTexts[591];
+};
+struct IfcTrimmedCurve_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 592;
+  static constexpr const char* kEntityName = EntityNameTexts[592];
+};
+struct IfcTShapeProfileDef_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 593;
+  static constexpr const char* kEntityName = EntityNameTexts[593];
+};
+struct IfcTubeBundleType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 594;
+  static constexpr const char* kEntityName = EntityNameTexts[594];
+};
+struct IfcTwoDirectionRepeatFactor_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 595;
+  static constexpr const char* kEntityName = EntityNameTexts[595];
+};
+struct IfcTypeObject_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 596;
+  static constexpr const char* kEntityName = EntityNameTexts[596];
+};
+struct IfcTypeProduct_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 597;
+  static constexpr const char* kEntityName = EntityNameTexts[597];
+};
+struct IfcUnitaryEquipmentType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 598;
+  static constexpr const char* kEntityName = EntityNameTexts[598];
+};
+struct IfcUnitAssignment_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 599;
+  static constexpr const char* kEntityName = EntityNameTexts[599];
+};
+struct IfcUShapeProfileDef_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 600;
+  static constexpr const char* kEntityName = EntityNameTexts[600];
+};
+struct IfcValveType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 601;
+  static constexpr const char* kEntityName = EntityNameTexts[601];
+};
+struct IfcVector_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 602;
+  static constexpr const char* kEntityName = EntityNameTexts[602];
+};
+struct IfcVertex_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 603;
+  static constexpr const char* kEntityName = EntityNameTexts[603];
+};
+struct IfcVertexBasedTextureMap_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 604;
+  static constexpr const char* kEntityName = EntityNameTexts[604];
+};
+struct IfcVertexLoop_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 605;
+  static constexpr const char* kEntityName = EntityNameTexts[605];
+};
+struct IfcVertexPoint_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 606;
+  static constexpr const char* kEntityName = EntityNameTexts[606];
+};
+struct IfcVibrationIsolatorType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 607;
+  static constexpr const char* kEntityName = EntityNameTexts[607];
+};
+struct IfcVirtualGridIntersection_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 608;
+  static constexpr const char* kEntityName = EntityNameTexts[608];
+};
+struct IfcWall_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 609;
+  static constexpr const char* kEntityName = EntityNameTexts[609];
+};
+struct IfcWallStandardCase_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 610;
+  static constexpr const char* kEntityName = EntityNameTexts[610];
+};
+struct IfcWallType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 611;
+  static constexpr const char* kEntityName = EntityNameTexts[611];
+};
+struct IfcWasteTerminalType_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 612;
+  static constexpr const char* kEntityName = EntityNameTexts[612];
+};
+struct IfcWaterProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 613;
+  static constexpr const char* kEntityName = EntityNameTexts[613];
+};
+struct IfcWindow_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 614;
+  static constexpr const char* kEntityName = EntityNameTexts[614];
+};
+struct IfcWindowLiningProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 615;
+  static constexpr const char* kEntityName = EntityNameTexts[615];
+};
+struct IfcWindowPanelProperties_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 616;
+  static constexpr const char* kEntityName = EntityNameTexts[616];
+};
+struct IfcWindowStyle_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 617;
+  static constexpr const char* kEntityName = EntityNameTexts[617];
+};
+struct IfcWorkControl_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 618;
+  static constexpr const char* kEntityName = EntityNameTexts[618];
+};
+struct IfcWorkPlan_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 619;
+  static constexpr const char* kEntityName = EntityNameTexts[619];
+};
+struct IfcWorkSchedule_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 620;
+  static constexpr const char* kEntityName = EntityNameTexts[620];
+};
+struct IfcZone_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 621;
+  static constexpr const char* kEntityName = EntityNameTexts[621];
+};
+struct IfcZShapeProfileDef_Hnd : IfcHandle {
+  using IfcHandle::IfcHandle;
+  static constexpr int32_t kEntityIndex = 622;
+  static constexpr const char* kEntityName = EntityNameTexts[622];
 };
 
 // Attribute blocks: the own explicit attributes, in declaration order.

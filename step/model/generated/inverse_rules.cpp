@@ -6,283 +6,376 @@
 
 namespace ifc {
 
-// {holder, referrer, inverse, forward attribute, lower, upper, checked}
+// {holder, referrer, holder name, referrer name, inverse, forward attribute,
+//  lower, upper, checked}
 const IfcInverseRule InverseRules[kInverseKeyCount] = {
     // 0 IfcActor.IsActingUpon
-    {2, 422, "IsActingUpon", "RelatingActor",
+    {2, 422, "IfcActor", "IfcRelAssignsToActor",
+     "IsActingUpon", "RelatingActor",
      0, kInverseUnbounded, kInverseUnchecked},
     // 1 IfcAddress.OfPerson
-    {5, 335, "OfPerson", "Addresses",
+    {5, 335, "IfcAddress", "IfcPerson",
+     "OfPerson", "Addresses",
      0, kInverseUnbounded, kInverseUnchecked},
     // 2 IfcAddress.OfOrganization
-    {5, 325, "OfOrganization", "Addresses",
+    {5, 325, "IfcAddress", "IfcOrganization",
+     "OfOrganization", "Addresses",
      0, kInverseUnbounded, kInverseUnchecked},
     // 3 IfcAnnotation.ContainedInStructure
-    {11, 448, "ContainedInStructure", "RelatedElements",
+    {11, 448, "IfcAnnotation", "IfcRelContainedInSpatialStructure",
+     "ContainedInStructure", "RelatedElements",
      0, 1, kInverseBounded},
     // 4 IfcAppliedValue.ValuesReferenced
-    {20, 412, "ValuesReferenced", "ReferencingValues",
+    {20, 412, "IfcAppliedValue", "IfcReferencesValueDocument",
+     "ValuesReferenced", "ReferencingValues",
      0, kInverseUnbounded, kInverseUnchecked},
     // 5 IfcAppliedValue.ValueOfComponents
-    {20, 21, "ValueOfComponents", "ComponentOfTotal",
+    {20, 21, "IfcAppliedValue", "IfcAppliedValueRelationship",
+     "ValueOfComponents", "ComponentOfTotal",
      0, kInverseUnbounded, kInverseUnchecked},
     // 6 IfcAppliedValue.IsComponentIn
-    {20, 21, "IsComponentIn", "Components",
+    {20, 21, "IfcAppliedValue", "IfcAppliedValueRelationship",
+     "IsComponentIn", "Components",
      0, kInverseUnbounded, kInverseUnchecked},
     // 7 IfcApproval.Actors
-    {22, 23, "Actors", "Approval",
+    {22, 23, "IfcApproval", "IfcApprovalActorRelationship",
+     "Actors", "Approval",
      0, kInverseUnbounded, kInverseUnchecked},
     // 8 IfcApproval.IsRelatedWith
-    {22, 25, "IsRelatedWith", "RelatedApproval",
+    {22, 25, "IfcApproval", "IfcApprovalRelationship",
+     "IsRelatedWith", "RelatedApproval",
      0, kInverseUnbounded, kInverseUnchecked},
     // 9 IfcApproval.Relates
-    {22, 25, "Relates", "RelatingApproval",
+    {22, 25, "IfcApproval", "IfcApprovalRelationship",
+     "Relates", "RelatingApproval",
      0, kInverseUnbounded, kInverseUnchecked},
     // 10 IfcClassification.Contains
-    {74, 75, "Contains", "ItemOf",
+    {74, 75, "IfcClassification", "IfcClassificationItem",
+     "Contains", "ItemOf",
      0, kInverseUnbounded, kInverseUnchecked},
     // 11 IfcClassificationItem.IsClassifiedItemIn
-    {75, 76, "IsClassifiedItemIn", "RelatedItems",
+    {75, 76, "IfcClassificationItem", "IfcClassificationItemRelationship",
+     "IsClassifiedItemIn", "RelatedItems",
      0, 1, kInverseBounded},
     // 12 IfcClassificationItem.IsClassifyingItemIn
-    {75, 76, "IsClassifyingItemIn", "RelatingItem",
+    {75, 76, "IfcClassificationItem", "IfcClassificationItemRelationship",
+     "IsClassifyingItemIn", "RelatingItem",
      0, 1, kInverseBounded},
     // 13 IfcCompositeCurveSegment.UsingCurves
-    {88, 87, "UsingCurves", "Segments",
+    {88, 87, "IfcCompositeCurveSegment", "IfcCompositeCurve",
+     "UsingCurves", "Segments",
      1, kInverseUnbounded, kInverseBounded},
     // 14 IfcConstraint.PropertiesForConstraint
-    {101, 382, "PropertiesForConstraint", "RelatingConstraint",
+    {101, 382, "IfcConstraint", "IfcPropertyConstraintRelationship",
+     "PropertiesForConstraint", "RelatingConstraint",
      0, kInverseUnbounded, kInverseUnchecked},
     // 15 IfcConstraint.Aggregates
-    {101, 102, "Aggregates", "RelatingConstraint",
+    {101, 102, "IfcConstraint", "IfcConstraintAggregationRelationship",
+     "Aggregates", "RelatingConstraint",
      0, kInverseUnbounded, kInverseUnchecked},
     // 16 IfcConstraint.IsAggregatedIn
-    {101, 102, "IsAggregatedIn", "RelatedConstraints",
+    {101, 102, "IfcConstraint", "IfcConstraintAggregationRelationship",
+     "IsAggregatedIn", "RelatedConstraints",
      0, kInverseUnbounded, kInverseUnchecked},
     // 17 IfcControl.Controls
-    {108, 423, "Controls", "RelatingControl",
+    {108, 423, "IfcControl", "IfcRelAssignsToControl",
+     "Controls", "RelatingControl",
      0, kInverseUnbounded, kInverseUnchecked},
     // 18 IfcCovering.Covers
-    {117, 449, "Covers", "RelatedCoverings",
+    {117, 449, "IfcCovering", "IfcRelCoversBldgElements",
+     "Covers", "RelatedCoverings",
      0, 1, kInverseBounded},
     // 19 IfcDimensionCurve.AnnotatedBySymbols
-    {141, 570, "AnnotatedBySymbols", "AnnotatedCurve",
+    {141, 570, "IfcDimensionCurve", "IfcTerminatorSymbol",
+     "AnnotatedBySymbols", "AnnotatedCurve",
      0, 2, kInverseBounded},
     // 20 IfcDistributionControlElement.AssignedToFlowElement
-    {149, 455, "AssignedToFlowElement", "RelatedControlElements",
+    {149, 455, "IfcDistributionControlElement", "IfcRelFlowControlElements",
+     "AssignedToFlowElement", "RelatedControlElements",
      0, 1, kInverseBounded},
     // 21 IfcDistributionFlowElement.HasControlElements
-    {153, 455, "HasControlElements", "RelatingFlowElement",
+    {153, 455, "IfcDistributionFlowElement", "IfcRelFlowControlElements",
+     "HasControlElements", "RelatingFlowElement",
      0, 1, kInverseBounded},
     // 22 IfcDocumentInformation.IsPointedTo
-    {157, 158, "IsPointedTo", "RelatedDocuments",
+    {157, 158, "IfcDocumentInformation", "IfcDocumentInformationRelationship",
+     "IsPointedTo", "RelatedDocuments",
      0, kInverseUnbounded, kInverseUnchecked},
     // 23 IfcDocumentInformation.IsPointer
-    {157, 158, "IsPointer", "RelatingDocument",
+    {157, 158, "IfcDocumentInformation", "IfcDocumentInformationRelationship",
+     "IsPointer", "RelatingDocument",
      0, 1, kInverseBounded},
     // 24 IfcDocumentReference.ReferenceToDocument
-    {159, 157, "ReferenceToDocument", "DocumentReferences",
+    {159, 157, "IfcDocumentReference", "IfcDocumentInformation",
+     "ReferenceToDocument", "DocumentReferences",
      0, 1, kInverseBounded},
     // 25 IfcDraughtingCallout.IsRelatedFromCallout
-    {164, 165, "IsRelatedFromCallout", "RelatedDraughtingCallout",
+    {164, 165, "IfcDraughtingCallout", "IfcDraughtingCalloutRelationship",
+     "IsRelatedFromCallout", "RelatedDraughtingCallout",
      0, kInverseUnbounded, kInverseUnchecked},
     // 26 IfcDraughtingCallout.IsRelatedToCallout
-    {164, 165, "IsRelatedToCallout", "RelatingDraughtingCallout",
+    {164, 165, "IfcDraughtingCallout", "IfcDraughtingCalloutRelationship",
+     "IsRelatedToCallout", "RelatingDraughtingCallout",
      0, kInverseUnbounded, kInverseUnchecked},
     // 27 IfcElement.FillsVoids
-    {186, 454, "FillsVoids", "RelatedBuildingElement",
+    {186, 454, "IfcElement", "IfcRelFillsElement",
+     "FillsVoids", "RelatedBuildingElement",
      0, 1, kInverseBounded},
     // 28 IfcElement.ConnectedTo
-    {186, 441, "ConnectedTo", "RelatingElement",
+    {186, 441, "IfcElement", "IfcRelConnectsElements",
+     "ConnectedTo", "RelatingElement",
      0, kInverseUnbounded, kInverseUnchecked},
     // 29 IfcElement.HasCoverings
-    {186, 449, "HasCoverings", "RelatingBuildingElement",
+    {186, 449, "IfcElement", "IfcRelCoversBldgElements",
+     "HasCoverings", "RelatingBuildingElement",
      0, kInverseUnbounded, kInverseUnchecked},
     // 30 IfcElement.HasProjections
-    {186, 460, "HasProjections", "RelatingElement",
+    {186, 460, "IfcElement", "IfcRelProjectsElement",
+     "HasProjections", "RelatingElement",
      0, kInverseUnbounded, kInverseUnchecked},
     // 31 IfcElement.HasPorts
-    {186, 444, "HasPorts", "RelatedElement",
+    {186, 444, "IfcElement", "IfcRelConnectsPortToElement",
+     "HasPorts", "RelatedElement",
      0, kInverseUnbounded, kInverseUnchecked},
     // 32 IfcElement.HasOpenings
-    {186, 465, "HasOpenings", "RelatingBuildingElement",
+    {186, 465, "IfcElement", "IfcRelVoidsElement",
+     "HasOpenings", "RelatingBuildingElement",
      0, kInverseUnbounded, kInverseUnchecked},
     // 33 IfcElement.IsConnectionRealization
-    {186, 447, "IsConnectionRealization", "RealizingElements",
+    {186, 447, "IfcElement", "IfcRelConnectsWithRealizingElements",
+     "IsConnectionRealization", "RealizingElements",
      0, kInverseUnbounded, kInverseUnchecked},
     // 34 IfcElement.ProvidesBoundaries
-    {186, 464, "ProvidesBoundaries", "RelatedBuildingElement",
+    {186, 464, "IfcElement", "IfcRelSpaceBoundary",
+     "ProvidesBoundaries", "RelatedBuildingElement",
      0, kInverseUnbounded, kInverseUnchecked},
     // 35 IfcElement.ConnectedFrom
-    {186, 441, "ConnectedFrom", "RelatedElement",
+    {186, 441, "IfcElement", "IfcRelConnectsElements",
+     "ConnectedFrom", "RelatedElement",
      0, kInverseUnbounded, kInverseUnchecked},
     // 36 IfcElement.ContainedInStructure
-    {186, 448, "ContainedInStructure", "RelatedElements",
+    {186, 448, "IfcElement", "IfcRelContainedInSpatialStructure",
+     "ContainedInStructure", "RelatedElements",
      0, 1, kInverseBounded},
     // 37 IfcFeatureElementAddition.ProjectsElements
-    {222, 460, "ProjectsElements", "RelatedFeatureElement",
+    {222, 460, "IfcFeatureElementAddition", "IfcRelProjectsElement",
+     "ProjectsElements", "RelatedFeatureElement",
      0, kInverseUnbounded, kInverseSingle},
     // 38 IfcFeatureElementSubtraction.VoidsElements
-    {223, 465, "VoidsElements", "RelatedOpeningElement",
+    {223, 465, "IfcFeatureElementSubtraction", "IfcRelVoidsElement",
+     "VoidsElements", "RelatedOpeningElement",
      0, kInverseUnbounded, kInverseSingle},
     // 39 IfcGrid.ContainedInStructure
-    {261, 448, "ContainedInStructure", "RelatedElements",
+    {261, 448, "IfcGrid", "IfcRelContainedInSpatialStructure",
+     "ContainedInStructure", "RelatedElements",
      0, 1, kInverseBounded},
     // 40 IfcGroup.IsGroupedBy
-    {264, 424, "IsGroupedBy", "RelatingGroup",
+    {264, 424, "IfcGroup", "IfcRelAssignsToGroup",
+     "IsGroupedBy", "RelatingGroup",
      0, kInverseUnbounded, kInverseSingle},
     // 41 IfcLibraryReference.ReferenceIntoLibrary
-    {277, 276, "ReferenceIntoLibrary", "LibraryReference",
+    {277, 276, "IfcLibraryReference", "IfcLibraryInformation",
+     "ReferenceIntoLibrary", "LibraryReference",
      0, 1, kInverseBounded},
     // 42 IfcMaterial.ClassifiedAs
-    {295, 296, "ClassifiedAs", "ClassifiedMaterial",
+    {295, 296, "IfcMaterial", "IfcMaterialClassificationRelationship",
+     "ClassifiedAs", "ClassifiedMaterial",
      0, 1, kInverseBounded},
     // 43 IfcMaterialLayer.ToMaterialLayerSet
-    {297, 298, "ToMaterialLayerSet", "MaterialLayers",
+    {297, 298, "IfcMaterialLayer", "IfcMaterialLayerSet",
+     "ToMaterialLayerSet", "MaterialLayers",
      0, kInverseUnbounded, kInverseSingle},
     // 44 IfcObject.IsDefinedBy
-    {314, 451, "IsDefinedBy", "RelatedObjects",
+    {314, 451, "IfcObject", "IfcRelDefines",
+     "IsDefinedBy", "RelatedObjects",
      0, kInverseUnbounded, kInverseUnchecked},
     // 45 IfcObject.HasAssociations
-    {314, 429, "HasAssociations", "RelatedObjects",
+    {314, 429, "IfcObject", "IfcRelAssociates",
+     "HasAssociations", "RelatedObjects",
      0, kInverseUnbounded, kInverseUnchecked},
     // 46 IfcObject.HasAssignments
-    {314, 420, "HasAssignments", "RelatedObjects",
+    {314, 420, "IfcObject", "IfcRelAssigns",
+     "HasAssignments", "RelatedObjects",
      0, kInverseUnbounded, kInverseUnchecked},
     // 47 IfcObject.Decomposes
-    {314, 450, "Decomposes", "RelatedObjects",
+    {314, 450, "IfcObject", "IfcRelDecomposes",
+     "Decomposes", "RelatedObjects",
      0, 1, kInverseBounded},
     // 48 IfcObject.IsDecomposedBy
-    {314, 450, "IsDecomposedBy", "RelatingObject",
+    {314, 450, "IfcObject", "IfcRelDecomposes",
+     "IsDecomposedBy", "RelatingObject",
      0, kInverseUnbounded, kInverseUnchecked},
     // 49 IfcObjectPlacement.ReferencedByPlacements
-    {316, 289, "ReferencedByPlacements", "PlacementRelTo",
+    {316, 289, "IfcObjectPlacement", "IfcLocalPlacement",
+     "ReferencedByPlacements", "PlacementRelTo",
      0, kInverseUnbounded, kInverseUnchecked},
     // 50 IfcOpeningElement.HasFillings
-    {321, 454, "HasFillings", "RelatingOpeningElement",
+    {321, 454, "IfcOpeningElement", "IfcRelFillsElement",
+     "HasFillings", "RelatingOpeningElement",
      0, kInverseUnbounded, kInverseUnchecked},
     // 51 IfcOrganization.IsRelatedBy
-    {325, 326, "IsRelatedBy", "RelatedOrganizations",
+    {325, 326, "IfcOrganization", "IfcOrganizationRelationship",
+     "IsRelatedBy", "RelatedOrganizations",
      0, kInverseUnbounded, kInverseUnchecked},
     // 52 IfcOrganization.Relates
-    {325, 326, "Relates", "RelatingOrganization",
+    {325, 326, "IfcOrganization", "IfcOrganizationRelationship",
+     "Relates", "RelatingOrganization",
      0, kInverseUnbounded, kInverseUnchecked},
     // 53 IfcOrganization.Engages
-    {325, 336, "Engages", "TheOrganization",
+    {325, 336, "IfcOrganization", "IfcPersonAndOrganization",
+     "Engages", "TheOrganization",
      0, kInverseUnbounded, kInverseUnchecked},
     // 54 IfcPerson.EngagedIn
-    {335, 336, "EngagedIn", "ThePerson",
+    {335, 336, "IfcPerson", "IfcPersonAndOrganization",
+     "EngagedIn", "ThePerson",
      0, kInverseUnbounded, kInverseUnchecked},
     // 55 IfcPort.ContainedIn
-    {354, 444, "ContainedIn", "RelatingPort",
+    {354, 444, "IfcPort", "IfcRelConnectsPortToElement",
+     "ContainedIn", "RelatingPort",
      0, kInverseUnbounded, kInverseSingle},
     // 56 IfcPort.ConnectedFrom
-    {354, 443, "ConnectedFrom", "RelatedPort",
+    {354, 443, "IfcPort", "IfcRelConnectsPorts",
+     "ConnectedFrom", "RelatedPort",
      0, 1, kInverseBounded},
     // 57 IfcPort.ConnectedTo
-    {354, 443, "ConnectedTo", "RelatingPort",
+    {354, 443, "IfcPort", "IfcRelConnectsPorts",
+     "ConnectedTo", "RelatingPort",
      0, 1, kInverseBounded},
     // 58 IfcProcess.OperatesOn
-    {368, 425, "OperatesOn", "RelatingProcess",
+    {368, 425, "IfcProcess", "IfcRelAssignsToProcess",
+     "OperatesOn", "RelatingProcess",
      0, kInverseUnbounded, kInverseUnchecked},
     // 59 IfcProcess.IsSuccessorFrom
-    {368, 462, "IsSuccessorFrom", "RelatedProcess",
+    {368, 462, "IfcProcess", "IfcRelSequence",
+     "IsSuccessorFrom", "RelatedProcess",
      0, kInverseUnbounded, kInverseUnchecked},
     // 60 IfcProcess.IsPredecessorTo
-    {368, 462, "IsPredecessorTo", "RelatingProcess",
+    {368, 462, "IfcProcess", "IfcRelSequence",
+     "IsPredecessorTo", "RelatingProcess",
      0, kInverseUnbounded, kInverseUnchecked},
     // 61 IfcProduct.ReferencedBy
-    {369, 426, "ReferencedBy", "RelatingProduct",
+    {369, 426, "IfcProduct", "IfcRelAssignsToProduct",
+     "ReferencedBy", "RelatingProduct",
      0, kInverseUnbounded, kInverseUnchecked},
     // 62 IfcProductDefinitionShape.HasShapeAspects
-    {370, 485, "HasShapeAspects", "PartOfProductDefinitionShape",
+    {370, 485, "IfcProductDefinitionShape", "IfcShapeAspect",
+     "HasShapeAspects", "PartOfProductDefinitionShape",
      0, kInverseUnbounded, kInverseUnchecked},
     // 63 IfcProperty.PropertyForDependance
-    {380, 384, "PropertyForDependance", "DependingProperty",
+    {380, 384, "IfcProperty", "IfcPropertyDependencyRelationship",
+     "PropertyForDependance", "DependingProperty",
      0, kInverseUnbounded, kInverseUnchecked},
     // 64 IfcProperty.PropertyDependsOn
-    {380, 384, "PropertyDependsOn", "DependantProperty",
+    {380, 384, "IfcProperty", "IfcPropertyDependencyRelationship",
+     "PropertyDependsOn", "DependantProperty",
      0, kInverseUnbounded, kInverseUnchecked},
     // 65 IfcProperty.PartOfComplex
-    {380, 86, "PartOfComplex", "HasProperties",
+    {380, 86, "IfcProperty", "IfcComplexProperty",
+     "PartOfComplex", "HasProperties",
      0, 1, kInverseBounded},
     // 66 IfcPropertyDefinition.HasAssociations
-    {383, 429, "HasAssociations", "RelatedObjects",
+    {383, 429, "IfcPropertyDefinition", "IfcRelAssociates",
+     "HasAssociations", "RelatedObjects",
      0, kInverseUnbounded, kInverseUnchecked},
     // 67 IfcPropertySetDefinition.PropertyDefinitionOf
-    {390, 452, "PropertyDefinitionOf", "RelatingPropertyDefinition",
+    {390, 452, "IfcPropertySetDefinition", "IfcRelDefinesByProperties",
+     "PropertyDefinitionOf", "RelatingPropertyDefinition",
      0, 1, kInverseBounded},
     // 68 IfcPropertySetDefinition.DefinesType
-    {390, 596, "DefinesType", "HasPropertySets",
+    {390, 596, "IfcPropertySetDefinition", "IfcTypeObject",
+     "DefinesType", "HasPropertySets",
      0, 1, kInverseBounded},
     // 69 IfcRepresentation.OfProductRepresentation
-    {466, 371, "OfProductRepresentation", "Representations",
+    {466, 371, "IfcRepresentation", "IfcProductRepresentation",
+     "OfProductRepresentation", "Representations",
      0, 1, kInverseBounded},
     // 70 IfcRepresentationContext.RepresentationsInContext
-    {467, 466, "RepresentationsInContext", "ContextOfItems",
+    {467, 466, "IfcRepresentationContext", "IfcRepresentation",
+     "RepresentationsInContext", "ContextOfItems",
      0, kInverseUnbounded, kInverseUnchecked},
     // 71 IfcRepresentationMap.MapUsage
-    {469, 294, "MapUsage", "MappingSource",
+    {469, 294, "IfcRepresentationMap", "IfcMappedItem",
+     "MapUsage", "MappingSource",
      0, kInverseUnbounded, kInverseUnchecked},
     // 72 IfcResource.ResourceOf
-    {470, 428, "ResourceOf", "RelatingResource",
+    {470, 428, "IfcResource", "IfcRelAssignsToResource",
+     "ResourceOf", "RelatingResource",
      0, kInverseUnbounded, kInverseUnchecked},
     // 73 IfcScheduleTimeControl.ScheduleTimeControlAssigned
-    {478, 421, "ScheduleTimeControlAssigned", "TimeForTask",
+    {478, 421, "IfcScheduleTimeControl", "IfcRelAssignsTasks",
+     "ScheduleTimeControlAssigned", "TimeForTask",
      0, kInverseUnbounded, kInverseSingle},
     // 74 IfcShapeRepresentation.OfShapeAspect
-    {486, 485, "OfShapeAspect", "ShapeRepresentations",
+    {486, 485, "IfcShapeRepresentation", "IfcShapeAspect",
+     "OfShapeAspect", "ShapeRepresentations",
      0, 1, kInverseBounded},
     // 75 IfcSpace.BoundedBy
-    {497, 464, "BoundedBy", "RelatingSpace",
+    {497, 464, "IfcSpace", "IfcRelSpaceBoundary",
+     "BoundedBy", "RelatingSpace",
      0, kInverseUnbounded, kInverseUnchecked},
     // 76 IfcSpaceProgram.HasInteractionReqsFrom
-    {499, 456, "HasInteractionReqsFrom", "RelatedSpaceProgram",
+    {499, 456, "IfcSpaceProgram", "IfcRelInteractionRequirements",
+     "HasInteractionReqsFrom", "RelatedSpaceProgram",
      0, kInverseUnbounded, kInverseUnchecked},
     // 77 IfcSpaceProgram.HasInteractionReqsTo
-    {499, 456, "HasInteractionReqsTo", "RelatingSpaceProgram",
+    {499, 456, "IfcSpaceProgram", "IfcRelInteractionRequirements",
+     "HasInteractionReqsTo", "RelatingSpaceProgram",
      0, kInverseUnbounded, kInverseUnchecked},
     // 78 IfcSpatialStructureElement.ServicedBySystems
-    {501, 463, "ServicedBySystems", "RelatedBuildings",
+    {501, 463, "IfcSpatialStructureElement", "IfcRelServicesBuildings",
+     "ServicedBySystems", "RelatedBuildings",
      0, kInverseUnbounded, kInverseUnchecked},
     // 79 IfcSpatialStructureElement.ContainsElements
-    {501, 448, "ContainsElements", "RelatingStructure",
+    {501, 448, "IfcSpatialStructureElement", "IfcRelContainedInSpatialStructure",
+     "ContainsElements", "RelatingStructure",
      0, kInverseUnbounded, kInverseUnchecked},
     // 80 IfcStructuralActivity.AssignedToStructuralItem
-    {507, 445, "AssignedToStructuralItem", "RelatedStructuralActivity",
+    {507, 445, "IfcStructuralActivity", "IfcRelConnectsStructuralActivity",
+     "AssignedToStructuralItem", "RelatedStructuralActivity",
      0, kInverseUnbounded, kInverseSingle},
     // 81 IfcStructuralConnection.ConnectsStructuralMembers
-    {509, 446, "ConnectsStructuralMembers", "RelatedStructuralConnection",
+    {509, 446, "IfcStructuralConnection", "IfcRelConnectsStructuralMember",
+     "ConnectsStructuralMembers", "RelatedStructuralConnection",
      1, kInverseUnbounded, kInverseBounded},
     // 82 IfcStructuralLoadGroup.SourceOfResultGroup
-    {518, 535, "SourceOfResultGroup", "ResultForLoadGroup",
+    {518, 535, "IfcStructuralLoadGroup", "IfcStructuralResultGroup",
+     "SourceOfResultGroup", "ResultForLoadGroup",
      0, 1, kInverseBounded},
     // 83 IfcStructuralLoadGroup.LoadGroupFor
-    {518, 508, "LoadGroupFor", "LoadedBy",
+    {518, 508, "IfcStructuralLoadGroup", "IfcStructuralAnalysisModel",
+     "LoadGroupFor", "LoadedBy",
      0, kInverseUnbounded, kInverseUnchecked},
     // 84 IfcStructuralMember.ConnectedBy
-    {527, 446, "ConnectedBy", "RelatingStructuralMember",
+    {527, 446, "IfcStructuralMember", "IfcRelConnectsStructuralMember",
+     "ConnectedBy", "RelatingStructuralMember",
      0, kInverseUnbounded, kInverseUnchecked},
     // 85 IfcStructuralReaction.Causes
-    {534, 506, "Causes", "CausedBy",
+    {534, 506, "IfcStructuralReaction", "IfcStructuralAction",
+     "Causes", "CausedBy",
      0, kInverseUnbounded, kInverseUnchecked},
     // 86 IfcStructuralResultGroup.ResultGroupFor
-    {535, 508, "ResultGroupFor", "HasResults",
+    {535, 508, "IfcStructuralResultGroup", "IfcStructuralAnalysisModel",
+     "ResultGroupFor", "HasResults",
      0, 1, kInverseBounded},
     // 87 IfcSystem.ServicesBuildings
-    {561, 463, "ServicesBuildings", "RelatingSystem",
+    {561, 463, "IfcSystem", "IfcRelServicesBuildings",
+     "ServicesBuildings", "RelatingSystem",
      0, 1, kInverseBounded},
     // 88 IfcTableRow.OfTable
-    {564, 563, "OfTable", "Rows",
+    {564, 563, "IfcTableRow", "IfcTable",
+     "OfTable", "Rows",
      0, kInverseUnbounded, kInverseSingle},
     // 89 IfcTimeSeries.DocumentedBy
-    {582, 583, "DocumentedBy", "ReferencedTimeSeries",
+    {582, 583, "IfcTimeSeries", "IfcTimeSeriesReferenceRelationship",
+     "DocumentedBy", "ReferencedTimeSeries",
      0, 1, kInverseBounded},
     // 90 IfcTypeObject.ObjectTypeOf
-    {596, 453, "ObjectTypeOf", "RelatingType",
+    {596, 453, "IfcTypeObject", "IfcRelDefinesByType",
+     "ObjectTypeOf", "RelatingType",
      0, 1, kInverseBounded},
     // 91 IfcStructuralItem.AssignedStructuralActivity
-    {514, 445, "AssignedStructuralActivity", "RelatingElement",
+    {514, 445, "IfcStructuralItem", "IfcRelConnectsStructuralActivity",
+     "AssignedStructuralActivity", "RelatingElement",
      0, kInverseUnbounded, kInverseUnchecked},
 };
 

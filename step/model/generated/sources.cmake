@@ -3,11 +3,25 @@
 # Do not edit: change the generator and regenerate.
 
 set(PL_STEP_MODEL_GENERATED_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/block_fields.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/block_lifecycle_000_127.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/block_lifecycle_128_255.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/block_lifecycle_256_383.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/block_lifecycle_384_511.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/block_lifecycle_512_622.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/block_lifecycle_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/descriptors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inverse_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/name_tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/select_types.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/validate_table.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/validators_000_127.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/validators_128_255.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/validators_256_383.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/validators_384_511.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/validators_512_622.cpp
 )
 set(PL_STEP_MODEL_GENERATED_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/block_field_offsets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reference_model_32.cpp
 )

@@ -1,54 +1,34 @@
-// Block accessors on layouts built by the layout rule with native block sizes.
+// Block accessors on layouts built by the layout rule with native block sizes,
+// and what they ask of the instance's owner.
 
 #include "step/model/model.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
-#include "step/model/tests/schema_test_support.h"
+#include "step/model/tests/instance_arena.h"
 
 namespace ifc {
 namespace {
 
-// A simple instance of one entity type: its chain's blocks by the layout rule,
-// each block placed at the next multiple of 8 with the descriptors' sizes.
-struct SimpleInstance {
-  std::vector<int32_t> offsets = std::vector<int32_t>(kEntityCount, -1);
-  IfcLayout layout;
-  std::vector<unsigned char> data;
-  IfcInstance instance;
-
-  explicit SimpleInstance(int entity) {
-    int chain[16];
-    const int n = test::ChainOf(entity, chain);
-    layout.offsets = offsets.data();
-    layout.leaf = entity;
-    for (int i = 0; i < n; ++i) {
-      layout.dataSize = (layout.dataSize + 7) / 8 * 8;
-      offsets[static_cast<std::size_t>(chain[i])] = layout.dataSize;
-      layout.dataSize += EntityDescriptors[chain[i]].blockSize;
-      ++layout.blockCount;
-    }
-    data.resize(static_cast<std::size_t>(layout.dataSize) + 8);
-    instance.layout = &layout;
-    instance.body = data.data();
-  }
-};
+using test::InstanceArena;
 
 TEST(BlockAccess, BlocksLieInsideTheDataBlockAtTheLayoutOffsets) {
-  SimpleInstance wall(kIfcWall);
-  auto* base = static_cast<unsigned char*>(wall.instance.body);
-  EXPECT_EQ(reinterpret_cast<unsigned char*>(GetIfcRootBlock(wall.instance)), base + 8);
+  InstanceArena arena;
+  IfcInstance& wall = arena.Simple(kIfcWall);
+  auto* base = static_cast<unsigned char*>(wall.body);
+  EXPECT_EQ(reinterpret_cast<unsigned char*>(GetIfcRootBlock(wall)), base + 8);
   for (int e = 0; e < kUserDefinedEntity; ++e) {
-    SimpleInstance simple(e);
+    IfcInstance& simple = arena.Simple(e);
     int chain[16];
     const int n = test::ChainOf(e, chain);
     for (int i = 0; i < n; ++i) {
-      auto* block = static_cast<unsigned char*>(BlockAddress(simple.instance, chain[i]));
+      auto* block = static_cast<unsigned char*>(BlockAddress(simple, chain[i]));
       ASSERT_NE(block, nullptr);
       EXPECT_LE(block + EntityDescriptors[chain[i]].blockSize,
-                static_cast<unsigned char*>(simple.instance.body) + simple.layout.dataSize)
+                static_cast<unsigned char*>(simple.body) + simple.layout->dataSize)
           << "a block ends inside the data block: " << EntityDescriptors[e].name;
     }
   }
@@ -56,31 +36,87 @@ TEST(BlockAccess, BlocksLieInsideTheDataBlockAtTheLayoutOffsets) {
 
 #ifdef NDEBUG
 TEST(BlockAccess, AbsentEntityGivesNullNotAnAddressOutsideTheBody) {
-  SimpleInstance wall(kIfcWall);
-  EXPECT_EQ(GetIfcSiteBlock(wall.instance), nullptr);
-  EXPECT_EQ(BlockAddress(wall.instance, kUserDefinedEntity), nullptr);
+  InstanceArena arena;
+  IfcInstance& wall = arena.Simple(kIfcWall);
+  EXPECT_EQ(GetIfcSiteBlock(wall), nullptr);
+  EXPECT_EQ(BlockAddress(wall, kUserDefinedEntity), nullptr);
   IfcInstance placeholder;
   EXPECT_EQ(GetIfcRootBlock(placeholder), nullptr);
 }
 #else
 TEST(BlockAccessDeathTest, AbsentEntityStopsADebuggingBuild) {
-  SimpleInstance wall(kIfcWall);
-  EXPECT_DEATH((void)GetIfcSiteBlock(wall.instance), "does not hold");
+  InstanceArena arena;
+  IfcInstance& wall = arena.Simple(kIfcWall);
+  EXPECT_DEATH((void)GetIfcSiteBlock(wall), "does not hold");
 }
 #endif
 
 TEST(BlockAccess, DefaultBlocksHoldTheUnsetValues) {
-  SimpleInstance site(kIfcSite);
-  auto* block = new (BlockAddress(site.instance, kIfcSite)) IfcSiteBlock;
-  EXPECT_FALSE(block->RefLatitude.IsSet());
-  EXPECT_FALSE(block->RefElevation.IsSet());
-  EXPECT_EQ(block->SiteAddress, nullptr);
-  block->~IfcSiteBlock();
-  SimpleInstance style(kIfcDoorStyle);
-  auto* door = new (BlockAddress(style.instance, kIfcDoorStyle)) IfcDoorStyleBlock;
+  InstanceArena arena;
+  IfcSiteBlock* site = GetIfcSiteBlock(arena.Simple(kIfcSite));
+  EXPECT_FALSE(site->RefLatitude.IsSet());
+  EXPECT_FALSE(site->RefElevation.IsSet());
+  EXPECT_EQ(site->SiteAddress, nullptr);
+  IfcDoorStyleBlock* door = GetIfcDoorStyleBlock(arena.Simple(kIfcDoorStyle));
   EXPECT_EQ(door->OperationType, 0);
   EXPECT_FALSE(door->Sizeable.IsSet());
-  door->~IfcDoorStyleBlock();
+}
+
+// An owner that counts what block access asks of it and brings a body back
+// from a copy it keeps.
+struct CountingOwner {
+  static inline int touches = 0;
+  static inline int restores = 0;
+  static inline void* keptBody = nullptr;
+
+  static void Touch(IfcInstance&) { ++touches; }
+  static void Restore(IfcInstance& instance) {
+    ++restores;
+    instance.body = keptBody;
+    instance.flags = static_cast<uint8_t>(instance.flags & ~kInstanceSwappedOut);
+  }
+};
+
+class BlockAccessOwner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = InstanceOwnerOperations;
+    InstanceOwnerOperations = {CountingOwner::Touch, CountingOwner::Restore};
+    CountingOwner::touches = CountingOwner::restores = 0;
+  }
+  void TearDown() override { InstanceOwnerOperations = saved_; }
+
+ private:
+  IfcOwnerOperations saved_;
+};
+
+TEST_F(BlockAccessOwner, EveryAccessTouchesAnOwnedInstance) {
+  InstanceArena arena;
+  IfcInstance& root = arena.Simple(kIfcActor);
+  (void)GetIfcRootBlock(root);
+  EXPECT_EQ(CountingOwner::touches, 0) << "an instance without an owner has nobody to ask";
+  root.owner = reinterpret_cast<IfcInstanceList*>(&arena);
+  (void)GetIfcRootBlock(root);
+  (void)GetIfcActorBlock(root);
+  EXPECT_EQ(CountingOwner::touches, 2);
+  EXPECT_EQ(CountingOwner::restores, 0);
+  root.owner = nullptr;
+}
+
+TEST_F(BlockAccessOwner, ASwappedOutBodyIsRestoredOnceAndTheAddressLiesInTheNewBody) {
+  InstanceArena arena;
+  IfcInstance& actor = arena.Simple(kIfcActor);
+  actor.owner = reinterpret_cast<IfcInstanceList*>(&arena);
+  CountingOwner::keptBody = actor.body;
+  actor.body = reinterpret_cast<void*>(uintptr_t{4096});  // the swap-file position
+  actor.flags |= kInstanceSwappedOut;
+  auto* block = reinterpret_cast<unsigned char*>(GetIfcActorBlock(actor));
+  EXPECT_EQ(CountingOwner::restores, 1);
+  EXPECT_EQ(block, static_cast<unsigned char*>(CountingOwner::keptBody) + actor.layout->offsets[kIfcActor]);
+  (void)GetIfcRootBlock(actor);
+  EXPECT_EQ(CountingOwner::restores, 1);
+  EXPECT_EQ(CountingOwner::touches, 2);
+  actor.owner = nullptr;
 }
 
 }  // namespace

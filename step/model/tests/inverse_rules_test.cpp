@@ -132,6 +132,8 @@ TEST(InverseRules, EveryKey) {
     const IfcInverseRule& rule = InverseRules[row.key];
     EXPECT_EQ(rule.holder, IndexOfMixed(row.holder)) << row.key;
     EXPECT_EQ(rule.referrer, IndexOfMixed(row.referrer)) << row.key;
+    EXPECT_STREQ(rule.holderName, row.holder) << row.key;
+    EXPECT_STREQ(rule.referrerName, row.referrer) << row.key;
     EXPECT_STREQ(rule.inverse, row.inverse) << row.key;
     EXPECT_STREQ(rule.forward, row.forward) << row.key;
     if (row.single) {

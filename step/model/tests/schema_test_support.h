@@ -3,8 +3,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "step/engine/engine.h"
 #include "step/model/schema_dictionary.h"
 
 namespace ifc::test {
@@ -36,5 +39,38 @@ inline int ChainOf(int entity, int (&chain)[16]) {
   for (int i = 0; i < n; ++i) chain[i] = reversed[n - 1 - i];
   return n;
 }
+
+// Takes the toolkit's messages for its own life, silently.
+class MessageCapture {
+ public:
+  MessageCapture() : log_(IfcSetMessageLog(&mine_)), hook_(IfcSetMessageHook(nullptr)) {}
+  ~MessageCapture() {
+    IfcSetMessageLog(log_);
+    IfcSetMessageHook(hook_);
+  }
+  MessageCapture(const MessageCapture&) = delete;
+  MessageCapture& operator=(const MessageCapture&) = delete;
+
+  // "20046: Instance #5, attribute 1: ..." for each message, in order.
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < mine_.LineCount(); ++i) {
+      std::string_view line = mine_.Line(i);
+      lines.emplace_back(line.substr(line.find_first_of("0123456789")));
+    }
+    return lines;
+  }
+  std::vector<int> Codes() const {
+    std::vector<int> codes;
+    for (const std::string& line : Lines()) codes.push_back(std::stoi(line));
+    return codes;
+  }
+  void Clear() { mine_.Reset(); }
+
+ private:
+  IfcMessageLog mine_;
+  IfcMessageLog* log_;
+  IfcMessageHook hook_;
+};
 
 }  // namespace ifc::test

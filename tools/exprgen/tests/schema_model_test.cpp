@@ -73,6 +73,19 @@ TEST(SchemaModel, ResolvesTheMiniSchema) {
   EXPECT_EQ(model.boundRecords[0].flags, 0x08);
   EXPECT_FALSE(model.Entity(0).hasValidator);
   EXPECT_TRUE(leaf.hasValidator);
+  // Leaf derives Middle.Size: Middle's validator leaves the field to Leaf's.
+  EXPECT_EQ(middle.redeclaredBy, (std::vector<int>{leaf.index}));
+  EXPECT_EQ(middle.derivedAttributes, (std::vector<int>{0}));
+  EXPECT_EQ(leaf.redeclaredBy, (std::vector<int>{-1, -1}));
+  EXPECT_EQ(leaf.redeclarations[0].check, static_cast<int>(ValidatorCheck::PresenceOnly));
+  EXPECT_EQ(middle.checkedInverseKeys, (std::vector<int>{0}));
+  EXPECT_TRUE(leaf.validatorUsesContext);
+  EXPECT_TRUE(other.validatorUsesContext);
+  EXPECT_FALSE(root.validatorUsesContext) << "presence checks report without the context";
+  EXPECT_EQ(other.checks, (std::vector<ValidatorCheck>{ValidatorCheck::Aggregate,
+                                                       ValidatorCheck::Select}));
+  EXPECT_EQ(other.sharedBounds, (std::vector<int>{-1, -1}));
+  EXPECT_TRUE(model.sharedBoundRecords.empty());
 }
 
 TEST(SchemaModel, NumbersSelectForwardedInversesLast) {
@@ -116,6 +129,11 @@ TEST(SchemaModel, RefusesSchemasItCannotBindWithLineAndColumn) {
       {"redeclares a stranger", "SCHEMA S;\nENTITY A; X : REAL; END_ENTITY;\nENTITY B;\n DERIVE\n"
                                 "  SELF\\A.X : REAL := 1.0;\nEND_ENTITY;\nEND_SCHEMA;", 5, 3,
        "not a supertype"},
+      {"derived by two subtypes",
+       "SCHEMA S;\nENTITY A; X : REAL; END_ENTITY;\nENTITY B SUBTYPE OF (A);\n DERIVE\n"
+       "  SELF\\A.X : REAL := 1.0;\nEND_ENTITY;\nENTITY C SUBTYPE OF (A);\n DERIVE\n"
+       "  SELF\\A.X : REAL := 2.0;\nEND_ENTITY;\nEND_SCHEMA;",
+       9, 3, "second subtype"},
       {"nested supertype expression",
        "SCHEMA S;\nENTITY A SUPERTYPE OF (ONEOF (B AND C));\nEND_ENTITY;\n"
        "ENTITY B SUBTYPE OF (A); END_ENTITY;\nENTITY C SUBTYPE OF (A); END_ENTITY;\nEND_SCHEMA;",
@@ -179,6 +197,7 @@ TEST_F(FullSchema, CountsOfTheSchema) {
   EXPECT_EQ(m.selects.size(), 42u);
   EXPECT_EQ(m.inverses.size(), 92u);
   EXPECT_EQ(m.boundRecords.size(), 126u);
+  EXPECT_EQ(m.sharedBoundRecords.size(), 2u) << "the GlobalId's width and three-integer lists";
   EXPECT_EQ(m.levelSizes, (std::vector<int>{104, 78, 83, 137, 67, 41, 36, 27, 50}));
   std::size_t literals = 0;
   for (const EnumerationInfo& e : m.enumerations) literals += e.literals.size();
@@ -189,7 +208,7 @@ TEST_F(FullSchema, CountsOfTheSchema) {
 }
 
 TEST_F(FullSchema, EmittingTwiceGivesTheSameFiles) {
-  auto emit = [this] {
+  auto emit = [] {
     EmitContext context{*model_, "IFC2X2_FINAL.exp", "sha", false, {}};
     for (const Family& family : Families()) family.emit(context);
     AddManifests(context);

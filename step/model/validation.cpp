@@ -1,0 +1,253 @@
+#include "step/model/validation.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "step/model/block_access.h"
+#include "step/model/inverse_rules.h"
+
+namespace ifc {
+
+IfcAttributeContext ValidationContext;
+
+const IfcAggrBounds DefaultBoundRecord = {0, 0, nullptr, 0};
+
+namespace {
+
+// A value of a block field as its kind holds it.
+template <class T>
+const T& FieldAs(const unsigned char* field) {
+  return *reinterpret_cast<const T*>(field);
+}
+
+IfcInstance* ReferenceAt(const unsigned char* field) {
+  IfcInstance* reference;
+  std::memcpy(&reference, field, sizeof reference);
+  return reference;
+}
+
+// A select attribute is its box pointer and nothing else.
+const IfcSelectBox* SelectBoxAt(const unsigned char* field) {
+  const IfcSelectBox* box;
+  std::memcpy(&box, field, sizeof box);
+  return box;
+}
+
+bool IsPresent(const unsigned char* field, IfcFieldKind kind) {
+  switch (kind) {
+    case kFieldInteger: return FieldAs<IfcInt>(field).IsSet();
+    case kFieldReal: return FieldAs<IfcReal>(field).IsSet();
+    case kFieldNumber: return FieldAs<IfcNumber>(field).IsSet();
+    case kFieldBoolean: return FieldAs<IfcBool>(field).IsSet();
+    case kFieldLogical: return FieldAs<IfcLogic>(field).IsSet();
+    case kFieldString:
+    case kFieldBinary: return FieldAs<IfcSharedText>(field).IsSet();
+    case kFieldEnumeration: return FieldAs<int32_t>(field) != 0;
+    case kFieldReference: return IsLiveInstance(ReferenceAt(field));
+    case kFieldSelect: return SelectBoxAt(field) != nullptr;
+    case kFieldAggregate: return FieldAs<IfcAnyAggr>(field).IsSet();
+  }
+  return true;
+}
+
+bool CheckReference(const IfcInstance& referenced, int32_t entityIndex) {
+  if (referenced.HasEntity(entityIndex)) return true;
+  ValidationContext.ReportWrongReferenceType(EntityDescriptors[entityIndex].name, referenced.number);
+  return false;
+}
+
+// A check with a record of its own puts it in place of the caller's and
+// gives the caller's back afterwards.
+template <class Check>
+bool WithBound(const void* bound, Check check) {
+  const void* callers = ValidationContext.descriptor;
+  ValidationContext.descriptor = bound;
+  const bool ok = check();
+  ValidationContext.descriptor = callers;
+  return ok;
+}
+
+bool CheckPresentField(const unsigned char* field, const IfcBlockField& f) {
+  ValidationContext.attributeNumber = f.number;
+  ValidationContext.descriptor = &DefaultBoundRecord;
+  switch (f.check) {
+    case kCheckPresence:
+      return true;
+    case kCheckReference:
+      return CheckReference(*ReferenceAt(field), f.entity);
+    case kCheckSelect:
+      return ValidateSelect(SelectBoxAt(field), ValidationContext, f.select());
+    case kCheckAggregate:
+      ValidationContext.descriptor = f.bounds;
+      return FieldAs<IfcAnyAggr>(field).CheckBounds(ValidationContext);
+    case kCheckFixedString:
+      return WithBound(f.width, [&] {
+        return FieldAs<IfcString>(field).CheckLength(*f.width, ValidationContext);
+      });
+    case kCheckFixedList:
+      return WithBound(f.bounds, [&] { return FieldAs<IfcAnyAggr>(field).CheckBounds(ValidationContext); });
+  }
+  return true;
+}
+
+std::string Decimal(uint64_t value) { return std::string(UDecText(value).View()); }
+
+const char* Plural(uint64_t n) { return n == 1 ? "" : "s"; }
+
+}  // namespace
+
+bool CheckBlockFields(IfcInstance& instance, int32_t entityIndex) {
+  const IfcBlockChecks& checks = BlockChecks[entityIndex];
+  const auto* block = static_cast<const unsigned char*>(BlockAddress(instance, entityIndex));
+  if (block == nullptr) return false;
+  if (checks.usesContext) {
+    ValidationContext.instanceNumber = instance.number;
+    ValidationContext.redeclaringEntity = nullptr;
+  }
+  bool ok = true;
+  for (int32_t i = 0; i < checks.fieldCount; ++i) {
+    const IfcBlockField& f = checks.fields[i];
+    if (f.derivedIn >= 0 && instance.HasEntity(f.derivedIn)) continue;
+    const unsigned char* field = block + f.offset;
+    if (!IsPresent(field, f.kind)) {
+      if (!f.optional) {
+        ReportMissingValue(instance, f.number, nullptr);
+        ok = false;
+      }
+      continue;
+    }
+    ok = CheckPresentField(field, f) && ok;
+  }
+  return ok;
+}
+
+void CheckBlockInverses(IfcInstance& instance, int32_t entityIndex) {
+  const IfcBlockChecks& checks = BlockChecks[entityIndex];
+  if (checks.inverseCount == 0) return;
+  std::array<uint32_t, kInverseKeyCount> counts{};
+  for (const IfcBackReference* node = instance.backReferences; node != nullptr; node = node->next) {
+    const IfcInstance* referrer = node->referrer;
+    if (referrer != nullptr && (referrer->flags & (kInstanceDeleted | kInstanceInternal)) != 0) continue;
+    if (node->key >= 0 && node->key < kInverseKeyCount) ++counts[static_cast<size_t>(node->key)];
+  }
+  for (int32_t i = 0; i < checks.inverseCount; ++i) {
+    const int32_t key = checks.inverseKeys[i];
+    const IfcInverseRule& rule = InverseRules[key];
+    const uint32_t n = counts[static_cast<size_t>(key)];
+    if (rule.check == kInverseSingle) {
+      if (n == 0) ReportInverseMissing(instance, key);
+      if (n > 1) ReportInverseNotOne(instance, key, n);
+      continue;
+    }
+    if (rule.check != kInverseBounded) continue;
+    if (rule.lower > 0 && n < static_cast<uint32_t>(rule.lower)) ReportInverseTooFew(instance, key, n);
+    if (rule.upper != kInverseUnbounded && n > static_cast<uint32_t>(rule.upper)) {
+      ReportInverseTooMany(instance, key, n);
+    }
+  }
+}
+
+bool CheckBlock(IfcInstance& instance, int32_t entityIndex) {
+  const bool ok = CheckBlockFields(instance, entityIndex);
+  CheckBlockInverses(instance, entityIndex);
+  return ok;
+}
+
+bool CheckDerivedReference(IfcInstance& instance, int32_t attributeNumber,
+                           const char* redeclaringEntity, const IfcInstance* value,
+                           int32_t entityIndex) {
+  if (!IsLiveInstance(value)) {
+    ReportMissingValue(instance, attributeNumber, redeclaringEntity);
+    return false;
+  }
+  ValidationContext.descriptor = &DefaultBoundRecord;
+  ValidationContext.attributeNumber = attributeNumber;
+  ValidationContext.redeclaringEntity = redeclaringEntity;
+  const bool ok = CheckReference(*value, entityIndex);
+  ValidationContext.redeclaringEntity = nullptr;
+  return ok;
+}
+
+bool CheckDerivedSelect(IfcInstance& instance, int32_t attributeNumber,
+                        const char* redeclaringEntity, const IfcSelectBox* value,
+                        const IfcSelectType& type) {
+  if (value == nullptr) {
+    ReportMissingValue(instance, attributeNumber, redeclaringEntity);
+    return false;
+  }
+  ValidationContext.descriptor = &DefaultBoundRecord;
+  ValidationContext.attributeNumber = attributeNumber;
+  ValidationContext.redeclaringEntity = redeclaringEntity;
+  const bool ok = ValidateSelect(value, ValidationContext, type);
+  ValidationContext.redeclaringEntity = nullptr;
+  return ok;
+}
+
+bool CheckDerivedPresence(IfcInstance& instance, int32_t attributeNumber,
+                          const char* redeclaringEntity, bool present) {
+  if (!present) ReportMissingValue(instance, attributeNumber, redeclaringEntity);
+  return present;
+}
+
+bool ValidateComplex(IfcInstance& instance) {
+  if (instance.layout == nullptr || instance.layout->blockCount == 0) {
+    ReportEmpty(instance);
+    return false;
+  }
+  bool ok = true;
+  for (int32_t e = 0; e < kEntityCount; ++e) {
+    if (BlockValidators[e] != nullptr && instance.HasEntity(e)) ok = BlockValidators[e](instance) && ok;
+  }
+  return ok;
+}
+
+void ReportMissingValue(const IfcInstance& instance, int32_t attributeNumber,
+                        const char* redeclaringEntity) {
+  ReportAttributeError(IfcMsg::UnsetNotAllowed, instance.number, attributeNumber, redeclaringEntity,
+                       IfcMessageText(IfcMsg::UnsetNotAllowed));
+}
+
+void ReportEmpty(const IfcInstance& instance) {
+  ReportAttributeError(IfcMsg::EmptyInstance, instance.number, 0, nullptr,
+                       IfcMessageText(IfcMsg::EmptyInstance));
+}
+
+void ReportInverseNotOne(const IfcInstance& instance, int32_t key, uint32_t count) {
+  const IfcInverseRule& r = InverseRules[key];
+  IfcReport(IfcMsg::InverseNotOneCount,
+            IfcMessageText(IfcMsg::InverseNotOneCount,
+                           {r.holderName, r.referrerName, r.forward, r.inverse, r.holderName,
+                            Decimal(instance.number), Decimal(count)}));
+}
+
+void ReportInverseMissing(const IfcInstance& instance, int32_t key) {
+  const IfcInverseRule& r = InverseRules[key];
+  IfcReport(IfcMsg::InverseNotReferenced,
+            IfcMessageText(IfcMsg::InverseNotReferenced,
+                           {r.holderName, r.referrerName, r.forward, r.inverse, r.holderName,
+                            Decimal(instance.number), r.referrerName}));
+}
+
+void ReportInverseTooFew(const IfcInstance& instance, int32_t key, uint32_t count) {
+  const IfcInverseRule& r = InverseRules[key];
+  const auto lower = static_cast<uint32_t>(r.lower);
+  IfcReport(IfcMsg::InverseTooFew,
+            IfcMessageText(IfcMsg::InverseTooFew,
+                           {r.holderName, Decimal(lower), Plural(lower), r.referrerName, r.forward,
+                            r.inverse, r.holderName, Decimal(instance.number),
+                            count == 0 ? "" : "only ", Decimal(count), Plural(count),
+                            r.referrerName}));
+}
+
+void ReportInverseTooMany(const IfcInstance& instance, int32_t key, uint32_t count) {
+  const IfcInverseRule& r = InverseRules[key];
+  const auto upper = static_cast<uint32_t>(r.upper);
+  IfcReport(IfcMsg::InverseTooMany,
+            IfcMessageText(IfcMsg::InverseTooMany,
+                           {r.holderName, Decimal(upper), Plural(upper), r.referrerName, r.forward,
+                            r.inverse, r.holderName, Decimal(instance.number), Decimal(count),
+                            Plural(count), r.referrerName}));
+}
+
+}  // namespace ifc
