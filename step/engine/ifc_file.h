@@ -115,6 +115,13 @@ class IfcFile : public IfcParser, public IfcWriteFileBase, public IfcInstanceFac
   IfcInstance* filledPlaceholder_ = nullptr;
 };
 
+// The entity reader of an entity whose blocks the block readers read: what
+// the reader table holds for it.
+template <int32_t E>
+IfcInstance* ReadInstanceOf(IfcFile& file, uint32_t number, const StepParam* first) {
+  return file.ReadSimpleInstance(E, number, first);
+}
+
 // The module's current file, empty at load; ReleaseCurrentFile deletes it.
 extern IfcFile* CurrentFile;
 void ReleaseCurrentFile();
