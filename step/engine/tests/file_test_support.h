@@ -284,6 +284,22 @@ inline std::string FileOf(std::string_view data, std::string_view level = "2;1")
          std::string(data) + "\nENDSEC;\nEND-ISO-10303-21;\n";
 }
 
+// Element i of a list, or a default value past its end (which the test's
+// count check has reported already).
+template <class T>
+const T& ElementAt(const IfcList<T>& list, uint32_t i) {
+  static const T none;
+  const T* e = list.At(i);
+  return e ? *e : none;
+}
+
+// The instances of a file's list, least recently used first.
+inline std::vector<IfcInstance*> InstancesInOrder(const IfcInstanceList& list) {
+  std::vector<IfcInstance*> instances;
+  for (IfcInstance* i = list.LeastRecent(); i; i = IfcInstanceList::Newer(*i)) instances.push_back(i);
+  return instances;
+}
+
 // The instance numbers of a file's list, least recently used first.
 inline std::vector<uint32_t> NumbersInOrder(const IfcInstanceList& list) {
   std::vector<uint32_t> numbers;

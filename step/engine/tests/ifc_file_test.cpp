@@ -142,7 +142,9 @@ TEST(IfcFileRead, ANumberNeverDefinedIsReportedOnceAndWrittenAsUnset) {
   EXPECT_EQ(log.Text(0), "Instance #5 is referenced but does not exist in the file or is invalid!");
   IfcUDRecord* record = UserDefinedRecordOf(*file.LeastRecent());
   ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->parameters.At(0)->Reference()->number, 5u) << "the attribute keeps the placeholder";
+  const IfcInstance* kept = ElementAt(record->parameters, 0).Reference();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->number, 5u) << "the attribute keeps the placeholder";
   ASSERT_TRUE(file.Write());
   EXPECT_EQ(file.Data(), "#7=!A($,$);\n#8=!B(($,#9));\n#9=!C();\n");
 }
