@@ -276,6 +276,13 @@ class MemoryFile : public IfcFile {
   bool error_ = false;
 };
 
+// Starts from an empty layout registry, as at load; no instance of an
+// earlier test may be alive.
+inline void ForgetAllLayouts() {
+  DestroyLayoutRegistry();
+  ForgetRefusedLayouts();
+}
+
 // A file of DATA records with a level "2;1" header.
 inline std::string FileOf(std::string_view data, std::string_view level = "2;1") {
   return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('d'),'" + std::string(level) +

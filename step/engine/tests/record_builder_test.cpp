@@ -37,6 +37,7 @@ struct Read {
 };
 
 TEST(ComplexRecord, OneLeafInClass1IsWarnedAndTakesTheLayoutInRecordOrder) {
+  ForgetAllLayouts();
   Read r("#1=(IFCACTOR($)IFCOBJECT($)IFCROOT(" + std::string(kGuid) + ",$,$,$));");
   EXPECT_EQ(r.Codes(), (std::vector<int32_t>{10004}));
   EXPECT_EQ(r.TextOf(10004),
@@ -58,6 +59,7 @@ TEST(ComplexRecord, OneLeafInClass2IsNotWarned) {
 }
 
 TEST(ComplexRecord, PartialsInSupertypeOrderShareTheLayoutOfSimpleRecords) {
+  ForgetAllLayouts();
   const std::string simple = "#2=IFCACTOR(" + std::string(kGuid) + ",$,$,$,$,$);";
   const std::string rootFirst = "#1=(IFCROOT(" + std::string(kGuid) + ",$,$,$)IFCOBJECT($)IFCACTOR($));";
   const std::string actorFirst = "#1=(IFCACTOR($)IFCOBJECT($)IFCROOT(" + std::string(kGuid) + ",$,$,$));";
