@@ -68,7 +68,8 @@ bool IfcFile::OpenRead(const char* path) {
   highestSeen_ = 0;
   placeholders_.clear();
   duplicates_.clear();
-  if (!OpenFile(path)) return false;
+  headerRead_ = OpenFile(path);
+  if (!headerRead_) return false;
   const IfcString& level = FileDescription().implementationLevel;
   const std::string_view text = level.View();
   if (text == "2;1") {

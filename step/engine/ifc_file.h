@@ -76,6 +76,8 @@ class IfcFile : public IfcParser, public IfcWriteFileBase, public IfcInstanceFac
   // memory size, the append and the swap accounting.
   IfcInstance* ReadSimpleInstance(int32_t entityIndex, uint32_t number, const StepParam* first);
 
+  // The latest read opened its file and read the header.
+  bool HeaderWasRead() const { return headerRead_; }
   // DATA records handed to the builders by the latest read.
   int64_t RecordCount() const { return records_; }
   // Buckets of the instance-number table while a file is read.
@@ -107,6 +109,7 @@ class IfcFile : public IfcParser, public IfcWriteFileBase, public IfcInstanceFac
   uint64_t tableCount_ = 0;
   uint32_t highestSeen_ = 0;
   int64_t records_ = 0;
+  bool headerRead_ = false;
   // Placeholders in the order their numbers were first referenced, and the
   // later records of numbers defined more than once.
   std::vector<IfcInstance*> placeholders_;

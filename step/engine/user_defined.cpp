@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "step/engine/char_classes.h"
@@ -21,22 +22,29 @@ namespace {
 // parser allows; the swap form read back is held to the same depth.
 constexpr int kMaxSwapDepth = 260;
 
-char* CopyUpper(std::string_view text) {
-  char* p = static_cast<char*>(std::malloc(text.size() + 1));
-  if (!p) std::abort();
-  for (size_t i = 0; i < text.size(); ++i) {
-    p[i] = static_cast<char>(UpperChar(static_cast<unsigned char>(text[i])));
-  }
-  p[text.size()] = '\0';
-  return p;
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+
+// Names of user-defined records, typed parameters and enumeration values
+// repeat all over a file: each distinct name is kept once for the run and
+// every parameter and record refers to it, so that neither costs a heap
+// block of its own.
+const char* Intern(std::string_view upperName) {
+  static auto* names = new std::unordered_set<std::string, NameHash, std::equal_to<>>();
+  auto it = names->find(upperName);
+  if (it == names->end()) it = names->emplace(upperName).first;
+  return it->c_str();
 }
 
-char* CopyText(const char* text) {
-  const size_t n = std::strlen(text);
-  char* p = static_cast<char*>(std::malloc(n + 1));
-  if (!p) std::abort();
-  std::memcpy(p, text, n + 1);
-  return p;
+const char* InternUpper(std::string_view text) {
+  bool upper = true;
+  for (char c : text) upper = upper && UpperChar(static_cast<unsigned char>(c)) == static_cast<unsigned char>(c);
+  if (upper) return Intern(text);
+  std::string copy(text);
+  for (char& c : copy) c = static_cast<char>(UpperChar(static_cast<unsigned char>(c)));
+  return Intern(copy);
 }
 
 bool PutText(IfcSwapStream& stream, const char* text) {
@@ -47,7 +55,7 @@ bool PutText(IfcSwapStream& stream, const char* text) {
 // A text of the swap form, or null on a short read or a negative length.
 // The text grows as its bytes arrive, so a damaged length read back cannot
 // by itself make a large allocation.
-char* GetText(IfcSwapStream& stream) {
+const char* GetText(IfcSwapStream& stream) {
   int32_t n = -1;
   if (!stream.GetI32(&n) || n < 0) return nullptr;
   std::string text;
@@ -58,7 +66,7 @@ char* GetText(IfcSwapStream& stream) {
     text.append(chunk, part);
     left -= part;
   }
-  return CopyText(text.c_str());
+  return Intern(text);
 }
 
 }  // namespace
@@ -95,11 +103,7 @@ IfcUDParam& IfcUDParam::operator=(IfcUDParam&& other) noexcept {
 
 void IfcUDParam::Release() {
   switch (kind_) {
-    case IfcUDKind::Typed:
-      delete nested_;
-      std::free(keyword);
-      break;
-    case IfcUDKind::Enumeration: std::free(keyword); break;
+    case IfcUDKind::Typed: delete nested_; break;
     case IfcUDKind::String: string.~IfcString(); break;
     case IfcUDKind::Binary: binary.~IfcBinary(); break;
     case IfcUDKind::List: SmallDelete(list); break;
@@ -115,10 +119,10 @@ void IfcUDParam::CopyFrom(const IfcUDParam& source) {
   Release();
   switch (source.kind_) {
     case IfcUDKind::Typed:
-      keyword = CopyText(source.keyword);
+      keyword = source.keyword;
       nested_ = new IfcUDParam(*source.nested_);
       break;
-    case IfcUDKind::Enumeration: keyword = CopyText(source.keyword); break;
+    case IfcUDKind::Enumeration: keyword = source.keyword; break;
     case IfcUDKind::Integer: integer = source.integer; break;
     case IfcUDKind::Real: real = source.real; break;
     case IfcUDKind::String: new (&string) IfcString(source.string); break;
@@ -134,7 +138,7 @@ void IfcUDParam::CopyFrom(const IfcUDParam& source) {
 void IfcUDParam::SetTyped(std::string_view typedKeyword, const IfcUDParam& inner) {
   auto* copy = new IfcUDParam(inner);
   Release();
-  keyword = CopyUpper(typedKeyword);
+  keyword = InternUpper(typedKeyword);
   nested_ = copy;
   kind_ = IfcUDKind::Typed;
 }
@@ -190,7 +194,7 @@ void IfcUDParam::SetReference(IfcInstance* value) {
 void IfcUDParam::SetSpecial(IfcUDKind special, std::string_view name) {
   Release();
   if (special == IfcUDKind::Enumeration) {
-    keyword = CopyUpper(name.empty() ? std::string_view("UNDEFINED") : name);
+    keyword = InternUpper(name.empty() ? std::string_view("UNDEFINED") : name);
     kind_ = IfcUDKind::Enumeration;
   } else if (special == IfcUDKind::Derived) {
     kind_ = IfcUDKind::Derived;
@@ -262,9 +266,10 @@ int IfcUDParam::Compare(const IfcUDParam& a, const IfcUDParam& b) {
   if (a.kind_ != b.kind_) return kIfcFalse;
   switch (a.kind_) {
     case IfcUDKind::Typed:
-      if (std::strcmp(a.keyword, b.keyword) != 0) return kIfcFalse;
+      if (a.keyword != b.keyword && std::strcmp(a.keyword, b.keyword) != 0) return kIfcFalse;
       return Compare(*a.nested_, *b.nested_);
-    case IfcUDKind::Enumeration: return std::strcmp(a.keyword, b.keyword) == 0 ? kIfcTrue : kIfcFalse;
+    case IfcUDKind::Enumeration:
+      return a.keyword == b.keyword || std::strcmp(a.keyword, b.keyword) == 0 ? kIfcTrue : kIfcFalse;
     case IfcUDKind::Integer: return IfcInt::Compare(a.integer, b.integer);
     case IfcUDKind::Real: return IfcReal::Compare(a.real, b.real);
     case IfcUDKind::String: return IfcString::Compare(a.string, b.string);
@@ -279,8 +284,7 @@ int IfcUDParam::Compare(const IfcUDParam& a, const IfcUDParam& b) {
 
 size_t IfcUDParam::MemorySize() const {
   switch (kind_) {
-    case IfcUDKind::Typed: return std::strlen(keyword) + 1 + sizeof(IfcUDParam) + nested_->MemorySize();
-    case IfcUDKind::Enumeration: return std::strlen(keyword) + 1;
+    case IfcUDKind::Typed: return sizeof(IfcUDParam) + nested_->MemorySize();
     case IfcUDKind::String: return string.MemorySize();
     case IfcUDKind::Binary: return binary.MemorySize();
     case IfcUDKind::List: return sizeof(IfcList<IfcUDParam>) + list->MemorySize();
@@ -313,7 +317,7 @@ bool IfcUDParam::SwapInAt(IfcSwapStream& stream, int depth) {
   if (depth > kMaxSwapDepth || !stream.GetI32(&k)) return false;
   switch (static_cast<IfcUDKind>(k)) {
     case IfcUDKind::Typed: {
-      char* text = GetText(stream);
+      const char* text = GetText(stream);
       if (!text) return false;
       auto* inner = new IfcUDParam;
       const bool ok = inner->SwapInAt(stream, depth + 1);
@@ -360,7 +364,7 @@ bool IfcUDParam::SwapInAt(IfcSwapStream& stream, int depth) {
 IfcUDRecord::IfcUDRecord() = default;
 
 IfcUDRecord::IfcUDRecord(const IfcUDRecord& other)
-    : name(other.name ? CopyText(other.name) : nullptr), parameters(other.parameters) {}
+    : name(other.name), parameters(other.parameters) {}
 
 IfcUDRecord::IfcUDRecord(IfcUDRecord&& other) noexcept
     : name(other.name), parameters(std::move(other.parameters)) {
@@ -369,9 +373,7 @@ IfcUDRecord::IfcUDRecord(IfcUDRecord&& other) noexcept
 
 IfcUDRecord& IfcUDRecord::operator=(const IfcUDRecord& other) {
   if (this != &other) {
-    char* copy = other.name ? CopyText(other.name) : nullptr;
-    std::free(name);
-    name = copy;
+    name = other.name;
     parameters = other.parameters;
   }
   return *this;
@@ -379,7 +381,6 @@ IfcUDRecord& IfcUDRecord::operator=(const IfcUDRecord& other) {
 
 IfcUDRecord& IfcUDRecord::operator=(IfcUDRecord&& other) noexcept {
   if (this != &other) {
-    std::free(name);
     name = other.name;
     other.name = nullptr;
     parameters = std::move(other.parameters);
@@ -388,14 +389,12 @@ IfcUDRecord& IfcUDRecord::operator=(IfcUDRecord&& other) noexcept {
 }
 
 void IfcUDRecord::Release() {
-  std::free(name);
   name = nullptr;
   parameters.ReleaseList();
 }
 
 void IfcUDRecord::Set(std::string_view keyword, const IfcList<IfcUDParam>& list) {
-  std::free(name);
-  name = CopyUpper(keyword);
+  name = InternUpper(keyword);
   parameters.Assign(list);
 }
 
@@ -426,7 +425,7 @@ int IfcUDRecord::Compare(const IfcUDRecord& a, const IfcUDRecord& b) {
 }
 
 size_t IfcUDRecord::MemorySize() const {
-  return parameters.MemorySize() + (name ? std::strlen(name) + 1 : 0);
+  return parameters.MemorySize();
 }
 
 bool IfcUDRecord::SwapOut(IfcSwapStream& stream) const {
@@ -434,9 +433,8 @@ bool IfcUDRecord::SwapOut(IfcSwapStream& stream) const {
 }
 
 bool IfcUDRecord::SwapIn(IfcSwapStream& stream) {
-  char* text = GetText(stream);
+  const char* text = GetText(stream);
   if (!text) return false;
-  std::free(name);
   name = text;
   parameters.ReleaseList();
   return parameters.SwapIn(stream);

@@ -28,7 +28,8 @@ enum class IfcUDKind : int32_t {
 
 // One parameter of a user-defined record: a value holding what its kind
 // needs. Copies are deep, except that texts and lists are shared through
-// their share counts.
+// their share counts; names (typed keywords, enumeration values, record
+// names) are kept once for the run and only referred to.
 struct IfcUDParam {
   IfcUDParam() : keyword(nullptr) {}
   IfcUDParam(const IfcUDParam& other) : IfcUDParam() { CopyFrom(other); }
@@ -81,7 +82,7 @@ struct IfcUDParam {
 
   IfcUDKind kind_ = IfcUDKind::Unset;
   union {
-    char* keyword;  // heap text
+    const char* keyword;  // a name kept for the run
     int32_t integer;
     double real;
     IfcString string;
@@ -124,10 +125,10 @@ struct IfcUDRecord {
   // "!" + name + parameters; no separator is written before a record.
   void WriteStep(IfcWriteFileBase& writer) const;
   void Set(std::string_view keyword, const IfcList<IfcUDParam>& parameters);
-  // Frees the name and the parameter list; the record is then unnamed.
+  // Releases the parameter list; the record is then unnamed.
   void Release();
   static int Compare(const IfcUDRecord& a, const IfcUDRecord& b);
-  // Heap bytes: the name and the parameter list.
+  // Heap bytes of the parameter list.
   size_t MemorySize() const;
   [[nodiscard]] bool SwapOut(IfcSwapStream& stream) const;
   [[nodiscard]] bool SwapIn(IfcSwapStream& stream);
@@ -135,7 +136,7 @@ struct IfcUDRecord {
   // A record made without a parsed name is "UNNAMED".
   const char* Name() const { return name ? name : "UNNAMED"; }
 
-  char* name = nullptr;  // heap text, upper case; null while unnamed
+  const char* name = nullptr;  // upper case, kept for the run; null while unnamed
   IfcList<IfcUDParam> parameters;
 };
 

@@ -72,7 +72,7 @@ TEST(UserDefinedRecords, RecordsCompareByNameAndThenParameterByParameter) {
   EXPECT_EQ(IfcUDRecord::Compare(a.Record(), otherValue.Record()), kIfcFalse);
 }
 
-TEST(UserDefinedParameters, CopiesAreDeepButShareTextsAndLists) {
+TEST(UserDefinedParameters, CopiesAreDeepButShareTextsListsAndNames) {
   OneRecord r("#1=!A('text',(1,2),IFCLABEL('t'),.E.);");
   const IfcList<IfcUDParam>& params = r.Record().parameters;
   ASSERT_EQ(params.Count(), 4u);
@@ -82,8 +82,10 @@ TEST(UserDefinedParameters, CopiesAreDeepButShareTextsAndLists) {
   ASSERT_NE(list.List(), nullptr);
   EXPECT_EQ(list.List()->Head(), ElementAt(params, 1).List()->Head());
   IfcUDParam typed(ElementAt(params, 2));
-  EXPECT_NE(typed.Keyword(), ElementAt(params, 2).Keyword());
+  EXPECT_EQ(typed.Keyword(), ElementAt(params, 2).Keyword()) << "names are kept once";
   EXPECT_STREQ(typed.Keyword(), "IFCLABEL");
+  ASSERT_NE(typed.Nested(), nullptr);
+  EXPECT_NE(typed.Nested(), ElementAt(params, 2).Nested()) << "the nested parameter is copied";
   for (uint32_t i = 0; i < 4; ++i) {
     IfcUDParam copy(ElementAt(params, i));
     EXPECT_EQ(IfcUDParam::Compare(copy, ElementAt(params, i)), kIfcTrue) << i;
@@ -112,10 +114,10 @@ TEST(UserDefinedParameters, TheMemorySizeCountsWhatEachKindOwns) {
   OneRecord r("#1=!A('abc',.EN.,5,(1,2));");
   const IfcList<IfcUDParam>& params = r.Record().parameters;
   EXPECT_EQ(ElementAt(params, 0).MemorySize(), 5u);
-  EXPECT_EQ(ElementAt(params, 1).MemorySize(), 3u);
+  EXPECT_EQ(ElementAt(params, 1).MemorySize(), 0u) << "names are kept for the run";
   EXPECT_EQ(ElementAt(params, 2).MemorySize(), 0u);
   EXPECT_EQ(ElementAt(params, 3).MemorySize(), sizeof(IfcList<IfcUDParam>) + ElementAt(params, 3).List()->MemorySize());
-  EXPECT_EQ(r.Record().MemorySize(), params.MemorySize() + 2);
+  EXPECT_EQ(r.Record().MemorySize(), params.MemorySize());
 }
 
 TEST(UserDefinedParameters, TheSwapFormKeepsEveryKind) {
