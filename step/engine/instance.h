@@ -140,9 +140,10 @@ struct IfcInstance {
   // Releases the blocks, frees the data block and keeps only its swap
   // position: the body is out (0x10).
   void DropData();
-  // Reads the body back from the swap stream; false when the copy could not
-  // be read whole, and the blocks then hold unset values.
-  [[nodiscard]] bool SwapIn(IfcSwapStream& stream);
+  // Reads the body back from its swap record (the memory size, then the
+  // blocks); false when the record could not be read whole, and the blocks
+  // then hold unset values.
+  [[nodiscard]] bool SwapIn(IfcSwapStream& record);
   // Releases what the blocks own, by the leaf's release or block by block.
   void ReleaseBlocks();
   // Frees a resident data block without releasing its blocks.

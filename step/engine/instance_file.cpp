@@ -1,6 +1,10 @@
 #include "step/engine/instance_file.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -32,8 +36,28 @@ IfcSwapBlocks SwapReaderOf(const IfcInstance& instance) {
   return leaf >= 0 ? SwapInTable[static_cast<size_t>(leaf)] : SwapInComplex;
 }
 
+// Default-constructs every block of the instance: along the supertype
+// chain for a simple instance, which is short, and by entity index for a
+// complex one.
+void ConstructBlocks(IfcInstance& instance) {
+  const int32_t leaf = instance.layout->leaf;
+  if (leaf < 0) {
+    ConstructAllBlocks(instance);
+    return;
+  }
+  for (const IfcEntityDescriptor* d = &EntityDescriptors[leaf]; d; d = d->supertypes ? d->supertypes[0] : nullptr) {
+    if (IfcBlockConstructor construct = BlockConstructors[d->index]) {
+      if (void* block = BlockAddress(instance, d->index)) construct(block);
+    }
+  }
+}
+
 constexpr uint64_t kMinimumLower = 100000;
 constexpr uint64_t kMinimumGap = 200000;
+// Records are written in batches of about this size, and read back through
+// a window of this size.
+constexpr size_t kSwapBatchBytes = size_t{1} << 20;
+constexpr size_t kSwapWindowBytes = size_t{1} << 20;
 
 }  // namespace
 
@@ -68,7 +92,7 @@ void IfcInstance::DropData() {
   flags |= kInstanceSwappedOut;
 }
 
-bool IfcInstance::SwapIn(IfcSwapStream& stream) {
+bool IfcInstance::SwapIn(IfcSwapStream& record) {
   const int64_t position = swapPosition;
   body = SmallAlloc(static_cast<size_t>(layout->dataSize));
   new (body) IfcBodyHead();
@@ -76,24 +100,16 @@ bool IfcInstance::SwapIn(IfcSwapStream& stream) {
   flags &= static_cast<uint8_t>(~kInstanceSwappedOut);
   // Every block holds a value before the reader runs, so that whatever it
   // leaves behind can be released.
-  ConstructAllBlocks(*this);
-  std::FILE* file = stream.File();
+  ConstructBlocks(*this);
   IfcSwapBlocks reader = SwapReaderOf(*this);
-  bool ok = file && reader;
-  if (ok) {
-    // Only this read's own indicators count: a failed write may have left
-    // the error indicator set.
-    std::clearerr(file);
-    uint64_t size = 0;
-    ok = fseeko(file, position, SEEK_SET) == 0 && stream.Get(&size, sizeof size) && reader(*this, stream) &&
-         std::ferror(file) == 0;
+  uint64_t size = 0;
+  if (reader && record.Get(&size, sizeof size) && reader(*this, record) && !record.HasError()) {
     Head()->memorySize = size;
-    std::clearerr(file);
+    return true;
   }
-  if (ok) return true;
   owner->ReportRestoredWithDefaults(*this);
   ReleaseBlocks();
-  ConstructAllBlocks(*this);
+  ConstructBlocks(*this);
   Head()->memorySize = 0;
   return false;
 }
@@ -128,7 +144,6 @@ void IfcInstanceFile::OpenSwapFile() {
   CloseSwapFile();
   if (!SwappingOn()) return;
   swapFile_ = swapPath_ ? std::fopen(swapPath_, "w+b") : std::tmpfile();
-  atEnd_ = true;
   if (swapFile_) return;
   lower_ = upper_ = 0;
   ReportSwapError(IfcSwapErrorKind::Opening, nullptr);
@@ -141,6 +156,10 @@ void IfcInstanceFile::CloseSwapFile() {
     if (swapPath_) std::remove(swapPath_);
   }
   bytesInUse_ = 0;
+  swapEnd_ = 0;
+  pending_.clear();
+  windowStart_ = 0;
+  windowLength_ = 0;
 }
 
 void IfcInstanceFile::ReportSwapError(IfcSwapErrorKind kind, const char* detail) const {
@@ -174,17 +193,83 @@ void IfcInstanceFile::CountIn(IfcInstance& instance) {
 }
 
 bool IfcInstanceFile::WriteSwapCopy(IfcInstance& instance) {
-  if (!atEnd_) {
-    if (fseeko(swapFile_, 0, SEEK_END) != 0) return false;
-    atEnd_ = true;
+  // A record: the byte count of the rest, the memory size, the blocks.
+  const int64_t position = swapEnd_ + static_cast<int64_t>(pending_.size());
+  const size_t frame = pending_.size();
+  pending_.append(sizeof(uint64_t), '\0');
+  IfcSwapStream sink(pending_);
+  const uint64_t size = instance.Head()->memorySize;
+  if (!sink.Put(&size, sizeof size) || !SwapWriterOf(instance)(instance, sink)) {
+    pending_.resize(frame);
+    return false;
   }
-  const int64_t position = static_cast<int64_t>(ftello(swapFile_));
-  if (position < 0) return false;
+  const uint64_t length = pending_.size() - frame - sizeof(uint64_t);
+  std::memcpy(pending_.data() + frame, &length, sizeof length);
   instance.flags |= kInstanceSwapCurrent;
   instance.Head()->swapPosition = position;
-  IfcSwapStream stream(swapFile_);
-  const uint64_t size = instance.Head()->memorySize;
-  return stream.Put(&size, sizeof size) && SwapWriterOf(instance)(instance, stream) && !stream.HasError();
+  return pending_.size() < kSwapBatchBytes || FlushSwapRecords();
+}
+
+bool IfcInstanceFile::FlushSwapRecords() {
+  const int fd = fileno(swapFile_);
+  const char* from = pending_.data();
+  size_t left = pending_.size();
+  int64_t at = swapEnd_;
+  bool ok = true;
+  while (left > 0) {
+    const ssize_t n = pwrite(fd, from, left, static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    from += n;
+    left -= static_cast<size_t>(n);
+    at += n;
+  }
+  if (ok) swapEnd_ = at;
+  pending_.clear();
+  return ok;
+}
+
+bool IfcInstanceFile::ReadSwapBytes(int64_t position, size_t count, char* out) {
+  if (position < 0 || count > static_cast<uint64_t>(swapEnd_ - position)) return false;
+  const int fd = fileno(swapFile_);
+  const bool inWindow = position >= windowStart_ &&
+                        static_cast<uint64_t>(position - windowStart_) + count <= windowLength_;
+  if (!inWindow && count <= kSwapWindowBytes) {
+    window_.resize(kSwapWindowBytes);
+    windowLength_ = 0;
+    windowStart_ = position;
+    while (windowLength_ < count) {
+      const ssize_t n = pread(fd, window_.data() + windowLength_, kSwapWindowBytes - windowLength_,
+                              static_cast<off_t>(position) + static_cast<off_t>(windowLength_));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      windowLength_ += static_cast<size_t>(n);
+    }
+  } else if (!inWindow) {
+    for (size_t got = 0; got < count;) {
+      const ssize_t n = pread(fd, out + got, count - got, static_cast<off_t>(position) + static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      got += static_cast<size_t>(n);
+    }
+    return true;
+  }
+  std::memcpy(out, window_.data() + (position - windowStart_), count);
+  return true;
+}
+
+bool IfcInstanceFile::ReadSwapRecord(int64_t position, std::string& record) {
+  uint64_t length = 0;
+  if (!swapFile_ || !ReadSwapBytes(position, sizeof length, reinterpret_cast<char*>(&length))) return false;
+  // The length is checked against what the file holds before it sizes
+  // anything.
+  const int64_t start = position + static_cast<int64_t>(sizeof length);
+  if (length > static_cast<uint64_t>(swapEnd_ - start)) return false;
+  record.resize(length);
+  return ReadSwapBytes(start, length, record.data());
 }
 
 void IfcInstanceFile::SwapOut(const IfcInstance* spared) {
@@ -210,9 +295,10 @@ void IfcInstanceFile::SwapOut(const IfcInstance* spared) {
     written_.push_back(i);
     pending += size;
   }
-  // A body leaves memory only once the stream has taken its copy: the
-  // buffered bytes are flushed before any written body is dropped.
-  if (!failed && !written_.empty() && std::fflush(swapFile_) != 0) failed = true;
+  // A body leaves memory only once the file has taken its copy: the
+  // pending records are written before any written body is dropped.
+  if (!failed && !pending_.empty() && !FlushSwapRecords()) failed = true;
+  pending_.clear();
   if (failed) {
     for (IfcInstance* i : written_) i->flags &= static_cast<uint8_t>(~kInstanceSwapCurrent);
     written_.clear();
@@ -229,8 +315,8 @@ void IfcInstanceFile::SwapOut(const IfcInstance* spared) {
 
 void IfcInstanceFile::Restore(IfcInstance& instance) {
   IfcSwitchOffScope scope(Recency());
-  atEnd_ = false;
-  IfcSwapStream stream(swapFile_);
+  const bool read = ReadSwapRecord(instance.swapPosition, record_);
+  IfcSwapStream stream(record_.data(), read ? record_.size() : 0);
   (void)instance.SwapIn(stream);
   if (!SwappingOn()) return;
   bytesInUse_ += instance.Head()->memorySize;
@@ -250,7 +336,7 @@ IfcInstance* IfcInstanceFactory::CreateInstance(int32_t entityIndex) {
   lastMade_ = instance;
   {
     IfcSwitchOffScope scope(Recency());
-    ConstructAllBlocks(*instance);
+    ConstructBlocks(*instance);
     instance->Head()->memorySize = static_cast<uint64_t>(layout->dataSize);
   }
   Append(*instance);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "step/engine/instance_list.h"
@@ -62,7 +63,13 @@ class IfcInstanceFile : public IfcInstanceList {
   std::FILE* SwapFile() const { return swapFile_; }
 
  private:
+  // Appends the instance's swap record to the records not yet in the file.
   bool WriteSwapCopy(IfcInstance& instance);
+  // Hands the pending records to the file; false when it did not take them.
+  bool FlushSwapRecords();
+  // The bytes of the record at the position (its frame removed), or false.
+  bool ReadSwapRecord(int64_t position, std::string& record);
+  bool ReadSwapBytes(int64_t position, size_t count, char* out);
 
   IfcBlockPool instancePool_{10000};
   char* swapPath_ = nullptr;
@@ -70,9 +77,17 @@ class IfcInstanceFile : public IfcInstanceList {
   uint64_t lower_ = 0;
   uint64_t upper_ = 0;
   uint64_t bytesInUse_ = 0;
-  // The stream stands at its end: no body was read back since the last
-  // write, so the next record is appended without a seek (which flushes).
-  bool atEnd_ = true;
+  // The swap file is written and read by position, past the standard
+  // library's buffer: records are collected and appended in large writes,
+  // and read back through a window that serves the neighbouring records of
+  // a sequential restore without another read. Records never change once
+  // written, so the window stays valid.
+  int64_t swapEnd_ = 0;
+  std::string pending_;
+  std::vector<char> window_;
+  int64_t windowStart_ = 0;
+  size_t windowLength_ = 0;
+  std::string record_;
   // Bodies written in the current swap-out, dropped once the stream has
   // taken them without error.
   std::vector<IfcInstance*> written_;
