@@ -44,6 +44,7 @@ class CXStream {
   CXStream& GetInt(int32_t& value) { return ReadInt(value); }
   CXStream& GetFloat(float& value) { return ReadFloat(value); }
 
+  // Whole files through the host's file library.
   [[nodiscard]] bool LoadFile(const char* path);
   [[nodiscard]] bool SaveFile(const char* path) const;
 
@@ -56,6 +57,13 @@ class CXStream {
   // Moves the read position to the end, so that a reader that found a bad
   // record reads nothing more from the rest.
   void SkipToEnd() { readPos_ = length_; }
+  // Positions within the valid data; a position beyond it changes nothing.
+  void SetReadPosition(int32_t position) {
+    if (position >= 0 && position <= length_) readPos_ = position;
+  }
+  void SetWritePosition(int32_t position) {
+    if (position >= 0 && position <= length_) writePos_ = position;
+  }
   bool GetSwap() const { return swap_; }
   void SetSwap(bool on) { swap_ = on; }
   int32_t GetVersion() const { return version_; }

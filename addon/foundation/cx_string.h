@@ -81,6 +81,12 @@ class CXString {
   // A new GlobalId from a new host GUID, or the time-based fallback.
   static CXString NewGlobalId();
 
+  // The host's alert with this text: an error or a warning with the button
+  // "Noticed", or a question answered true for "Yes".
+  int16_t AlertError() const;
+  int16_t AlertWarning() const;
+  bool AskYesNo() const;
+
  protected:
   // Appends the formatted text, however long it is.
   CXString& AppendFormatted(const char* format, ...) PL_PRINTF_MEMBER(2, 3);

@@ -10,6 +10,8 @@
 class IFCXString : public CXString {
  public:
   IFCXString() = default;
+  // Exactly capacity bytes holding "", growing by the step.
+  IFCXString(int32_t capacity, int32_t growStep) : CXString(capacity, growStep) {}
   ~IFCXString() override;
   IFCXString(const IFCXString& other) = default;
   IFCXString& operator=(const IFCXString& other) = default;

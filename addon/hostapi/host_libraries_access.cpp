@@ -63,15 +63,95 @@ int32_t NoFileName(PlObjectId, char* buffer, int32_t size) {
 uint32_t NoMessage(const char*) { return 0; }
 uint32_t NoFpu() { return 0; }
 void NoSetFpu(uint32_t) {}
+void NoFpuReset() {}
+PlObjectId NoLibrary(const char*) { return 0; }
+void* NoEntry(PlObjectId, const char*) { return nullptr; }
 
-const PlWinTable kNoWin = {sizeof(PlWinTable), NoModule, NoFileName, NoMessage, NoFpu, NoSetFpu};
+const PlWinTable kNoWin = {sizeof(PlWinTable), NoModule,   NoFileName, NoMessage, NoFpu,
+                           NoSetFpu,           NoFpuReset, NoLibrary,  NoEntry};
 
 int16_t NoAlert(int32_t, const char*, const char*, const char*, const char*, const char*,
                 const char*) {
   return 0;
 }
+int16_t NoDialog(int32_t, PlDialogHandler, void*) { return 0; }
+void NoDialogCall(int16_t) {}
+void NoDialogText(int16_t, const char*) {}
+void NoItemValue(int16_t, int16_t, int32_t) {}
+void NoItemText(int16_t, int16_t, const char*) {}
+int32_t NoFileDialog(PlObjectId, int32_t, const char*, const char*, PlPathReceiver*) { return 0; }
 
-const PlPnlTable kNoPnl = {sizeof(PlPnlTable), NoAlert};
+const PlPnlTable kNoPnl = {sizeof(PlPnlTable), NoAlert,      NoDialog,    NoDialog,
+                           NoDialogCall,       NoDialogText, NoDialogCall, NoItemValue,
+                           NoItemText,         NoFileDialog};
+
+// Every Ferrio entry refuses: no objects, error statuses.
+const PlFerrioTable kNoFerrio = {
+    .size = sizeof(PlFerrioTable),
+    .locationNew = [](const char*) -> PlObjectId { return 0; },
+    .locationCopy = [](PlObjectId) -> PlObjectId { return 0; },
+    .locationRelease = [](PlObjectId) {},
+    .locationStatus = [](PlObjectId) -> int32_t { return PlFerrio_BadLocation; },
+    .locationLastName = [](PlObjectId, PlObjectId) -> PlErr { return PlFerrio_BadLocation; },
+    .locationSetLastName = [](PlObjectId, PlObjectId) -> PlErr { return PlFerrio_BadLocation; },
+    .locationAppendName = [](PlObjectId, PlObjectId) -> PlErr { return PlFerrio_BadLocation; },
+    .locationToPath = [](PlObjectId, PlPathReceiver*) -> PlErr { return PlFerrio_BadLocation; },
+    .locationDesignates = [](PlObjectId) -> int32_t { return 0; },
+    .specialLocation = [](int32_t, PlObjectId* l) -> PlErr {
+      if (l) *l = 0;
+      return PlFerrio_NotFound;
+    },
+    .nameNew = [](const char*) -> PlObjectId { return 0; },
+    .nameText = [](PlObjectId) -> const char* { return nullptr; },
+    .nameRelease = [](PlObjectId) {},
+    .folderNew = [](PlObjectId) -> PlObjectId { return 0; },
+    .folderRelease = [](PlObjectId) {},
+    .folderCreate = [](PlObjectId, PlObjectId) -> PlErr { return PlFerrio_BadLocation; },
+    .folderRename = [](PlObjectId, PlObjectId, PlObjectId) -> PlErr { return PlFerrio_BadLocation; },
+    .folderDelete = [](PlObjectId, PlObjectId) -> PlErr { return PlFerrio_BadLocation; },
+    .folderContains = [](PlObjectId, PlObjectId) -> int32_t { return 0; },
+    .folderEntryKind = [](PlObjectId, PlObjectId, int32_t* status) -> int32_t {
+      if (status) *status = PlFerrio_BadLocation;
+      return PlFerrioEntry_None;
+    },
+    .fileNew = [](PlObjectId, int32_t) -> PlObjectId { return 0; },
+    .fileRelease = [](PlObjectId) {},
+    .fileStatus = [](PlObjectId) -> int32_t { return PlFerrio_BadLocation; },
+    .fileOpen = [](PlObjectId, int32_t) -> PlErr { return PlFerrio_BadLocation; },
+    .fileIsOpen = [](PlObjectId) -> int32_t { return 0; },
+    .fileClose = [](PlObjectId) -> PlErr { return PlFerrio_BadLocation; },
+    .fileRead = [](PlObjectId, void*, int32_t, int32_t* n) -> PlErr {
+      if (n) *n = 0;
+      return PlFerrio_BadLocation;
+    },
+    .fileWrite = [](PlObjectId, const void*, int32_t, int32_t* n) -> PlErr {
+      if (n) *n = 0;
+      return PlFerrio_BadLocation;
+    },
+    .fileSetPosition = [](PlObjectId, int64_t, int32_t) -> PlErr { return PlFerrio_BadLocation; },
+    .fileGetPosition = [](PlObjectId, int64_t* p, int32_t*) -> PlErr {
+      if (p) *p = 0;
+      return PlFerrio_BadLocation;
+    },
+    .fileGetDataLength = [](PlObjectId, int64_t* n, int32_t*) -> PlErr {
+      if (n) *n = 0;
+      return PlFerrio_BadLocation;
+    },
+    .fileOther = [](PlObjectId, int32_t, int32_t, int32_t, int32_t) -> PlErr {
+      return PlFerrio_Unsupported;
+    },
+    .factoryInit = []() -> PlErr { return PlFerrio_NotFound; },
+    .factoryAvailable = []() -> int32_t { return 0; },
+    .staticObjectNew = []() -> PlObjectId { return 0; },
+    .staticObjectRelease = [](PlObjectId) {},
+    .objectMemNew = [](int32_t) -> void* { return nullptr; },
+    .objectMemFree = [](void*) {},
+    .typeManagerNew = [](const char*) -> PlObjectId { return 0; },
+    .typeManagerRelease = [](PlObjectId) {},
+    .typeManagerAdd = [](PlObjectId, const char*, const char*, uint32_t, uint32_t,
+                         int32_t) -> int32_t { return 0; },
+    .typeManagerRemove = [](PlObjectId, int32_t) -> PlErr { return PlFerrio_BadLocation; },
+};
 
 const PlHostLibraries* Lookup() {
   const auto* libs =
@@ -95,6 +175,12 @@ const PlKvTable& Kv() {
 const PlWinTable& Win() {
   const PlHostLibraries* libs = HostLibraries();
   return libs && libs->win && libs->win->size >= sizeof(PlWinTable) ? *libs->win : kNoWin;
+}
+
+const PlFerrioTable& Ferrio() {
+  const PlHostLibraries* libs = HostLibraries();
+  return libs && libs->ferrio && libs->ferrio->size >= sizeof(PlFerrioTable) ? *libs->ferrio
+                                                                             : kNoFerrio;
 }
 
 const PlPnlTable& Pnl() {

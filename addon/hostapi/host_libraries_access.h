@@ -13,6 +13,8 @@ const PlHostLibraries* HostLibraries();
 const PlKvTable& Kv();
 const PlWinTable& Win();
 const PlPnlTable& Pnl();
+// The host's file library (locations, names, folders, files, file types).
+const PlFerrioTable& Ferrio();
 
 // Pnl's alert with its seven arguments; answers the button chosen (0 without a host).
 int16_t ShowAlert(int32_t kind, const char* title, const char* text, const char* a, const char* b,

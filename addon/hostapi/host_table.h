@@ -140,17 +140,168 @@ struct PlWinTable {
   uint32_t (*registerWindowMessage)(const char* name);
   uint32_t (*fpuGetControlWord)();
   void (*fpuSetControlWord)(uint32_t word);
+  // Puts the floating-point unit back to the host's default control word.
+  void (*fpuReset)();
+  // A library of the host by its bare name ("Ferrio"), loaded by full path
+  // from the host's own folder and never through the library search path; 0
+  // when there is none or the name is not a bare name.
+  PlObjectId (*loadLibrary)(const char* name);
+  void* (*getProcAddress)(PlObjectId library, const char* name); // null when absent
 };
 
+// ---------------------------------------------------------------- Ferrio
+
+// Ferrio's own answers besides 0.
+enum : int32_t {
+  PlFerrio_BadLocation = -7001,
+  PlFerrio_NotFound = -7002,
+  PlFerrio_BadEnumerator = -7003, // an enumerator argument out of range
+  PlFerrio_IoError = -7004,
+  PlFerrio_DiskFull = -7005,
+  PlFerrio_Unsupported = -7006,
+  PlFerrio_NotOpen = -7007,
+  PlFerrio_Exists = -7008,
+};
+
+// The receiver of a path that Ferrio hands out: Ferrio calls receive with
+// the text, and the receiver keeps a short text inline, a longer one on the
+// heap it owns.
+struct PlPathReceiver {
+  void (*receive)(PlPathReceiver* self, const char* text);
+  char inlineText[256];
+  char* heapText;
+};
+
+// Entry kinds of a folder.
+enum : int32_t { PlFerrioEntry_None = 0, PlFerrioEntry_Folder = 1, PlFerrioEntry_File = 2 };
+
+// The host's file library. Locations, names, folders, files and file type
+// managers are host objects behind ids; the channel factory of the library
+// module (GetFactory) makes and releases them, the operations here act on
+// them. Positions and lengths are 64-bit; the second word of a position is
+// kept for the callers that pass one and is always 0.
+struct PlFerrioTable {
+  uint32_t size;
+  PlObjectId (*locationNew)(const char* path); // an empty path gives an invalid location
+  PlObjectId (*locationCopy)(PlObjectId location);
+  void (*locationRelease)(PlObjectId location);
+  int32_t (*locationStatus)(PlObjectId location); // 0 for a valid location
+  PlErr (*locationLastName)(PlObjectId location, PlObjectId name);
+  PlErr (*locationSetLastName)(PlObjectId location, PlObjectId name);
+  PlErr (*locationAppendName)(PlObjectId location, PlObjectId name);
+  PlErr (*locationToPath)(PlObjectId location, PlPathReceiver* receiver);
+  int32_t (*locationDesignates)(PlObjectId location); // 1 when something lies there
+  PlErr (*specialLocation)(int32_t which, PlObjectId* location); // 2: the host's data folder
+
+  PlObjectId (*nameNew)(const char* text); // null for an empty name
+  const char* (*nameText)(PlObjectId name); // valid while the name lives; null for a bad id
+  void (*nameRelease)(PlObjectId name);
+
+  // The folder of a location: the location itself when it is a folder,
+  // else the folder that holds it.
+  PlObjectId (*folderNew)(PlObjectId location);
+  void (*folderRelease)(PlObjectId folder);
+  PlErr (*folderCreate)(PlObjectId folder, PlObjectId name);
+  PlErr (*folderRename)(PlObjectId folder, PlObjectId oldName, PlObjectId newName);
+  PlErr (*folderDelete)(PlObjectId folder, PlObjectId name);
+  int32_t (*folderContains)(PlObjectId folder, PlObjectId name);
+  int32_t (*folderEntryKind)(PlObjectId folder, PlObjectId name, int32_t* status);
+
+  // File objects, numbered as the channel wrapper reaches them: 0 status,
+  // 1 open (access 0 read, 1 read and write, 2 write anew, 3 append, 4 read
+  // and write, created when missing), 2 is open, 3 close, 4 read, 6 write,
+  // 8 set position, 9 get position, 13 data length; the others answer
+  // PlFerrio_Unsupported.
+  PlObjectId (*fileNew)(PlObjectId location, int32_t writeMode);
+  void (*fileRelease)(PlObjectId file);
+  int32_t (*fileStatus)(PlObjectId file);
+  PlErr (*fileOpen)(PlObjectId file, int32_t access);
+  int32_t (*fileIsOpen)(PlObjectId file);
+  PlErr (*fileClose)(PlObjectId file);
+  PlErr (*fileRead)(PlObjectId file, void* buffer, int32_t count, int32_t* countRead);
+  PlErr (*fileWrite)(PlObjectId file, const void* buffer, int32_t count, int32_t* written);
+  PlErr (*fileSetPosition)(PlObjectId file, int64_t position, int32_t second);
+  PlErr (*fileGetPosition)(PlObjectId file, int64_t* position, int32_t* second);
+  PlErr (*fileGetDataLength)(PlObjectId file, int64_t* length, int32_t* second);
+  PlErr (*fileOther)(PlObjectId file, int32_t operation, int32_t a, int32_t b, int32_t c);
+
+  // What the channel factory forwards to.
+  PlErr (*factoryInit)();
+  int32_t (*factoryAvailable)(); // 0: GetFactory answers none
+  PlObjectId (*staticObjectNew)();
+  void (*staticObjectRelease)(PlObjectId object);
+  void* (*objectMemNew)(int32_t size);
+  void (*objectMemFree)(void* block);
+
+  // File type managers: named sets of file types that file dialogs filter by.
+  PlObjectId (*typeManagerNew)(const char* name);
+  void (*typeManagerRelease)(PlObjectId manager);
+  // A new type's id (from 1), 0 when refused; group 0 is the root group.
+  int32_t (*typeManagerAdd)(PlObjectId manager, const char* description, const char* extension,
+                            uint32_t creator, uint32_t type, int32_t group);
+  PlErr (*typeManagerRemove)(PlObjectId manager, int32_t typeId);
+};
+
+// The channel factory that the library module "Ferrio" hands out from its
+// only export, GetFactory; operations in the factory's numbered order, the
+// unnamed ones answering PlFerrio_Unsupported.
+using PlFerrioReserved = PlErr (*)();
+struct PlFerrioFactory {
+  uint32_t size;
+  PlErr (*init)(); // 0: 0 when ready
+  PlFerrioReserved reserved1;
+  PlObjectId (*newName)();                     // 2
+  PlObjectId (*newNameOf)(const char* text);   // 3
+  PlFerrioReserved reserved4;
+  void (*releaseName)(PlObjectId name);        // 5
+  PlFerrioReserved reserved6to12[7];
+  PlObjectId (*newLocation)(PlObjectId location);  // 13: a copy of an FR::Location
+  PlFerrioReserved reserved14;
+  PlObjectId (*copyLocation)(PlObjectId location); // 15: a copy of a location object
+  PlFerrioReserved reserved16;
+  void (*releaseLocation)(PlObjectId location);    // 17
+  PlObjectId (*newFolder)(PlObjectId location, int32_t zero); // 18
+  PlFerrioReserved reserved19to20[2];
+  void (*releaseFolder)(PlObjectId folder);        // 21
+  PlObjectId (*newFile)(PlObjectId location, int32_t writeMode); // 22
+  PlFerrioReserved reserved23to24[2];
+  void (*releaseFile)(PlObjectId file);            // 25
+  PlObjectId (*newStaticObject)();                 // 26
+  void (*releaseStaticObject)(PlObjectId object);  // 27
+  void* (*memNew)(int32_t size);                   // 28
+  void (*memFree)(void* block);                    // 29
+};
+using PlGetFactoryFn = const PlFerrioFactory* (*)();
+#define PL_FERRIO_FACTORY_ENTRY "GetFactory"
+
+// ---------------------------------------------------------------- Pnl
+
+// A dialog's callback: message 1 opens it, 4 is a click on an item; the
+// user data is what the add-on passed when it opened the dialog.
+using PlDialogHandler = int16_t (*)(int32_t message, int16_t dialog, int16_t item, void* userData);
+enum : int32_t { PlDialogMsg_Open = 1, PlDialogMsg_Click = 4 };
+
 // Pnl, the dialog library: alerts answer the number of the button chosen.
+// Dialogs are found in the current resource file, then in the others.
 struct PlPnlTable {
   uint32_t size;
   int16_t (*alert)(int32_t kind, const char* title, const char* text, const char* a,
                    const char* b, const char* c, const char* d);
+  int16_t (*dialogOpenModeless)(int32_t resourceId, PlDialogHandler handler, void* userData);
+  // The item that closed the dialog; 0 when it could not be opened.
+  int16_t (*dialogRunModal)(int32_t resourceId, PlDialogHandler handler, void* userData);
+  void (*dialogClose)(int16_t dialog);
+  void (*dialogSetTitle)(int16_t dialog, const char* title);
+  void (*dialogShow)(int16_t dialog);
+  void (*itemSetValue)(int16_t dialog, int16_t item, int32_t value);
+  void (*itemSetText)(int16_t dialog, int16_t item, const char* text);
+  // The system's open-file dialog filtered by a type of a file type manager;
+  // 1 with the chosen path given to the receiver, 0 when cancelled.
+  int32_t (*fileDialog)(PlObjectId typeManager, int32_t typeId, const char* title,
+                        const char* startFolder, PlPathReceiver* chosen);
 };
 
 // Libraries of later services; their layouts grow with the services.
-struct PlFerrioTable;
 struct PlQbTable;
 
 struct PlHostLibraries {
@@ -257,6 +408,19 @@ struct PlFileTypeOperation {
 static_assert(offsetof(PlFileTypeOperation, mode) == 2);
 static_assert(offsetof(PlFileTypeOperation, location) == 8);
 static_assert(sizeof(PlFileTypeOperation) == 16);
+
+// The module data record of slots 281 to 283: the add-on's block of bytes
+// in the project, in a handle at 8.
+struct PlModuleDataRecord { // 56 bytes
+  int32_t version;
+  uint16_t sign; // 'WW' 0x5757 this platform's byte order, 'MM' 0x4D4D the other one
+  uint16_t reserved0;
+  PlHandle data;
+  uint8_t reserved[44];
+};
+static_assert(sizeof(PlModuleDataRecord) == 56);
+static_assert(offsetof(PlModuleDataRecord, sign) == 4);
+static_assert(offsetof(PlModuleDataRecord, data) == 8);
 
 // ---------------------------------------------------------------- the function table
 

@@ -2,11 +2,17 @@
 // the host goes through this header.
 #pragma once
 
+#include "addon/hostapi/file_library.h"
+#include "addon/hostapi/folder_paths.h"
+#include "addon/hostapi/host_file.h"
 #include "addon/hostapi/host_functions.h"
 #include "addon/hostapi/host_libraries_access.h"
 #include "addon/hostapi/host_services.h"
 #include "addon/hostapi/host_table.h"
 #include "addon/hostapi/memory_handles.h"
+#include "addon/hostapi/module_data.h"
 #include "addon/hostapi/module_state.h"
+#include "addon/hostapi/project_place.h"
+#include "addon/hostapi/report_sink.h"
 #include "addon/hostapi/resource_strings.h"
 #include "addon/hostapi/text_compare.h"

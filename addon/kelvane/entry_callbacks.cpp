@@ -4,7 +4,7 @@
 
 #include "addon/hostapi/entry_points.h"
 #include "addon/hostapi/hostapi.h"
-#include "addon/kelvane/file_dispatch.h"
+#include "dispatch/dispatch.h"
 
 namespace addon {
 
@@ -31,7 +31,7 @@ PlErr RegisterInterface() {
 PlErr Initialize() {
   try {
     hostapi::SetAddOnInited(true);
-    return HostApi_InstallFileTypeHandler(1, kelvane::DispatchIfcFile);
+    return HostApi_InstallFileTypeHandler(1, dispatch::DispatchIfcFile);
   } catch (...) {
     return 9;
   }

@@ -1,10 +1,9 @@
 #include "addon/torvex/host_callbacks.h"
 
 #include <cstring>
-#include <exception>
-#include <string>
 
 #include "addon/hostapi/hostapi.h"
+#include "addon/torvex/callback_support.h"
 #include "addon/torvex/neighbour_services.h"
 #include "addon/torvex/torvex_texts.h"
 
@@ -13,14 +12,12 @@ namespace torvex {
 namespace {
 
 constexpr int32_t kProjectEventMask = 0x50074;
+constexpr uint32_t kBuildingNode = PlFourCC("IFBN");
 bool g_busy = false;
 
-void Prologue() { hostapi::SetCallbackMode(hostapi::IsFullApplication()); }
-
-int16_t ModeOf(const void* operation) {
-  int16_t mode = 0;
-  std::memcpy(&mode, static_cast<const uint8_t*>(operation) + 2, 2);
-  return mode;
+void Prologue() {
+  SaveFpuControlWord();
+  hostapi::SetCallbackMode(hostapi::IsFullApplication());
 }
 
 int32_t WordAt(const void* record, int offset) {
@@ -29,34 +26,74 @@ int32_t WordAt(const void* record, int offset) {
   return v;
 }
 
-PlErr RunFileOperation(int16_t mode) {
-  NamePathPair fileA{}, fileB{};
+// An import that fails answers -1, so the host never takes a file that was
+// not read for one that was.
+PlErr OpenFile(const void* operation) {
+  const bool viewerWasOpen = CloseTreeViewer();
+  FreeProjectIdentityData();
+  FilePairs pairs;
+  GetFileTypePaths(operation, pairs, true);
+  const bool imported = ImportIfcFile(pairs.a, 0);
+  if (imported) {
+    SaveProjectIdentityData(pairs.second);
+    ReleaseCurrentIfcFile();
+    hostapi::ZoomAll();
+  }
+  RefreshProjectIdentityData(1);
+  if (viewerWasOpen) OpenTreeViewDialog(0);
+  return imported ? PlErr_None : -1;
+}
+
+PlErr SaveFile(const void* operation) {
+  FilePairs pairs;
+  GetFileTypePaths(operation, pairs, true);
+  if (!hostapi::QuerySizedData(nullptr)) {
+    RefreshProjectIdentityData(1);
+    LoadProjectIdentityData();
+  }
+  const int16_t answer = ExportIfcFile(pairs.a, 0);
+  SaveProjectIdentityData(pairs.second);
+  ReleaseCurrentIfcFile();
+  return answer;
+}
+
+PlErr SaveFileWithFlag(const void* operation) {
+  FilePairs pairs;
+  GetFileTypePaths(operation, pairs, false);
+  return ExportIfcFile(pairs.a, 1);
+}
+
+PlErr RunFileOperation(const void* operation) {
+  int16_t mode = 0;
+  std::memcpy(&mode, static_cast<const uint8_t*>(operation) + 2, 2);
   switch (mode) {
-    case 1: {
-      const bool viewerWasOpen = CloseTreeViewer();
-      FreeProjectIdentityData();
-      if (ImportIfcFile(fileA, 0)) {
-        SaveProjectIdentityData(&fileB);
-        ReleaseCurrentIfcFile();
-        hostapi::ZoomAll();
-      }
-      RefreshProjectIdentityData(1);
-      if (viewerWasOpen) OpenTreeViewDialog(0);
-      return PlErr_None;
-    }
-    case 4: {
-      if (!hostapi::QuerySizedData(nullptr)) {
-        RefreshProjectIdentityData(1);
-        LoadProjectIdentityData();
-      }
-      const int16_t answer = ExportIfcFile(fileA, 0);
-      SaveProjectIdentityData(&fileB);
-      ReleaseCurrentIfcFile();
-      return answer;
-    }
-    case 5: return ExportIfcFile(fileA, 1);
+    case 1: return OpenFile(operation);
+    case 4: return SaveFile(operation);
+    case 5: return SaveFileWithFlag(operation);
     default: return PlErr_None;
   }
+}
+
+void SyncTreeElement(int32_t type, int32_t index, int32_t flag) {
+  bool created = false;
+  CXIfcTree* tree = GetTree(created);
+  if (!tree) return;
+  tree->SyncElement(type, index, flag);
+  ReleaseTree(tree, created);
+}
+
+void RemoveTreeElement(int32_t type, int32_t index) {
+  bool created = false;
+  CXIfcTree* tree = GetTree(created);
+  if (!tree) return;
+  uint8_t element[hostapi::kHostElementSize] = {};
+  std::memcpy(element, &type, 4);
+  std::memcpy(element + 8, &index, 4);
+  if (HostApi_ElemGet(element) == PlErr_None) {
+    const int32_t node = tree->FindElementNode(WordAt(element, 12), 0);
+    if (node >= 0) tree->RemoveNode(node, 1);
+  }
+  ReleaseTree(tree, created);
 }
 
 } // namespace
@@ -89,7 +126,7 @@ PlErr FileTypeHandler(void* operation) {
   SetNotifications(false);
   PlErr answer;
   try {
-    answer = RunFileOperation(ModeOf(operation));
+    answer = RunFileOperation(operation);
   } catch (...) {
     AlertErrorItem(kErrorList, 49);
     ResetAddOnState();
@@ -102,22 +139,26 @@ PlErr FileTypeHandler(void* operation) {
 
 PlErr ImportCommandHandler(void* operation) {
   if (!operation) return PlErr_MissingArgument;
-  NamePathPair fileA{}, fileB{};
   const bool viewerWasOpen = CloseTreeViewer();
   FreeProjectIdentityData();
+  FilePairs pairs;
+  GetFileTypePaths(operation, pairs, true);
   SetNotifications(false);
   HostApi_BeginUndoable("Reading IFC 2.x File");
   PlErr answer = -1;
-  if (ImportIfcFile(fileA, 0)) {
-    SaveProjectIdentityData(&fileB);
-    ReleaseCurrentIfcFile();
-    hostapi::ZoomAll();
-    answer = PlErr_None;
+  {
+    const WallDefaultsGuard wallDefaults;
+    if (ImportIfcFile(pairs.a, 0)) {
+      SaveProjectIdentityData(pairs.second);
+      ReleaseCurrentIfcFile();
+      hostapi::ZoomAll();
+      answer = PlErr_None;
+    }
+    HostApi_EndUndoable();
+    SetNotifications(true);
+    RefreshProjectIdentityData(1);
+    if (viewerWasOpen) OpenTreeViewDialog(0);
   }
-  HostApi_EndUndoable();
-  SetNotifications(true);
-  RefreshProjectIdentityData(1);
-  if (viewerWasOpen) OpenTreeViewDialog(0);
   return answer;
 }
 
@@ -141,6 +182,7 @@ PlErr MenuCommandHandler(const void* menu) {
 PlErr ProjectEventHandler(int32_t code) {
   if (g_busy) return PlErr_None;
   Prologue();
+  bool created = false;
   switch (code) {
     case 1:
     case 2:
@@ -152,21 +194,70 @@ PlErr ProjectEventHandler(int32_t code) {
       CloseTreeViewer();
       LoadProjectIdentityData();
       OpenPsetDataFile(1, 0);
+      if (CXIfcTree* tree = GetTree(created)) {
+        tree->SyncAllWithProgress();
+        ReleaseTree(tree, created);
+      }
+      ObserveAllElements();
       break;
     case 16: OpenPsetDataFile(2, 0); break;
     case 32:
     case 64: ResetAddOnState(); break;
+    case 0x10000:
+      if (CXIfcTree* tree = GetTree(created)) {
+        tree->BuildWithProgress(0, 0);
+        ReleaseTree(tree, created);
+      }
+      break;
+    case 0x40000:
+      if (CXIfcTree* tree = GetTree(created)) {
+        if (!tree->FindNode(kBuildingNode)) tree->CreateSpatialRoot(1);
+        tree->BuildWithProgress(0, 0);
+        ReleaseTree(tree, created);
+      }
+      break;
     default: break;
   }
   return PlErr_None;
 }
 
-PlErr SelectionChangeHandler(const void*) { return PlErr_None; }
-PlErr ElementEventHandler(const void*) { return PlErr_None; }
+PlErr SelectionChangeHandler(const void* record) {
+  if (g_busy || !record) return PlErr_None;
+  CXDataContainer* container = ExistingDataContainer();
+  if (!container) return PlErr_None;
+  const int32_t code = WordAt(record, 0);
+  if (code == 0)
+    container->Clear();
+  else if ((code >= 1 && code <= 23) || (code >= 33 && code <= 36))
+    container->Refresh();
+  return PlErr_None;
+}
+
+PlErr ElementEventHandler(const void* record) {
+  if (g_busy || !record) return PlErr_None;
+  const int32_t action = WordAt(record, 0);
+  const int32_t type = WordAt(record, 4);
+  const int32_t index = WordAt(record, 8);
+  if (!IsObservedType(type)) return PlErr_None;
+  switch (action) {
+    case 1:
+      hostapi::ObserveElementOf(type, index);
+      SyncTreeElement(type, index, 1);
+      break;
+    case 3: SyncTreeElement(type, index, 0); break;
+    case 5: RemoveTreeElement(type, index); break;
+    default: break;
+  }
+  return PlErr_None;
+}
+
 PlErr DefaultsChangeHandler(const void*) { return PlErr_None; }
 
 PlErr ElemDataHandler(void* record) {
   if (!record) return PlErr_MissingArgument;
+  if (WordAt(record, 0) == 8)
+    ElemUserDataSet(WordAt(record, 4), WordAt(record, 8), hostapi::PlatformSign,
+                    hostapi::HostDataVersion, PlHandle(WordAt(record, 20)));
   return PlErr_None;
 }
 

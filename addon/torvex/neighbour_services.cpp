@@ -1,9 +1,8 @@
 #include "addon/torvex/neighbour_services.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <string>
+#include <memory>
 
 #include "addon/hostapi/hostapi.h"
 
@@ -12,6 +11,7 @@ namespace torvex {
 namespace {
 
 bool g_treeViewerOpen = false;
+std::unique_ptr<CXDataContainer> g_container;
 
 // The tree viewer's holder lives from load to unload.
 struct TreeViewerHolder {
@@ -20,31 +20,22 @@ struct TreeViewerHolder {
 };
 
 void NotAvailable(const char* what) {
-  WriteReportLine((std::string("Error:   ") + what +
-                   " is not available: the STEP toolkit and the exchange drivers are not "
-                   "built yet.\n")
-                      .c_str());
+  ReportStream().Format("Error:   %s is not available: the STEP toolkit and the exchange drivers "
+                        "are not built yet.\n",
+                        what);
 }
+
+constexpr int32_t kWall = 1;
+constexpr int32_t kElementSize = 600;
+constexpr int32_t kDefaultsMaskSize = 608;
 
 } // namespace
 
 const TreeViewerHolder g_treeViewerHolder;
 
-void WriteReportLine(const char* text) {
-  if (!text || !hostapi::IsAddOnInited()) return;
-  const size_t n = std::strlen(text);
-  if (n < 256) {
-    HostApi_WriteReport(text, 0);
-    return;
-  }
-  for (size_t at = 0; at < n; at += 255) {
-    const std::string piece(text + at, n - at < 255 ? n - at : 255);
-    HostApi_WriteReport(piece.c_str(), 0);
-  }
-}
-
-bool ImportIfcFile(const NamePathPair&, int32_t) {
+bool ImportIfcFile(const NamePathPair& file, int32_t) {
   NotAvailable("IFC import");
+  ReportStream().Format("Error:   The file %s was not read.\n", file.path[0] ? file.path : "(none)");
   return false;
 }
 
@@ -63,9 +54,26 @@ void RefreshProjectIdentityData(int32_t) {}
 void FreeProjectIdentityData() {}
 void FreeIdentityDataHandle() {}
 void FreeOptions() {}
-bool RunOptionsDialog(uint8_t) {
-  NotAvailable("The options dialog");
-  return false;
+
+namespace {
+
+// The options dialog's own handler comes with the exchange drivers; until
+// then the dialog closes with the item clicked.
+int16_t OptionsDialogHandler(int32_t message, int16_t, int16_t item, void*) {
+  return message == PlDialogMsg_Click ? item : 0;
+}
+
+} // namespace
+
+bool RunOptionsDialog(uint8_t flag) {
+  const void* layout = nullptr;
+  int32_t size = 0;
+  if (hostapi::Kv().resData(PlFourCC("DLGX"), kOptionsDialog, hostapi::OwnResourceFile(), &layout,
+                            &size) != PlErr_None) {
+    NotAvailable("The options dialog");
+    return false;
+  }
+  return ::RunOptionsDialog(flag, OptionsDialogHandler);
 }
 
 double StoreyLevelList::Snap(double level) {
@@ -76,18 +84,28 @@ double StoreyLevelList::Snap(double level) {
     if (!clash) break;
     result += spacing_;
   }
-  if (std::fabs(result - level) > 0.00001) {
-    char line[128];
-    std::snprintf(line, sizeof line, "Warning: Storey level changed from %g to %g\n", level,
-                  result);
-    WriteReportLine(line);
-  }
+  if (std::fabs(result - level) > 0.00001)
+    ReportStream().Format("Warning: Storey level changed from %g to %g\n", level, result);
   levels_.push_back(result);
   return result;
 }
 
-void GetDataContainer() {}
-void FreeDataContainer() {}
+void CXDataContainer::Refresh() {
+  uint8_t info[64] = {};
+  PlHandle entries = 0;
+  selected_ = 0;
+  if (HostApi_GetSelection(info, &entries, 0) == PlErr_None && entries)
+    selected_ = hostapi::HandleSize(entries) / hostapi::kElemEntrySize;
+  hostapi::HostMemDispose(entries);
+}
+
+CXDataContainer* GetDataContainer() {
+  if (!g_container) g_container = std::make_unique<CXDataContainer>();
+  return g_container.get();
+}
+CXDataContainer* ExistingDataContainer() { return g_container.get(); }
+void FreeDataContainer() { g_container.reset(); }
+
 void ClearCurrentStoryCache() {}
 void OpenPsetDataFile(int32_t, int32_t) {}
 
@@ -97,6 +115,57 @@ bool OpenTreeViewDialog(int32_t) {
   NotAvailable("The IFC tree viewer");
   return false;
 }
-bool CloseTreeViewer() { return g_treeViewerOpen; }
+bool CloseTreeViewer() {
+  const bool wasOpen = g_treeViewerOpen;
+  g_treeViewerOpen = false;
+  return wasOpen;
+}
+bool TreeViewerIsOpen() { return g_treeViewerOpen; }
+
+CXIfcTree::~CXIfcTree() = default;
+CXIfcTree* CreateIfcTree() { return nullptr; }
+CXIfcTree* ViewerTree() { return nullptr; }
+
+namespace {
+
+// The default wall's three fields changed through the defaults change.
+void ChangeWallDefaults(int32_t field88, double field112, double field120) {
+  uint8_t wall[kElementSize] = {};
+  std::memcpy(wall, &kWall, 4);
+  std::memcpy(wall + 88, &field88, 4);
+  std::memcpy(wall + 112, &field112, 8);
+  std::memcpy(wall + 120, &field120, 8);
+  uint8_t mask[kDefaultsMaskSize] = {};
+  std::memset(mask + 88, 255, 4);
+  std::memset(mask + 112, 255, 16);
+  HostApi_ElemChangeDefaults(wall, nullptr, mask);
+}
+
+} // namespace
+
+WallDefaultsGuard::WallDefaultsGuard() {
+  uint8_t wall[kElementSize] = {};
+  std::memcpy(wall, &kWall, 4);
+  if (HostApi_ElemGetDefaults(wall, nullptr) != PlErr_None) return;
+  std::memcpy(&field88_, wall + 88, 4);
+  std::memcpy(&field112_, wall + 112, 8);
+  std::memcpy(&field120_, wall + 120, 8);
+  ChangeWallDefaults(1, 1.0, 1.0);
+  active_ = true;
+}
+
+WallDefaultsGuard::~WallDefaultsGuard() {
+  if (active_) ChangeWallDefaults(field88_, field112_, field120_);
+}
+
+bool ElemUserDataSet(int32_t type, int32_t index, uint16_t sign, int16_t version, PlHandle data) {
+  uint8_t header[16] = {};
+  const int32_t flags = 10;
+  std::memcpy(header, &version, 2);
+  std::memcpy(header + 2, &sign, 2);
+  std::memcpy(header + 4, &flags, 4);
+  std::memcpy(header + 12, &data, 4);
+  return hostapi::ElemSetUserDataOf(type, index, header) == PlErr_None;
+}
 
 } // namespace torvex

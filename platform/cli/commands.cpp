@@ -1,5 +1,6 @@
 #include "platform/cli/commands.h"
 
+#include <climits>
 #include <filesystem>
 
 #include "platform/events/event_injector.h"
@@ -151,6 +152,57 @@ int ChooseMenuItem(Host& host, const std::string& text) {
   }
   host.Report().HostLine("planora: " + ref.module->name + " answered " + ErrText(answer));
   return answer == PlErr_None ? kExitDone : kExitFailed;
+}
+
+namespace {
+
+bool ParseInt(const std::string& text, int32_t& out) {
+  try {
+    size_t used = 0;
+    const long long v = std::stoll(text, &used, 0);
+    if (used != text.size() || v < INT32_MIN || v > INT32_MAX) return false;
+    out = int32_t(v);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+} // namespace
+
+int InjectEvent(Host& host, const std::vector<std::string>& words) {
+  std::vector<int32_t> n;
+  for (size_t i = 1; i < words.size(); ++i) {
+    int32_t v = 0;
+    if (!ParseInt(words[i], v)) {
+      ErrorLine("event: '" + words[i] + "' is not a number");
+      return kExitCannotRun;
+    }
+    n.push_back(v);
+  }
+  const std::string kind = words.empty() ? std::string() : words[0];
+  Delivery d;
+  if (kind == "project" && n.size() == 1)
+    d = DeliverProjectEvent(host, n[0]);
+  else if (kind == "selection" && n.size() == 1)
+    d = DeliverSelectionChange(host, n[0]);
+  else if (kind == "element" && n.size() == 3)
+    d = DeliverElementEvent(host, n[0], n[1], n[2]);
+  else if (kind == "defaults" && n.size() == 1)
+    d = DeliverDefaultsChange(host, n[0]);
+  else {
+    ErrorLine("event wants: project CODE, selection CODE, element ACTION TYPE INDEX or defaults TYPE");
+    return kExitCannotRun;
+  }
+  std::string text;
+  for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
+  std::string answers;
+  for (PlErr a : d.answers) answers += " " + ErrText(a);
+  host.Report().HostLine("planora: event " + text + " to " + std::to_string(d.handlers) +
+                         " handler(s)" + (answers.empty() ? "" : ", answered" + answers));
+  for (PlErr a : d.answers)
+    if (a != PlErr_None) return kExitFailed;
+  return kExitDone;
 }
 
 } // namespace planora

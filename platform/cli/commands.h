@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/host/host.h"
 
@@ -16,6 +17,9 @@ void ListRegistrations(Host& host, std::FILE* out);
 int OpenFile(Host& host, const std::string& path, const std::string& via);
 int SaveFile(Host& host, const std::string& path, int16_t mode, const std::string& via);
 int ChooseMenuItem(Host& host, const std::string& text);
+// "project CODE", "selection CODE", "element ACTION TYPE INDEX" or
+// "defaults TYPE" to every handler installed for it.
+int InjectEvent(Host& host, const std::vector<std::string>& words);
 
 // "planora: error: ..." on stderr.
 void ErrorLine(const std::string& message);

@@ -15,6 +15,7 @@
 
 #include "platform/cli/commands.h"
 #include "platform/cli/options.h"
+#include "platform/events/event_injector.h"
 #include "platform/host/host.h"
 #include "platform/loader/addon_module.h"
 #include "platform/loader/startup.h"
@@ -30,6 +31,7 @@ struct Options {
   bool quiet = false;
   bool strict = false;
   std::string file, via, menuText;
+  std::vector<std::string> eventWords;
   int mode = 4;
 };
 
@@ -115,6 +117,7 @@ int Run(const Options& o, const std::string& command) {
     planora::ErrorLine(error);
     return planora::kExitCannotRun;
   }
+  if (!o.project.empty()) host.projectFile = std::filesystem::absolute(o.project).string();
   const auto paths = o.addons.empty() ? planora::ModulesIn(OwnFolder()) : o.addons;
   if (paths.empty()) {
     planora::ErrorLine("no add-on modules (*.adn) in " + OwnFolder());
@@ -127,6 +130,11 @@ int Run(const Options& o, const std::string& command) {
       return planora::kExitCannotRun;
     }
   planora::StartAll(host);
+  // The project events a session brings: the project opened (2) or a new
+  // one (1) and its property data (16); before the project file is written
+  // (4); at the end (64).
+  planora::DeliverProjectEvent(host, o.project.empty() ? 1 : 2);
+  planora::DeliverProjectEvent(host, 16);
   int status = planora::kExitDone;
   if (command == "list")
     planora::ListRegistrations(host, stdout);
@@ -136,6 +144,10 @@ int Run(const Options& o, const std::string& command) {
     status = planora::SaveFile(host, o.file, int16_t(o.mode), o.via);
   else if (command == "menu")
     status = planora::ChooseMenuItem(host, o.menuText);
+  else if (command == "event")
+    status = planora::InjectEvent(host, o.eventWords);
+  if (!o.saveProject.empty()) planora::DeliverProjectEvent(host, 4);
+  planora::DeliverProjectEvent(host, 64);
   planora::ShutDownAll(host);
   if (trace) {
     host.Calls().StreamTo(nullptr);
@@ -153,6 +165,11 @@ int Run(const Options& o, const std::string& command) {
   if (o.strict && status == planora::kExitDone && host.GetAlerts().Unanswered() > 0) {
     planora::ErrorLine(std::to_string(host.GetAlerts().Unanswered()) +
                        " alert(s) had no answer (--strict)");
+    return planora::kExitFailed;
+  }
+  const size_t dialogs = host.GetDialogs().Unanswered() + host.GetFileDialogs().Unanswered();
+  if (o.strict && status == planora::kExitDone && dialogs > 0) {
+    planora::ErrorLine(std::to_string(dialogs) + " dialog(s) had no answer (--strict)");
     return planora::kExitFailed;
   }
   return status;
@@ -192,6 +209,10 @@ int main(int argc, char** argv) {
   save->add_option("--via", o.via, "the add-on module that saves it");
   auto* menu = app.add_subcommand("menu", "choose a menu item by its text");
   menu->add_option("text", o.menuText, "the item's text (case ignored)")->required();
+  auto* event = app.add_subcommand("event", "send one event to the installed handlers");
+  event->add_option("words", o.eventWords,
+                    "project CODE | selection CODE | element ACTION TYPE INDEX | defaults TYPE")
+      ->required();
   (void)list;
 
   try {
@@ -203,7 +224,7 @@ int main(int argc, char** argv) {
     for (const CLI::App* sub : app.get_subcommands({}))
       known = known || sub->check_name(word);
     if (!word.empty() && !known)
-      std::fprintf(stderr, "planora: error: unknown command '%s' (list, open, save, menu)\n",
+      std::fprintf(stderr, "planora: error: unknown command '%s' (list, open, save, menu, event)\n",
                    word.c_str());
     else
       std::fprintf(stderr, "planora: error: %s\n", e.what());

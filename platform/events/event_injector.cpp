@@ -1,6 +1,7 @@
 #include "platform/events/event_injector.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "platform/kvbase/chars.h"
 #include "platform/loader/addon_module.h"
@@ -37,7 +38,9 @@ bool DeliverFileType(Host& host, ModuleRecord& m, int32_t index, int16_t mode,
   if (it == m.handlers.fileTypes.end() || !it->second) return false;
   PlFileTypeOperation op{};
   op.mode = mode;
-  op.location = host.NewLocation(path);
+  std::error_code ec;
+  const auto full = std::filesystem::absolute(path, ec);
+  op.location = host.NewLocation(ec ? path : full.lexically_normal().string());
   answer = CallInto(host, m, "the file-type handler", [&] { return it->second(&op); });
   host.ReleaseLocation(op.location);
   return true;
@@ -75,6 +78,69 @@ bool DeliverMenu(Host& host, const MenuItemRef& ref, PlErr& answer) {
   std::memcpy(record + 4, &ref.item, 4);
   answer = CallInto(host, *ref.module, "the menu handler", [&] { return it->second(record); });
   return true;
+}
+
+namespace {
+
+template <typename Pick, typename Call>
+Delivery ToEachModule(Host& host, const char* what, Pick pick, Call call) {
+  Delivery d;
+  for (ModuleRecord* m : host.Modules()) {
+    const auto handler = pick(*m);
+    if (!handler) continue;
+    ++d.handlers;
+    d.answers.push_back(CallInto(host, *m, what, [&] { return call(handler); }));
+  }
+  return d;
+}
+
+} // namespace
+
+Delivery DeliverProjectEvent(Host& host, int32_t code) {
+  return ToEachModule(
+      host, "the project-event handler",
+      [&](ModuleRecord& m) {
+        return (m.handlers.projectEventMask & code) != 0 ? m.handlers.projectEvents : nullptr;
+      },
+      [&](PlProjectEventHandler h) { return h(code); });
+}
+
+Delivery DeliverSelectionChange(Host& host, int32_t code) {
+  uint8_t record[16] = {};
+  std::memcpy(record, &code, 4);
+  return ToEachModule(
+      host, "the selection handler", [](ModuleRecord& m) { return m.handlers.selection; },
+      [&](PlSelectionHandler h) { return h(record); });
+}
+
+Delivery DeliverElementEvent(Host& host, int32_t action, int32_t type, int32_t index) {
+  uint8_t record[32] = {};
+  std::memcpy(record, &action, 4);
+  std::memcpy(record + 4, &type, 4);
+  std::memcpy(record + 8, &index, 4);
+  return ToEachModule(
+      host, "the element handler",
+      [&](ModuleRecord& m) { return action == 1 ? m.handlers.newElements : m.handlers.observer; },
+      [&](PlElementHandler h) { return h(record); });
+}
+
+Delivery DeliverDefaultsChange(Host& host, int32_t type) {
+  uint8_t record[16] = {};
+  std::memcpy(record, &type, 4);
+  return ToEachModule(
+      host, "the defaults handler", [](ModuleRecord& m) { return m.handlers.defaults; },
+      [&](PlDefaultsHandler h) { return h(record); });
+}
+
+Delivery DeliverElemData(Host& host, int32_t code, int32_t type, int32_t index, PlHandle data) {
+  uint8_t record[32] = {};
+  std::memcpy(record, &code, 4);
+  std::memcpy(record + 4, &type, 4);
+  std::memcpy(record + 8, &index, 4);
+  std::memcpy(record + 20, &data, 4);
+  return ToEachModule(
+      host, "the element-data handler", [](ModuleRecord& m) { return m.handlers.elemData; },
+      [&](PlElemDataHandler h) { return h(record); });
 }
 
 } // namespace planora

@@ -9,11 +9,22 @@
 
 namespace planora {
 
-Harness::Harness(HostConfig config) : host_(std::move(config)) {
+namespace {
+
+HostConfig WithLibraryFolder(HostConfig config) {
+  if (config.libraryDir.empty()) config.libraryDir = PL_BIN_DIR;
+  return config;
+}
+
+} // namespace
+
+Harness::Harness(HostConfig config) : host_(WithLibraryFolder(std::move(config))) {
   // Keeps the published symbol in every program that links the harness.
   if (HostLibraryTables()->kv == nullptr) throw std::logic_error("host libraries missing");
   host_.Report().SetQuiet(true);
   host_.GetAlerts().SetQuiet(true);
+  host_.GetDialogs().SetQuiet(true);
+  host_.GetFileDialogs().SetQuiet(true);
 }
 
 Harness::~Harness() { shutDown(); }
@@ -81,6 +92,16 @@ PlErr Harness::menu(const std::string& text) {
   PlErr answer = 0;
   if (!DeliverMenu(host_, ref, answer)) throw std::runtime_error("no menu item " + text);
   return answer;
+}
+
+int Harness::projectEvent(int32_t code) { return DeliverProjectEvent(host_, code).handlers; }
+int Harness::selectionChange(int32_t code) { return DeliverSelectionChange(host_, code).handlers; }
+int Harness::elementEvent(int32_t action, int32_t type, int32_t index) {
+  return DeliverElementEvent(host_, action, type, index).handlers;
+}
+int Harness::defaultsChange(int32_t type) { return DeliverDefaultsChange(host_, type).handlers; }
+int Harness::elemData(int32_t code, int32_t type, int32_t index, PlHandle data) {
+  return DeliverElemData(host_, code, type, index, data).handlers;
 }
 
 } // namespace planora

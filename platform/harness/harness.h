@@ -10,6 +10,9 @@
 //   ... call addon/hostapi ...
 //   EXPECT_TRUE(h.faults().Empty());
 //
+// The host's own libraries (ferrio.so) come from the build's bin folder
+// unless the configuration names another folder.
+//
 // With the built modules, as planora runs them:
 //   planora::Harness h({.variant = 2});
 //   h.load({"kelvane", "torvex"});          // from build/bin
@@ -58,6 +61,12 @@ class Harness {
   // A host event: a file-type operation, or a menu item by its text.
   PlErr fileType(const std::string& module, int16_t mode, const std::string& path);
   PlErr menu(const std::string& text);
+  // Notifications to every installed handler; answers how many got it.
+  int projectEvent(int32_t code);
+  int selectionChange(int32_t code);
+  int elementEvent(int32_t action, int32_t type, int32_t index);
+  int defaultsChange(int32_t type);
+  int elemData(int32_t code, int32_t type, int32_t index, PlHandle data);
 
   MemoryManager& memory() { return host_.Memory(); }
   GuidManager& guids() { return host_.Guids(); }
@@ -68,6 +77,10 @@ class Harness {
   const std::vector<AlertRecord>& alerts() { return host_.GetAlerts().All(); }
   const std::vector<std::string>& reportLines() { return host_.Report().Lines(); }
   const std::vector<std::string>& debugTexts() { return host_.Debug().Texts(); }
+  Ferrio& ferrio() { return host_.GetFerrio(); }
+  Dialogs& dialogs() { return host_.GetDialogs(); }
+  FileDialogs& fileDialogs() { return host_.GetFileDialogs(); }
+  AddonData& addonData() { return host_.GetAddonData(); }
 
  private:
   Host host_;

@@ -17,6 +17,8 @@ const char* HandleKindName(HandleKind kind) {
     case HandleKind::Name: return "name";
     case HandleKind::Dialog: return "dialog";
     case HandleKind::QbObject: return "element-object";
+    case HandleKind::TypeManager: return "file-type-manager";
+    case HandleKind::LibraryObject: return "library-object";
   }
   return "?";
 }

@@ -20,6 +20,8 @@ enum class HandleKind : uint8_t {
   Name,
   Dialog,
   QbObject,
+  TypeManager,
+  LibraryObject,
 };
 
 const char* HandleKindName(HandleKind kind);

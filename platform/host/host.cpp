@@ -26,10 +26,16 @@ const void* BaseOf(const void* address) {
 } // namespace
 
 Host::Host(HostConfig config)
-    : config_(std::move(config)), memory_(handles_, faults_), previous_(g_current) {
+    : config_(std::move(config)),
+      memory_(handles_, faults_),
+      ferrio_(handles_, faults_),
+      libraries_(handles_, faults_),
+      previous_(g_current) {
   if (config_.clock) clock_.Fix(*config_.clock);
   if (config_.guidSeed) guids_.Seed(*config_.guidSeed);
   memory_.SetMoveOnUnlock(config_.moveOnUnlock);
+  ferrio_.SetDataFolder(config_.dataDir);
+  libraries_.SetFolder(config_.libraryDir);
   executableBase_ = BaseOf(reinterpret_cast<const void*>(&Host::Current));
   RebuildTable();
   g_current = this;
@@ -53,21 +59,6 @@ ModuleRecord* Host::ModuleOfToken(PlToken token, const char* slotName) {
 }
 
 PlToken Host::IssueToken() { return nextToken_++; }
-
-PlObjectId Host::NewLocation(const std::string& path) {
-  const PlObjectId id = handles_.Issue(HandleKind::Location);
-  if (id) locations_[id] = path;
-  return id;
-}
-
-const std::string* Host::LocationPath(PlObjectId id) const {
-  const auto it = locations_.find(id);
-  return it == locations_.end() ? nullptr : &it->second;
-}
-
-void Host::ReleaseLocation(PlObjectId id) {
-  if (locations_.erase(id)) handles_.Release(id, HandleKind::Location);
-}
 
 Host::~Host() {
   if (g_current == this) g_current = previous_;
@@ -185,7 +176,7 @@ const PlHostLibraries PlanoraHostLibraries = {
     PlHostLibrariesVersion,
     sizeof(PlHostLibraries),
     planora::KvEntries(),
-    nullptr,
+    planora::FerrioEntries(),
     planora::PnlEntries(),
     nullptr,
     planora::WinEntries(),

@@ -15,18 +15,27 @@
 #include "platform/host/clock.h"
 #include "platform/host/fault_log.h"
 #include "platform/host/handle_table.h"
+#include "platform/ferrio/ferrio.h"
 #include "platform/kvbase/debug_channel.h"
 #include "platform/kvbase/guid_manager.h"
 #include "platform/kvbase/memory.h"
 #include "platform/kvbase/resources.h"
 #include "platform/pnl/alerts.h"
 #include "platform/pnl/answers.h"
+#include "platform/pnl/dialogs.h"
+#include "platform/pnl/file_dialog.h"
+#include "platform/project/addon_data.h"
+#include "platform/project/place.h"
 #include "platform/project/stories.h"
 #include "platform/report/process_window.h"
 #include "platform/report/report_window.h"
 #include "platform/resfile/resource_file.h"
+#include "platform/winshim/libraries.h"
 
 namespace planora {
+
+// The control word the floating-point unit starts with and is reset to.
+constexpr uint32_t kDefaultFpuControlWord = 0x9001F;
 
 struct HostConfig {
   int32_t variant = 0;      // 0 full application, 2 edition 2, any number
@@ -37,6 +46,7 @@ struct HostConfig {
   std::vector<int> emptySlots = {};      // left null in the table handed out
   std::string dataDir = {};
   bool moveOnUnlock = false;
+  std::string libraryDir = {}; // the host's own libraries (ferrio.so); empty: planora's folder
 };
 
 struct FileTypeRegistration {
@@ -128,6 +138,11 @@ class Host {
   Alerts& GetAlerts() { return alerts_; }
   ProcessWindow& Process() { return process_; }
   Stories& GetStories() { return stories_; }
+  Ferrio& GetFerrio() { return ferrio_; }
+  HostLibraryModules& Libraries() { return libraries_; }
+  Dialogs& GetDialogs() { return dialogs_; }
+  FileDialogs& GetFileDialogs() { return fileDialogs_; }
+  AddonData& GetAddonData() { return addonData_; }
 
   // The function table handed to the modules (empty slots left null).
   const PlHostTable& Table() const { return table_; }
@@ -148,15 +163,16 @@ class Host {
   // Modules that CheckEnvironment declined, and were unloaded: name and answer.
   std::vector<std::pair<std::string, PlErr>> declined;
 
-  // Location objects: ids of kind Location naming a path.
-  PlObjectId NewLocation(const std::string& path);
-  const std::string* LocationPath(PlObjectId id) const;
-  void ReleaseLocation(PlObjectId id);
+  // Location objects of the file library naming a path.
+  PlObjectId NewLocation(const std::string& path) { return ferrio_.NewLocation(path); }
+  const std::string* LocationPath(PlObjectId id) { return ferrio_.LocationPath(id, "path"); }
+  void ReleaseLocation(PlObjectId id) { ferrio_.ReleaseLocation(id); }
 
-  struct Place {
-    int32_t city = 0;
-    double north = 0.0;
-  } place;
+  Place place;
+  // The project file that was opened, empty for a new project; 'PROJ'
+  // answers its location.
+  std::string projectFile;
+  PlObjectId projectLocation = 0;
   int32_t callbackMode = -1;
 
   ModuleRecord& AddModule(const std::string& name, const std::string& path);
@@ -199,13 +215,17 @@ class Host {
   Alerts alerts_;
   ProcessWindow process_;
   Stories stories_;
+  Ferrio ferrio_;
+  HostLibraryModules libraries_;
+  Dialogs dialogs_;
+  FileDialogs fileDialogs_;
+  AddonData addonData_;
   PlHostTable table_{};
   PlToken nextToken_ = 0x7E000001;
-  std::map<PlObjectId, std::string> locations_;
   std::vector<std::unique_ptr<ModuleRecord>> modules_; // in load order
   PlObjectId active_ = 0;
   std::vector<std::string> windowMessages_;
-  uint32_t fpuWord_ = 0x9001F;
+  uint32_t fpuWord_ = kDefaultFpuControlWord;
   const void* executableBase_ = nullptr;
   Host* previous_ = nullptr;
 };
@@ -214,6 +234,7 @@ class Host {
 const PlKvTable* KvEntries();
 const PlWinTable* WinEntries();
 const PlPnlTable* PnlEntries();
+const PlFerrioTable* FerrioEntries();
 // Every slot the host offers; the rest stay null.
 PlHostTable FullSlotTable();
 const PlHostLibraries* HostLibraryTables();

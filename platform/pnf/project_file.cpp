@@ -9,6 +9,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/pnf/base64.h"
+
 namespace planora {
 
 namespace {
@@ -29,6 +31,34 @@ bool SyncPath(const std::string& path, int flags) {
   const bool ok = ::fsync(fd) == 0;
   ::close(fd);
   return ok;
+}
+
+// The add-ons' module data by id pair: version, sign and the bytes.
+bool ReadAddonData(const Json& j, Host& host) {
+  if (j.is_array() && j.empty()) return true; // a file written before any add-on stored data
+  if (!j.is_object()) return false;
+  AddonData blocks;
+  for (const auto& [key, value] : j.items()) {
+    IdPair owner;
+    ModuleData data;
+    if (!ParseIdPair(key, owner) || !value.at("data").is_string() ||
+        !Base64Decode(value.at("data").get<std::string>(), data.bytes) ||
+        data.bytes.size() > size_t(PlMaxHandleSize))
+      return false;
+    data.version = Ranged<int32_t>(value.at("version"));
+    data.sign = Ranged<uint16_t>(value.at("sign"));
+    blocks.Store(owner, std::move(data));
+  }
+  host.GetAddonData() = std::move(blocks);
+  return true;
+}
+
+Json AddonDataJson(Host& host) {
+  Json out = Json::object();
+  for (const auto& [owner, data] : host.GetAddonData().All())
+    out[IdPairText(owner)] = {
+        {"version", data.version}, {"sign", data.sign}, {"data", Base64Encode(data.bytes)}};
+  return out;
 }
 
 } // namespace
@@ -64,7 +94,7 @@ bool ReadProjectFile(const std::string& path, Host& host, std::string& error) {
   try {
     if (doc.contains("place")) {
       const Json& p = doc["place"];
-      host.place.city = Ranged<int32_t>(p.at("city"));
+      host.place.city = Ranged<int16_t>(p.at("city"));
       host.place.north = p.at("north").get<double>();
     }
     key = "stories";
@@ -79,6 +109,11 @@ bool ReadProjectFile(const std::string& path, Host& host, std::string& error) {
         error = path + ": key \"stories\" does not number its stories consecutively";
         return false;
       }
+    }
+    key = "addonData";
+    if (doc.contains("addonData") && !ReadAddonData(doc["addonData"], host)) {
+      error = path + ": key \"addonData\" is malformed";
+      return false;
     }
   } catch (const std::exception&) {
     error = path + ": key \"" + key + "\" is malformed";
@@ -101,6 +136,7 @@ bool WriteProjectFile(const std::string& path, Host& host, std::string& error) {
   for (const char* key : {"attributes", "library", "elements", "defaults", "selection",
                           "polygons", "addonData", "identityData"})
     doc[key] = Json::array();
+  doc["addonData"] = AddonDataJson(host);
   const std::string text = doc.dump(2) + "\n";
   const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
   {

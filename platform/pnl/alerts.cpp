@@ -17,9 +17,12 @@ int16_t Alerts::Show(Answers& answers, int32_t kind, const char* title, const ch
     r.answered = true;
   } else {
     r.answer = 1;
-    if (!quiet_)
-      std::fprintf(stderr, "planora: alert \"%s\" has no answer; button 1 taken\n",
-                   r.title.c_str());
+    if (!quiet_) {
+      std::string shown = r.text;
+      while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
+      std::fprintf(stderr, "planora: alert \"%s\" has no answer; button 1 taken: %s\n",
+                   r.title.c_str(), shown.c_str());
+    }
   }
   alerts_.push_back(r);
   return int16_t(r.answer);

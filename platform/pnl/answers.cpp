@@ -109,6 +109,21 @@ std::optional<int> Answers::AlertButton(const std::string& title, const std::str
   }
 }
 
+std::optional<std::vector<std::string>> Answers::DialogSteps(const std::string& dialog) {
+  AnswerRule* r = Next("dialog", dialog, dialog);
+  if (!r) return std::nullopt;
+  return r->words;
+}
+
+std::optional<std::string> Answers::FileChoice() {
+  for (AnswerRule& r : rules_) {
+    if (r.kind != "file" || (r.used && !r.always)) continue;
+    r.used = true;
+    return r.key == "cancel" ? std::string() : r.key;
+  }
+  return std::nullopt;
+}
+
 std::optional<int> Answers::CancelAt(const std::string& what) {
   AnswerRule* r = Next("cancel", what, what);
   if (!r) return std::nullopt;

@@ -3,6 +3,9 @@
 //   alert "Warning!" button 1          by title, or ~"part of the text"
 //   alert ~"not regitered" button 1 always
 //   cancel progress 3                   at the 3rd progress update
+//   cancel 32530 2                      dialog 32530's Cancel at its 2nd update
+//   dialog 32595 click 2                a modal dialog's clicks, in order
+//   file out.ifc                        the file dialog's choice (or: file cancel)
 // An alert without an answer takes button 1 and a line on stderr says so.
 #pragma once
 
@@ -29,8 +32,13 @@ class Answers {
 
   // The button an alert takes, when a rule answers it.
   std::optional<int> AlertButton(const std::string& title, const std::string& text);
-  // The progress update (from 1) at which the process window is cancelled.
+  // The progress update (from 1) at which the process window ("progress")
+  // or a dialog (by its number) is cancelled.
   std::optional<int> CancelAt(const std::string& what);
+  // The words after the key of the next answer for the dialog of that number.
+  std::optional<std::vector<std::string>> DialogSteps(const std::string& dialog);
+  // The next file choice: a path, or "" for a cancelled choice.
+  std::optional<std::string> FileChoice();
 
   const std::vector<AnswerRule>& Rules() const { return rules_; }
 

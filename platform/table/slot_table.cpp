@@ -10,6 +10,7 @@ PlHostTable FullSlotTable() {
   AddSessionSlots(t);
   AddEnvironmentSlots(t);
   AddModelSlots(t);
+  AddModuleDataSlots(t);
   return t;
 }
 

@@ -9,5 +9,6 @@ void AddRegistrationSlots(PlHostTable& t);
 void AddSessionSlots(PlHostTable& t);
 void AddEnvironmentSlots(PlHostTable& t);
 void AddModelSlots(PlHostTable& t);
+void AddModuleDataSlots(PlHostTable& t);
 
 } // namespace planora

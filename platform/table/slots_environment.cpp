@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/kvbase/chars.h"
+#include "platform/project/project_location.h"
 #include "platform/table/slot_call.h"
 #include "platform/table/slot_table.h"
 
@@ -11,7 +12,6 @@ namespace {
 
 constexpr int32_t kStoryListSize = 136;
 constexpr int32_t kStoryEntrySize = 64;
-constexpr int32_t kPlaceSize = 48;
 
 template <typename T> void Put(void* record, size_t offset, T value) {
   std::memcpy(static_cast<uint8_t*>(record) + offset, &value, sizeof value);
@@ -78,18 +78,15 @@ PlErr Environment(PlToken t, uint32_t code, void* record, void* extra) {
       if (!record) return c.Done(PlErr_MissingArgument);
       return c.Done(StoryCommand(h, record));
     case PlFourCC("PROJ"):
-      // No project file: an untitled project has no location.
-      return c.Done(PlErr_NotFound);
+      if (!record) return c.Done(PlErr_MissingArgument);
+      return c.Done(AnswerProjectQuery(h, record));
     case PlFourCC("GPLA"):
       if (!record) return c.Done(PlErr_MissingArgument);
-      std::memset(record, 0, kPlaceSize);
-      Put<double>(record, 8, h.place.north);
-      Put<int32_t>(record, 0, h.place.city);
+      WritePlaceRecord(h.place, record);
       return c.Done(PlErr_None);
     case PlFourCC("CPLA"):
       if (!record) return c.Done(PlErr_MissingArgument);
-      h.place.city = Get<int32_t>(record, 0);
-      h.place.north = Get<double>(record, 8);
+      ReadPlaceRecord(h.place, record);
       return c.Done(PlErr_None);
     case PlFourCC("GLIB"): {
       if (!record) return c.Done(PlErr_MissingArgument);

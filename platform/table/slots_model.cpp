@@ -1,7 +1,7 @@
 // Slots over the project model: attributes, library parts, elements, the 3D
-// model, module data and the element-model objects. The project holds its
-// stories only so far, so these answer as an empty project does: no
-// attributes, parts or elements, nothing selected, no module data stored.
+// model and the element-model objects. The project holds its stories only so
+// far, so these answer as an empty project does: no attributes, parts or
+// elements, nothing selected.
 #include <cstring>
 
 #include "platform/table/slot_call.h"
@@ -126,16 +126,6 @@ PlErr Model3DGetNum(PlToken t, int32_t kind, int32_t* n) {
 }
 PlErr Model3DGet(PlToken t, void*) { return None("Model3DGet", t); }
 
-PlErr ModuleDataStore(PlToken t, void*) { return None("ModuleDataStore", t); }
-PlErr ModuleDataGetInfo(PlToken t, void*) {
-  SlotCall c("ModuleDataGetInfo", t, "");
-  return c.Ok() ? c.Done(PlErr_NoModuleData) : c.Refused();
-}
-PlErr ModuleDataGet(PlToken t, void*) {
-  SlotCall c("ModuleDataGet", t, "");
-  return c.Ok() ? c.Done(PlErr_NoModuleData) : c.Refused();
-}
-
 PlObjectId GetElemTypeRegistry() {
   SlotCall c("GetElemTypeRegistry", "");
   c.Done(0);
@@ -199,9 +189,6 @@ void AddModelSlots(PlHostTable& t) {
   PlSlotSet<PlSlot_GetSelection>(t, GetSelection);
   PlSlotSet<PlSlot_Model3DGetNum>(t, Model3DGetNum);
   PlSlotSet<PlSlot_Model3DGet>(t, Model3DGet);
-  PlSlotSet<PlSlot_ModuleDataStore>(t, ModuleDataStore);
-  PlSlotSet<PlSlot_ModuleDataGetInfo>(t, ModuleDataGetInfo);
-  PlSlotSet<PlSlot_ModuleDataGet>(t, ModuleDataGet);
   PlSlotSet<PlSlot_GetElemTypeRegistry>(t, GetElemTypeRegistry);
   PlSlotSet<PlSlot_GetToolDefaults>(t, GetToolDefaults);
   PlSlotSet<PlSlot_GetElemDatabase>(t, GetElemDatabase);

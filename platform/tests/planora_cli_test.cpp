@@ -129,15 +129,59 @@ TEST(PlanoraCli, OpenGoesToKelvaneInTheFullApplicationAndToTorvexInEditionTwo) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("through kelvane (mode 1)"), std::string::npos) << r.out;
   r = Planora("--variant edition2 open " + file);
-  EXPECT_EQ(r.status, 0) << "a failed open answers 0 to the host";
+  EXPECT_EQ(r.status, 1) << "a failed import answers its failure to the host";
   EXPECT_NE(r.out.find("through torvex (mode 1)"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Error:   IFC import is not available"), std::string::npos) << r.out;
+}
+
+TEST(PlanoraCli, OpenHandsAn2x2FileThroughKelvaneToTorvexsImport) {
+  const std::string file = Dir() + "model.ifc";
+  std::ofstream(file) << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),"
+                         "'2;1');\nFILE_NAME('model','2003-10-17T12:00:00',(''),(''),'','','');\n"
+                         "FILE_SCHEMA(('IFC2X2_FINAL'));\nENDSEC;\nDATA;\nENDSEC;\nEND-ISO-10303-21;\n";
+  const Result r = Planora("--strict --trace " + Dir() + "trace.txt open " + file);
+  EXPECT_EQ(r.status, 1) << "the import is not built, and says so: " << r.err;
+  EXPECT_EQ(r.err, "") << "no alert: the file was recognised";
+  EXPECT_NE(r.out.find("through kelvane (mode 1)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Error:   IFC import is not available"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Error:   The file " + file + " was not read."), std::string::npos) << r.out;
+  const std::string trace = Slurp(Dir() + "trace.txt");
+  EXPECT_NE(trace.find("CallAddOnCommand"), std::string::npos);
+  EXPECT_NE(trace.find("4B762F64:751E6F7E, 'IFCI', 1"), std::string::npos) << "to Torvex's 'IFCI' 1";
+  EXPECT_NE(trace.find("BeginUndoable"), std::string::npos);
+}
+
+TEST(PlanoraCli, AFileOfAnotherReleaseGetsAnAlertSayingWhy) {
+  const std::string file = Dir() + "x3.ifc";
+  std::ofstream(file) << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"
+                         "FILE_NAME('','',(''),(''),'','','');\nFILE_SCHEMA(('IFC2X3'));\nENDSEC;\n";
+  const Result r = Planora("open " + file);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("is written in the schema 'IFC2X3'"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
+}
+
+TEST(PlanoraCli, EventsGoToTheInstalledHandlers) {
+  Result r = Planora("event project 4");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("planora: event project 4 to 1 handler(s), answered 0"), std::string::npos)
+      << r.out;
+  r = Planora("event project 1");
+  EXPECT_NE(r.out.find("to 0 handler(s)"), std::string::npos) << "outside Torvex's mask: " << r.out;
+  r = Planora("event element 1 1 3");
+  EXPECT_EQ(r.status, 0);
+  for (const char* bad : {"event frob 1", "event project", "event project x"}) {
+    r = Planora(bad);
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_EQ(Lines(r.err), 1u) << bad << ": " << r.err;
+  }
 }
 
 TEST(PlanoraCli, AlertsAreAnsweredFromOptionsOrTakeButtonOneWithANote) {
   Result r = Planora("--host 8.0r1 list");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "planora: alert \"Error\" has no answer; button 1 taken\n");
+  EXPECT_EQ(r.err, "planora: alert \"Error\" has no answer; button 1 taken: IFC 2.x add-on is "
+                   "not regitered under Planora 8.0 release 2!\n");
   EXPECT_NE(r.out.find("torvex declined this host (CheckEnvironment 0)"), std::string::npos);
   r = Planora("--host 8.0r1 --answer 'alert ~regitered button 1' list");
   EXPECT_EQ(r.err, "");

@@ -299,7 +299,7 @@ TEST(StartUp, HandlersRunAsFarAsTheirSubsystemsAndSaySo) {
   Harness h;
   h.load({"kelvane", "torvex"});
   h.startUp();
-  EXPECT_EQ(h.fileType("torvex", 1, "/tmp/model.ifc"), PlErr_None) << "a failed open answers 0";
+  EXPECT_EQ(h.fileType("torvex", 1, "/tmp/model.ifc"), -1) << "a failed import answers its failure";
   EXPECT_EQ(h.fileType("torvex", 4, "/tmp/model.ifc"), -1);
   EXPECT_EQ(h.fileType("torvex", 5, "/tmp/model.ifc"), -1);
   EXPECT_EQ(h.fileType("torvex", 9, "/tmp/model.ifc"), PlErr_None);

@@ -1,5 +1,5 @@
 // The C-ABI entry points of the Windows shim: modules by address, window
-// messages and the floating-point control word.
+// messages, the floating-point control word and the host's own libraries.
 #include <string>
 
 #include "platform/host/host.h"
@@ -43,9 +43,30 @@ void FpuSetControlWord(uint32_t word) {
   if (Host* h = Host::Current()) h->SetFpuControlWord(word);
 }
 
+void FpuReset() {
+  if (Host* h = Host::Current()) h->SetFpuControlWord(kDefaultFpuControlWord);
+}
+
+PlObjectId LoadLibrary(const char* name) {
+  Host* h = Host::Current();
+  if (!h) return 0;
+  const PlObjectId id = h->Libraries().Load(name);
+  h->LibraryCall("win", "loadLibrary", name ? name : "null", HexId(id));
+  return id;
+}
+
+void* GetProcAddress(PlObjectId library, const char* name) {
+  Host* h = Host::Current();
+  if (!h) return nullptr;
+  void* entry = h->Libraries().Entry(library, name);
+  h->LibraryCall("win", "getProcAddress", name ? name : "null", entry ? "found" : "none");
+  return entry;
+}
+
 const PlWinTable kWin = {
-    sizeof(PlWinTable), ModuleOfAddress,  ModuleFileName,
-    RegisterWindowMessage, FpuGetControlWord, FpuSetControlWord,
+    sizeof(PlWinTable), ModuleOfAddress,   ModuleFileName, RegisterWindowMessage,
+    FpuGetControlWord,  FpuSetControlWord, FpuReset,       LoadLibrary,
+    GetProcAddress,
 };
 
 } // namespace

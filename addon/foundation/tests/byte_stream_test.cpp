@@ -192,4 +192,29 @@ TEST_F(CXStreamTest, FilesLoadAndSaveWholeStreams) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(CXStreamTest, FilesGoThroughTheHostsChannelsAndTheirFailuresCount) {
+  h.host().SetActiveModule(h.module("torvex").id);
+  hostapi::ForgetFileSystemFactory();
+  const auto dir = std::filesystem::path(::testing::TempDir()) / "cxstream_channels";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "data.bin").string();
+  CXStream out;
+  out.PutInt(1).PutInt(2);
+  h.ferrio().faults.diskFull = true;
+  EXPECT_FALSE(out.SaveFile(path.c_str())) << "a write that fails is not a save";
+  h.ferrio().faults.diskFull = false;
+  h.ferrio().faults.failClose = true;
+  EXPECT_FALSE(out.SaveFile(path.c_str())) << "nor is one whose close fails";
+  h.ferrio().faults.failClose = false;
+  ASSERT_TRUE(out.SaveFile(path.c_str()));
+  CXStream in;
+  h.ferrio().faults.shortRead = 3;
+  EXPECT_FALSE(in.LoadFile(path.c_str())) << "a short read";
+  h.ferrio().faults.shortRead = 0;
+  EXPECT_TRUE(in.LoadFile(path.c_str()));
+  EXPECT_EQ(h.ferrio().LiveFiles(), 0u) << "every file is closed";
+  std::filesystem::remove_all(dir);
+  hostapi::ForgetFileSystemFactory();
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The XML reader: the tag tree it builds, text collection, failures, and
 // documents that try to reach outside themselves.
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 
@@ -95,7 +96,9 @@ class XmlOutsideTest : public XmlReaderTest {
  protected:
   void SetUp() override {
     XmlReaderTest::SetUp();
-    dir = std::filesystem::path(::testing::TempDir()) / "xml_outside";
+    // ctest runs each case in its own process at the same time: one folder per process.
+    dir = std::filesystem::path(::testing::TempDir()) /
+          ("xml_outside_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "secret.txt") << "SECRET";
     std::ofstream(dir / "outside.dtd") << "<!ATTLIST a z CDATA \"from-dtd\">\n<!ENTITY e \"DTD\">\n";

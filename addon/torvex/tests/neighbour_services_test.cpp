@@ -48,13 +48,17 @@ TEST_F(TorvexShellTest, EqualLevelsStepUpByTheSpacing) {
 
 TEST_F(TorvexShellTest, ReportLinesGoInPiecesOf255AndWaitForTheInitialisedFlag) {
   const std::string text = std::string(600, 'x') + "\n";
-  torvex::WriteReportLine(text.c_str());
+  ReportStream().Put(text.c_str());
   EXPECT_EQ(h.host().Report().Pieces(), 3u) << "255 + 255 + 91";
   ASSERT_EQ(h.reportLines().size(), 1u);
   EXPECT_EQ(h.reportLines()[0].size(), 600u);
   hostapi::SetAddOnInited(false);
-  torvex::WriteReportLine("lost\n");
+  ReportStream().Put("lost\n");
   EXPECT_EQ(h.reportLines().size(), 1u);
+  hostapi::SetAddOnInited(true);
+  ReportStream().EndLine();
+  ASSERT_EQ(h.reportLines().size(), 2u) << "text put before initialisation waits in the line";
+  EXPECT_EQ(h.reportLines()[1], "lost");
 }
 
 } // namespace

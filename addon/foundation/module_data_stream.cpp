@@ -1,0 +1,58 @@
+#include "addon/foundation/module_data_stream.h"
+
+namespace {
+
+// The path of a location, empty when it has none.
+bool PathOf(const FR::Location& location, FR::PathReceiver& path) {
+  return location.ToPath(path) && path.Text()[0] != 0;
+}
+
+} // namespace
+
+int32_t ReadModuleDataStream(uint32_t id, CXStream& stream) {
+  int32_t version = 0;
+  uint16_t sign = 0;
+  PlHandle data = 0;
+  const int32_t result = hostapi::ReadModuleDataRecord(id, &version, &sign, &data);
+  if (result != hostapi::kModuleDataDone) return result;
+  stream.Reset();
+  const int32_t n = hostapi::HandleSize(data);
+  hostapi::HandleLock(data);
+  stream.Write(hostapi::HandleAddress(data), n);
+  hostapi::HandleUnlock(data);
+  hostapi::HostMemDispose(data);
+  if (stream.WriteFailed()) {
+    stream.Reset();
+    return hostapi::kModuleDataNoMemory;
+  }
+  stream.SetReadPosition(0);
+  stream.SetVersion(version);
+  stream.SetSwap(sign != hostapi::PlatformSign);
+  return hostapi::kModuleDataDone;
+}
+
+int32_t StoreModuleDataStream(uint32_t id, int32_t version, const CXStream& stream) {
+  if (stream.GetLength() < 1) return hostapi::kModuleDataNone;
+  if (stream.WriteFailed() || !stream.GetHandle()) return hostapi::kModuleDataNoMemory;
+  hostapi::HandleLock(stream.GetHandle());
+  const int32_t result = hostapi::WriteModuleDataRecord(
+      id, version, hostapi::HandleAddress(stream.GetHandle()), stream.GetLength());
+  hostapi::HandleUnlock(stream.GetHandle());
+  return result;
+}
+
+bool LoadModuleDataFile(uint32_t id, int32_t version, const FR::Location& location) {
+  FR::PathReceiver path;
+  if (!PathOf(location, path)) return false;
+  CXStream stream;
+  return stream.LoadFile(path.Text()) &&
+         StoreModuleDataStream(id, version, stream) == hostapi::kModuleDataDone;
+}
+
+bool WriteModuleDataFile(uint32_t id, const FR::Location& location) {
+  FR::PathReceiver path;
+  if (!PathOf(location, path)) return false;
+  CXStream stream;
+  return ReadModuleDataStream(id, stream) == hostapi::kModuleDataDone &&
+         stream.SaveFile(path.Text());
+}

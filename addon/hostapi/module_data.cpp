@@ -1,0 +1,307 @@
+#include "addon/hostapi/module_data.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "addon/hostapi/host_functions.h"
+#include "addon/hostapi/host_libraries_access.h"
+#include "addon/hostapi/host_services.h"
+#include "addon/hostapi/memory_handles.h"
+#include "addon/hostapi/report_sink.h"
+
+namespace hostapi {
+
+namespace {
+
+uint32_t Get32(const uint8_t* p, bool swapped) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  if (swapped) Kv().swap4(&v);
+  return v;
+}
+
+void Put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+uint16_t SignAt(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+bool KnownSign(uint16_t sign) { return sign == PlatformSign || sign == OtherPlatformSign; }
+
+// One record header as read, in this platform's order; the bytes of the
+// block stay as they were.
+struct Header {
+  uint16_t sign;
+  uint32_t id;
+  int32_t version;
+  uint32_t length;
+};
+
+// Walks the records of a block. Stops at the record that the block cannot
+// hold: a header past the end, an unknown sign, a length below the header's
+// or beyond the bytes left. `good` is then false and `at` where it stands.
+class RecordWalk {
+ public:
+  RecordWalk(const uint8_t* block, size_t size, uint16_t blockSign)
+      : b_(block), size_(size), count_(size >= 4 ? Get32(block, blockSign != PlatformSign) : 0),
+        good_(size >= 4) {}
+
+  bool Next(Header& h) {
+    if (!good_ || index_ >= count_) return false;
+    if (size_ - at_ < size_t(kModuleRecordHeaderSize) || !KnownSign(SignAt(b_ + at_))) {
+      good_ = false;
+      return false;
+    }
+    const bool swapped = SignAt(b_ + at_) != PlatformSign;
+    h = {SignAt(b_ + at_), Get32(b_ + at_ + 4, swapped), int32_t(Get32(b_ + at_ + 8, swapped)),
+         Get32(b_ + at_ + 12, swapped)};
+    if (h.length < uint32_t(kModuleRecordHeaderSize) || h.length > size_ - at_) {
+      good_ = false;
+      return false;
+    }
+    return true;
+  }
+  void Advance(const Header& h) {
+    at_ += h.length;
+    ++index_;
+  }
+
+  size_t At() const { return at_; }
+  uint32_t Index() const { return index_; }
+  uint32_t Count() const { return count_; }
+  bool Good() const { return good_; }
+
+ private:
+  const uint8_t* b_;
+  size_t size_;
+  uint32_t count_;
+  bool good_;
+  size_t at_ = 4;
+  uint32_t index_ = 0;
+};
+
+void ReportBadRecord(const RecordWalk& walk) {
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "Error: Bad Module Data: record %u of %u cannot be read; it and the records "
+                "after it are skipped\n",
+                unsigned(walk.Index() + 1), unsigned(walk.Count()));
+  ReportText(text);
+}
+
+int32_t MapInfoAnswer(PlErr e) {
+  if (e == PlErr_MissingArgument) return kModuleDataBadArgument;
+  if (e == PlErr_NoModuleData) return kModuleDataNone;
+  return e == PlErr_None ? kModuleDataDone : kModuleDataHostFailure;
+}
+
+// A host handle of the add-on's, locked while it lives.
+class LockedBlock {
+ public:
+  explicit LockedBlock(int32_t size) : h_(size > 0 ? HandleNew(size) : 0) {
+    if (h_) HandleLock(h_);
+  }
+  ~LockedBlock() {
+    if (h_) HandleUnlock(h_);
+    HostMemDispose(h_);
+  }
+  LockedBlock(const LockedBlock&) = delete;
+  LockedBlock& operator=(const LockedBlock&) = delete;
+  bool Ok() const { return h_ != 0; }
+  uint8_t* Bytes() const { return static_cast<uint8_t*>(HandleAddress(h_)); }
+  size_t Size() const { return h_ ? size_t(HandleSize(h_)) : 0; }
+
+ private:
+  PlHandle h_;
+};
+
+// The size of the stored block, or why there is none.
+int32_t BlockSize(int32_t& size) {
+  PlModuleDataRecord record;
+  size = 0;
+  const int32_t info = MapInfoAnswer(GetModuleDataInfo(&record, &size));
+  if (info != kModuleDataDone) return info;
+  return size > 0 ? kModuleDataDone : kModuleDataNone;
+}
+
+// The stored block into a block of the size learnt before.
+int32_t FetchBlock(LockedBlock& block, uint16_t& sign) {
+  if (!block.Ok()) return kModuleDataNoMemory;
+  PlModuleDataRecord record;
+  const int32_t got = MapInfoAnswer(GetModuleData(&record, block.Bytes(), int32_t(block.Size())));
+  if (got != kModuleDataDone) return got;
+  sign = record.sign;
+  return kModuleDataDone;
+}
+
+} // namespace
+
+PlErr StoreModuleData(PlModuleDataRecord* record, const void* data, int32_t length) {
+  if (!record) return PlErr_MissingArgument;
+  if (length < 1) {
+    const PlErr e = HostApi_ModuleDataStore(record);
+    HostMemDispose(record->data);
+    return e;
+  }
+  PlHandle h = HandleNew(length);
+  if (!h) return -1;
+  HandleLock(h);
+  std::memcpy(HandleAddress(h), data, size_t(length));
+  HandleUnlock(h);
+  record->data = h;
+  const PlErr e = HostApi_ModuleDataStore(record);
+  HostMemDispose(h);
+  record->data = 0;
+  return e;
+}
+
+PlErr GetModuleDataInfo(PlModuleDataRecord* record, int32_t* size) {
+  if (!record) return PlErr_MissingArgument;
+  Kv().memClear(record, sizeof *record);
+  PlErr e = HostApi_ModuleDataGetInfo(record);
+  if (e != PlErr_None && e != PlErr_MissingArgument && e != PlErr_NoModuleData)
+    e = PlErr_BeforeTable;
+  if (e != PlErr_None || !size) return e;
+  // The data are fetched only to learn their size, and freed again.
+  PlModuleDataRecord copy = *record;
+  copy.data = 0;
+  e = HostApi_ModuleDataGet(&copy);
+  if (e == PlErr_None) *size = HandleSize(copy.data);
+  HostMemDispose(copy.data);
+  if (e != PlErr_None && e != PlErr_MissingArgument && e != PlErr_NoModuleData)
+    e = PlErr_BeforeTable;
+  return e;
+}
+
+PlErr GetModuleData(PlModuleDataRecord* record, void* target, int32_t targetSize) {
+  if (!record || !target) return PlErr_MissingArgument;
+  Kv().memClear(record, sizeof *record);
+  PlErr e = HostApi_ModuleDataGetInfo(record);
+  if (e == PlErr_None) e = HostApi_ModuleDataGet(record);
+  if (e != PlErr_None && e != PlErr_MissingArgument && e != PlErr_NoModuleData)
+    e = PlErr_BeforeTable;
+  if (e != PlErr_None) return e;
+  const int32_t size = HandleSize(record->data);
+  if (size < 0 || size > targetSize) {
+    HostMemDispose(record->data);
+    return PlErr_BadParameter;
+  }
+  HandleLock(record->data);
+  if (size > 0) std::memcpy(target, HandleAddress(record->data), size_t(size));
+  HandleUnlock(record->data);
+  HostMemDispose(record->data);
+  return PlErr_None;
+}
+
+int32_t PutModuleDataRecordHeader(void* target, const void* data, uint32_t id, int32_t version,
+                                  int32_t length) {
+  auto* p = static_cast<uint8_t*>(target);
+  const uint16_t sign = PlatformSign;
+  std::memcpy(p, &sign, 2);
+  p[2] = p[3] = 0;
+  Put32(p + 4, id);
+  Put32(p + 8, uint32_t(version));
+  Put32(p + 12, uint32_t(length + kModuleRecordHeaderSize));
+  if (length > 0) std::memcpy(p + kModuleRecordHeaderSize, data, size_t(length));
+  return length + kModuleRecordHeaderSize;
+}
+
+int32_t ReadModuleDataRecord(uint32_t id, int32_t* version, uint16_t* sign, PlHandle* data) {
+  if (!version || !data) return kModuleDataBadArgument;
+  *data = 0;
+  int32_t size = 0;
+  const int32_t known = BlockSize(size);
+  if (known != kModuleDataDone) return known;
+  LockedBlock block(size);
+  uint16_t blockSign = 0;
+  const int32_t fetched = FetchBlock(block, blockSign);
+  if (fetched != kModuleDataDone) return fetched;
+  if (!KnownSign(blockSign)) {
+    ReportText("Error: Bad Module Data\n");
+    return kModuleDataBad;
+  }
+  RecordWalk walk(block.Bytes(), block.Size(), blockSign);
+  Header h{};
+  while (walk.Next(h)) {
+    if (h.id == id) {
+      const int32_t n = int32_t(h.length) - kModuleRecordHeaderSize;
+      const PlHandle out = HandleNew(n);
+      if (!out) return kModuleDataNoMemory;
+      HandleLock(out);
+      if (n > 0) std::memcpy(HandleAddress(out), block.Bytes() + walk.At() + 16, size_t(n));
+      HandleUnlock(out);
+      *version = h.version;
+      if (sign) *sign = h.sign;
+      *data = out;
+      return kModuleDataDone;
+    }
+    walk.Advance(h);
+  }
+  if (!walk.Good()) ReportBadRecord(walk);
+  return kModuleDataNone;
+}
+
+int32_t WriteModuleDataRecord(uint32_t id, int32_t version, const void* data, int32_t length) {
+  if (!data || length <= 0) return kModuleDataBadArgument;
+  if (length > PlMaxHandleSize - 4 - kModuleRecordHeaderSize) return kModuleDataNoMemory;
+  int32_t size = 0;
+  int32_t known = BlockSize(size);
+  if (known == kModuleDataBadArgument || known == kModuleDataHostFailure) return known;
+  LockedBlock present(known == kModuleDataDone ? size : 0);
+  uint16_t presentSign = PlatformSign;
+  if (known == kModuleDataDone) {
+    known = FetchBlock(present, presentSign);
+    if (known != kModuleDataDone && known != kModuleDataNone) return known;
+  }
+
+  // What of the present block can be read: its records up to the first one
+  // the block cannot hold, and where the record of this id stands. Headers
+  // are read into copies, so records of the other byte order stay intact.
+  size_t keptEnd = 4, foundAt = 0, foundLength = 0;
+  uint32_t keptCount = 0;
+  bool found = false;
+  if (known == kModuleDataDone) {
+    if (!KnownSign(presentSign)) {
+      ReportText("Error: Bad Module Data\n");
+    } else {
+      RecordWalk walk(present.Bytes(), present.Size(), presentSign);
+      Header h{};
+      while (walk.Next(h)) {
+        if (h.id == id && !found) {
+          found = true;
+          foundAt = walk.At();
+          foundLength = h.length;
+        }
+        walk.Advance(h);
+      }
+      if (!walk.Good()) ReportBadRecord(walk);
+      if (walk.At() <= present.Size()) {
+        keptEnd = walk.At();
+        keptCount = walk.Index();
+      }
+    }
+  }
+  if (keptEnd < 4 || keptCount == 0) keptEnd = 4;
+
+  const size_t newSize = keptEnd - (found ? foundLength : 0) + size_t(length) + 16;
+  if (newSize > size_t(PlMaxHandleSize)) return kModuleDataNoMemory;
+  LockedBlock block{int32_t(newSize)};
+  if (!block.Ok()) return kModuleDataNoMemory;
+  Put32(block.Bytes(), found ? keptCount : keptCount + 1);
+  uint8_t* out = block.Bytes() + 4;
+  const size_t before = found ? foundAt : keptEnd;
+  if (before > 4) std::memcpy(out, present.Bytes() + 4, before - 4);
+  out += before - 4;
+  out += PutModuleDataRecordHeader(out, data, id, version, length);
+  if (found && keptEnd > foundAt + foundLength)
+    std::memcpy(out, present.Bytes() + foundAt + foundLength, keptEnd - foundAt - foundLength);
+
+  PlModuleDataRecord record;
+  Kv().memClear(&record, sizeof record);
+  record.version = 1;
+  record.sign = PlatformSign;
+  const PlErr stored = StoreModuleData(&record, block.Bytes(), int32_t(newSize));
+  if (stored == PlErr_None) return kModuleDataDone;
+  if (stored == -1) return kModuleDataNoMemory;
+  return stored == PlErr_MissingArgument ? kModuleDataBadArgument : kModuleDataHostFailure;
+}
+
+} // namespace hostapi

@@ -1,0 +1,270 @@
+// The add-on's module data block: records stored, replaced and read back in
+// both byte orders, blocks the project holds checked against what they can
+// hold, a corrupt record reported and skipped.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "addon/hostapi/hostapi.h"
+#include "platform/harness/harness.h"
+
+namespace {
+
+using planora::ModuleData;
+using planora::ModuleDataRecordView;
+
+constexpr uint32_t kTree = PlFourCC("TREE");
+constexpr uint32_t kNodes = PlFourCC("TRSP");
+constexpr uint32_t kXml = PlFourCC("XMLD");
+const planora::IdPair kTorvex = {0x4B762F64, 0x751E6F7E};
+
+std::vector<std::string> g_reported;
+void Collect(const char* text) { g_reported.emplace_back(text); }
+
+std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+class ModuleDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h.host().SetActiveModule(h.linkInProcess("torvex"));
+    h.module("torvex").idPair[0] = kTorvex.first;
+    h.module("torvex").idPair[1] = kTorvex.second;
+    hostapi::InstallHostTable(&h.host().Table());
+    g_reported.clear();
+    previousSink = hostapi::SetReportSink(Collect);
+  }
+  void TearDown() override {
+    hostapi::SetReportSink(previousSink);
+    hostapi::ResetHostTable();
+    EXPECT_EQ(h.memory().LiveBlocks(), 0u) << "every handle the layer made is freed";
+    EXPECT_TRUE(h.faults().Empty());
+  }
+  void Store(const std::vector<ModuleDataRecordView>& records, uint16_t sign) {
+    h.addonData().Store(kTorvex, planora::BuildModuleDataBlock(records, sign));
+  }
+  std::vector<ModuleDataRecordView> Stored() {
+    std::vector<ModuleDataRecordView> out;
+    std::string error;
+    const ModuleData* block = h.addonData().Find(kTorvex);
+    EXPECT_NE(block, nullptr);
+    if (block) {
+      EXPECT_TRUE(planora::SplitModuleDataBlock(*block, out, error)) << error;
+    }
+    return out;
+  }
+  // The record read back: its data as text, version and header sign.
+  int32_t Read(uint32_t id, std::string& data, int32_t& version, uint16_t& sign) {
+    PlHandle h1 = 0;
+    const int32_t r = hostapi::ReadModuleDataRecord(id, &version, &sign, &h1);
+    data.clear();
+    if (h1) {
+      const auto* p = static_cast<const char*>(hostapi::HandleAddress(h1));
+      data.assign(p, size_t(hostapi::HandleSize(h1)));
+      hostapi::HostMemDispose(h1);
+    }
+    return r;
+  }
+  int32_t Write(uint32_t id, int32_t version, const std::string& data) {
+    return hostapi::WriteModuleDataRecord(id, version, data.data(), int32_t(data.size()));
+  }
+
+  planora::Harness h;
+  hostapi::ReportSink previousSink = nullptr;
+};
+
+TEST_F(ModuleDataTest, TheFirstRecordMakesABlockOfOneRecord) {
+  std::string data;
+  int32_t version = 0;
+  uint16_t sign = 0;
+  EXPECT_EQ(Read(kTree, data, version, sign), hostapi::kModuleDataNone) << "no module data yet";
+  EXPECT_EQ(Write(kTree, 11, "tree bytes"), hostapi::kModuleDataDone);
+  const ModuleData* block = h.addonData().Find(kTorvex);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->bytes.size(), 10u + 20u) << "count, header and data";
+  EXPECT_EQ(block->version, 1);
+  EXPECT_EQ(block->sign, 0x5757);
+  EXPECT_EQ(Read(kTree, data, version, sign), hostapi::kModuleDataDone);
+  EXPECT_EQ(data, "tree bytes");
+  EXPECT_EQ(version, 11);
+  EXPECT_EQ(sign, 0x5757);
+  EXPECT_EQ(Read(kXml, data, version, sign), hostapi::kModuleDataNone);
+  EXPECT_TRUE(g_reported.empty());
+}
+
+TEST_F(ModuleDataTest, ReplacingARecordMovesTheOnesAfterItAndKeepsTheirBytes) {
+  ASSERT_EQ(Write(kTree, 11, "short"), 0);
+  ASSERT_EQ(Write(kNodes, 1, "nodes"), 0);
+  ASSERT_EQ(Write(kXml, 1, "<xml/>"), 0);
+  ASSERT_EQ(Write(kTree, 12, "a much longer tree than before"), 0);
+  const auto records = Stored();
+  ASSERT_EQ(records.size(), 3u) << "the count stays";
+  EXPECT_EQ(records[0].id, kTree);
+  EXPECT_EQ(records[0].version, 12);
+  EXPECT_EQ(records[0].data, Bytes("a much longer tree than before"));
+  EXPECT_EQ(records[1].data, Bytes("nodes"));
+  EXPECT_EQ(records[2].data, Bytes("<xml/>"));
+  ASSERT_EQ(Write(kNodes, 2, "n"), 0);
+  EXPECT_EQ(Stored()[1].data, Bytes("n"));
+  EXPECT_EQ(Stored()[2].data, Bytes("<xml/>"));
+}
+
+TEST_F(ModuleDataTest, BlocksOfTheOtherByteOrderReadAndStayIntactWhenWritten) {
+  Store({{0x4D4D, kTree, 11, Bytes("other tree")}, {0x4D4D, kNodes, 1, Bytes("other nodes")}},
+        0x4D4D);
+  std::string data;
+  int32_t version = 0;
+  uint16_t sign = 0;
+  ASSERT_EQ(Read(kNodes, data, version, sign), hostapi::kModuleDataDone);
+  EXPECT_EQ(data, "other nodes");
+  EXPECT_EQ(version, 1);
+  EXPECT_EQ(sign, 0x4D4D) << "the reader learns the data's order";
+
+  ASSERT_EQ(Write(kXml, 1, "this order"), 0);
+  const ModuleData* block = h.addonData().Find(kTorvex);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->sign, 0x5757);
+  uint32_t count = 0;
+  std::memcpy(&count, block->bytes.data(), 4);
+  EXPECT_EQ(count, 3u) << "the count in this platform's order";
+  const auto records = Stored();
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].sign, 0x4D4D) << "untouched records keep their headers";
+  EXPECT_EQ(records[0].id, kTree);
+  EXPECT_EQ(records[0].data, Bytes("other tree"));
+  EXPECT_EQ(records[1].sign, 0x4D4D);
+  EXPECT_EQ(records[1].data, Bytes("other nodes"));
+  EXPECT_EQ(records[2].sign, 0x5757);
+  ASSERT_EQ(Read(kTree, data, version, sign), 0);
+  EXPECT_EQ(data, "other tree");
+  EXPECT_EQ(version, 11);
+
+  ASSERT_EQ(Write(kTree, 11, "this tree"), 0);
+  ASSERT_EQ(Read(kTree, data, version, sign), 0);
+  EXPECT_EQ(data, "this tree");
+  EXPECT_EQ(sign, 0x5757);
+  ASSERT_EQ(Read(kNodes, data, version, sign), 0);
+  EXPECT_EQ(data, "other nodes");
+  EXPECT_EQ(sign, 0x4D4D);
+}
+
+TEST_F(ModuleDataTest, ABlockWithAnUnknownSignIsReported) {
+  ModuleData block = planora::BuildModuleDataBlock({{0x5757, kTree, 11, Bytes("t")}}, 0x5757);
+  block.sign = 0x1234;
+  h.addonData().Store(kTorvex, block);
+  std::string data;
+  int32_t version = 0;
+  uint16_t sign = 0;
+  EXPECT_EQ(Read(kTree, data, version, sign), hostapi::kModuleDataBad);
+  EXPECT_EQ(g_reported, (std::vector<std::string>{"Error: Bad Module Data\n"}));
+}
+
+// Blocks whose records the block cannot hold, as a damaged project has them.
+TEST_F(ModuleDataTest, RecordLengthsAreCheckedAgainstTheBlock) {
+  struct Damage {
+    const char* what;
+    size_t at;     // byte of the second record's header to change
+    uint32_t value;
+  };
+  const Damage cases[] = {
+      {"a length below the header's", 12, 8},
+      {"a length beyond the block", 12, 0x7FFFFFF0},
+      {"a length of zero", 12, 0},
+      {"a header sign that is neither order", 0, 0x00004141},
+  };
+  for (const Damage& d : cases) {
+    ModuleData block = planora::BuildModuleDataBlock(
+        {{0x5757, kTree, 11, Bytes("tree")}, {0x5757, kNodes, 1, Bytes("nodes")},
+         {0x5757, kXml, 1, Bytes("xml")}},
+        0x5757);
+    const size_t second = 4 + 16 + 4;
+    if (d.at == 0)
+      std::memcpy(&block.bytes[second], &d.value, 2);
+    else
+      std::memcpy(&block.bytes[second + d.at], &d.value, 4);
+    h.addonData().Store(kTorvex, block);
+    g_reported.clear();
+    std::string data;
+    int32_t version = 0;
+    uint16_t sign = 0;
+    EXPECT_EQ(Read(kTree, data, version, sign), 0) << d.what << ": a record before it reads";
+    EXPECT_EQ(data, "tree");
+    EXPECT_EQ(Read(kXml, data, version, sign), hostapi::kModuleDataNone) << d.what;
+    ASSERT_EQ(g_reported.size(), 1u) << d.what;
+    EXPECT_EQ(g_reported[0].rfind("Error: Bad Module Data: record 2 of 3 cannot be read", 0), 0u)
+        << g_reported[0];
+
+    EXPECT_EQ(Write(kXml, 1, "new xml"), 0) << d.what;
+    const auto records = Stored();
+    ASSERT_EQ(records.size(), 2u) << d.what << ": the unreadable records are skipped";
+    EXPECT_EQ(records[0].data, Bytes("tree"));
+    EXPECT_EQ(records[1].data, Bytes("new xml"));
+  }
+}
+
+TEST_F(ModuleDataTest, ACountLargerThanTheBlockDoesNotDriveTheWalk) {
+  ModuleData block = planora::BuildModuleDataBlock({{0x5757, kTree, 11, Bytes("tree")}}, 0x5757);
+  const uint32_t count = 0x7FFFFFFF;
+  std::memcpy(block.bytes.data(), &count, 4);
+  h.addonData().Store(kTorvex, block);
+  std::string data;
+  int32_t version = 0;
+  uint16_t sign = 0;
+  EXPECT_EQ(Read(kNodes, data, version, sign), hostapi::kModuleDataNone);
+  ASSERT_EQ(g_reported.size(), 1u);
+  EXPECT_NE(g_reported[0].find("record 2 of 2147483647"), std::string::npos) << g_reported[0];
+  ASSERT_EQ(Write(kNodes, 1, "n"), 0);
+  EXPECT_EQ(Stored().size(), 2u);
+}
+
+TEST_F(ModuleDataTest, ArgumentsAndHostAnswers) {
+  int32_t version = 0;
+  PlHandle data = 0;
+  EXPECT_EQ(hostapi::ReadModuleDataRecord(kTree, nullptr, nullptr, &data), hostapi::kModuleDataBadArgument);
+  EXPECT_EQ(hostapi::ReadModuleDataRecord(kTree, &version, nullptr, nullptr),
+            hostapi::kModuleDataBadArgument);
+  EXPECT_EQ(hostapi::WriteModuleDataRecord(kTree, 1, nullptr, 4), hostapi::kModuleDataBadArgument);
+  EXPECT_EQ(hostapi::WriteModuleDataRecord(kTree, 1, "x", 0), hostapi::kModuleDataBadArgument);
+
+  PlModuleDataRecord record{};
+  int32_t size = -1;
+  EXPECT_EQ(hostapi::GetModuleDataInfo(&record, &size), PlErr_NoModuleData);
+  ASSERT_EQ(Write(kTree, 11, "0123456789"), 0);
+  EXPECT_EQ(hostapi::GetModuleDataInfo(&record, &size), PlErr_None);
+  EXPECT_EQ(size, 30) << "the size is learnt, and the handle fetched for it freed";
+  EXPECT_EQ(record.version, 1);
+  char small[8];
+  EXPECT_EQ(hostapi::GetModuleData(&record, small, sizeof small), PlErr_BadParameter)
+      << "a block larger than the target is not copied";
+
+  hostapi::ResetHostTable();
+  PlHostTable empty = h.host().Table();
+  empty.slot[PlSlot_ModuleDataGetInfo] = nullptr;
+  hostapi::InstallHostTable(&empty);
+  EXPECT_EQ(hostapi::ReadModuleDataRecord(kTree, &version, nullptr, &data),
+            hostapi::kModuleDataHostFailure);
+  EXPECT_EQ(hostapi::WriteModuleDataRecord(kTree, 1, "x", 1), hostapi::kModuleDataHostFailure);
+  hostapi::InstallHostTable(&h.host().Table());
+
+  h.memory().FailAllocation(1);
+  EXPECT_NE(hostapi::WriteModuleDataRecord(kXml, 1, "x", 1), hostapi::kModuleDataDone);
+  h.memory().FailAllocation(0);
+  EXPECT_EQ(Stored().size(), 1u) << "a failed write leaves the block as it was";
+}
+
+TEST_F(ModuleDataTest, StoringWithoutDataEmptiesTheBlock) {
+  ASSERT_EQ(Write(kTree, 11, "tree"), 0);
+  PlModuleDataRecord record{};
+  record.version = 1;
+  record.sign = 0x5757;
+  EXPECT_EQ(hostapi::StoreModuleData(&record, nullptr, 0), PlErr_None);
+  EXPECT_EQ(h.addonData().Find(kTorvex), nullptr);
+  const uint8_t header[16] = {0x57, 0x57};
+  uint8_t out[20];
+  EXPECT_EQ(hostapi::PutModuleDataRecordHeader(out, "abcd", kTree, 3, 4), 20);
+  EXPECT_EQ(std::memcmp(out, header, 4), 0);
+  EXPECT_EQ(std::memcmp(out + 16, "abcd", 4), 0);
+}
+
+} // namespace

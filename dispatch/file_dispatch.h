@@ -1,0 +1,21 @@
+// Kelvane's file-type handler: it recognises the IFC release of a file that
+// the user opens and hands the host's file-type operation record, unchanged,
+// to the import command of the add-on for that release through the host.
+#pragma once
+
+#include "addon/hostapi/host_table.h"
+#include "dispatch/schema_recognition.h"
+
+namespace dispatch {
+
+constexpr uint32_t kImportCommand = PlFourCC("IFCI");
+constexpr int32_t kImportCommandVersion = 1;
+
+// -1 for modes other than open, and for a file that is not recognised,
+// which an alert explains; otherwise the host's answer of the command call.
+PlErr DispatchIfcFile(void* operation);
+
+// The alert for a file that was not recognised, with the path of the file.
+void AlertUnrecognisedFile(const char* path, const HeaderScan& scan);
+
+} // namespace dispatch

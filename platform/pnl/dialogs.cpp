@@ -1,0 +1,144 @@
+#include "platform/pnl/dialogs.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/host/host.h"
+
+namespace planora {
+
+DialogRecord* Dialogs::Open(Host& host, int32_t resourceId, PlDialogHandler handler,
+                            void* userData, bool modal) {
+  const std::vector<uint8_t>* bytes =
+      host.Resources().Data(PlFourCC("DLGX"), resourceId, PlResFile_All);
+  if (!bytes || !handler) return nullptr;
+  DialogRecord d;
+  std::string error;
+  if (!ParseDialogLayout(*bytes, d.layout, error)) {
+    host.Faults().Add("dialog-layout", "DLGX " + std::to_string(resourceId) + ": " + error);
+    return nullptr;
+  }
+  d.id = nextId_++;
+  d.resourceId = resourceId;
+  d.title = d.layout.title;
+  d.modal = modal;
+  d.open = true;
+  d.handler = handler;
+  d.userData = userData;
+  for (const DialogItemLayout& item : d.layout.items) d.items[item.item].text = item.text;
+  d.cancelAt = host.GetAnswers().CancelAt(std::to_string(resourceId));
+  d.events.push_back("open");
+  dialogs_.push_back(std::move(d));
+  return &dialogs_.back();
+}
+
+DialogRecord* Dialogs::FindOpen(int16_t dialog) {
+  for (DialogRecord& d : dialogs_)
+    if (d.id == dialog && d.open) return &d;
+  return nullptr;
+}
+
+const DialogRecord* Dialogs::Find(int16_t dialog) const {
+  for (const DialogRecord& d : dialogs_)
+    if (d.id == dialog) return &d;
+  return nullptr;
+}
+
+const DialogRecord* Dialogs::LastOf(int32_t resourceId) const {
+  for (auto it = dialogs_.rbegin(); it != dialogs_.rend(); ++it)
+    if (it->resourceId == resourceId) return &*it;
+  return nullptr;
+}
+
+int16_t Dialogs::OpenModeless(Host& host, int32_t resourceId, PlDialogHandler handler,
+                              void* userData) {
+  DialogRecord* d = Open(host, resourceId, handler, userData, false);
+  if (!d) return 0;
+  const int16_t id = d->id;
+  handler(PlDialogMsg_Open, id, 0, userData);
+  return id;
+}
+
+int16_t Dialogs::RunModal(Host& host, int32_t resourceId, PlDialogHandler handler,
+                          void* userData) {
+  DialogRecord* d = Open(host, resourceId, handler, userData, true);
+  if (!d) return 0;
+  const int16_t id = d->id;
+  handler(PlDialogMsg_Open, id, 0, userData);
+  std::vector<int> clicks;
+  if (const auto words = host.GetAnswers().DialogSteps(std::to_string(resourceId)))
+    for (size_t i = 0; i + 1 < words->size(); i += 2)
+      if ((*words)[i] == "click") clicks.push_back(std::atoi((*words)[i + 1].c_str()));
+  for (int item : clicks) {
+    int16_t answer = 0;
+    if (!Click(id, int16_t(item), &answer)) break;
+    if (answer != 0) {
+      d = FindOpen(id);
+      if (d) {
+        d->closedBy = item;
+        d->open = false;
+        d->events.push_back("closed by " + std::to_string(item));
+      }
+      return int16_t(item);
+    }
+  }
+  if (!FindOpen(id)) return Find(id)->closedBy ? int16_t(Find(id)->closedBy) : int16_t(1);
+  ++unanswered_;
+  if (!quiet_)
+    std::fprintf(stderr, "planora: dialog %d has no answer; item 1 taken\n", int(resourceId));
+  Click(id, 1);
+  if ((d = FindOpen(id))) {
+    d->closedBy = 1;
+    d->open = false;
+    d->events.push_back("closed by 1");
+  }
+  return 1;
+}
+
+void Dialogs::Close(int16_t dialog) {
+  if (DialogRecord* d = FindOpen(dialog)) {
+    d->open = false;
+    d->events.push_back("close");
+  }
+}
+
+void Dialogs::SetTitle(int16_t dialog, const char* title) {
+  if (DialogRecord* d = FindOpen(dialog)) d->title = title ? title : "";
+}
+
+void Dialogs::Show(int16_t dialog) {
+  if (DialogRecord* d = FindOpen(dialog)) {
+    d->shown = true;
+    d->events.push_back("show");
+  }
+}
+
+void Dialogs::SetValue(int16_t dialog, int16_t item, int32_t value) {
+  DialogRecord* d = FindOpen(dialog);
+  if (!d) return;
+  d->items[item].value = value;
+  const DialogItemLayout* layout = d->layout.Item(item);
+  if (!d->shown || !layout || layout->kind != "progress") return;
+  ++d->updates;
+  if (!d->cancelAt || d->updates != *d->cancelAt) return;
+  const int32_t cancel = d->layout.CancelButton();
+  d->events.push_back("scripted cancel at update " + std::to_string(d->updates));
+  if (cancel) Click(dialog, int16_t(cancel));
+}
+
+void Dialogs::SetText(int16_t dialog, int16_t item, const char* text) {
+  if (DialogRecord* d = FindOpen(dialog)) d->items[item].text = text ? text : "";
+}
+
+bool Dialogs::Click(int16_t dialog, int16_t item, int16_t* answer) {
+  DialogRecord* d = FindOpen(dialog);
+  if (!d) return false;
+  d->events.push_back("click " + std::to_string(item));
+  const PlDialogHandler handler = d->handler;
+  void* userData = d->userData;
+  const int16_t a = handler(PlDialogMsg_Click, dialog, item, userData);
+  if (answer) *answer = a;
+  return true;
+}
+
+} // namespace planora
