@@ -184,9 +184,14 @@ class TestBlockIO {
  private:
   template <int32_t... E>
   static void Install(std::integer_sequence<int32_t, E...>) {
-    ((BlockReaders[E] = &ReadTestBlockOf<E>, BlockWriters[E] = &WriteTestBlockOf<E>,
-      ReadInstanceTable[E] = &ReadInstanceOf<E>),
-     ...);
+    static constexpr IfcBlockReader kReaders[] = {&ReadTestBlockOf<E>...};
+    static constexpr IfcBlockWriter kWriters[] = {&WriteTestBlockOf<E>...};
+    static constexpr IfcReadInstance kEntities[] = {&ReadInstanceOf<E>...};
+    for (size_t e = 0; e < sizeof...(E); ++e) {
+      BlockReaders[e] = kReaders[e];
+      BlockWriters[e] = kWriters[e];
+      ReadInstanceTable[e] = kEntities[e];
+    }
   }
 
   std::array<IfcBlockReader, kEntityOffsetCount> readers_;
