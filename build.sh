@@ -79,6 +79,7 @@ case "$mode" in
     install_missing "${packages[@]}"
     configure_and_build build
     build/bin/bench_parse --smoke --dir build
+    build/bin/bench_read --smoke --dir build
     ;;
   *)
     echo "usage: ./build.sh run|test" >&2

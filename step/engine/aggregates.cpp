@@ -282,7 +282,9 @@ namespace detail {
 
 void WriteReference(const IfcInstance* instance, IfcWriteFileBase& writer) {
   writer.WriteSeparator();
-  if (!IsLiveInstance(instance)) {
+  // A number whose record never came is written as unset: "#n" would name
+  // an instance the file does not define, or one made later under n.
+  if (!IsWrittenInstance(instance)) {
     writer.PutChar('$');
     return;
   }

@@ -1,14 +1,26 @@
 // The STEP file engine: numbered messages, values (toolkit strings, simple
 // values, aggregates, select boxes), the Part 21 tokenizer, parser and
-// writer base with the header entities. Other areas include only this header.
+// writer base with the header entities, and the instance level: instances
+// and their layouts, the instance list with its back-references and swap
+// file, user-defined entities, and the IFC file object that builds, checks
+// and writes instances (library step_file). Other areas include only this
+// header.
 #pragma once
 
 #include "step/engine/aggregates.h"
 #include "step/engine/block_pool.h"
 #include "step/engine/char_classes.h"
 #include "step/engine/file_io.h"
+#include "step/engine/handle_operations.h"
 #include "step/engine/header_entities.h"
+#include "step/engine/ifc_file.h"
 #include "step/engine/instance.h"
+#include "step/engine/instance_file.h"
+#include "step/engine/instance_list.h"
+#include "step/engine/instance_writer.h"
+#include "step/engine/inverse_collectors.h"
+#include "step/engine/layout_check.h"
+#include "step/engine/layouts.h"
 #include "step/engine/message_codes.h"
 #include "step/engine/message_log.h"
 #include "step/engine/number_text.h"
@@ -24,4 +36,6 @@
 #include "step/engine/text_buffer.h"
 #include "step/engine/tokenizer.h"
 #include "step/engine/toolkit.h"
+#include "step/engine/user_defined.h"
+#include "step/engine/user_defined_records.h"
 #include "step/engine/write_base.h"

@@ -1,6 +1,7 @@
 #include "step/engine/file_io.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "step/engine/message_log.h"
 #include "step/engine/toolkit.h"
@@ -10,21 +11,38 @@ namespace ifc {
 IfcFileIO::~IfcFileIO() {
   CloseStream();
   std::free(path_);
+  (void)FlushOutput();
   if (stream_) std::fclose(stream_);
+  std::free(output_);
 }
 
 bool IfcFileIO::Open(const char* path, bool forWriting) {
   if (!Close()) return false;
   SetPath(path);
   stream_ = std::fopen(path_, forWriting ? "w" : "rb");
+  outputFill_ = 0;
+  writeFailed_ = false;
+  if (stream_ && forWriting && !output_) {
+    output_ = static_cast<char*>(std::malloc(kOutputBuffer));
+    if (!output_) std::abort();
+  }
   return stream_ != nullptr;
+}
+
+bool IfcFileIO::FlushOutput() {
+  if (outputFill_ > 0 && stream_ && std::fwrite(output_, 1, outputFill_, stream_) != outputFill_) {
+    writeFailed_ = true;
+  }
+  outputFill_ = 0;
+  return !writeFailed_;
 }
 
 bool IfcFileIO::Close() {
   if (!stream_) return true;
-  bool ok = std::fclose(stream_) == 0;
+  const bool flushed = FlushOutput();
+  const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
-  return ok;
+  return flushed && closed;
 }
 
 int32_t IfcFileIO::Read(char* buffer, int32_t count) {
@@ -33,14 +51,25 @@ int32_t IfcFileIO::Read(char* buffer, int32_t count) {
 }
 
 void IfcFileIO::PutString(std::string_view text) {
-  if (stream_ && !text.empty()) std::fwrite(text.data(), 1, text.size(), stream_);
+  if (!stream_ || !output_ || text.empty()) return;
+  if (text.size() > kOutputBuffer - outputFill_) {
+    (void)FlushOutput();
+    if (text.size() >= kOutputBuffer) {
+      if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size()) writeFailed_ = true;
+      return;
+    }
+  }
+  std::memcpy(output_ + outputFill_, text.data(), text.size());
+  outputFill_ += text.size();
 }
 
 void IfcFileIO::PutChar(char c) {
-  if (stream_) std::fputc(static_cast<unsigned char>(c), stream_);
+  if (!stream_ || !output_) return;
+  if (outputFill_ == kOutputBuffer) (void)FlushOutput();
+  output_[outputFill_++] = c;
 }
 
-bool IfcFileIO::HasError() { return !stream_ || std::ferror(stream_) != 0; }
+bool IfcFileIO::HasError() { return !stream_ || writeFailed_ || std::ferror(stream_) != 0; }
 
 int64_t IfcFileIO::Size() {
   if (!stream_) return 0;
@@ -93,6 +122,7 @@ void IfcFileIO::BeginUse() {
 void IfcFileIO::CloseStream() {
   if (!inUse_) return;
   if (stream_) {
+    (void)FlushOutput();
     std::fclose(stream_);
     stream_ = nullptr;
   }

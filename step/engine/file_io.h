@@ -1,9 +1,11 @@
 // The byte-stream layer under every file class: the open stream, the path,
 // the abort flag, the implementation level and the three header records,
 // with ten replaceable operations. The defaults use the standard library's
-// buffered streams.
+// streams; output is collected in a buffer of their own, so that writing a
+// token costs a copy and not a locked library call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -23,6 +25,7 @@ class IfcFileIO {
   virtual ~IfcFileIO();
 
   [[nodiscard]] virtual bool Open(const char* path, bool forWriting);
+  // False when the stream failed at any time, its last bytes included.
   [[nodiscard]] virtual bool Close();
   // Up to count bytes; 0 at the end or without a stream.
   virtual int32_t Read(char* buffer, int32_t count);
@@ -60,6 +63,13 @@ class IfcFileIO {
   std::FILE* stream_ = nullptr;
 
  private:
+  static constexpr size_t kOutputBuffer = size_t{1} << 16;
+  // Hands the collected output to the stream; false once any write failed.
+  bool FlushOutput();
+
+  char* output_ = nullptr;
+  size_t outputFill_ = 0;
+  bool writeFailed_ = false;
   char* path_ = nullptr;
   bool aborted_ = false;
   IfcHeaderName fileName_;

@@ -1,6 +1,7 @@
-// The instance record and layout as values in the toolkit refer to them:
-// references are pointers to instance records, and a layout tells which
-// entity blocks an instance holds.
+// The instance record, its data block and the layout that says where each
+// entity type's attribute block lies in it. References between values are
+// pointers to instance records; records live in their file's instance pool
+// and are never freed one by one.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 namespace ifc {
 
 class IfcInstanceList;
+class IfcSwapStream;
 class IfcUserData;
 struct IfcInstance;
 
@@ -33,10 +35,21 @@ inline IfcOwnerOperations InstanceOwnerOperations;
 
 inline constexpr int32_t kEntityOffsetCount = 624;
 
+// The head of every data block. The memory size is what the swap policy adds
+// up; the swap position is where the body's copy lies in the swap file once
+// one was written. Both are 64-bit: swap files and byte totals pass 2 GiB.
+struct IfcBodyHead {
+  uint64_t memorySize = 0;
+  int64_t swapPosition = 0;
+};
+inline constexpr int32_t kBodyHeadSize = static_cast<int32_t>(sizeof(IfcBodyHead));
+
 struct IfcLayout {
   int32_t blockCount = 0;
-  int32_t dataSize = 8;
+  int32_t dataSize = kBodyHeadSize;
   uint32_t key = 0;
+  // The one most-derived entity; -1 while undecided, -2 for several leaves,
+  // a refused combination and the placeholder layout.
   int32_t leaf = -1;
   IfcLayout* next = nullptr;
   int32_t* offsets = nullptr;  // kEntityOffsetCount entries, -1 where absent
@@ -45,7 +58,18 @@ struct IfcLayout {
   bool HasEntity(int32_t entityIndex) const {
     return offsets && entityIndex >= 0 && entityIndex < offsetCount && offsets[entityIndex] != -1;
   }
+  // No blocks, an empty data block, no leaf, every entity absent.
+  void Clear();
+  // The layout rule: an entity already present is placed once; otherwise
+  // its block starts at the next multiple of 8 and the key takes it in.
+  void AddBlock(int32_t entityIndex, int32_t blockSize);
+  bool Equals(const int32_t* otherOffsets) const;
 };
+
+// The key rule of AddBlock, in unsigned 32-bit arithmetic.
+constexpr uint32_t NextLayoutKey(uint32_t key, int32_t entityIndex) {
+  return (key % 0x7FFFFD9u) * 32u + static_cast<uint32_t>(entityIndex + 1);
+}
 
 enum IfcInstanceFlag : uint8_t {
   kInstancePlaceholder = 0x01,
@@ -57,20 +81,44 @@ enum IfcInstanceFlag : uint8_t {
   kInstanceChangedAfterSwap = 0x40,
 };
 
+// Data that other subsystems attach to an instance under a key; the
+// instance owns it and deletes it with itself.
+class IfcUserData {
+ public:
+  IfcUserData() = default;
+  IfcUserData(const IfcUserData&) = delete;
+  IfcUserData& operator=(const IfcUserData&) = delete;
+  virtual ~IfcUserData() = default;
+
+  IfcUserData* next = nullptr;
+  int8_t key = 0;
+};
+
 struct IfcInstance {
   IfcInstanceList* owner = nullptr;
   const IfcLayout* layout = nullptr;
+  // Toward the least and the most recently used end of the owner's list.
   IfcInstance* older = nullptr;
   IfcInstance* newer = nullptr;
-  uint32_t number = 0;
   IfcBackReference* backReferences = nullptr;
-  uint8_t flags = 0;
-  void* body = nullptr;
+  union {
+    void* body = nullptr;  // the data block
+    int64_t swapPosition;  // while flag 0x10 is set: where the body's copy lies
+  };
+  // The chain of the file's instance-number table while a file is read.
   IfcInstance* bucketNext = nullptr;
   IfcUserData* userData = nullptr;
+  uint32_t number = 0;
+  uint8_t flags = 0;
 
   bool IsDeleted() const { return (flags & kInstanceDeleted) != 0; }
+  bool IsPlaceholder() const { return (flags & kInstancePlaceholder) != 0; }
   bool HasEntity(int32_t entityIndex) const { return layout && layout->HasEntity(entityIndex); }
+
+  // Owner, layout, number and flags; no links, no back-references, and a
+  // new data block of the layout's size whose head is zero. Bucket next and
+  // user data are the caller's.
+  void Init(const IfcLayout* newLayout, uint32_t newNumber, IfcInstanceList* newOwner, uint8_t newFlags);
 
   // The data block, after the owner's touch and, for a body that is out, its
   // restore: the first steps of every block access.
@@ -83,10 +131,35 @@ struct IfcInstance {
     }
     return body;
   }
+  // The head of a resident data block, without touch or restore.
+  IfcBodyHead* Head() const { return static_cast<IfcBodyHead*>(body); }
+
+  // Deletes the user data and releases the blocks and the data block of a
+  // resident body; the record keeps its place in the list and the pool.
+  void Delete();
+  // Releases the blocks, frees the data block and keeps only its swap
+  // position: the body is out (0x10).
+  void DropData();
+  // Reads the body back from its swap record (the memory size, then the
+  // blocks); false when the record could not be read whole, and the blocks
+  // then hold unset values.
+  [[nodiscard]] bool SwapIn(IfcSwapStream& record);
+  // Releases what the blocks own, by the leaf's release or block by block.
+  void ReleaseBlocks();
+  // Frees a resident data block without releasing its blocks.
+  void FreeBody();
+
+  IfcUserData* FindUserData(int32_t key) const;
+  void AddUserData(IfcUserData* object, int32_t key);
 };
 
 // Present when not null and not flagged deleted.
 inline bool IsLiveInstance(const IfcInstance* instance) { return instance && !instance->IsDeleted(); }
+// What a written file may refer to: a live instance whose record was read or
+// made, never a placeholder of a number whose record never came.
+inline bool IsWrittenInstance(const IfcInstance* instance) {
+  return IsLiveInstance(instance) && !instance->IsPlaceholder();
+}
 
 // A typed handle holds one pointer to an instance; typed handle classes derive
 // from it and name their entity (kEntityIndex, kEntityName) for aggregates.
@@ -95,5 +168,11 @@ struct IfcHandle {
   IfcHandle() = default;
   explicit IfcHandle(IfcInstance* i) : instance(i) {}
 };
+
+// Replaces the handle's instance's user data of key 0 (deleting the old
+// one) by the object. Answers the object once the instance holds it, null
+// when the instance is null or deleted: then nothing changed and the
+// object still belongs to the caller.
+IfcUserData* AttachUserData(const IfcHandle& handle, IfcUserData* object);
 
 }  // namespace ifc

@@ -106,6 +106,9 @@ enum class IfcMsg : int32_t {
   NestingTooDeep = 20058,
   RealNotFinite = 20059,
   SwitchStackFull = 20060,
+  ReadStoppedEarly = 20061,
+  WriteFailed = 20062,
+  BlockNotWritable = 20063,
 };
 
 // How the text of a message is built around its table text.

@@ -148,6 +148,11 @@ constexpr IfcMsgRow kRows[] = {
     {IfcMsg::RealNotFinite, F::Plain, "The real value <{}> is not a finite number and is written as <$>!"},
     {IfcMsg::SwitchStackFull, F::Plain,
      "The least-recently-used switch is saved more than 12 times; the save is refused and the switch stays off!"},
+    {IfcMsg::ReadStoppedEarly, F::Plain,
+     "Reading stopped after four records in a row could not be read - the rest of the DATA section is missing!"},
+    {IfcMsg::WriteFailed, F::Plain, "Error {} the file <{}> - the file is not complete!"},
+    {IfcMsg::BlockNotWritable, F::Instance,
+     ": The attributes of entity <{}> cannot be written - the file is not complete!"},
 };
 
 }  // namespace

@@ -1,28 +1,39 @@
-// The stream that swap forms are written to and read from: the standard
-// library stream of the swap file, with its error indicator.
+// The stream that swap forms are written to and read from: a standard
+// library stream with its error indicator, or bytes in memory, which is how
+// the swap file hands one body's record to the per-entity readers and takes
+// one from the writers.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace ifc {
 
 class IfcSwapStream {
  public:
   explicit IfcSwapStream(std::FILE* file) : file_(file) {}
+  // Appends what is put to the text.
+  explicit IfcSwapStream(std::string& sink) : sink_(&sink) {}
+  // Reads the bytes, and fails at their end.
+  IfcSwapStream(const char* data, size_t size) : data_(data), left_(size) {}
 
-  // Both answer false on a short transfer; the file's error and end-of-file
+  // Both answer false on a short transfer; a file's error and end-of-file
   // indicators stay set for the swap layer to see.
-  bool Put(const void* data, size_t n) { return n == 0 || std::fwrite(data, 1, n, file_) == n; }
-  bool Get(void* data, size_t n) { return n == 0 || std::fread(data, 1, n, file_) == n; }
+  bool Put(const void* data, size_t n);
+  bool Get(void* data, size_t n);
   bool PutI32(int32_t v) { return Put(&v, sizeof v); }
   bool GetI32(int32_t* v) { return Get(v, sizeof *v); }
-  bool HasError() const { return std::ferror(file_) != 0; }
+  bool HasError() const { return file_ ? std::ferror(file_) != 0 : failed_; }
   std::FILE* File() const { return file_; }
 
  private:
-  std::FILE* file_;
+  std::FILE* file_ = nullptr;
+  std::string* sink_ = nullptr;
+  const char* data_ = nullptr;
+  size_t left_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace ifc

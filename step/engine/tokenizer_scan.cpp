@@ -362,8 +362,11 @@ class IfcRecordScanner {
     i = Space(i);
     if (b_[i] != '=') return false;
     i = Space(i + 1);
+    const bool userDefined = IsUserDefinedKeyword(i);
+    if (userDefined) ++i;
     if (kFast[b_[i]] != kFastKeyword) return false;
     StepPartial* p = pool_.New<StepPartial>();
+    p->userDefined = userDefined;
     size_t j = Keyword(i, &p->keyword);
     if (j == 0) return false;
     j = Space(j);
@@ -466,7 +469,8 @@ class IfcRecordScanner {
       return List(i + 1, depth + 1, &p->first);
     }
     if (cls == kFastEnum) return Enumeration(i, out);
-    if (cls == kFastKeyword) return Typed(i, depth, out);
+    if (cls == kFastKeyword) return Typed(i, depth, out, false);
+    if (IsUserDefinedKeyword(i)) return Typed(i + 1, depth, out, true);
     if (c == '*') {
       *out = New(StepParamKind::Derived);
       return i + 1;
@@ -528,7 +532,11 @@ class IfcRecordScanner {
     return j + 1;
   }
 
-  size_t Typed(size_t i, int depth, StepParam** out) {
+  // "!" directly followed by a keyword; with blanks between them the
+  // exact path reads it.
+  bool IsUserDefinedKeyword(size_t i) const { return b_[i] == '!' && kFast[b_[i + 1]] == kFastKeyword; }
+
+  size_t Typed(size_t i, int depth, StepParam** out, bool userDefined) {
     if (depth >= maxDepth_) return 0;
     const char* keyword = nullptr;
     size_t j = Keyword(i, &keyword);
@@ -541,6 +549,7 @@ class IfcRecordScanner {
     j = Space(j);
     if (b_[j] != ')') return 0;
     StepParam* p = New(StepParamKind::Typed);
+    p->userDefined = userDefined;
     p->typed.inner = inner;
     p->typed.keyword = keyword;
     *out = p;

@@ -34,7 +34,7 @@ constexpr const char* kWords[] = {"Wall", "Slab", "Door", "Window", "Column", "B
 
 class Writer {
  public:
-  Writer(std::FILE* out, uint64_t seed) : out_(out), rnd_(seed) {}
+  Writer(std::FILE* out, uint64_t seed, Options options) : out_(out), rnd_(seed), options_(options) {}
 
   GeneratedFile Run(uint64_t target) {
     Header();
@@ -81,10 +81,19 @@ class Writer {
     buf_.push_back('#');
     Num(n);
     buf_.push_back('=');
-    buf_.append(keyword);
+    if (!keyword.empty()) Keyword(keyword);
     buf_.push_back('(');
     ++records_;
     return n;
+  }
+  void Keyword(std::string_view keyword) {
+    if (options_.userDefined) buf_.push_back('!');
+    buf_.append(keyword);
+  }
+  // A typed parameter "KEYWORD(".
+  void Typed(std::string_view keyword) {
+    Keyword(keyword);
+    buf_.push_back('(');
   }
   void End() { Put(");\n"); }
   void Ref(uint64_t n) {
@@ -203,15 +212,21 @@ class Writer {
     uint64_t value = Begin("IFCPROPERTYSINGLEVALUE");
     Put("'IsExternal',$,");
     switch (rnd_.Below(4)) {
-      case 0: Put("IFCBOOLEAN(.T.)"); break;
+      case 0:
+        Typed("IFCBOOLEAN");
+        Put(".T.)");
+        break;
       case 1:
-        Put("IFCLENGTHMEASURE(");
+        Typed("IFCLENGTHMEASURE");
         Real(rnd_.Coordinate());
         buf_.push_back(')');
         break;
-      case 2: Put("IFCLABEL('Fire rating 90')"); break;
+      case 2:
+        Typed("IFCLABEL");
+        Put("'Fire rating 90')");
+        break;
       default:
-        Put("IFCINTEGER(");
+        Typed("IFCINTEGER");
         Num(rnd_.Below(1000));
         buf_.push_back(')');
         break;
@@ -239,9 +254,12 @@ class Writer {
     if (rnd_.Below(50) == 0) Put("/* a comment between records */\n");
     if (rnd_.Below(200) == 0) {
       Begin("");
-      buf_.pop_back();
-      Put("(IFCREPRESENTATIONITEM()IFCGEOMETRICREPRESENTATIONITEM()IFCPOINT())");
-      Put(";\n");
+      Typed("IFCREPRESENTATIONITEM");
+      buf_.push_back(')');
+      Typed("IFCGEOMETRICREPRESENTATIONITEM");
+      buf_.push_back(')');
+      Typed("IFCPOINT");
+      Put("));\n");
     }
     if (elements_.size() >= 200) {
       Begin("IFCRELCONTAINEDINSPATIALSTRUCTURE");
@@ -262,6 +280,7 @@ class Writer {
 
   std::FILE* out_;
   Random rnd_;
+  Options options_;
   std::string buf_;
   uint64_t written_ = 0;
   uint64_t records_ = 0;
@@ -272,8 +291,8 @@ class Writer {
 
 }  // namespace
 
-GeneratedFile Generate(std::FILE* out, uint64_t targetBytes, uint64_t seed) {
-  Writer w(out, seed);
+GeneratedFile Generate(std::FILE* out, uint64_t targetBytes, uint64_t seed, Options options) {
+  Writer w(out, seed, options);
   return w.Run(targetBytes);
 }
 

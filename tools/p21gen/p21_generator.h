@@ -15,7 +15,14 @@ struct GeneratedFile {
   uint64_t records = 0;
 };
 
+struct Options {
+  // Every keyword, typed parameters and partial records included, written
+  // as a user-defined one ("!IFCWALL"): records any reader keeps as they
+  // are, whether or not it has the entity readers of the schema.
+  bool userDefined = false;
+};
+
 // Writes records until at least targetBytes have been written.
-GeneratedFile Generate(std::FILE* out, uint64_t targetBytes, uint64_t seed);
+GeneratedFile Generate(std::FILE* out, uint64_t targetBytes, uint64_t seed, Options options = {});
 
 }  // namespace p21gen

@@ -10,7 +10,10 @@ int main(int argc, char** argv) {
   double megabytes = 64;
   uint64_t seed = 1;
   std::string out;
+  p21gen::Options options;
   app.add_option("--size-mb", megabytes, "Approximate size in MiB")->check(CLI::PositiveNumber);
+  app.add_flag("--user-defined", options.userDefined,
+               "Write every keyword as a user-defined one (!IFCWALL), which is read without entity readers");
   app.add_option("--seed", seed, "Seed of the record mix");
   app.add_option("--out", out, "Output file")->required();
   try {
@@ -23,7 +26,7 @@ int main(int argc, char** argv) {
     std::cerr << "p21gen: cannot open " << out << "\n";
     return 2;
   }
-  p21gen::GeneratedFile g = p21gen::Generate(f, static_cast<uint64_t>(megabytes * 1048576.0), seed);
+  p21gen::GeneratedFile g = p21gen::Generate(f, static_cast<uint64_t>(megabytes * 1048576.0), seed, options);
   bool ok = std::fclose(f) == 0;
   if (!ok) {
     std::cerr << "p21gen: writing " << out << " failed\n";

@@ -107,6 +107,9 @@ const Expected kExpected[] = {
     {20058, {}, "Parameters are nested more than 256 levels deep - the instance is ignored!"},
     {20059, {"inf"}, "The real value <inf> is not a finite number and is written as <$>!"},
     {20060, {}, "The least-recently-used switch is saved more than 12 times; the save is refused and the switch stays off!"},
+    {20061, {}, "Reading stopped after four records in a row could not be read - the rest of the DATA section is missing!"},
+    {20062, {"closing", "out.ifc"}, "Error closing the file <out.ifc> - the file is not complete!"},
+    {20063, {"IFCROOT"}, ": The attributes of entity <IFCROOT> cannot be written - the file is not complete!"},
 };
 
 TEST(MessageTable, EveryCodeHasItsText) {
@@ -131,7 +134,7 @@ TEST(MessageTable, OrderAndSeverity) {
     }
     int32_t severity = MessageSeverity(code);
     EXPECT_EQ(severity, code / 10000);
-    EXPECT_TRUE(severity == 0 ? code < 10 : severity == 1 ? code <= 10035 : severity == 2 && code <= 20060) << code;
+    EXPECT_TRUE(severity == 0 ? code < 10 : severity == 1 ? code <= 10035 : severity == 2 && code <= 20063) << code;
   }
   EXPECT_EQ(FindMessageRow(static_cast<IfcMsg>(4)), nullptr);
   EXPECT_EQ(FindMessageRow(static_cast<IfcMsg>(10036)), nullptr);

@@ -200,6 +200,9 @@ TEST(Parser, RecordScanMatchesTokenPath) {
       {"#6=IFCY(123456789012345678901234.5,1.234567890123456789012,-2147483648,#4294967295);", 1},
       {"#7=IFCY(4294967295);", 0},
       {"#8=ENDSCOPEX(1);", 0},
+      {"#9=!MYTHING('a',!T(1),(2,!u($)),IFCLABEL('b'));", 1},
+      {"#10=!a();", 1},
+      {"#11=! B(! C(1));", 1},
   };
   for (const Row& row : rows) {
     const char* r = row.text;

@@ -48,7 +48,7 @@ class InstanceArena {
     instance.number = ++lastNumber_;
     instance.body = std::malloc(static_cast<size_t>(layout.dataSize));
     std::memset(instance.body, fill, static_cast<size_t>(layout.dataSize));
-    std::memset(instance.body, 0, 8);
+    std::memset(instance.body, 0, kBodyHeadSize);
     ConstructAllBlocks(instance);
     return instance;
   }

@@ -1,0 +1,249 @@
+// Reading, validating and writing a synthetic Part 21 file through the IFC
+// file object, for two file sizes from one run, beside a plain byte scan of
+// the same file. The records are user-defined ones, which the toolkit reads,
+// keeps and writes back without entity readers. Before anything is timed the
+// result is checked: every record becomes an instance, nothing is an error,
+// and writing what was written gives the same bytes. Peak memory is taken
+// for one whole pass, with and without paging.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "step/engine/engine.h"
+#include "tools/p21gen/p21_generator.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+
+// Reads the file in chunks and counts its line feeds: the limit any reader
+// of the same bytes through the same stream can reach.
+uint64_t ByteScan(const std::string& path) {
+  uint64_t lines = 0;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return 0;
+  std::vector<char> buf(1 << 16);
+  size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
+    const char* p = buf.data();
+    const char* end = p + n;
+    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr) {
+      ++lines;
+      ++p;
+    }
+  }
+  std::fclose(f);
+  return lines;
+}
+
+// The file object as a host file class uses it, with "\X2\" characters
+// decoded into two bytes so that the escaped texts read cleanly, and the
+// moment its validation pass starts.
+class BenchFile : public ifc::IfcFile {
+ public:
+  BenchFile(uint64_t lower, uint64_t upper) : IfcFile(nullptr, lower, upper) {}
+  bool DecodeCodePage(std::string& text, unsigned char high, unsigned char low) override {
+    text.push_back(static_cast<char>(high | 0x80));
+    text.push_back(static_cast<char>(low | 0x80));
+    return true;
+  }
+  void Progress(int64_t, int64_t, ifc::IfcProgressKind kind) override {
+    if (kind == ifc::kProgressChecking && !checkStart_) checkStart_ = Clock::now();
+  }
+  void ForgetCheckStart() { checkStart_.reset(); }
+  std::optional<Clock::time_point> CheckStart() const { return checkStart_; }
+
+ private:
+  std::optional<Clock::time_point> checkStart_;
+};
+
+// Peak resident memory of this process, in MiB.
+double PeakMemoryMiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
+struct Pass {
+  double read = 0, validate = 0, write = 0, peak = 0;
+  int64_t instances = 0;
+  int32_t errors = 0;
+  bool ok = false;
+};
+
+// One whole pass: read (with validation) and write; the pass times.
+Pass RunOnce(const std::string& in, const std::string& out, uint64_t lower, uint64_t upper) {
+  ifc::IfcMessageLog log;
+  ifc::IfcMessageLog* previous = ifc::IfcSetMessageLog(&log);
+  Pass p;
+  {
+    BenchFile file(lower, upper);
+    const auto t0 = Clock::now();
+    const bool read = file.ReadFile(in.c_str(), false);
+    const auto t1 = Clock::now();
+    const auto checkStart = file.CheckStart().value_or(t1);
+    p.read = Seconds(t0, checkStart);
+    p.validate = Seconds(checkStart, t1);
+    const auto t2 = Clock::now();
+    const bool written = file.WriteFile(out.c_str(), ifc::kLevel21, file.FileName(), file.FileDescription(), false,
+                                        false);
+    p.write = Seconds(t2, Clock::now());
+    p.instances = file.Count();
+    p.ok = read && written;
+  }
+  p.errors = log.Errors();
+  ifc::IfcSetMessageLog(previous);
+  return p;
+}
+
+// The pass in a process of its own, so that its peak memory is its own:
+// the allocators keep what earlier passes freed.
+Pass RunInChild(const std::string& in, const std::string& out, uint64_t lower, uint64_t upper) {
+  int fds[2];
+  Pass p;
+  if (pipe(fds) != 0) return p;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    Pass result = RunOnce(in, out, lower, upper);
+    result.peak = PeakMemoryMiB();
+    const bool sent = write(fds[1], &result, sizeof result) == static_cast<ssize_t>(sizeof result);
+    _exit(sent ? 0 : 1);
+  }
+  close(fds[1]);
+  if (child > 0 && read(fds[0], &p, sizeof p) != static_cast<ssize_t>(sizeof p)) p = Pass();
+  close(fds[0]);
+  if (child > 0) waitpid(child, nullptr, 0);
+  return p;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Result {
+  double mb = 0, scan = 0, read = 0, validate = 0, write = 0, peak = 0, swapPeak = 0, swapSeconds = 0;
+  uint64_t records = 0;
+};
+
+bool Measure(const std::string& dir, double megabytes, int runs, uint64_t swapLower, uint64_t swapUpper,
+             Result* r) {
+  const std::string tag = std::to_string(static_cast<int>(megabytes));
+  const std::string in = dir + "/bench_read_" + tag + "mb.ifc";
+  const std::string out = dir + "/bench_read_" + tag + "mb_out.ifc";
+  const std::string again = dir + "/bench_read_" + tag + "mb_again.ifc";
+  std::FILE* f = std::fopen(in.c_str(), "wb");
+  if (!f) {
+    std::fprintf(stderr, "bench_read: cannot write %s\n", in.c_str());
+    return false;
+  }
+  p21gen::Options options;
+  options.userDefined = true;
+  const p21gen::GeneratedFile g = p21gen::Generate(f, static_cast<uint64_t>(megabytes * 1048576.0), 1, options);
+  std::fclose(f);
+  auto cleanup = [&] {
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+    std::remove(again.c_str());
+  };
+
+  // Every pass runs in a process of its own, this one included, so that no
+  // pass starts with memory an earlier one left to the allocators.
+  const Pass check = RunInChild(in, out, 0, 0);
+  const Pass checkAgain = RunInChild(out, again, 0, 0);
+  const bool fixpoint = Slurp(out) == Slurp(again);
+  if (!check.ok || check.errors != 0 || check.instances != static_cast<int64_t>(g.records) || !checkAgain.ok ||
+      !fixpoint) {
+    std::fprintf(stderr, "bench_read: %lld instances and %d errors for %llu records; the second write %s\n",
+                 static_cast<long long>(check.instances), check.errors, static_cast<unsigned long long>(g.records),
+                 fixpoint ? "gave the same bytes" : "differs");
+    cleanup();
+    return false;
+  }
+
+  const double mb = static_cast<double>(g.bytes) / 1e6;
+  r->mb = mb;
+  r->records = g.records;
+  double scan = 1e100, read = 1e100, validate = 1e100, write = 1e100;
+  for (int i = 0; i < runs; ++i) {
+    const auto t0 = Clock::now();
+    (void)ByteScan(in);
+    scan = std::min(scan, Seconds(t0, Clock::now()));
+    const Pass p = RunInChild(in, out, 0, 0);
+    if (!p.ok) {
+      cleanup();
+      return false;
+    }
+    r->peak = std::max(r->peak, p.peak);
+    read = std::min(read, p.read);
+    validate = std::min(validate, p.validate);
+    write = std::min(write, p.write);
+  }
+  r->scan = mb / scan;
+  r->read = mb / read;
+  r->validate = mb / validate;
+  r->write = mb / write;
+  const Pass swapped = RunInChild(in, out, swapLower, swapUpper);
+  r->swapPeak = swapped.peak;
+  r->swapSeconds = swapped.read + swapped.validate + swapped.write;
+  cleanup();
+  return swapped.ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Reading, validating and writing speed of the IFC file object on synthetic files of two sizes"};
+  std::vector<double> sizes{32, 128};
+  int runs = 3;
+  std::string dir = "/tmp";
+  bool smoke = false;
+  uint64_t swapLower = 16u << 20, swapUpper = 64u << 20;
+  app.add_option("--sizes", sizes, "File sizes in MiB")->expected(2);
+  app.add_option("--runs", runs, "Timed runs per size (the best counts)")->check(CLI::PositiveNumber);
+  app.add_option("--dir", dir, "Folder for the generated and written files");
+  app.add_option("--swap-lower", swapLower, "Lower paging limit of the paged pass, bytes");
+  app.add_option("--swap-upper", swapUpper, "Upper paging limit of the paged pass, bytes");
+  app.add_flag("--smoke", smoke, "Small files and one run (CI)");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;
+  }
+  if (smoke) {
+    sizes = {2, 4};
+    runs = 1;
+  }
+  ifc::IfcInitToolkit();
+  ifc::IfcSetMessageHook(nullptr);
+  std::printf("%8s %9s %10s %10s %10s %10s %9s %8s %9s | %9s %8s\n", "MB", "records", "scan MB/s", "read MB/s",
+              "check MB/s", "write MB/s", "read/scan", "s/MB", "peak MiB", "paged MiB", "paged s");
+  for (double size : sizes) {
+    Result r;
+    if (!Measure(dir, size, runs, swapLower, swapUpper, &r)) return 1;
+    std::printf("%8.1f %9llu %10.0f %10.1f %10.0f %10.1f %9.3f %8.5f %9.0f | %9.0f %8.2f\n", r.mb,
+                static_cast<unsigned long long>(r.records), r.scan, r.read, r.validate, r.write, r.read / r.scan,
+                1.0 / r.read + 1.0 / r.validate + 1.0 / r.write, r.peak, r.swapPeak, r.swapSeconds);
+  }
+  std::printf("paged pass: limits %llu and %llu bytes\n", static_cast<unsigned long long>(swapLower),
+              static_cast<unsigned long long>(swapUpper));
+  ifc::IfcExitToolkit();
+  return 0;
+}

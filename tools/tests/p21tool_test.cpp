@@ -1,0 +1,120 @@
+// p21tool as a user runs it: the counts it prints, the file it writes and
+// its exit status for clean files, files with errors and files it cannot
+// read or write.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A folder of this test's own: ctest runs the tests side by side.
+std::string Dir() {
+  const std::string dir = testing::TempDir() + "p21tool_" +
+                          testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::string Write(const std::string& name, const std::string& data, const std::string& level = "2;1") {
+  const std::string path = Dir() + name;
+  std::ofstream(path, std::ios::binary)
+      << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('d'),'" << level << "');\n"
+         "FILE_NAME('n','2024-01-01T00:00:00',('a'),('o'),'p','s','z');\nFILE_SCHEMA(('IFC2X2_FINAL'));\nENDSEC;\n"
+         "DATA;\n"
+      << data << "\nENDSEC;\nEND-ISO-10303-21;\n";
+  return path;
+}
+
+Result P21tool(const std::string& args) {
+  const std::string dir = Dir();
+  const std::string out = dir + "out.txt", err = dir + "err.txt";
+  const std::string cmd = std::string(PL_BIN_DIR) + "/p21tool " + args + " >" + out + " 2>" + err + " </dev/null";
+  const int raw = std::system(cmd.c_str());
+  Result r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = Slurp(out);
+  r.err = Slurp(err);
+  return r;
+}
+
+TEST(P21tool, ACleanFileReadsWithStatusZeroAndItsCounts) {
+  const Result r = P21tool("read " + Write("clean.ifc", "#1=!A(1);\n#2=!B(#1);") + " --quiet");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "records 2\ninstances 2\nnotes 0\nwarnings 0\nerrors 0\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(P21tool, MessagesGoToStandardErrorAndErrorsGiveStatusOne) {
+  const Result r = P21tool("read " + Write("errors.ifc", "#1=!A(#7);\n#2=IFCNOSUCHTHING();"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Error     20016: Instance #2: There is no Express declaration for entities of type "
+                       "<IFCNOSUCHTHING>!"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("20013: Instance #7 is referenced"), std::string::npos);
+  EXPECT_NE(r.out.find("records 2\ninstances 1\nnotes 0\nwarnings 0\nerrors 2\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("read "), std::string::npos);
+  EXPECT_NE(r.out.find("validate "), std::string::npos);
+}
+
+TEST(P21tool, WarningsAloneKeepStatusZero) {
+  const Result r = P21tool("read " + Write("warning.ifc", "#1=!A(1);", "CV2.0") + " --quiet");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "records 1\ninstances 1\nnotes 0\nwarnings 1\nerrors 0\n");
+}
+
+TEST(P21tool, CopyWritesAFileThatCopiesToTheSameBytes) {
+  const std::string dir = Dir();
+  const std::string in = Write("in.ifc", "#5=!A('x',2.5,(#6));\n#6=!B();\n#5=!C();");
+  const Result first = P21tool("copy " + in + " " + dir + "one.ifc --swap 100000,300000");
+  EXPECT_EQ(first.status, 1) << "the duplicate number is an error of the file";
+  EXPECT_NE(first.out.find("write "), std::string::npos);
+  const Result second = P21tool("copy " + dir + "one.ifc " + dir + "two.ifc");
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(Slurp(dir + "one.ifc"), Slurp(dir + "two.ifc"));
+  EXPECT_NE(Slurp(dir + "two.ifc").find("#7=!C();"), std::string::npos);
+}
+
+TEST(P21tool, WhatCannotBeReadOrWrittenGivesStatusTwo) {
+  EXPECT_EQ(P21tool("read " + Dir() + "missing.ifc --quiet").status, 2);
+  EXPECT_EQ(P21tool("read " + Write("zip.ifc", "") + "x --quiet").status, 2);
+  const std::string junk = Dir() + "junk.ifc";
+  std::ofstream(junk) << "PK\x03\x04 not a step file";
+  EXPECT_EQ(P21tool("read " + junk + " --quiet").status, 2);
+  const std::string in = Write("ok.ifc", "#1=!A();");
+  EXPECT_EQ(P21tool("copy " + in + " /nonexistent-folder/out.ifc --quiet").status, 2);
+  if (std::filesystem::exists("/dev/full")) {
+    const Result full = P21tool("copy " + in + " /dev/full");
+    EXPECT_EQ(full.status, 2);
+    EXPECT_NE(full.err.find("20062: Error closing the file </dev/full> - the file is not complete!"),
+              std::string::npos)
+        << full.err;
+  }
+}
+
+TEST(P21tool, ABadCommandLineGivesOneLineAndStatusTwo) {
+  const Result swap = P21tool("read x.ifc --swap 12");
+  EXPECT_EQ(swap.status, 2);
+  EXPECT_NE(swap.err.find("--swap"), std::string::npos);
+  EXPECT_EQ(P21tool("frobnicate").status, 2);
+  EXPECT_EQ(P21tool("--help").status, 0);
+}
+
+}  // namespace
