@@ -1,6 +1,6 @@
 // Family reference_model: the 32-bit model of the blocks and simple layouts
-// (4-byte pointers), which only the tests link: every byte figure that the
-// specification of the toolkit gives is a figure of this model.
+// (4-byte pointers), which only the tests link: the toolkit's documented byte
+// figures are figures of this model, not of the native one.
 
 #include "families.h"
 
