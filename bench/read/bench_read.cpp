@@ -1,10 +1,12 @@
 // Reading, validating and writing a synthetic Part 21 file through the IFC
 // file object, for two file sizes from one run, beside a plain byte scan of
-// the same file. The records are user-defined ones, which the toolkit reads,
-// keeps and writes back without entity readers. Before anything is timed the
-// result is checked: every record becomes an instance, nothing is an error,
-// and writing what was written gives the same bytes. Peak memory is taken
-// for one whole pass, with and without paging.
+// the same file. Two workloads: a building model whose records the entity
+// readers bind to the schema (walls with openings, faceted breps, property
+// sets, relations), and the same kind of records written user-defined, which
+// the toolkit keeps and writes back without entity readers. Before anything
+// is timed the result is checked: every record becomes an instance, nothing
+// is an error, and writing what was written gives the same bytes. Peak
+// memory is taken for one whole pass, with and without paging.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "step/engine/engine.h"
+#include "tools/p21gen/building_model.h"
 #include "tools/p21gen/p21_generator.h"
 
 namespace {
@@ -139,13 +142,17 @@ std::string Slurp(const std::string& path) {
 }
 
 struct Result {
-  double mb = 0, scan = 0, read = 0, validate = 0, write = 0, peak = 0, swapPeak = 0, swapSeconds = 0;
+  double mb = 0, scan = 0, read = 0, validate = 0, readAndValidate = 0, write = 0, peak = 0, swapPeak = 0,
+         swapSeconds = 0;
   uint64_t records = 0;
 };
 
-bool Measure(const std::string& dir, double megabytes, int runs, uint64_t swapLower, uint64_t swapUpper,
-             Result* r) {
-  const std::string tag = std::to_string(static_cast<int>(megabytes));
+enum class Workload { Building, UserDefined };
+
+bool Measure(const std::string& dir, Workload workload, double megabytes, int runs, uint64_t swapLower,
+             uint64_t swapUpper, Result* r) {
+  const std::string tag = std::string(workload == Workload::Building ? "building_" : "user_defined_") +
+                          std::to_string(static_cast<int>(megabytes));
   const std::string in = dir + "/bench_read_" + tag + "mb.ifc";
   const std::string out = dir + "/bench_read_" + tag + "mb_out.ifc";
   const std::string again = dir + "/bench_read_" + tag + "mb_again.ifc";
@@ -154,9 +161,15 @@ bool Measure(const std::string& dir, double megabytes, int runs, uint64_t swapLo
     std::fprintf(stderr, "bench_read: cannot write %s\n", in.c_str());
     return false;
   }
-  p21gen::Options options;
-  options.userDefined = true;
-  const p21gen::GeneratedFile g = p21gen::Generate(f, static_cast<uint64_t>(megabytes * 1048576.0), 1, options);
+  const auto target = static_cast<uint64_t>(megabytes * 1048576.0);
+  p21gen::GeneratedFile g;
+  if (workload == Workload::Building) {
+    g = p21gen::GenerateBuilding(f, target, 1);
+  } else {
+    p21gen::Options options;
+    options.userDefined = true;
+    g = p21gen::Generate(f, target, 1, options);
+  }
   std::fclose(f);
   auto cleanup = [&] {
     std::remove(in.c_str());
@@ -181,7 +194,7 @@ bool Measure(const std::string& dir, double megabytes, int runs, uint64_t swapLo
   const double mb = static_cast<double>(g.bytes) / 1e6;
   r->mb = mb;
   r->records = g.records;
-  double scan = 1e100, read = 1e100, validate = 1e100, write = 1e100;
+  double scan = 1e100, read = 1e100, validate = 1e100, readAndValidate = 1e100, write = 1e100;
   for (int i = 0; i < runs; ++i) {
     const auto t0 = Clock::now();
     (void)ByteScan(in);
@@ -194,11 +207,13 @@ bool Measure(const std::string& dir, double megabytes, int runs, uint64_t swapLo
     r->peak = std::max(r->peak, p.peak);
     read = std::min(read, p.read);
     validate = std::min(validate, p.validate);
+    readAndValidate = std::min(readAndValidate, p.read + p.validate);
     write = std::min(write, p.write);
   }
   r->scan = mb / scan;
   r->read = mb / read;
   r->validate = mb / validate;
+  r->readAndValidate = mb / readAndValidate;
   r->write = mb / write;
   const Pass swapped = RunInChild(in, out, swapLower, swapUpper);
   r->swapPeak = swapped.peak;
@@ -211,12 +226,16 @@ bool Measure(const std::string& dir, double megabytes, int runs, uint64_t swapLo
 
 int main(int argc, char** argv) {
   CLI::App app{"Reading, validating and writing speed of the IFC file object on synthetic files of two sizes"};
-  std::vector<double> sizes{32, 128};
+  std::vector<double> sizes;
+  std::string workloads = "all";
   int runs = 3;
   std::string dir = "/tmp";
   bool smoke = false;
   uint64_t swapLower = 16u << 20, swapUpper = 64u << 20;
-  app.add_option("--sizes", sizes, "File sizes in MiB")->expected(2);
+  app.add_option("--sizes", sizes, "File sizes in MiB (default 50 and 200 for the building, 32 and 128 else)")
+      ->expected(2);
+  app.add_option("--workload", workloads, "building, user-defined or all")
+      ->check(CLI::IsMember({"building", "user-defined", "all"}));
   app.add_option("--runs", runs, "Timed runs per size (the best counts)")->check(CLI::PositiveNumber);
   app.add_option("--dir", dir, "Folder for the generated and written files");
   app.add_option("--swap-lower", swapLower, "Lower paging limit of the paged pass, bytes");
@@ -231,16 +250,26 @@ int main(int argc, char** argv) {
     sizes = {2, 4};
     runs = 1;
   }
+  std::vector<Workload> chosen;
+  if (workloads != "user-defined") chosen.push_back(Workload::Building);
+  if (workloads != "building") chosen.push_back(Workload::UserDefined);
   ifc::IfcInitToolkit();
   ifc::IfcSetMessageHook(nullptr);
-  std::printf("%8s %9s %10s %10s %10s %10s %9s %8s %9s | %9s %8s\n", "MB", "records", "scan MB/s", "read MB/s",
-              "check MB/s", "write MB/s", "read/scan", "s/MB", "peak MiB", "paged MiB", "paged s");
-  for (double size : sizes) {
-    Result r;
-    if (!Measure(dir, size, runs, swapLower, swapUpper, &r)) return 1;
-    std::printf("%8.1f %9llu %10.0f %10.1f %10.0f %10.1f %9.3f %8.5f %9.0f | %9.0f %8.2f\n", r.mb,
-                static_cast<unsigned long long>(r.records), r.scan, r.read, r.validate, r.write, r.read / r.scan,
-                1.0 / r.read + 1.0 / r.validate + 1.0 / r.write, r.peak, r.swapPeak, r.swapSeconds);
+  for (Workload workload : chosen) {
+    std::printf("%s records\n", workload == Workload::Building ? "building model" : "user-defined");
+    std::printf("%8s %9s %10s %10s %10s %10s %10s %9s %8s %9s | %9s %8s\n", "MB", "records", "scan MB/s",
+                "read MB/s", "check MB/s", "r+c MB/s", "write MB/s", "read/scan", "s/MB", "peak MiB", "paged MiB",
+                "paged s");
+    std::vector<double> own = sizes;
+    if (own.empty()) own = workload == Workload::Building ? std::vector<double>{50, 200} : std::vector<double>{32, 128};
+    for (double size : own) {
+      Result r;
+      if (!Measure(dir, workload, size, runs, swapLower, swapUpper, &r)) return 1;
+      std::printf("%8.1f %9llu %10.0f %10.1f %10.0f %10.1f %10.1f %9.3f %8.5f %9.0f | %9.0f %8.2f\n", r.mb,
+                  static_cast<unsigned long long>(r.records), r.scan, r.read, r.validate, r.readAndValidate, r.write,
+                  r.read / r.scan,
+                  1.0 / r.read + 1.0 / r.validate + 1.0 / r.write, r.peak, r.swapPeak, r.swapSeconds);
+    }
   }
   std::printf("paged pass: limits %llu and %llu bytes\n", static_cast<unsigned long long>(swapLower),
               static_cast<unsigned long long>(swapUpper));

@@ -162,6 +162,8 @@ size_t BlockHeapBytes(int32_t entityIndex, const void* block) {
   return heap;
 }
 
+IfcEnumNames FieldEnumeration(int32_t, int32_t) { return {}; }
+
 size_t ReadStepEmptyBlock(void*, const StepParam*&, const IfcLayout&, IfcFile&) { return 0; }
 
 void WriteStepEmptyBlock(const void*, IfcWriteFileBase&, const IfcLayout&) {}

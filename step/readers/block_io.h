@@ -31,6 +31,16 @@ struct IfcInverseLinks {
   int32_t count;
 };
 
+// The value names of an enumeration type, in declaration order.
+struct IfcEnumNames {
+  const char* const* names = nullptr;
+  int32_t count = 0;
+};
+
+// The names of the enumeration of the entity's own attribute at the
+// position (or of its elements); none for an attribute of another kind.
+IfcEnumNames FieldEnumeration(int32_t entityIndex, int32_t field);
+
 // By entity index: the attributes of each referring entity's own block whose
 // targets get back-references; empty for every other entity.
 extern const IfcInverseLinks InverseLinkTable[kEntityCount];
