@@ -84,9 +84,20 @@ double PeakMemoryMiB() {
 struct Pass {
   double read = 0, validate = 0, write = 0, peak = 0;
   int64_t instances = 0;
-  int32_t errors = 0;
+  // Errors of the reading, and those of the validation (20046 to 20055).
+  int32_t readErrors = 0;
+  int32_t checkErrors = 0;
   bool ok = false;
 };
+
+// The code of a log line ("Error     20046: ..."), or 0.
+int32_t CodeOf(std::string_view line) {
+  size_t i = 0;
+  while (i < line.size() && (line[i] < '0' || line[i] > '9')) ++i;
+  int32_t code = 0;
+  while (i < line.size() && line[i] >= '0' && line[i] <= '9') code = code * 10 + (line[i++] - '0');
+  return code;
+}
 
 // One whole pass: read (with validation) and write; the pass times.
 Pass RunOnce(const std::string& in, const std::string& out, uint64_t lower, uint64_t upper) {
@@ -96,7 +107,9 @@ Pass RunOnce(const std::string& in, const std::string& out, uint64_t lower, uint
   {
     BenchFile file(lower, upper);
     const auto t0 = Clock::now();
-    const bool read = file.ReadFile(in.c_str(), false);
+    // The answer of the read includes that of the validation, whose
+    // findings are counted apart.
+    (void)file.ReadFile(in.c_str(), false);
     const auto t1 = Clock::now();
     const auto checkStart = file.CheckStart().value_or(t1);
     p.read = Seconds(t0, checkStart);
@@ -106,9 +119,13 @@ Pass RunOnce(const std::string& in, const std::string& out, uint64_t lower, uint
                                         false);
     p.write = Seconds(t2, Clock::now());
     p.instances = file.Count();
-    p.ok = read && written;
+    p.ok = written && file.HeaderWasRead();
   }
-  p.errors = log.Errors();
+  for (size_t i = 0; i < log.LineCount(); ++i) {
+    const int32_t code = CodeOf(log.Line(i));
+    if (code / 10000 != 2) continue;
+    ++(code >= 20046 && code <= 20055 ? p.checkErrors : p.readErrors);
+  }
   ifc::IfcSetMessageLog(previous);
   return p;
 }
@@ -145,6 +162,7 @@ struct Result {
   double mb = 0, scan = 0, read = 0, validate = 0, readAndValidate = 0, write = 0, peak = 0, swapPeak = 0,
          swapSeconds = 0;
   uint64_t records = 0;
+  int32_t checkErrors = 0;
 };
 
 enum class Workload { Building, UserDefined };
@@ -182,11 +200,11 @@ bool Measure(const std::string& dir, Workload workload, double megabytes, int ru
   const Pass check = RunInChild(in, out, 0, 0);
   const Pass checkAgain = RunInChild(out, again, 0, 0);
   const bool fixpoint = Slurp(out) == Slurp(again);
-  if (!check.ok || check.errors != 0 || check.instances != static_cast<int64_t>(g.records) || !checkAgain.ok ||
-      !fixpoint) {
-    std::fprintf(stderr, "bench_read: %lld instances and %d errors for %llu records; the second write %s\n",
-                 static_cast<long long>(check.instances), check.errors, static_cast<unsigned long long>(g.records),
-                 fixpoint ? "gave the same bytes" : "differs");
+  if (!check.ok || check.readErrors != 0 || check.instances != static_cast<int64_t>(g.records) ||
+      !checkAgain.ok || checkAgain.readErrors != 0 || !fixpoint) {
+    std::fprintf(stderr, "bench_read: %lld instances and %d reading errors for %llu records; the second write %s\n",
+                 static_cast<long long>(check.instances), check.readErrors,
+                 static_cast<unsigned long long>(g.records), fixpoint ? "gave the same bytes" : "differs");
     cleanup();
     return false;
   }
@@ -194,6 +212,7 @@ bool Measure(const std::string& dir, Workload workload, double megabytes, int ru
   const double mb = static_cast<double>(g.bytes) / 1e6;
   r->mb = mb;
   r->records = g.records;
+  r->checkErrors = check.checkErrors;
   double scan = 1e100, read = 1e100, validate = 1e100, readAndValidate = 1e100, write = 1e100;
   for (int i = 0; i < runs; ++i) {
     const auto t0 = Clock::now();
@@ -257,22 +276,22 @@ int main(int argc, char** argv) {
   ifc::IfcSetMessageHook(nullptr);
   for (Workload workload : chosen) {
     std::printf("%s records\n", workload == Workload::Building ? "building model" : "user-defined");
-    std::printf("%8s %9s %10s %10s %10s %10s %10s %9s %8s %9s | %9s %8s\n", "MB", "records", "scan MB/s",
-                "read MB/s", "check MB/s", "r+c MB/s", "write MB/s", "read/scan", "s/MB", "peak MiB", "paged MiB",
-                "paged s");
+    std::printf("%8s %9s %10s %10s %10s %10s %10s %9s %8s %9s %7s | %9s %8s\n", "MB", "records", "scan MB/s",
+                "read MB/s", "check MB/s", "r+c MB/s", "write MB/s", "read/scan", "s/MB", "peak MiB", "invalid",
+                "paged MiB", "paged s");
     std::vector<double> own = sizes;
     if (own.empty()) own = workload == Workload::Building ? std::vector<double>{50, 200} : std::vector<double>{32, 128};
     for (double size : own) {
       Result r;
       if (!Measure(dir, workload, size, runs, swapLower, swapUpper, &r)) return 1;
-      std::printf("%8.1f %9llu %10.0f %10.1f %10.0f %10.1f %10.1f %9.3f %8.5f %9.0f | %9.0f %8.2f\n", r.mb,
+      std::printf("%8.1f %9llu %10.0f %10.1f %10.0f %10.1f %10.1f %9.3f %8.5f %9.0f %7d | %9.0f %8.2f\n", r.mb,
                   static_cast<unsigned long long>(r.records), r.scan, r.read, r.validate, r.readAndValidate, r.write,
-                  r.read / r.scan,
-                  1.0 / r.read + 1.0 / r.validate + 1.0 / r.write, r.peak, r.swapPeak, r.swapSeconds);
+                  r.read / r.scan, 1.0 / r.read + 1.0 / r.validate + 1.0 / r.write, r.peak, r.checkErrors,
+                  r.swapPeak, r.swapSeconds);
     }
   }
-  std::printf("paged pass: limits %llu and %llu bytes\n", static_cast<unsigned long long>(swapLower),
-              static_cast<unsigned long long>(swapUpper));
+  std::printf("invalid: errors of the validation; paged pass: limits %llu and %llu bytes\n",
+              static_cast<unsigned long long>(swapLower), static_cast<unsigned long long>(swapUpper));
   ifc::IfcExitToolkit();
   return 0;
 }

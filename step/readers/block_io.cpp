@@ -18,7 +18,8 @@ bool DerivedIn(const IfcBlockField& f, const IfcLayout& layout) {
   return f.derivedIn >= 0 && layout.HasEntity(f.derivedIn);
 }
 
-void ReadField(void* block, const IfcBlockField& f, const StepParam* p, IfcFile& file) {
+void ReadField(void* block, const IfcBlockField& f, const IfcEnumCodec* codec, const StepParam* p,
+               IfcFile& file) {
   switch (f.kind) {
     case kFieldInteger: FieldAt<IfcInt>(block, f).ReadStep(p, file); return;
     case kFieldReal: FieldAt<IfcReal>(block, f).ReadStep(p, file); return;
@@ -27,14 +28,14 @@ void ReadField(void* block, const IfcBlockField& f, const StepParam* p, IfcFile&
     case kFieldLogical: FieldAt<IfcLogic>(block, f).ReadStep(p, file); return;
     case kFieldString: FieldAt<IfcString>(block, f).ReadStep(p, file); return;
     case kFieldBinary: FieldAt<IfcBinary>(block, f).ReadStep(p, file); return;
-    case kFieldEnumeration: return;
+    case kFieldEnumeration: (void)codec->read(static_cast<char*>(block) + f.offset, p, file); return;
     case kFieldReference: detail::ReadReference(FieldAt<IfcInstance*>(block, f), p, file); return;
     case kFieldSelect: ReadSelect(FieldAt<IfcSelectBox*>(block, f), p, file, f.select()); return;
     case kFieldAggregate: FieldAt<IfcAnyAggr>(block, f).ReadStep(p, file); return;
   }
 }
 
-void WriteField(const void* block, const IfcBlockField& f, IfcWriteFileBase& w) {
+void WriteField(const void* block, const IfcBlockField& f, const IfcEnumCodec* codec, IfcWriteFileBase& w) {
   switch (f.kind) {
     case kFieldInteger: FieldAt<IfcInt>(block, f).WriteStep(w); return;
     case kFieldReal: FieldAt<IfcReal>(block, f).WriteStep(w); return;
@@ -48,10 +49,7 @@ void WriteField(const void* block, const IfcBlockField& f, IfcWriteFileBase& w) 
     case kFieldLogical: FieldAt<IfcLogic>(block, f).WriteStep(w); return;
     case kFieldString: FieldAt<IfcString>(block, f).WriteStep(w); return;
     case kFieldBinary: FieldAt<IfcBinary>(block, f).WriteStep(w); return;
-    case kFieldEnumeration:
-      w.WriteSeparator();
-      w.PutChar('$');
-      return;
+    case kFieldEnumeration: codec->write(static_cast<const char*>(block) + f.offset, w); return;
     case kFieldReference: detail::WriteReference(FieldAt<IfcInstance*>(block, f), w); return;
     case kFieldSelect: WriteSelect(FieldAt<IfcSelectBox*>(block, f), w, f.select()); return;
     case kFieldAggregate: FieldAt<IfcAnyAggr>(block, f).WriteStep(w); return;
@@ -94,6 +92,7 @@ void LinkTarget(IfcFile& file, IfcInstance* target, IfcInstance* referrer, const
 size_t ReadBlockFields(int32_t entityIndex, void* block, const StepParam*& cursor, const IfcLayout& layout,
                        IfcFile& file) {
   const IfcBlockChecks& checks = BlockChecks[entityIndex];
+  const IfcEnumCodec* const* codecs = FieldEnumerationTable[entityIndex];
   for (int32_t i = 0; i < checks.fieldCount; ++i) {
     if (!cursor) {
       file.ReportMissingAttribute();
@@ -102,7 +101,7 @@ size_t ReadBlockFields(int32_t entityIndex, void* block, const StepParam*& curso
     const IfcBlockField& f = checks.fields[i];
     const StepParam* p = cursor;
     if (!DerivedIn(f, layout)) {
-      ReadField(block, f, p, file);
+      ReadField(block, f, codecs ? codecs[i] : nullptr, p, file);
     } else if (p->kind != StepParamKind::Derived) {
       file.ReportExpectedDerived(p);
     }
@@ -117,13 +116,14 @@ size_t ReadBlockFields(int32_t entityIndex, void* block, const StepParam*& curso
 
 void WriteBlockFields(int32_t entityIndex, const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   const IfcBlockChecks& checks = BlockChecks[entityIndex];
+  const IfcEnumCodec* const* codecs = FieldEnumerationTable[entityIndex];
   for (int32_t i = 0; i < checks.fieldCount; ++i) {
     const IfcBlockField& f = checks.fields[i];
     if (DerivedIn(f, layout)) {
       writer.WriteSeparator();
       writer.PutChar('*');
     } else {
-      WriteField(block, f, writer);
+      WriteField(block, f, codecs ? codecs[i] : nullptr, writer);
     }
   }
 }
@@ -161,8 +161,6 @@ size_t BlockHeapBytes(int32_t entityIndex, const void* block) {
   for (int32_t i = 0; i < checks.fieldCount; ++i) heap += FieldHeapBytes(block, checks.fields[i]);
   return heap;
 }
-
-IfcEnumNames FieldEnumeration(int32_t, int32_t) { return {}; }
 
 size_t ReadStepEmptyBlock(void*, const StepParam*&, const IfcLayout&, IfcFile&) { return 0; }
 

@@ -31,15 +31,38 @@ struct IfcInverseLinks {
   int32_t count;
 };
 
-// The value names of an enumeration type, in declaration order.
-struct IfcEnumNames {
-  const char* const* names = nullptr;
-  int32_t count = 0;
+// What the core does with a field of one enumeration type: the class's own
+// Part 21 reading and writing, and its value names.
+struct IfcEnumCodec {
+  int32_t (*read)(void* field, const StepParam* param, IfcReadFileBase& reader);
+  void (*write)(const void* field, IfcWriteFileBase& writer);
+  const char* const* names;
+  int32_t count;
 };
 
-// The names of the enumeration of the entity's own attribute at the
-// position (or of its elements); none for an attribute of another kind.
-IfcEnumNames FieldEnumeration(int32_t entityIndex, int32_t field);
+template <class E>
+int32_t ReadEnumerationField(void* field, const StepParam* param, IfcReadFileBase& reader) {
+  return static_cast<E*>(field)->ReadStep(param, reader);
+}
+template <class E>
+void WriteEnumerationField(const void* field, IfcWriteFileBase& writer) {
+  static_cast<const E*>(field)->WriteStep(writer);
+}
+template <class E>
+constexpr IfcEnumCodec EnumCodecOf() {
+  return {&ReadEnumerationField<E>, &WriteEnumerationField<E>, E::kNames, E::kCount};
+}
+
+// By entity index: per own attribute, the codec of its enumeration type
+// (null for an attribute of another kind); null for an entity without
+// enumeration attributes.
+extern const IfcEnumCodec* const* const FieldEnumerationTable[kEntityCount];
+
+// The codec of the entity's own attribute at the position, or null.
+inline const IfcEnumCodec* FieldEnumeration(int32_t entityIndex, int32_t field) {
+  const IfcEnumCodec* const* codecs = FieldEnumerationTable[entityIndex];
+  return codecs ? codecs[field] : nullptr;
+}
 
 // By entity index: the attributes of each referring entity's own block whose
 // targets get back-references; empty for every other entity.

@@ -182,6 +182,53 @@ void EmitInverseLinks(EmitContext& context) {
   out.Add("    {nullptr, 0},\n};\n\n}  // namespace ifc\n");
 }
 
+// The enumeration type of an attribute, or of its elements; -1 for others.
+int EnumerationOf(const ExplicitAttributeInfo& attribute) {
+  if (attribute.type.kind == ValueKind::Enumeration) return attribute.type.enumeration;
+  if (attribute.type.kind == ValueKind::Aggregate && attribute.type.element &&
+      attribute.type.element->kind == ValueKind::Enumeration) {
+    return attribute.type.element->enumeration;
+  }
+  return -1;
+}
+
+void EmitFieldEnumerations(EmitContext& context) {
+  const SchemaModel& model = context.model;
+  FileBuilder out(context, "readers", "step/readers", "field_enumerations.cpp", true);
+  out.Add("#include \"step/readers/block_io.h\"\n\nnamespace ifc {\nnamespace {\n\n");
+  std::vector<bool> used(model.enumerations.size(), false);
+  for (const EntityInfo& entity : model.entities) {
+    for (const ExplicitAttributeInfo& attribute : entity.attributes) {
+      if (EnumerationOf(attribute) >= 0) used[static_cast<std::size_t>(EnumerationOf(attribute))] = true;
+    }
+  }
+  for (std::size_t e = 0; e < model.enumerations.size(); ++e) {
+    if (!used[e]) continue;
+    out.Add("constexpr IfcEnumCodec k{{name}} =\n    EnumCodecOf<{{name}}>();\n",
+            {{"name", model.enumerations[e].name}});
+  }
+  std::vector<bool> hasEnumerations(model.entities.size(), false);
+  for (const EntityInfo& entity : model.entities) {
+    std::vector<std::string> rows;
+    for (const ExplicitAttributeInfo& attribute : entity.attributes) {
+      const int e = EnumerationOf(attribute);
+      rows.push_back(e >= 0 ? "&k" + model.enumerations[static_cast<std::size_t>(e)].name : "nullptr");
+      if (e >= 0) hasEnumerations[static_cast<std::size_t>(entity.index)] = true;
+    }
+    if (!hasEnumerations[static_cast<std::size_t>(entity.index)]) continue;
+    out.Landmark(entity);
+    out.Add("const IfcEnumCodec* const kCodecs{{index}}[] = {\n    {{rows}}};\n",
+            {{"index", Int(entity.index)}, {"rows", WrapItems(rows, 4, 4)}});
+  }
+  out.Add("\n}  // namespace\n\nconst IfcEnumCodec* const* const FieldEnumerationTable[kEntityCount] = {\n");
+  for (const EntityInfo& entity : model.entities) {
+    out.Add(hasEnumerations[static_cast<std::size_t>(entity.index)] ? "    kCodecs{{index}},  // {{index}}\n"
+                                                                     : "    nullptr,  // {{index}}\n",
+            {{"index", Int(entity.index)}});
+  }
+  out.Add("    nullptr,\n};\n\n}  // namespace ifc\n");
+}
+
 }  // namespace
 
 void EmitReaders(EmitContext& context) {
@@ -189,6 +236,7 @@ void EmitReaders(EmitContext& context) {
   for (const Shard& shard : ShardsOf(context.model.EntityCount())) EmitShard(context, shard);
   EmitTables(context);
   EmitInverseLinks(context);
+  EmitFieldEnumerations(context);
 }
 
 }  // namespace exprgen

@@ -79,7 +79,10 @@ class Builder {
         const IfcBlockField& f = checks.fields[i];
         if (f.derivedIn >= 0 && InChain(e, f.derivedIn)) {
           out_ += "*";
-        } else if (f.optional && (e + f.number) % 2 == 1) {
+        } else if (f.optional && f.derivedIn < 0 && (e + f.number) % 2 == 1) {
+          // What a subtype derives from a stored value is checked like a
+          // mandatory attribute, so optional values that are derived from
+          // are always set.
           out_ += "$";
         } else {
           Attribute(b, i, f);
@@ -155,13 +158,14 @@ class Builder {
     out_ += kTexts[next_++ % kTexts.size()];
   }
 
-  void Enumeration(ifc::IfcEnumNames names) {
-    if (names.count == 0) {
-      out_ += "$";
-      return;
-    }
+  void Enumeration(const ifc::IfcEnumCodec* codec) {
+    if (codec) Enumeration(codec->names, codec->count);
+  }
+  // The values of one enumeration type in turn, first to last.
+  void Enumeration(const char* const* names, int32_t count) {
+    uint32_t& turn = enumTurns_[names];
     out_ += ".";
-    out_ += names.names[next_++ % static_cast<uint32_t>(names.count)];
+    out_ += names[turn++ % static_cast<uint32_t>(count)];
     out_ += ".";
   }
 
@@ -184,7 +188,7 @@ class Builder {
       case IfcSelectStorage::Boolean: out_ += ".T."; break;
       case IfcSelectStorage::Logical: out_ += ".U."; break;
       case IfcSelectStorage::Enumeration:
-        Enumeration({m.enumNames, m.enumCount});
+        Enumeration(m.enumNames, m.enumCount);
         break;
       case IfcSelectStorage::Real:
       case IfcSelectStorage::Number: out_ += kReals[next_++ % kReals.size()]; break;
@@ -198,6 +202,7 @@ class Builder {
   std::array<int32_t, ifc::kUserDefinedEntity> number_{};
   std::array<int32_t, ifc::kUserDefinedEntity> target_{};
   std::map<std::string_view, uint32_t> selectTurns_;
+  std::map<const char* const*, uint32_t> enumTurns_;
   int32_t records_ = 0;
   uint32_t next_ = 0;
   std::string out_;

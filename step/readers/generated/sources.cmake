@@ -3,6 +3,7 @@
 # Do not edit: change the generator and regenerate.
 
 set(PL_STEP_READERS_GENERATED_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/field_enumerations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inverse_links.cpp
   ${CMAKE_CURRENT_LIST_DIR}/readers_000_127.cpp
   ${CMAKE_CURRENT_LIST_DIR}/readers_128_255.cpp
