@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "step/engine/engine.h"
+#include "step/readers/readers.h"
 #include "tools/p21gen/building_model.h"
 #include "tools/p21gen/p21_generator.h"
 
@@ -234,6 +235,15 @@ bool Measure(const std::string& dir, Workload workload, double megabytes, int ru
   r->validate = mb / validate;
   r->readAndValidate = mb / readAndValidate;
   r->write = mb / write;
+  // Bodies without a swap form stay in memory, and every swap-out walks past
+  // them: the paged pass runs only where the workload's entities can be
+  // paged.
+  const bool pageable = workload == Workload::UserDefined || ifc::SwapOutTable[ifc::kIfcCartesianPoint] != nullptr;
+  if (!pageable) {
+    cleanup();
+    r->swapPeak = -1;
+    return true;
+  }
   const Pass swapped = RunInChild(in, out, swapLower, swapUpper);
   r->swapPeak = swapped.peak;
   r->swapSeconds = swapped.read + swapped.validate + swapped.write;
@@ -284,10 +294,14 @@ int main(int argc, char** argv) {
     for (double size : own) {
       Result r;
       if (!Measure(dir, workload, size, runs, swapLower, swapUpper, &r)) return 1;
-      std::printf("%8.1f %9llu %10.0f %10.1f %10.0f %10.1f %10.1f %9.3f %8.5f %9.0f %7d | %9.0f %8.2f\n", r.mb,
+      std::printf("%8.1f %9llu %10.0f %10.1f %10.0f %10.1f %10.1f %9.3f %8.5f %9.0f %7d | ", r.mb,
                   static_cast<unsigned long long>(r.records), r.scan, r.read, r.validate, r.readAndValidate, r.write,
-                  r.read / r.scan, 1.0 / r.read + 1.0 / r.validate + 1.0 / r.write, r.peak, r.checkErrors,
-                  r.swapPeak, r.swapSeconds);
+                  r.read / r.scan, 1.0 / r.read + 1.0 / r.validate + 1.0 / r.write, r.peak, r.checkErrors);
+      if (r.swapPeak < 0) {
+        std::printf("%9s %8s\n", "-", "-");
+      } else {
+        std::printf("%9.0f %8.2f\n", r.swapPeak, r.swapSeconds);
+      }
     }
   }
   std::printf("invalid: errors of the validation; paged pass: limits %llu and %llu bytes\n",

@@ -104,6 +104,15 @@ class IfcFile : public IfcParser, public IfcWriteFileBase, public IfcInstanceFac
   bool ReadRecords();
   bool CheckAbort();
 
+  // The entities of the keywords met lately, by a quick mix of the keyword's
+  // length and end bytes: a file names few entity types, and most records
+  // find theirs here without hashing the keyword and walking the name tables.
+  struct KeywordCacheEntry {
+    std::string_view keyword;
+    const IfcEntityDescriptor* descriptor = nullptr;
+  };
+  mutable std::array<KeywordCacheEntry, 256> keywordCache_{};
+
   IfcInstance** buckets_ = nullptr;
   uint64_t mask_ = 0;
   uint64_t tableCount_ = 0;
