@@ -94,6 +94,9 @@ class IfcFile : public IfcParser, public IfcWriteFileBase, public IfcInstanceFac
   // dropped instead and its number stays unresolved.
   void FinishRecord(IfcInstance& instance, uint64_t heapBytes);
   void DropRecord(IfcInstance& instance);
+  // The back-references that the blocks of a record being dropped
+  // registered: they would name an instance that is a placeholder again.
+  void ForgetBackReferencesOf(IfcInstance& instance);
 
   void SizeTable();
   void InsertIntoTable(IfcInstance& instance);

@@ -108,9 +108,7 @@ size_t ReadBlockFields(int32_t entityIndex, void* block, const StepParam*& curso
     cursor = p->next;
     file.NextAttribute();
   }
-  // A record that is dropped registers nothing: its instance becomes a
-  // placeholder again, which no back-reference may name as referrer.
-  if (!file.RecordFailed()) LinkBlockInverses(entityIndex, block, file);
+  LinkBlockInverses(entityIndex, block, file);
   return BlockHeapBytes(entityIndex, block);
 }
 

@@ -135,6 +135,16 @@ TEST(Registration, OfAShortRecordCoversWhatItRead) {
                                          2 * sizeof(IfcAggrNodeOf<IfcInstance*>));
 }
 
+// A record whose later block holds a value that cannot be kept is dropped
+// after its first blocks registered their back-references; none stays.
+TEST(Registration, OfADroppedRecordIsTakenBack) {
+  Read r(Elements() +
+         Record(5, "IFCRELCONNECTSPATHELEMENTS", {{1, kGuid}, {6, "#1"}, {7, "#1"}, {8, "(1.E+20)"}, {9, "()"}}));
+  EXPECT_EQ(r.Numbered(5), nullptr);
+  EXPECT_EQ(r.Numbered(1)->backReferences, nullptr);
+  EXPECT_EQ(GetConnectedTo(*r.Numbered(1)).Count(), 0u);
+}
+
 TEST(Registration, ReachesEveryKeyFromOneAttributeOfItsReferrer) {
   int32_t referring = 0;
   std::vector<int32_t> registrations(kInverseKeyCount, 0);
