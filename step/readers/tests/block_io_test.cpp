@@ -265,6 +265,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "Instance #1, attribute 6: Expecting an instance reference or a typed parameter, but found <5>!"},
         KindCase{"ValueSelect", "#1=IFCPROPERTYSINGLEVALUE('n',$,5,$);", 20012,
                  "Instance #1, attribute 3: Expecting a typed parameter, but found <5>!"},
+        KindCase{"Enumeration", "#1=IFCMATERIALLAYERSETUSAGE($,.AXIS2.,5,0.);", 20003,
+                 "Instance #1, attribute 3: Expecting an enumeration value, but found <5>!"},
+        KindCase{"EnumerationName", "#1=IFCMATERIALLAYERSETUSAGE($,.AXIS2.,.UP.,0.);", 20023,
+                 "Instance #1, attribute 3: Expecting one of the values <POSITIVE, NEGATIVE>, but found <.UP.>!"},
         KindCase{"Aggregate", "#1=IFCDIRECTION(5.);", 20007,
                  "Instance #1, attribute 1: Expecting a list, but found <5>!"}),
     [](const testing::TestParamInfo<KindCase>& c) { return std::string(c.param.name); });
