@@ -184,7 +184,6 @@ TEST(IfcFileRead, ARecordWithoutItsEntityReaderIsDropped) {
 }
 
 TEST(IfcFileRead, ARecordHoldingAValueItCannotKeepIsDroppedAndItsNumberStaysUnresolved) {
-  TestBlockIO io;
   MemoryFile file;
   CapturedLog log;
   (void)file.ReadText(FileOf("#2=!A(#1);\n#1=IFCCALENDARDATE(1.E20,2,2004);\n#3=!B(#1,#4);\n"
