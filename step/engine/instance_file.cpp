@@ -102,6 +102,9 @@ bool IfcInstance::SwapIn(IfcSwapStream& record) {
   ReleaseBlocks();
   ConstructBlocks(*this);
   Head()->memorySize = 0;
+  // The record no longer holds this body: the unset one is written anew if
+  // it goes out again, so that the loss is reported once.
+  flags &= static_cast<uint8_t>(~kInstanceSwapCurrent);
   return false;
 }
 
