@@ -9,8 +9,8 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -41,7 +41,8 @@ class Sequence {
 
 class Model {
  public:
-  explicit Model(ifc::IfcInstanceFactory& factory) : factory_(factory) {}
+  Model(ifc::IfcInstanceFactory& factory, size_t textBytes)
+      : factory_(factory), description_(textBytes ? std::string(textBytes, 'd') : "Description with several words in it") {}
 
   IfcInstance* Make(int32_t entity) {
     IfcInstance* i = factory_.CreateInstance(entity);
@@ -72,7 +73,7 @@ class Model {
     root->GlobalId.Assign("2O2Fr$t4X7Zf8NOew3FL" + std::to_string(seq_.Below(90) + 10));
     root->OwnerHistory = history;
     root->Name.Assign("Basic Wall:Interior " + std::to_string(seq_.Below(100000)));
-    root->Description.Assign("Description with several words in it");
+    root->Description.Assign(description_);
     ifc::GetIfcProductBlock(*wall)->ObjectPlacement = placement;
     ifc::GetIfcElementBlock(*wall)->Tag.Assign(std::to_string(seq_.Below(1000000)));
     IfcInstance* property = Make(ifc::kIfcPropertySingleValue);
@@ -95,35 +96,44 @@ class Model {
 
  private:
   ifc::IfcInstanceFactory& factory_;
+  std::string description_;
   std::vector<IfcInstance*> made_;
   Sequence seq_;
 };
 
-// The records of every body, one after another, as the swap writers make them.
-std::string Records(const std::vector<IfcInstance*>& instances) {
+// A digest of each body's record as the swap writers make it, so that a
+// model larger than memory twice over can be checked.
+std::vector<uint64_t> Digests(const std::vector<IfcInstance*>& instances) {
+  std::vector<uint64_t> digests;
+  digests.reserve(instances.size());
   std::string bytes;
-  ifc::IfcSwapStream sink(bytes);
   for (IfcInstance* i : instances) {
+    bytes.clear();
+    ifc::IfcSwapStream sink(bytes);
     (void)ifc::BlockAddress(*i, i->layout->leaf);
     if (!ifc::SwapOutTable[static_cast<size_t>(i->layout->leaf)](*i, sink)) return {};
+    uint64_t h = 14695981039346656037ull;
+    for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    digests.push_back(h);
   }
-  return bytes;
+  return digests;
 }
 
 struct Figures {
   int64_t instances = 0;
   double megabytes = 0, out = 0, in = 0, peak = 0;
+  int64_t lastPosition = 0;
 };
 
-bool Run(int64_t groups, Figures* f) {
+bool Run(int64_t groups, size_t textBytes, Figures* f) {
   // The lower limit is the least the file takes; the upper is out of reach,
   // so that nothing pages until the timed swap-out does.
   ifc::IfcInstanceFactory file(nullptr, 1, uint64_t{1} << 62);
-  Model model(file);
+  Model model(file, textBytes);
   IfcInstance* history = model.Make(ifc::kIfcOwnerHistory);
   for (int64_t g = 0; g < groups; ++g) model.Group(history);
   const std::vector<IfcInstance*>& all = model.Instances();
-  const std::string before = Records(all);
+  const std::vector<uint64_t> before = Digests(all);
 
   const auto t0 = Clock::now();
   file.SwapOut(nullptr);
@@ -134,7 +144,7 @@ bool Run(int64_t groups, Figures* f) {
   for (IfcInstance* i : all) (void)ifc::BlockAddress(*i, i->layout->leaf);
   const auto t3 = Clock::now();
 
-  const std::string after = Records(all);
+  const std::vector<uint64_t> after = Digests(all);
   if (before.empty() || after != before || out * 10 < static_cast<int64_t>(all.size()) * 9 ||
       ifc::IfcGetMessageLog()->Errors() != 0) {
     std::fprintf(stderr, "bench_swap: %lld of %zu bodies went out; the records read back %s\n",
@@ -148,6 +158,8 @@ bool Run(int64_t groups, Figures* f) {
   f->out = Seconds(t0, t1);
   f->in = Seconds(t2, t3);
   f->peak = PeakMemoryMiB();
+  f->lastPosition = 0;
+  for (IfcInstance* i : all) f->lastPosition = std::max(f->lastPosition, i->Head()->swapPosition);
   return true;
 }
 
@@ -157,9 +169,11 @@ int main(int argc, char** argv) {
   CLI::App app{"Writing instance bodies to the swap file and reading them back"};
   int64_t groups = 400000;
   int runs = 3;
+  size_t textBytes = 0;
   bool smoke = false;
   app.add_option("--groups", groups, "Groups of ten instances in the model")->check(CLI::PositiveNumber);
   app.add_option("--runs", runs, "Timed runs (the best counts)")->check(CLI::PositiveNumber);
+  app.add_option("--text-bytes", textBytes, "Length of each wall's Description (0: a short text)");
   app.add_flag("--smoke", smoke, "A small model and one run (CI)");
   try {
     app.parse(argc, argv);
@@ -175,14 +189,15 @@ int main(int argc, char** argv) {
   Figures best;
   for (int r = 0; r < runs; ++r) {
     Figures f;
-    if (!Run(groups, &f)) return 1;
+    if (!Run(groups, textBytes, &f)) return 1;
     if (r == 0 || f.out + f.in < best.out + best.in) best = f;
   }
-  std::printf("%10s %10s %10s %12s %10s %12s %9s\n", "instances", "file MB", "out MB/s", "out inst/s", "in MB/s",
-              "in inst/s", "peak MiB");
-  std::printf("%10lld %10.1f %10.0f %12.0f %10.0f %12.0f %9.0f\n", static_cast<long long>(best.instances),
+  std::printf("%10s %10s %10s %12s %10s %12s %9s %14s\n", "instances", "file MB", "out MB/s", "out inst/s",
+              "in MB/s", "in inst/s", "peak MiB", "last record at");
+  std::printf("%10lld %10.1f %10.0f %12.0f %10.0f %12.0f %9.0f %14lld\n", static_cast<long long>(best.instances),
               best.megabytes, best.megabytes / best.out, static_cast<double>(best.instances) / best.out,
-              best.megabytes / best.in, static_cast<double>(best.instances) / best.in, best.peak);
+              best.megabytes / best.in, static_cast<double>(best.instances) / best.in, best.peak,
+              static_cast<long long>(best.lastPosition));
   ifc::IfcExitToolkit();
   return 0;
 }
