@@ -83,15 +83,18 @@ void IfcFile::BuildSimpleInstance(const StepRecord& record) {
 
 IfcInstance* IfcFile::ReadSimpleInstance(int32_t entityIndex, uint32_t number, const StepParam* first) {
   const IfcLayout* layout = SimpleLayout(entityIndex, number);
-  if (!layout || !LayoutReadable(*layout)) return nullptr;
-  if (layout->blockCount > 1 && ImplementationLevel() == kLevel22) ReportComplexInClass2(number);
-  IfcInstance* instance = DefineInstance(*layout, number);
+  if (!layout) return nullptr;
+  // The blocks of a simple instance are those of its chain: only they need
+  // readers, and walking them costs far less than every entity of the layout.
   int32_t chain[kEntityOffsetCount];
   int32_t depth = 0;
   for (const IfcEntityDescriptor* d = &EntityDescriptors[entityIndex]; d && depth < kEntityOffsetCount;
        d = d->supertypes ? d->supertypes[0] : nullptr) {
+    if (!BlockReadable(d->index)) return nullptr;
     chain[depth++] = d->index;
   }
+  if (layout->blockCount > 1 && ImplementationLevel() == kLevel22) ReportComplexInClass2(number);
+  IfcInstance* instance = DefineInstance(*layout, number);
   const StepParam* cursor = first;
   size_t heap = 0;
   {

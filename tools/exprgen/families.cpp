@@ -13,6 +13,7 @@ const std::vector<Family>& Families() {
       {"attribute_blocks", EmitAttributeBlocks},
       {"block_lifecycle", EmitBlockLifecycle},
       {"validators", EmitValidators},
+      {"readers", EmitReaders},
       {"swap", EmitSwap},
   };
   return families;

@@ -24,6 +24,7 @@ void EmitEnumerations(EmitContext& context);
 void EmitAttributeBlocks(EmitContext& context);
 void EmitBlockLifecycle(EmitContext& context);
 void EmitValidators(EmitContext& context);
+void EmitReaders(EmitContext& context);
 void EmitSwap(EmitContext& context);
 
 }  // namespace exprgen
