@@ -2,7 +2,8 @@
 // the instances real files are made of (points, directions, placements,
 // loops, walls with texts and references, properties with select values,
 // counted quantities), made through the instance factory, then every body
-// written to the swap file and every body read back. Before anything is
+// written to the swap file and read back, in the order the bodies went out
+// and against it. Before anything is
 // timed the result is checked: each body's record read back is the record
 // it was written from, and nearly every body was out.
 #include <sys/stat.h>
@@ -121,7 +122,7 @@ std::vector<uint64_t> Digests(const std::vector<IfcInstance*>& instances) {
 
 struct Figures {
   int64_t instances = 0;
-  double megabytes = 0, out = 0, in = 0, peak = 0;
+  double megabytes = 0, out = 0, in = 0, back = 0, peak = 0;
   int64_t lastPosition = 0;
 };
 
@@ -143,9 +144,18 @@ bool Run(int64_t groups, size_t textBytes, Figures* f) {
   const auto t2 = Clock::now();
   for (IfcInstance* i : all) (void)ifc::BlockAddress(*i, i->layout->leaf);
   const auto t3 = Clock::now();
-
   const std::vector<uint64_t> after = Digests(all);
-  if (before.empty() || after != before || out * 10 < static_cast<int64_t>(all.size()) * 9 ||
+
+  // Out again, which only drops the bodies: their records are current. Then
+  // back in against the order they went out, as a walk from the other end
+  // of the list meets them.
+  file.SwapOut(nullptr);
+  const auto t4 = Clock::now();
+  for (auto i = all.rbegin(); i != all.rend(); ++i) (void)ifc::BlockAddress(**i, (*i)->layout->leaf);
+  const auto t5 = Clock::now();
+  const std::vector<uint64_t> backwards = Digests(all);
+
+  if (before.empty() || after != before || backwards != before || out * 10 < static_cast<int64_t>(all.size()) * 9 ||
       ifc::IfcGetMessageLog()->Errors() != 0) {
     std::fprintf(stderr, "bench_swap: %lld of %zu bodies went out; the records read back %s\n",
                  static_cast<long long>(out), all.size(), after == before ? "are the same" : "differ");
@@ -157,6 +167,7 @@ bool Run(int64_t groups, size_t textBytes, Figures* f) {
   f->megabytes = static_cast<double>(st.st_size) / 1e6;
   f->out = Seconds(t0, t1);
   f->in = Seconds(t2, t3);
+  f->back = Seconds(t4, t5);
   f->peak = PeakMemoryMiB();
   f->lastPosition = 0;
   for (IfcInstance* i : all) f->lastPosition = std::max(f->lastPosition, i->Head()->swapPosition);
@@ -190,14 +201,14 @@ int main(int argc, char** argv) {
   for (int r = 0; r < runs; ++r) {
     Figures f;
     if (!Run(groups, textBytes, &f)) return 1;
-    if (r == 0 || f.out + f.in < best.out + best.in) best = f;
+    if (r == 0 || f.out + f.in + f.back < best.out + best.in + best.back) best = f;
   }
-  std::printf("%10s %10s %10s %12s %10s %12s %9s %14s\n", "instances", "file MB", "out MB/s", "out inst/s",
-              "in MB/s", "in inst/s", "peak MiB", "last record at");
-  std::printf("%10lld %10.1f %10.0f %12.0f %10.0f %12.0f %9.0f %14lld\n", static_cast<long long>(best.instances),
+  std::printf("%10s %10s %10s %12s %10s %12s %11s %9s %14s\n", "instances", "file MB", "out MB/s", "out inst/s",
+              "in MB/s", "in inst/s", "back MB/s", "peak MiB", "last record at");
+  std::printf("%10lld %10.1f %10.0f %12.0f %10.0f %12.0f %11.0f %9.0f %14lld\n", static_cast<long long>(best.instances),
               best.megabytes, best.megabytes / best.out, static_cast<double>(best.instances) / best.out,
-              best.megabytes / best.in, static_cast<double>(best.instances) / best.in, best.peak,
-              static_cast<long long>(best.lastPosition));
+              best.megabytes / best.in, static_cast<double>(best.instances) / best.in, best.megabytes / best.back,
+              best.peak, static_cast<long long>(best.lastPosition));
   ifc::IfcExitToolkit();
   return 0;
 }
