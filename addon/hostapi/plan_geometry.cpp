@@ -36,6 +36,13 @@ double Atan2Guarded(double y, double x) {
   return std::atan2(y, x);
 }
 
+bool RotateVector2D(const P3Vector& p, const P3Vector& q, double angle, P3Vector& out) {
+  const double dx = p.x - q.x, dy = p.y - q.y;
+  const double c = std::cos(angle), s = std::sin(angle);
+  out = P3Vector(q.x + c * dx - s * dy, q.y + c * dy + s * dx, q.z);
+  return true;
+}
+
 bool ArcCenterFromChord(const P3Vector& begin, const P3Vector& end, double angle, P3Vector& centre) {
   if (std::fabs(angle) <= 1e-12) return false;
   const P3Vector mid((begin.x + end.x) / 2, (begin.y + end.y) / 2, begin.z);

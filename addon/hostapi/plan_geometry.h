@@ -1,6 +1,7 @@
 // The vector and arc operations the element records use: sums,
 // differences, cross products, normalising, the angle between vectors, the
-// guarded arc tangent, and arcs given by a chord and an opening angle.
+// guarded arc tangent, plan rotation about a point, and arcs given by a chord
+// and an opening angle.
 #pragma once
 
 #include "addon/foundation/foundation.h"
@@ -19,6 +20,9 @@ P3Vector Normalized(const P3Vector& v);
 double AngleTo(const P3Vector& a, const P3Vector& b);
 // atan2(y, x); 0 when both are at most 0.00001 in magnitude.
 double Atan2Guarded(double y, double x);
+// p turned about q in the plan by the angle (counter-clockwise when
+// positive); the result lies at q's height whatever p's is. Always true.
+bool RotateVector2D(const P3Vector& p, const P3Vector& q, double angle, P3Vector& out);
 
 extern const P3Vector kXAxis, kYAxis, kZAxis;
 

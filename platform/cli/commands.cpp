@@ -122,7 +122,7 @@ void ListRegistrations(Host& host, std::FILE* out) {
 int OpenFile(Host& host, const std::string& path, const std::string& via) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
-    ErrorLine("no such file: " + path);
+    ErrorLine((std::filesystem::exists(path, ec) ? "not a file: " : "no such file: ") + path);
     return kExitCannotRun;
   }
   return FileOperation(host, path, 1, via);

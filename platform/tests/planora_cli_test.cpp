@@ -74,6 +74,7 @@ TEST(PlanoraCli, BadInputGetsOneClearLineAndANonZeroExit) {
       {"--addon /nonexistent/torvex.adn list", "planora: error: add-on module not found: "},
       {"frob", "planora: error: unknown command 'frob'"},
       {"open /nonexistent/model.ifc", "planora: error: no such file: /nonexistent/model.ifc"},
+      {"open " PL_BIN_DIR, "planora: error: not a file: " PL_BIN_DIR},
       {"menu \"no such item\"", "planora: error: no menu item \"no such item\"; the items are: "},
       {"open", "planora: error: "},
       {"--variant nine list", "planora: error: --variant wants full, edition2 or a number"},

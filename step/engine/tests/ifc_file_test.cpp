@@ -181,6 +181,19 @@ TEST(IfcFileRead, ARecordWithoutItsEntityReaderIsDropped) {
   EXPECT_EQ(NumbersInOrder(file), (std::vector<uint32_t>{2}));
 }
 
+TEST(IfcFileRead, ARecordHoldingAValueItCannotKeepIsDroppedAndItsNumberStaysUnresolved) {
+  TestBlockIO io;
+  MemoryFile file;
+  CapturedLog log;
+  (void)file.ReadText(FileOf("#2=!A(#1);\n#1=IFCCALENDARDATE(1.E20,2,2004);\n#3=!B(#1,#4);\n"
+                             "#4=IFCCALENDARDATE(1,2,2004);"));
+  ASSERT_EQ(log.Codes(), (std::vector<int32_t>{20006, 20013}));
+  EXPECT_EQ(log.Text(0), "Instance #1, attribute 1: Expecting an integer value, but found <1e+20>!");
+  EXPECT_EQ(NumbersInOrder(file), (std::vector<uint32_t>{2, 3, 4}));
+  ASSERT_TRUE(file.Write());
+  EXPECT_EQ(file.Data(), "#2=!A($);\n#3=!B($,#4);\n#4=IFCCALENDARDATE(1,2,2004);\n");
+}
+
 TEST(IfcFileRead, ACancelledReadAnswersFalseWithWhatWasRead) {
   MemoryFile file;
   file.input = FileOf("#1=!A(#9);\n#2=!B();\n#3=!C();\n#4=!D();");

@@ -219,3 +219,39 @@ TEST(Parser, RecordScanMatchesTokenPath) {
 
 }  // namespace
 }  // namespace ifc::test
+
+namespace ifc::test {
+namespace {
+
+// A stream whose size is given as 2 GiB or more: its size and every
+// position must stay 64-bit, or the file reads as empty.
+class HugeParser : public MemoryParser {
+ public:
+  HugeParser(std::string text, int64_t extra) : MemoryParser(text), size_(static_cast<int64_t>(text.size()) + extra) {}
+  int64_t Size() override { return size_; }
+  void Progress(int64_t done, int64_t total, IfcProgressKind kind) override {
+    MemoryParser::Progress(done, total, kind);
+    totals.push_back(total);
+  }
+  std::vector<int64_t> totals;
+
+ private:
+  int64_t size_;
+};
+
+TEST(Parser, AFileOfTwoGibibytesOrMoreIsReadWhole) {
+  for (int64_t extra : {int64_t{1} << 31, int64_t{1} << 32, int64_t{5} << 30}) {
+    CapturedLog log;
+    HugeParser p(WrapData("#1=IFCA(1);\n#2=IFCB(#1);"), extra);
+    ASSERT_TRUE(p.OpenFile("t")) << extra;
+    std::vector<std::string> records;
+    while (StepRecord* r = p.NextRecord()) records.push_back(RenderRecord(r));
+    EXPECT_EQ(records, (std::vector<std::string>{"1=IFCA(1)", "2=IFCB(#1)"})) << extra;
+    ASSERT_FALSE(p.totals.empty());
+    EXPECT_EQ(p.totals.back(), p.Size());
+    EXPECT_TRUE(log.Codes().empty()) << extra;
+  }
+}
+
+}  // namespace
+}  // namespace ifc::test

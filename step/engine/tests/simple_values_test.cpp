@@ -107,6 +107,28 @@ TEST(SimpleReading, KindsAndMessages) {
   EXPECT_EQ(log.Codes(), (std::vector<int32_t>{2, 3, 20024, 20002, 20025, 20011}));
 }
 
+// A parameter of a kind the value cannot take leaves the value as it was
+// and names what was expected.
+TEST(SimpleReading, WrongKindsKeepTheValue) {
+  ParamPool pp;
+  TableReader r;
+  r.SetContext(2, 1, nullptr);
+  CapturedLog log;
+  IfcReal real(1.5);
+  real.ReadStep(pp.Enum("T"), r);
+  EXPECT_EQ(real.Value(), 1.5);
+  IfcNumber number = IfcNumber::FromReal(2.5);
+  number.ReadStep(pp.Str("2"), r);
+  EXPECT_EQ(number.GetKind(), IfcNumber::kReal);
+  IfcLogic logic(IfcLogic::kFalse);
+  logic.ReadStep(pp.Int(1), r);
+  EXPECT_EQ(logic.Value(), IfcLogic::kFalse);
+  ASSERT_EQ(log.Codes(), (std::vector<int32_t>{20010, 20009, 20008}));
+  EXPECT_EQ(log.Text(0), "Instance #2, attribute 1: Expecting a real value, but found <.T.>!");
+  EXPECT_EQ(log.Text(1), "Instance #2, attribute 1: Expecting a number, but found <'2'>!");
+  EXPECT_EQ(log.Text(2), "Instance #2, attribute 1: Expecting a logical value (.T., .F. or .U.), but found <1>!");
+}
+
 TEST(SimpleWriting, EnumerationFormsAndSeparators) {
   StringWriter w;
   IfcBool(IfcBool::kTrue).WriteStep(w);

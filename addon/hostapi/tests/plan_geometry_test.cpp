@@ -1,0 +1,60 @@
+// Plan rotation about a point and the points of an arc given by its chord.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "addon/hostapi/plan_geometry.h"
+
+namespace {
+
+namespace pg = plan_geometry;
+constexpr double kPi = std::numbers::pi;
+
+TEST(PlanGeometry, RotationTurnsAboutThePointAtItsHeight) {
+  const struct {
+    const char* what;
+    P3Vector p, q;
+    double angle;
+    P3Vector expected;
+  } cases[] = {
+      {"a quarter turn about another point", {2, 0, 5}, {1, 0, 0}, kPi / 2, {1, 1, 0}},
+      {"clockwise", {2, 0, 0}, {1, 0, 0}, -kPi / 2, {1, -1, 0}},
+      {"no turn still takes the point's height", {3, 4, 9}, {0, 0, 2}, 0.0, {3, 4, 2}},
+      {"half a turn about the origin", {1, 2, 0}, {0, 0, 0}, kPi, {-1, -2, 0}},
+  };
+  for (const auto& c : cases) {
+    P3Vector out(7, 7, 7);
+    EXPECT_TRUE(pg::RotateVector2D(c.p, c.q, c.angle, out)) << c.what;
+    EXPECT_NEAR(out.x, c.expected.x, 1e-12) << c.what;
+    EXPECT_NEAR(out.y, c.expected.y, 1e-12) << c.what;
+    EXPECT_EQ(out.z, c.expected.z) << c.what;
+  }
+  P3Vector p(2, 0, 0);
+  ASSERT_TRUE(pg::RotateVector2D(p, P3Vector(1, 0, 0), kPi / 2, p));
+  EXPECT_NEAR(p.x, 1.0, 1e-12) << "the result may replace the point it came from";
+  EXPECT_NEAR(p.y, 1.0, 1e-12);
+}
+
+TEST(PlanGeometry, ArcPointsLieOnTheCircleInEqualSteps) {
+  CXPagedArray<P3Vector> points;
+  const P3Vector begin(1, 0, 0), end(-1, 0, 0);
+  ASSERT_TRUE(pg::ArcPoints(begin, end, kPi, kPi / 4, points, true));
+  ASSERT_EQ(points.Count(), 6) << "five segments: the integer part of pi / (pi / 4), plus one";
+  for (int32_t k = 0; k < points.Count(); ++k) {
+    const P3Vector& p = *points.Get(k);
+    EXPECT_NEAR(std::hypot(p.x, p.y), 1.0, 1e-12) << k;
+    EXPECT_NEAR(std::atan2(p.y, p.x), kPi * k / 5, 1e-12) << k;
+  }
+
+  CXPagedArray<P3Vector> inner;
+  ASSERT_TRUE(pg::ArcPoints(begin, end, -kPi, 10.0, inner, false));
+  ASSERT_EQ(inner.Count(), 1) << "at least two segments; the ends left out";
+  EXPECT_NEAR(inner.Get(0)->y, -1.0, 1e-12) << "a negative angle turns clockwise";
+
+  CXPagedArray<P3Vector> none;
+  EXPECT_TRUE(pg::ArcPoints(begin, end, 1e-8, 0.1, none, true));
+  EXPECT_EQ(none.Count(), 0) << "an angle of at most 2^-23 gives no arc";
+}
+
+} // namespace
