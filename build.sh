@@ -80,6 +80,7 @@ case "$mode" in
     configure_and_build build
     build/bin/bench_parse --smoke --dir build
     build/bin/bench_read --smoke --dir build
+    build/bin/bench_swap --smoke
     ;;
   *)
     echo "usage: ./build.sh run|test" >&2

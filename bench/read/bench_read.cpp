@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "step/engine/engine.h"
 #include "step/readers/readers.h"
 #include "tools/p21gen/building_model.h"
@@ -27,9 +28,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+using bench::Clock;
+using bench::PeakMemoryMiB;
+using bench::Seconds;
 
 // Reads the file in chunks and counts its line feeds: the limit any reader
 // of the same bytes through the same stream can reach.
@@ -71,16 +72,6 @@ class BenchFile : public ifc::IfcFile {
  private:
   std::optional<Clock::time_point> checkStart_;
 };
-
-// Peak resident memory of this process, in MiB.
-double PeakMemoryMiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  }
-  return 0;
-}
 
 struct Pass {
   double read = 0, validate = 0, write = 0, peak = 0;

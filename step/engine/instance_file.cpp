@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,12 +20,6 @@
 
 namespace ifc {
 namespace {
-
-constexpr std::array<IfcSwapBlocks, kEntityOffsetCount> WithUserDefined(IfcSwapBlocks userDefined) {
-  std::array<IfcSwapBlocks, kEntityOffsetCount> table{};
-  table[kUserDefinedEntity] = userDefined;
-  return table;
-}
 
 IfcSwapBlocks SwapWriterOf(const IfcInstance& instance) {
   const int32_t leaf = instance.layout->leaf;
@@ -58,13 +53,11 @@ constexpr uint64_t kMinimumGap = 200000;
 // a window of this size.
 constexpr size_t kSwapBatchBytes = size_t{1} << 20;
 constexpr size_t kSwapWindowBytes = size_t{1} << 20;
+// Room a window placed for a backward walk keeps past the record it serves:
+// the record's length word and the record itself are read apart.
+constexpr size_t kSwapWindowAhead = size_t{64} << 10;
 
 }  // namespace
-
-constinit std::array<IfcSwapBlocks, kEntityOffsetCount> SwapOutTable = WithUserDefined(SwapOutUserDefined);
-constinit std::array<IfcSwapBlocks, kEntityOffsetCount> SwapInTable = WithUserDefined(SwapInUserDefined);
-constinit IfcSwapBlocks SwapOutComplex = nullptr;
-constinit IfcSwapBlocks SwapInComplex = nullptr;
 
 void IfcInstance::ReleaseBlocks() {
   if (layout->leaf >= 0) {
@@ -103,7 +96,9 @@ bool IfcInstance::SwapIn(IfcSwapStream& record) {
   ConstructBlocks(*this);
   IfcSwapBlocks reader = SwapReaderOf(*this);
   uint64_t size = 0;
-  if (reader && record.Get(&size, sizeof size) && reader(*this, record) && !record.HasError()) {
+  // The reader must take the record exactly: bytes left over mean it read
+  // the record otherwise than it was written.
+  if (reader && record.Get(&size, sizeof size) && reader(*this, record) && !record.HasError() && record.AtEnd()) {
     Head()->memorySize = size;
     return true;
   }
@@ -111,6 +106,9 @@ bool IfcInstance::SwapIn(IfcSwapStream& record) {
   ReleaseBlocks();
   ConstructBlocks(*this);
   Head()->memorySize = 0;
+  // The record no longer holds this body: the unset one is written anew if
+  // it goes out again, so that the loss is reported once.
+  flags &= static_cast<uint8_t>(~kInstanceSwapCurrent);
   return false;
 }
 
@@ -237,15 +235,26 @@ bool IfcInstanceFile::ReadSwapBytes(int64_t position, size_t count, char* out) {
   const int fd = fileno(swapFile_);
   const bool inWindow = position >= windowStart_ &&
                         static_cast<uint64_t>(position - windowStart_) + count <= windowLength_;
-  if (!inWindow && count <= kSwapWindowBytes) {
+  if (!inWindow && count <= kSwapWindowBytes - kSwapWindowAhead) {
+    // A walk meets the bodies in the order of the list or against it, and
+    // the records lie in the order the bodies went out: below the window the
+    // walk goes backwards, and the new window ends a little past the record
+    // instead of starting at it, or every record would cost a whole window.
+    const bool backwards = windowLength_ > 0 && position < windowStart_ && count <= kSwapWindowAhead;
+    const int64_t behind = static_cast<int64_t>(kSwapWindowBytes - kSwapWindowAhead);
+    const int64_t start = backwards ? std::max<int64_t>(0, position - behind) : position;
+    const size_t needed = static_cast<size_t>(position - start) + count;
     window_.resize(kSwapWindowBytes);
     windowLength_ = 0;
-    windowStart_ = position;
-    while (windowLength_ < count) {
+    windowStart_ = start;
+    while (windowLength_ < needed) {
       const ssize_t n = pread(fd, window_.data() + windowLength_, kSwapWindowBytes - windowLength_,
-                              static_cast<off_t>(position) + static_cast<off_t>(windowLength_));
+                              static_cast<off_t>(start) + static_cast<off_t>(windowLength_));
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
+      if (n <= 0) {
+        windowLength_ = 0;
+        return false;
+      }
       windowLength_ += static_cast<size_t>(n);
     }
   } else if (!inWindow) {

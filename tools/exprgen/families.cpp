@@ -14,6 +14,7 @@ const std::vector<Family>& Families() {
       {"block_lifecycle", EmitBlockLifecycle},
       {"validators", EmitValidators},
       {"readers", EmitReaders},
+      {"swap", EmitSwap},
   };
   return families;
 }

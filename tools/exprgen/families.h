@@ -25,5 +25,6 @@ void EmitAttributeBlocks(EmitContext& context);
 void EmitBlockLifecycle(EmitContext& context);
 void EmitValidators(EmitContext& context);
 void EmitReaders(EmitContext& context);
+void EmitSwap(EmitContext& context);
 
 }  // namespace exprgen
