@@ -156,8 +156,9 @@ bool CheckBlock(IfcInstance& instance, int32_t entityIndex) {
 
 bool CheckDerivedReference(IfcInstance& instance, int32_t attributeNumber,
                            const char* redeclaringEntity, const IfcInstance* value,
-                           int32_t entityIndex) {
+                           int32_t entityIndex, bool optional) {
   if (!IsLiveInstance(value)) {
+    if (optional) return true;
     ReportMissingValue(instance, attributeNumber, redeclaringEntity);
     return false;
   }
@@ -171,8 +172,9 @@ bool CheckDerivedReference(IfcInstance& instance, int32_t attributeNumber,
 
 bool CheckDerivedSelect(IfcInstance& instance, int32_t attributeNumber,
                         const char* redeclaringEntity, const IfcSelectBox* value,
-                        const IfcSelectType& type) {
+                        const IfcSelectType& type, bool optional) {
   if (value == nullptr) {
+    if (optional) return true;
     ReportMissingValue(instance, attributeNumber, redeclaringEntity);
     return false;
   }
@@ -185,9 +187,10 @@ bool CheckDerivedSelect(IfcInstance& instance, int32_t attributeNumber,
 }
 
 bool CheckDerivedPresence(IfcInstance& instance, int32_t attributeNumber,
-                          const char* redeclaringEntity, bool present) {
-  if (!present) ReportMissingValue(instance, attributeNumber, redeclaringEntity);
-  return present;
+                          const char* redeclaringEntity, bool present, bool optional) {
+  if (present || optional) return true;
+  ReportMissingValue(instance, attributeNumber, redeclaringEntity);
+  return false;
 }
 
 bool ValidateComplex(IfcInstance& instance) {

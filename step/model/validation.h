@@ -48,14 +48,17 @@ bool CheckBlock(IfcInstance& instance, int32_t entityIndex);
 
 // The checks of a value that a subtype derives for a redeclared attribute,
 // under the redeclared attribute's number and the redeclaring entity's name.
+// A value derived for an attribute that is OPTIONAL where it is declared may
+// be missing (a sub-context of a context without TrueNorth is valid); a
+// present one is checked all the same.
 bool CheckDerivedReference(IfcInstance& instance, int32_t attributeNumber,
                            const char* redeclaringEntity, const IfcInstance* value,
-                           int32_t entityIndex);
+                           int32_t entityIndex, bool optional);
 bool CheckDerivedSelect(IfcInstance& instance, int32_t attributeNumber,
                         const char* redeclaringEntity, const IfcSelectBox* value,
-                        const IfcSelectType& type);
+                        const IfcSelectType& type, bool optional);
 bool CheckDerivedPresence(IfcInstance& instance, int32_t attributeNumber,
-                          const char* redeclaringEntity, bool present);
+                          const char* redeclaringEntity, bool present, bool optional);
 
 // The reports of validation that name the instance: a missing value (20046),
 // an empty complex instance (20055) and the inverse cardinalities (10032 to

@@ -221,28 +221,34 @@ void EmitDeclarations(EmitContext& context) {
 void EmitDerivedCheck(FileBuilder& out, const SchemaModel& model, const Redeclaration& derived) {
   const ExplicitAttributeInfo& attribute =
       model.Entity(derived.redeclaredEntity).attributes[static_cast<std::size_t>(derived.attributeIndex)];
-  const Slots common = {{"number", Int(derived.number)}, {"name", attribute.name}};
+  const std::string optional = attribute.optional ? "kOptional" : "kMandatory";
+  const Slots common = {
+      {"number", Int(derived.number)}, {"name", attribute.name}, {"optional", optional}};
   switch (static_cast<ValidatorCheck>(derived.check)) {
     case ValidatorCheck::Reference:
       out.Add("  {\n    const {{handle}}_Hnd value = derived.Get{{name}}();\n"
               "    ok = CheckDerivedReference(instance, {{number}}, kName, value.instance,\n"
-              "                               {{entity}}) && ok;\n  }\n",
+              "                               {{entity}}, {{optional}}) && ok;\n  }\n",
               {{"handle", model.Entity(attribute.type.entity).identifier},
                {"name", attribute.name},
                {"number", Int(derived.number)},
-               {"entity", Identifier(model, attribute.type.entity)}});
+               {"entity", Identifier(model, attribute.type.entity)},
+               {"optional", optional}});
       return;
     case ValidatorCheck::Select: {
       const std::string select = model.selects[static_cast<std::size_t>(attribute.type.select)].name;
       out.Add("  {\n    const IfcSelectHolder<{{select}}> value = derived.Get{{name}}();\n"
               "    ok = CheckDerivedSelect(instance, {{number}}, kName, value.Box(),\n"
-              "                            {{select}}::Type()) && ok;\n  }\n",
-              {{"select", select}, {"name", attribute.name}, {"number", Int(derived.number)}});
+              "                            {{select}}::Type(), {{optional}}) && ok;\n  }\n",
+              {{"select", select},
+               {"name", attribute.name},
+               {"number", Int(derived.number)},
+               {"optional", optional}});
       return;
     }
     default:
       out.Add("  ok = CheckDerivedPresence(instance, {{number}}, kName,\n"
-              "                            derived.Get{{name}}().IsSet()) && ok;\n",
+              "                            derived.Get{{name}}().IsSet(), {{optional}}) && ok;\n",
               common);
       return;
   }

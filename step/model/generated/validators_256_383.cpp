@@ -29,17 +29,17 @@ bool ValidateIfcGeometricRepresentationSubContextBlock(IfcInstance& instance) {
   {
     const IfcSelectHolder<IfcAxis2Placement> value = derived.GetWorldCoordinateSystem();
     ok = CheckDerivedSelect(instance, 5, kName, value.Box(),
-                            IfcAxis2Placement::Type()) && ok;
+                            IfcAxis2Placement::Type(), kMandatory) && ok;
   }
   ok = CheckDerivedPresence(instance, 3, kName,
-                            derived.GetCoordinateSpaceDimension().IsSet()) && ok;
+                            derived.GetCoordinateSpaceDimension().IsSet(), kMandatory) && ok;
   {
     const IfcDirection_Hnd value = derived.GetTrueNorth();
     ok = CheckDerivedReference(instance, 6, kName, value.instance,
-                               kIfcDirection) && ok;
+                               kIfcDirection, kOptional) && ok;
   }
   ok = CheckDerivedPresence(instance, 4, kName,
-                            derived.GetPrecision().IsSet()) && ok;
+                            derived.GetPrecision().IsSet(), kOptional) && ok;
   CheckBlockInverses(instance, kIfcGeometricRepresentationSubContext);
   return ok;
 }
@@ -608,12 +608,12 @@ bool ValidateIfcOrientedEdgeBlock(IfcInstance& instance) {
   {
     const IfcVertex_Hnd value = derived.GetEdgeStart();
     ok = CheckDerivedReference(instance, 1, kName, value.instance,
-                               kIfcVertex) && ok;
+                               kIfcVertex, kMandatory) && ok;
   }
   {
     const IfcVertex_Hnd value = derived.GetEdgeEnd();
     ok = CheckDerivedReference(instance, 2, kName, value.instance,
-                               kIfcVertex) && ok;
+                               kIfcVertex, kMandatory) && ok;
   }
   CheckBlockInverses(instance, kIfcOrientedEdge);
   return ok;

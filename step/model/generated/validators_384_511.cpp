@@ -965,7 +965,7 @@ bool ValidateIfcSIUnitBlock(IfcInstance& instance) {
   {
     const IfcDimensionalExponents_Hnd value = derived.GetDimensions();
     ok = CheckDerivedReference(instance, 1, kName, value.instance,
-                               kIfcDimensionalExponents) && ok;
+                               kIfcDimensionalExponents, kMandatory) && ok;
   }
   CheckBlockInverses(instance, kIfcSIUnit);
   return ok;

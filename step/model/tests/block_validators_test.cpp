@@ -239,13 +239,18 @@ TEST(BlockValidators, FieldOffsetsAreThoseOfTheBlockTypes) {
 
 // The 20046 messages a default instance of the entity gets, from the 32-bit
 // reference model's attribute list: every mandatory attribute of the chain
-// that no type of the chain derives, and each derived value after its own
-// type's attributes; then the warnings of the unmet single and lower-bounded
+// that no type of the chain derives, and each derived value of a mandatory
+// attribute after its own type's attributes (TrueNorth and Precision of a
+// sub-context are OPTIONAL where they are declared); then the warnings of the unmet single and lower-bounded
 // inverses. Lines are "code:attribute".
 std::vector<std::string> ExpectedForADefaultInstance(int entity) {
   const std::map<std::string, std::vector<int>> derivedBy = {
       {"IFCORIENTEDEDGE", {1, 2}},
       {"IFCGEOMETRICREPRESENTATIONSUBCONTEXT", {5, 3, 6, 4}},
+      {"IFCSIUNIT", {1}}};
+  const std::map<std::string, std::vector<int>> reportedWhenMissing = {
+      {"IFCORIENTEDEDGE", {1, 2}},
+      {"IFCGEOMETRICREPRESENTATIONSUBCONTEXT", {5, 3}},
       {"IFCSIUNIT", {1}}};
   std::set<int> derivedHere;
   for (int e : Chain(entity)) {
@@ -260,7 +265,7 @@ std::vector<std::string> ExpectedForADefaultInstance(int entity) {
       const ReferenceAttribute& a = ReferenceAttributes[reference.firstAttribute + i];
       if (!a.optional && derivedHere.count(a.number) == 0) lines.push_back("20046:" + std::to_string(a.number));
     }
-    if (const auto it = derivedBy.find(EntityDescriptors[e].name); it != derivedBy.end()) {
+    if (const auto it = reportedWhenMissing.find(EntityDescriptors[e].name); it != reportedWhenMissing.end()) {
       for (int number : it->second) lines.push_back("20046:" + std::to_string(number));
     }
     for (int key = 0; key < kInverseKeyCount; ++key) {

@@ -335,7 +335,8 @@ TEST_F(Validation, ASubContextTakesItsValuesFromItsParent) {
   }
   EXPECT_EQ(GetIfcGeometricRepresentationContextBlock(parent)->WorldCoordinateSystem.Box()->share, 0);
 
-  // A parent without values: all four are missing, in the order they are derived.
+  // A parent without values: the two mandatory ones are missing, in the order
+  // they are derived; TrueNorth and Precision are optional where declared.
   IfcInstance& empty = arena_.Simple(kIfcGeometricRepresentationContext);
   GetIfcGeometricRepresentationSubContextBlock(sub)->ParentContext = &empty;
   EXPECT_FALSE(Validate(sub));
@@ -347,7 +348,15 @@ TEST_F(Validation, ASubContextTakesItsValuesFromItsParent) {
     ASSERT_EQ(line.substr(line.size() - suffix.size()), suffix) << line;
     attributes.push_back(line.substr(line.find("attribute ") + 10, 1));
   }
-  EXPECT_EQ(attributes, (Lines{"5", "3", "6", "4"}));
+  EXPECT_EQ(attributes, (Lines{"5", "3"}));
+
+  // An optional value that is there is checked all the same.
+  messages_.Clear();
+  GetIfcGeometricRepresentationContextBlock(empty)->TrueNorth = &Valid(kIfcCartesianPoint);
+  EXPECT_FALSE(Validate(sub));
+  const std::vector<std::string> lines = messages_.Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2].rfind("20047: Instance #" + Number(sub) + ", attribute 6", 0), 0u) << lines[2];
 }
 
 TEST_F(Validation, AnSIUnitsDimensionsComeFromTheTypedInterface) {
