@@ -10,9 +10,12 @@ const std::vector<Family>& Families() {
       {"reference_model", EmitReferenceModel},
       {"inverse_rules", EmitInverseRules},
       {"enumerations", EmitEnumerations},
+      {"value_types", EmitValueTypes},
       {"attribute_blocks", EmitAttributeBlocks},
       {"block_lifecycle", EmitBlockLifecycle},
       {"validators", EmitValidators},
+      {"accessors", EmitAccessors},
+      {"creators", EmitCreators},
   };
   return families;
 }

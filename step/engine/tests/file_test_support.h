@@ -14,20 +14,24 @@
 
 namespace ifc::test {
 
-// Enumeration values met by the test readers, numbered from 1 in the order
-// first met, so that any enumeration attribute keeps its name.
-inline std::vector<std::string>& EnumNames() {
-  static std::vector<std::string> names;
-  return names;
-}
+// The value names of an entity's enumeration attribute.
+struct TestEnumeration {
+  int32_t entity;
+  const char* field;
+  const char* const* names;
+  int32_t count;
+};
 
-inline int32_t InternEnum(std::string_view name) {
-  std::vector<std::string>& names = EnumNames();
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == name) return static_cast<int32_t>(i + 1);
+inline const TestEnumeration* EnumerationOf(int32_t entity, const IfcBlockField& f) {
+  static const TestEnumeration kAttributes[] = {
+#define PL_ENUMERATION_ATTRIBUTE(E, A, T) {k##E, #A, T::kNames, T::kCount},
+#include "step/model/generated/enumeration_attributes.inc"
+#undef PL_ENUMERATION_ATTRIBUTE
+  };
+  for (const TestEnumeration& a : kAttributes) {
+    if (a.entity == entity && std::strcmp(a.field, f.name) == 0) return &a;
   }
-  names.emplace_back(name);
-  return static_cast<int32_t>(names.size());
+  return nullptr;
 }
 
 template <class T>
@@ -43,7 +47,8 @@ inline bool DerivedHere(const IfcBlockField& f, const IfcLayout& layout) {
   return f.derivedIn >= 0 && layout.HasEntity(f.derivedIn);
 }
 
-inline void ReadTestField(void* block, const IfcBlockField& f, const StepParam* p, IfcFile& file) {
+inline void ReadTestField(int32_t entity, void* block, const IfcBlockField& f, const StepParam* p,
+                          IfcFile& file) {
   switch (f.kind) {
     case kFieldInteger: FieldAt<IfcInt>(block, f).ReadStep(p, file); return;
     case kFieldReal: FieldAt<IfcReal>(block, f).ReadStep(p, file); return;
@@ -52,13 +57,13 @@ inline void ReadTestField(void* block, const IfcBlockField& f, const StepParam* 
     case kFieldLogical: FieldAt<IfcLogic>(block, f).ReadStep(p, file); return;
     case kFieldString: FieldAt<IfcString>(block, f).ReadStep(p, file); return;
     case kFieldBinary: FieldAt<IfcBinary>(block, f).ReadStep(p, file); return;
-    case kFieldEnumeration:
-      if (p->kind == StepParamKind::Enumeration) {
-        FieldAt<int32_t>(block, f) = InternEnum(p->Text());
-      } else if (p->kind != StepParamKind::Unset) {
-        file.ReportUnexpected(IfcMsg::ExpectedEnumeration, p);
-      }
+    case kFieldEnumeration: {
+      const TestEnumeration* e = EnumerationOf(entity, f);
+      if (e == nullptr) return;
+      const int32_t v = file.ReadEnumeration(p, e->names, e->count);
+      if (v != 0) FieldAt<int32_t>(block, f) = v;
       return;
+    }
     case kFieldReference: detail::ReadReference(FieldAt<IfcInstance*>(block, f), p, file); return;
     case kFieldSelect: ReadSelect(FieldAt<IfcSelectBox*>(block, f), p, file, f.select()); return;
     case kFieldAggregate: FieldAt<IfcAnyAggr>(block, f).ReadStep(p, file); return;
@@ -107,7 +112,7 @@ inline size_t ReadTestBlock(int32_t entity, void* block, const StepParam*& curso
     if (DerivedHere(f, layout)) {
       if (p->kind != StepParamKind::Derived) file.ReportExpectedDerived(p);
     } else {
-      ReadTestField(block, f, p, file);
+      ReadTestField(entity, block, f, p, file);
     }
     file.NextAttribute();
   }
@@ -119,7 +124,7 @@ inline size_t ReadTestBlock(int32_t entity, void* block, const StepParam*& curso
   return heap;
 }
 
-inline void WriteTestField(const void* block, const IfcBlockField& f, IfcWriteFileBase& w) {
+inline void WriteTestField(int32_t entity, const void* block, const IfcBlockField& f, IfcWriteFileBase& w) {
   switch (f.kind) {
     case kFieldInteger: FieldAt<IfcInt>(block, f).WriteStep(w); return;
     case kFieldReal: FieldAt<IfcReal>(block, f).WriteStep(w); return;
@@ -129,13 +134,9 @@ inline void WriteTestField(const void* block, const IfcBlockField& f, IfcWriteFi
     case kFieldString: FieldAt<IfcString>(block, f).WriteStep(w); return;
     case kFieldBinary: FieldAt<IfcBinary>(block, f).WriteStep(w); return;
     case kFieldEnumeration: {
-      const int32_t v = FieldAt<int32_t>(block, f);
-      w.WriteSeparator();
-      if (v <= 0) {
-        w.PutChar('$');
-      } else {
-        w.PutString("." + EnumNames()[static_cast<size_t>(v - 1)] + ".");
-      }
+      const TestEnumeration* e = EnumerationOf(entity, f);
+      if (e == nullptr) return;
+      WriteEnumeration(FieldAt<int32_t>(block, f), e->names, e->count, w);
       return;
     }
     case kFieldReference: detail::WriteReference(FieldAt<IfcInstance*>(block, f), w); return;
@@ -152,7 +153,7 @@ inline void WriteTestBlock(int32_t entity, const void* block, IfcWriteFileBase& 
       w.WriteSeparator();
       w.PutChar('*');
     } else {
-      WriteTestField(block, f, w);
+      WriteTestField(entity, block, f, w);
     }
   }
 }

@@ -6,7 +6,7 @@
 
 #include "step/engine/tests/test_support.h"
 #include "step/model/model.h"
-#include "step/model/tests/express_text.h"
+#include "step/typed/tests/express_text.h"
 
 namespace ifc {
 namespace {
