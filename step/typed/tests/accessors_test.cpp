@@ -89,55 +89,78 @@ TEST(AccessorCatalogue, Has208GettersAnd49SettersOn103HandlesOfTheDeclaringEntit
 
 // Every getter: unset for a null handle, a deleted instance, an instance
 // without the block and an attribute left unset.
+// What one accessor did in each case; each flag is true when it kept to the
+// rule. The rules are checked apart, so that each accessor adds little code.
+struct Answers {
+  bool nullHandle = true;
+  bool lacking = true;
+  bool unsetAttribute = true;
+  bool deleted = true;
+  bool marked = true;
+  bool stored = true;
+};
+
+// Every getter: unset for a null handle, a deleted instance, an instance
+// without the block and an attribute left unset.
 template <class H, auto Getter>
-void CheckGetter(Accessors& fixture, IfcInstance* fresh, IfcInstance* lacking) {
-  EXPECT_TRUE(fixture.Unset((H().*Getter)()));
-  EXPECT_TRUE(fixture.Unset((H(lacking).*Getter)()));
-  EXPECT_TRUE(fixture.Unset((H(fresh).*Getter)()));
+Answers AskGetter(Accessors& fixture, IfcInstance* fresh, IfcInstance* lacking) {
+  Answers a;
+  a.nullHandle = fixture.Unset((H().*Getter)());
+  a.lacking = fixture.Unset((H(lacking).*Getter)());
+  a.unsetAttribute = fixture.Unset((H(fresh).*Getter)());
   fresh->flags |= kInstanceDeleted;
-  EXPECT_TRUE(fixture.Unset((H(fresh).*Getter)()));
+  a.deleted = fixture.Unset((H(fresh).*Getter)());
   fresh->flags = 0;
+  return a;
 }
 
+// Every setter: nothing, not even a mark, for a null handle, an instance
+// without the block and a deleted instance; else the mark, then the value.
 template <class H, class T, class Block, class Field>
-void CheckSetter(Accessors& fixture, void (H::*setter)(const T&) const, Field Block::*field, IfcInstance* fresh,
-                 IfcInstance* lacking) {
+Answers AskSetter(Accessors& fixture, void (H::*setter)(const T&) const, Field Block::*field, IfcInstance* fresh,
+                  IfcInstance* lacking) {
+  Answers a;
   const T value = fixture.Sample<T>();
   (H().*setter)(value);
   lacking->flags = kInstanceSwapCurrent;
   (H(lacking).*setter)(value);
-  EXPECT_EQ(lacking->flags, kInstanceSwapCurrent) << "no block: no mark";
+  a.lacking = lacking->flags == kInstanceSwapCurrent;
   fresh->flags = kInstanceDeleted | kInstanceSwapCurrent;
   (H(fresh).*setter)(value);
-  EXPECT_EQ(fresh->flags, kInstanceDeleted | kInstanceSwapCurrent) << "deleted: no mark";
   const Block* block = static_cast<const Block*>(BlockAddress(*fresh, H::kEntityIndex));
-  EXPECT_TRUE(fixture.Unset(block->*field)) << "deleted: nothing stored";
+  a.deleted = fresh->flags == (kInstanceDeleted | kInstanceSwapCurrent) && fixture.Unset(block->*field);
   fresh->flags = kInstanceSwapCurrent;
   (H(fresh).*setter)(value);
-  EXPECT_EQ(fresh->flags, kInstanceChangedAfterSwap);
-  EXPECT_TRUE(fixture.Same(block->*field, value));
+  a.marked = fresh->flags == kInstanceChangedAfterSwap;
+  a.stored = fixture.Same(block->*field, value);
   fresh->flags = 0;
+  return a;
 }
 
 TEST_F(Accessors, EveryAccessorFollowsTheRulesOfItsKind) {
   struct Check {
     const char* name;
     int32_t entity;
-    void (*run)(Accessors&, IfcInstance*, IfcInstance*);
+    Answers (*ask)(Accessors&, IfcInstance*, IfcInstance*);
   };
   const Check checks[] = {
-#define PL_GETTER(E, A) {#E "::Get" #A, k##E, &CheckGetter<E##_Hnd, &E##_Hnd::Get##A>},
+#define PL_GETTER(E, A) {#E "::Get" #A, k##E, &AskGetter<E##_Hnd, &E##_Hnd::Get##A>},
 #define PL_SETTER(E, A)                                                                            \
   {#E "::Set" #A, k##E, [](Accessors& f, IfcInstance* fresh, IfcInstance* lacking) {              \
-     CheckSetter(f, &E##_Hnd::Set##A, &E##Block::A, fresh, lacking);                               \
+     return AskSetter(f, &E##_Hnd::Set##A, &E##Block::A, fresh, lacking);                          \
    }},
 #include "step/typed/generated/accessor_list.inc"
 #undef PL_GETTER
 #undef PL_SETTER
   };
   for (const Check& check : checks) {
-    SCOPED_TRACE(check.name);
-    check.run(*this, Make(check.entity), file_.CreateInstance(Lacking(check.entity)));
+    const Answers a = check.ask(*this, Make(check.entity), file_.CreateInstance(Lacking(check.entity)));
+    EXPECT_TRUE(a.nullHandle) << check.name;
+    EXPECT_TRUE(a.lacking) << check.name << ": an instance without the block";
+    EXPECT_TRUE(a.unsetAttribute) << check.name << ": an attribute left unset";
+    EXPECT_TRUE(a.deleted) << check.name << ": a deleted instance";
+    EXPECT_TRUE(a.marked) << check.name << ": the mark of a body with a swap copy";
+    EXPECT_TRUE(a.stored) << check.name << ": the value stored";
   }
 }
 

@@ -65,31 +65,22 @@ struct CreatorResult {
   bool sameWhenWrittenAgain = false;
 };
 
-template <class H, class... P>
-CreatorResult CheckCreator(int32_t entity, H (*create)(IfcInstanceFactory&, const P&...)) {
+// Checks what one creation made: the record written, the validation of the
+// instance, reading the file back and writing it again.
+CreatorResult Examine(int32_t entity, IfcInstance* made, const std::vector<std::string>& texts, MemoryFile& file) {
   CreatorResult result;
-  test::TestBlockIO io;
-  MemoryFile file;
-  Arguments arguments(file);
-  // Braced initialisation makes the arguments in order.
-  std::tuple<P...> values = [&]<size_t... I>(std::index_sequence<I...>) {
-    return std::tuple<P...>{arguments.Make<P>(static_cast<int>(I))...};
-  }(std::index_sequence_for<P...>{});
-  const H made = std::apply([&](const P&... v) { return create(file, v...); }, values);
-  if (made.instance == nullptr) return result;
-  std::vector<std::string> texts;
-  std::apply([&](const P&... v) { (texts.push_back(TextOf(v)), ...); }, values);
-  result.expected = ExpectedRecord(entity, made.instance->number, texts);
+  if (made == nullptr) return result;
+  result.expected = ExpectedRecord(entity, made->number, texts);
   {
     CapturedLog log;
-    result.valid = ValidateTable[entity](*made.instance);
+    result.valid = ValidateTable[entity](*made);
     for (const std::string& line : log.Lines()) {
       if (CapturedLog::CodeOfLine(line) / 10000 == 2) result.validationErrors.push_back(line);
     }
   }
   if (!file.Write()) return result;
   const std::string data = file.Data();
-  const std::string head = "#" + std::to_string(made.instance->number) + "=";
+  const std::string head = "#" + std::to_string(made->number) + "=";
   const size_t at = data.find(head);
   if (at != std::string::npos) result.record = data.substr(at, data.find('\n', at) - at);
   MemoryFile back;
@@ -102,6 +93,21 @@ CreatorResult CheckCreator(int32_t entity, H (*create)(IfcInstanceFactory&, cons
   }
   if (back.Write()) result.sameWhenWrittenAgain = back.Data() == data;
   return result;
+}
+
+template <class H, class... P>
+CreatorResult CheckCreator(int32_t entity, H (*create)(IfcInstanceFactory&, const P&...)) {
+  test::StandInBlockIO io;
+  MemoryFile file;
+  Arguments arguments(file);
+  // Braced initialisation makes the arguments in order.
+  std::tuple<P...> values = [&]<size_t... I>(std::index_sequence<I...>) {
+    return std::tuple<P...>{arguments.Make<P>(static_cast<int>(I))...};
+  }(std::index_sequence_for<P...>{});
+  const H made = std::apply([&](const P&... v) { return create(file, v...); }, values);
+  std::vector<std::string> texts;
+  std::apply([&](const P&... v) { (texts.push_back(TextOf(v)), ...); }, values);
+  return Examine(entity, made.instance, texts, file);
 }
 
 struct CreatorRow {
@@ -214,7 +220,7 @@ TEST(Creators, TakeTypedAggregatesAndNoCppBool) {
 }
 
 TEST(Creators, ParametersFollowEachEntitysDeclarationOrder) {
-  test::TestBlockIO io;
+  test::StandInBlockIO io;
   MemoryFile file;
   CreateIfcDoorStyle(file, IfcString(), IfcOwnerHistory_Hnd(), IfcString(), IfcString(), IfcString(),
                      IfcList<IfcPropertySetDefinition_Hnd>(), IfcList<IfcRepresentationMap_Hnd>(), IfcString(),
@@ -234,7 +240,7 @@ TEST(Creators, ParametersFollowEachEntitysDeclarationOrder) {
 }
 
 TEST(Creators, NumbersGoBelowTheLowestThenAboveTheHighest) {
-  test::TestBlockIO io;
+  test::StandInBlockIO io;
   MemoryFile file;
   EXPECT_EQ(CreateIfcMaterial(file, IfcString("a")).instance->number, 1u);
   MemoryFile read;
@@ -302,7 +308,7 @@ TEST(Creators, RelationshipsRegisterTheirInversesAndOthersNone) {
 }
 
 TEST(Creators, AModelMadeOnlyByCreatorsIsWrittenValidAndReadsBackWithoutError) {
-  test::TestBlockIO io;
+  test::StandInBlockIO io;
   MemoryFile file;
   // The header records of the export; no instance.
   ASSERT_TRUE(file.ReadText(test::FileOf("")));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "step/engine/tests/file_test_support.h"
+#include "step/typed/tests/typed_test_support.h"
 #include "step/model/tests/instance_arena.h"
 #include "step/typed/tests/express_text.h"
 #include "step/typed/typed.h"
@@ -336,7 +337,7 @@ TEST(Selects, SwapFormsReadBackEqual) {
 }
 
 TEST(Selects, AForwardReferenceIsFilledByTheLaterRecord) {
-  test::TestBlockIO io;
+  test::StandInBlockIO io;
   test::MemoryFile file;
   ASSERT_TRUE(file.ReadText(test::FileOf("#1=IFCLOCALPLACEMENT($,#12);\n"
                                          "#12=IFCAXIS2PLACEMENT3D(#13,$,$);\n"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "step/engine/tests/file_test_support.h"
+#include "step/typed/tests/typed_test_support.h"
 #include "step/typed/typed.h"
 
 namespace ifc {
@@ -108,7 +109,7 @@ TEST_F(SIUnitDimensions, OtherUnitsAnswerTheirStoredDimensions) {
 
 TEST_F(SIUnitDimensions, TheInternalInstanceIsNeverWritten) {
   (void)Unit(16).GetDimensions();
-  test::TestBlockIO io;
+  test::StandInBlockIO io;
   ASSERT_TRUE(file_.Write());
   EXPECT_EQ(file_.Data(), "#1=IFCSIUNIT(*,.ABSORBEDDOSEUNIT.,$,.METRE.);\n");
 }

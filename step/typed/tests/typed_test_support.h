@@ -12,6 +12,20 @@
 
 namespace ifc::test {
 
+// The engine tests' stand-in block readers and writers for the life of the
+// object, made in one place of the test program: installing them
+// instantiates a reader and a writer per entity type.
+class StandInBlockIO {
+ public:
+  StandInBlockIO();
+  ~StandInBlockIO();
+  StandInBlockIO(const StandInBlockIO&) = delete;
+  StandInBlockIO& operator=(const StandInBlockIO&) = delete;
+
+ private:
+  TestBlockIO* io_;
+};
+
 // The first entity that can be instantiated on its own and holds the block.
 inline int32_t ConcreteHolding(int32_t entity) {
   for (int32_t e = 0; e < kUserDefinedEntity; ++e) {
