@@ -163,6 +163,20 @@ struct IfcAggrElement<IfcString> {
   static bool Load(Value& v, IfcSwapStream& s) { return v.SwapIn(s); }
 };
 
+// The defined types over REAL, INTEGER and STRING (IfcLengthMeasure,
+// IfcLabel, ...) are classes of their own, so that their aggregates are
+// distinct types; their nodes and element operations are those of the
+// underlying value class.
+template <class T>
+concept IfcDefinedOver = !std::same_as<T, IfcReal> && !std::same_as<T, IfcInt> && !std::same_as<T, IfcString> &&
+                         (std::derived_from<T, IfcReal> || std::derived_from<T, IfcInt> ||
+                          std::derived_from<T, IfcString>);
+
+template <IfcDefinedOver T>
+struct IfcAggrElement<T>
+    : IfcAggrElement<std::conditional_t<std::derived_from<T, IfcReal>, IfcReal,
+                                        std::conditional_t<std::derived_from<T, IfcInt>, IfcInt, IfcString>>> {};
+
 // Entity handles: the node holds the instance pointer.
 template <class H>
 concept IfcEntityHandle = std::derived_from<H, IfcHandle> && requires {
@@ -197,6 +211,10 @@ struct IfcAggrElement<H> {
   static bool Load(Value& v, IfcSwapStream& s) { return detail::LoadReference(v, s); }
 };
 
+// Selects the constructor of a set aggregate without elements ("()"),
+// which differs from the unset one ("$").
+struct IfcEmptyAggr {};
+
 template <class T>
 class IfcBag : public IfcAnyAggr {
  public:
@@ -205,6 +223,7 @@ class IfcBag : public IfcAnyAggr {
   using Node = IfcAggrNodeOf<Value>;
 
   IfcBag() = default;
+  explicit IfcBag(const IfcEmptyAggr&) { Clear(); }
   IfcBag(const IfcBag& source) : IfcAnyAggr() { Assign(source); }
   explicit IfcBag(const IfcAnyAggr& source) { Assign(source); }
   IfcBag(IfcBag&& source) noexcept { TakeHeadFrom(source); }
@@ -285,6 +304,7 @@ class IfcBag : public IfcAnyAggr {
   class Name : public Base<T> {                                           \
    public:                                                                \
     Name() = default;                                                     \
+    explicit Name(const IfcEmptyAggr& empty) : Base<T>(empty) {}          \
     Name(const Name& source) : Base<T>(source) {}                         \
     explicit Name(const IfcAnyAggr& source) : Base<T>(source) {}          \
     Name(Name&& source) noexcept : Base<T>(static_cast<Base<T>&&>(source)) {} \

@@ -212,7 +212,12 @@ const IfcSelectMember* SelectMember(const IfcSelectType& type, uint8_t tag) {
   return &type.members[tag - 1];
 }
 
+bool SelectHasTag(const IfcSelectType& type, uint8_t tag) {
+  return tag == 0 ? type.allowsEntities : tag <= type.memberCount;
+}
+
 IfcSelectBox* NewSelectBox(const IfcSelectType& type, uint8_t tag) {
+  if (!SelectHasTag(type, tag)) return nullptr;
   IfcSelectBox* box = SmallNew<IfcSelectBox>();
   box->tag = tag;
   ConstructValue(*box, SelectMember(type, tag));
@@ -273,8 +278,44 @@ void ReleaseSharedSelect(IfcSelectBox*& box, const IfcSelectType& type) {
   box = nullptr;
 }
 
+IfcSelectBox* NewReferenceBox(IfcInstance* instance, const IfcSelectType& type) {
+  if (!instance) return nullptr;
+  IfcSelectBox* box = NewSelectBox(type, 0);
+  if (box) box->value.ref = instance;
+  return box;
+}
+
+IfcSelectBox* NewMemberBox(const IfcSelectType& type, uint8_t tag, IfcSelectStorage storage, const void* value) {
+  const IfcSelectMember* m = SelectMember(type, tag);
+  if (!m || m->storage != storage) return nullptr;
+  IfcSelectBox* box = SmallNew<IfcSelectBox>();
+  box->tag = tag;
+  switch (storage) {
+    case IfcSelectStorage::Integer: box->value.word = static_cast<const IfcInt*>(value)->Value(); break;
+    case IfcSelectStorage::Boolean: box->value.word = static_cast<const IfcBool*>(value)->Value(); break;
+    case IfcSelectStorage::Logical: box->value.word = static_cast<const IfcLogic*>(value)->Value(); break;
+    case IfcSelectStorage::Enumeration: {
+      const int32_t word = *static_cast<const int32_t*>(value);
+      box->value.word = word >= 0 && word <= m->enumCount ? word : 0;
+      break;
+    }
+    case IfcSelectStorage::Real: box->value.real = static_cast<const IfcReal*>(value)->Value(); break;
+    case IfcSelectStorage::Number: box->value.number = *static_cast<const IfcNumber*>(value); break;
+    case IfcSelectStorage::Text:
+      box->value.text = ShareCountedString(static_cast<const IfcString*>(value)->Buffer());
+      break;
+    case IfcSelectStorage::ComplexNumber:
+      new (box->value.aggregate) IfcComplexNumber(*static_cast<const IfcComplexNumber*>(value));
+      break;
+    case IfcSelectStorage::CompoundPlaneAngle:
+      new (box->value.aggregate) IfcCompoundPlaneAngleMeasure(*static_cast<const IfcCompoundPlaneAngleMeasure*>(value));
+      break;
+  }
+  return box;
+}
+
 void WriteSelect(const IfcSelectBox* box, IfcWriteFileBase& writer, const IfcSelectType& type) {
-  if (!box) {
+  if (!box || !SelectHasTag(type, box->tag)) {
     writer.WriteSeparator();
     writer.PutChar('$');
     return;
@@ -284,7 +325,6 @@ void WriteSelect(const IfcSelectBox* box, IfcWriteFileBase& writer, const IfcSel
     return;
   }
   const IfcSelectMember* m = SelectMember(type, box->tag);
-  if (!m) return;
   writer.BeginTypedParameter(m->keyword);
   WriteMemberValue(*box, *m, writer);
   writer.EndTypedParameter();
@@ -383,6 +423,7 @@ bool SwapInSelect(IfcSelectBox*& field, IfcSwapStream& stream, const IfcSelectTy
   const IfcSelectMember* m = SelectMember(type, tag);
   if (!m && !(tag == 0 && type.allowsEntities)) return false;
   IfcSelectBox* box = NewSelectBox(type, tag);
+  if (!box) return false;
   const bool ok = tag == 0 ? detail::LoadReference(box->value.ref, stream) : LoadMemberValue(*box, *m, stream);
   ReleaseSharedSelect(field, type);
   field = box;
@@ -408,17 +449,36 @@ bool ValidateSelect(const IfcSelectBox* box, const IfcAttributeContext& context,
     context.ReportUnsetTypedParameter();
     return false;
   }
-  if (m->storage == IfcSelectStorage::ComplexNumber || m->storage == IfcSelectStorage::CompoundPlaneAngle) {
-    uint32_t n = m->storage == IfcSelectStorage::ComplexNumber ? 2 : 3;
-    IfcAggrBounds bounds{n, n, nullptr, 0};
-    IfcAttributeContext c = context;
-    c.descriptor = &bounds;
-    const IfcAnyAggr& aggr = m->storage == IfcSelectStorage::ComplexNumber
-                                 ? static_cast<const IfcAnyAggr&>(box->Complex())
-                                 : static_cast<const IfcAnyAggr&>(box->Compound());
-    return aggr.CheckBounds(c);
-  }
+  if (m->storage == IfcSelectStorage::ComplexNumber) return CheckBoundsList2(box->Complex(), context);
+  if (m->storage == IfcSelectStorage::CompoundPlaneAngle) return CheckBoundsList3(box->Compound(), context);
   return true;
+}
+
+namespace {
+
+// The context with its own bound in force, for the length of one check.
+template <class Check>
+bool WithBound(const IfcAttributeContext& context, const void* bound, Check check) {
+  IfcAttributeContext c = context;
+  c.descriptor = bound;
+  return check(c);
+}
+
+}  // namespace
+
+bool CheckBoundsList2(const IfcAnyAggr& aggregate, const IfcAttributeContext& context) {
+  static constexpr IfcAggrBounds kBounds{2, 2, nullptr, IfcAggrBounds::kExact};
+  return WithBound(context, &kBounds, [&](const IfcAttributeContext& c) { return aggregate.CheckBounds(c); });
+}
+
+bool CheckBoundsList3(const IfcAnyAggr& aggregate, const IfcAttributeContext& context) {
+  static constexpr IfcAggrBounds kBounds{3, 3, nullptr, 0};
+  return WithBound(context, &kBounds, [&](const IfcAttributeContext& c) { return aggregate.CheckBounds(c); });
+}
+
+bool CheckFixedString22(const IfcString& text, const IfcAttributeContext& context) {
+  static constexpr IfcStringWidth kWidth{22, IfcStringWidth::kFixed};
+  return WithBound(context, &kWidth, [&](const IfcAttributeContext& c) { return text.CheckLength(kWidth, c); });
 }
 
 }  // namespace ifc

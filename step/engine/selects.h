@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "step/engine/aggregates.h"
+#include "step/engine/enumerations.h"
 
 namespace ifc {
 
@@ -72,8 +73,11 @@ struct IfcSelectBox {
 const IfcSelectMember* SelectMember(const IfcSelectType& type, uint8_t tag);
 
 // A new box with share count 0 whose member value is the unset value of
-// the tag's storage.
+// the tag's storage; null for a tag that the select does not have (tag 0
+// without entity members, or past its members), which no box may hold.
 IfcSelectBox* NewSelectBox(const IfcSelectType& type, uint8_t tag);
+// The tag names a member of the select, or tag 0 an entity of it.
+bool SelectHasTag(const IfcSelectType& type, uint8_t tag);
 // Builds `to` as a copy of `from` with share count 0: texts and aggregate
 // lists are shared, other values copied; a tag outside the select copies
 // nothing but the tag.
@@ -87,16 +91,34 @@ IfcSelectBox* ShareSelect(IfcSelectBox* box, const IfcSelectType& type);
 // pointer becomes null.
 void ReleaseSharedSelect(IfcSelectBox*& box, const IfcSelectType& type);
 
+// A box of tag 0 holding the instance; null for a null instance and for a
+// select without entity members.
+IfcSelectBox* NewReferenceBox(IfcInstance* instance, const IfcSelectType& type);
+// A box of the member tag holding a copy (a share, for texts and aggregate
+// lists) of the value, which is of the given storage; null when the select
+// has no such tag or the member is stored otherwise.
+IfcSelectBox* NewMemberBox(const IfcSelectType& type, uint8_t tag, IfcSelectStorage storage, const void* value);
+
+// Writes "$" for a box whose tag the select does not have, so that the
+// record keeps its parameter.
 void WriteSelect(const IfcSelectBox* box, IfcWriteFileBase& writer, const IfcSelectType& type);
 // Stores a new box for a parameter that names a member; reports anything
 // else and leaves the field as it was.
 void ReadSelect(IfcSelectBox*& field, const StepParam* param, IfcReadFileBase& reader, const IfcSelectType& type);
 int CompareSelects(const IfcSelectBox* a, const IfcSelectBox* b, const IfcSelectType& type);
 size_t SelectMemorySize(const IfcSelectBox* box, const IfcSelectType& type);
-// One tag byte (255 when null), then the member's value.
+// One tag byte (255 when null), then the member's value. A tag byte that
+// the select does not have fails the read and leaves the field as it was.
 [[nodiscard]] bool SwapOutSelect(const IfcSelectBox* box, IfcSwapStream& stream, const IfcSelectType& type);
 [[nodiscard]] bool SwapInSelect(IfcSelectBox*& field, IfcSwapStream& stream, const IfcSelectType& type);
 bool ValidateSelect(const IfcSelectBox* box, const IfcAttributeContext& context, const IfcSelectType& type);
+
+// The fixed sizes of three defined types, each checked with a bound of its
+// own in force: IfcComplexNumber has exactly 2 elements,
+// IfcCompoundPlaneAngleMeasure 3, IfcGloballyUniqueId exactly 22 characters.
+bool CheckBoundsList2(const IfcAnyAggr& aggregate, const IfcAttributeContext& context);
+bool CheckBoundsList3(const IfcAnyAggr& aggregate, const IfcAttributeContext& context);
+bool CheckFixedString22(const IfcString& text, const IfcAttributeContext& context);
 
 // A select type class names its description: `static const IfcSelectType& Type();`.
 template <class S>
@@ -104,11 +126,16 @@ concept IfcSelectKind = requires {
   { S::Type() } -> std::same_as<const IfcSelectType&>;
 };
 
-// An attribute of a select type: owns one share of its box.
-template <IfcSelectKind S>
+// The value of a select type: owns one share of its box. Each select type
+// S derives from IfcSelectHolder<S>, naming its description and offering one
+// constructor per member type, which passes the member's tag.
+template <class S>
 class IfcSelectHolder {
  public:
   IfcSelectHolder() = default;
+  // An instance of an entity member (tag 0); unset for a null handle and
+  // for a select without entity members.
+  explicit IfcSelectHolder(const IfcHandle& handle) : box_(NewReferenceBox(handle.instance, S::Type())) {}
   IfcSelectHolder(const IfcSelectHolder& o) : box_(ShareSelect(o.box_, S::Type())) {}
   IfcSelectHolder(IfcSelectHolder&& o) noexcept : box_(o.box_) { o.box_ = nullptr; }
   IfcSelectHolder& operator=(const IfcSelectHolder& o) {
@@ -131,6 +158,10 @@ class IfcSelectHolder {
 
   bool IsSet() const { return box_ != nullptr; }
   IfcSelectBox* Box() const { return box_; }
+  // The tag of a set value; 255 when unset.
+  uint8_t Tag() const { return box_ ? box_->tag : 255; }
+  // The instance of tag 0, else null.
+  IfcInstance* Instance() const { return box_ && box_->tag == 0 ? box_->value.ref : nullptr; }
   // Takes over a box made for this holder (share count already counted).
   void Adopt(IfcSelectBox* box) {
     ReleaseSharedSelect(box_, S::Type());
@@ -143,10 +174,46 @@ class IfcSelectHolder {
   static int Compare(const IfcSelectHolder& a, const IfcSelectHolder& b) {
     return CompareSelects(a.box_, b.box_, S::Type());
   }
+  int Compare(const IfcSelectHolder& other) const { return CompareSelects(box_, other.box_, S::Type()); }
   size_t MemorySize() const { return SelectMemorySize(box_, S::Type()); }
   [[nodiscard]] bool SwapOut(IfcSwapStream& s) const { return SwapOutSelect(box_, s, S::Type()); }
   [[nodiscard]] bool SwapIn(IfcSwapStream& s) { return SwapInSelect(box_, s, S::Type()); }
   bool Validate(const IfcAttributeContext& c) const { return ValidateSelect(box_, c, S::Type()); }
+
+ protected:
+  // A member value under its tag; unset when the select has no such member
+  // or the member is of another kind.
+  IfcSelectHolder(uint8_t tag, const IfcReal& v) : box_(NewMemberBox(S::Type(), tag, IfcSelectStorage::Real, &v)) {}
+  IfcSelectHolder(uint8_t tag, const IfcInt& v) : box_(NewMemberBox(S::Type(), tag, IfcSelectStorage::Integer, &v)) {}
+  IfcSelectHolder(uint8_t tag, const IfcNumber& v) : box_(NewMemberBox(S::Type(), tag, IfcSelectStorage::Number, &v)) {}
+  IfcSelectHolder(uint8_t tag, const IfcBool& v) : box_(NewMemberBox(S::Type(), tag, IfcSelectStorage::Boolean, &v)) {}
+  IfcSelectHolder(uint8_t tag, const IfcLogic& v) : box_(NewMemberBox(S::Type(), tag, IfcSelectStorage::Logical, &v)) {}
+  IfcSelectHolder(uint8_t tag, const IfcString& v) : box_(NewMemberBox(S::Type(), tag, IfcSelectStorage::Text, &v)) {}
+  IfcSelectHolder(uint8_t tag, const IfcComplexNumber& v)
+      : box_(NewMemberBox(S::Type(), tag, IfcSelectStorage::ComplexNumber, &v)) {}
+  IfcSelectHolder(uint8_t tag, const IfcCompoundPlaneAngleMeasure& v)
+      : box_(NewMemberBox(S::Type(), tag, IfcSelectStorage::CompoundPlaneAngle, &v)) {}
+  template <class E>
+  IfcSelectHolder(uint8_t tag, const IfcEnumeration<E>& v) {
+    const int32_t word = v.Value();
+    box_ = NewMemberBox(S::Type(), tag, IfcSelectStorage::Enumeration, &word);
+  }
+
+  bool HasTag(uint8_t tag) const { return box_ && box_->tag == tag; }
+  // The member value under a tag, or the unset value of its kind when the
+  // value holds another tag or none. Texts come back with a share.
+  double RealOf(uint8_t tag) const { return HasTag(tag) ? box_->value.real : IfcReal::kUnset; }
+  int32_t WordOf(uint8_t tag, int32_t unset) const { return HasTag(tag) ? box_->value.word : unset; }
+  IfcNumber NumberOf(uint8_t tag) const { return HasTag(tag) ? box_->value.number : IfcNumber(); }
+  IfcString TextOf(uint8_t tag) const {
+    IfcString text;
+    if (HasTag(tag)) text.Adopt(ShareCountedString(box_->value.text));
+    return text;
+  }
+  IfcComplexNumber ComplexOf(uint8_t tag) const { return HasTag(tag) ? box_->Complex() : IfcComplexNumber(); }
+  IfcCompoundPlaneAngleMeasure CompoundOf(uint8_t tag) const {
+    return HasTag(tag) ? box_->Compound() : IfcCompoundPlaneAngleMeasure();
+  }
 
  private:
   IfcSelectBox* box_ = nullptr;

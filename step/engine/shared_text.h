@@ -37,6 +37,8 @@ class IfcSharedText {
  public:
   IfcSharedText() = default;
   explicit IfcSharedText(std::string_view text) : buf_(MakeCountedString(text)) {}
+  // A null text is no text at all: the value stays unset.
+  explicit IfcSharedText(const char* text) : buf_(text ? MakeCountedString(text) : nullptr) {}
   IfcSharedText(const IfcSharedText& other) : buf_(ShareCountedString(other.buf_)) {}
   IfcSharedText(IfcSharedText&& other) noexcept : buf_(other.buf_) { other.buf_ = nullptr; }
   IfcSharedText& operator=(const IfcSharedText& other);

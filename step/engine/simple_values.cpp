@@ -115,7 +115,8 @@ IfcNumber IfcNumber::FromInteger(int32_t v) {
 void IfcNumber::WriteStep(IfcWriteFileBase& writer) const {
   switch (kind_) {
     case kReal: IfcReal(real_).WriteStep(writer); return;
-    case kInteger: IfcInt(integer_).WriteStep(writer); return;
+    // Files hold NUMBER values as reals always, so an integer gets its point.
+    case kInteger: IfcReal(static_cast<double>(integer_)).WriteStep(writer); return;
     default:
       writer.WriteSeparator();
       writer.PutChar('$');

@@ -62,6 +62,7 @@ class IfcNumber {
  public:
   enum Kind : int32_t { kReal = 0, kInteger = 1, kUnsetKind = 2 };
   constexpr IfcNumber() : real_(0.0) {}
+  constexpr explicit IfcNumber(double v) : real_(v), kind_(kReal) {}
   static IfcNumber FromReal(double v);
   static IfcNumber FromInteger(int32_t v);
   Kind GetKind() const { return kind_; }
@@ -89,6 +90,8 @@ class IfcBool {
   static constexpr int32_t kUnset = -1, kFalse = 0, kTrue = 2;
   constexpr IfcBool() = default;
   constexpr IfcBool(int32_t v) : v_(v) {}  // NOLINT: values convert freely
+  // A C++ true is 1, which a BOOLEAN writes as .F.: bools go through Of.
+  IfcBool(bool) = delete;
   static constexpr IfcBool Of(bool b) { return IfcBool(b ? kTrue : kFalse); }
   constexpr int32_t Value() const { return v_; }
   constexpr bool IsSet() const { return v_ != kUnset; }
@@ -107,6 +110,9 @@ class IfcLogic {
   static constexpr int32_t kUnset = -1, kFalse = 0, kUnknown = 1, kTrue = 2;
   constexpr IfcLogic() = default;
   constexpr IfcLogic(int32_t v) : v_(v) {}  // NOLINT: values convert freely
+  // A C++ true is 1, which a LOGICAL writes as .U.: bools go through Of.
+  IfcLogic(bool) = delete;
+  static constexpr IfcLogic Of(bool b) { return IfcLogic(b ? kTrue : kFalse); }
   constexpr int32_t Value() const { return v_; }
   constexpr bool IsSet() const { return v_ != kUnset; }
   void WriteStep(IfcWriteFileBase& writer) const;

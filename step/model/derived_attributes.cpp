@@ -48,10 +48,9 @@ IfcVertex_Hnd IfcEdge_Hnd::GetEdgeStart() const { return IfcVertex_Hnd(EdgeVerte
 
 IfcVertex_Hnd IfcEdge_Hnd::GetEdgeEnd() const { return IfcVertex_Hnd(EdgeVertex(instance, false)); }
 
-IfcSelectHolder<IfcAxis2Placement> IfcGeometricRepresentationContext_Hnd::GetWorldCoordinateSystem()
-    const {
+IfcAxis2Placement IfcGeometricRepresentationContext_Hnd::GetWorldCoordinateSystem() const {
   const IfcGeometricRepresentationContextBlock* values = ContextValues(instance);
-  return values != nullptr ? values->WorldCoordinateSystem : IfcSelectHolder<IfcAxis2Placement>();
+  return values != nullptr ? values->WorldCoordinateSystem : IfcAxis2Placement();
 }
 
 IfcInt IfcGeometricRepresentationContext_Hnd::GetCoordinateSpaceDimension() const {
@@ -67,6 +66,10 @@ IfcDirection_Hnd IfcGeometricRepresentationContext_Hnd::GetTrueNorth() const {
 IfcReal IfcGeometricRepresentationContext_Hnd::GetPrecision() const {
   const IfcGeometricRepresentationContextBlock* values = ContextValues(instance);
   return values != nullptr ? values->Precision : IfcReal();
+}
+
+bool CanDeriveByFunction(const IfcInstance& instance, int32_t redeclaringEntity) {
+  return DerivableByFunction != nullptr && DerivableByFunction(instance, redeclaringEntity);
 }
 
 IfcDimensionalExponents_Hnd IfcNamedUnit_Hnd::GetDimensions() const {

@@ -20,4 +20,13 @@ namespace ifc {
 // evaluation. Until then an SI unit has no dimensions.
 inline IfcInstance* (*EvaluateSIUnitDimensions)(IfcInstance& unit) = nullptr;
 
+// Whether the typed interface can make the derived value of an attribute
+// that the entity redeclares as the result of a schema function (IfcSIUnit's
+// Dimensions), answered without making it: validation asks this instead of
+// the getter, since making an instance may page out a body whose block the
+// validation still holds. Until the typed interface installs it, no value
+// can be made.
+inline bool (*DerivableByFunction)(const IfcInstance& instance, int32_t redeclaringEntity) = nullptr;
+bool CanDeriveByFunction(const IfcInstance& instance, int32_t redeclaringEntity);
+
 }  // namespace ifc

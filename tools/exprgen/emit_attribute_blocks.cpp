@@ -3,6 +3,8 @@
 // select attributes hold; and the select descriptions those classes name.
 
 #include "families.h"
+#include "type_names.h"
+#include "typed_catalogue.h"
 
 #include <algorithm>
 
@@ -11,69 +13,38 @@ namespace {
 
 constexpr std::string_view kHead = R"(#pragma once
 #include "step/engine/engine.h"
-#include "step/model/generated/enumerations.h"
+#include "step/model/generated/value_types.h"
 #include "step/model/schema_dictionary.h"
 
 namespace ifc {
 
 )";
 
-std::string ElementClass(const SchemaModel& model, const ResolvedType& type);
-
-std::string FieldType(const SchemaModel& model, const ResolvedType& type) {
-  switch (type.kind) {
-    case ValueKind::Integer: return "IfcInt";
-    case ValueKind::Real: return "IfcReal";
-    case ValueKind::Number: return "IfcNumber";
-    case ValueKind::Boolean: return "IfcBool";
-    case ValueKind::Logical: return "IfcLogic";
-    case ValueKind::String: return "IfcString";
-    case ValueKind::Binary: return "IfcBinary";
-    case ValueKind::Enumeration:
-      return model.enumerations[static_cast<std::size_t>(type.enumeration)].name;
-    case ValueKind::Entity: return "IfcInstance*";
-    case ValueKind::Select:
-      return "IfcSelectHolder<" + model.selects[static_cast<std::size_t>(type.select)].name + ">";
-    case ValueKind::Aggregate: {
-      if (type.aggregateType == "IfcCompoundPlaneAngleMeasure" ||
-          type.aggregateType == "IfcComplexNumber") {
-        return type.aggregateType;
-      }
-      const char* kind = type.aggregate == AggregateKind::Set   ? "IfcSet"
-                         : type.aggregate == AggregateKind::Bag ? "IfcBag"
-                         : type.aggregate == AggregateKind::Array ? "IfcXArray"
-                                                                  : "IfcList";
-      return std::string(kind) + "<" + ElementClass(model, *type.element) + ">";
-    }
-  }
-  return "?";
-}
-
-std::string ElementClass(const SchemaModel& model, const ResolvedType& type) {
-  if (type.kind == ValueKind::Entity) return model.Entity(type.entity).identifier + "_Hnd";
-  if (type.kind == ValueKind::Select) return model.selects[static_cast<std::size_t>(type.select)].name;
-  return FieldType(model, type);
-}
-
-// What the getter of an attribute answers: a handle for a reference, the
-// attribute's own value class otherwise.
-std::string GetterType(const SchemaModel& model, const ResolvedType& type) {
-  if (type.kind == ValueKind::Entity) return model.Entity(type.entity).identifier + "_Hnd";
-  return FieldType(model, type);
-}
-
-// The entities whose handles some getter answers, in entity-index order.
-std::vector<int> GetterHandles(const SchemaModel& model) {
+// The entities whose handles some accessor answers or takes, directly or as
+// aggregate elements, in entity-index order: they are declared ahead of the
+// handle classes.
+std::vector<int> AccessorHandles(const SchemaModel& model, const TypedCatalogue& catalogue) {
   std::vector<int> handles;
-  for (const EntityInfo& entity : model.entities) {
-    for (int a : entity.derivedAttributes) {
-      const ResolvedType& type = entity.attributes[static_cast<std::size_t>(a)].type;
-      if (type.kind == ValueKind::Entity) handles.push_back(type.entity);
+  auto note = [&](const ResolvedType& type) {
+    if (type.kind == ValueKind::Entity) handles.push_back(type.entity);
+    if (type.kind == ValueKind::Aggregate && type.element && type.element->kind == ValueKind::Entity) {
+      handles.push_back(type.element->entity);
     }
+  };
+  for (const EntityInfo& entity : model.entities) {
+    for (int a : entity.derivedAttributes) note(entity.attributes[static_cast<std::size_t>(a)].type);
+  }
+  for (const AccessorInfo& accessor : catalogue.accessors) {
+    note(model.Entity(accessor.entity).attributes[static_cast<std::size_t>(accessor.attribute)].type);
   }
   std::sort(handles.begin(), handles.end());
   handles.erase(std::unique(handles.begin(), handles.end()), handles.end());
   return handles;
+}
+
+bool IsDerived(const EntityInfo& entity, int attribute) {
+  return std::find(entity.derivedAttributes.begin(), entity.derivedAttributes.end(), attribute) !=
+         entity.derivedAttributes.end();
 }
 
 std::string Initialiser(const ResolvedType& type) {
@@ -115,27 +86,45 @@ void EmitAttributeBlocks(EmitContext& context) {
   {
     FileBuilder out(context, "attribute_blocks", "step/model", "attribute_blocks.h", false);
     out.Add(kHead);
-    out.Add("// Select types: each names its description.\n");
-    for (const SelectInfo& select : model.selects) {
-      out.Add("struct {{name}} {\n  static const IfcSelectType& Type();\n};\n",
-              {{"name", select.name}});
-    }
-    out.Add("\n// Handles that getters of derived values answer.\n");
-    for (int e : GetterHandles(model)) {
+    const TypedCatalogue catalogue = ResolveTypedCatalogue(model);
+    out.Add("\n// Handles that accessors answer or take.\n");
+    for (int e : AccessorHandles(model, catalogue)) {
       out.Add("struct {{id}}_Hnd;\n", {{"id", model.Entity(e).identifier}});
     }
-    out.Add("\n// Typed handles: one pointer to an instance. The getters are those of the\n"
-            "// attributes that a subtype redeclares as derived.\n");
-    for (const EntityInfo& entity : model.entities) {
-      out.Add("struct {{id}}_Hnd : IfcHandle {\n"
-              "  using IfcHandle::IfcHandle;\n"
+    out.Add("\n// Typed handles: one pointer to an instance, each deriving from the handle\n"
+            "// of its supertype. The accessors are named after the attributes of the\n"
+            "// entity that declares them; the typed interface defines them, and the\n"
+            "// entity model those of the attributes that a subtype redeclares as derived.\n");
+    // Supertypes first, so that each handle derives from its supertype's and
+    // offers the accessors of the whole chain.
+    for (int index : model.schemaEntityList) {
+      const EntityInfo& entity = model.Entity(index);
+      const std::string base = entity.supertype < 0 ? "IfcHandle" : model.Entity(entity.supertype).identifier + "_Hnd";
+      // The head and the constructor break where they would pass 100 columns.
+      const bool wide = 2 * entity.identifier.size() + base.size() + 40 > 100;
+      out.Add("struct {{id}}_Hnd{{gap}}: {{base}} {\n"
+              "  {{id}}_Hnd() = default;\n"
+              "  explicit {{id}}_Hnd(IfcInstance* i){{gap}}: {{base}}(i) {}\n"
               "  static constexpr int32_t kEntityIndex = {{index}};\n"
               "  static constexpr const char* kEntityName = EntityNameTexts[{{index}}];\n",
-              {{"id", entity.identifier}, {"index", Int(entity.index)}});
+              {{"id", entity.identifier},
+               {"base", base},
+               {"gap", wide ? "\n      " : " "},
+               {"index", Int(entity.index)}});
       for (int a : entity.derivedAttributes) {
         const ExplicitAttributeInfo& attribute = entity.attributes[static_cast<std::size_t>(a)];
         out.Add("  {{type}} Get{{name}}() const;\n",
                 {{"type", GetterType(model, attribute.type)}, {"name", attribute.name}});
+      }
+      for (const AccessorInfo& accessor : catalogue.accessors) {
+        if (accessor.entity != entity.index) continue;
+        const ExplicitAttributeInfo& attribute =
+            entity.attributes[static_cast<std::size_t>(accessor.attribute)];
+        const Slots slots = {{"type", GetterType(model, attribute.type)}, {"name", attribute.name}};
+        if (accessor.getter && !IsDerived(entity, accessor.attribute)) {
+          out.Add("  {{type}} Get{{name}}() const;\n", slots);
+        }
+        if (accessor.setter) out.Add("  void Set{{name}}(const {{type}}& value) const;\n", slots);
       }
       out.Add("};\n");
     }
@@ -153,18 +142,35 @@ void EmitAttributeBlocks(EmitContext& context) {
     }
     out.Add("\n}  // namespace ifc\n");
   }
+  {
+    // Rows for tables over every aggregate attribute: the block and the field.
+    FileBuilder out(context, "attribute_blocks", "step/model", "aggregate_attributes.inc", false);
+    for (const EntityInfo& entity : model.entities) {
+      for (const ExplicitAttributeInfo& attribute : entity.attributes) {
+        if (attribute.type.kind != ValueKind::Aggregate) continue;
+        out.Add("PL_AGGREGATE_ATTRIBUTE({{id}}Block, {{name}})\n",
+                {{"id", entity.identifier}, {"name", attribute.name}});
+      }
+    }
+  }
   FileBuilder out(context, "attribute_blocks", "step/model", "select_types.cpp", true);
   out.Add("#include \"step/model/model.h\"\n\nnamespace ifc {\nnamespace {\n\n");
   for (const SelectInfo& select : model.selects) {
     out.Add("// {{name}}\n", {{"name", select.name}});
     std::vector<std::string> names;
-    std::vector<std::string> keywords;
     for (int e : select.entityMembers) names.push_back(model.Entity(e).name);
-    for (const SelectMemberInfo& member : select.members) keywords.push_back(Upper(member.typeName));
     std::string joined;
     for (std::size_t i = 0; i < names.size(); ++i) joined += (i ? ", " : "") + names[i];
+    // What the reader expected when a typed parameter names no member.
     std::string expected;
-    for (std::size_t i = 0; i < keywords.size(); ++i) expected += (i ? ", " : "") + keywords[i];
+    if (!select.members.empty()) {
+      expected = select.entityMembers.empty() ? "" : "an instance reference or ";
+      expected += "one of the following typed parameters: <";
+      for (std::size_t i = 0; i < select.members.size(); ++i) {
+        expected += (i ? ", " : "") + select.members[i].typeName;
+      }
+      expected += ">";
+    }
     if (!select.members.empty()) {
       out.Add("const IfcSelectMember kMembers{{name}}[] = {\n", {{"name", select.name}});
       for (const SelectMemberInfo& member : select.members) {

@@ -46,6 +46,20 @@ void EmitEnumerations(EmitContext& context) {
       out.Add("PL_ENUMERATION({{name}})\n", {{"name", enumeration.name}});
     }
   }
+  {
+    // Rows for tables over every enumeration attribute: the entity, the
+    // attribute and its enumeration type.
+    FileBuilder out(context, "enumerations", "step/model", "enumeration_attributes.inc", false);
+    for (const EntityInfo& entity : model.entities) {
+      for (const ExplicitAttributeInfo& attribute : entity.attributes) {
+        if (attribute.type.kind != ValueKind::Enumeration) continue;
+        const std::string& type = model.enumerations[static_cast<std::size_t>(attribute.type.enumeration)].name;
+        const bool wide = 30 + entity.identifier.size() + attribute.name.size() + type.size() > 100;
+        out.Add("PL_ENUMERATION_ATTRIBUTE({{id}}, {{name}},{{gap}}{{type}})\n",
+                {{"id", entity.identifier}, {"name", attribute.name}, {"gap", wide ? "\n    " : " "}, {"type", type}});
+      }
+    }
+  }
   FileBuilder out(context, "enumerations", "step/model", "enumerations.cpp", true);
   out.Add("#include \"step/model/generated/enumerations.h\"\n\nnamespace ifc {\n\n");
   for (const EnumerationInfo& enumeration : model.enumerations) {

@@ -5,6 +5,7 @@
 
 #include "families.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -218,12 +219,23 @@ void EmitDeclarations(EmitContext& context) {
 
 // The check of one value a subtype derives, from the getter of the attribute
 // it redeclares.
-void EmitDerivedCheck(FileBuilder& out, const SchemaModel& model, const Redeclaration& derived) {
+void EmitDerivedCheck(FileBuilder& out, const SchemaModel& model, const EntityInfo& entity,
+                      const Redeclaration& derived) {
   const ExplicitAttributeInfo& attribute =
       model.Entity(derived.redeclaredEntity).attributes[static_cast<std::size_t>(derived.attributeIndex)];
   const std::string optional = attribute.optional ? "kOptional" : "kMandatory";
   const Slots common = {
       {"number", Int(derived.number)}, {"name", attribute.name}, {"optional", optional}};
+  if (derived.madeByFunction) {
+    // Asking for the value would make it, in the middle of a validation that
+    // may hold block addresses; whether it can be made is known without.
+    out.Add("  ok = CheckDerivedPresence(instance, {{number}}, kName,\n"
+            "                            CanDeriveByFunction(instance, {{entity}}), {{optional}}) && ok;\n",
+            {{"number", Int(derived.number)},
+             {"entity", Identifier(model, entity.index)},
+             {"optional", optional}});
+    return;
+  }
   switch (static_cast<ValidatorCheck>(derived.check)) {
     case ValidatorCheck::Reference:
       out.Add("  {\n    const {{handle}}_Hnd value = derived.Get{{name}}();\n"
@@ -237,7 +249,7 @@ void EmitDerivedCheck(FileBuilder& out, const SchemaModel& model, const Redeclar
       return;
     case ValidatorCheck::Select: {
       const std::string select = model.selects[static_cast<std::size_t>(attribute.type.select)].name;
-      out.Add("  {\n    const IfcSelectHolder<{{select}}> value = derived.Get{{name}}();\n"
+      out.Add("  {\n    const {{select}} value = derived.Get{{name}}();\n"
               "    ok = CheckDerivedSelect(instance, {{number}}, kName, value.Box(),\n"
               "                            {{select}}::Type(), {{optional}}) && ok;\n  }\n",
               {{"select", select},
@@ -265,17 +277,20 @@ void EmitBlockValidator(FileBuilder& out, const SchemaModel& model, const Entity
   const int redeclared = entity.redeclarations.front().redeclaredEntity;
   out.Add("bool {{name}}(IfcInstance& instance) {\n"
           "  constexpr const char* kName = {{quoted}};\n"
-          "  bool ok = CheckBlockFields(instance, {{index}});\n"
-          "  const {{handle}}_Hnd derived(&instance);\n",
+          "  bool ok = CheckBlockFields(instance, {{index}});\n",
           {{"name", BlockValidator(entity)},
            {"quoted", Quote(entity.name)},
-           {"index", Identifier(model, entity.index)},
-           {"handle", model.Entity(redeclared).identifier}});
+           {"index", Identifier(model, entity.index)}});
+  const bool getters = std::any_of(entity.redeclarations.begin(), entity.redeclarations.end(),
+                                   [](const Redeclaration& r) { return !r.madeByFunction; });
+  if (getters) {
+    out.Add("  const {{handle}}_Hnd derived(&instance);\n", {{"handle", model.Entity(redeclared).identifier}});
+  }
   for (const Redeclaration& derived : entity.redeclarations) {
     if (derived.redeclaredEntity != redeclared) {
       throw std::logic_error("one entity redeclares attributes of two supertypes");
     }
-    EmitDerivedCheck(out, model, derived);
+    EmitDerivedCheck(out, model, entity, derived);
   }
   out.Add("  CheckBlockInverses(instance, {{index}});\n  return ok;\n}\n",
           {{"index", Identifier(model, entity.index)}});

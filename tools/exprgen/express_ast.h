@@ -87,6 +87,9 @@ struct ExplicitAttribute {
 struct DerivedAttribute {
   AttributeName name;
   TypeExpr type;
+  // The word that begins the expression when a "(" follows it: the function
+  // or entity constructor called, if the expression is a call.
+  std::string call;
 };
 
 struct InverseAttribute {
@@ -115,12 +118,13 @@ struct EntityDecl {
   int whereRuleCount = 0;
 };
 
-// FUNCTION, PROCEDURE and RULE declarations: names only; their bodies are
-// scanned to their END_ keyword.
+// FUNCTION, PROCEDURE and RULE declarations: names and a function's result
+// type; their bodies are scanned to their END_ keyword.
 struct AlgorithmDecl {
   enum class Kind : std::uint8_t { Function, Procedure, Rule } kind = Kind::Function;
   std::string name;
   SourcePos pos;
+  std::string result;  // a function's result type when it is a named type, else empty
 };
 
 struct SchemaDecl {

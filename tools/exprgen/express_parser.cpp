@@ -495,6 +495,9 @@ class Parser {
       ExpectSymbol(":");
       derived.type = ParseTypeExpr(false);
       ExpectSymbol(":=");
+      if (Peek().kind == TokenKind::Word && Peek(1).kind == TokenKind::Symbol && Peek(1).text == "(") {
+        derived.call = Peek().text;
+      }
       SkipToSemicolon();
       entity.derived.push_back(std::move(derived));
     }
@@ -572,7 +575,8 @@ class Parser {
         ExpectSymbol(")");
       }
       ExpectSymbol(":");
-      ParseTypeExpr(true);
+      const TypeExpr result = ParseTypeExpr(true);
+      if (result.form == TypeForm::Named) decl.result = result.name;
       ExpectSymbol(";");
     } else if (kind == AlgorithmDecl::Kind::Rule) {
       ExpectKeyword("FOR");

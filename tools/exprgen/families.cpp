@@ -10,11 +10,14 @@ const std::vector<Family>& Families() {
       {"reference_model", EmitReferenceModel},
       {"inverse_rules", EmitInverseRules},
       {"enumerations", EmitEnumerations},
+      {"value_types", EmitValueTypes},
       {"attribute_blocks", EmitAttributeBlocks},
       {"block_lifecycle", EmitBlockLifecycle},
       {"validators", EmitValidators},
       {"readers", EmitReaders},
       {"swap", EmitSwap},
+      {"accessors", EmitAccessors},
+      {"creators", EmitCreators},
   };
   return families;
 }

@@ -21,10 +21,13 @@ void EmitNameTables(EmitContext& context);
 void EmitReferenceModel(EmitContext& context);
 void EmitInverseRules(EmitContext& context);
 void EmitEnumerations(EmitContext& context);
+void EmitValueTypes(EmitContext& context);
 void EmitAttributeBlocks(EmitContext& context);
 void EmitBlockLifecycle(EmitContext& context);
 void EmitValidators(EmitContext& context);
 void EmitReaders(EmitContext& context);
 void EmitSwap(EmitContext& context);
+void EmitAccessors(EmitContext& context);
+void EmitCreators(EmitContext& context);
 
 }  // namespace exprgen

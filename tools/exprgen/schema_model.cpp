@@ -78,6 +78,7 @@ class Builder {
     BuildEntities();
     BuildSelects();
     ResolveAttributes();
+    MarkValueClasses();
     BuildHierarchy();
     ResolveRedeclarations();
     SizeRedeclaredBy();
@@ -249,20 +250,27 @@ class Builder {
     }
   }
 
-  void FlattenSelect(const std::string& upper, SelectInfo& select, int& nextTag,
-                     std::set<std::string>& visiting, SourcePos pos) {
+  // Members of other kinds take their tags in declaration order, those of a
+  // nested select in its place; the entity members come as the select
+  // names them: its own in declaration order, then those of its nested
+  // selects, each in that same order.
+  std::vector<int> FlattenSelect(const std::string& upper, SelectInfo& select, int& nextTag,
+                                 std::set<std::string>& visiting, SourcePos pos) {
     if (!visiting.insert(upper).second) Fail(pos, "select types contain each other in a cycle");
     const TypeDecl& decl = *typeByUpper_.at(upper);
+    std::vector<int> own;
+    std::vector<int> nested;
     for (std::size_t i = 0; i < decl.underlying.items.size(); ++i) {
       const std::string& member = decl.underlying.items[i];
       const SourcePos memberPos = decl.underlying.itemPositions[i];
       if (const int entity = FindEntity(member); entity >= 0) {
-        select.entityMembers.push_back(entity);
+        own.push_back(entity);
         continue;
       }
       const std::string memberUpper = ToUpper(member);
       if (selectByUpper_.count(memberUpper) != 0) {
-        FlattenSelect(memberUpper, select, nextTag, visiting, memberPos);
+        const std::vector<int> inner = FlattenSelect(memberUpper, select, nextTag, visiting, memberPos);
+        nested.insert(nested.end(), inner.begin(), inner.end());
         continue;
       }
       SelectMemberInfo info;
@@ -272,6 +280,8 @@ class Builder {
       select.members.push_back(std::move(info));
     }
     visiting.erase(upper);
+    own.insert(own.end(), nested.begin(), nested.end());
+    return own;
   }
 
   static std::string MemberForm(const ResolvedType& type) {
@@ -305,7 +315,7 @@ class Builder {
       select.declaredMembers = type.underlying.items;
       int nextTag = 1;
       std::set<std::string> visiting;
-      FlattenSelect(ToUpper(type.name), select, nextTag, visiting, type.pos);
+      select.entityMembers = FlattenSelect(ToUpper(type.name), select, nextTag, visiting, type.pos);
       select.entityOnly = select.members.empty();
       int width32 = select.entityMembers.empty() ? 0 : kModel32.pointer;
       int widthNative = select.entityMembers.empty() ? 0 : kModelNative.pointer;
@@ -376,6 +386,24 @@ class Builder {
     walk(expr);
     (void)pos;
     return list;
+  }
+
+  void MarkValueClasses() {
+    std::set<std::string> used;
+    for (const SelectInfo& select : model_.selects) {
+      for (const SelectMemberInfo& member : select.members) used.insert(ToUpper(member.typeName));
+    }
+    for (const EntityInfo& entity : model_.entities) {
+      for (const ExplicitAttributeInfo& attribute : entity.attributes) {
+        if (attribute.type.kind == ValueKind::Aggregate && attribute.type.element &&
+            !attribute.type.element->definedType.empty()) {
+          used.insert(ToUpper(attribute.type.element->definedType));
+        }
+      }
+    }
+    for (DefinedTypeInfo& type : model_.definedTypes) {
+      type.valueClass = type.type.kind != ValueKind::Aggregate && used.count(ToUpper(type.name)) != 0;
+    }
   }
 
   void BuildHierarchy() {
@@ -489,6 +517,15 @@ class Builder {
                                      derived.name.name + "\"");
         }
         redeclaration.type = Resolve(derived.type);
+        // A function whose result is an entity type makes a new instance
+        // (IfcDimensionsForSiUnit); one that answers GENERIC picks among
+        // existing values (IfcBooleanChoose).
+        redeclaration.madeByFunction =
+            redeclaration.type.kind == ValueKind::Entity &&
+            std::any_of(schema_.algorithms.begin(), schema_.algorithms.end(), [&](const AlgorithmDecl& a) {
+              return a.kind == AlgorithmDecl::Kind::Function && ToUpper(a.name) == ToUpper(derived.call) &&
+                     FindEntity(a.result) >= 0;
+            });
         entity.redeclarations.push_back(std::move(redeclaration));
         EntityInfo& redeclaredEntity = model_.entities[static_cast<std::size_t>(target)];
         const int attributeIndex = entity.redeclarations.back().attributeIndex;

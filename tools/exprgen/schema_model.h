@@ -82,6 +82,10 @@ struct Redeclaration {
   int attributeIndex = -1;    // position in X's own attributes
   int number = 0;             // the attribute number of the redeclared attribute
   ResolvedType type;          // the type the DERIVE clause gives
+  // The value is an instance that a FUNCTION of the schema makes
+  // (IfcDimensionsForSiUnit): nothing stores it, and it exists only once the
+  // typed interface makes it.
+  bool madeByFunction = false;
   // How the validator checks the derived value: the check of the redeclared
   // attribute's kind (a reference, a select, or presence alone).
   int check = 0;              // a ValidatorCheck
@@ -227,6 +231,10 @@ struct SelectInfo {
 struct DefinedTypeInfo {
   std::string name;
   ResolvedType type;
+  // A value of this type is told apart from other values of its kind: the
+  // type is a member of a select or the element type of an aggregate
+  // attribute, and is a simple type (not an aggregate).
+  bool valueClass = false;
 };
 
 struct ModelError {
@@ -251,6 +259,13 @@ struct SchemaModel {
   int explicitAttributeCount = 0;
 
   const EntityInfo& Entity(int index) const { return entities[static_cast<std::size_t>(index)]; }
+  // The defined type of that name (as declared), or null.
+  const DefinedTypeInfo* DefinedType(const std::string& name) const {
+    for (const DefinedTypeInfo& type : definedTypes) {
+      if (type.name == name) return &type;
+    }
+    return nullptr;
+  }
   int EntityCount() const { return static_cast<int>(entities.size()); }
   // The entity index used for user-defined entities: one past the schema's.
   int UserDefinedIndex() const { return EntityCount(); }

@@ -139,7 +139,7 @@ TEST(SimpleWriting, EnumerationFormsAndSeparators) {
   IfcInt().WriteStep(w);
   IfcNumber::FromInteger(4).WriteStep(w);
   IfcNumber::FromReal(4).WriteStep(w);
-  EXPECT_EQ(w.out, ".T.,.F.,$,.U.,-7,$,4,4.");
+  EXPECT_EQ(w.out, ".T.,.F.,$,.U.,-7,$,4.,4.");
 }
 
 TEST(BinaryWriting, LeadingBitCountAndDigits) {

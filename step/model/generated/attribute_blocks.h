@@ -4,3267 +4,4695 @@
 
 #pragma once
 #include "step/engine/engine.h"
-#include "step/model/generated/enumerations.h"
+#include "step/model/generated/value_types.h"
 #include "step/model/schema_dictionary.h"
 
 namespace ifc {
 
-// Select types: each names its description.
-struct IfcActorSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcAppliedValueSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcAxis2Placement {
-  static const IfcSelectType& Type();
-};
-struct IfcBooleanOperand {
-  static const IfcSelectType& Type();
-};
-struct IfcCharacterSpacingSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcCharacterStyleSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcClassificationNotationSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcColour {
-  static const IfcSelectType& Type();
-};
-struct IfcColourOrFactor {
-  static const IfcSelectType& Type();
-};
-struct IfcConditionCriterionSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcCsgSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcCurveFontOrScaledCurveFontSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcCurveStyleFontSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcDateTimeSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcDefinedSymbolSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcDerivedMeasureValue {
-  static const IfcSelectType& Type();
-};
-struct IfcDocumentSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcDraughtingCalloutElement {
-  static const IfcSelectType& Type();
-};
-struct IfcFillAreaStyleTileShapeSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcFillStyleSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcFontSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcGeometricSetSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcLayeredItem {
-  static const IfcSelectType& Type();
-};
-struct IfcLibrarySelect {
-  static const IfcSelectType& Type();
-};
-struct IfcLightDistributionDataSourceSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcMaterialSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcMeasureValue {
-  static const IfcSelectType& Type();
-};
-struct IfcMetricValueSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcObjectReferenceSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcPresentationStyleSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcShell {
-  static const IfcSelectType& Type();
-};
-struct IfcSimpleValue {
-  static const IfcSelectType& Type();
-};
-struct IfcSizeSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcSpecularHighlightSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcStructuralActivityAssignmentSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcSurfaceStyleElementSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcSymbolStyleSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcTextStyleSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcTrimmingSelect {
-  static const IfcSelectType& Type();
-};
-struct IfcUnit {
-  static const IfcSelectType& Type();
-};
-struct IfcValue {
-  static const IfcSelectType& Type();
-};
-struct IfcVectorOrDirection {
-  static const IfcSelectType& Type();
-};
 
-// Handles that getters of derived values answer.
+// Handles that accessors answer or take.
+struct IfcApplication_Hnd;
+struct IfcAxis2Placement2D_Hnd;
+struct IfcAxis2Placement3D_Hnd;
+struct IfcCartesianPoint_Hnd;
+struct IfcCartesianTransformationOperator_Hnd;
+struct IfcClosedShell_Hnd;
+struct IfcCompositeCurveSegment_Hnd;
+struct IfcConnectedFaceSet_Hnd;
+struct IfcConnectionGeometry_Hnd;
+struct IfcCurve_Hnd;
+struct IfcDerivedUnitElement_Hnd;
 struct IfcDimensionalExponents_Hnd;
 struct IfcDirection_Hnd;
+struct IfcElement_Hnd;
+struct IfcFace_Hnd;
+struct IfcFaceBound_Hnd;
+struct IfcFeatureElementSubtraction_Hnd;
+struct IfcGridAxis_Hnd;
+struct IfcGroup_Hnd;
+struct IfcLoop_Hnd;
+struct IfcMaterial_Hnd;
+struct IfcMaterialLayer_Hnd;
+struct IfcMaterialLayerSet_Hnd;
+struct IfcMeasureWithUnit_Hnd;
+struct IfcObject_Hnd;
+struct IfcObjectPlacement_Hnd;
+struct IfcOwnerHistory_Hnd;
+struct IfcPersonAndOrganization_Hnd;
+struct IfcPolyline_Hnd;
+struct IfcPostalAddress_Hnd;
+struct IfcProduct_Hnd;
+struct IfcProductRepresentation_Hnd;
+struct IfcProfileDef_Hnd;
+struct IfcProperty_Hnd;
+struct IfcPropertySetDefinition_Hnd;
+struct IfcRepresentation_Hnd;
+struct IfcRepresentationContext_Hnd;
+struct IfcRepresentationItem_Hnd;
+struct IfcRepresentationMap_Hnd;
+struct IfcSurface_Hnd;
+struct IfcTypeObject_Hnd;
+struct IfcUnitAssignment_Hnd;
+struct IfcVector_Hnd;
 struct IfcVertex_Hnd;
+struct IfcVirtualGridIntersection_Hnd;
 
-// Typed handles: one pointer to an instance. The getters are those of the
-// attributes that a subtype redeclares as derived.
-struct IfcD2CompositeCurve_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 0;
-  static constexpr const char* kEntityName = EntityNameTexts[0];
-};
-struct IfcActionRequest_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 1;
-  static constexpr const char* kEntityName = EntityNameTexts[1];
-};
-struct IfcActor_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 2;
-  static constexpr const char* kEntityName = EntityNameTexts[2];
-};
+// Typed handles: one pointer to an instance, each deriving from the handle
+// of its supertype. The accessors are named after the attributes of the
+// entity that declares them; the typed interface defines them, and the
+// entity model those of the attributes that a subtype redeclares as derived.
 struct IfcActorRole_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+  IfcActorRole_Hnd() = default;
+  explicit IfcActorRole_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 3;
   static constexpr const char* kEntityName = EntityNameTexts[3];
 };
-struct IfcActuatorType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 4;
-  static constexpr const char* kEntityName = EntityNameTexts[4];
-};
 struct IfcAddress_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+  IfcAddress_Hnd() = default;
+  explicit IfcAddress_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 5;
   static constexpr const char* kEntityName = EntityNameTexts[5];
 };
-struct IfcAirTerminalBoxType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 6;
-  static constexpr const char* kEntityName = EntityNameTexts[6];
-};
-struct IfcAirTerminalType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 7;
-  static constexpr const char* kEntityName = EntityNameTexts[7];
-};
-struct IfcAirToAirHeatRecoveryType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 8;
-  static constexpr const char* kEntityName = EntityNameTexts[8];
-};
-struct IfcAlarmType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 9;
-  static constexpr const char* kEntityName = EntityNameTexts[9];
-};
-struct IfcAngularDimension_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 10;
-  static constexpr const char* kEntityName = EntityNameTexts[10];
-};
-struct IfcAnnotation_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 11;
-  static constexpr const char* kEntityName = EntityNameTexts[11];
-};
-struct IfcAnnotationCurveOccurrence_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 12;
-  static constexpr const char* kEntityName = EntityNameTexts[12];
-};
-struct IfcAnnotationFillArea_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 13;
-  static constexpr const char* kEntityName = EntityNameTexts[13];
-};
-struct IfcAnnotationFillAreaOccurrence_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 14;
-  static constexpr const char* kEntityName = EntityNameTexts[14];
-};
-struct IfcAnnotationOccurrence_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 15;
-  static constexpr const char* kEntityName = EntityNameTexts[15];
-};
-struct IfcAnnotationSurfaceOccurrence_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 16;
-  static constexpr const char* kEntityName = EntityNameTexts[16];
-};
-struct IfcAnnotationSymbolOccurrence_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 17;
-  static constexpr const char* kEntityName = EntityNameTexts[17];
-};
-struct IfcAnnotationTextOccurrence_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 18;
-  static constexpr const char* kEntityName = EntityNameTexts[18];
-};
 struct IfcApplication_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+  IfcApplication_Hnd() = default;
+  explicit IfcApplication_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 19;
   static constexpr const char* kEntityName = EntityNameTexts[19];
+  IfcString GetApplicationFullName() const;
 };
 struct IfcAppliedValue_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+  IfcAppliedValue_Hnd() = default;
+  explicit IfcAppliedValue_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 20;
   static constexpr const char* kEntityName = EntityNameTexts[20];
 };
-struct IfcAppliedValueRelationship_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+struct IfcAppliedValueRelationship_Hnd
+      : IfcHandle {
+  IfcAppliedValueRelationship_Hnd() = default;
+  explicit IfcAppliedValueRelationship_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 21;
   static constexpr const char* kEntityName = EntityNameTexts[21];
 };
 struct IfcApproval_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+  IfcApproval_Hnd() = default;
+  explicit IfcApproval_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 22;
   static constexpr const char* kEntityName = EntityNameTexts[22];
 };
-struct IfcApprovalActorRelationship_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+struct IfcApprovalActorRelationship_Hnd
+      : IfcHandle {
+  IfcApprovalActorRelationship_Hnd() = default;
+  explicit IfcApprovalActorRelationship_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 23;
   static constexpr const char* kEntityName = EntityNameTexts[23];
 };
-struct IfcApprovalPropertyRelationship_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+struct IfcApprovalPropertyRelationship_Hnd
+      : IfcHandle {
+  IfcApprovalPropertyRelationship_Hnd() = default;
+  explicit IfcApprovalPropertyRelationship_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 24;
   static constexpr const char* kEntityName = EntityNameTexts[24];
 };
 struct IfcApprovalRelationship_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+  IfcApprovalRelationship_Hnd() = default;
+  explicit IfcApprovalRelationship_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 25;
   static constexpr const char* kEntityName = EntityNameTexts[25];
 };
-struct IfcArbitraryClosedProfileDef_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 26;
-  static constexpr const char* kEntityName = EntityNameTexts[26];
-};
-struct IfcArbitraryOpenProfileDef_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 27;
-  static constexpr const char* kEntityName = EntityNameTexts[27];
-};
-struct IfcArbitraryProfileDefWithVoids_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 28;
-  static constexpr const char* kEntityName = EntityNameTexts[28];
-};
-struct IfcAsset_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 29;
-  static constexpr const char* kEntityName = EntityNameTexts[29];
-};
-struct IfcAsymmetricIShapeProfileDef_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 30;
-  static constexpr const char* kEntityName = EntityNameTexts[30];
-};
-struct IfcAxis1Placement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 31;
-  static constexpr const char* kEntityName = EntityNameTexts[31];
-};
-struct IfcAxis2Placement2D_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 32;
-  static constexpr const char* kEntityName = EntityNameTexts[32];
-};
-struct IfcAxis2Placement3D_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 33;
-  static constexpr const char* kEntityName = EntityNameTexts[33];
-};
-struct IfcBeam_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 34;
-  static constexpr const char* kEntityName = EntityNameTexts[34];
-};
-struct IfcBeamAndColumnType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 35;
-  static constexpr const char* kEntityName = EntityNameTexts[35];
-};
-struct IfcBeamType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 36;
-  static constexpr const char* kEntityName = EntityNameTexts[36];
-};
-struct IfcBezierCurve_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 37;
-  static constexpr const char* kEntityName = EntityNameTexts[37];
-};
-struct IfcBoilerType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 38;
-  static constexpr const char* kEntityName = EntityNameTexts[38];
-};
-struct IfcBooleanClippingResult_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 39;
-  static constexpr const char* kEntityName = EntityNameTexts[39];
-};
-struct IfcBooleanResult_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 40;
-  static constexpr const char* kEntityName = EntityNameTexts[40];
-};
 struct IfcBoundaryCondition_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+  IfcBoundaryCondition_Hnd() = default;
+  explicit IfcBoundaryCondition_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 41;
   static constexpr const char* kEntityName = EntityNameTexts[41];
 };
-struct IfcBoundaryEdgeCondition_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 42;
-  static constexpr const char* kEntityName = EntityNameTexts[42];
-};
-struct IfcBoundaryFaceCondition_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 43;
-  static constexpr const char* kEntityName = EntityNameTexts[43];
-};
-struct IfcBoundaryNodeCondition_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 44;
-  static constexpr const char* kEntityName = EntityNameTexts[44];
-};
-struct IfcBoundaryNodeConditionWarping_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 45;
-  static constexpr const char* kEntityName = EntityNameTexts[45];
-};
-struct IfcBoundedCurve_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 46;
-  static constexpr const char* kEntityName = EntityNameTexts[46];
-};
-struct IfcBoundedSurface_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 47;
-  static constexpr const char* kEntityName = EntityNameTexts[47];
-};
-struct IfcBoundingBox_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 48;
-  static constexpr const char* kEntityName = EntityNameTexts[48];
-};
-struct IfcBoxedHalfSpace_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 49;
-  static constexpr const char* kEntityName = EntityNameTexts[49];
-};
-struct IfcBSplineCurve_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 50;
-  static constexpr const char* kEntityName = EntityNameTexts[50];
-};
-struct IfcBuilding_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 51;
-  static constexpr const char* kEntityName = EntityNameTexts[51];
-};
-struct IfcBuildingElement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 52;
-  static constexpr const char* kEntityName = EntityNameTexts[52];
-};
-struct IfcBuildingElementComponent_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 53;
-  static constexpr const char* kEntityName = EntityNameTexts[53];
-};
-struct IfcBuildingElementComponentType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 54;
-  static constexpr const char* kEntityName = EntityNameTexts[54];
-};
-struct IfcBuildingElementPart_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 55;
-  static constexpr const char* kEntityName = EntityNameTexts[55];
-};
-struct IfcBuildingElementProxy_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 56;
-  static constexpr const char* kEntityName = EntityNameTexts[56];
-};
-struct IfcBuildingElementType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 57;
-  static constexpr const char* kEntityName = EntityNameTexts[57];
-};
-struct IfcBuildingStorey_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 58;
-  static constexpr const char* kEntityName = EntityNameTexts[58];
-};
-struct IfcCableCarrierFittingType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 59;
-  static constexpr const char* kEntityName = EntityNameTexts[59];
-};
-struct IfcCableCarrierSegmentType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 60;
-  static constexpr const char* kEntityName = EntityNameTexts[60];
-};
-struct IfcCableSegmentType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 61;
-  static constexpr const char* kEntityName = EntityNameTexts[61];
-};
 struct IfcCalendarDate_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+  IfcCalendarDate_Hnd() = default;
+  explicit IfcCalendarDate_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 62;
   static constexpr const char* kEntityName = EntityNameTexts[62];
 };
-struct IfcCartesianPoint_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 63;
-  static constexpr const char* kEntityName = EntityNameTexts[63];
-};
-struct IfcCartesianTransformationOperator_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 64;
-  static constexpr const char* kEntityName = EntityNameTexts[64];
-};
-struct IfcCartesianTransformationOperator2D_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 65;
-  static constexpr const char* kEntityName = EntityNameTexts[65];
-};
-struct IfcCartesianTransformationOperator2DnonUniform_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 66;
-  static constexpr const char* kEntityName = EntityNameTexts[66];
-};
-struct IfcCartesianTransformationOperator3D_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 67;
-  static constexpr const char* kEntityName = EntityNameTexts[67];
-};
-struct IfcCartesianTransformationOperator3DnonUniform_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 68;
-  static constexpr const char* kEntityName = EntityNameTexts[68];
-};
-struct IfcChamferEdgeFeature_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 69;
-  static constexpr const char* kEntityName = EntityNameTexts[69];
-};
-struct IfcChillerType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 70;
-  static constexpr const char* kEntityName = EntityNameTexts[70];
-};
-struct IfcCircle_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 71;
-  static constexpr const char* kEntityName = EntityNameTexts[71];
-};
-struct IfcCircleHollowProfileDef_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 72;
-  static constexpr const char* kEntityName = EntityNameTexts[72];
-};
-struct IfcCircleProfileDef_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 73;
-  static constexpr const char* kEntityName = EntityNameTexts[73];
-};
 struct IfcClassification_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+  IfcClassification_Hnd() = default;
+  explicit IfcClassification_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 74;
   static constexpr const char* kEntityName = EntityNameTexts[74];
 };
 struct IfcClassificationItem_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+  IfcClassificationItem_Hnd() = default;
+  explicit IfcClassificationItem_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 75;
   static constexpr const char* kEntityName = EntityNameTexts[75];
 };
-struct IfcClassificationItemRelationship_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+struct IfcClassificationItemRelationship_Hnd
+      : IfcHandle {
+  IfcClassificationItemRelationship_Hnd() = default;
+  explicit IfcClassificationItemRelationship_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 76;
   static constexpr const char* kEntityName = EntityNameTexts[76];
 };
 struct IfcClassificationNotation_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+  IfcClassificationNotation_Hnd() = default;
+  explicit IfcClassificationNotation_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 77;
   static constexpr const char* kEntityName = EntityNameTexts[77];
 };
-struct IfcClassificationNotationFacet_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+struct IfcClassificationNotationFacet_Hnd
+      : IfcHandle {
+  IfcClassificationNotationFacet_Hnd() = default;
+  explicit IfcClassificationNotationFacet_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 78;
   static constexpr const char* kEntityName = EntityNameTexts[78];
 };
-struct IfcClassificationReference_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 79;
-  static constexpr const char* kEntityName = EntityNameTexts[79];
-};
-struct IfcClosedShell_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 80;
-  static constexpr const char* kEntityName = EntityNameTexts[80];
-};
-struct IfcCoilType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 81;
-  static constexpr const char* kEntityName = EntityNameTexts[81];
-};
-struct IfcColourRgb_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 82;
-  static constexpr const char* kEntityName = EntityNameTexts[82];
-};
 struct IfcColourSpecification_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+  IfcColourSpecification_Hnd() = default;
+  explicit IfcColourSpecification_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 83;
   static constexpr const char* kEntityName = EntityNameTexts[83];
 };
-struct IfcColumn_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 84;
-  static constexpr const char* kEntityName = EntityNameTexts[84];
-};
-struct IfcColumnType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 85;
-  static constexpr const char* kEntityName = EntityNameTexts[85];
-};
-struct IfcComplexProperty_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 86;
-  static constexpr const char* kEntityName = EntityNameTexts[86];
-};
-struct IfcCompositeCurve_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 87;
-  static constexpr const char* kEntityName = EntityNameTexts[87];
-};
-struct IfcCompositeCurveSegment_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 88;
-  static constexpr const char* kEntityName = EntityNameTexts[88];
-};
-struct IfcCompositeProfileDef_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 89;
-  static constexpr const char* kEntityName = EntityNameTexts[89];
-};
-struct IfcCompressorType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 90;
-  static constexpr const char* kEntityName = EntityNameTexts[90];
-};
-struct IfcCondenserType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 91;
-  static constexpr const char* kEntityName = EntityNameTexts[91];
-};
-struct IfcCondition_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 92;
-  static constexpr const char* kEntityName = EntityNameTexts[92];
-};
-struct IfcConditionCriterion_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 93;
-  static constexpr const char* kEntityName = EntityNameTexts[93];
-};
-struct IfcConic_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 94;
-  static constexpr const char* kEntityName = EntityNameTexts[94];
-};
-struct IfcConnectedFaceSet_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 95;
-  static constexpr const char* kEntityName = EntityNameTexts[95];
-};
-struct IfcConnectionCurveGeometry_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 96;
-  static constexpr const char* kEntityName = EntityNameTexts[96];
-};
 struct IfcConnectionGeometry_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+  IfcConnectionGeometry_Hnd() = default;
+  explicit IfcConnectionGeometry_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 97;
   static constexpr const char* kEntityName = EntityNameTexts[97];
 };
-struct IfcConnectionPointGeometry_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 98;
-  static constexpr const char* kEntityName = EntityNameTexts[98];
-};
-struct IfcConnectionPortGeometry_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 99;
-  static constexpr const char* kEntityName = EntityNameTexts[99];
-};
-struct IfcConnectionSurfaceGeometry_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 100;
-  static constexpr const char* kEntityName = EntityNameTexts[100];
-};
 struct IfcConstraint_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+  IfcConstraint_Hnd() = default;
+  explicit IfcConstraint_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 101;
   static constexpr const char* kEntityName = EntityNameTexts[101];
 };
-struct IfcConstraintAggregationRelationship_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+struct IfcConstraintAggregationRelationship_Hnd
+      : IfcHandle {
+  IfcConstraintAggregationRelationship_Hnd() = default;
+  explicit IfcConstraintAggregationRelationship_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 102;
   static constexpr const char* kEntityName = EntityNameTexts[102];
 };
-struct IfcConstructionEquipmentResource_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 103;
-  static constexpr const char* kEntityName = EntityNameTexts[103];
-};
-struct IfcConstructionMaterialResource_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 104;
-  static constexpr const char* kEntityName = EntityNameTexts[104];
-};
-struct IfcConstructionProductResource_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 105;
-  static constexpr const char* kEntityName = EntityNameTexts[105];
-};
-struct IfcConstructionResource_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 106;
-  static constexpr const char* kEntityName = EntityNameTexts[106];
-};
-struct IfcContextDependentUnit_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 107;
-  static constexpr const char* kEntityName = EntityNameTexts[107];
-};
-struct IfcControl_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 108;
-  static constexpr const char* kEntityName = EntityNameTexts[108];
-};
-struct IfcControllerType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 109;
-  static constexpr const char* kEntityName = EntityNameTexts[109];
-};
-struct IfcConversionBasedUnit_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 110;
-  static constexpr const char* kEntityName = EntityNameTexts[110];
-};
-struct IfcCooledBeamType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 111;
-  static constexpr const char* kEntityName = EntityNameTexts[111];
-};
-struct IfcCoolingTowerType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 112;
-  static constexpr const char* kEntityName = EntityNameTexts[112];
-};
-struct IfcCoordinatedUniversalTimeOffset_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+struct IfcCoordinatedUniversalTimeOffset_Hnd
+      : IfcHandle {
+  IfcCoordinatedUniversalTimeOffset_Hnd() = default;
+  explicit IfcCoordinatedUniversalTimeOffset_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 113;
   static constexpr const char* kEntityName = EntityNameTexts[113];
 };
-struct IfcCostItem_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 114;
-  static constexpr const char* kEntityName = EntityNameTexts[114];
-};
-struct IfcCostSchedule_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 115;
-  static constexpr const char* kEntityName = EntityNameTexts[115];
-};
-struct IfcCostValue_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 116;
-  static constexpr const char* kEntityName = EntityNameTexts[116];
-};
-struct IfcCovering_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 117;
-  static constexpr const char* kEntityName = EntityNameTexts[117];
-};
-struct IfcCoveringType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 118;
-  static constexpr const char* kEntityName = EntityNameTexts[118];
-};
-struct IfcCraneRailAShapeProfileDef_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 119;
-  static constexpr const char* kEntityName = EntityNameTexts[119];
-};
-struct IfcCraneRailFShapeProfileDef_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 120;
-  static constexpr const char* kEntityName = EntityNameTexts[120];
-};
-struct IfcCrewResource_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 121;
-  static constexpr const char* kEntityName = EntityNameTexts[121];
-};
-struct IfcCsgSolid_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 122;
-  static constexpr const char* kEntityName = EntityNameTexts[122];
-};
-struct IfcCShapeProfileDef_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 123;
-  static constexpr const char* kEntityName = EntityNameTexts[123];
-};
 struct IfcCurrencyRelationship_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+  IfcCurrencyRelationship_Hnd() = default;
+  explicit IfcCurrencyRelationship_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 124;
   static constexpr const char* kEntityName = EntityNameTexts[124];
 };
-struct IfcCurtainWall_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 125;
-  static constexpr const char* kEntityName = EntityNameTexts[125];
-};
-struct IfcCurve_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 126;
-  static constexpr const char* kEntityName = EntityNameTexts[126];
-};
-struct IfcCurveBoundedPlane_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 127;
-  static constexpr const char* kEntityName = EntityNameTexts[127];
-};
 struct IfcCurveStyle_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+  IfcCurveStyle_Hnd() = default;
+  explicit IfcCurveStyle_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 128;
   static constexpr const char* kEntityName = EntityNameTexts[128];
 };
 struct IfcCurveStyleFont_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+  IfcCurveStyleFont_Hnd() = default;
+  explicit IfcCurveStyleFont_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 129;
   static constexpr const char* kEntityName = EntityNameTexts[129];
 };
-struct IfcCurveStyleFontAndScaling_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+struct IfcCurveStyleFontAndScaling_Hnd
+      : IfcHandle {
+  IfcCurveStyleFontAndScaling_Hnd() = default;
+  explicit IfcCurveStyleFontAndScaling_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 130;
   static constexpr const char* kEntityName = EntityNameTexts[130];
 };
 struct IfcCurveStyleFontPattern_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+  IfcCurveStyleFontPattern_Hnd() = default;
+  explicit IfcCurveStyleFontPattern_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 131;
   static constexpr const char* kEntityName = EntityNameTexts[131];
 };
-struct IfcDamperType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 132;
-  static constexpr const char* kEntityName = EntityNameTexts[132];
-};
 struct IfcDateAndTime_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+  IfcDateAndTime_Hnd() = default;
+  explicit IfcDateAndTime_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 133;
   static constexpr const char* kEntityName = EntityNameTexts[133];
 };
-struct IfcDefinedSymbol_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 134;
-  static constexpr const char* kEntityName = EntityNameTexts[134];
-};
-struct IfcDerivedProfileDef_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 135;
-  static constexpr const char* kEntityName = EntityNameTexts[135];
-};
 struct IfcDerivedUnit_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+  IfcDerivedUnit_Hnd() = default;
+  explicit IfcDerivedUnit_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 136;
   static constexpr const char* kEntityName = EntityNameTexts[136];
+  IfcSet<IfcDerivedUnitElement_Hnd> GetElements() const;
+  IfcDerivedUnitEnum GetUnitType() const;
 };
 struct IfcDerivedUnitElement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+  IfcDerivedUnitElement_Hnd() = default;
+  explicit IfcDerivedUnitElement_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 137;
   static constexpr const char* kEntityName = EntityNameTexts[137];
 };
-struct IfcDiameterDimension_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 138;
-  static constexpr const char* kEntityName = EntityNameTexts[138];
-};
 struct IfcDimensionalExponents_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+  IfcDimensionalExponents_Hnd() = default;
+  explicit IfcDimensionalExponents_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 139;
   static constexpr const char* kEntityName = EntityNameTexts[139];
+  void SetLengthExponent(const IfcInt& value) const;
+  void SetMassExponent(const IfcInt& value) const;
+  void SetTimeExponent(const IfcInt& value) const;
+  void SetElectricCurrentExponent(const IfcInt& value) const;
+  void SetThermodynamicTemperatureExponent(const IfcInt& value) const;
+  void SetAmountOfSubstanceExponent(const IfcInt& value) const;
+  void SetLuminousIntensityExponent(const IfcInt& value) const;
 };
-struct IfcDimensionCalloutRelationship_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 140;
-  static constexpr const char* kEntityName = EntityNameTexts[140];
-};
-struct IfcDimensionCurve_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 141;
-  static constexpr const char* kEntityName = EntityNameTexts[141];
-};
-struct IfcDimensionCurveDirectedCallout_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 142;
-  static constexpr const char* kEntityName = EntityNameTexts[142];
-};
-struct IfcDimensionCurveTerminator_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 143;
-  static constexpr const char* kEntityName = EntityNameTexts[143];
-};
-struct IfcDirection_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 144;
-  static constexpr const char* kEntityName = EntityNameTexts[144];
-};
-struct IfcDiscreteAccessory_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 145;
-  static constexpr const char* kEntityName = EntityNameTexts[145];
-};
-struct IfcDiscreteAccessoryType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 146;
-  static constexpr const char* kEntityName = EntityNameTexts[146];
-};
-struct IfcDistributionChamberElement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 147;
-  static constexpr const char* kEntityName = EntityNameTexts[147];
-};
-struct IfcDistributionChamberElementType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 148;
-  static constexpr const char* kEntityName = EntityNameTexts[148];
-};
-struct IfcDistributionControlElement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 149;
-  static constexpr const char* kEntityName = EntityNameTexts[149];
-};
-struct IfcDistributionControlElementType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 150;
-  static constexpr const char* kEntityName = EntityNameTexts[150];
-};
-struct IfcDistributionElement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 151;
-  static constexpr const char* kEntityName = EntityNameTexts[151];
-};
-struct IfcDistributionElementType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 152;
-  static constexpr const char* kEntityName = EntityNameTexts[152];
-};
-struct IfcDistributionFlowElement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 153;
-  static constexpr const char* kEntityName = EntityNameTexts[153];
-};
-struct IfcDistributionFlowElementType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 154;
-  static constexpr const char* kEntityName = EntityNameTexts[154];
-};
-struct IfcDistributionPort_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 155;
-  static constexpr const char* kEntityName = EntityNameTexts[155];
-};
-struct IfcDocumentElectronicFormat_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+struct IfcDocumentElectronicFormat_Hnd
+      : IfcHandle {
+  IfcDocumentElectronicFormat_Hnd() = default;
+  explicit IfcDocumentElectronicFormat_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 156;
   static constexpr const char* kEntityName = EntityNameTexts[156];
 };
 struct IfcDocumentInformation_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+  IfcDocumentInformation_Hnd() = default;
+  explicit IfcDocumentInformation_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 157;
   static constexpr const char* kEntityName = EntityNameTexts[157];
 };
-struct IfcDocumentInformationRelationship_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+struct IfcDocumentInformationRelationship_Hnd
+      : IfcHandle {
+  IfcDocumentInformationRelationship_Hnd() = default;
+  explicit IfcDocumentInformationRelationship_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 158;
   static constexpr const char* kEntityName = EntityNameTexts[158];
 };
-struct IfcDocumentReference_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 159;
-  static constexpr const char* kEntityName = EntityNameTexts[159];
-};
-struct IfcDoor_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 160;
-  static constexpr const char* kEntityName = EntityNameTexts[160];
-};
-struct IfcDoorLiningProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 161;
-  static constexpr const char* kEntityName = EntityNameTexts[161];
-};
-struct IfcDoorPanelProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 162;
-  static constexpr const char* kEntityName = EntityNameTexts[162];
-};
-struct IfcDoorStyle_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 163;
-  static constexpr const char* kEntityName = EntityNameTexts[163];
-};
-struct IfcDraughtingCallout_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 164;
-  static constexpr const char* kEntityName = EntityNameTexts[164];
-};
-struct IfcDraughtingCalloutRelationship_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+struct IfcDraughtingCalloutRelationship_Hnd
+      : IfcHandle {
+  IfcDraughtingCalloutRelationship_Hnd() = default;
+  explicit IfcDraughtingCalloutRelationship_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 165;
   static constexpr const char* kEntityName = EntityNameTexts[165];
 };
-struct IfcDraughtingPreDefinedColour_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+struct IfcExternalReference_Hnd : IfcHandle {
+  IfcExternalReference_Hnd() = default;
+  explicit IfcExternalReference_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 208;
+  static constexpr const char* kEntityName = EntityNameTexts[208];
+};
+struct IfcFillAreaStyle_Hnd : IfcHandle {
+  IfcFillAreaStyle_Hnd() = default;
+  explicit IfcFillAreaStyle_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 224;
+  static constexpr const char* kEntityName = EntityNameTexts[224];
+};
+struct IfcGridAxis_Hnd : IfcHandle {
+  IfcGridAxis_Hnd() = default;
+  explicit IfcGridAxis_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 262;
+  static constexpr const char* kEntityName = EntityNameTexts[262];
+  IfcCurve_Hnd GetAxisCurve() const;
+  IfcBool GetSameSense() const;
+};
+struct IfcIrregularTimeSeriesValue_Hnd
+      : IfcHandle {
+  IfcIrregularTimeSeriesValue_Hnd() = default;
+  explicit IfcIrregularTimeSeriesValue_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 272;
+  static constexpr const char* kEntityName = EntityNameTexts[272];
+};
+struct IfcLibraryInformation_Hnd : IfcHandle {
+  IfcLibraryInformation_Hnd() = default;
+  explicit IfcLibraryInformation_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 276;
+  static constexpr const char* kEntityName = EntityNameTexts[276];
+};
+struct IfcLightDistributionData_Hnd : IfcHandle {
+  IfcLightDistributionData_Hnd() = default;
+  explicit IfcLightDistributionData_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 278;
+  static constexpr const char* kEntityName = EntityNameTexts[278];
+};
+struct IfcLightIntensityDistribution_Hnd
+      : IfcHandle {
+  IfcLightIntensityDistribution_Hnd() = default;
+  explicit IfcLightIntensityDistribution_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 280;
+  static constexpr const char* kEntityName = EntityNameTexts[280];
+};
+struct IfcLocalTime_Hnd : IfcHandle {
+  IfcLocalTime_Hnd() = default;
+  explicit IfcLocalTime_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 290;
+  static constexpr const char* kEntityName = EntityNameTexts[290];
+};
+struct IfcMaterial_Hnd : IfcHandle {
+  IfcMaterial_Hnd() = default;
+  explicit IfcMaterial_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 295;
+  static constexpr const char* kEntityName = EntityNameTexts[295];
+  IfcString GetName() const;
+};
+struct IfcMaterialClassificationRelationship_Hnd
+      : IfcHandle {
+  IfcMaterialClassificationRelationship_Hnd() = default;
+  explicit IfcMaterialClassificationRelationship_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 296;
+  static constexpr const char* kEntityName = EntityNameTexts[296];
+};
+struct IfcMaterialLayer_Hnd : IfcHandle {
+  IfcMaterialLayer_Hnd() = default;
+  explicit IfcMaterialLayer_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 297;
+  static constexpr const char* kEntityName = EntityNameTexts[297];
+  IfcMaterial_Hnd GetMaterial() const;
+  IfcReal GetLayerThickness() const;
+  IfcBool GetIsVentilated() const;
+};
+struct IfcMaterialLayerSet_Hnd : IfcHandle {
+  IfcMaterialLayerSet_Hnd() = default;
+  explicit IfcMaterialLayerSet_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 298;
+  static constexpr const char* kEntityName = EntityNameTexts[298];
+  IfcList<IfcMaterialLayer_Hnd> GetMaterialLayers() const;
+  IfcString GetLayerSetName() const;
+};
+struct IfcMaterialLayerSetUsage_Hnd : IfcHandle {
+  IfcMaterialLayerSetUsage_Hnd() = default;
+  explicit IfcMaterialLayerSetUsage_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 299;
+  static constexpr const char* kEntityName = EntityNameTexts[299];
+  IfcMaterialLayerSet_Hnd GetForLayerSet() const;
+  IfcLayerSetDirectionEnum GetLayerSetDirection() const;
+  IfcDirectionSenseEnum GetDirectionSense() const;
+  IfcReal GetOffsetFromReferenceLine() const;
+};
+struct IfcMaterialList_Hnd : IfcHandle {
+  IfcMaterialList_Hnd() = default;
+  explicit IfcMaterialList_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 300;
+  static constexpr const char* kEntityName = EntityNameTexts[300];
+  IfcList<IfcMaterial_Hnd> GetMaterials() const;
+};
+struct IfcMaterialProperties_Hnd : IfcHandle {
+  IfcMaterialProperties_Hnd() = default;
+  explicit IfcMaterialProperties_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 301;
+  static constexpr const char* kEntityName = EntityNameTexts[301];
+};
+struct IfcMeasureWithUnit_Hnd : IfcHandle {
+  IfcMeasureWithUnit_Hnd() = default;
+  explicit IfcMeasureWithUnit_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 302;
+  static constexpr const char* kEntityName = EntityNameTexts[302];
+  IfcValue GetValueComponent() const;
+  IfcUnit GetUnitComponent() const;
+};
+struct IfcMonetaryUnit_Hnd : IfcHandle {
+  IfcMonetaryUnit_Hnd() = default;
+  explicit IfcMonetaryUnit_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 310;
+  static constexpr const char* kEntityName = EntityNameTexts[310];
+};
+struct IfcNamedUnit_Hnd : IfcHandle {
+  IfcNamedUnit_Hnd() = default;
+  explicit IfcNamedUnit_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 313;
+  static constexpr const char* kEntityName = EntityNameTexts[313];
+  IfcDimensionalExponents_Hnd GetDimensions() const;
+  IfcUnitEnum GetUnitType() const;
+};
+struct IfcObjectPlacement_Hnd : IfcHandle {
+  IfcObjectPlacement_Hnd() = default;
+  explicit IfcObjectPlacement_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 316;
+  static constexpr const char* kEntityName = EntityNameTexts[316];
+};
+struct IfcOrganization_Hnd : IfcHandle {
+  IfcOrganization_Hnd() = default;
+  explicit IfcOrganization_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 325;
+  static constexpr const char* kEntityName = EntityNameTexts[325];
+};
+struct IfcOrganizationRelationship_Hnd
+      : IfcHandle {
+  IfcOrganizationRelationship_Hnd() = default;
+  explicit IfcOrganizationRelationship_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 326;
+  static constexpr const char* kEntityName = EntityNameTexts[326];
+};
+struct IfcOwnerHistory_Hnd : IfcHandle {
+  IfcOwnerHistory_Hnd() = default;
+  explicit IfcOwnerHistory_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 329;
+  static constexpr const char* kEntityName = EntityNameTexts[329];
+  IfcPersonAndOrganization_Hnd GetOwningUser() const;
+  IfcApplication_Hnd GetOwningApplication() const;
+  IfcChangeActionEnum GetChangeAction() const;
+  IfcInt GetCreationDate() const;
+};
+struct IfcPerson_Hnd : IfcHandle {
+  IfcPerson_Hnd() = default;
+  explicit IfcPerson_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 335;
+  static constexpr const char* kEntityName = EntityNameTexts[335];
+};
+struct IfcPersonAndOrganization_Hnd : IfcHandle {
+  IfcPersonAndOrganization_Hnd() = default;
+  explicit IfcPersonAndOrganization_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 336;
+  static constexpr const char* kEntityName = EntityNameTexts[336];
+};
+struct IfcPhysicalQuantity_Hnd : IfcHandle {
+  IfcPhysicalQuantity_Hnd() = default;
+  explicit IfcPhysicalQuantity_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 337;
+  static constexpr const char* kEntityName = EntityNameTexts[337];
+};
+struct IfcPreDefinedItem_Hnd : IfcHandle {
+  IfcPreDefinedItem_Hnd() = default;
+  explicit IfcPreDefinedItem_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 359;
+  static constexpr const char* kEntityName = EntityNameTexts[359];
+};
+struct IfcPresentationLayerAssignment_Hnd
+      : IfcHandle {
+  IfcPresentationLayerAssignment_Hnd() = default;
+  explicit IfcPresentationLayerAssignment_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 364;
+  static constexpr const char* kEntityName = EntityNameTexts[364];
+};
+struct IfcPresentationStyleAssignment_Hnd
+      : IfcHandle {
+  IfcPresentationStyleAssignment_Hnd() = default;
+  explicit IfcPresentationStyleAssignment_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 366;
+  static constexpr const char* kEntityName = EntityNameTexts[366];
+};
+struct IfcProductRepresentation_Hnd : IfcHandle {
+  IfcProductRepresentation_Hnd() = default;
+  explicit IfcProductRepresentation_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 371;
+  static constexpr const char* kEntityName = EntityNameTexts[371];
+  IfcList<IfcRepresentation_Hnd> GetRepresentations() const;
+};
+struct IfcProfileDef_Hnd : IfcHandle {
+  IfcProfileDef_Hnd() = default;
+  explicit IfcProfileDef_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 373;
+  static constexpr const char* kEntityName = EntityNameTexts[373];
+};
+struct IfcProfileProperties_Hnd : IfcHandle {
+  IfcProfileProperties_Hnd() = default;
+  explicit IfcProfileProperties_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 374;
+  static constexpr const char* kEntityName = EntityNameTexts[374];
+};
+struct IfcProperty_Hnd : IfcHandle {
+  IfcProperty_Hnd() = default;
+  explicit IfcProperty_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 380;
+  static constexpr const char* kEntityName = EntityNameTexts[380];
+  IfcString GetDescription() const;
+  void SetDescription(const IfcString& value) const;
+  IfcString GetName() const;
+};
+struct IfcPropertyConstraintRelationship_Hnd
+      : IfcHandle {
+  IfcPropertyConstraintRelationship_Hnd() = default;
+  explicit IfcPropertyConstraintRelationship_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 382;
+  static constexpr const char* kEntityName = EntityNameTexts[382];
+};
+struct IfcPropertyDependencyRelationship_Hnd
+      : IfcHandle {
+  IfcPropertyDependencyRelationship_Hnd() = default;
+  explicit IfcPropertyDependencyRelationship_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 384;
+  static constexpr const char* kEntityName = EntityNameTexts[384];
+};
+struct IfcPropertyEnumeration_Hnd : IfcHandle {
+  IfcPropertyEnumeration_Hnd() = default;
+  explicit IfcPropertyEnumeration_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 386;
+  static constexpr const char* kEntityName = EntityNameTexts[386];
+};
+struct IfcReferencesValueDocument_Hnd
+      : IfcHandle {
+  IfcReferencesValueDocument_Hnd() = default;
+  explicit IfcReferencesValueDocument_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 412;
+  static constexpr const char* kEntityName = EntityNameTexts[412];
+};
+struct IfcReinforcementBarProperties_Hnd
+      : IfcHandle {
+  IfcReinforcementBarProperties_Hnd() = default;
+  explicit IfcReinforcementBarProperties_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 414;
+  static constexpr const char* kEntityName = EntityNameTexts[414];
+};
+struct IfcRelAssociatesProfileProperties_Hnd
+      : IfcHandle {
+  IfcRelAssociatesProfileProperties_Hnd() = default;
+  explicit IfcRelAssociatesProfileProperties_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 437;
+  static constexpr const char* kEntityName = EntityNameTexts[437];
+};
+struct IfcRelaxation_Hnd : IfcHandle {
+  IfcRelaxation_Hnd() = default;
+  explicit IfcRelaxation_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 439;
+  static constexpr const char* kEntityName = EntityNameTexts[439];
+};
+struct IfcRepresentation_Hnd : IfcHandle {
+  IfcRepresentation_Hnd() = default;
+  explicit IfcRepresentation_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 466;
+  static constexpr const char* kEntityName = EntityNameTexts[466];
+  IfcSet<IfcRepresentationItem_Hnd> GetItems() const;
+  void SetItems(const IfcSet<IfcRepresentationItem_Hnd>& value) const;
+  IfcRepresentationContext_Hnd GetContextOfItems() const;
+  IfcString GetRepresentationIdentifier() const;
+  IfcString GetRepresentationType() const;
+};
+struct IfcRepresentationContext_Hnd : IfcHandle {
+  IfcRepresentationContext_Hnd() = default;
+  explicit IfcRepresentationContext_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 467;
+  static constexpr const char* kEntityName = EntityNameTexts[467];
+  IfcString GetContextIdentifier() const;
+  IfcString GetContextType() const;
+};
+struct IfcRepresentationItem_Hnd : IfcHandle {
+  IfcRepresentationItem_Hnd() = default;
+  explicit IfcRepresentationItem_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 468;
+  static constexpr const char* kEntityName = EntityNameTexts[468];
+};
+struct IfcRepresentationMap_Hnd : IfcHandle {
+  IfcRepresentationMap_Hnd() = default;
+  explicit IfcRepresentationMap_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 469;
+  static constexpr const char* kEntityName = EntityNameTexts[469];
+  IfcAxis2Placement GetMappingOrigin() const;
+  IfcRepresentation_Hnd GetMappedRepresentation() const;
+};
+struct IfcRoot_Hnd : IfcHandle {
+  IfcRoot_Hnd() = default;
+  explicit IfcRoot_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 474;
+  static constexpr const char* kEntityName = EntityNameTexts[474];
+  IfcString GetGlobalId() const;
+  void SetGlobalId(const IfcString& value) const;
+  IfcOwnerHistory_Hnd GetOwnerHistory() const;
+  void SetOwnerHistory(const IfcOwnerHistory_Hnd& value) const;
+  IfcString GetName() const;
+  void SetName(const IfcString& value) const;
+  IfcString GetDescription() const;
+  void SetDescription(const IfcString& value) const;
+};
+struct IfcSectionProperties_Hnd : IfcHandle {
+  IfcSectionProperties_Hnd() = default;
+  explicit IfcSectionProperties_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 480;
+  static constexpr const char* kEntityName = EntityNameTexts[480];
+};
+struct IfcSectionReinforcementProperties_Hnd
+      : IfcHandle {
+  IfcSectionReinforcementProperties_Hnd() = default;
+  explicit IfcSectionReinforcementProperties_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 481;
+  static constexpr const char* kEntityName = EntityNameTexts[481];
+};
+struct IfcShapeAspect_Hnd : IfcHandle {
+  IfcShapeAspect_Hnd() = default;
+  explicit IfcShapeAspect_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 485;
+  static constexpr const char* kEntityName = EntityNameTexts[485];
+};
+struct IfcStructuralConnectionCondition_Hnd
+      : IfcHandle {
+  IfcStructuralConnectionCondition_Hnd() = default;
+  explicit IfcStructuralConnectionCondition_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 510;
+  static constexpr const char* kEntityName = EntityNameTexts[510];
+};
+struct IfcStructuralLoad_Hnd : IfcHandle {
+  IfcStructuralLoad_Hnd() = default;
+  explicit IfcStructuralLoad_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 517;
+  static constexpr const char* kEntityName = EntityNameTexts[517];
+};
+struct IfcSurfaceStyle_Hnd : IfcHandle {
+  IfcSurfaceStyle_Hnd() = default;
+  explicit IfcSurfaceStyle_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 549;
+  static constexpr const char* kEntityName = EntityNameTexts[549];
+};
+struct IfcSurfaceStyleLighting_Hnd : IfcHandle {
+  IfcSurfaceStyleLighting_Hnd() = default;
+  explicit IfcSurfaceStyleLighting_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 550;
+  static constexpr const char* kEntityName = EntityNameTexts[550];
+};
+struct IfcSurfaceStyleRefraction_Hnd : IfcHandle {
+  IfcSurfaceStyleRefraction_Hnd() = default;
+  explicit IfcSurfaceStyleRefraction_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 551;
+  static constexpr const char* kEntityName = EntityNameTexts[551];
+};
+struct IfcSurfaceStyleShading_Hnd : IfcHandle {
+  IfcSurfaceStyleShading_Hnd() = default;
+  explicit IfcSurfaceStyleShading_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 553;
+  static constexpr const char* kEntityName = EntityNameTexts[553];
+};
+struct IfcSurfaceStyleWithTextures_Hnd
+      : IfcHandle {
+  IfcSurfaceStyleWithTextures_Hnd() = default;
+  explicit IfcSurfaceStyleWithTextures_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 554;
+  static constexpr const char* kEntityName = EntityNameTexts[554];
+};
+struct IfcSurfaceTexture_Hnd : IfcHandle {
+  IfcSurfaceTexture_Hnd() = default;
+  explicit IfcSurfaceTexture_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 555;
+  static constexpr const char* kEntityName = EntityNameTexts[555];
+};
+struct IfcSymbolStyle_Hnd : IfcHandle {
+  IfcSymbolStyle_Hnd() = default;
+  explicit IfcSymbolStyle_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 560;
+  static constexpr const char* kEntityName = EntityNameTexts[560];
+};
+struct IfcTable_Hnd : IfcHandle {
+  IfcTable_Hnd() = default;
+  explicit IfcTable_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 563;
+  static constexpr const char* kEntityName = EntityNameTexts[563];
+  IfcString GetName() const;
+};
+struct IfcTableRow_Hnd : IfcHandle {
+  IfcTableRow_Hnd() = default;
+  explicit IfcTableRow_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 564;
+  static constexpr const char* kEntityName = EntityNameTexts[564];
+};
+struct IfcTextStyle_Hnd : IfcHandle {
+  IfcTextStyle_Hnd() = default;
+  explicit IfcTextStyle_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 573;
+  static constexpr const char* kEntityName = EntityNameTexts[573];
+};
+struct IfcTextStyleWithBoxCharacteristics_Hnd
+      : IfcHandle {
+  IfcTextStyleWithBoxCharacteristics_Hnd() = default;
+  explicit IfcTextStyleWithBoxCharacteristics_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 574;
+  static constexpr const char* kEntityName = EntityNameTexts[574];
+};
+struct IfcTextStyleWithMirror_Hnd : IfcHandle {
+  IfcTextStyleWithMirror_Hnd() = default;
+  explicit IfcTextStyleWithMirror_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 575;
+  static constexpr const char* kEntityName = EntityNameTexts[575];
+};
+struct IfcTextStyleWithSpacing_Hnd : IfcHandle {
+  IfcTextStyleWithSpacing_Hnd() = default;
+  explicit IfcTextStyleWithSpacing_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 576;
+  static constexpr const char* kEntityName = EntityNameTexts[576];
+};
+struct IfcTextureCoordinate_Hnd : IfcHandle {
+  IfcTextureCoordinate_Hnd() = default;
+  explicit IfcTextureCoordinate_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 577;
+  static constexpr const char* kEntityName = EntityNameTexts[577];
+};
+struct IfcTextureVertex_Hnd : IfcHandle {
+  IfcTextureVertex_Hnd() = default;
+  explicit IfcTextureVertex_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 580;
+  static constexpr const char* kEntityName = EntityNameTexts[580];
+};
+struct IfcTimeSeries_Hnd : IfcHandle {
+  IfcTimeSeries_Hnd() = default;
+  explicit IfcTimeSeries_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 582;
+  static constexpr const char* kEntityName = EntityNameTexts[582];
+};
+struct IfcTimeSeriesReferenceRelationship_Hnd
+      : IfcHandle {
+  IfcTimeSeriesReferenceRelationship_Hnd() = default;
+  explicit IfcTimeSeriesReferenceRelationship_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 583;
+  static constexpr const char* kEntityName = EntityNameTexts[583];
+};
+struct IfcTimeSeriesValue_Hnd : IfcHandle {
+  IfcTimeSeriesValue_Hnd() = default;
+  explicit IfcTimeSeriesValue_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 585;
+  static constexpr const char* kEntityName = EntityNameTexts[585];
+};
+struct IfcUnitAssignment_Hnd : IfcHandle {
+  IfcUnitAssignment_Hnd() = default;
+  explicit IfcUnitAssignment_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 599;
+  static constexpr const char* kEntityName = EntityNameTexts[599];
+  IfcSet<IfcUnit> GetUnits() const;
+};
+struct IfcVertexBasedTextureMap_Hnd : IfcHandle {
+  IfcVertexBasedTextureMap_Hnd() = default;
+  explicit IfcVertexBasedTextureMap_Hnd(IfcInstance* i) : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 604;
+  static constexpr const char* kEntityName = EntityNameTexts[604];
+};
+struct IfcVirtualGridIntersection_Hnd
+      : IfcHandle {
+  IfcVirtualGridIntersection_Hnd() = default;
+  explicit IfcVirtualGridIntersection_Hnd(IfcInstance* i)
+      : IfcHandle(i) {}
+  static constexpr int32_t kEntityIndex = 608;
+  static constexpr const char* kEntityName = EntityNameTexts[608];
+  IfcList<IfcGridAxis_Hnd> GetIntersectingAxes() const;
+  IfcList<IfcLengthMeasure> GetOffsetDistances() const;
+};
+struct IfcPostalAddress_Hnd : IfcAddress_Hnd {
+  IfcPostalAddress_Hnd() = default;
+  explicit IfcPostalAddress_Hnd(IfcInstance* i) : IfcAddress_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 355;
+  static constexpr const char* kEntityName = EntityNameTexts[355];
+};
+struct IfcTelecomAddress_Hnd : IfcAddress_Hnd {
+  IfcTelecomAddress_Hnd() = default;
+  explicit IfcTelecomAddress_Hnd(IfcInstance* i) : IfcAddress_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 567;
+  static constexpr const char* kEntityName = EntityNameTexts[567];
+};
+struct IfcCostValue_Hnd : IfcAppliedValue_Hnd {
+  IfcCostValue_Hnd() = default;
+  explicit IfcCostValue_Hnd(IfcInstance* i) : IfcAppliedValue_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 116;
+  static constexpr const char* kEntityName = EntityNameTexts[116];
+};
+struct IfcEnvironmentalImpactValue_Hnd
+      : IfcAppliedValue_Hnd {
+  IfcEnvironmentalImpactValue_Hnd() = default;
+  explicit IfcEnvironmentalImpactValue_Hnd(IfcInstance* i)
+      : IfcAppliedValue_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 198;
+  static constexpr const char* kEntityName = EntityNameTexts[198];
+};
+struct IfcBoundaryEdgeCondition_Hnd
+      : IfcBoundaryCondition_Hnd {
+  IfcBoundaryEdgeCondition_Hnd() = default;
+  explicit IfcBoundaryEdgeCondition_Hnd(IfcInstance* i)
+      : IfcBoundaryCondition_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 42;
+  static constexpr const char* kEntityName = EntityNameTexts[42];
+};
+struct IfcBoundaryFaceCondition_Hnd
+      : IfcBoundaryCondition_Hnd {
+  IfcBoundaryFaceCondition_Hnd() = default;
+  explicit IfcBoundaryFaceCondition_Hnd(IfcInstance* i)
+      : IfcBoundaryCondition_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 43;
+  static constexpr const char* kEntityName = EntityNameTexts[43];
+};
+struct IfcBoundaryNodeCondition_Hnd
+      : IfcBoundaryCondition_Hnd {
+  IfcBoundaryNodeCondition_Hnd() = default;
+  explicit IfcBoundaryNodeCondition_Hnd(IfcInstance* i)
+      : IfcBoundaryCondition_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 44;
+  static constexpr const char* kEntityName = EntityNameTexts[44];
+};
+struct IfcColourRgb_Hnd : IfcColourSpecification_Hnd {
+  IfcColourRgb_Hnd() = default;
+  explicit IfcColourRgb_Hnd(IfcInstance* i) : IfcColourSpecification_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 82;
+  static constexpr const char* kEntityName = EntityNameTexts[82];
+};
+struct IfcConnectionCurveGeometry_Hnd
+      : IfcConnectionGeometry_Hnd {
+  IfcConnectionCurveGeometry_Hnd() = default;
+  explicit IfcConnectionCurveGeometry_Hnd(IfcInstance* i)
+      : IfcConnectionGeometry_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 96;
+  static constexpr const char* kEntityName = EntityNameTexts[96];
+};
+struct IfcConnectionPointGeometry_Hnd
+      : IfcConnectionGeometry_Hnd {
+  IfcConnectionPointGeometry_Hnd() = default;
+  explicit IfcConnectionPointGeometry_Hnd(IfcInstance* i)
+      : IfcConnectionGeometry_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 98;
+  static constexpr const char* kEntityName = EntityNameTexts[98];
+};
+struct IfcConnectionPortGeometry_Hnd
+      : IfcConnectionGeometry_Hnd {
+  IfcConnectionPortGeometry_Hnd() = default;
+  explicit IfcConnectionPortGeometry_Hnd(IfcInstance* i)
+      : IfcConnectionGeometry_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 99;
+  static constexpr const char* kEntityName = EntityNameTexts[99];
+};
+struct IfcConnectionSurfaceGeometry_Hnd
+      : IfcConnectionGeometry_Hnd {
+  IfcConnectionSurfaceGeometry_Hnd() = default;
+  explicit IfcConnectionSurfaceGeometry_Hnd(IfcInstance* i)
+      : IfcConnectionGeometry_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 100;
+  static constexpr const char* kEntityName = EntityNameTexts[100];
+};
+struct IfcMetric_Hnd : IfcConstraint_Hnd {
+  IfcMetric_Hnd() = default;
+  explicit IfcMetric_Hnd(IfcInstance* i) : IfcConstraint_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 309;
+  static constexpr const char* kEntityName = EntityNameTexts[309];
+};
+struct IfcObjective_Hnd : IfcConstraint_Hnd {
+  IfcObjective_Hnd() = default;
+  explicit IfcObjective_Hnd(IfcInstance* i) : IfcConstraint_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 315;
+  static constexpr const char* kEntityName = EntityNameTexts[315];
+};
+struct IfcDimensionCalloutRelationship_Hnd
+      : IfcDraughtingCalloutRelationship_Hnd {
+  IfcDimensionCalloutRelationship_Hnd() = default;
+  explicit IfcDimensionCalloutRelationship_Hnd(IfcInstance* i)
+      : IfcDraughtingCalloutRelationship_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 140;
+  static constexpr const char* kEntityName = EntityNameTexts[140];
+};
+struct IfcClassificationReference_Hnd
+      : IfcExternalReference_Hnd {
+  IfcClassificationReference_Hnd() = default;
+  explicit IfcClassificationReference_Hnd(IfcInstance* i)
+      : IfcExternalReference_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 79;
+  static constexpr const char* kEntityName = EntityNameTexts[79];
+};
+struct IfcDocumentReference_Hnd
+      : IfcExternalReference_Hnd {
+  IfcDocumentReference_Hnd() = default;
+  explicit IfcDocumentReference_Hnd(IfcInstance* i)
+      : IfcExternalReference_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 159;
+  static constexpr const char* kEntityName = EntityNameTexts[159];
+};
+struct IfcExternallyDefinedHatchStyle_Hnd
+      : IfcExternalReference_Hnd {
+  IfcExternallyDefinedHatchStyle_Hnd() = default;
+  explicit IfcExternallyDefinedHatchStyle_Hnd(IfcInstance* i)
+      : IfcExternalReference_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 204;
+  static constexpr const char* kEntityName = EntityNameTexts[204];
+};
+struct IfcExternallyDefinedSufaceStyle_Hnd
+      : IfcExternalReference_Hnd {
+  IfcExternallyDefinedSufaceStyle_Hnd() = default;
+  explicit IfcExternallyDefinedSufaceStyle_Hnd(IfcInstance* i)
+      : IfcExternalReference_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 205;
+  static constexpr const char* kEntityName = EntityNameTexts[205];
+};
+struct IfcExternallyDefinedSymbol_Hnd
+      : IfcExternalReference_Hnd {
+  IfcExternallyDefinedSymbol_Hnd() = default;
+  explicit IfcExternallyDefinedSymbol_Hnd(IfcInstance* i)
+      : IfcExternalReference_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 206;
+  static constexpr const char* kEntityName = EntityNameTexts[206];
+};
+struct IfcExternallyDefinedTextFont_Hnd
+      : IfcExternalReference_Hnd {
+  IfcExternallyDefinedTextFont_Hnd() = default;
+  explicit IfcExternallyDefinedTextFont_Hnd(IfcInstance* i)
+      : IfcExternalReference_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 207;
+  static constexpr const char* kEntityName = EntityNameTexts[207];
+};
+struct IfcLibraryReference_Hnd
+      : IfcExternalReference_Hnd {
+  IfcLibraryReference_Hnd() = default;
+  explicit IfcLibraryReference_Hnd(IfcInstance* i)
+      : IfcExternalReference_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 277;
+  static constexpr const char* kEntityName = EntityNameTexts[277];
+};
+struct IfcExtendedMaterialProperties_Hnd
+      : IfcMaterialProperties_Hnd {
+  IfcExtendedMaterialProperties_Hnd() = default;
+  explicit IfcExtendedMaterialProperties_Hnd(IfcInstance* i)
+      : IfcMaterialProperties_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 203;
+  static constexpr const char* kEntityName = EntityNameTexts[203];
+};
+struct IfcFuelProperties_Hnd : IfcMaterialProperties_Hnd {
+  IfcFuelProperties_Hnd() = default;
+  explicit IfcFuelProperties_Hnd(IfcInstance* i) : IfcMaterialProperties_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 248;
+  static constexpr const char* kEntityName = EntityNameTexts[248];
+};
+struct IfcGeneralMaterialProperties_Hnd
+      : IfcMaterialProperties_Hnd {
+  IfcGeneralMaterialProperties_Hnd() = default;
+  explicit IfcGeneralMaterialProperties_Hnd(IfcInstance* i)
+      : IfcMaterialProperties_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 254;
+  static constexpr const char* kEntityName = EntityNameTexts[254];
+};
+struct IfcHygroscopicMaterialProperties_Hnd
+      : IfcMaterialProperties_Hnd {
+  IfcHygroscopicMaterialProperties_Hnd() = default;
+  explicit IfcHygroscopicMaterialProperties_Hnd(IfcInstance* i)
+      : IfcMaterialProperties_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 268;
+  static constexpr const char* kEntityName = EntityNameTexts[268];
+};
+struct IfcMechanicalMaterialProperties_Hnd
+      : IfcMaterialProperties_Hnd {
+  IfcMechanicalMaterialProperties_Hnd() = default;
+  explicit IfcMechanicalMaterialProperties_Hnd(IfcInstance* i)
+      : IfcMaterialProperties_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 306;
+  static constexpr const char* kEntityName = EntityNameTexts[306];
+};
+struct IfcOpticalMaterialProperties_Hnd
+      : IfcMaterialProperties_Hnd {
+  IfcOpticalMaterialProperties_Hnd() = default;
+  explicit IfcOpticalMaterialProperties_Hnd(IfcInstance* i)
+      : IfcMaterialProperties_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 323;
+  static constexpr const char* kEntityName = EntityNameTexts[323];
+};
+struct IfcProductsOfCombustionProperties_Hnd
+      : IfcMaterialProperties_Hnd {
+  IfcProductsOfCombustionProperties_Hnd() = default;
+  explicit IfcProductsOfCombustionProperties_Hnd(IfcInstance* i)
+      : IfcMaterialProperties_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 372;
+  static constexpr const char* kEntityName = EntityNameTexts[372];
+};
+struct IfcThermalMaterialProperties_Hnd
+      : IfcMaterialProperties_Hnd {
+  IfcThermalMaterialProperties_Hnd() = default;
+  explicit IfcThermalMaterialProperties_Hnd(IfcInstance* i)
+      : IfcMaterialProperties_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 581;
+  static constexpr const char* kEntityName = EntityNameTexts[581];
+};
+struct IfcWaterProperties_Hnd
+      : IfcMaterialProperties_Hnd {
+  IfcWaterProperties_Hnd() = default;
+  explicit IfcWaterProperties_Hnd(IfcInstance* i)
+      : IfcMaterialProperties_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 613;
+  static constexpr const char* kEntityName = EntityNameTexts[613];
+};
+struct IfcContextDependentUnit_Hnd
+      : IfcNamedUnit_Hnd {
+  IfcContextDependentUnit_Hnd() = default;
+  explicit IfcContextDependentUnit_Hnd(IfcInstance* i)
+      : IfcNamedUnit_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 107;
+  static constexpr const char* kEntityName = EntityNameTexts[107];
+};
+struct IfcConversionBasedUnit_Hnd : IfcNamedUnit_Hnd {
+  IfcConversionBasedUnit_Hnd() = default;
+  explicit IfcConversionBasedUnit_Hnd(IfcInstance* i) : IfcNamedUnit_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 110;
+  static constexpr const char* kEntityName = EntityNameTexts[110];
+  IfcString GetName() const;
+  IfcMeasureWithUnit_Hnd GetConversionFactor() const;
+};
+struct IfcSIUnit_Hnd : IfcNamedUnit_Hnd {
+  IfcSIUnit_Hnd() = default;
+  explicit IfcSIUnit_Hnd(IfcInstance* i) : IfcNamedUnit_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 490;
+  static constexpr const char* kEntityName = EntityNameTexts[490];
+  IfcSIPrefix GetPrefix() const;
+  IfcSIUnitName GetName() const;
+};
+struct IfcGridPlacement_Hnd : IfcObjectPlacement_Hnd {
+  IfcGridPlacement_Hnd() = default;
+  explicit IfcGridPlacement_Hnd(IfcInstance* i) : IfcObjectPlacement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 263;
+  static constexpr const char* kEntityName = EntityNameTexts[263];
+  IfcVirtualGridIntersection_Hnd GetPlacementLocation() const;
+  IfcVirtualGridIntersection_Hnd GetPlacementRefDirection() const;
+};
+struct IfcLocalPlacement_Hnd : IfcObjectPlacement_Hnd {
+  IfcLocalPlacement_Hnd() = default;
+  explicit IfcLocalPlacement_Hnd(IfcInstance* i) : IfcObjectPlacement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 289;
+  static constexpr const char* kEntityName = EntityNameTexts[289];
+  IfcObjectPlacement_Hnd GetPlacementRelTo() const;
+  IfcAxis2Placement GetRelativePlacement() const;
+};
+struct IfcQuantityArea_Hnd : IfcPhysicalQuantity_Hnd {
+  IfcQuantityArea_Hnd() = default;
+  explicit IfcQuantityArea_Hnd(IfcInstance* i) : IfcPhysicalQuantity_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 396;
+  static constexpr const char* kEntityName = EntityNameTexts[396];
+};
+struct IfcQuantityCount_Hnd : IfcPhysicalQuantity_Hnd {
+  IfcQuantityCount_Hnd() = default;
+  explicit IfcQuantityCount_Hnd(IfcInstance* i) : IfcPhysicalQuantity_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 397;
+  static constexpr const char* kEntityName = EntityNameTexts[397];
+};
+struct IfcQuantityLength_Hnd : IfcPhysicalQuantity_Hnd {
+  IfcQuantityLength_Hnd() = default;
+  explicit IfcQuantityLength_Hnd(IfcInstance* i) : IfcPhysicalQuantity_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 398;
+  static constexpr const char* kEntityName = EntityNameTexts[398];
+};
+struct IfcQuantityTime_Hnd : IfcPhysicalQuantity_Hnd {
+  IfcQuantityTime_Hnd() = default;
+  explicit IfcQuantityTime_Hnd(IfcInstance* i) : IfcPhysicalQuantity_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 399;
+  static constexpr const char* kEntityName = EntityNameTexts[399];
+};
+struct IfcQuantityVolume_Hnd : IfcPhysicalQuantity_Hnd {
+  IfcQuantityVolume_Hnd() = default;
+  explicit IfcQuantityVolume_Hnd(IfcInstance* i) : IfcPhysicalQuantity_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 400;
+  static constexpr const char* kEntityName = EntityNameTexts[400];
+};
+struct IfcQuantityWeight_Hnd : IfcPhysicalQuantity_Hnd {
+  IfcQuantityWeight_Hnd() = default;
+  explicit IfcQuantityWeight_Hnd(IfcInstance* i) : IfcPhysicalQuantity_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 401;
+  static constexpr const char* kEntityName = EntityNameTexts[401];
+};
+struct IfcPreDefinedColour_Hnd : IfcPreDefinedItem_Hnd {
+  IfcPreDefinedColour_Hnd() = default;
+  explicit IfcPreDefinedColour_Hnd(IfcInstance* i) : IfcPreDefinedItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 356;
+  static constexpr const char* kEntityName = EntityNameTexts[356];
+};
+struct IfcPreDefinedCurveFont_Hnd
+      : IfcPreDefinedItem_Hnd {
+  IfcPreDefinedCurveFont_Hnd() = default;
+  explicit IfcPreDefinedCurveFont_Hnd(IfcInstance* i)
+      : IfcPreDefinedItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 357;
+  static constexpr const char* kEntityName = EntityNameTexts[357];
+};
+struct IfcPreDefinedSymbol_Hnd : IfcPreDefinedItem_Hnd {
+  IfcPreDefinedSymbol_Hnd() = default;
+  explicit IfcPreDefinedSymbol_Hnd(IfcInstance* i) : IfcPreDefinedItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 361;
+  static constexpr const char* kEntityName = EntityNameTexts[361];
+};
+struct IfcPreDefinedTextFont_Hnd
+      : IfcPreDefinedItem_Hnd {
+  IfcPreDefinedTextFont_Hnd() = default;
+  explicit IfcPreDefinedTextFont_Hnd(IfcInstance* i)
+      : IfcPreDefinedItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 363;
+  static constexpr const char* kEntityName = EntityNameTexts[363];
+};
+struct IfcPresentationLayerAssignmentWithStyle_Hnd
+      : IfcPresentationLayerAssignment_Hnd {
+  IfcPresentationLayerAssignmentWithStyle_Hnd() = default;
+  explicit IfcPresentationLayerAssignmentWithStyle_Hnd(IfcInstance* i)
+      : IfcPresentationLayerAssignment_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 365;
+  static constexpr const char* kEntityName = EntityNameTexts[365];
+};
+struct IfcProductDefinitionShape_Hnd
+      : IfcProductRepresentation_Hnd {
+  IfcProductDefinitionShape_Hnd() = default;
+  explicit IfcProductDefinitionShape_Hnd(IfcInstance* i)
+      : IfcProductRepresentation_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 370;
+  static constexpr const char* kEntityName = EntityNameTexts[370];
+};
+struct IfcArbitraryClosedProfileDef_Hnd
+      : IfcProfileDef_Hnd {
+  IfcArbitraryClosedProfileDef_Hnd() = default;
+  explicit IfcArbitraryClosedProfileDef_Hnd(IfcInstance* i)
+      : IfcProfileDef_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 26;
+  static constexpr const char* kEntityName = EntityNameTexts[26];
+  IfcCurve_Hnd GetOuterCurve() const;
+};
+struct IfcArbitraryOpenProfileDef_Hnd
+      : IfcProfileDef_Hnd {
+  IfcArbitraryOpenProfileDef_Hnd() = default;
+  explicit IfcArbitraryOpenProfileDef_Hnd(IfcInstance* i)
+      : IfcProfileDef_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 27;
+  static constexpr const char* kEntityName = EntityNameTexts[27];
+};
+struct IfcCompositeProfileDef_Hnd
+      : IfcProfileDef_Hnd {
+  IfcCompositeProfileDef_Hnd() = default;
+  explicit IfcCompositeProfileDef_Hnd(IfcInstance* i)
+      : IfcProfileDef_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 89;
+  static constexpr const char* kEntityName = EntityNameTexts[89];
+};
+struct IfcDerivedProfileDef_Hnd : IfcProfileDef_Hnd {
+  IfcDerivedProfileDef_Hnd() = default;
+  explicit IfcDerivedProfileDef_Hnd(IfcInstance* i) : IfcProfileDef_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 135;
+  static constexpr const char* kEntityName = EntityNameTexts[135];
+};
+struct IfcParameterizedProfileDef_Hnd
+      : IfcProfileDef_Hnd {
+  IfcParameterizedProfileDef_Hnd() = default;
+  explicit IfcParameterizedProfileDef_Hnd(IfcInstance* i)
+      : IfcProfileDef_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 330;
+  static constexpr const char* kEntityName = EntityNameTexts[330];
+  IfcAxis2Placement2D_Hnd GetPosition() const;
+};
+struct IfcGeneralProfileProperties_Hnd
+      : IfcProfileProperties_Hnd {
+  IfcGeneralProfileProperties_Hnd() = default;
+  explicit IfcGeneralProfileProperties_Hnd(IfcInstance* i)
+      : IfcProfileProperties_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 255;
+  static constexpr const char* kEntityName = EntityNameTexts[255];
+};
+struct IfcRibPlateProfileProperties_Hnd
+      : IfcProfileProperties_Hnd {
+  IfcRibPlateProfileProperties_Hnd() = default;
+  explicit IfcRibPlateProfileProperties_Hnd(IfcInstance* i)
+      : IfcProfileProperties_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 472;
+  static constexpr const char* kEntityName = EntityNameTexts[472];
+};
+struct IfcComplexProperty_Hnd : IfcProperty_Hnd {
+  IfcComplexProperty_Hnd() = default;
+  explicit IfcComplexProperty_Hnd(IfcInstance* i) : IfcProperty_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 86;
+  static constexpr const char* kEntityName = EntityNameTexts[86];
+  IfcSet<IfcProperty_Hnd> GetHasProperties() const;
+  void SetHasProperties(const IfcSet<IfcProperty_Hnd>& value) const;
+  IfcString GetUsageName() const;
+};
+struct IfcSimpleProperty_Hnd : IfcProperty_Hnd {
+  IfcSimpleProperty_Hnd() = default;
+  explicit IfcSimpleProperty_Hnd(IfcInstance* i) : IfcProperty_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 488;
+  static constexpr const char* kEntityName = EntityNameTexts[488];
+};
+struct IfcShapeRepresentation_Hnd
+      : IfcRepresentation_Hnd {
+  IfcShapeRepresentation_Hnd() = default;
+  explicit IfcShapeRepresentation_Hnd(IfcInstance* i)
+      : IfcRepresentation_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 486;
+  static constexpr const char* kEntityName = EntityNameTexts[486];
+};
+struct IfcStyledRepresentation_Hnd
+      : IfcRepresentation_Hnd {
+  IfcStyledRepresentation_Hnd() = default;
+  explicit IfcStyledRepresentation_Hnd(IfcInstance* i)
+      : IfcRepresentation_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 542;
+  static constexpr const char* kEntityName = EntityNameTexts[542];
+};
+struct IfcTopologyRepresentation_Hnd
+      : IfcRepresentation_Hnd {
+  IfcTopologyRepresentation_Hnd() = default;
+  explicit IfcTopologyRepresentation_Hnd(IfcInstance* i)
+      : IfcRepresentation_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 587;
+  static constexpr const char* kEntityName = EntityNameTexts[587];
+};
+struct IfcGeometricRepresentationContext_Hnd
+      : IfcRepresentationContext_Hnd {
+  IfcGeometricRepresentationContext_Hnd() = default;
+  explicit IfcGeometricRepresentationContext_Hnd(IfcInstance* i)
+      : IfcRepresentationContext_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 257;
+  static constexpr const char* kEntityName = EntityNameTexts[257];
+  IfcInt GetCoordinateSpaceDimension() const;
+  IfcReal GetPrecision() const;
+  IfcAxis2Placement GetWorldCoordinateSystem() const;
+  IfcDirection_Hnd GetTrueNorth() const;
+};
+struct IfcGeometricRepresentationItem_Hnd
+      : IfcRepresentationItem_Hnd {
+  IfcGeometricRepresentationItem_Hnd() = default;
+  explicit IfcGeometricRepresentationItem_Hnd(IfcInstance* i)
+      : IfcRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 258;
+  static constexpr const char* kEntityName = EntityNameTexts[258];
+};
+struct IfcMappedItem_Hnd : IfcRepresentationItem_Hnd {
+  IfcMappedItem_Hnd() = default;
+  explicit IfcMappedItem_Hnd(IfcInstance* i) : IfcRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 294;
+  static constexpr const char* kEntityName = EntityNameTexts[294];
+  IfcRepresentationMap_Hnd GetMappingSource() const;
+  IfcCartesianTransformationOperator_Hnd GetMappingTarget() const;
+};
+struct IfcStyledItem_Hnd : IfcRepresentationItem_Hnd {
+  IfcStyledItem_Hnd() = default;
+  explicit IfcStyledItem_Hnd(IfcInstance* i) : IfcRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 541;
+  static constexpr const char* kEntityName = EntityNameTexts[541];
+};
+struct IfcTopologicalRepresentationItem_Hnd
+      : IfcRepresentationItem_Hnd {
+  IfcTopologicalRepresentationItem_Hnd() = default;
+  explicit IfcTopologicalRepresentationItem_Hnd(IfcInstance* i)
+      : IfcRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 586;
+  static constexpr const char* kEntityName = EntityNameTexts[586];
+};
+struct IfcObject_Hnd : IfcRoot_Hnd {
+  IfcObject_Hnd() = default;
+  explicit IfcObject_Hnd(IfcInstance* i) : IfcRoot_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 314;
+  static constexpr const char* kEntityName = EntityNameTexts[314];
+  IfcString GetObjectType() const;
+  void SetObjectType(const IfcString& value) const;
+};
+struct IfcPropertyDefinition_Hnd : IfcRoot_Hnd {
+  IfcPropertyDefinition_Hnd() = default;
+  explicit IfcPropertyDefinition_Hnd(IfcInstance* i) : IfcRoot_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 383;
+  static constexpr const char* kEntityName = EntityNameTexts[383];
+};
+struct IfcRelationship_Hnd : IfcRoot_Hnd {
+  IfcRelationship_Hnd() = default;
+  explicit IfcRelationship_Hnd(IfcInstance* i) : IfcRoot_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 438;
+  static constexpr const char* kEntityName = EntityNameTexts[438];
+};
+struct IfcFailureConnectionCondition_Hnd
+      : IfcStructuralConnectionCondition_Hnd {
+  IfcFailureConnectionCondition_Hnd() = default;
+  explicit IfcFailureConnectionCondition_Hnd(IfcInstance* i)
+      : IfcStructuralConnectionCondition_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 217;
+  static constexpr const char* kEntityName = EntityNameTexts[217];
+};
+struct IfcSlippageConnectionCondition_Hnd
+      : IfcStructuralConnectionCondition_Hnd {
+  IfcSlippageConnectionCondition_Hnd() = default;
+  explicit IfcSlippageConnectionCondition_Hnd(IfcInstance* i)
+      : IfcStructuralConnectionCondition_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 493;
+  static constexpr const char* kEntityName = EntityNameTexts[493];
+};
+struct IfcStructuralLoadStatic_Hnd
+      : IfcStructuralLoad_Hnd {
+  IfcStructuralLoadStatic_Hnd() = default;
+  explicit IfcStructuralLoadStatic_Hnd(IfcInstance* i)
+      : IfcStructuralLoad_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 525;
+  static constexpr const char* kEntityName = EntityNameTexts[525];
+};
+struct IfcSurfaceStyleRendering_Hnd
+      : IfcSurfaceStyleShading_Hnd {
+  IfcSurfaceStyleRendering_Hnd() = default;
+  explicit IfcSurfaceStyleRendering_Hnd(IfcInstance* i)
+      : IfcSurfaceStyleShading_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 552;
+  static constexpr const char* kEntityName = EntityNameTexts[552];
+};
+struct IfcImageTexture_Hnd : IfcSurfaceTexture_Hnd {
+  IfcImageTexture_Hnd() = default;
+  explicit IfcImageTexture_Hnd(IfcInstance* i) : IfcSurfaceTexture_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 269;
+  static constexpr const char* kEntityName = EntityNameTexts[269];
+};
+struct IfcPixelTexture_Hnd : IfcSurfaceTexture_Hnd {
+  IfcPixelTexture_Hnd() = default;
+  explicit IfcPixelTexture_Hnd(IfcInstance* i) : IfcSurfaceTexture_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 341;
+  static constexpr const char* kEntityName = EntityNameTexts[341];
+};
+struct IfcTextureCoordinateGenerator_Hnd
+      : IfcTextureCoordinate_Hnd {
+  IfcTextureCoordinateGenerator_Hnd() = default;
+  explicit IfcTextureCoordinateGenerator_Hnd(IfcInstance* i)
+      : IfcTextureCoordinate_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 578;
+  static constexpr const char* kEntityName = EntityNameTexts[578];
+};
+struct IfcTextureMap_Hnd : IfcTextureCoordinate_Hnd {
+  IfcTextureMap_Hnd() = default;
+  explicit IfcTextureMap_Hnd(IfcInstance* i) : IfcTextureCoordinate_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 579;
+  static constexpr const char* kEntityName = EntityNameTexts[579];
+};
+struct IfcIrregularTimeSeries_Hnd
+      : IfcTimeSeries_Hnd {
+  IfcIrregularTimeSeries_Hnd() = default;
+  explicit IfcIrregularTimeSeries_Hnd(IfcInstance* i)
+      : IfcTimeSeries_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 271;
+  static constexpr const char* kEntityName = EntityNameTexts[271];
+};
+struct IfcRegularTimeSeries_Hnd : IfcTimeSeries_Hnd {
+  IfcRegularTimeSeries_Hnd() = default;
+  explicit IfcRegularTimeSeries_Hnd(IfcInstance* i) : IfcTimeSeries_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 413;
+  static constexpr const char* kEntityName = EntityNameTexts[413];
+};
+struct IfcBoundaryNodeConditionWarping_Hnd
+      : IfcBoundaryNodeCondition_Hnd {
+  IfcBoundaryNodeConditionWarping_Hnd() = default;
+  explicit IfcBoundaryNodeConditionWarping_Hnd(IfcInstance* i)
+      : IfcBoundaryNodeCondition_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 45;
+  static constexpr const char* kEntityName = EntityNameTexts[45];
+};
+struct IfcMechanicalConcreteMaterialProperties_Hnd
+      : IfcMechanicalMaterialProperties_Hnd {
+  IfcMechanicalConcreteMaterialProperties_Hnd() = default;
+  explicit IfcMechanicalConcreteMaterialProperties_Hnd(IfcInstance* i)
+      : IfcMechanicalMaterialProperties_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 303;
+  static constexpr const char* kEntityName = EntityNameTexts[303];
+};
+struct IfcMechanicalSteelMaterialProperties_Hnd
+      : IfcMechanicalMaterialProperties_Hnd {
+  IfcMechanicalSteelMaterialProperties_Hnd() = default;
+  explicit IfcMechanicalSteelMaterialProperties_Hnd(IfcInstance* i)
+      : IfcMechanicalMaterialProperties_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 307;
+  static constexpr const char* kEntityName = EntityNameTexts[307];
+};
+struct IfcDraughtingPreDefinedColour_Hnd
+      : IfcPreDefinedColour_Hnd {
+  IfcDraughtingPreDefinedColour_Hnd() = default;
+  explicit IfcDraughtingPreDefinedColour_Hnd(IfcInstance* i)
+      : IfcPreDefinedColour_Hnd(i) {}
   static constexpr int32_t kEntityIndex = 166;
   static constexpr const char* kEntityName = EntityNameTexts[166];
 };
-struct IfcDraughtingPreDefinedCurveFont_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+struct IfcDraughtingPreDefinedCurveFont_Hnd
+      : IfcPreDefinedCurveFont_Hnd {
+  IfcDraughtingPreDefinedCurveFont_Hnd() = default;
+  explicit IfcDraughtingPreDefinedCurveFont_Hnd(IfcInstance* i)
+      : IfcPreDefinedCurveFont_Hnd(i) {}
   static constexpr int32_t kEntityIndex = 167;
   static constexpr const char* kEntityName = EntityNameTexts[167];
 };
-struct IfcDraughtingPreDefinedTextFont_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+struct IfcPreDefinedDimensionSymbol_Hnd
+      : IfcPreDefinedSymbol_Hnd {
+  IfcPreDefinedDimensionSymbol_Hnd() = default;
+  explicit IfcPreDefinedDimensionSymbol_Hnd(IfcInstance* i)
+      : IfcPreDefinedSymbol_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 358;
+  static constexpr const char* kEntityName = EntityNameTexts[358];
+};
+struct IfcPreDefinedPointMarkerSymbol_Hnd
+      : IfcPreDefinedSymbol_Hnd {
+  IfcPreDefinedPointMarkerSymbol_Hnd() = default;
+  explicit IfcPreDefinedPointMarkerSymbol_Hnd(IfcInstance* i)
+      : IfcPreDefinedSymbol_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 360;
+  static constexpr const char* kEntityName = EntityNameTexts[360];
+};
+struct IfcPreDefinedTerminatorSymbol_Hnd
+      : IfcPreDefinedSymbol_Hnd {
+  IfcPreDefinedTerminatorSymbol_Hnd() = default;
+  explicit IfcPreDefinedTerminatorSymbol_Hnd(IfcInstance* i)
+      : IfcPreDefinedSymbol_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 362;
+  static constexpr const char* kEntityName = EntityNameTexts[362];
+};
+struct IfcDraughtingPreDefinedTextFont_Hnd
+      : IfcPreDefinedTextFont_Hnd {
+  IfcDraughtingPreDefinedTextFont_Hnd() = default;
+  explicit IfcDraughtingPreDefinedTextFont_Hnd(IfcInstance* i)
+      : IfcPreDefinedTextFont_Hnd(i) {}
   static constexpr int32_t kEntityIndex = 168;
   static constexpr const char* kEntityName = EntityNameTexts[168];
 };
-struct IfcDuctFittingType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 169;
-  static constexpr const char* kEntityName = EntityNameTexts[169];
+struct IfcArbitraryProfileDefWithVoids_Hnd
+      : IfcArbitraryClosedProfileDef_Hnd {
+  IfcArbitraryProfileDefWithVoids_Hnd() = default;
+  explicit IfcArbitraryProfileDefWithVoids_Hnd(IfcInstance* i)
+      : IfcArbitraryClosedProfileDef_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 28;
+  static constexpr const char* kEntityName = EntityNameTexts[28];
+  IfcSet<IfcCurve_Hnd> GetInnerCurves() const;
 };
-struct IfcDuctSegmentType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 170;
-  static constexpr const char* kEntityName = EntityNameTexts[170];
+struct IfcCShapeProfileDef_Hnd
+      : IfcParameterizedProfileDef_Hnd {
+  IfcCShapeProfileDef_Hnd() = default;
+  explicit IfcCShapeProfileDef_Hnd(IfcInstance* i)
+      : IfcParameterizedProfileDef_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 123;
+  static constexpr const char* kEntityName = EntityNameTexts[123];
 };
-struct IfcDuctSilencerType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 171;
-  static constexpr const char* kEntityName = EntityNameTexts[171];
+struct IfcCircleProfileDef_Hnd
+      : IfcParameterizedProfileDef_Hnd {
+  IfcCircleProfileDef_Hnd() = default;
+  explicit IfcCircleProfileDef_Hnd(IfcInstance* i)
+      : IfcParameterizedProfileDef_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 73;
+  static constexpr const char* kEntityName = EntityNameTexts[73];
+  IfcReal GetRadius() const;
 };
-struct IfcEdge_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+struct IfcCraneRailAShapeProfileDef_Hnd
+      : IfcParameterizedProfileDef_Hnd {
+  IfcCraneRailAShapeProfileDef_Hnd() = default;
+  explicit IfcCraneRailAShapeProfileDef_Hnd(IfcInstance* i)
+      : IfcParameterizedProfileDef_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 119;
+  static constexpr const char* kEntityName = EntityNameTexts[119];
+};
+struct IfcCraneRailFShapeProfileDef_Hnd
+      : IfcParameterizedProfileDef_Hnd {
+  IfcCraneRailFShapeProfileDef_Hnd() = default;
+  explicit IfcCraneRailFShapeProfileDef_Hnd(IfcInstance* i)
+      : IfcParameterizedProfileDef_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 120;
+  static constexpr const char* kEntityName = EntityNameTexts[120];
+};
+struct IfcEllipseProfileDef_Hnd
+      : IfcParameterizedProfileDef_Hnd {
+  IfcEllipseProfileDef_Hnd() = default;
+  explicit IfcEllipseProfileDef_Hnd(IfcInstance* i)
+      : IfcParameterizedProfileDef_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 194;
+  static constexpr const char* kEntityName = EntityNameTexts[194];
+};
+struct IfcIShapeProfileDef_Hnd
+      : IfcParameterizedProfileDef_Hnd {
+  IfcIShapeProfileDef_Hnd() = default;
+  explicit IfcIShapeProfileDef_Hnd(IfcInstance* i)
+      : IfcParameterizedProfileDef_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 273;
+  static constexpr const char* kEntityName = EntityNameTexts[273];
+  IfcReal GetOverallWidth() const;
+  IfcReal GetOverallDepth() const;
+  IfcReal GetWebThickness() const;
+  IfcReal GetFlangeThickness() const;
+  IfcReal GetFilletRadius() const;
+};
+struct IfcLShapeProfileDef_Hnd
+      : IfcParameterizedProfileDef_Hnd {
+  IfcLShapeProfileDef_Hnd() = default;
+  explicit IfcLShapeProfileDef_Hnd(IfcInstance* i)
+      : IfcParameterizedProfileDef_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 292;
+  static constexpr const char* kEntityName = EntityNameTexts[292];
+};
+struct IfcRectangleProfileDef_Hnd
+      : IfcParameterizedProfileDef_Hnd {
+  IfcRectangleProfileDef_Hnd() = default;
+  explicit IfcRectangleProfileDef_Hnd(IfcInstance* i)
+      : IfcParameterizedProfileDef_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 410;
+  static constexpr const char* kEntityName = EntityNameTexts[410];
+  IfcReal GetXDim() const;
+  IfcReal GetYDim() const;
+};
+struct IfcTShapeProfileDef_Hnd
+      : IfcParameterizedProfileDef_Hnd {
+  IfcTShapeProfileDef_Hnd() = default;
+  explicit IfcTShapeProfileDef_Hnd(IfcInstance* i)
+      : IfcParameterizedProfileDef_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 593;
+  static constexpr const char* kEntityName = EntityNameTexts[593];
+};
+struct IfcTrapeziumProfileDef_Hnd
+      : IfcParameterizedProfileDef_Hnd {
+  IfcTrapeziumProfileDef_Hnd() = default;
+  explicit IfcTrapeziumProfileDef_Hnd(IfcInstance* i)
+      : IfcParameterizedProfileDef_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 591;
+  static constexpr const char* kEntityName = EntityNameTexts[591];
+};
+struct IfcUShapeProfileDef_Hnd
+      : IfcParameterizedProfileDef_Hnd {
+  IfcUShapeProfileDef_Hnd() = default;
+  explicit IfcUShapeProfileDef_Hnd(IfcInstance* i)
+      : IfcParameterizedProfileDef_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 600;
+  static constexpr const char* kEntityName = EntityNameTexts[600];
+};
+struct IfcZShapeProfileDef_Hnd
+      : IfcParameterizedProfileDef_Hnd {
+  IfcZShapeProfileDef_Hnd() = default;
+  explicit IfcZShapeProfileDef_Hnd(IfcInstance* i)
+      : IfcParameterizedProfileDef_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 622;
+  static constexpr const char* kEntityName = EntityNameTexts[622];
+};
+struct IfcStructuralProfileProperties_Hnd
+      : IfcGeneralProfileProperties_Hnd {
+  IfcStructuralProfileProperties_Hnd() = default;
+  explicit IfcStructuralProfileProperties_Hnd(IfcInstance* i)
+      : IfcGeneralProfileProperties_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 533;
+  static constexpr const char* kEntityName = EntityNameTexts[533];
+};
+struct IfcPropertyBoundedValue_Hnd
+      : IfcSimpleProperty_Hnd {
+  IfcPropertyBoundedValue_Hnd() = default;
+  explicit IfcPropertyBoundedValue_Hnd(IfcInstance* i)
+      : IfcSimpleProperty_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 381;
+  static constexpr const char* kEntityName = EntityNameTexts[381];
+  IfcValue GetUpperBoundValue() const;
+  void SetUpperBoundValue(const IfcValue& value) const;
+  IfcValue GetLowerBoundValue() const;
+  void SetLowerBoundValue(const IfcValue& value) const;
+};
+struct IfcPropertyEnumeratedValue_Hnd
+      : IfcSimpleProperty_Hnd {
+  IfcPropertyEnumeratedValue_Hnd() = default;
+  explicit IfcPropertyEnumeratedValue_Hnd(IfcInstance* i)
+      : IfcSimpleProperty_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 385;
+  static constexpr const char* kEntityName = EntityNameTexts[385];
+  IfcList<IfcValue> GetEnumerationValues() const;
+  void SetEnumerationValues(const IfcList<IfcValue>& value) const;
+};
+struct IfcPropertyListValue_Hnd
+      : IfcSimpleProperty_Hnd {
+  IfcPropertyListValue_Hnd() = default;
+  explicit IfcPropertyListValue_Hnd(IfcInstance* i)
+      : IfcSimpleProperty_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 387;
+  static constexpr const char* kEntityName = EntityNameTexts[387];
+};
+struct IfcPropertyReferenceValue_Hnd
+      : IfcSimpleProperty_Hnd {
+  IfcPropertyReferenceValue_Hnd() = default;
+  explicit IfcPropertyReferenceValue_Hnd(IfcInstance* i)
+      : IfcSimpleProperty_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 388;
+  static constexpr const char* kEntityName = EntityNameTexts[388];
+};
+struct IfcPropertySingleValue_Hnd
+      : IfcSimpleProperty_Hnd {
+  IfcPropertySingleValue_Hnd() = default;
+  explicit IfcPropertySingleValue_Hnd(IfcInstance* i)
+      : IfcSimpleProperty_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 391;
+  static constexpr const char* kEntityName = EntityNameTexts[391];
+  IfcValue GetNominalValue() const;
+  void SetNominalValue(const IfcValue& value) const;
+};
+struct IfcPropertyTableValue_Hnd
+      : IfcSimpleProperty_Hnd {
+  IfcPropertyTableValue_Hnd() = default;
+  explicit IfcPropertyTableValue_Hnd(IfcInstance* i)
+      : IfcSimpleProperty_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 392;
+  static constexpr const char* kEntityName = EntityNameTexts[392];
+};
+struct IfcGeometricRepresentationSubContext_Hnd
+      : IfcGeometricRepresentationContext_Hnd {
+  IfcGeometricRepresentationSubContext_Hnd() = default;
+  explicit IfcGeometricRepresentationSubContext_Hnd(IfcInstance* i)
+      : IfcGeometricRepresentationContext_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 259;
+  static constexpr const char* kEntityName = EntityNameTexts[259];
+};
+struct IfcAnnotationFillArea_Hnd
+      : IfcGeometricRepresentationItem_Hnd {
+  IfcAnnotationFillArea_Hnd() = default;
+  explicit IfcAnnotationFillArea_Hnd(IfcInstance* i)
+      : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 13;
+  static constexpr const char* kEntityName = EntityNameTexts[13];
+};
+struct IfcBooleanResult_Hnd
+      : IfcGeometricRepresentationItem_Hnd {
+  IfcBooleanResult_Hnd() = default;
+  explicit IfcBooleanResult_Hnd(IfcInstance* i)
+      : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 40;
+  static constexpr const char* kEntityName = EntityNameTexts[40];
+  IfcBooleanOperator GetOperator() const;
+  IfcBooleanOperand GetFirstOperand() const;
+  IfcBooleanOperand GetSecondOperand() const;
+};
+struct IfcBoundingBox_Hnd
+      : IfcGeometricRepresentationItem_Hnd {
+  IfcBoundingBox_Hnd() = default;
+  explicit IfcBoundingBox_Hnd(IfcInstance* i)
+      : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 48;
+  static constexpr const char* kEntityName = EntityNameTexts[48];
+};
+struct IfcCartesianTransformationOperator_Hnd
+      : IfcGeometricRepresentationItem_Hnd {
+  IfcCartesianTransformationOperator_Hnd() = default;
+  explicit IfcCartesianTransformationOperator_Hnd(IfcInstance* i)
+      : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 64;
+  static constexpr const char* kEntityName = EntityNameTexts[64];
+  IfcDirection_Hnd GetAxis1() const;
+  IfcDirection_Hnd GetAxis2() const;
+  IfcCartesianPoint_Hnd GetLocalOrigin() const;
+  IfcReal GetScale() const;
+};
+struct IfcCompositeCurveSegment_Hnd
+      : IfcGeometricRepresentationItem_Hnd {
+  IfcCompositeCurveSegment_Hnd() = default;
+  explicit IfcCompositeCurveSegment_Hnd(IfcInstance* i)
+      : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 88;
+  static constexpr const char* kEntityName = EntityNameTexts[88];
+  IfcTransitionCode GetTransition() const;
+  IfcCurve_Hnd GetParentCurve() const;
+};
+struct IfcCurve_Hnd : IfcGeometricRepresentationItem_Hnd {
+  IfcCurve_Hnd() = default;
+  explicit IfcCurve_Hnd(IfcInstance* i) : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 126;
+  static constexpr const char* kEntityName = EntityNameTexts[126];
+};
+struct IfcDefinedSymbol_Hnd
+      : IfcGeometricRepresentationItem_Hnd {
+  IfcDefinedSymbol_Hnd() = default;
+  explicit IfcDefinedSymbol_Hnd(IfcInstance* i)
+      : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 134;
+  static constexpr const char* kEntityName = EntityNameTexts[134];
+};
+struct IfcDirection_Hnd : IfcGeometricRepresentationItem_Hnd {
+  IfcDirection_Hnd() = default;
+  explicit IfcDirection_Hnd(IfcInstance* i) : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 144;
+  static constexpr const char* kEntityName = EntityNameTexts[144];
+  IfcList<IfcReal> GetDirectionRatios() const;
+};
+struct IfcDraughtingCallout_Hnd
+      : IfcGeometricRepresentationItem_Hnd {
+  IfcDraughtingCallout_Hnd() = default;
+  explicit IfcDraughtingCallout_Hnd(IfcInstance* i)
+      : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 164;
+  static constexpr const char* kEntityName = EntityNameTexts[164];
+};
+struct IfcFaceBasedSurfaceModel_Hnd
+      : IfcGeometricRepresentationItem_Hnd {
+  IfcFaceBasedSurfaceModel_Hnd() = default;
+  explicit IfcFaceBasedSurfaceModel_Hnd(IfcInstance* i)
+      : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 211;
+  static constexpr const char* kEntityName = EntityNameTexts[211];
+  IfcSet<IfcConnectedFaceSet_Hnd> GetFbsmFaces() const;
+  void SetFbsmFaces(const IfcSet<IfcConnectedFaceSet_Hnd>& value) const;
+};
+struct IfcFillAreaStyleHatching_Hnd
+      : IfcGeometricRepresentationItem_Hnd {
+  IfcFillAreaStyleHatching_Hnd() = default;
+  explicit IfcFillAreaStyleHatching_Hnd(IfcInstance* i)
+      : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 225;
+  static constexpr const char* kEntityName = EntityNameTexts[225];
+};
+struct IfcFillAreaStyleTileSymbolWithStyle_Hnd
+      : IfcGeometricRepresentationItem_Hnd {
+  IfcFillAreaStyleTileSymbolWithStyle_Hnd() = default;
+  explicit IfcFillAreaStyleTileSymbolWithStyle_Hnd(IfcInstance* i)
+      : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 227;
+  static constexpr const char* kEntityName = EntityNameTexts[227];
+};
+struct IfcFillAreaStyleTiles_Hnd
+      : IfcGeometricRepresentationItem_Hnd {
+  IfcFillAreaStyleTiles_Hnd() = default;
+  explicit IfcFillAreaStyleTiles_Hnd(IfcInstance* i)
+      : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 226;
+  static constexpr const char* kEntityName = EntityNameTexts[226];
+};
+struct IfcGeometricSet_Hnd
+      : IfcGeometricRepresentationItem_Hnd {
+  IfcGeometricSet_Hnd() = default;
+  explicit IfcGeometricSet_Hnd(IfcInstance* i)
+      : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 260;
+  static constexpr const char* kEntityName = EntityNameTexts[260];
+  IfcSet<IfcGeometricSetSelect> GetElements() const;
+  void SetElements(const IfcSet<IfcGeometricSetSelect>& value) const;
+};
+struct IfcHalfSpaceSolid_Hnd
+      : IfcGeometricRepresentationItem_Hnd {
+  IfcHalfSpaceSolid_Hnd() = default;
+  explicit IfcHalfSpaceSolid_Hnd(IfcInstance* i)
+      : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 265;
+  static constexpr const char* kEntityName = EntityNameTexts[265];
+  IfcSurface_Hnd GetBaseSurface() const;
+  IfcBool GetAgreementFlag() const;
+};
+struct IfcLightSource_Hnd
+      : IfcGeometricRepresentationItem_Hnd {
+  IfcLightSource_Hnd() = default;
+  explicit IfcLightSource_Hnd(IfcInstance* i)
+      : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 281;
+  static constexpr const char* kEntityName = EntityNameTexts[281];
+};
+struct IfcOneDirectionRepeatFactor_Hnd
+      : IfcGeometricRepresentationItem_Hnd {
+  IfcOneDirectionRepeatFactor_Hnd() = default;
+  explicit IfcOneDirectionRepeatFactor_Hnd(IfcInstance* i)
+      : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 320;
+  static constexpr const char* kEntityName = EntityNameTexts[320];
+};
+struct IfcPlacement_Hnd : IfcGeometricRepresentationItem_Hnd {
+  IfcPlacement_Hnd() = default;
+  explicit IfcPlacement_Hnd(IfcInstance* i) : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 342;
+  static constexpr const char* kEntityName = EntityNameTexts[342];
+  IfcCartesianPoint_Hnd GetLocation() const;
+};
+struct IfcPlanarExtent_Hnd
+      : IfcGeometricRepresentationItem_Hnd {
+  IfcPlanarExtent_Hnd() = default;
+  explicit IfcPlanarExtent_Hnd(IfcInstance* i)
+      : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 344;
+  static constexpr const char* kEntityName = EntityNameTexts[344];
+};
+struct IfcPoint_Hnd : IfcGeometricRepresentationItem_Hnd {
+  IfcPoint_Hnd() = default;
+  explicit IfcPoint_Hnd(IfcInstance* i) : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 348;
+  static constexpr const char* kEntityName = EntityNameTexts[348];
+};
+struct IfcSectionedSpine_Hnd
+      : IfcGeometricRepresentationItem_Hnd {
+  IfcSectionedSpine_Hnd() = default;
+  explicit IfcSectionedSpine_Hnd(IfcInstance* i)
+      : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 479;
+  static constexpr const char* kEntityName = EntityNameTexts[479];
+};
+struct IfcShellBasedSurfaceModel_Hnd
+      : IfcGeometricRepresentationItem_Hnd {
+  IfcShellBasedSurfaceModel_Hnd() = default;
+  explicit IfcShellBasedSurfaceModel_Hnd(IfcInstance* i)
+      : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 487;
+  static constexpr const char* kEntityName = EntityNameTexts[487];
+  IfcSet<IfcShell> GetSbsmBoundary() const;
+};
+struct IfcSolidModel_Hnd : IfcGeometricRepresentationItem_Hnd {
+  IfcSolidModel_Hnd() = default;
+  explicit IfcSolidModel_Hnd(IfcInstance* i) : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 494;
+  static constexpr const char* kEntityName = EntityNameTexts[494];
+};
+struct IfcSurface_Hnd : IfcGeometricRepresentationItem_Hnd {
+  IfcSurface_Hnd() = default;
+  explicit IfcSurface_Hnd(IfcInstance* i) : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 545;
+  static constexpr const char* kEntityName = EntityNameTexts[545];
+};
+struct IfcTextLiteral_Hnd
+      : IfcGeometricRepresentationItem_Hnd {
+  IfcTextLiteral_Hnd() = default;
+  explicit IfcTextLiteral_Hnd(IfcInstance* i)
+      : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 571;
+  static constexpr const char* kEntityName = EntityNameTexts[571];
+};
+struct IfcVector_Hnd : IfcGeometricRepresentationItem_Hnd {
+  IfcVector_Hnd() = default;
+  explicit IfcVector_Hnd(IfcInstance* i) : IfcGeometricRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 602;
+  static constexpr const char* kEntityName = EntityNameTexts[602];
+  IfcDirection_Hnd GetOrientation() const;
+  IfcReal GetMagnitude() const;
+};
+struct IfcAnnotationOccurrence_Hnd
+      : IfcStyledItem_Hnd {
+  IfcAnnotationOccurrence_Hnd() = default;
+  explicit IfcAnnotationOccurrence_Hnd(IfcInstance* i)
+      : IfcStyledItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 15;
+  static constexpr const char* kEntityName = EntityNameTexts[15];
+};
+struct IfcConnectedFaceSet_Hnd
+      : IfcTopologicalRepresentationItem_Hnd {
+  IfcConnectedFaceSet_Hnd() = default;
+  explicit IfcConnectedFaceSet_Hnd(IfcInstance* i)
+      : IfcTopologicalRepresentationItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 95;
+  static constexpr const char* kEntityName = EntityNameTexts[95];
+  IfcSet<IfcFace_Hnd> GetCfsFaces() const;
+};
+struct IfcEdge_Hnd : IfcTopologicalRepresentationItem_Hnd {
+  IfcEdge_Hnd() = default;
+  explicit IfcEdge_Hnd(IfcInstance* i) : IfcTopologicalRepresentationItem_Hnd(i) {}
   static constexpr int32_t kEntityIndex = 172;
   static constexpr const char* kEntityName = EntityNameTexts[172];
   IfcVertex_Hnd GetEdgeStart() const;
   IfcVertex_Hnd GetEdgeEnd() const;
 };
-struct IfcEdgeCurve_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 173;
-  static constexpr const char* kEntityName = EntityNameTexts[173];
-};
-struct IfcEdgeFeature_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 174;
-  static constexpr const char* kEntityName = EntityNameTexts[174];
-};
-struct IfcEdgeLoop_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 175;
-  static constexpr const char* kEntityName = EntityNameTexts[175];
-};
-struct IfcElectricalBaseProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 176;
-  static constexpr const char* kEntityName = EntityNameTexts[176];
-};
-struct IfcElectricalCircuit_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 177;
-  static constexpr const char* kEntityName = EntityNameTexts[177];
-};
-struct IfcElectricalElement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 178;
-  static constexpr const char* kEntityName = EntityNameTexts[178];
-};
-struct IfcElectricApplianceType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 179;
-  static constexpr const char* kEntityName = EntityNameTexts[179];
-};
-struct IfcElectricDistributionPoint_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 180;
-  static constexpr const char* kEntityName = EntityNameTexts[180];
-};
-struct IfcElectricFlowStorageDeviceType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 181;
-  static constexpr const char* kEntityName = EntityNameTexts[181];
-};
-struct IfcElectricGeneratorType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 182;
-  static constexpr const char* kEntityName = EntityNameTexts[182];
-};
-struct IfcElectricHeaterType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 183;
-  static constexpr const char* kEntityName = EntityNameTexts[183];
-};
-struct IfcElectricMotorType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 184;
-  static constexpr const char* kEntityName = EntityNameTexts[184];
-};
-struct IfcElectricTimeControlType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 185;
-  static constexpr const char* kEntityName = EntityNameTexts[185];
-};
-struct IfcElement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 186;
-  static constexpr const char* kEntityName = EntityNameTexts[186];
-};
-struct IfcElementarySurface_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 187;
-  static constexpr const char* kEntityName = EntityNameTexts[187];
-};
-struct IfcElementAssembly_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 188;
-  static constexpr const char* kEntityName = EntityNameTexts[188];
-};
-struct IfcElementComponent_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 189;
-  static constexpr const char* kEntityName = EntityNameTexts[189];
-};
-struct IfcElementComponentType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 190;
-  static constexpr const char* kEntityName = EntityNameTexts[190];
-};
-struct IfcElementQuantity_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 191;
-  static constexpr const char* kEntityName = EntityNameTexts[191];
-};
-struct IfcElementType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 192;
-  static constexpr const char* kEntityName = EntityNameTexts[192];
-};
-struct IfcEllipse_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 193;
-  static constexpr const char* kEntityName = EntityNameTexts[193];
-};
-struct IfcEllipseProfileDef_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 194;
-  static constexpr const char* kEntityName = EntityNameTexts[194];
-};
-struct IfcEnergyConversionDevice_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 195;
-  static constexpr const char* kEntityName = EntityNameTexts[195];
-};
-struct IfcEnergyConversionDeviceType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 196;
-  static constexpr const char* kEntityName = EntityNameTexts[196];
-};
-struct IfcEnergyProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 197;
-  static constexpr const char* kEntityName = EntityNameTexts[197];
-};
-struct IfcEnvironmentalImpactValue_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 198;
-  static constexpr const char* kEntityName = EntityNameTexts[198];
-};
-struct IfcEquipmentElement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 199;
-  static constexpr const char* kEntityName = EntityNameTexts[199];
-};
-struct IfcEquipmentStandard_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 200;
-  static constexpr const char* kEntityName = EntityNameTexts[200];
-};
-struct IfcEvaporativeCoolerType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 201;
-  static constexpr const char* kEntityName = EntityNameTexts[201];
-};
-struct IfcEvaporatorType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 202;
-  static constexpr const char* kEntityName = EntityNameTexts[202];
-};
-struct IfcExtendedMaterialProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 203;
-  static constexpr const char* kEntityName = EntityNameTexts[203];
-};
-struct IfcExternallyDefinedHatchStyle_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 204;
-  static constexpr const char* kEntityName = EntityNameTexts[204];
-};
-struct IfcExternallyDefinedSufaceStyle_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 205;
-  static constexpr const char* kEntityName = EntityNameTexts[205];
-};
-struct IfcExternallyDefinedSymbol_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 206;
-  static constexpr const char* kEntityName = EntityNameTexts[206];
-};
-struct IfcExternallyDefinedTextFont_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 207;
-  static constexpr const char* kEntityName = EntityNameTexts[207];
-};
-struct IfcExternalReference_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 208;
-  static constexpr const char* kEntityName = EntityNameTexts[208];
-};
-struct IfcExtrudedAreaSolid_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 209;
-  static constexpr const char* kEntityName = EntityNameTexts[209];
-};
-struct IfcFace_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+struct IfcFace_Hnd : IfcTopologicalRepresentationItem_Hnd {
+  IfcFace_Hnd() = default;
+  explicit IfcFace_Hnd(IfcInstance* i) : IfcTopologicalRepresentationItem_Hnd(i) {}
   static constexpr int32_t kEntityIndex = 210;
   static constexpr const char* kEntityName = EntityNameTexts[210];
+  IfcSet<IfcFaceBound_Hnd> GetBounds() const;
 };
-struct IfcFaceBasedSurfaceModel_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 211;
-  static constexpr const char* kEntityName = EntityNameTexts[211];
-};
-struct IfcFaceBound_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+struct IfcFaceBound_Hnd : IfcTopologicalRepresentationItem_Hnd {
+  IfcFaceBound_Hnd() = default;
+  explicit IfcFaceBound_Hnd(IfcInstance* i) : IfcTopologicalRepresentationItem_Hnd(i) {}
   static constexpr int32_t kEntityIndex = 212;
   static constexpr const char* kEntityName = EntityNameTexts[212];
-};
-struct IfcFaceOuterBound_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 213;
-  static constexpr const char* kEntityName = EntityNameTexts[213];
-};
-struct IfcFaceSurface_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 214;
-  static constexpr const char* kEntityName = EntityNameTexts[214];
-};
-struct IfcFacetedBrep_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 215;
-  static constexpr const char* kEntityName = EntityNameTexts[215];
-};
-struct IfcFacetedBrepWithVoids_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 216;
-  static constexpr const char* kEntityName = EntityNameTexts[216];
-};
-struct IfcFailureConnectionCondition_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 217;
-  static constexpr const char* kEntityName = EntityNameTexts[217];
-};
-struct IfcFanType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 218;
-  static constexpr const char* kEntityName = EntityNameTexts[218];
-};
-struct IfcFastener_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 219;
-  static constexpr const char* kEntityName = EntityNameTexts[219];
-};
-struct IfcFastenerType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 220;
-  static constexpr const char* kEntityName = EntityNameTexts[220];
-};
-struct IfcFeatureElement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 221;
-  static constexpr const char* kEntityName = EntityNameTexts[221];
-};
-struct IfcFeatureElementAddition_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 222;
-  static constexpr const char* kEntityName = EntityNameTexts[222];
-};
-struct IfcFeatureElementSubtraction_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 223;
-  static constexpr const char* kEntityName = EntityNameTexts[223];
-};
-struct IfcFillAreaStyle_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 224;
-  static constexpr const char* kEntityName = EntityNameTexts[224];
-};
-struct IfcFillAreaStyleHatching_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 225;
-  static constexpr const char* kEntityName = EntityNameTexts[225];
-};
-struct IfcFillAreaStyleTiles_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 226;
-  static constexpr const char* kEntityName = EntityNameTexts[226];
-};
-struct IfcFillAreaStyleTileSymbolWithStyle_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 227;
-  static constexpr const char* kEntityName = EntityNameTexts[227];
-};
-struct IfcFilterType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 228;
-  static constexpr const char* kEntityName = EntityNameTexts[228];
-};
-struct IfcFireSuppressionTerminalType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 229;
-  static constexpr const char* kEntityName = EntityNameTexts[229];
-};
-struct IfcFlowController_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 230;
-  static constexpr const char* kEntityName = EntityNameTexts[230];
-};
-struct IfcFlowControllerType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 231;
-  static constexpr const char* kEntityName = EntityNameTexts[231];
-};
-struct IfcFlowFitting_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 232;
-  static constexpr const char* kEntityName = EntityNameTexts[232];
-};
-struct IfcFlowFittingType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 233;
-  static constexpr const char* kEntityName = EntityNameTexts[233];
-};
-struct IfcFlowInstrumentType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 234;
-  static constexpr const char* kEntityName = EntityNameTexts[234];
-};
-struct IfcFlowMeterType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 235;
-  static constexpr const char* kEntityName = EntityNameTexts[235];
-};
-struct IfcFlowMovingDevice_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 236;
-  static constexpr const char* kEntityName = EntityNameTexts[236];
-};
-struct IfcFlowMovingDeviceType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 237;
-  static constexpr const char* kEntityName = EntityNameTexts[237];
-};
-struct IfcFlowSegment_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 238;
-  static constexpr const char* kEntityName = EntityNameTexts[238];
-};
-struct IfcFlowSegmentType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 239;
-  static constexpr const char* kEntityName = EntityNameTexts[239];
-};
-struct IfcFlowStorageDevice_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 240;
-  static constexpr const char* kEntityName = EntityNameTexts[240];
-};
-struct IfcFlowStorageDeviceType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 241;
-  static constexpr const char* kEntityName = EntityNameTexts[241];
-};
-struct IfcFlowTerminal_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 242;
-  static constexpr const char* kEntityName = EntityNameTexts[242];
-};
-struct IfcFlowTerminalType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 243;
-  static constexpr const char* kEntityName = EntityNameTexts[243];
-};
-struct IfcFlowTreatmentDevice_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 244;
-  static constexpr const char* kEntityName = EntityNameTexts[244];
-};
-struct IfcFlowTreatmentDeviceType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 245;
-  static constexpr const char* kEntityName = EntityNameTexts[245];
-};
-struct IfcFluidFlowProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 246;
-  static constexpr const char* kEntityName = EntityNameTexts[246];
-};
-struct IfcFooting_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 247;
-  static constexpr const char* kEntityName = EntityNameTexts[247];
-};
-struct IfcFuelProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 248;
-  static constexpr const char* kEntityName = EntityNameTexts[248];
-};
-struct IfcFurnishingElement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 249;
-  static constexpr const char* kEntityName = EntityNameTexts[249];
-};
-struct IfcFurnishingElementType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 250;
-  static constexpr const char* kEntityName = EntityNameTexts[250];
-};
-struct IfcFurnitureStandard_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 251;
-  static constexpr const char* kEntityName = EntityNameTexts[251];
-};
-struct IfcFurnitureType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 252;
-  static constexpr const char* kEntityName = EntityNameTexts[252];
-};
-struct IfcGasTerminalType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 253;
-  static constexpr const char* kEntityName = EntityNameTexts[253];
-};
-struct IfcGeneralMaterialProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 254;
-  static constexpr const char* kEntityName = EntityNameTexts[254];
-};
-struct IfcGeneralProfileProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 255;
-  static constexpr const char* kEntityName = EntityNameTexts[255];
-};
-struct IfcGeometricCurveSet_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 256;
-  static constexpr const char* kEntityName = EntityNameTexts[256];
-};
-struct IfcGeometricRepresentationContext_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 257;
-  static constexpr const char* kEntityName = EntityNameTexts[257];
-  IfcInt GetCoordinateSpaceDimension() const;
-  IfcReal GetPrecision() const;
-  IfcSelectHolder<IfcAxis2Placement> GetWorldCoordinateSystem() const;
-  IfcDirection_Hnd GetTrueNorth() const;
-};
-struct IfcGeometricRepresentationItem_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 258;
-  static constexpr const char* kEntityName = EntityNameTexts[258];
-};
-struct IfcGeometricRepresentationSubContext_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 259;
-  static constexpr const char* kEntityName = EntityNameTexts[259];
-};
-struct IfcGeometricSet_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 260;
-  static constexpr const char* kEntityName = EntityNameTexts[260];
-};
-struct IfcGrid_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 261;
-  static constexpr const char* kEntityName = EntityNameTexts[261];
-};
-struct IfcGridAxis_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 262;
-  static constexpr const char* kEntityName = EntityNameTexts[262];
-};
-struct IfcGridPlacement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 263;
-  static constexpr const char* kEntityName = EntityNameTexts[263];
-};
-struct IfcGroup_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 264;
-  static constexpr const char* kEntityName = EntityNameTexts[264];
-};
-struct IfcHalfSpaceSolid_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 265;
-  static constexpr const char* kEntityName = EntityNameTexts[265];
-};
-struct IfcHeatExchangerType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 266;
-  static constexpr const char* kEntityName = EntityNameTexts[266];
-};
-struct IfcHumidifierType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 267;
-  static constexpr const char* kEntityName = EntityNameTexts[267];
-};
-struct IfcHygroscopicMaterialProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 268;
-  static constexpr const char* kEntityName = EntityNameTexts[268];
-};
-struct IfcImageTexture_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 269;
-  static constexpr const char* kEntityName = EntityNameTexts[269];
-};
-struct IfcInventory_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 270;
-  static constexpr const char* kEntityName = EntityNameTexts[270];
-};
-struct IfcIrregularTimeSeries_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 271;
-  static constexpr const char* kEntityName = EntityNameTexts[271];
-};
-struct IfcIrregularTimeSeriesValue_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 272;
-  static constexpr const char* kEntityName = EntityNameTexts[272];
-};
-struct IfcIShapeProfileDef_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 273;
-  static constexpr const char* kEntityName = EntityNameTexts[273];
-};
-struct IfcJunctionBoxType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 274;
-  static constexpr const char* kEntityName = EntityNameTexts[274];
-};
-struct IfcLaborResource_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 275;
-  static constexpr const char* kEntityName = EntityNameTexts[275];
-};
-struct IfcLibraryInformation_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 276;
-  static constexpr const char* kEntityName = EntityNameTexts[276];
-};
-struct IfcLibraryReference_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 277;
-  static constexpr const char* kEntityName = EntityNameTexts[277];
-};
-struct IfcLightDistributionData_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 278;
-  static constexpr const char* kEntityName = EntityNameTexts[278];
-};
-struct IfcLightFixtureType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 279;
-  static constexpr const char* kEntityName = EntityNameTexts[279];
-};
-struct IfcLightIntensityDistribution_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 280;
-  static constexpr const char* kEntityName = EntityNameTexts[280];
-};
-struct IfcLightSource_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 281;
-  static constexpr const char* kEntityName = EntityNameTexts[281];
-};
-struct IfcLightSourceAmbient_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 282;
-  static constexpr const char* kEntityName = EntityNameTexts[282];
-};
-struct IfcLightSourceDirectional_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 283;
-  static constexpr const char* kEntityName = EntityNameTexts[283];
-};
-struct IfcLightSourceGoniometric_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 284;
-  static constexpr const char* kEntityName = EntityNameTexts[284];
-};
-struct IfcLightSourcePositional_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 285;
-  static constexpr const char* kEntityName = EntityNameTexts[285];
-};
-struct IfcLightSourceSpot_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 286;
-  static constexpr const char* kEntityName = EntityNameTexts[286];
-};
-struct IfcLine_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 287;
-  static constexpr const char* kEntityName = EntityNameTexts[287];
-};
-struct IfcLinearDimension_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 288;
-  static constexpr const char* kEntityName = EntityNameTexts[288];
-};
-struct IfcLocalPlacement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 289;
-  static constexpr const char* kEntityName = EntityNameTexts[289];
-};
-struct IfcLocalTime_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 290;
-  static constexpr const char* kEntityName = EntityNameTexts[290];
-};
-struct IfcLoop_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+  IfcLoop_Hnd GetBound() const;
+  IfcBool GetOrientation() const;
+};
+struct IfcLoop_Hnd : IfcTopologicalRepresentationItem_Hnd {
+  IfcLoop_Hnd() = default;
+  explicit IfcLoop_Hnd(IfcInstance* i) : IfcTopologicalRepresentationItem_Hnd(i) {}
   static constexpr int32_t kEntityIndex = 291;
   static constexpr const char* kEntityName = EntityNameTexts[291];
 };
-struct IfcLShapeProfileDef_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 292;
-  static constexpr const char* kEntityName = EntityNameTexts[292];
-};
-struct IfcManifoldSolidBrep_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 293;
-  static constexpr const char* kEntityName = EntityNameTexts[293];
-};
-struct IfcMappedItem_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 294;
-  static constexpr const char* kEntityName = EntityNameTexts[294];
-};
-struct IfcMaterial_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 295;
-  static constexpr const char* kEntityName = EntityNameTexts[295];
-};
-struct IfcMaterialClassificationRelationship_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 296;
-  static constexpr const char* kEntityName = EntityNameTexts[296];
-};
-struct IfcMaterialLayer_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 297;
-  static constexpr const char* kEntityName = EntityNameTexts[297];
-};
-struct IfcMaterialLayerSet_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 298;
-  static constexpr const char* kEntityName = EntityNameTexts[298];
-};
-struct IfcMaterialLayerSetUsage_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 299;
-  static constexpr const char* kEntityName = EntityNameTexts[299];
-};
-struct IfcMaterialList_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 300;
-  static constexpr const char* kEntityName = EntityNameTexts[300];
-};
-struct IfcMaterialProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 301;
-  static constexpr const char* kEntityName = EntityNameTexts[301];
-};
-struct IfcMeasureWithUnit_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 302;
-  static constexpr const char* kEntityName = EntityNameTexts[302];
-};
-struct IfcMechanicalConcreteMaterialProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 303;
-  static constexpr const char* kEntityName = EntityNameTexts[303];
-};
-struct IfcMechanicalFastener_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 304;
-  static constexpr const char* kEntityName = EntityNameTexts[304];
-};
-struct IfcMechanicalFastenerType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 305;
-  static constexpr const char* kEntityName = EntityNameTexts[305];
-};
-struct IfcMechanicalMaterialProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 306;
-  static constexpr const char* kEntityName = EntityNameTexts[306];
-};
-struct IfcMechanicalSteelMaterialProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 307;
-  static constexpr const char* kEntityName = EntityNameTexts[307];
-};
-struct IfcMemberType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 308;
-  static constexpr const char* kEntityName = EntityNameTexts[308];
-};
-struct IfcMetric_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 309;
-  static constexpr const char* kEntityName = EntityNameTexts[309];
-};
-struct IfcMonetaryUnit_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 310;
-  static constexpr const char* kEntityName = EntityNameTexts[310];
-};
-struct IfcMotorConnectionType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 311;
-  static constexpr const char* kEntityName = EntityNameTexts[311];
-};
-struct IfcMove_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 312;
-  static constexpr const char* kEntityName = EntityNameTexts[312];
-};
-struct IfcNamedUnit_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 313;
-  static constexpr const char* kEntityName = EntityNameTexts[313];
-  IfcDimensionalExponents_Hnd GetDimensions() const;
-};
-struct IfcObject_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 314;
-  static constexpr const char* kEntityName = EntityNameTexts[314];
-};
-struct IfcObjective_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 315;
-  static constexpr const char* kEntityName = EntityNameTexts[315];
-};
-struct IfcObjectPlacement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 316;
-  static constexpr const char* kEntityName = EntityNameTexts[316];
-};
-struct IfcOccupant_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 317;
-  static constexpr const char* kEntityName = EntityNameTexts[317];
-};
-struct IfcOffsetCurve2D_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 318;
-  static constexpr const char* kEntityName = EntityNameTexts[318];
-};
-struct IfcOffsetCurve3D_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 319;
-  static constexpr const char* kEntityName = EntityNameTexts[319];
-};
-struct IfcOneDirectionRepeatFactor_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 320;
-  static constexpr const char* kEntityName = EntityNameTexts[320];
-};
-struct IfcOpeningElement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 321;
-  static constexpr const char* kEntityName = EntityNameTexts[321];
-};
-struct IfcOpenShell_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 322;
-  static constexpr const char* kEntityName = EntityNameTexts[322];
-};
-struct IfcOpticalMaterialProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 323;
-  static constexpr const char* kEntityName = EntityNameTexts[323];
-};
-struct IfcOrderAction_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 324;
-  static constexpr const char* kEntityName = EntityNameTexts[324];
-};
-struct IfcOrganization_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 325;
-  static constexpr const char* kEntityName = EntityNameTexts[325];
-};
-struct IfcOrganizationRelationship_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 326;
-  static constexpr const char* kEntityName = EntityNameTexts[326];
-};
-struct IfcOrientedEdge_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 327;
-  static constexpr const char* kEntityName = EntityNameTexts[327];
-};
-struct IfcOutletType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 328;
-  static constexpr const char* kEntityName = EntityNameTexts[328];
-};
-struct IfcOwnerHistory_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 329;
-  static constexpr const char* kEntityName = EntityNameTexts[329];
-};
-struct IfcParameterizedProfileDef_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 330;
-  static constexpr const char* kEntityName = EntityNameTexts[330];
-};
-struct IfcPath_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+struct IfcPath_Hnd : IfcTopologicalRepresentationItem_Hnd {
+  IfcPath_Hnd() = default;
+  explicit IfcPath_Hnd(IfcInstance* i) : IfcTopologicalRepresentationItem_Hnd(i) {}
   static constexpr int32_t kEntityIndex = 331;
   static constexpr const char* kEntityName = EntityNameTexts[331];
 };
-struct IfcPerformanceHistory_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 332;
-  static constexpr const char* kEntityName = EntityNameTexts[332];
-};
-struct IfcPermeableCoveringProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 333;
-  static constexpr const char* kEntityName = EntityNameTexts[333];
-};
-struct IfcPermit_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 334;
-  static constexpr const char* kEntityName = EntityNameTexts[334];
-};
-struct IfcPerson_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 335;
-  static constexpr const char* kEntityName = EntityNameTexts[335];
-};
-struct IfcPersonAndOrganization_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 336;
-  static constexpr const char* kEntityName = EntityNameTexts[336];
-};
-struct IfcPhysicalQuantity_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 337;
-  static constexpr const char* kEntityName = EntityNameTexts[337];
-};
-struct IfcPile_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 338;
-  static constexpr const char* kEntityName = EntityNameTexts[338];
-};
-struct IfcPipeFittingType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 339;
-  static constexpr const char* kEntityName = EntityNameTexts[339];
-};
-struct IfcPipeSegmentType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 340;
-  static constexpr const char* kEntityName = EntityNameTexts[340];
-};
-struct IfcPixelTexture_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 341;
-  static constexpr const char* kEntityName = EntityNameTexts[341];
-};
-struct IfcPlacement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 342;
-  static constexpr const char* kEntityName = EntityNameTexts[342];
-};
-struct IfcPlanarBox_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 343;
-  static constexpr const char* kEntityName = EntityNameTexts[343];
-};
-struct IfcPlanarExtent_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 344;
-  static constexpr const char* kEntityName = EntityNameTexts[344];
-};
-struct IfcPlane_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 345;
-  static constexpr const char* kEntityName = EntityNameTexts[345];
-};
-struct IfcPlate_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 346;
-  static constexpr const char* kEntityName = EntityNameTexts[346];
-};
-struct IfcPlateType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 347;
-  static constexpr const char* kEntityName = EntityNameTexts[347];
-};
-struct IfcPoint_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 348;
-  static constexpr const char* kEntityName = EntityNameTexts[348];
-};
-struct IfcPointOnCurve_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 349;
-  static constexpr const char* kEntityName = EntityNameTexts[349];
-};
-struct IfcPointOnSurface_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 350;
-  static constexpr const char* kEntityName = EntityNameTexts[350];
-};
-struct IfcPolygonalBoundedHalfSpace_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 351;
-  static constexpr const char* kEntityName = EntityNameTexts[351];
-};
-struct IfcPolyline_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 352;
-  static constexpr const char* kEntityName = EntityNameTexts[352];
-};
-struct IfcPolyLoop_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 353;
-  static constexpr const char* kEntityName = EntityNameTexts[353];
-};
-struct IfcPort_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 354;
-  static constexpr const char* kEntityName = EntityNameTexts[354];
-};
-struct IfcPostalAddress_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 355;
-  static constexpr const char* kEntityName = EntityNameTexts[355];
-};
-struct IfcPreDefinedColour_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 356;
-  static constexpr const char* kEntityName = EntityNameTexts[356];
-};
-struct IfcPreDefinedCurveFont_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 357;
-  static constexpr const char* kEntityName = EntityNameTexts[357];
-};
-struct IfcPreDefinedDimensionSymbol_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 358;
-  static constexpr const char* kEntityName = EntityNameTexts[358];
-};
-struct IfcPreDefinedItem_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 359;
-  static constexpr const char* kEntityName = EntityNameTexts[359];
-};
-struct IfcPreDefinedPointMarkerSymbol_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 360;
-  static constexpr const char* kEntityName = EntityNameTexts[360];
-};
-struct IfcPreDefinedSymbol_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 361;
-  static constexpr const char* kEntityName = EntityNameTexts[361];
-};
-struct IfcPreDefinedTerminatorSymbol_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 362;
-  static constexpr const char* kEntityName = EntityNameTexts[362];
-};
-struct IfcPreDefinedTextFont_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 363;
-  static constexpr const char* kEntityName = EntityNameTexts[363];
-};
-struct IfcPresentationLayerAssignment_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 364;
-  static constexpr const char* kEntityName = EntityNameTexts[364];
-};
-struct IfcPresentationLayerAssignmentWithStyle_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 365;
-  static constexpr const char* kEntityName = EntityNameTexts[365];
-};
-struct IfcPresentationStyleAssignment_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 366;
-  static constexpr const char* kEntityName = EntityNameTexts[366];
-};
-struct IfcProcedure_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 367;
-  static constexpr const char* kEntityName = EntityNameTexts[367];
-};
-struct IfcProcess_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 368;
-  static constexpr const char* kEntityName = EntityNameTexts[368];
-};
-struct IfcProduct_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 369;
-  static constexpr const char* kEntityName = EntityNameTexts[369];
-};
-struct IfcProductDefinitionShape_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 370;
-  static constexpr const char* kEntityName = EntityNameTexts[370];
-};
-struct IfcProductRepresentation_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 371;
-  static constexpr const char* kEntityName = EntityNameTexts[371];
-};
-struct IfcProductsOfCombustionProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 372;
-  static constexpr const char* kEntityName = EntityNameTexts[372];
-};
-struct IfcProfileDef_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 373;
-  static constexpr const char* kEntityName = EntityNameTexts[373];
-};
-struct IfcProfileProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 374;
-  static constexpr const char* kEntityName = EntityNameTexts[374];
-};
-struct IfcProject_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 375;
-  static constexpr const char* kEntityName = EntityNameTexts[375];
-};
-struct IfcProjectionCurve_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 376;
-  static constexpr const char* kEntityName = EntityNameTexts[376];
-};
-struct IfcProjectionElement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 377;
-  static constexpr const char* kEntityName = EntityNameTexts[377];
-};
-struct IfcProjectOrder_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 378;
-  static constexpr const char* kEntityName = EntityNameTexts[378];
-};
-struct IfcProjectOrderRecord_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 379;
-  static constexpr const char* kEntityName = EntityNameTexts[379];
-};
-struct IfcProperty_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 380;
-  static constexpr const char* kEntityName = EntityNameTexts[380];
-};
-struct IfcPropertyBoundedValue_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 381;
-  static constexpr const char* kEntityName = EntityNameTexts[381];
-};
-struct IfcPropertyConstraintRelationship_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 382;
-  static constexpr const char* kEntityName = EntityNameTexts[382];
-};
-struct IfcPropertyDefinition_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 383;
-  static constexpr const char* kEntityName = EntityNameTexts[383];
-};
-struct IfcPropertyDependencyRelationship_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 384;
-  static constexpr const char* kEntityName = EntityNameTexts[384];
-};
-struct IfcPropertyEnumeratedValue_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 385;
-  static constexpr const char* kEntityName = EntityNameTexts[385];
-};
-struct IfcPropertyEnumeration_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 386;
-  static constexpr const char* kEntityName = EntityNameTexts[386];
-};
-struct IfcPropertyListValue_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 387;
-  static constexpr const char* kEntityName = EntityNameTexts[387];
-};
-struct IfcPropertyReferenceValue_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 388;
-  static constexpr const char* kEntityName = EntityNameTexts[388];
-};
-struct IfcPropertySet_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 389;
-  static constexpr const char* kEntityName = EntityNameTexts[389];
-};
-struct IfcPropertySetDefinition_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 390;
-  static constexpr const char* kEntityName = EntityNameTexts[390];
-};
-struct IfcPropertySingleValue_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 391;
-  static constexpr const char* kEntityName = EntityNameTexts[391];
-};
-struct IfcPropertyTableValue_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 392;
-  static constexpr const char* kEntityName = EntityNameTexts[392];
-};
-struct IfcProtectiveDeviceType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 393;
-  static constexpr const char* kEntityName = EntityNameTexts[393];
-};
-struct IfcProxy_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 394;
-  static constexpr const char* kEntityName = EntityNameTexts[394];
-};
-struct IfcPumpType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 395;
-  static constexpr const char* kEntityName = EntityNameTexts[395];
-};
-struct IfcQuantityArea_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 396;
-  static constexpr const char* kEntityName = EntityNameTexts[396];
-};
-struct IfcQuantityCount_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 397;
-  static constexpr const char* kEntityName = EntityNameTexts[397];
-};
-struct IfcQuantityLength_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 398;
-  static constexpr const char* kEntityName = EntityNameTexts[398];
-};
-struct IfcQuantityTime_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 399;
-  static constexpr const char* kEntityName = EntityNameTexts[399];
-};
-struct IfcQuantityVolume_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 400;
-  static constexpr const char* kEntityName = EntityNameTexts[400];
-};
-struct IfcQuantityWeight_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 401;
-  static constexpr const char* kEntityName = EntityNameTexts[401];
-};
-struct IfcRadiusDimension_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 402;
-  static constexpr const char* kEntityName = EntityNameTexts[402];
-};
-struct IfcRailing_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 403;
-  static constexpr const char* kEntityName = EntityNameTexts[403];
-};
-struct IfcRailingType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 404;
-  static constexpr const char* kEntityName = EntityNameTexts[404];
-};
-struct IfcRamp_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 405;
-  static constexpr const char* kEntityName = EntityNameTexts[405];
-};
-struct IfcRampFlight_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 406;
-  static constexpr const char* kEntityName = EntityNameTexts[406];
-};
-struct IfcRampFlightType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 407;
-  static constexpr const char* kEntityName = EntityNameTexts[407];
-};
-struct IfcRationalBezierCurve_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 408;
-  static constexpr const char* kEntityName = EntityNameTexts[408];
-};
-struct IfcRectangleHollowProfileDef_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 409;
-  static constexpr const char* kEntityName = EntityNameTexts[409];
-};
-struct IfcRectangleProfileDef_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 410;
-  static constexpr const char* kEntityName = EntityNameTexts[410];
-};
-struct IfcRectangularTrimmedSurface_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 411;
-  static constexpr const char* kEntityName = EntityNameTexts[411];
-};
-struct IfcReferencesValueDocument_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 412;
-  static constexpr const char* kEntityName = EntityNameTexts[412];
-};
-struct IfcRegularTimeSeries_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 413;
-  static constexpr const char* kEntityName = EntityNameTexts[413];
-};
-struct IfcReinforcementBarProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 414;
-  static constexpr const char* kEntityName = EntityNameTexts[414];
-};
-struct IfcReinforcementDefinitionProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 415;
-  static constexpr const char* kEntityName = EntityNameTexts[415];
-};
-struct IfcReinforcingBar_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 416;
-  static constexpr const char* kEntityName = EntityNameTexts[416];
-};
-struct IfcReinforcingElement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 417;
-  static constexpr const char* kEntityName = EntityNameTexts[417];
-};
-struct IfcReinforcingMesh_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 418;
-  static constexpr const char* kEntityName = EntityNameTexts[418];
-};
-struct IfcRelAggregates_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 419;
-  static constexpr const char* kEntityName = EntityNameTexts[419];
-};
-struct IfcRelAssigns_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 420;
-  static constexpr const char* kEntityName = EntityNameTexts[420];
-};
-struct IfcRelAssignsTasks_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 421;
-  static constexpr const char* kEntityName = EntityNameTexts[421];
-};
-struct IfcRelAssignsToActor_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 422;
-  static constexpr const char* kEntityName = EntityNameTexts[422];
-};
-struct IfcRelAssignsToControl_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 423;
-  static constexpr const char* kEntityName = EntityNameTexts[423];
-};
-struct IfcRelAssignsToGroup_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 424;
-  static constexpr const char* kEntityName = EntityNameTexts[424];
-};
-struct IfcRelAssignsToProcess_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 425;
-  static constexpr const char* kEntityName = EntityNameTexts[425];
-};
-struct IfcRelAssignsToProduct_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 426;
-  static constexpr const char* kEntityName = EntityNameTexts[426];
-};
-struct IfcRelAssignsToProjectOrder_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 427;
-  static constexpr const char* kEntityName = EntityNameTexts[427];
-};
-struct IfcRelAssignsToResource_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 428;
-  static constexpr const char* kEntityName = EntityNameTexts[428];
-};
-struct IfcRelAssociates_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 429;
-  static constexpr const char* kEntityName = EntityNameTexts[429];
-};
-struct IfcRelAssociatesAppliedValue_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 430;
-  static constexpr const char* kEntityName = EntityNameTexts[430];
-};
-struct IfcRelAssociatesApproval_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 431;
-  static constexpr const char* kEntityName = EntityNameTexts[431];
-};
-struct IfcRelAssociatesClassification_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 432;
-  static constexpr const char* kEntityName = EntityNameTexts[432];
-};
-struct IfcRelAssociatesConstraint_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 433;
-  static constexpr const char* kEntityName = EntityNameTexts[433];
-};
-struct IfcRelAssociatesDocument_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 434;
-  static constexpr const char* kEntityName = EntityNameTexts[434];
-};
-struct IfcRelAssociatesLibrary_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 435;
-  static constexpr const char* kEntityName = EntityNameTexts[435];
-};
-struct IfcRelAssociatesMaterial_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 436;
-  static constexpr const char* kEntityName = EntityNameTexts[436];
-};
-struct IfcRelAssociatesProfileProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 437;
-  static constexpr const char* kEntityName = EntityNameTexts[437];
-};
-struct IfcRelationship_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 438;
-  static constexpr const char* kEntityName = EntityNameTexts[438];
-};
-struct IfcRelaxation_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 439;
-  static constexpr const char* kEntityName = EntityNameTexts[439];
-};
-struct IfcRelConnects_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 440;
-  static constexpr const char* kEntityName = EntityNameTexts[440];
-};
-struct IfcRelConnectsElements_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 441;
-  static constexpr const char* kEntityName = EntityNameTexts[441];
-};
-struct IfcRelConnectsPathElements_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 442;
-  static constexpr const char* kEntityName = EntityNameTexts[442];
-};
-struct IfcRelConnectsPorts_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 443;
-  static constexpr const char* kEntityName = EntityNameTexts[443];
-};
-struct IfcRelConnectsPortToElement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 444;
-  static constexpr const char* kEntityName = EntityNameTexts[444];
-};
-struct IfcRelConnectsStructuralActivity_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 445;
-  static constexpr const char* kEntityName = EntityNameTexts[445];
-};
-struct IfcRelConnectsStructuralMember_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 446;
-  static constexpr const char* kEntityName = EntityNameTexts[446];
-};
-struct IfcRelConnectsWithRealizingElements_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 447;
-  static constexpr const char* kEntityName = EntityNameTexts[447];
-};
-struct IfcRelContainedInSpatialStructure_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 448;
-  static constexpr const char* kEntityName = EntityNameTexts[448];
-};
-struct IfcRelCoversBldgElements_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 449;
-  static constexpr const char* kEntityName = EntityNameTexts[449];
-};
-struct IfcRelDecomposes_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 450;
-  static constexpr const char* kEntityName = EntityNameTexts[450];
-};
-struct IfcRelDefines_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 451;
-  static constexpr const char* kEntityName = EntityNameTexts[451];
-};
-struct IfcRelDefinesByProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 452;
-  static constexpr const char* kEntityName = EntityNameTexts[452];
-};
-struct IfcRelDefinesByType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 453;
-  static constexpr const char* kEntityName = EntityNameTexts[453];
-};
-struct IfcRelFillsElement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 454;
-  static constexpr const char* kEntityName = EntityNameTexts[454];
-};
-struct IfcRelFlowControlElements_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 455;
-  static constexpr const char* kEntityName = EntityNameTexts[455];
-};
-struct IfcRelInteractionRequirements_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 456;
-  static constexpr const char* kEntityName = EntityNameTexts[456];
-};
-struct IfcRelNests_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 457;
-  static constexpr const char* kEntityName = EntityNameTexts[457];
-};
-struct IfcRelOccupiesSpaces_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 458;
-  static constexpr const char* kEntityName = EntityNameTexts[458];
-};
-struct IfcRelOverridesProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 459;
-  static constexpr const char* kEntityName = EntityNameTexts[459];
-};
-struct IfcRelProjectsElement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 460;
-  static constexpr const char* kEntityName = EntityNameTexts[460];
-};
-struct IfcRelSchedulesCostItems_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 461;
-  static constexpr const char* kEntityName = EntityNameTexts[461];
-};
-struct IfcRelSequence_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 462;
-  static constexpr const char* kEntityName = EntityNameTexts[462];
-};
-struct IfcRelServicesBuildings_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 463;
-  static constexpr const char* kEntityName = EntityNameTexts[463];
-};
-struct IfcRelSpaceBoundary_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 464;
-  static constexpr const char* kEntityName = EntityNameTexts[464];
-};
-struct IfcRelVoidsElement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 465;
-  static constexpr const char* kEntityName = EntityNameTexts[465];
-};
-struct IfcRepresentation_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 466;
-  static constexpr const char* kEntityName = EntityNameTexts[466];
-};
-struct IfcRepresentationContext_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 467;
-  static constexpr const char* kEntityName = EntityNameTexts[467];
-};
-struct IfcRepresentationItem_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 468;
-  static constexpr const char* kEntityName = EntityNameTexts[468];
-};
-struct IfcRepresentationMap_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 469;
-  static constexpr const char* kEntityName = EntityNameTexts[469];
-};
-struct IfcResource_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 470;
-  static constexpr const char* kEntityName = EntityNameTexts[470];
-};
-struct IfcRevolvedAreaSolid_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 471;
-  static constexpr const char* kEntityName = EntityNameTexts[471];
-};
-struct IfcRibPlateProfileProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 472;
-  static constexpr const char* kEntityName = EntityNameTexts[472];
-};
-struct IfcRoof_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 473;
-  static constexpr const char* kEntityName = EntityNameTexts[473];
-};
-struct IfcRoot_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 474;
-  static constexpr const char* kEntityName = EntityNameTexts[474];
-};
-struct IfcRoundedEdgeFeature_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 475;
-  static constexpr const char* kEntityName = EntityNameTexts[475];
-};
-struct IfcRoundedRectangleProfileDef_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 476;
-  static constexpr const char* kEntityName = EntityNameTexts[476];
-};
-struct IfcSanitaryTerminalType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 477;
-  static constexpr const char* kEntityName = EntityNameTexts[477];
-};
-struct IfcScheduleTimeControl_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 478;
-  static constexpr const char* kEntityName = EntityNameTexts[478];
-};
-struct IfcSectionedSpine_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 479;
-  static constexpr const char* kEntityName = EntityNameTexts[479];
-};
-struct IfcSectionProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 480;
-  static constexpr const char* kEntityName = EntityNameTexts[480];
-};
-struct IfcSectionReinforcementProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 481;
-  static constexpr const char* kEntityName = EntityNameTexts[481];
-};
-struct IfcSensorType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 482;
-  static constexpr const char* kEntityName = EntityNameTexts[482];
-};
-struct IfcServiceLife_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 483;
-  static constexpr const char* kEntityName = EntityNameTexts[483];
-};
-struct IfcServiceLifeFactor_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 484;
-  static constexpr const char* kEntityName = EntityNameTexts[484];
-};
-struct IfcShapeAspect_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 485;
-  static constexpr const char* kEntityName = EntityNameTexts[485];
-};
-struct IfcShapeRepresentation_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 486;
-  static constexpr const char* kEntityName = EntityNameTexts[486];
-};
-struct IfcShellBasedSurfaceModel_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 487;
-  static constexpr const char* kEntityName = EntityNameTexts[487];
-};
-struct IfcSimpleProperty_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 488;
-  static constexpr const char* kEntityName = EntityNameTexts[488];
-};
-struct IfcSite_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 489;
-  static constexpr const char* kEntityName = EntityNameTexts[489];
-};
-struct IfcSIUnit_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 490;
-  static constexpr const char* kEntityName = EntityNameTexts[490];
-};
-struct IfcSlab_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 491;
-  static constexpr const char* kEntityName = EntityNameTexts[491];
-};
-struct IfcSlabType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 492;
-  static constexpr const char* kEntityName = EntityNameTexts[492];
-};
-struct IfcSlippageConnectionCondition_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 493;
-  static constexpr const char* kEntityName = EntityNameTexts[493];
-};
-struct IfcSolidModel_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 494;
-  static constexpr const char* kEntityName = EntityNameTexts[494];
-};
-struct IfcSoundProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 495;
-  static constexpr const char* kEntityName = EntityNameTexts[495];
-};
-struct IfcSoundValue_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 496;
-  static constexpr const char* kEntityName = EntityNameTexts[496];
-};
-struct IfcSpace_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 497;
-  static constexpr const char* kEntityName = EntityNameTexts[497];
-};
-struct IfcSpaceHeaterType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 498;
-  static constexpr const char* kEntityName = EntityNameTexts[498];
-};
-struct IfcSpaceProgram_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 499;
-  static constexpr const char* kEntityName = EntityNameTexts[499];
-};
-struct IfcSpaceThermalLoadProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 500;
-  static constexpr const char* kEntityName = EntityNameTexts[500];
-};
-struct IfcSpatialStructureElement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 501;
-  static constexpr const char* kEntityName = EntityNameTexts[501];
-};
-struct IfcStackTerminalType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 502;
-  static constexpr const char* kEntityName = EntityNameTexts[502];
-};
-struct IfcStair_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 503;
-  static constexpr const char* kEntityName = EntityNameTexts[503];
-};
-struct IfcStairFlight_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 504;
-  static constexpr const char* kEntityName = EntityNameTexts[504];
-};
-struct IfcStairFlightType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 505;
-  static constexpr const char* kEntityName = EntityNameTexts[505];
-};
-struct IfcStructuralAction_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 506;
-  static constexpr const char* kEntityName = EntityNameTexts[506];
-};
-struct IfcStructuralActivity_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 507;
-  static constexpr const char* kEntityName = EntityNameTexts[507];
-};
-struct IfcStructuralAnalysisModel_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 508;
-  static constexpr const char* kEntityName = EntityNameTexts[508];
-};
-struct IfcStructuralConnection_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 509;
-  static constexpr const char* kEntityName = EntityNameTexts[509];
-};
-struct IfcStructuralConnectionCondition_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 510;
-  static constexpr const char* kEntityName = EntityNameTexts[510];
-};
-struct IfcStructuralCurveConnection_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 511;
-  static constexpr const char* kEntityName = EntityNameTexts[511];
-};
-struct IfcStructuralCurveMember_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 512;
-  static constexpr const char* kEntityName = EntityNameTexts[512];
-};
-struct IfcStructuralCurveMemberVarying_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 513;
-  static constexpr const char* kEntityName = EntityNameTexts[513];
-};
-struct IfcStructuralItem_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 514;
-  static constexpr const char* kEntityName = EntityNameTexts[514];
-};
-struct IfcStructuralLinearAction_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 515;
-  static constexpr const char* kEntityName = EntityNameTexts[515];
-};
-struct IfcStructuralLinearActionVarying_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 516;
-  static constexpr const char* kEntityName = EntityNameTexts[516];
-};
-struct IfcStructuralLoad_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 517;
-  static constexpr const char* kEntityName = EntityNameTexts[517];
-};
-struct IfcStructuralLoadGroup_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 518;
-  static constexpr const char* kEntityName = EntityNameTexts[518];
-};
-struct IfcStructuralLoadLinearForce_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 519;
-  static constexpr const char* kEntityName = EntityNameTexts[519];
-};
-struct IfcStructuralLoadPlanarForce_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 520;
-  static constexpr const char* kEntityName = EntityNameTexts[520];
-};
-struct IfcStructuralLoadSingleDisplacement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 521;
-  static constexpr const char* kEntityName = EntityNameTexts[521];
-};
-struct IfcStructuralLoadSingleDisplacementDistortion_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 522;
-  static constexpr const char* kEntityName = EntityNameTexts[522];
-};
-struct IfcStructuralLoadSingleForce_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 523;
-  static constexpr const char* kEntityName = EntityNameTexts[523];
-};
-struct IfcStructuralLoadSingleForceWarping_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 524;
-  static constexpr const char* kEntityName = EntityNameTexts[524];
-};
-struct IfcStructuralLoadStatic_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 525;
-  static constexpr const char* kEntityName = EntityNameTexts[525];
-};
-struct IfcStructuralLoadTemperature_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 526;
-  static constexpr const char* kEntityName = EntityNameTexts[526];
-};
-struct IfcStructuralMember_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 527;
-  static constexpr const char* kEntityName = EntityNameTexts[527];
-};
-struct IfcStructuralPlanarAction_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 528;
-  static constexpr const char* kEntityName = EntityNameTexts[528];
-};
-struct IfcStructuralPlanarActionVarying_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 529;
-  static constexpr const char* kEntityName = EntityNameTexts[529];
-};
-struct IfcStructuralPointAction_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 530;
-  static constexpr const char* kEntityName = EntityNameTexts[530];
-};
-struct IfcStructuralPointConnection_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 531;
-  static constexpr const char* kEntityName = EntityNameTexts[531];
-};
-struct IfcStructuralPointReaction_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 532;
-  static constexpr const char* kEntityName = EntityNameTexts[532];
-};
-struct IfcStructuralProfileProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 533;
-  static constexpr const char* kEntityName = EntityNameTexts[533];
-};
-struct IfcStructuralReaction_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 534;
-  static constexpr const char* kEntityName = EntityNameTexts[534];
-};
-struct IfcStructuralResultGroup_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 535;
-  static constexpr const char* kEntityName = EntityNameTexts[535];
-};
-struct IfcStructuralSteelProfileProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 536;
-  static constexpr const char* kEntityName = EntityNameTexts[536];
-};
-struct IfcStructuralSurfaceConnection_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 537;
-  static constexpr const char* kEntityName = EntityNameTexts[537];
-};
-struct IfcStructuralSurfaceMember_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 538;
-  static constexpr const char* kEntityName = EntityNameTexts[538];
-};
-struct IfcStructuralSurfaceMemberVarying_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 539;
-  static constexpr const char* kEntityName = EntityNameTexts[539];
-};
-struct IfcStructuredDimensionCallout_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 540;
-  static constexpr const char* kEntityName = EntityNameTexts[540];
-};
-struct IfcStyledItem_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 541;
-  static constexpr const char* kEntityName = EntityNameTexts[541];
-};
-struct IfcStyledRepresentation_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 542;
-  static constexpr const char* kEntityName = EntityNameTexts[542];
-};
-struct IfcSubContractResource_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 543;
-  static constexpr const char* kEntityName = EntityNameTexts[543];
-};
-struct IfcSubedge_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 544;
-  static constexpr const char* kEntityName = EntityNameTexts[544];
-};
-struct IfcSurface_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 545;
-  static constexpr const char* kEntityName = EntityNameTexts[545];
-};
-struct IfcSurfaceCurveSweptAreaSolid_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 546;
-  static constexpr const char* kEntityName = EntityNameTexts[546];
-};
-struct IfcSurfaceOfLinearExtrusion_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 547;
-  static constexpr const char* kEntityName = EntityNameTexts[547];
-};
-struct IfcSurfaceOfRevolution_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 548;
-  static constexpr const char* kEntityName = EntityNameTexts[548];
-};
-struct IfcSurfaceStyle_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 549;
-  static constexpr const char* kEntityName = EntityNameTexts[549];
-};
-struct IfcSurfaceStyleLighting_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 550;
-  static constexpr const char* kEntityName = EntityNameTexts[550];
-};
-struct IfcSurfaceStyleRefraction_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 551;
-  static constexpr const char* kEntityName = EntityNameTexts[551];
-};
-struct IfcSurfaceStyleRendering_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 552;
-  static constexpr const char* kEntityName = EntityNameTexts[552];
-};
-struct IfcSurfaceStyleShading_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 553;
-  static constexpr const char* kEntityName = EntityNameTexts[553];
-};
-struct IfcSurfaceStyleWithTextures_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 554;
-  static constexpr const char* kEntityName = EntityNameTexts[554];
-};
-struct IfcSurfaceTexture_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 555;
-  static constexpr const char* kEntityName = EntityNameTexts[555];
-};
-struct IfcSweptAreaSolid_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 556;
-  static constexpr const char* kEntityName = EntityNameTexts[556];
-};
-struct IfcSweptDiskSolid_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 557;
-  static constexpr const char* kEntityName = EntityNameTexts[557];
-};
-struct IfcSweptSurface_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 558;
-  static constexpr const char* kEntityName = EntityNameTexts[558];
-};
-struct IfcSwitchingDeviceType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 559;
-  static constexpr const char* kEntityName = EntityNameTexts[559];
-};
-struct IfcSymbolStyle_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 560;
-  static constexpr const char* kEntityName = EntityNameTexts[560];
-};
-struct IfcSystem_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 561;
-  static constexpr const char* kEntityName = EntityNameTexts[561];
-};
-struct IfcSystemFurnitureElementType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 562;
-  static constexpr const char* kEntityName = EntityNameTexts[562];
-};
-struct IfcTable_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 563;
-  static constexpr const char* kEntityName = EntityNameTexts[563];
-};
-struct IfcTableRow_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 564;
-  static constexpr const char* kEntityName = EntityNameTexts[564];
-};
-struct IfcTankType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 565;
-  static constexpr const char* kEntityName = EntityNameTexts[565];
-};
-struct IfcTask_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 566;
-  static constexpr const char* kEntityName = EntityNameTexts[566];
-};
-struct IfcTelecomAddress_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 567;
-  static constexpr const char* kEntityName = EntityNameTexts[567];
-};
-struct IfcTendon_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 568;
-  static constexpr const char* kEntityName = EntityNameTexts[568];
-};
-struct IfcTendonAnchor_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 569;
-  static constexpr const char* kEntityName = EntityNameTexts[569];
-};
-struct IfcTerminatorSymbol_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 570;
-  static constexpr const char* kEntityName = EntityNameTexts[570];
-};
-struct IfcTextLiteral_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 571;
-  static constexpr const char* kEntityName = EntityNameTexts[571];
-};
-struct IfcTextLiteralWithExtent_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 572;
-  static constexpr const char* kEntityName = EntityNameTexts[572];
-};
-struct IfcTextStyle_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 573;
-  static constexpr const char* kEntityName = EntityNameTexts[573];
-};
-struct IfcTextStyleWithBoxCharacteristics_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 574;
-  static constexpr const char* kEntityName = EntityNameTexts[574];
-};
-struct IfcTextStyleWithMirror_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 575;
-  static constexpr const char* kEntityName = EntityNameTexts[575];
-};
-struct IfcTextStyleWithSpacing_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 576;
-  static constexpr const char* kEntityName = EntityNameTexts[576];
-};
-struct IfcTextureCoordinate_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 577;
-  static constexpr const char* kEntityName = EntityNameTexts[577];
-};
-struct IfcTextureCoordinateGenerator_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 578;
-  static constexpr const char* kEntityName = EntityNameTexts[578];
-};
-struct IfcTextureMap_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 579;
-  static constexpr const char* kEntityName = EntityNameTexts[579];
-};
-struct IfcTextureVertex_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 580;
-  static constexpr const char* kEntityName = EntityNameTexts[580];
-};
-struct IfcThermalMaterialProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 581;
-  static constexpr const char* kEntityName = EntityNameTexts[581];
-};
-struct IfcTimeSeries_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 582;
-  static constexpr const char* kEntityName = EntityNameTexts[582];
-};
-struct IfcTimeSeriesReferenceRelationship_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 583;
-  static constexpr const char* kEntityName = EntityNameTexts[583];
-};
-struct IfcTimeSeriesSchedule_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 584;
-  static constexpr const char* kEntityName = EntityNameTexts[584];
-};
-struct IfcTimeSeriesValue_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 585;
-  static constexpr const char* kEntityName = EntityNameTexts[585];
-};
-struct IfcTopologicalRepresentationItem_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 586;
-  static constexpr const char* kEntityName = EntityNameTexts[586];
-};
-struct IfcTopologyRepresentation_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 587;
-  static constexpr const char* kEntityName = EntityNameTexts[587];
-};
-struct IfcTransformerType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 588;
-  static constexpr const char* kEntityName = EntityNameTexts[588];
-};
-struct IfcTransportElement_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 589;
-  static constexpr const char* kEntityName = EntityNameTexts[589];
-};
-struct IfcTransportElementType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 590;
-  static constexpr const char* kEntityName = EntityNameTexts[590];
-};
-struct IfcTrapeziumProfileDef_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 591;
-  static constexpr const char* kEntityName = EntityNameTexts[591];
-};
-struct IfcTrimmedCurve_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 592;
-  static constexpr const char* kEntityName = EntityNameTexts[592];
-};
-struct IfcTShapeProfileDef_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 593;
-  static constexpr const char* kEntityName = EntityNameTexts[593];
-};
-struct IfcTubeBundleType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 594;
-  static constexpr const char* kEntityName = EntityNameTexts[594];
-};
-struct IfcTwoDirectionRepeatFactor_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 595;
-  static constexpr const char* kEntityName = EntityNameTexts[595];
-};
-struct IfcTypeObject_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 596;
-  static constexpr const char* kEntityName = EntityNameTexts[596];
-};
-struct IfcTypeProduct_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 597;
-  static constexpr const char* kEntityName = EntityNameTexts[597];
-};
-struct IfcUnitaryEquipmentType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 598;
-  static constexpr const char* kEntityName = EntityNameTexts[598];
-};
-struct IfcUnitAssignment_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 599;
-  static constexpr const char* kEntityName = EntityNameTexts[599];
-};
-struct IfcUShapeProfileDef_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 600;
-  static constexpr const char* kEntityName = EntityNameTexts[600];
-};
-struct IfcValveType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 601;
-  static constexpr const char* kEntityName = EntityNameTexts[601];
-};
-struct IfcVector_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 602;
-  static constexpr const char* kEntityName = EntityNameTexts[602];
-};
-struct IfcVertex_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+struct IfcVertex_Hnd : IfcTopologicalRepresentationItem_Hnd {
+  IfcVertex_Hnd() = default;
+  explicit IfcVertex_Hnd(IfcInstance* i) : IfcTopologicalRepresentationItem_Hnd(i) {}
   static constexpr int32_t kEntityIndex = 603;
   static constexpr const char* kEntityName = EntityNameTexts[603];
 };
-struct IfcVertexBasedTextureMap_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 604;
-  static constexpr const char* kEntityName = EntityNameTexts[604];
+struct IfcActor_Hnd : IfcObject_Hnd {
+  IfcActor_Hnd() = default;
+  explicit IfcActor_Hnd(IfcInstance* i) : IfcObject_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 2;
+  static constexpr const char* kEntityName = EntityNameTexts[2];
 };
-struct IfcVertexLoop_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+struct IfcControl_Hnd : IfcObject_Hnd {
+  IfcControl_Hnd() = default;
+  explicit IfcControl_Hnd(IfcInstance* i) : IfcObject_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 108;
+  static constexpr const char* kEntityName = EntityNameTexts[108];
+};
+struct IfcGroup_Hnd : IfcObject_Hnd {
+  IfcGroup_Hnd() = default;
+  explicit IfcGroup_Hnd(IfcInstance* i) : IfcObject_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 264;
+  static constexpr const char* kEntityName = EntityNameTexts[264];
+};
+struct IfcProcess_Hnd : IfcObject_Hnd {
+  IfcProcess_Hnd() = default;
+  explicit IfcProcess_Hnd(IfcInstance* i) : IfcObject_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 368;
+  static constexpr const char* kEntityName = EntityNameTexts[368];
+};
+struct IfcProduct_Hnd : IfcObject_Hnd {
+  IfcProduct_Hnd() = default;
+  explicit IfcProduct_Hnd(IfcInstance* i) : IfcObject_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 369;
+  static constexpr const char* kEntityName = EntityNameTexts[369];
+  IfcObjectPlacement_Hnd GetObjectPlacement() const;
+  void SetObjectPlacement(const IfcObjectPlacement_Hnd& value) const;
+  IfcProductRepresentation_Hnd GetRepresentation() const;
+  void SetRepresentation(const IfcProductRepresentation_Hnd& value) const;
+};
+struct IfcProject_Hnd : IfcObject_Hnd {
+  IfcProject_Hnd() = default;
+  explicit IfcProject_Hnd(IfcInstance* i) : IfcObject_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 375;
+  static constexpr const char* kEntityName = EntityNameTexts[375];
+  IfcString GetLongName() const;
+  void SetLongName(const IfcString& value) const;
+  IfcString GetPhase() const;
+  void SetPhase(const IfcString& value) const;
+  IfcSet<IfcRepresentationContext_Hnd> GetRepresentationContexts() const;
+  void SetRepresentationContexts(const IfcSet<IfcRepresentationContext_Hnd>& value) const;
+  IfcUnitAssignment_Hnd GetUnitsInContext() const;
+};
+struct IfcResource_Hnd : IfcObject_Hnd {
+  IfcResource_Hnd() = default;
+  explicit IfcResource_Hnd(IfcInstance* i) : IfcObject_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 470;
+  static constexpr const char* kEntityName = EntityNameTexts[470];
+};
+struct IfcPropertySetDefinition_Hnd
+      : IfcPropertyDefinition_Hnd {
+  IfcPropertySetDefinition_Hnd() = default;
+  explicit IfcPropertySetDefinition_Hnd(IfcInstance* i)
+      : IfcPropertyDefinition_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 390;
+  static constexpr const char* kEntityName = EntityNameTexts[390];
+};
+struct IfcTypeObject_Hnd : IfcPropertyDefinition_Hnd {
+  IfcTypeObject_Hnd() = default;
+  explicit IfcTypeObject_Hnd(IfcInstance* i) : IfcPropertyDefinition_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 596;
+  static constexpr const char* kEntityName = EntityNameTexts[596];
+  IfcList<IfcPropertySetDefinition_Hnd> GetHasPropertySets() const;
+};
+struct IfcRelAssigns_Hnd : IfcRelationship_Hnd {
+  IfcRelAssigns_Hnd() = default;
+  explicit IfcRelAssigns_Hnd(IfcInstance* i) : IfcRelationship_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 420;
+  static constexpr const char* kEntityName = EntityNameTexts[420];
+  IfcSet<IfcObject_Hnd> GetRelatedObjects() const;
+};
+struct IfcRelAssociates_Hnd : IfcRelationship_Hnd {
+  IfcRelAssociates_Hnd() = default;
+  explicit IfcRelAssociates_Hnd(IfcInstance* i) : IfcRelationship_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 429;
+  static constexpr const char* kEntityName = EntityNameTexts[429];
+};
+struct IfcRelConnects_Hnd : IfcRelationship_Hnd {
+  IfcRelConnects_Hnd() = default;
+  explicit IfcRelConnects_Hnd(IfcInstance* i) : IfcRelationship_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 440;
+  static constexpr const char* kEntityName = EntityNameTexts[440];
+};
+struct IfcRelDecomposes_Hnd : IfcRelationship_Hnd {
+  IfcRelDecomposes_Hnd() = default;
+  explicit IfcRelDecomposes_Hnd(IfcInstance* i) : IfcRelationship_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 450;
+  static constexpr const char* kEntityName = EntityNameTexts[450];
+  IfcSet<IfcObject_Hnd> GetRelatedObjects() const;
+  void SetRelatedObjects(const IfcSet<IfcObject_Hnd>& value) const;
+  IfcObject_Hnd GetRelatingObject() const;
+};
+struct IfcRelDefines_Hnd : IfcRelationship_Hnd {
+  IfcRelDefines_Hnd() = default;
+  explicit IfcRelDefines_Hnd(IfcInstance* i) : IfcRelationship_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 451;
+  static constexpr const char* kEntityName = EntityNameTexts[451];
+};
+struct IfcStructuralLoadLinearForce_Hnd
+      : IfcStructuralLoadStatic_Hnd {
+  IfcStructuralLoadLinearForce_Hnd() = default;
+  explicit IfcStructuralLoadLinearForce_Hnd(IfcInstance* i)
+      : IfcStructuralLoadStatic_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 519;
+  static constexpr const char* kEntityName = EntityNameTexts[519];
+};
+struct IfcStructuralLoadPlanarForce_Hnd
+      : IfcStructuralLoadStatic_Hnd {
+  IfcStructuralLoadPlanarForce_Hnd() = default;
+  explicit IfcStructuralLoadPlanarForce_Hnd(IfcInstance* i)
+      : IfcStructuralLoadStatic_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 520;
+  static constexpr const char* kEntityName = EntityNameTexts[520];
+};
+struct IfcStructuralLoadSingleDisplacement_Hnd
+      : IfcStructuralLoadStatic_Hnd {
+  IfcStructuralLoadSingleDisplacement_Hnd() = default;
+  explicit IfcStructuralLoadSingleDisplacement_Hnd(IfcInstance* i)
+      : IfcStructuralLoadStatic_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 521;
+  static constexpr const char* kEntityName = EntityNameTexts[521];
+};
+struct IfcStructuralLoadSingleForce_Hnd
+      : IfcStructuralLoadStatic_Hnd {
+  IfcStructuralLoadSingleForce_Hnd() = default;
+  explicit IfcStructuralLoadSingleForce_Hnd(IfcInstance* i)
+      : IfcStructuralLoadStatic_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 523;
+  static constexpr const char* kEntityName = EntityNameTexts[523];
+};
+struct IfcStructuralLoadTemperature_Hnd
+      : IfcStructuralLoadStatic_Hnd {
+  IfcStructuralLoadTemperature_Hnd() = default;
+  explicit IfcStructuralLoadTemperature_Hnd(IfcInstance* i)
+      : IfcStructuralLoadStatic_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 526;
+  static constexpr const char* kEntityName = EntityNameTexts[526];
+};
+struct IfcCircleHollowProfileDef_Hnd
+      : IfcCircleProfileDef_Hnd {
+  IfcCircleHollowProfileDef_Hnd() = default;
+  explicit IfcCircleHollowProfileDef_Hnd(IfcInstance* i)
+      : IfcCircleProfileDef_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 72;
+  static constexpr const char* kEntityName = EntityNameTexts[72];
+};
+struct IfcAsymmetricIShapeProfileDef_Hnd
+      : IfcIShapeProfileDef_Hnd {
+  IfcAsymmetricIShapeProfileDef_Hnd() = default;
+  explicit IfcAsymmetricIShapeProfileDef_Hnd(IfcInstance* i)
+      : IfcIShapeProfileDef_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 30;
+  static constexpr const char* kEntityName = EntityNameTexts[30];
+};
+struct IfcRectangleHollowProfileDef_Hnd
+      : IfcRectangleProfileDef_Hnd {
+  IfcRectangleHollowProfileDef_Hnd() = default;
+  explicit IfcRectangleHollowProfileDef_Hnd(IfcInstance* i)
+      : IfcRectangleProfileDef_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 409;
+  static constexpr const char* kEntityName = EntityNameTexts[409];
+};
+struct IfcRoundedRectangleProfileDef_Hnd
+      : IfcRectangleProfileDef_Hnd {
+  IfcRoundedRectangleProfileDef_Hnd() = default;
+  explicit IfcRoundedRectangleProfileDef_Hnd(IfcInstance* i)
+      : IfcRectangleProfileDef_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 476;
+  static constexpr const char* kEntityName = EntityNameTexts[476];
+};
+struct IfcStructuralSteelProfileProperties_Hnd
+      : IfcStructuralProfileProperties_Hnd {
+  IfcStructuralSteelProfileProperties_Hnd() = default;
+  explicit IfcStructuralSteelProfileProperties_Hnd(IfcInstance* i)
+      : IfcStructuralProfileProperties_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 536;
+  static constexpr const char* kEntityName = EntityNameTexts[536];
+};
+struct IfcBooleanClippingResult_Hnd
+      : IfcBooleanResult_Hnd {
+  IfcBooleanClippingResult_Hnd() = default;
+  explicit IfcBooleanClippingResult_Hnd(IfcInstance* i)
+      : IfcBooleanResult_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 39;
+  static constexpr const char* kEntityName = EntityNameTexts[39];
+};
+struct IfcCartesianTransformationOperator2D_Hnd
+      : IfcCartesianTransformationOperator_Hnd {
+  IfcCartesianTransformationOperator2D_Hnd() = default;
+  explicit IfcCartesianTransformationOperator2D_Hnd(IfcInstance* i)
+      : IfcCartesianTransformationOperator_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 65;
+  static constexpr const char* kEntityName = EntityNameTexts[65];
+};
+struct IfcCartesianTransformationOperator3D_Hnd
+      : IfcCartesianTransformationOperator_Hnd {
+  IfcCartesianTransformationOperator3D_Hnd() = default;
+  explicit IfcCartesianTransformationOperator3D_Hnd(IfcInstance* i)
+      : IfcCartesianTransformationOperator_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 67;
+  static constexpr const char* kEntityName = EntityNameTexts[67];
+  IfcDirection_Hnd GetAxis3() const;
+};
+struct IfcBoundedCurve_Hnd : IfcCurve_Hnd {
+  IfcBoundedCurve_Hnd() = default;
+  explicit IfcBoundedCurve_Hnd(IfcInstance* i) : IfcCurve_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 46;
+  static constexpr const char* kEntityName = EntityNameTexts[46];
+};
+struct IfcConic_Hnd : IfcCurve_Hnd {
+  IfcConic_Hnd() = default;
+  explicit IfcConic_Hnd(IfcInstance* i) : IfcCurve_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 94;
+  static constexpr const char* kEntityName = EntityNameTexts[94];
+  IfcAxis2Placement GetPosition() const;
+};
+struct IfcLine_Hnd : IfcCurve_Hnd {
+  IfcLine_Hnd() = default;
+  explicit IfcLine_Hnd(IfcInstance* i) : IfcCurve_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 287;
+  static constexpr const char* kEntityName = EntityNameTexts[287];
+  IfcCartesianPoint_Hnd GetPnt() const;
+  IfcVector_Hnd GetDir() const;
+};
+struct IfcOffsetCurve2D_Hnd : IfcCurve_Hnd {
+  IfcOffsetCurve2D_Hnd() = default;
+  explicit IfcOffsetCurve2D_Hnd(IfcInstance* i) : IfcCurve_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 318;
+  static constexpr const char* kEntityName = EntityNameTexts[318];
+};
+struct IfcOffsetCurve3D_Hnd : IfcCurve_Hnd {
+  IfcOffsetCurve3D_Hnd() = default;
+  explicit IfcOffsetCurve3D_Hnd(IfcInstance* i) : IfcCurve_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 319;
+  static constexpr const char* kEntityName = EntityNameTexts[319];
+};
+struct IfcDimensionCurveDirectedCallout_Hnd
+      : IfcDraughtingCallout_Hnd {
+  IfcDimensionCurveDirectedCallout_Hnd() = default;
+  explicit IfcDimensionCurveDirectedCallout_Hnd(IfcInstance* i)
+      : IfcDraughtingCallout_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 142;
+  static constexpr const char* kEntityName = EntityNameTexts[142];
+};
+struct IfcStructuredDimensionCallout_Hnd
+      : IfcDraughtingCallout_Hnd {
+  IfcStructuredDimensionCallout_Hnd() = default;
+  explicit IfcStructuredDimensionCallout_Hnd(IfcInstance* i)
+      : IfcDraughtingCallout_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 540;
+  static constexpr const char* kEntityName = EntityNameTexts[540];
+};
+struct IfcGeometricCurveSet_Hnd : IfcGeometricSet_Hnd {
+  IfcGeometricCurveSet_Hnd() = default;
+  explicit IfcGeometricCurveSet_Hnd(IfcInstance* i) : IfcGeometricSet_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 256;
+  static constexpr const char* kEntityName = EntityNameTexts[256];
+};
+struct IfcBoxedHalfSpace_Hnd : IfcHalfSpaceSolid_Hnd {
+  IfcBoxedHalfSpace_Hnd() = default;
+  explicit IfcBoxedHalfSpace_Hnd(IfcInstance* i) : IfcHalfSpaceSolid_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 49;
+  static constexpr const char* kEntityName = EntityNameTexts[49];
+};
+struct IfcPolygonalBoundedHalfSpace_Hnd
+      : IfcHalfSpaceSolid_Hnd {
+  IfcPolygonalBoundedHalfSpace_Hnd() = default;
+  explicit IfcPolygonalBoundedHalfSpace_Hnd(IfcInstance* i)
+      : IfcHalfSpaceSolid_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 351;
+  static constexpr const char* kEntityName = EntityNameTexts[351];
+  IfcAxis2Placement3D_Hnd GetPosition() const;
+  IfcPolyline_Hnd GetPolygonalBoundary() const;
+};
+struct IfcLightSourceAmbient_Hnd : IfcLightSource_Hnd {
+  IfcLightSourceAmbient_Hnd() = default;
+  explicit IfcLightSourceAmbient_Hnd(IfcInstance* i) : IfcLightSource_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 282;
+  static constexpr const char* kEntityName = EntityNameTexts[282];
+};
+struct IfcLightSourceDirectional_Hnd
+      : IfcLightSource_Hnd {
+  IfcLightSourceDirectional_Hnd() = default;
+  explicit IfcLightSourceDirectional_Hnd(IfcInstance* i)
+      : IfcLightSource_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 283;
+  static constexpr const char* kEntityName = EntityNameTexts[283];
+};
+struct IfcLightSourceGoniometric_Hnd
+      : IfcLightSource_Hnd {
+  IfcLightSourceGoniometric_Hnd() = default;
+  explicit IfcLightSourceGoniometric_Hnd(IfcInstance* i)
+      : IfcLightSource_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 284;
+  static constexpr const char* kEntityName = EntityNameTexts[284];
+};
+struct IfcLightSourcePositional_Hnd
+      : IfcLightSource_Hnd {
+  IfcLightSourcePositional_Hnd() = default;
+  explicit IfcLightSourcePositional_Hnd(IfcInstance* i)
+      : IfcLightSource_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 285;
+  static constexpr const char* kEntityName = EntityNameTexts[285];
+};
+struct IfcTwoDirectionRepeatFactor_Hnd
+      : IfcOneDirectionRepeatFactor_Hnd {
+  IfcTwoDirectionRepeatFactor_Hnd() = default;
+  explicit IfcTwoDirectionRepeatFactor_Hnd(IfcInstance* i)
+      : IfcOneDirectionRepeatFactor_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 595;
+  static constexpr const char* kEntityName = EntityNameTexts[595];
+};
+struct IfcAxis1Placement_Hnd : IfcPlacement_Hnd {
+  IfcAxis1Placement_Hnd() = default;
+  explicit IfcAxis1Placement_Hnd(IfcInstance* i) : IfcPlacement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 31;
+  static constexpr const char* kEntityName = EntityNameTexts[31];
+};
+struct IfcAxis2Placement2D_Hnd : IfcPlacement_Hnd {
+  IfcAxis2Placement2D_Hnd() = default;
+  explicit IfcAxis2Placement2D_Hnd(IfcInstance* i) : IfcPlacement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 32;
+  static constexpr const char* kEntityName = EntityNameTexts[32];
+  IfcDirection_Hnd GetRefDirection() const;
+};
+struct IfcAxis2Placement3D_Hnd : IfcPlacement_Hnd {
+  IfcAxis2Placement3D_Hnd() = default;
+  explicit IfcAxis2Placement3D_Hnd(IfcInstance* i) : IfcPlacement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 33;
+  static constexpr const char* kEntityName = EntityNameTexts[33];
+  IfcDirection_Hnd GetAxis() const;
+  IfcDirection_Hnd GetRefDirection() const;
+};
+struct IfcPlanarBox_Hnd : IfcPlanarExtent_Hnd {
+  IfcPlanarBox_Hnd() = default;
+  explicit IfcPlanarBox_Hnd(IfcInstance* i) : IfcPlanarExtent_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 343;
+  static constexpr const char* kEntityName = EntityNameTexts[343];
+};
+struct IfcCartesianPoint_Hnd : IfcPoint_Hnd {
+  IfcCartesianPoint_Hnd() = default;
+  explicit IfcCartesianPoint_Hnd(IfcInstance* i) : IfcPoint_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 63;
+  static constexpr const char* kEntityName = EntityNameTexts[63];
+  IfcList<IfcLengthMeasure> GetCoordinates() const;
+};
+struct IfcPointOnCurve_Hnd : IfcPoint_Hnd {
+  IfcPointOnCurve_Hnd() = default;
+  explicit IfcPointOnCurve_Hnd(IfcInstance* i) : IfcPoint_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 349;
+  static constexpr const char* kEntityName = EntityNameTexts[349];
+};
+struct IfcPointOnSurface_Hnd : IfcPoint_Hnd {
+  IfcPointOnSurface_Hnd() = default;
+  explicit IfcPointOnSurface_Hnd(IfcInstance* i) : IfcPoint_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 350;
+  static constexpr const char* kEntityName = EntityNameTexts[350];
+};
+struct IfcCsgSolid_Hnd : IfcSolidModel_Hnd {
+  IfcCsgSolid_Hnd() = default;
+  explicit IfcCsgSolid_Hnd(IfcInstance* i) : IfcSolidModel_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 122;
+  static constexpr const char* kEntityName = EntityNameTexts[122];
+};
+struct IfcManifoldSolidBrep_Hnd : IfcSolidModel_Hnd {
+  IfcManifoldSolidBrep_Hnd() = default;
+  explicit IfcManifoldSolidBrep_Hnd(IfcInstance* i) : IfcSolidModel_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 293;
+  static constexpr const char* kEntityName = EntityNameTexts[293];
+  IfcClosedShell_Hnd GetOuter() const;
+};
+struct IfcSweptAreaSolid_Hnd : IfcSolidModel_Hnd {
+  IfcSweptAreaSolid_Hnd() = default;
+  explicit IfcSweptAreaSolid_Hnd(IfcInstance* i) : IfcSolidModel_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 556;
+  static constexpr const char* kEntityName = EntityNameTexts[556];
+  IfcProfileDef_Hnd GetSweptArea() const;
+  IfcAxis2Placement3D_Hnd GetPosition() const;
+};
+struct IfcSweptDiskSolid_Hnd : IfcSolidModel_Hnd {
+  IfcSweptDiskSolid_Hnd() = default;
+  explicit IfcSweptDiskSolid_Hnd(IfcInstance* i) : IfcSolidModel_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 557;
+  static constexpr const char* kEntityName = EntityNameTexts[557];
+};
+struct IfcBoundedSurface_Hnd : IfcSurface_Hnd {
+  IfcBoundedSurface_Hnd() = default;
+  explicit IfcBoundedSurface_Hnd(IfcInstance* i) : IfcSurface_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 47;
+  static constexpr const char* kEntityName = EntityNameTexts[47];
+};
+struct IfcElementarySurface_Hnd : IfcSurface_Hnd {
+  IfcElementarySurface_Hnd() = default;
+  explicit IfcElementarySurface_Hnd(IfcInstance* i) : IfcSurface_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 187;
+  static constexpr const char* kEntityName = EntityNameTexts[187];
+  IfcAxis2Placement3D_Hnd GetPosition() const;
+};
+struct IfcSweptSurface_Hnd : IfcSurface_Hnd {
+  IfcSweptSurface_Hnd() = default;
+  explicit IfcSweptSurface_Hnd(IfcInstance* i) : IfcSurface_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 558;
+  static constexpr const char* kEntityName = EntityNameTexts[558];
+};
+struct IfcTextLiteralWithExtent_Hnd
+      : IfcTextLiteral_Hnd {
+  IfcTextLiteralWithExtent_Hnd() = default;
+  explicit IfcTextLiteralWithExtent_Hnd(IfcInstance* i)
+      : IfcTextLiteral_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 572;
+  static constexpr const char* kEntityName = EntityNameTexts[572];
+};
+struct IfcAnnotationCurveOccurrence_Hnd
+      : IfcAnnotationOccurrence_Hnd {
+  IfcAnnotationCurveOccurrence_Hnd() = default;
+  explicit IfcAnnotationCurveOccurrence_Hnd(IfcInstance* i)
+      : IfcAnnotationOccurrence_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 12;
+  static constexpr const char* kEntityName = EntityNameTexts[12];
+};
+struct IfcAnnotationFillAreaOccurrence_Hnd
+      : IfcAnnotationOccurrence_Hnd {
+  IfcAnnotationFillAreaOccurrence_Hnd() = default;
+  explicit IfcAnnotationFillAreaOccurrence_Hnd(IfcInstance* i)
+      : IfcAnnotationOccurrence_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 14;
+  static constexpr const char* kEntityName = EntityNameTexts[14];
+};
+struct IfcAnnotationSurfaceOccurrence_Hnd
+      : IfcAnnotationOccurrence_Hnd {
+  IfcAnnotationSurfaceOccurrence_Hnd() = default;
+  explicit IfcAnnotationSurfaceOccurrence_Hnd(IfcInstance* i)
+      : IfcAnnotationOccurrence_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 16;
+  static constexpr const char* kEntityName = EntityNameTexts[16];
+};
+struct IfcAnnotationSymbolOccurrence_Hnd
+      : IfcAnnotationOccurrence_Hnd {
+  IfcAnnotationSymbolOccurrence_Hnd() = default;
+  explicit IfcAnnotationSymbolOccurrence_Hnd(IfcInstance* i)
+      : IfcAnnotationOccurrence_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 17;
+  static constexpr const char* kEntityName = EntityNameTexts[17];
+};
+struct IfcAnnotationTextOccurrence_Hnd
+      : IfcAnnotationOccurrence_Hnd {
+  IfcAnnotationTextOccurrence_Hnd() = default;
+  explicit IfcAnnotationTextOccurrence_Hnd(IfcInstance* i)
+      : IfcAnnotationOccurrence_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 18;
+  static constexpr const char* kEntityName = EntityNameTexts[18];
+};
+struct IfcClosedShell_Hnd : IfcConnectedFaceSet_Hnd {
+  IfcClosedShell_Hnd() = default;
+  explicit IfcClosedShell_Hnd(IfcInstance* i) : IfcConnectedFaceSet_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 80;
+  static constexpr const char* kEntityName = EntityNameTexts[80];
+};
+struct IfcOpenShell_Hnd : IfcConnectedFaceSet_Hnd {
+  IfcOpenShell_Hnd() = default;
+  explicit IfcOpenShell_Hnd(IfcInstance* i) : IfcConnectedFaceSet_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 322;
+  static constexpr const char* kEntityName = EntityNameTexts[322];
+};
+struct IfcEdgeCurve_Hnd : IfcEdge_Hnd {
+  IfcEdgeCurve_Hnd() = default;
+  explicit IfcEdgeCurve_Hnd(IfcInstance* i) : IfcEdge_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 173;
+  static constexpr const char* kEntityName = EntityNameTexts[173];
+};
+struct IfcOrientedEdge_Hnd : IfcEdge_Hnd {
+  IfcOrientedEdge_Hnd() = default;
+  explicit IfcOrientedEdge_Hnd(IfcInstance* i) : IfcEdge_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 327;
+  static constexpr const char* kEntityName = EntityNameTexts[327];
+};
+struct IfcSubedge_Hnd : IfcEdge_Hnd {
+  IfcSubedge_Hnd() = default;
+  explicit IfcSubedge_Hnd(IfcInstance* i) : IfcEdge_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 544;
+  static constexpr const char* kEntityName = EntityNameTexts[544];
+};
+struct IfcFaceSurface_Hnd : IfcFace_Hnd {
+  IfcFaceSurface_Hnd() = default;
+  explicit IfcFaceSurface_Hnd(IfcInstance* i) : IfcFace_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 214;
+  static constexpr const char* kEntityName = EntityNameTexts[214];
+};
+struct IfcFaceOuterBound_Hnd : IfcFaceBound_Hnd {
+  IfcFaceOuterBound_Hnd() = default;
+  explicit IfcFaceOuterBound_Hnd(IfcInstance* i) : IfcFaceBound_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 213;
+  static constexpr const char* kEntityName = EntityNameTexts[213];
+};
+struct IfcEdgeLoop_Hnd : IfcLoop_Hnd {
+  IfcEdgeLoop_Hnd() = default;
+  explicit IfcEdgeLoop_Hnd(IfcInstance* i) : IfcLoop_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 175;
+  static constexpr const char* kEntityName = EntityNameTexts[175];
+};
+struct IfcPolyLoop_Hnd : IfcLoop_Hnd {
+  IfcPolyLoop_Hnd() = default;
+  explicit IfcPolyLoop_Hnd(IfcInstance* i) : IfcLoop_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 353;
+  static constexpr const char* kEntityName = EntityNameTexts[353];
+  IfcList<IfcCartesianPoint_Hnd> GetPolygon() const;
+};
+struct IfcVertexLoop_Hnd : IfcLoop_Hnd {
+  IfcVertexLoop_Hnd() = default;
+  explicit IfcVertexLoop_Hnd(IfcInstance* i) : IfcLoop_Hnd(i) {}
   static constexpr int32_t kEntityIndex = 605;
   static constexpr const char* kEntityName = EntityNameTexts[605];
 };
-struct IfcVertexPoint_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+struct IfcVertexPoint_Hnd : IfcVertex_Hnd {
+  IfcVertexPoint_Hnd() = default;
+  explicit IfcVertexPoint_Hnd(IfcInstance* i) : IfcVertex_Hnd(i) {}
   static constexpr int32_t kEntityIndex = 606;
   static constexpr const char* kEntityName = EntityNameTexts[606];
 };
-struct IfcVibrationIsolatorType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 607;
-  static constexpr const char* kEntityName = EntityNameTexts[607];
+struct IfcOccupant_Hnd : IfcActor_Hnd {
+  IfcOccupant_Hnd() = default;
+  explicit IfcOccupant_Hnd(IfcInstance* i) : IfcActor_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 317;
+  static constexpr const char* kEntityName = EntityNameTexts[317];
 };
-struct IfcVirtualGridIntersection_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 608;
-  static constexpr const char* kEntityName = EntityNameTexts[608];
+struct IfcActionRequest_Hnd : IfcControl_Hnd {
+  IfcActionRequest_Hnd() = default;
+  explicit IfcActionRequest_Hnd(IfcInstance* i) : IfcControl_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 1;
+  static constexpr const char* kEntityName = EntityNameTexts[1];
 };
-struct IfcWall_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 609;
-  static constexpr const char* kEntityName = EntityNameTexts[609];
+struct IfcConditionCriterion_Hnd : IfcControl_Hnd {
+  IfcConditionCriterion_Hnd() = default;
+  explicit IfcConditionCriterion_Hnd(IfcInstance* i) : IfcControl_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 93;
+  static constexpr const char* kEntityName = EntityNameTexts[93];
 };
-struct IfcWallStandardCase_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 610;
-  static constexpr const char* kEntityName = EntityNameTexts[610];
+struct IfcCostItem_Hnd : IfcControl_Hnd {
+  IfcCostItem_Hnd() = default;
+  explicit IfcCostItem_Hnd(IfcInstance* i) : IfcControl_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 114;
+  static constexpr const char* kEntityName = EntityNameTexts[114];
 };
-struct IfcWallType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 611;
-  static constexpr const char* kEntityName = EntityNameTexts[611];
+struct IfcCostSchedule_Hnd : IfcControl_Hnd {
+  IfcCostSchedule_Hnd() = default;
+  explicit IfcCostSchedule_Hnd(IfcInstance* i) : IfcControl_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 115;
+  static constexpr const char* kEntityName = EntityNameTexts[115];
 };
-struct IfcWasteTerminalType_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 612;
-  static constexpr const char* kEntityName = EntityNameTexts[612];
+struct IfcEquipmentStandard_Hnd : IfcControl_Hnd {
+  IfcEquipmentStandard_Hnd() = default;
+  explicit IfcEquipmentStandard_Hnd(IfcInstance* i) : IfcControl_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 200;
+  static constexpr const char* kEntityName = EntityNameTexts[200];
 };
-struct IfcWaterProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 613;
-  static constexpr const char* kEntityName = EntityNameTexts[613];
+struct IfcFurnitureStandard_Hnd : IfcControl_Hnd {
+  IfcFurnitureStandard_Hnd() = default;
+  explicit IfcFurnitureStandard_Hnd(IfcInstance* i) : IfcControl_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 251;
+  static constexpr const char* kEntityName = EntityNameTexts[251];
 };
-struct IfcWindow_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 614;
-  static constexpr const char* kEntityName = EntityNameTexts[614];
+struct IfcPerformanceHistory_Hnd : IfcControl_Hnd {
+  IfcPerformanceHistory_Hnd() = default;
+  explicit IfcPerformanceHistory_Hnd(IfcInstance* i) : IfcControl_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 332;
+  static constexpr const char* kEntityName = EntityNameTexts[332];
 };
-struct IfcWindowLiningProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 615;
-  static constexpr const char* kEntityName = EntityNameTexts[615];
+struct IfcPermit_Hnd : IfcControl_Hnd {
+  IfcPermit_Hnd() = default;
+  explicit IfcPermit_Hnd(IfcInstance* i) : IfcControl_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 334;
+  static constexpr const char* kEntityName = EntityNameTexts[334];
 };
-struct IfcWindowPanelProperties_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 616;
-  static constexpr const char* kEntityName = EntityNameTexts[616];
+struct IfcProjectOrder_Hnd : IfcControl_Hnd {
+  IfcProjectOrder_Hnd() = default;
+  explicit IfcProjectOrder_Hnd(IfcInstance* i) : IfcControl_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 378;
+  static constexpr const char* kEntityName = EntityNameTexts[378];
 };
-struct IfcWindowStyle_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 617;
-  static constexpr const char* kEntityName = EntityNameTexts[617];
+struct IfcProjectOrderRecord_Hnd : IfcControl_Hnd {
+  IfcProjectOrderRecord_Hnd() = default;
+  explicit IfcProjectOrderRecord_Hnd(IfcInstance* i) : IfcControl_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 379;
+  static constexpr const char* kEntityName = EntityNameTexts[379];
 };
-struct IfcWorkControl_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+struct IfcScheduleTimeControl_Hnd : IfcControl_Hnd {
+  IfcScheduleTimeControl_Hnd() = default;
+  explicit IfcScheduleTimeControl_Hnd(IfcInstance* i) : IfcControl_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 478;
+  static constexpr const char* kEntityName = EntityNameTexts[478];
+};
+struct IfcServiceLife_Hnd : IfcControl_Hnd {
+  IfcServiceLife_Hnd() = default;
+  explicit IfcServiceLife_Hnd(IfcInstance* i) : IfcControl_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 483;
+  static constexpr const char* kEntityName = EntityNameTexts[483];
+};
+struct IfcSpaceProgram_Hnd : IfcControl_Hnd {
+  IfcSpaceProgram_Hnd() = default;
+  explicit IfcSpaceProgram_Hnd(IfcInstance* i) : IfcControl_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 499;
+  static constexpr const char* kEntityName = EntityNameTexts[499];
+};
+struct IfcTimeSeriesSchedule_Hnd : IfcControl_Hnd {
+  IfcTimeSeriesSchedule_Hnd() = default;
+  explicit IfcTimeSeriesSchedule_Hnd(IfcInstance* i) : IfcControl_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 584;
+  static constexpr const char* kEntityName = EntityNameTexts[584];
+};
+struct IfcWorkControl_Hnd : IfcControl_Hnd {
+  IfcWorkControl_Hnd() = default;
+  explicit IfcWorkControl_Hnd(IfcInstance* i) : IfcControl_Hnd(i) {}
   static constexpr int32_t kEntityIndex = 618;
   static constexpr const char* kEntityName = EntityNameTexts[618];
 };
-struct IfcWorkPlan_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 619;
-  static constexpr const char* kEntityName = EntityNameTexts[619];
+struct IfcAsset_Hnd : IfcGroup_Hnd {
+  IfcAsset_Hnd() = default;
+  explicit IfcAsset_Hnd(IfcInstance* i) : IfcGroup_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 29;
+  static constexpr const char* kEntityName = EntityNameTexts[29];
 };
-struct IfcWorkSchedule_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 620;
-  static constexpr const char* kEntityName = EntityNameTexts[620];
+struct IfcCondition_Hnd : IfcGroup_Hnd {
+  IfcCondition_Hnd() = default;
+  explicit IfcCondition_Hnd(IfcInstance* i) : IfcGroup_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 92;
+  static constexpr const char* kEntityName = EntityNameTexts[92];
 };
-struct IfcZone_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
+struct IfcInventory_Hnd : IfcGroup_Hnd {
+  IfcInventory_Hnd() = default;
+  explicit IfcInventory_Hnd(IfcInstance* i) : IfcGroup_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 270;
+  static constexpr const char* kEntityName = EntityNameTexts[270];
+};
+struct IfcStructuralLoadGroup_Hnd : IfcGroup_Hnd {
+  IfcStructuralLoadGroup_Hnd() = default;
+  explicit IfcStructuralLoadGroup_Hnd(IfcInstance* i) : IfcGroup_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 518;
+  static constexpr const char* kEntityName = EntityNameTexts[518];
+};
+struct IfcStructuralResultGroup_Hnd : IfcGroup_Hnd {
+  IfcStructuralResultGroup_Hnd() = default;
+  explicit IfcStructuralResultGroup_Hnd(IfcInstance* i) : IfcGroup_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 535;
+  static constexpr const char* kEntityName = EntityNameTexts[535];
+};
+struct IfcSystem_Hnd : IfcGroup_Hnd {
+  IfcSystem_Hnd() = default;
+  explicit IfcSystem_Hnd(IfcInstance* i) : IfcGroup_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 561;
+  static constexpr const char* kEntityName = EntityNameTexts[561];
+};
+struct IfcZone_Hnd : IfcGroup_Hnd {
+  IfcZone_Hnd() = default;
+  explicit IfcZone_Hnd(IfcInstance* i) : IfcGroup_Hnd(i) {}
   static constexpr int32_t kEntityIndex = 621;
   static constexpr const char* kEntityName = EntityNameTexts[621];
 };
-struct IfcZShapeProfileDef_Hnd : IfcHandle {
-  using IfcHandle::IfcHandle;
-  static constexpr int32_t kEntityIndex = 622;
-  static constexpr const char* kEntityName = EntityNameTexts[622];
+struct IfcProcedure_Hnd : IfcProcess_Hnd {
+  IfcProcedure_Hnd() = default;
+  explicit IfcProcedure_Hnd(IfcInstance* i) : IfcProcess_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 367;
+  static constexpr const char* kEntityName = EntityNameTexts[367];
+};
+struct IfcTask_Hnd : IfcProcess_Hnd {
+  IfcTask_Hnd() = default;
+  explicit IfcTask_Hnd(IfcInstance* i) : IfcProcess_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 566;
+  static constexpr const char* kEntityName = EntityNameTexts[566];
+};
+struct IfcAnnotation_Hnd : IfcProduct_Hnd {
+  IfcAnnotation_Hnd() = default;
+  explicit IfcAnnotation_Hnd(IfcInstance* i) : IfcProduct_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 11;
+  static constexpr const char* kEntityName = EntityNameTexts[11];
+};
+struct IfcElement_Hnd : IfcProduct_Hnd {
+  IfcElement_Hnd() = default;
+  explicit IfcElement_Hnd(IfcInstance* i) : IfcProduct_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 186;
+  static constexpr const char* kEntityName = EntityNameTexts[186];
+  IfcString GetTag() const;
+  void SetTag(const IfcString& value) const;
+};
+struct IfcGrid_Hnd : IfcProduct_Hnd {
+  IfcGrid_Hnd() = default;
+  explicit IfcGrid_Hnd(IfcInstance* i) : IfcProduct_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 261;
+  static constexpr const char* kEntityName = EntityNameTexts[261];
+  IfcList<IfcGridAxis_Hnd> GetUAxes() const;
+  IfcList<IfcGridAxis_Hnd> GetVAxes() const;
+  IfcList<IfcGridAxis_Hnd> GetWAxes() const;
+};
+struct IfcPort_Hnd : IfcProduct_Hnd {
+  IfcPort_Hnd() = default;
+  explicit IfcPort_Hnd(IfcInstance* i) : IfcProduct_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 354;
+  static constexpr const char* kEntityName = EntityNameTexts[354];
+};
+struct IfcProxy_Hnd : IfcProduct_Hnd {
+  IfcProxy_Hnd() = default;
+  explicit IfcProxy_Hnd(IfcInstance* i) : IfcProduct_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 394;
+  static constexpr const char* kEntityName = EntityNameTexts[394];
+};
+struct IfcSpatialStructureElement_Hnd
+      : IfcProduct_Hnd {
+  IfcSpatialStructureElement_Hnd() = default;
+  explicit IfcSpatialStructureElement_Hnd(IfcInstance* i)
+      : IfcProduct_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 501;
+  static constexpr const char* kEntityName = EntityNameTexts[501];
+  IfcString GetLongName() const;
+  void SetLongName(const IfcString& value) const;
+  IfcElementCompositionEnum GetCompositionType() const;
+  void SetCompositionType(const IfcElementCompositionEnum& value) const;
+};
+struct IfcStructuralActivity_Hnd : IfcProduct_Hnd {
+  IfcStructuralActivity_Hnd() = default;
+  explicit IfcStructuralActivity_Hnd(IfcInstance* i) : IfcProduct_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 507;
+  static constexpr const char* kEntityName = EntityNameTexts[507];
+};
+struct IfcStructuralItem_Hnd : IfcProduct_Hnd {
+  IfcStructuralItem_Hnd() = default;
+  explicit IfcStructuralItem_Hnd(IfcInstance* i) : IfcProduct_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 514;
+  static constexpr const char* kEntityName = EntityNameTexts[514];
+};
+struct IfcConstructionResource_Hnd
+      : IfcResource_Hnd {
+  IfcConstructionResource_Hnd() = default;
+  explicit IfcConstructionResource_Hnd(IfcInstance* i)
+      : IfcResource_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 106;
+  static constexpr const char* kEntityName = EntityNameTexts[106];
+};
+struct IfcDoorLiningProperties_Hnd
+      : IfcPropertySetDefinition_Hnd {
+  IfcDoorLiningProperties_Hnd() = default;
+  explicit IfcDoorLiningProperties_Hnd(IfcInstance* i)
+      : IfcPropertySetDefinition_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 161;
+  static constexpr const char* kEntityName = EntityNameTexts[161];
+  IfcReal GetLiningDepth() const;
+  IfcReal GetLiningThickness() const;
+  IfcReal GetThresholdDepth() const;
+  IfcReal GetThresholdThickness() const;
+  IfcReal GetTransomThickness() const;
+  IfcReal GetTransomOffset() const;
+  IfcReal GetLiningOffset() const;
+  IfcReal GetThresholdOffset() const;
+  IfcReal GetCasingThickness() const;
+  IfcReal GetCasingDepth() const;
+};
+struct IfcDoorPanelProperties_Hnd
+      : IfcPropertySetDefinition_Hnd {
+  IfcDoorPanelProperties_Hnd() = default;
+  explicit IfcDoorPanelProperties_Hnd(IfcInstance* i)
+      : IfcPropertySetDefinition_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 162;
+  static constexpr const char* kEntityName = EntityNameTexts[162];
+  IfcReal GetPanelDepth() const;
+  IfcDoorPanelOperationEnum GetPanelOperation() const;
+  IfcReal GetPanelWidth() const;
+  IfcDoorPanelPositionEnum GetPanelPosition() const;
+};
+struct IfcElementQuantity_Hnd
+      : IfcPropertySetDefinition_Hnd {
+  IfcElementQuantity_Hnd() = default;
+  explicit IfcElementQuantity_Hnd(IfcInstance* i)
+      : IfcPropertySetDefinition_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 191;
+  static constexpr const char* kEntityName = EntityNameTexts[191];
+};
+struct IfcEnergyProperties_Hnd
+      : IfcPropertySetDefinition_Hnd {
+  IfcEnergyProperties_Hnd() = default;
+  explicit IfcEnergyProperties_Hnd(IfcInstance* i)
+      : IfcPropertySetDefinition_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 197;
+  static constexpr const char* kEntityName = EntityNameTexts[197];
+};
+struct IfcFluidFlowProperties_Hnd
+      : IfcPropertySetDefinition_Hnd {
+  IfcFluidFlowProperties_Hnd() = default;
+  explicit IfcFluidFlowProperties_Hnd(IfcInstance* i)
+      : IfcPropertySetDefinition_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 246;
+  static constexpr const char* kEntityName = EntityNameTexts[246];
+};
+struct IfcPermeableCoveringProperties_Hnd
+      : IfcPropertySetDefinition_Hnd {
+  IfcPermeableCoveringProperties_Hnd() = default;
+  explicit IfcPermeableCoveringProperties_Hnd(IfcInstance* i)
+      : IfcPropertySetDefinition_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 333;
+  static constexpr const char* kEntityName = EntityNameTexts[333];
+};
+struct IfcPropertySet_Hnd : IfcPropertySetDefinition_Hnd {
+  IfcPropertySet_Hnd() = default;
+  explicit IfcPropertySet_Hnd(IfcInstance* i) : IfcPropertySetDefinition_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 389;
+  static constexpr const char* kEntityName = EntityNameTexts[389];
+  IfcSet<IfcProperty_Hnd> GetHasProperties() const;
+  void SetHasProperties(const IfcSet<IfcProperty_Hnd>& value) const;
+};
+struct IfcReinforcementDefinitionProperties_Hnd
+      : IfcPropertySetDefinition_Hnd {
+  IfcReinforcementDefinitionProperties_Hnd() = default;
+  explicit IfcReinforcementDefinitionProperties_Hnd(IfcInstance* i)
+      : IfcPropertySetDefinition_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 415;
+  static constexpr const char* kEntityName = EntityNameTexts[415];
+};
+struct IfcServiceLifeFactor_Hnd
+      : IfcPropertySetDefinition_Hnd {
+  IfcServiceLifeFactor_Hnd() = default;
+  explicit IfcServiceLifeFactor_Hnd(IfcInstance* i)
+      : IfcPropertySetDefinition_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 484;
+  static constexpr const char* kEntityName = EntityNameTexts[484];
+};
+struct IfcSoundProperties_Hnd
+      : IfcPropertySetDefinition_Hnd {
+  IfcSoundProperties_Hnd() = default;
+  explicit IfcSoundProperties_Hnd(IfcInstance* i)
+      : IfcPropertySetDefinition_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 495;
+  static constexpr const char* kEntityName = EntityNameTexts[495];
+};
+struct IfcSoundValue_Hnd : IfcPropertySetDefinition_Hnd {
+  IfcSoundValue_Hnd() = default;
+  explicit IfcSoundValue_Hnd(IfcInstance* i) : IfcPropertySetDefinition_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 496;
+  static constexpr const char* kEntityName = EntityNameTexts[496];
+};
+struct IfcSpaceThermalLoadProperties_Hnd
+      : IfcPropertySetDefinition_Hnd {
+  IfcSpaceThermalLoadProperties_Hnd() = default;
+  explicit IfcSpaceThermalLoadProperties_Hnd(IfcInstance* i)
+      : IfcPropertySetDefinition_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 500;
+  static constexpr const char* kEntityName = EntityNameTexts[500];
+};
+struct IfcWindowLiningProperties_Hnd
+      : IfcPropertySetDefinition_Hnd {
+  IfcWindowLiningProperties_Hnd() = default;
+  explicit IfcWindowLiningProperties_Hnd(IfcInstance* i)
+      : IfcPropertySetDefinition_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 615;
+  static constexpr const char* kEntityName = EntityNameTexts[615];
+  IfcReal GetLiningDepth() const;
+  IfcReal GetLiningThickness() const;
+  IfcReal GetTransomThickness() const;
+  IfcReal GetMullionThickness() const;
+  IfcReal GetFirstTransomOffset() const;
+  IfcReal GetSecondTransomOffset() const;
+  IfcReal GetFirstMullionOffset() const;
+  IfcReal GetSecondMullionOffset() const;
+};
+struct IfcWindowPanelProperties_Hnd
+      : IfcPropertySetDefinition_Hnd {
+  IfcWindowPanelProperties_Hnd() = default;
+  explicit IfcWindowPanelProperties_Hnd(IfcInstance* i)
+      : IfcPropertySetDefinition_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 616;
+  static constexpr const char* kEntityName = EntityNameTexts[616];
+  IfcWindowPanelOperationEnum GetOperationType() const;
+  IfcWindowPanelPositionEnum GetPanelPosition() const;
+  IfcReal GetFrameDepth() const;
+  IfcReal GetFrameThickness() const;
+};
+struct IfcTypeProduct_Hnd : IfcTypeObject_Hnd {
+  IfcTypeProduct_Hnd() = default;
+  explicit IfcTypeProduct_Hnd(IfcInstance* i) : IfcTypeObject_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 597;
+  static constexpr const char* kEntityName = EntityNameTexts[597];
+};
+struct IfcRelAssignsToActor_Hnd : IfcRelAssigns_Hnd {
+  IfcRelAssignsToActor_Hnd() = default;
+  explicit IfcRelAssignsToActor_Hnd(IfcInstance* i) : IfcRelAssigns_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 422;
+  static constexpr const char* kEntityName = EntityNameTexts[422];
+};
+struct IfcRelAssignsToControl_Hnd
+      : IfcRelAssigns_Hnd {
+  IfcRelAssignsToControl_Hnd() = default;
+  explicit IfcRelAssignsToControl_Hnd(IfcInstance* i)
+      : IfcRelAssigns_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 423;
+  static constexpr const char* kEntityName = EntityNameTexts[423];
+};
+struct IfcRelAssignsToGroup_Hnd : IfcRelAssigns_Hnd {
+  IfcRelAssignsToGroup_Hnd() = default;
+  explicit IfcRelAssignsToGroup_Hnd(IfcInstance* i) : IfcRelAssigns_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 424;
+  static constexpr const char* kEntityName = EntityNameTexts[424];
+  IfcGroup_Hnd GetRelatingGroup() const;
+};
+struct IfcRelAssignsToProcess_Hnd
+      : IfcRelAssigns_Hnd {
+  IfcRelAssignsToProcess_Hnd() = default;
+  explicit IfcRelAssignsToProcess_Hnd(IfcInstance* i)
+      : IfcRelAssigns_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 425;
+  static constexpr const char* kEntityName = EntityNameTexts[425];
+};
+struct IfcRelAssignsToProduct_Hnd
+      : IfcRelAssigns_Hnd {
+  IfcRelAssignsToProduct_Hnd() = default;
+  explicit IfcRelAssignsToProduct_Hnd(IfcInstance* i)
+      : IfcRelAssigns_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 426;
+  static constexpr const char* kEntityName = EntityNameTexts[426];
+};
+struct IfcRelAssignsToResource_Hnd
+      : IfcRelAssigns_Hnd {
+  IfcRelAssignsToResource_Hnd() = default;
+  explicit IfcRelAssignsToResource_Hnd(IfcInstance* i)
+      : IfcRelAssigns_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 428;
+  static constexpr const char* kEntityName = EntityNameTexts[428];
+};
+struct IfcRelAssociatesAppliedValue_Hnd
+      : IfcRelAssociates_Hnd {
+  IfcRelAssociatesAppliedValue_Hnd() = default;
+  explicit IfcRelAssociatesAppliedValue_Hnd(IfcInstance* i)
+      : IfcRelAssociates_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 430;
+  static constexpr const char* kEntityName = EntityNameTexts[430];
+};
+struct IfcRelAssociatesApproval_Hnd
+      : IfcRelAssociates_Hnd {
+  IfcRelAssociatesApproval_Hnd() = default;
+  explicit IfcRelAssociatesApproval_Hnd(IfcInstance* i)
+      : IfcRelAssociates_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 431;
+  static constexpr const char* kEntityName = EntityNameTexts[431];
+};
+struct IfcRelAssociatesClassification_Hnd
+      : IfcRelAssociates_Hnd {
+  IfcRelAssociatesClassification_Hnd() = default;
+  explicit IfcRelAssociatesClassification_Hnd(IfcInstance* i)
+      : IfcRelAssociates_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 432;
+  static constexpr const char* kEntityName = EntityNameTexts[432];
+};
+struct IfcRelAssociatesConstraint_Hnd
+      : IfcRelAssociates_Hnd {
+  IfcRelAssociatesConstraint_Hnd() = default;
+  explicit IfcRelAssociatesConstraint_Hnd(IfcInstance* i)
+      : IfcRelAssociates_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 433;
+  static constexpr const char* kEntityName = EntityNameTexts[433];
+};
+struct IfcRelAssociatesDocument_Hnd
+      : IfcRelAssociates_Hnd {
+  IfcRelAssociatesDocument_Hnd() = default;
+  explicit IfcRelAssociatesDocument_Hnd(IfcInstance* i)
+      : IfcRelAssociates_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 434;
+  static constexpr const char* kEntityName = EntityNameTexts[434];
+};
+struct IfcRelAssociatesLibrary_Hnd
+      : IfcRelAssociates_Hnd {
+  IfcRelAssociatesLibrary_Hnd() = default;
+  explicit IfcRelAssociatesLibrary_Hnd(IfcInstance* i)
+      : IfcRelAssociates_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 435;
+  static constexpr const char* kEntityName = EntityNameTexts[435];
+};
+struct IfcRelAssociatesMaterial_Hnd
+      : IfcRelAssociates_Hnd {
+  IfcRelAssociatesMaterial_Hnd() = default;
+  explicit IfcRelAssociatesMaterial_Hnd(IfcInstance* i)
+      : IfcRelAssociates_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 436;
+  static constexpr const char* kEntityName = EntityNameTexts[436];
+  IfcMaterialSelect GetRelatingMaterial() const;
+};
+struct IfcRelConnectsElements_Hnd
+      : IfcRelConnects_Hnd {
+  IfcRelConnectsElements_Hnd() = default;
+  explicit IfcRelConnectsElements_Hnd(IfcInstance* i)
+      : IfcRelConnects_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 441;
+  static constexpr const char* kEntityName = EntityNameTexts[441];
+  IfcConnectionGeometry_Hnd GetConnectionGeometry() const;
+  IfcElement_Hnd GetRelatingElement() const;
+  IfcElement_Hnd GetRelatedElement() const;
+};
+struct IfcRelConnectsPortToElement_Hnd
+      : IfcRelConnects_Hnd {
+  IfcRelConnectsPortToElement_Hnd() = default;
+  explicit IfcRelConnectsPortToElement_Hnd(IfcInstance* i)
+      : IfcRelConnects_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 444;
+  static constexpr const char* kEntityName = EntityNameTexts[444];
+};
+struct IfcRelConnectsPorts_Hnd : IfcRelConnects_Hnd {
+  IfcRelConnectsPorts_Hnd() = default;
+  explicit IfcRelConnectsPorts_Hnd(IfcInstance* i) : IfcRelConnects_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 443;
+  static constexpr const char* kEntityName = EntityNameTexts[443];
+};
+struct IfcRelConnectsStructuralActivity_Hnd
+      : IfcRelConnects_Hnd {
+  IfcRelConnectsStructuralActivity_Hnd() = default;
+  explicit IfcRelConnectsStructuralActivity_Hnd(IfcInstance* i)
+      : IfcRelConnects_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 445;
+  static constexpr const char* kEntityName = EntityNameTexts[445];
+};
+struct IfcRelConnectsStructuralMember_Hnd
+      : IfcRelConnects_Hnd {
+  IfcRelConnectsStructuralMember_Hnd() = default;
+  explicit IfcRelConnectsStructuralMember_Hnd(IfcInstance* i)
+      : IfcRelConnects_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 446;
+  static constexpr const char* kEntityName = EntityNameTexts[446];
+};
+struct IfcRelContainedInSpatialStructure_Hnd
+      : IfcRelConnects_Hnd {
+  IfcRelContainedInSpatialStructure_Hnd() = default;
+  explicit IfcRelContainedInSpatialStructure_Hnd(IfcInstance* i)
+      : IfcRelConnects_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 448;
+  static constexpr const char* kEntityName = EntityNameTexts[448];
+  IfcSet<IfcProduct_Hnd> GetRelatedElements() const;
+  void SetRelatedElements(const IfcSet<IfcProduct_Hnd>& value) const;
+};
+struct IfcRelCoversBldgElements_Hnd
+      : IfcRelConnects_Hnd {
+  IfcRelCoversBldgElements_Hnd() = default;
+  explicit IfcRelCoversBldgElements_Hnd(IfcInstance* i)
+      : IfcRelConnects_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 449;
+  static constexpr const char* kEntityName = EntityNameTexts[449];
+};
+struct IfcRelFillsElement_Hnd : IfcRelConnects_Hnd {
+  IfcRelFillsElement_Hnd() = default;
+  explicit IfcRelFillsElement_Hnd(IfcInstance* i) : IfcRelConnects_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 454;
+  static constexpr const char* kEntityName = EntityNameTexts[454];
+  IfcElement_Hnd GetRelatedBuildingElement() const;
+};
+struct IfcRelFlowControlElements_Hnd
+      : IfcRelConnects_Hnd {
+  IfcRelFlowControlElements_Hnd() = default;
+  explicit IfcRelFlowControlElements_Hnd(IfcInstance* i)
+      : IfcRelConnects_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 455;
+  static constexpr const char* kEntityName = EntityNameTexts[455];
+};
+struct IfcRelInteractionRequirements_Hnd
+      : IfcRelConnects_Hnd {
+  IfcRelInteractionRequirements_Hnd() = default;
+  explicit IfcRelInteractionRequirements_Hnd(IfcInstance* i)
+      : IfcRelConnects_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 456;
+  static constexpr const char* kEntityName = EntityNameTexts[456];
+};
+struct IfcRelProjectsElement_Hnd : IfcRelConnects_Hnd {
+  IfcRelProjectsElement_Hnd() = default;
+  explicit IfcRelProjectsElement_Hnd(IfcInstance* i) : IfcRelConnects_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 460;
+  static constexpr const char* kEntityName = EntityNameTexts[460];
+};
+struct IfcRelSequence_Hnd : IfcRelConnects_Hnd {
+  IfcRelSequence_Hnd() = default;
+  explicit IfcRelSequence_Hnd(IfcInstance* i) : IfcRelConnects_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 462;
+  static constexpr const char* kEntityName = EntityNameTexts[462];
+};
+struct IfcRelServicesBuildings_Hnd
+      : IfcRelConnects_Hnd {
+  IfcRelServicesBuildings_Hnd() = default;
+  explicit IfcRelServicesBuildings_Hnd(IfcInstance* i)
+      : IfcRelConnects_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 463;
+  static constexpr const char* kEntityName = EntityNameTexts[463];
+};
+struct IfcRelSpaceBoundary_Hnd : IfcRelConnects_Hnd {
+  IfcRelSpaceBoundary_Hnd() = default;
+  explicit IfcRelSpaceBoundary_Hnd(IfcInstance* i) : IfcRelConnects_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 464;
+  static constexpr const char* kEntityName = EntityNameTexts[464];
+};
+struct IfcRelVoidsElement_Hnd : IfcRelConnects_Hnd {
+  IfcRelVoidsElement_Hnd() = default;
+  explicit IfcRelVoidsElement_Hnd(IfcInstance* i) : IfcRelConnects_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 465;
+  static constexpr const char* kEntityName = EntityNameTexts[465];
+  IfcFeatureElementSubtraction_Hnd GetRelatedOpeningElement() const;
+};
+struct IfcRelAggregates_Hnd : IfcRelDecomposes_Hnd {
+  IfcRelAggregates_Hnd() = default;
+  explicit IfcRelAggregates_Hnd(IfcInstance* i) : IfcRelDecomposes_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 419;
+  static constexpr const char* kEntityName = EntityNameTexts[419];
+};
+struct IfcRelNests_Hnd : IfcRelDecomposes_Hnd {
+  IfcRelNests_Hnd() = default;
+  explicit IfcRelNests_Hnd(IfcInstance* i) : IfcRelDecomposes_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 457;
+  static constexpr const char* kEntityName = EntityNameTexts[457];
+};
+struct IfcRelDefinesByProperties_Hnd
+      : IfcRelDefines_Hnd {
+  IfcRelDefinesByProperties_Hnd() = default;
+  explicit IfcRelDefinesByProperties_Hnd(IfcInstance* i)
+      : IfcRelDefines_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 452;
+  static constexpr const char* kEntityName = EntityNameTexts[452];
+  IfcPropertySetDefinition_Hnd GetRelatingPropertyDefinition() const;
+};
+struct IfcRelDefinesByType_Hnd : IfcRelDefines_Hnd {
+  IfcRelDefinesByType_Hnd() = default;
+  explicit IfcRelDefinesByType_Hnd(IfcInstance* i) : IfcRelDefines_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 453;
+  static constexpr const char* kEntityName = EntityNameTexts[453];
+  IfcTypeObject_Hnd GetRelatingType() const;
+};
+struct IfcStructuralLoadSingleDisplacementDistortion_Hnd
+      : IfcStructuralLoadSingleDisplacement_Hnd {
+  IfcStructuralLoadSingleDisplacementDistortion_Hnd() = default;
+  explicit IfcStructuralLoadSingleDisplacementDistortion_Hnd(IfcInstance* i)
+      : IfcStructuralLoadSingleDisplacement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 522;
+  static constexpr const char* kEntityName = EntityNameTexts[522];
+};
+struct IfcStructuralLoadSingleForceWarping_Hnd
+      : IfcStructuralLoadSingleForce_Hnd {
+  IfcStructuralLoadSingleForceWarping_Hnd() = default;
+  explicit IfcStructuralLoadSingleForceWarping_Hnd(IfcInstance* i)
+      : IfcStructuralLoadSingleForce_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 524;
+  static constexpr const char* kEntityName = EntityNameTexts[524];
+};
+struct IfcCartesianTransformationOperator2DnonUniform_Hnd
+      : IfcCartesianTransformationOperator2D_Hnd {
+  IfcCartesianTransformationOperator2DnonUniform_Hnd() = default;
+  explicit IfcCartesianTransformationOperator2DnonUniform_Hnd(IfcInstance* i)
+      : IfcCartesianTransformationOperator2D_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 66;
+  static constexpr const char* kEntityName = EntityNameTexts[66];
+};
+struct IfcCartesianTransformationOperator3DnonUniform_Hnd
+      : IfcCartesianTransformationOperator3D_Hnd {
+  IfcCartesianTransformationOperator3DnonUniform_Hnd() = default;
+  explicit IfcCartesianTransformationOperator3DnonUniform_Hnd(IfcInstance* i)
+      : IfcCartesianTransformationOperator3D_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 68;
+  static constexpr const char* kEntityName = EntityNameTexts[68];
+  IfcReal GetScale2() const;
+  IfcReal GetScale3() const;
+};
+struct IfcBSplineCurve_Hnd : IfcBoundedCurve_Hnd {
+  IfcBSplineCurve_Hnd() = default;
+  explicit IfcBSplineCurve_Hnd(IfcInstance* i) : IfcBoundedCurve_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 50;
+  static constexpr const char* kEntityName = EntityNameTexts[50];
+};
+struct IfcCompositeCurve_Hnd : IfcBoundedCurve_Hnd {
+  IfcCompositeCurve_Hnd() = default;
+  explicit IfcCompositeCurve_Hnd(IfcInstance* i) : IfcBoundedCurve_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 87;
+  static constexpr const char* kEntityName = EntityNameTexts[87];
+  IfcList<IfcCompositeCurveSegment_Hnd> GetSegments() const;
+  IfcLogic GetSelfIntersect() const;
+};
+struct IfcPolyline_Hnd : IfcBoundedCurve_Hnd {
+  IfcPolyline_Hnd() = default;
+  explicit IfcPolyline_Hnd(IfcInstance* i) : IfcBoundedCurve_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 352;
+  static constexpr const char* kEntityName = EntityNameTexts[352];
+  IfcList<IfcCartesianPoint_Hnd> GetPoints() const;
+};
+struct IfcTrimmedCurve_Hnd : IfcBoundedCurve_Hnd {
+  IfcTrimmedCurve_Hnd() = default;
+  explicit IfcTrimmedCurve_Hnd(IfcInstance* i) : IfcBoundedCurve_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 592;
+  static constexpr const char* kEntityName = EntityNameTexts[592];
+  IfcCurve_Hnd GetBasisCurve() const;
+  IfcSet<IfcTrimmingSelect> GetTrim1() const;
+  IfcSet<IfcTrimmingSelect> GetTrim2() const;
+  IfcBool GetSenseAgreement() const;
+  IfcTrimmingPreference GetMasterRepresentation() const;
+};
+struct IfcCircle_Hnd : IfcConic_Hnd {
+  IfcCircle_Hnd() = default;
+  explicit IfcCircle_Hnd(IfcInstance* i) : IfcConic_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 71;
+  static constexpr const char* kEntityName = EntityNameTexts[71];
+  IfcReal GetRadius() const;
+};
+struct IfcEllipse_Hnd : IfcConic_Hnd {
+  IfcEllipse_Hnd() = default;
+  explicit IfcEllipse_Hnd(IfcInstance* i) : IfcConic_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 193;
+  static constexpr const char* kEntityName = EntityNameTexts[193];
+};
+struct IfcAngularDimension_Hnd
+      : IfcDimensionCurveDirectedCallout_Hnd {
+  IfcAngularDimension_Hnd() = default;
+  explicit IfcAngularDimension_Hnd(IfcInstance* i)
+      : IfcDimensionCurveDirectedCallout_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 10;
+  static constexpr const char* kEntityName = EntityNameTexts[10];
+};
+struct IfcDiameterDimension_Hnd
+      : IfcDimensionCurveDirectedCallout_Hnd {
+  IfcDiameterDimension_Hnd() = default;
+  explicit IfcDiameterDimension_Hnd(IfcInstance* i)
+      : IfcDimensionCurveDirectedCallout_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 138;
+  static constexpr const char* kEntityName = EntityNameTexts[138];
+};
+struct IfcLinearDimension_Hnd
+      : IfcDimensionCurveDirectedCallout_Hnd {
+  IfcLinearDimension_Hnd() = default;
+  explicit IfcLinearDimension_Hnd(IfcInstance* i)
+      : IfcDimensionCurveDirectedCallout_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 288;
+  static constexpr const char* kEntityName = EntityNameTexts[288];
+};
+struct IfcRadiusDimension_Hnd
+      : IfcDimensionCurveDirectedCallout_Hnd {
+  IfcRadiusDimension_Hnd() = default;
+  explicit IfcRadiusDimension_Hnd(IfcInstance* i)
+      : IfcDimensionCurveDirectedCallout_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 402;
+  static constexpr const char* kEntityName = EntityNameTexts[402];
+};
+struct IfcLightSourceSpot_Hnd
+      : IfcLightSourcePositional_Hnd {
+  IfcLightSourceSpot_Hnd() = default;
+  explicit IfcLightSourceSpot_Hnd(IfcInstance* i)
+      : IfcLightSourcePositional_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 286;
+  static constexpr const char* kEntityName = EntityNameTexts[286];
+};
+struct IfcFacetedBrep_Hnd : IfcManifoldSolidBrep_Hnd {
+  IfcFacetedBrep_Hnd() = default;
+  explicit IfcFacetedBrep_Hnd(IfcInstance* i) : IfcManifoldSolidBrep_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 215;
+  static constexpr const char* kEntityName = EntityNameTexts[215];
+};
+struct IfcFacetedBrepWithVoids_Hnd
+      : IfcManifoldSolidBrep_Hnd {
+  IfcFacetedBrepWithVoids_Hnd() = default;
+  explicit IfcFacetedBrepWithVoids_Hnd(IfcInstance* i)
+      : IfcManifoldSolidBrep_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 216;
+  static constexpr const char* kEntityName = EntityNameTexts[216];
+};
+struct IfcExtrudedAreaSolid_Hnd
+      : IfcSweptAreaSolid_Hnd {
+  IfcExtrudedAreaSolid_Hnd() = default;
+  explicit IfcExtrudedAreaSolid_Hnd(IfcInstance* i)
+      : IfcSweptAreaSolid_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 209;
+  static constexpr const char* kEntityName = EntityNameTexts[209];
+  IfcDirection_Hnd GetExtrudedDirection() const;
+  IfcReal GetDepth() const;
+};
+struct IfcRevolvedAreaSolid_Hnd
+      : IfcSweptAreaSolid_Hnd {
+  IfcRevolvedAreaSolid_Hnd() = default;
+  explicit IfcRevolvedAreaSolid_Hnd(IfcInstance* i)
+      : IfcSweptAreaSolid_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 471;
+  static constexpr const char* kEntityName = EntityNameTexts[471];
+};
+struct IfcSurfaceCurveSweptAreaSolid_Hnd
+      : IfcSweptAreaSolid_Hnd {
+  IfcSurfaceCurveSweptAreaSolid_Hnd() = default;
+  explicit IfcSurfaceCurveSweptAreaSolid_Hnd(IfcInstance* i)
+      : IfcSweptAreaSolid_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 546;
+  static constexpr const char* kEntityName = EntityNameTexts[546];
+};
+struct IfcCurveBoundedPlane_Hnd
+      : IfcBoundedSurface_Hnd {
+  IfcCurveBoundedPlane_Hnd() = default;
+  explicit IfcCurveBoundedPlane_Hnd(IfcInstance* i)
+      : IfcBoundedSurface_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 127;
+  static constexpr const char* kEntityName = EntityNameTexts[127];
+};
+struct IfcRectangularTrimmedSurface_Hnd
+      : IfcBoundedSurface_Hnd {
+  IfcRectangularTrimmedSurface_Hnd() = default;
+  explicit IfcRectangularTrimmedSurface_Hnd(IfcInstance* i)
+      : IfcBoundedSurface_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 411;
+  static constexpr const char* kEntityName = EntityNameTexts[411];
+};
+struct IfcPlane_Hnd : IfcElementarySurface_Hnd {
+  IfcPlane_Hnd() = default;
+  explicit IfcPlane_Hnd(IfcInstance* i) : IfcElementarySurface_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 345;
+  static constexpr const char* kEntityName = EntityNameTexts[345];
+};
+struct IfcSurfaceOfLinearExtrusion_Hnd
+      : IfcSweptSurface_Hnd {
+  IfcSurfaceOfLinearExtrusion_Hnd() = default;
+  explicit IfcSurfaceOfLinearExtrusion_Hnd(IfcInstance* i)
+      : IfcSweptSurface_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 547;
+  static constexpr const char* kEntityName = EntityNameTexts[547];
+};
+struct IfcSurfaceOfRevolution_Hnd
+      : IfcSweptSurface_Hnd {
+  IfcSurfaceOfRevolution_Hnd() = default;
+  explicit IfcSurfaceOfRevolution_Hnd(IfcInstance* i)
+      : IfcSweptSurface_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 548;
+  static constexpr const char* kEntityName = EntityNameTexts[548];
+};
+struct IfcDimensionCurve_Hnd
+      : IfcAnnotationCurveOccurrence_Hnd {
+  IfcDimensionCurve_Hnd() = default;
+  explicit IfcDimensionCurve_Hnd(IfcInstance* i)
+      : IfcAnnotationCurveOccurrence_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 141;
+  static constexpr const char* kEntityName = EntityNameTexts[141];
+};
+struct IfcProjectionCurve_Hnd
+      : IfcAnnotationCurveOccurrence_Hnd {
+  IfcProjectionCurve_Hnd() = default;
+  explicit IfcProjectionCurve_Hnd(IfcInstance* i)
+      : IfcAnnotationCurveOccurrence_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 376;
+  static constexpr const char* kEntityName = EntityNameTexts[376];
+};
+struct IfcTerminatorSymbol_Hnd
+      : IfcAnnotationSymbolOccurrence_Hnd {
+  IfcTerminatorSymbol_Hnd() = default;
+  explicit IfcTerminatorSymbol_Hnd(IfcInstance* i)
+      : IfcAnnotationSymbolOccurrence_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 570;
+  static constexpr const char* kEntityName = EntityNameTexts[570];
+};
+struct IfcWorkPlan_Hnd : IfcWorkControl_Hnd {
+  IfcWorkPlan_Hnd() = default;
+  explicit IfcWorkPlan_Hnd(IfcInstance* i) : IfcWorkControl_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 619;
+  static constexpr const char* kEntityName = EntityNameTexts[619];
+};
+struct IfcWorkSchedule_Hnd : IfcWorkControl_Hnd {
+  IfcWorkSchedule_Hnd() = default;
+  explicit IfcWorkSchedule_Hnd(IfcInstance* i) : IfcWorkControl_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 620;
+  static constexpr const char* kEntityName = EntityNameTexts[620];
+};
+struct IfcElectricalCircuit_Hnd : IfcSystem_Hnd {
+  IfcElectricalCircuit_Hnd() = default;
+  explicit IfcElectricalCircuit_Hnd(IfcInstance* i) : IfcSystem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 177;
+  static constexpr const char* kEntityName = EntityNameTexts[177];
+};
+struct IfcStructuralAnalysisModel_Hnd
+      : IfcSystem_Hnd {
+  IfcStructuralAnalysisModel_Hnd() = default;
+  explicit IfcStructuralAnalysisModel_Hnd(IfcInstance* i)
+      : IfcSystem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 508;
+  static constexpr const char* kEntityName = EntityNameTexts[508];
+};
+struct IfcMove_Hnd : IfcTask_Hnd {
+  IfcMove_Hnd() = default;
+  explicit IfcMove_Hnd(IfcInstance* i) : IfcTask_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 312;
+  static constexpr const char* kEntityName = EntityNameTexts[312];
+};
+struct IfcOrderAction_Hnd : IfcTask_Hnd {
+  IfcOrderAction_Hnd() = default;
+  explicit IfcOrderAction_Hnd(IfcInstance* i) : IfcTask_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 324;
+  static constexpr const char* kEntityName = EntityNameTexts[324];
+};
+struct IfcBuildingElement_Hnd : IfcElement_Hnd {
+  IfcBuildingElement_Hnd() = default;
+  explicit IfcBuildingElement_Hnd(IfcInstance* i) : IfcElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 52;
+  static constexpr const char* kEntityName = EntityNameTexts[52];
+};
+struct IfcDistributionElement_Hnd : IfcElement_Hnd {
+  IfcDistributionElement_Hnd() = default;
+  explicit IfcDistributionElement_Hnd(IfcInstance* i) : IfcElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 151;
+  static constexpr const char* kEntityName = EntityNameTexts[151];
+};
+struct IfcElectricalElement_Hnd : IfcElement_Hnd {
+  IfcElectricalElement_Hnd() = default;
+  explicit IfcElectricalElement_Hnd(IfcInstance* i) : IfcElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 178;
+  static constexpr const char* kEntityName = EntityNameTexts[178];
+};
+struct IfcElementAssembly_Hnd : IfcElement_Hnd {
+  IfcElementAssembly_Hnd() = default;
+  explicit IfcElementAssembly_Hnd(IfcInstance* i) : IfcElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 188;
+  static constexpr const char* kEntityName = EntityNameTexts[188];
+};
+struct IfcElementComponent_Hnd : IfcElement_Hnd {
+  IfcElementComponent_Hnd() = default;
+  explicit IfcElementComponent_Hnd(IfcInstance* i) : IfcElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 189;
+  static constexpr const char* kEntityName = EntityNameTexts[189];
+};
+struct IfcEquipmentElement_Hnd : IfcElement_Hnd {
+  IfcEquipmentElement_Hnd() = default;
+  explicit IfcEquipmentElement_Hnd(IfcInstance* i) : IfcElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 199;
+  static constexpr const char* kEntityName = EntityNameTexts[199];
+};
+struct IfcFeatureElement_Hnd : IfcElement_Hnd {
+  IfcFeatureElement_Hnd() = default;
+  explicit IfcFeatureElement_Hnd(IfcInstance* i) : IfcElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 221;
+  static constexpr const char* kEntityName = EntityNameTexts[221];
+};
+struct IfcFurnishingElement_Hnd : IfcElement_Hnd {
+  IfcFurnishingElement_Hnd() = default;
+  explicit IfcFurnishingElement_Hnd(IfcInstance* i) : IfcElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 249;
+  static constexpr const char* kEntityName = EntityNameTexts[249];
+};
+struct IfcTransportElement_Hnd : IfcElement_Hnd {
+  IfcTransportElement_Hnd() = default;
+  explicit IfcTransportElement_Hnd(IfcInstance* i) : IfcElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 589;
+  static constexpr const char* kEntityName = EntityNameTexts[589];
+};
+struct IfcDistributionPort_Hnd : IfcPort_Hnd {
+  IfcDistributionPort_Hnd() = default;
+  explicit IfcDistributionPort_Hnd(IfcInstance* i) : IfcPort_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 155;
+  static constexpr const char* kEntityName = EntityNameTexts[155];
+};
+struct IfcBuilding_Hnd : IfcSpatialStructureElement_Hnd {
+  IfcBuilding_Hnd() = default;
+  explicit IfcBuilding_Hnd(IfcInstance* i) : IfcSpatialStructureElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 51;
+  static constexpr const char* kEntityName = EntityNameTexts[51];
+};
+struct IfcBuildingStorey_Hnd
+      : IfcSpatialStructureElement_Hnd {
+  IfcBuildingStorey_Hnd() = default;
+  explicit IfcBuildingStorey_Hnd(IfcInstance* i)
+      : IfcSpatialStructureElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 58;
+  static constexpr const char* kEntityName = EntityNameTexts[58];
+  IfcReal GetElevation() const;
+  void SetElevation(const IfcReal& value) const;
+};
+struct IfcSite_Hnd : IfcSpatialStructureElement_Hnd {
+  IfcSite_Hnd() = default;
+  explicit IfcSite_Hnd(IfcInstance* i) : IfcSpatialStructureElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 489;
+  static constexpr const char* kEntityName = EntityNameTexts[489];
+  IfcCompoundPlaneAngleMeasure GetRefLatitude() const;
+  void SetRefLatitude(const IfcCompoundPlaneAngleMeasure& value) const;
+  IfcCompoundPlaneAngleMeasure GetRefLongitude() const;
+  void SetRefLongitude(const IfcCompoundPlaneAngleMeasure& value) const;
+  IfcReal GetRefElevation() const;
+  IfcString GetLandTitleNumber() const;
+  IfcPostalAddress_Hnd GetSiteAddress() const;
+};
+struct IfcSpace_Hnd : IfcSpatialStructureElement_Hnd {
+  IfcSpace_Hnd() = default;
+  explicit IfcSpace_Hnd(IfcInstance* i) : IfcSpatialStructureElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 497;
+  static constexpr const char* kEntityName = EntityNameTexts[497];
+  IfcInternalOrExternalEnum GetInteriorOrExteriorSpace() const;
+  void SetInteriorOrExteriorSpace(const IfcInternalOrExternalEnum& value) const;
+  IfcReal GetElevationWithFlooring() const;
+  void SetElevationWithFlooring(const IfcReal& value) const;
+};
+struct IfcStructuralAction_Hnd
+      : IfcStructuralActivity_Hnd {
+  IfcStructuralAction_Hnd() = default;
+  explicit IfcStructuralAction_Hnd(IfcInstance* i)
+      : IfcStructuralActivity_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 506;
+  static constexpr const char* kEntityName = EntityNameTexts[506];
+};
+struct IfcStructuralReaction_Hnd
+      : IfcStructuralActivity_Hnd {
+  IfcStructuralReaction_Hnd() = default;
+  explicit IfcStructuralReaction_Hnd(IfcInstance* i)
+      : IfcStructuralActivity_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 534;
+  static constexpr const char* kEntityName = EntityNameTexts[534];
+};
+struct IfcStructuralConnection_Hnd
+      : IfcStructuralItem_Hnd {
+  IfcStructuralConnection_Hnd() = default;
+  explicit IfcStructuralConnection_Hnd(IfcInstance* i)
+      : IfcStructuralItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 509;
+  static constexpr const char* kEntityName = EntityNameTexts[509];
+};
+struct IfcStructuralMember_Hnd : IfcStructuralItem_Hnd {
+  IfcStructuralMember_Hnd() = default;
+  explicit IfcStructuralMember_Hnd(IfcInstance* i) : IfcStructuralItem_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 527;
+  static constexpr const char* kEntityName = EntityNameTexts[527];
+};
+struct IfcConstructionEquipmentResource_Hnd
+      : IfcConstructionResource_Hnd {
+  IfcConstructionEquipmentResource_Hnd() = default;
+  explicit IfcConstructionEquipmentResource_Hnd(IfcInstance* i)
+      : IfcConstructionResource_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 103;
+  static constexpr const char* kEntityName = EntityNameTexts[103];
+};
+struct IfcConstructionMaterialResource_Hnd
+      : IfcConstructionResource_Hnd {
+  IfcConstructionMaterialResource_Hnd() = default;
+  explicit IfcConstructionMaterialResource_Hnd(IfcInstance* i)
+      : IfcConstructionResource_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 104;
+  static constexpr const char* kEntityName = EntityNameTexts[104];
+};
+struct IfcConstructionProductResource_Hnd
+      : IfcConstructionResource_Hnd {
+  IfcConstructionProductResource_Hnd() = default;
+  explicit IfcConstructionProductResource_Hnd(IfcInstance* i)
+      : IfcConstructionResource_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 105;
+  static constexpr const char* kEntityName = EntityNameTexts[105];
+};
+struct IfcCrewResource_Hnd : IfcConstructionResource_Hnd {
+  IfcCrewResource_Hnd() = default;
+  explicit IfcCrewResource_Hnd(IfcInstance* i) : IfcConstructionResource_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 121;
+  static constexpr const char* kEntityName = EntityNameTexts[121];
+};
+struct IfcLaborResource_Hnd : IfcConstructionResource_Hnd {
+  IfcLaborResource_Hnd() = default;
+  explicit IfcLaborResource_Hnd(IfcInstance* i) : IfcConstructionResource_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 275;
+  static constexpr const char* kEntityName = EntityNameTexts[275];
+};
+struct IfcSubContractResource_Hnd
+      : IfcConstructionResource_Hnd {
+  IfcSubContractResource_Hnd() = default;
+  explicit IfcSubContractResource_Hnd(IfcInstance* i)
+      : IfcConstructionResource_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 543;
+  static constexpr const char* kEntityName = EntityNameTexts[543];
+};
+struct IfcElectricalBaseProperties_Hnd
+      : IfcEnergyProperties_Hnd {
+  IfcElectricalBaseProperties_Hnd() = default;
+  explicit IfcElectricalBaseProperties_Hnd(IfcInstance* i)
+      : IfcEnergyProperties_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 176;
+  static constexpr const char* kEntityName = EntityNameTexts[176];
+};
+struct IfcDoorStyle_Hnd : IfcTypeProduct_Hnd {
+  IfcDoorStyle_Hnd() = default;
+  explicit IfcDoorStyle_Hnd(IfcInstance* i) : IfcTypeProduct_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 163;
+  static constexpr const char* kEntityName = EntityNameTexts[163];
+  IfcDoorStyleOperationEnum GetOperationType() const;
+  IfcDoorStyleConstructionEnum GetConstructionType() const;
+  IfcBool GetParameterTakesPrecedence() const;
+};
+struct IfcElementType_Hnd : IfcTypeProduct_Hnd {
+  IfcElementType_Hnd() = default;
+  explicit IfcElementType_Hnd(IfcInstance* i) : IfcTypeProduct_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 192;
+  static constexpr const char* kEntityName = EntityNameTexts[192];
+};
+struct IfcWindowStyle_Hnd : IfcTypeProduct_Hnd {
+  IfcWindowStyle_Hnd() = default;
+  explicit IfcWindowStyle_Hnd(IfcInstance* i) : IfcTypeProduct_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 617;
+  static constexpr const char* kEntityName = EntityNameTexts[617];
+  IfcWindowStyleConstructionEnum GetConstructionType() const;
+  IfcWindowStyleOperationEnum GetOperationType() const;
+  IfcBool GetParameterTakesPrecedence() const;
+};
+struct IfcRelOccupiesSpaces_Hnd
+      : IfcRelAssignsToActor_Hnd {
+  IfcRelOccupiesSpaces_Hnd() = default;
+  explicit IfcRelOccupiesSpaces_Hnd(IfcInstance* i)
+      : IfcRelAssignsToActor_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 458;
+  static constexpr const char* kEntityName = EntityNameTexts[458];
+};
+struct IfcRelAssignsTasks_Hnd
+      : IfcRelAssignsToControl_Hnd {
+  IfcRelAssignsTasks_Hnd() = default;
+  explicit IfcRelAssignsTasks_Hnd(IfcInstance* i)
+      : IfcRelAssignsToControl_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 421;
+  static constexpr const char* kEntityName = EntityNameTexts[421];
+};
+struct IfcRelAssignsToProjectOrder_Hnd
+      : IfcRelAssignsToControl_Hnd {
+  IfcRelAssignsToProjectOrder_Hnd() = default;
+  explicit IfcRelAssignsToProjectOrder_Hnd(IfcInstance* i)
+      : IfcRelAssignsToControl_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 427;
+  static constexpr const char* kEntityName = EntityNameTexts[427];
+};
+struct IfcRelSchedulesCostItems_Hnd
+      : IfcRelAssignsToControl_Hnd {
+  IfcRelSchedulesCostItems_Hnd() = default;
+  explicit IfcRelSchedulesCostItems_Hnd(IfcInstance* i)
+      : IfcRelAssignsToControl_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 461;
+  static constexpr const char* kEntityName = EntityNameTexts[461];
+};
+struct IfcRelConnectsPathElements_Hnd
+      : IfcRelConnectsElements_Hnd {
+  IfcRelConnectsPathElements_Hnd() = default;
+  explicit IfcRelConnectsPathElements_Hnd(IfcInstance* i)
+      : IfcRelConnectsElements_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 442;
+  static constexpr const char* kEntityName = EntityNameTexts[442];
+  IfcConnectionTypeEnum GetRelatedConnectionType() const;
+  IfcConnectionTypeEnum GetRelatingConnectionType() const;
+};
+struct IfcRelConnectsWithRealizingElements_Hnd
+      : IfcRelConnectsElements_Hnd {
+  IfcRelConnectsWithRealizingElements_Hnd() = default;
+  explicit IfcRelConnectsWithRealizingElements_Hnd(IfcInstance* i)
+      : IfcRelConnectsElements_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 447;
+  static constexpr const char* kEntityName = EntityNameTexts[447];
+};
+struct IfcRelOverridesProperties_Hnd
+      : IfcRelDefinesByProperties_Hnd {
+  IfcRelOverridesProperties_Hnd() = default;
+  explicit IfcRelOverridesProperties_Hnd(IfcInstance* i)
+      : IfcRelDefinesByProperties_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 459;
+  static constexpr const char* kEntityName = EntityNameTexts[459];
+};
+struct IfcBezierCurve_Hnd : IfcBSplineCurve_Hnd {
+  IfcBezierCurve_Hnd() = default;
+  explicit IfcBezierCurve_Hnd(IfcInstance* i) : IfcBSplineCurve_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 37;
+  static constexpr const char* kEntityName = EntityNameTexts[37];
+};
+struct IfcD2CompositeCurve_Hnd : IfcCompositeCurve_Hnd {
+  IfcD2CompositeCurve_Hnd() = default;
+  explicit IfcD2CompositeCurve_Hnd(IfcInstance* i) : IfcCompositeCurve_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 0;
+  static constexpr const char* kEntityName = EntityNameTexts[0];
+};
+struct IfcDimensionCurveTerminator_Hnd
+      : IfcTerminatorSymbol_Hnd {
+  IfcDimensionCurveTerminator_Hnd() = default;
+  explicit IfcDimensionCurveTerminator_Hnd(IfcInstance* i)
+      : IfcTerminatorSymbol_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 143;
+  static constexpr const char* kEntityName = EntityNameTexts[143];
+};
+struct IfcBeam_Hnd : IfcBuildingElement_Hnd {
+  IfcBeam_Hnd() = default;
+  explicit IfcBeam_Hnd(IfcInstance* i) : IfcBuildingElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 34;
+  static constexpr const char* kEntityName = EntityNameTexts[34];
+};
+struct IfcBuildingElementComponent_Hnd
+      : IfcBuildingElement_Hnd {
+  IfcBuildingElementComponent_Hnd() = default;
+  explicit IfcBuildingElementComponent_Hnd(IfcInstance* i)
+      : IfcBuildingElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 53;
+  static constexpr const char* kEntityName = EntityNameTexts[53];
+};
+struct IfcBuildingElementProxy_Hnd
+      : IfcBuildingElement_Hnd {
+  IfcBuildingElementProxy_Hnd() = default;
+  explicit IfcBuildingElementProxy_Hnd(IfcInstance* i)
+      : IfcBuildingElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 56;
+  static constexpr const char* kEntityName = EntityNameTexts[56];
+};
+struct IfcColumn_Hnd : IfcBuildingElement_Hnd {
+  IfcColumn_Hnd() = default;
+  explicit IfcColumn_Hnd(IfcInstance* i) : IfcBuildingElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 84;
+  static constexpr const char* kEntityName = EntityNameTexts[84];
+};
+struct IfcCovering_Hnd : IfcBuildingElement_Hnd {
+  IfcCovering_Hnd() = default;
+  explicit IfcCovering_Hnd(IfcInstance* i) : IfcBuildingElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 117;
+  static constexpr const char* kEntityName = EntityNameTexts[117];
+  IfcCoveringTypeEnum GetPredefinedType() const;
+  void SetPredefinedType(const IfcCoveringTypeEnum& value) const;
+};
+struct IfcCurtainWall_Hnd : IfcBuildingElement_Hnd {
+  IfcCurtainWall_Hnd() = default;
+  explicit IfcCurtainWall_Hnd(IfcInstance* i) : IfcBuildingElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 125;
+  static constexpr const char* kEntityName = EntityNameTexts[125];
+};
+struct IfcDoor_Hnd : IfcBuildingElement_Hnd {
+  IfcDoor_Hnd() = default;
+  explicit IfcDoor_Hnd(IfcInstance* i) : IfcBuildingElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 160;
+  static constexpr const char* kEntityName = EntityNameTexts[160];
+  IfcReal GetOverallHeight() const;
+  void SetOverallHeight(const IfcReal& value) const;
+  IfcReal GetOverallWidth() const;
+  void SetOverallWidth(const IfcReal& value) const;
+};
+struct IfcFooting_Hnd : IfcBuildingElement_Hnd {
+  IfcFooting_Hnd() = default;
+  explicit IfcFooting_Hnd(IfcInstance* i) : IfcBuildingElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 247;
+  static constexpr const char* kEntityName = EntityNameTexts[247];
+};
+struct IfcPile_Hnd : IfcBuildingElement_Hnd {
+  IfcPile_Hnd() = default;
+  explicit IfcPile_Hnd(IfcInstance* i) : IfcBuildingElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 338;
+  static constexpr const char* kEntityName = EntityNameTexts[338];
+};
+struct IfcRailing_Hnd : IfcBuildingElement_Hnd {
+  IfcRailing_Hnd() = default;
+  explicit IfcRailing_Hnd(IfcInstance* i) : IfcBuildingElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 403;
+  static constexpr const char* kEntityName = EntityNameTexts[403];
+};
+struct IfcRamp_Hnd : IfcBuildingElement_Hnd {
+  IfcRamp_Hnd() = default;
+  explicit IfcRamp_Hnd(IfcInstance* i) : IfcBuildingElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 405;
+  static constexpr const char* kEntityName = EntityNameTexts[405];
+  IfcRampTypeEnum GetShapeType() const;
+  void SetShapeType(const IfcRampTypeEnum& value) const;
+};
+struct IfcRampFlight_Hnd : IfcBuildingElement_Hnd {
+  IfcRampFlight_Hnd() = default;
+  explicit IfcRampFlight_Hnd(IfcInstance* i) : IfcBuildingElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 406;
+  static constexpr const char* kEntityName = EntityNameTexts[406];
+};
+struct IfcRoof_Hnd : IfcBuildingElement_Hnd {
+  IfcRoof_Hnd() = default;
+  explicit IfcRoof_Hnd(IfcInstance* i) : IfcBuildingElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 473;
+  static constexpr const char* kEntityName = EntityNameTexts[473];
+};
+struct IfcSlab_Hnd : IfcBuildingElement_Hnd {
+  IfcSlab_Hnd() = default;
+  explicit IfcSlab_Hnd(IfcInstance* i) : IfcBuildingElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 491;
+  static constexpr const char* kEntityName = EntityNameTexts[491];
+  IfcSlabTypeEnum GetPredefinedType() const;
+  void SetPredefinedType(const IfcSlabTypeEnum& value) const;
+};
+struct IfcStair_Hnd : IfcBuildingElement_Hnd {
+  IfcStair_Hnd() = default;
+  explicit IfcStair_Hnd(IfcInstance* i) : IfcBuildingElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 503;
+  static constexpr const char* kEntityName = EntityNameTexts[503];
+  IfcStairTypeEnum GetShapeType() const;
+  void SetShapeType(const IfcStairTypeEnum& value) const;
+};
+struct IfcStairFlight_Hnd : IfcBuildingElement_Hnd {
+  IfcStairFlight_Hnd() = default;
+  explicit IfcStairFlight_Hnd(IfcInstance* i) : IfcBuildingElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 504;
+  static constexpr const char* kEntityName = EntityNameTexts[504];
+  IfcInt GetNumberOfRiser() const;
+  void SetNumberOfRiser(const IfcInt& value) const;
+  IfcInt GetNumberOfTreads() const;
+  void SetNumberOfTreads(const IfcInt& value) const;
+  IfcReal GetRiserHeight() const;
+  void SetRiserHeight(const IfcReal& value) const;
+  IfcReal GetTreadLength() const;
+  void SetTreadLength(const IfcReal& value) const;
+};
+struct IfcWall_Hnd : IfcBuildingElement_Hnd {
+  IfcWall_Hnd() = default;
+  explicit IfcWall_Hnd(IfcInstance* i) : IfcBuildingElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 609;
+  static constexpr const char* kEntityName = EntityNameTexts[609];
+};
+struct IfcWindow_Hnd : IfcBuildingElement_Hnd {
+  IfcWindow_Hnd() = default;
+  explicit IfcWindow_Hnd(IfcInstance* i) : IfcBuildingElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 614;
+  static constexpr const char* kEntityName = EntityNameTexts[614];
+  IfcReal GetOverallHeight() const;
+  void SetOverallHeight(const IfcReal& value) const;
+  IfcReal GetOverallWidth() const;
+  void SetOverallWidth(const IfcReal& value) const;
+};
+struct IfcDistributionControlElement_Hnd
+      : IfcDistributionElement_Hnd {
+  IfcDistributionControlElement_Hnd() = default;
+  explicit IfcDistributionControlElement_Hnd(IfcInstance* i)
+      : IfcDistributionElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 149;
+  static constexpr const char* kEntityName = EntityNameTexts[149];
+};
+struct IfcDistributionFlowElement_Hnd
+      : IfcDistributionElement_Hnd {
+  IfcDistributionFlowElement_Hnd() = default;
+  explicit IfcDistributionFlowElement_Hnd(IfcInstance* i)
+      : IfcDistributionElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 153;
+  static constexpr const char* kEntityName = EntityNameTexts[153];
+};
+struct IfcDiscreteAccessory_Hnd
+      : IfcElementComponent_Hnd {
+  IfcDiscreteAccessory_Hnd() = default;
+  explicit IfcDiscreteAccessory_Hnd(IfcInstance* i)
+      : IfcElementComponent_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 145;
+  static constexpr const char* kEntityName = EntityNameTexts[145];
+};
+struct IfcFastener_Hnd : IfcElementComponent_Hnd {
+  IfcFastener_Hnd() = default;
+  explicit IfcFastener_Hnd(IfcInstance* i) : IfcElementComponent_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 219;
+  static constexpr const char* kEntityName = EntityNameTexts[219];
+};
+struct IfcFeatureElementAddition_Hnd
+      : IfcFeatureElement_Hnd {
+  IfcFeatureElementAddition_Hnd() = default;
+  explicit IfcFeatureElementAddition_Hnd(IfcInstance* i)
+      : IfcFeatureElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 222;
+  static constexpr const char* kEntityName = EntityNameTexts[222];
+};
+struct IfcFeatureElementSubtraction_Hnd
+      : IfcFeatureElement_Hnd {
+  IfcFeatureElementSubtraction_Hnd() = default;
+  explicit IfcFeatureElementSubtraction_Hnd(IfcInstance* i)
+      : IfcFeatureElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 223;
+  static constexpr const char* kEntityName = EntityNameTexts[223];
+};
+struct IfcStructuralLinearAction_Hnd
+      : IfcStructuralAction_Hnd {
+  IfcStructuralLinearAction_Hnd() = default;
+  explicit IfcStructuralLinearAction_Hnd(IfcInstance* i)
+      : IfcStructuralAction_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 515;
+  static constexpr const char* kEntityName = EntityNameTexts[515];
+};
+struct IfcStructuralPlanarAction_Hnd
+      : IfcStructuralAction_Hnd {
+  IfcStructuralPlanarAction_Hnd() = default;
+  explicit IfcStructuralPlanarAction_Hnd(IfcInstance* i)
+      : IfcStructuralAction_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 528;
+  static constexpr const char* kEntityName = EntityNameTexts[528];
+};
+struct IfcStructuralPointAction_Hnd
+      : IfcStructuralAction_Hnd {
+  IfcStructuralPointAction_Hnd() = default;
+  explicit IfcStructuralPointAction_Hnd(IfcInstance* i)
+      : IfcStructuralAction_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 530;
+  static constexpr const char* kEntityName = EntityNameTexts[530];
+};
+struct IfcStructuralPointReaction_Hnd
+      : IfcStructuralReaction_Hnd {
+  IfcStructuralPointReaction_Hnd() = default;
+  explicit IfcStructuralPointReaction_Hnd(IfcInstance* i)
+      : IfcStructuralReaction_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 532;
+  static constexpr const char* kEntityName = EntityNameTexts[532];
+};
+struct IfcStructuralCurveConnection_Hnd
+      : IfcStructuralConnection_Hnd {
+  IfcStructuralCurveConnection_Hnd() = default;
+  explicit IfcStructuralCurveConnection_Hnd(IfcInstance* i)
+      : IfcStructuralConnection_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 511;
+  static constexpr const char* kEntityName = EntityNameTexts[511];
+};
+struct IfcStructuralPointConnection_Hnd
+      : IfcStructuralConnection_Hnd {
+  IfcStructuralPointConnection_Hnd() = default;
+  explicit IfcStructuralPointConnection_Hnd(IfcInstance* i)
+      : IfcStructuralConnection_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 531;
+  static constexpr const char* kEntityName = EntityNameTexts[531];
+};
+struct IfcStructuralSurfaceConnection_Hnd
+      : IfcStructuralConnection_Hnd {
+  IfcStructuralSurfaceConnection_Hnd() = default;
+  explicit IfcStructuralSurfaceConnection_Hnd(IfcInstance* i)
+      : IfcStructuralConnection_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 537;
+  static constexpr const char* kEntityName = EntityNameTexts[537];
+};
+struct IfcStructuralCurveMember_Hnd
+      : IfcStructuralMember_Hnd {
+  IfcStructuralCurveMember_Hnd() = default;
+  explicit IfcStructuralCurveMember_Hnd(IfcInstance* i)
+      : IfcStructuralMember_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 512;
+  static constexpr const char* kEntityName = EntityNameTexts[512];
+};
+struct IfcStructuralSurfaceMember_Hnd
+      : IfcStructuralMember_Hnd {
+  IfcStructuralSurfaceMember_Hnd() = default;
+  explicit IfcStructuralSurfaceMember_Hnd(IfcInstance* i)
+      : IfcStructuralMember_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 538;
+  static constexpr const char* kEntityName = EntityNameTexts[538];
+};
+struct IfcBuildingElementType_Hnd
+      : IfcElementType_Hnd {
+  IfcBuildingElementType_Hnd() = default;
+  explicit IfcBuildingElementType_Hnd(IfcInstance* i)
+      : IfcElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 57;
+  static constexpr const char* kEntityName = EntityNameTexts[57];
+};
+struct IfcDistributionElementType_Hnd
+      : IfcElementType_Hnd {
+  IfcDistributionElementType_Hnd() = default;
+  explicit IfcDistributionElementType_Hnd(IfcInstance* i)
+      : IfcElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 152;
+  static constexpr const char* kEntityName = EntityNameTexts[152];
+};
+struct IfcElementComponentType_Hnd
+      : IfcElementType_Hnd {
+  IfcElementComponentType_Hnd() = default;
+  explicit IfcElementComponentType_Hnd(IfcInstance* i)
+      : IfcElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 190;
+  static constexpr const char* kEntityName = EntityNameTexts[190];
+};
+struct IfcFurnishingElementType_Hnd
+      : IfcElementType_Hnd {
+  IfcFurnishingElementType_Hnd() = default;
+  explicit IfcFurnishingElementType_Hnd(IfcInstance* i)
+      : IfcElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 250;
+  static constexpr const char* kEntityName = EntityNameTexts[250];
+};
+struct IfcTransportElementType_Hnd
+      : IfcElementType_Hnd {
+  IfcTransportElementType_Hnd() = default;
+  explicit IfcTransportElementType_Hnd(IfcInstance* i)
+      : IfcElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 590;
+  static constexpr const char* kEntityName = EntityNameTexts[590];
+};
+struct IfcRationalBezierCurve_Hnd
+      : IfcBezierCurve_Hnd {
+  IfcRationalBezierCurve_Hnd() = default;
+  explicit IfcRationalBezierCurve_Hnd(IfcInstance* i)
+      : IfcBezierCurve_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 408;
+  static constexpr const char* kEntityName = EntityNameTexts[408];
+};
+struct IfcBuildingElementPart_Hnd
+      : IfcBuildingElementComponent_Hnd {
+  IfcBuildingElementPart_Hnd() = default;
+  explicit IfcBuildingElementPart_Hnd(IfcInstance* i)
+      : IfcBuildingElementComponent_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 55;
+  static constexpr const char* kEntityName = EntityNameTexts[55];
+};
+struct IfcPlate_Hnd : IfcBuildingElementComponent_Hnd {
+  IfcPlate_Hnd() = default;
+  explicit IfcPlate_Hnd(IfcInstance* i) : IfcBuildingElementComponent_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 346;
+  static constexpr const char* kEntityName = EntityNameTexts[346];
+};
+struct IfcReinforcingElement_Hnd
+      : IfcBuildingElementComponent_Hnd {
+  IfcReinforcingElement_Hnd() = default;
+  explicit IfcReinforcingElement_Hnd(IfcInstance* i)
+      : IfcBuildingElementComponent_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 417;
+  static constexpr const char* kEntityName = EntityNameTexts[417];
+};
+struct IfcWallStandardCase_Hnd : IfcWall_Hnd {
+  IfcWallStandardCase_Hnd() = default;
+  explicit IfcWallStandardCase_Hnd(IfcInstance* i) : IfcWall_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 610;
+  static constexpr const char* kEntityName = EntityNameTexts[610];
+};
+struct IfcDistributionChamberElement_Hnd
+      : IfcDistributionFlowElement_Hnd {
+  IfcDistributionChamberElement_Hnd() = default;
+  explicit IfcDistributionChamberElement_Hnd(IfcInstance* i)
+      : IfcDistributionFlowElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 147;
+  static constexpr const char* kEntityName = EntityNameTexts[147];
+};
+struct IfcEnergyConversionDevice_Hnd
+      : IfcDistributionFlowElement_Hnd {
+  IfcEnergyConversionDevice_Hnd() = default;
+  explicit IfcEnergyConversionDevice_Hnd(IfcInstance* i)
+      : IfcDistributionFlowElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 195;
+  static constexpr const char* kEntityName = EntityNameTexts[195];
+};
+struct IfcFlowController_Hnd
+      : IfcDistributionFlowElement_Hnd {
+  IfcFlowController_Hnd() = default;
+  explicit IfcFlowController_Hnd(IfcInstance* i)
+      : IfcDistributionFlowElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 230;
+  static constexpr const char* kEntityName = EntityNameTexts[230];
+};
+struct IfcFlowFitting_Hnd : IfcDistributionFlowElement_Hnd {
+  IfcFlowFitting_Hnd() = default;
+  explicit IfcFlowFitting_Hnd(IfcInstance* i) : IfcDistributionFlowElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 232;
+  static constexpr const char* kEntityName = EntityNameTexts[232];
+};
+struct IfcFlowMovingDevice_Hnd
+      : IfcDistributionFlowElement_Hnd {
+  IfcFlowMovingDevice_Hnd() = default;
+  explicit IfcFlowMovingDevice_Hnd(IfcInstance* i)
+      : IfcDistributionFlowElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 236;
+  static constexpr const char* kEntityName = EntityNameTexts[236];
+};
+struct IfcFlowSegment_Hnd : IfcDistributionFlowElement_Hnd {
+  IfcFlowSegment_Hnd() = default;
+  explicit IfcFlowSegment_Hnd(IfcInstance* i) : IfcDistributionFlowElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 238;
+  static constexpr const char* kEntityName = EntityNameTexts[238];
+};
+struct IfcFlowStorageDevice_Hnd
+      : IfcDistributionFlowElement_Hnd {
+  IfcFlowStorageDevice_Hnd() = default;
+  explicit IfcFlowStorageDevice_Hnd(IfcInstance* i)
+      : IfcDistributionFlowElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 240;
+  static constexpr const char* kEntityName = EntityNameTexts[240];
+};
+struct IfcFlowTerminal_Hnd : IfcDistributionFlowElement_Hnd {
+  IfcFlowTerminal_Hnd() = default;
+  explicit IfcFlowTerminal_Hnd(IfcInstance* i) : IfcDistributionFlowElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 242;
+  static constexpr const char* kEntityName = EntityNameTexts[242];
+};
+struct IfcFlowTreatmentDevice_Hnd
+      : IfcDistributionFlowElement_Hnd {
+  IfcFlowTreatmentDevice_Hnd() = default;
+  explicit IfcFlowTreatmentDevice_Hnd(IfcInstance* i)
+      : IfcDistributionFlowElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 244;
+  static constexpr const char* kEntityName = EntityNameTexts[244];
+};
+struct IfcMechanicalFastener_Hnd : IfcFastener_Hnd {
+  IfcMechanicalFastener_Hnd() = default;
+  explicit IfcMechanicalFastener_Hnd(IfcInstance* i) : IfcFastener_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 304;
+  static constexpr const char* kEntityName = EntityNameTexts[304];
+};
+struct IfcProjectionElement_Hnd
+      : IfcFeatureElementAddition_Hnd {
+  IfcProjectionElement_Hnd() = default;
+  explicit IfcProjectionElement_Hnd(IfcInstance* i)
+      : IfcFeatureElementAddition_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 377;
+  static constexpr const char* kEntityName = EntityNameTexts[377];
+};
+struct IfcEdgeFeature_Hnd : IfcFeatureElementSubtraction_Hnd {
+  IfcEdgeFeature_Hnd() = default;
+  explicit IfcEdgeFeature_Hnd(IfcInstance* i) : IfcFeatureElementSubtraction_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 174;
+  static constexpr const char* kEntityName = EntityNameTexts[174];
+};
+struct IfcOpeningElement_Hnd
+      : IfcFeatureElementSubtraction_Hnd {
+  IfcOpeningElement_Hnd() = default;
+  explicit IfcOpeningElement_Hnd(IfcInstance* i)
+      : IfcFeatureElementSubtraction_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 321;
+  static constexpr const char* kEntityName = EntityNameTexts[321];
+};
+struct IfcStructuralLinearActionVarying_Hnd
+      : IfcStructuralLinearAction_Hnd {
+  IfcStructuralLinearActionVarying_Hnd() = default;
+  explicit IfcStructuralLinearActionVarying_Hnd(IfcInstance* i)
+      : IfcStructuralLinearAction_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 516;
+  static constexpr const char* kEntityName = EntityNameTexts[516];
+};
+struct IfcStructuralPlanarActionVarying_Hnd
+      : IfcStructuralPlanarAction_Hnd {
+  IfcStructuralPlanarActionVarying_Hnd() = default;
+  explicit IfcStructuralPlanarActionVarying_Hnd(IfcInstance* i)
+      : IfcStructuralPlanarAction_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 529;
+  static constexpr const char* kEntityName = EntityNameTexts[529];
+};
+struct IfcStructuralCurveMemberVarying_Hnd
+      : IfcStructuralCurveMember_Hnd {
+  IfcStructuralCurveMemberVarying_Hnd() = default;
+  explicit IfcStructuralCurveMemberVarying_Hnd(IfcInstance* i)
+      : IfcStructuralCurveMember_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 513;
+  static constexpr const char* kEntityName = EntityNameTexts[513];
+};
+struct IfcStructuralSurfaceMemberVarying_Hnd
+      : IfcStructuralSurfaceMember_Hnd {
+  IfcStructuralSurfaceMemberVarying_Hnd() = default;
+  explicit IfcStructuralSurfaceMemberVarying_Hnd(IfcInstance* i)
+      : IfcStructuralSurfaceMember_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 539;
+  static constexpr const char* kEntityName = EntityNameTexts[539];
+};
+struct IfcBeamAndColumnType_Hnd
+      : IfcBuildingElementType_Hnd {
+  IfcBeamAndColumnType_Hnd() = default;
+  explicit IfcBeamAndColumnType_Hnd(IfcInstance* i)
+      : IfcBuildingElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 35;
+  static constexpr const char* kEntityName = EntityNameTexts[35];
+};
+struct IfcBuildingElementComponentType_Hnd
+      : IfcBuildingElementType_Hnd {
+  IfcBuildingElementComponentType_Hnd() = default;
+  explicit IfcBuildingElementComponentType_Hnd(IfcInstance* i)
+      : IfcBuildingElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 54;
+  static constexpr const char* kEntityName = EntityNameTexts[54];
+};
+struct IfcCoveringType_Hnd : IfcBuildingElementType_Hnd {
+  IfcCoveringType_Hnd() = default;
+  explicit IfcCoveringType_Hnd(IfcInstance* i) : IfcBuildingElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 118;
+  static constexpr const char* kEntityName = EntityNameTexts[118];
+};
+struct IfcRailingType_Hnd : IfcBuildingElementType_Hnd {
+  IfcRailingType_Hnd() = default;
+  explicit IfcRailingType_Hnd(IfcInstance* i) : IfcBuildingElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 404;
+  static constexpr const char* kEntityName = EntityNameTexts[404];
+};
+struct IfcRampFlightType_Hnd : IfcBuildingElementType_Hnd {
+  IfcRampFlightType_Hnd() = default;
+  explicit IfcRampFlightType_Hnd(IfcInstance* i) : IfcBuildingElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 407;
+  static constexpr const char* kEntityName = EntityNameTexts[407];
+};
+struct IfcSlabType_Hnd : IfcBuildingElementType_Hnd {
+  IfcSlabType_Hnd() = default;
+  explicit IfcSlabType_Hnd(IfcInstance* i) : IfcBuildingElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 492;
+  static constexpr const char* kEntityName = EntityNameTexts[492];
+};
+struct IfcStairFlightType_Hnd
+      : IfcBuildingElementType_Hnd {
+  IfcStairFlightType_Hnd() = default;
+  explicit IfcStairFlightType_Hnd(IfcInstance* i)
+      : IfcBuildingElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 505;
+  static constexpr const char* kEntityName = EntityNameTexts[505];
+};
+struct IfcWallType_Hnd : IfcBuildingElementType_Hnd {
+  IfcWallType_Hnd() = default;
+  explicit IfcWallType_Hnd(IfcInstance* i) : IfcBuildingElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 611;
+  static constexpr const char* kEntityName = EntityNameTexts[611];
+};
+struct IfcDistributionControlElementType_Hnd
+      : IfcDistributionElementType_Hnd {
+  IfcDistributionControlElementType_Hnd() = default;
+  explicit IfcDistributionControlElementType_Hnd(IfcInstance* i)
+      : IfcDistributionElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 150;
+  static constexpr const char* kEntityName = EntityNameTexts[150];
+};
+struct IfcDistributionFlowElementType_Hnd
+      : IfcDistributionElementType_Hnd {
+  IfcDistributionFlowElementType_Hnd() = default;
+  explicit IfcDistributionFlowElementType_Hnd(IfcInstance* i)
+      : IfcDistributionElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 154;
+  static constexpr const char* kEntityName = EntityNameTexts[154];
+};
+struct IfcDiscreteAccessoryType_Hnd
+      : IfcElementComponentType_Hnd {
+  IfcDiscreteAccessoryType_Hnd() = default;
+  explicit IfcDiscreteAccessoryType_Hnd(IfcInstance* i)
+      : IfcElementComponentType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 146;
+  static constexpr const char* kEntityName = EntityNameTexts[146];
+};
+struct IfcFastenerType_Hnd : IfcElementComponentType_Hnd {
+  IfcFastenerType_Hnd() = default;
+  explicit IfcFastenerType_Hnd(IfcInstance* i) : IfcElementComponentType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 220;
+  static constexpr const char* kEntityName = EntityNameTexts[220];
+};
+struct IfcFurnitureType_Hnd : IfcFurnishingElementType_Hnd {
+  IfcFurnitureType_Hnd() = default;
+  explicit IfcFurnitureType_Hnd(IfcInstance* i) : IfcFurnishingElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 252;
+  static constexpr const char* kEntityName = EntityNameTexts[252];
+};
+struct IfcSystemFurnitureElementType_Hnd
+      : IfcFurnishingElementType_Hnd {
+  IfcSystemFurnitureElementType_Hnd() = default;
+  explicit IfcSystemFurnitureElementType_Hnd(IfcInstance* i)
+      : IfcFurnishingElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 562;
+  static constexpr const char* kEntityName = EntityNameTexts[562];
+};
+struct IfcReinforcingBar_Hnd : IfcReinforcingElement_Hnd {
+  IfcReinforcingBar_Hnd() = default;
+  explicit IfcReinforcingBar_Hnd(IfcInstance* i) : IfcReinforcingElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 416;
+  static constexpr const char* kEntityName = EntityNameTexts[416];
+};
+struct IfcReinforcingMesh_Hnd
+      : IfcReinforcingElement_Hnd {
+  IfcReinforcingMesh_Hnd() = default;
+  explicit IfcReinforcingMesh_Hnd(IfcInstance* i)
+      : IfcReinforcingElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 418;
+  static constexpr const char* kEntityName = EntityNameTexts[418];
+};
+struct IfcTendon_Hnd : IfcReinforcingElement_Hnd {
+  IfcTendon_Hnd() = default;
+  explicit IfcTendon_Hnd(IfcInstance* i) : IfcReinforcingElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 568;
+  static constexpr const char* kEntityName = EntityNameTexts[568];
+};
+struct IfcTendonAnchor_Hnd : IfcReinforcingElement_Hnd {
+  IfcTendonAnchor_Hnd() = default;
+  explicit IfcTendonAnchor_Hnd(IfcInstance* i) : IfcReinforcingElement_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 569;
+  static constexpr const char* kEntityName = EntityNameTexts[569];
+};
+struct IfcElectricDistributionPoint_Hnd
+      : IfcFlowController_Hnd {
+  IfcElectricDistributionPoint_Hnd() = default;
+  explicit IfcElectricDistributionPoint_Hnd(IfcInstance* i)
+      : IfcFlowController_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 180;
+  static constexpr const char* kEntityName = EntityNameTexts[180];
+};
+struct IfcChamferEdgeFeature_Hnd : IfcEdgeFeature_Hnd {
+  IfcChamferEdgeFeature_Hnd() = default;
+  explicit IfcChamferEdgeFeature_Hnd(IfcInstance* i) : IfcEdgeFeature_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 69;
+  static constexpr const char* kEntityName = EntityNameTexts[69];
+};
+struct IfcRoundedEdgeFeature_Hnd : IfcEdgeFeature_Hnd {
+  IfcRoundedEdgeFeature_Hnd() = default;
+  explicit IfcRoundedEdgeFeature_Hnd(IfcInstance* i) : IfcEdgeFeature_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 475;
+  static constexpr const char* kEntityName = EntityNameTexts[475];
+};
+struct IfcBeamType_Hnd : IfcBeamAndColumnType_Hnd {
+  IfcBeamType_Hnd() = default;
+  explicit IfcBeamType_Hnd(IfcInstance* i) : IfcBeamAndColumnType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 36;
+  static constexpr const char* kEntityName = EntityNameTexts[36];
+};
+struct IfcColumnType_Hnd : IfcBeamAndColumnType_Hnd {
+  IfcColumnType_Hnd() = default;
+  explicit IfcColumnType_Hnd(IfcInstance* i) : IfcBeamAndColumnType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 85;
+  static constexpr const char* kEntityName = EntityNameTexts[85];
+};
+struct IfcMemberType_Hnd : IfcBeamAndColumnType_Hnd {
+  IfcMemberType_Hnd() = default;
+  explicit IfcMemberType_Hnd(IfcInstance* i) : IfcBeamAndColumnType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 308;
+  static constexpr const char* kEntityName = EntityNameTexts[308];
+};
+struct IfcPlateType_Hnd : IfcBuildingElementComponentType_Hnd {
+  IfcPlateType_Hnd() = default;
+  explicit IfcPlateType_Hnd(IfcInstance* i) : IfcBuildingElementComponentType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 347;
+  static constexpr const char* kEntityName = EntityNameTexts[347];
+};
+struct IfcActuatorType_Hnd
+      : IfcDistributionControlElementType_Hnd {
+  IfcActuatorType_Hnd() = default;
+  explicit IfcActuatorType_Hnd(IfcInstance* i)
+      : IfcDistributionControlElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 4;
+  static constexpr const char* kEntityName = EntityNameTexts[4];
+};
+struct IfcAlarmType_Hnd
+      : IfcDistributionControlElementType_Hnd {
+  IfcAlarmType_Hnd() = default;
+  explicit IfcAlarmType_Hnd(IfcInstance* i)
+      : IfcDistributionControlElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 9;
+  static constexpr const char* kEntityName = EntityNameTexts[9];
+};
+struct IfcControllerType_Hnd
+      : IfcDistributionControlElementType_Hnd {
+  IfcControllerType_Hnd() = default;
+  explicit IfcControllerType_Hnd(IfcInstance* i)
+      : IfcDistributionControlElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 109;
+  static constexpr const char* kEntityName = EntityNameTexts[109];
+};
+struct IfcFlowInstrumentType_Hnd
+      : IfcDistributionControlElementType_Hnd {
+  IfcFlowInstrumentType_Hnd() = default;
+  explicit IfcFlowInstrumentType_Hnd(IfcInstance* i)
+      : IfcDistributionControlElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 234;
+  static constexpr const char* kEntityName = EntityNameTexts[234];
+};
+struct IfcSensorType_Hnd
+      : IfcDistributionControlElementType_Hnd {
+  IfcSensorType_Hnd() = default;
+  explicit IfcSensorType_Hnd(IfcInstance* i)
+      : IfcDistributionControlElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 482;
+  static constexpr const char* kEntityName = EntityNameTexts[482];
+};
+struct IfcDistributionChamberElementType_Hnd
+      : IfcDistributionFlowElementType_Hnd {
+  IfcDistributionChamberElementType_Hnd() = default;
+  explicit IfcDistributionChamberElementType_Hnd(IfcInstance* i)
+      : IfcDistributionFlowElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 148;
+  static constexpr const char* kEntityName = EntityNameTexts[148];
+};
+struct IfcEnergyConversionDeviceType_Hnd
+      : IfcDistributionFlowElementType_Hnd {
+  IfcEnergyConversionDeviceType_Hnd() = default;
+  explicit IfcEnergyConversionDeviceType_Hnd(IfcInstance* i)
+      : IfcDistributionFlowElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 196;
+  static constexpr const char* kEntityName = EntityNameTexts[196];
+};
+struct IfcFlowControllerType_Hnd
+      : IfcDistributionFlowElementType_Hnd {
+  IfcFlowControllerType_Hnd() = default;
+  explicit IfcFlowControllerType_Hnd(IfcInstance* i)
+      : IfcDistributionFlowElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 231;
+  static constexpr const char* kEntityName = EntityNameTexts[231];
+};
+struct IfcFlowFittingType_Hnd
+      : IfcDistributionFlowElementType_Hnd {
+  IfcFlowFittingType_Hnd() = default;
+  explicit IfcFlowFittingType_Hnd(IfcInstance* i)
+      : IfcDistributionFlowElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 233;
+  static constexpr const char* kEntityName = EntityNameTexts[233];
+};
+struct IfcFlowMovingDeviceType_Hnd
+      : IfcDistributionFlowElementType_Hnd {
+  IfcFlowMovingDeviceType_Hnd() = default;
+  explicit IfcFlowMovingDeviceType_Hnd(IfcInstance* i)
+      : IfcDistributionFlowElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 237;
+  static constexpr const char* kEntityName = EntityNameTexts[237];
+};
+struct IfcFlowSegmentType_Hnd
+      : IfcDistributionFlowElementType_Hnd {
+  IfcFlowSegmentType_Hnd() = default;
+  explicit IfcFlowSegmentType_Hnd(IfcInstance* i)
+      : IfcDistributionFlowElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 239;
+  static constexpr const char* kEntityName = EntityNameTexts[239];
+};
+struct IfcFlowStorageDeviceType_Hnd
+      : IfcDistributionFlowElementType_Hnd {
+  IfcFlowStorageDeviceType_Hnd() = default;
+  explicit IfcFlowStorageDeviceType_Hnd(IfcInstance* i)
+      : IfcDistributionFlowElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 241;
+  static constexpr const char* kEntityName = EntityNameTexts[241];
+};
+struct IfcFlowTerminalType_Hnd
+      : IfcDistributionFlowElementType_Hnd {
+  IfcFlowTerminalType_Hnd() = default;
+  explicit IfcFlowTerminalType_Hnd(IfcInstance* i)
+      : IfcDistributionFlowElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 243;
+  static constexpr const char* kEntityName = EntityNameTexts[243];
+};
+struct IfcFlowTreatmentDeviceType_Hnd
+      : IfcDistributionFlowElementType_Hnd {
+  IfcFlowTreatmentDeviceType_Hnd() = default;
+  explicit IfcFlowTreatmentDeviceType_Hnd(IfcInstance* i)
+      : IfcDistributionFlowElementType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 245;
+  static constexpr const char* kEntityName = EntityNameTexts[245];
+};
+struct IfcVibrationIsolatorType_Hnd
+      : IfcDiscreteAccessoryType_Hnd {
+  IfcVibrationIsolatorType_Hnd() = default;
+  explicit IfcVibrationIsolatorType_Hnd(IfcInstance* i)
+      : IfcDiscreteAccessoryType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 607;
+  static constexpr const char* kEntityName = EntityNameTexts[607];
+};
+struct IfcMechanicalFastenerType_Hnd
+      : IfcFastenerType_Hnd {
+  IfcMechanicalFastenerType_Hnd() = default;
+  explicit IfcMechanicalFastenerType_Hnd(IfcInstance* i)
+      : IfcFastenerType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 305;
+  static constexpr const char* kEntityName = EntityNameTexts[305];
+};
+struct IfcAirToAirHeatRecoveryType_Hnd
+      : IfcEnergyConversionDeviceType_Hnd {
+  IfcAirToAirHeatRecoveryType_Hnd() = default;
+  explicit IfcAirToAirHeatRecoveryType_Hnd(IfcInstance* i)
+      : IfcEnergyConversionDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 8;
+  static constexpr const char* kEntityName = EntityNameTexts[8];
+};
+struct IfcBoilerType_Hnd : IfcEnergyConversionDeviceType_Hnd {
+  IfcBoilerType_Hnd() = default;
+  explicit IfcBoilerType_Hnd(IfcInstance* i) : IfcEnergyConversionDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 38;
+  static constexpr const char* kEntityName = EntityNameTexts[38];
+};
+struct IfcChillerType_Hnd
+      : IfcEnergyConversionDeviceType_Hnd {
+  IfcChillerType_Hnd() = default;
+  explicit IfcChillerType_Hnd(IfcInstance* i)
+      : IfcEnergyConversionDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 70;
+  static constexpr const char* kEntityName = EntityNameTexts[70];
+};
+struct IfcCoilType_Hnd : IfcEnergyConversionDeviceType_Hnd {
+  IfcCoilType_Hnd() = default;
+  explicit IfcCoilType_Hnd(IfcInstance* i) : IfcEnergyConversionDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 81;
+  static constexpr const char* kEntityName = EntityNameTexts[81];
+};
+struct IfcCondenserType_Hnd
+      : IfcEnergyConversionDeviceType_Hnd {
+  IfcCondenserType_Hnd() = default;
+  explicit IfcCondenserType_Hnd(IfcInstance* i)
+      : IfcEnergyConversionDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 91;
+  static constexpr const char* kEntityName = EntityNameTexts[91];
+};
+struct IfcCooledBeamType_Hnd
+      : IfcEnergyConversionDeviceType_Hnd {
+  IfcCooledBeamType_Hnd() = default;
+  explicit IfcCooledBeamType_Hnd(IfcInstance* i)
+      : IfcEnergyConversionDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 111;
+  static constexpr const char* kEntityName = EntityNameTexts[111];
+};
+struct IfcCoolingTowerType_Hnd
+      : IfcEnergyConversionDeviceType_Hnd {
+  IfcCoolingTowerType_Hnd() = default;
+  explicit IfcCoolingTowerType_Hnd(IfcInstance* i)
+      : IfcEnergyConversionDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 112;
+  static constexpr const char* kEntityName = EntityNameTexts[112];
+};
+struct IfcElectricGeneratorType_Hnd
+      : IfcEnergyConversionDeviceType_Hnd {
+  IfcElectricGeneratorType_Hnd() = default;
+  explicit IfcElectricGeneratorType_Hnd(IfcInstance* i)
+      : IfcEnergyConversionDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 182;
+  static constexpr const char* kEntityName = EntityNameTexts[182];
+};
+struct IfcElectricMotorType_Hnd
+      : IfcEnergyConversionDeviceType_Hnd {
+  IfcElectricMotorType_Hnd() = default;
+  explicit IfcElectricMotorType_Hnd(IfcInstance* i)
+      : IfcEnergyConversionDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 184;
+  static constexpr const char* kEntityName = EntityNameTexts[184];
+};
+struct IfcEvaporativeCoolerType_Hnd
+      : IfcEnergyConversionDeviceType_Hnd {
+  IfcEvaporativeCoolerType_Hnd() = default;
+  explicit IfcEvaporativeCoolerType_Hnd(IfcInstance* i)
+      : IfcEnergyConversionDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 201;
+  static constexpr const char* kEntityName = EntityNameTexts[201];
+};
+struct IfcEvaporatorType_Hnd
+      : IfcEnergyConversionDeviceType_Hnd {
+  IfcEvaporatorType_Hnd() = default;
+  explicit IfcEvaporatorType_Hnd(IfcInstance* i)
+      : IfcEnergyConversionDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 202;
+  static constexpr const char* kEntityName = EntityNameTexts[202];
+};
+struct IfcHeatExchangerType_Hnd
+      : IfcEnergyConversionDeviceType_Hnd {
+  IfcHeatExchangerType_Hnd() = default;
+  explicit IfcHeatExchangerType_Hnd(IfcInstance* i)
+      : IfcEnergyConversionDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 266;
+  static constexpr const char* kEntityName = EntityNameTexts[266];
+};
+struct IfcHumidifierType_Hnd
+      : IfcEnergyConversionDeviceType_Hnd {
+  IfcHumidifierType_Hnd() = default;
+  explicit IfcHumidifierType_Hnd(IfcInstance* i)
+      : IfcEnergyConversionDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 267;
+  static constexpr const char* kEntityName = EntityNameTexts[267];
+};
+struct IfcMotorConnectionType_Hnd
+      : IfcEnergyConversionDeviceType_Hnd {
+  IfcMotorConnectionType_Hnd() = default;
+  explicit IfcMotorConnectionType_Hnd(IfcInstance* i)
+      : IfcEnergyConversionDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 311;
+  static constexpr const char* kEntityName = EntityNameTexts[311];
+};
+struct IfcSpaceHeaterType_Hnd
+      : IfcEnergyConversionDeviceType_Hnd {
+  IfcSpaceHeaterType_Hnd() = default;
+  explicit IfcSpaceHeaterType_Hnd(IfcInstance* i)
+      : IfcEnergyConversionDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 498;
+  static constexpr const char* kEntityName = EntityNameTexts[498];
+};
+struct IfcTransformerType_Hnd
+      : IfcEnergyConversionDeviceType_Hnd {
+  IfcTransformerType_Hnd() = default;
+  explicit IfcTransformerType_Hnd(IfcInstance* i)
+      : IfcEnergyConversionDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 588;
+  static constexpr const char* kEntityName = EntityNameTexts[588];
+};
+struct IfcTubeBundleType_Hnd
+      : IfcEnergyConversionDeviceType_Hnd {
+  IfcTubeBundleType_Hnd() = default;
+  explicit IfcTubeBundleType_Hnd(IfcInstance* i)
+      : IfcEnergyConversionDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 594;
+  static constexpr const char* kEntityName = EntityNameTexts[594];
+};
+struct IfcUnitaryEquipmentType_Hnd
+      : IfcEnergyConversionDeviceType_Hnd {
+  IfcUnitaryEquipmentType_Hnd() = default;
+  explicit IfcUnitaryEquipmentType_Hnd(IfcInstance* i)
+      : IfcEnergyConversionDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 598;
+  static constexpr const char* kEntityName = EntityNameTexts[598];
+};
+struct IfcAirTerminalBoxType_Hnd
+      : IfcFlowControllerType_Hnd {
+  IfcAirTerminalBoxType_Hnd() = default;
+  explicit IfcAirTerminalBoxType_Hnd(IfcInstance* i)
+      : IfcFlowControllerType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 6;
+  static constexpr const char* kEntityName = EntityNameTexts[6];
+};
+struct IfcDamperType_Hnd : IfcFlowControllerType_Hnd {
+  IfcDamperType_Hnd() = default;
+  explicit IfcDamperType_Hnd(IfcInstance* i) : IfcFlowControllerType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 132;
+  static constexpr const char* kEntityName = EntityNameTexts[132];
+};
+struct IfcElectricTimeControlType_Hnd
+      : IfcFlowControllerType_Hnd {
+  IfcElectricTimeControlType_Hnd() = default;
+  explicit IfcElectricTimeControlType_Hnd(IfcInstance* i)
+      : IfcFlowControllerType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 185;
+  static constexpr const char* kEntityName = EntityNameTexts[185];
+};
+struct IfcFlowMeterType_Hnd : IfcFlowControllerType_Hnd {
+  IfcFlowMeterType_Hnd() = default;
+  explicit IfcFlowMeterType_Hnd(IfcInstance* i) : IfcFlowControllerType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 235;
+  static constexpr const char* kEntityName = EntityNameTexts[235];
+};
+struct IfcProtectiveDeviceType_Hnd
+      : IfcFlowControllerType_Hnd {
+  IfcProtectiveDeviceType_Hnd() = default;
+  explicit IfcProtectiveDeviceType_Hnd(IfcInstance* i)
+      : IfcFlowControllerType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 393;
+  static constexpr const char* kEntityName = EntityNameTexts[393];
+};
+struct IfcSwitchingDeviceType_Hnd
+      : IfcFlowControllerType_Hnd {
+  IfcSwitchingDeviceType_Hnd() = default;
+  explicit IfcSwitchingDeviceType_Hnd(IfcInstance* i)
+      : IfcFlowControllerType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 559;
+  static constexpr const char* kEntityName = EntityNameTexts[559];
+};
+struct IfcValveType_Hnd : IfcFlowControllerType_Hnd {
+  IfcValveType_Hnd() = default;
+  explicit IfcValveType_Hnd(IfcInstance* i) : IfcFlowControllerType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 601;
+  static constexpr const char* kEntityName = EntityNameTexts[601];
+};
+struct IfcCableCarrierFittingType_Hnd
+      : IfcFlowFittingType_Hnd {
+  IfcCableCarrierFittingType_Hnd() = default;
+  explicit IfcCableCarrierFittingType_Hnd(IfcInstance* i)
+      : IfcFlowFittingType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 59;
+  static constexpr const char* kEntityName = EntityNameTexts[59];
+};
+struct IfcDuctFittingType_Hnd : IfcFlowFittingType_Hnd {
+  IfcDuctFittingType_Hnd() = default;
+  explicit IfcDuctFittingType_Hnd(IfcInstance* i) : IfcFlowFittingType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 169;
+  static constexpr const char* kEntityName = EntityNameTexts[169];
+};
+struct IfcJunctionBoxType_Hnd : IfcFlowFittingType_Hnd {
+  IfcJunctionBoxType_Hnd() = default;
+  explicit IfcJunctionBoxType_Hnd(IfcInstance* i) : IfcFlowFittingType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 274;
+  static constexpr const char* kEntityName = EntityNameTexts[274];
+};
+struct IfcPipeFittingType_Hnd : IfcFlowFittingType_Hnd {
+  IfcPipeFittingType_Hnd() = default;
+  explicit IfcPipeFittingType_Hnd(IfcInstance* i) : IfcFlowFittingType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 339;
+  static constexpr const char* kEntityName = EntityNameTexts[339];
+};
+struct IfcCompressorType_Hnd
+      : IfcFlowMovingDeviceType_Hnd {
+  IfcCompressorType_Hnd() = default;
+  explicit IfcCompressorType_Hnd(IfcInstance* i)
+      : IfcFlowMovingDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 90;
+  static constexpr const char* kEntityName = EntityNameTexts[90];
+};
+struct IfcFanType_Hnd : IfcFlowMovingDeviceType_Hnd {
+  IfcFanType_Hnd() = default;
+  explicit IfcFanType_Hnd(IfcInstance* i) : IfcFlowMovingDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 218;
+  static constexpr const char* kEntityName = EntityNameTexts[218];
+};
+struct IfcPumpType_Hnd : IfcFlowMovingDeviceType_Hnd {
+  IfcPumpType_Hnd() = default;
+  explicit IfcPumpType_Hnd(IfcInstance* i) : IfcFlowMovingDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 395;
+  static constexpr const char* kEntityName = EntityNameTexts[395];
+};
+struct IfcCableCarrierSegmentType_Hnd
+      : IfcFlowSegmentType_Hnd {
+  IfcCableCarrierSegmentType_Hnd() = default;
+  explicit IfcCableCarrierSegmentType_Hnd(IfcInstance* i)
+      : IfcFlowSegmentType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 60;
+  static constexpr const char* kEntityName = EntityNameTexts[60];
+};
+struct IfcCableSegmentType_Hnd : IfcFlowSegmentType_Hnd {
+  IfcCableSegmentType_Hnd() = default;
+  explicit IfcCableSegmentType_Hnd(IfcInstance* i) : IfcFlowSegmentType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 61;
+  static constexpr const char* kEntityName = EntityNameTexts[61];
+};
+struct IfcDuctSegmentType_Hnd : IfcFlowSegmentType_Hnd {
+  IfcDuctSegmentType_Hnd() = default;
+  explicit IfcDuctSegmentType_Hnd(IfcInstance* i) : IfcFlowSegmentType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 170;
+  static constexpr const char* kEntityName = EntityNameTexts[170];
+};
+struct IfcPipeSegmentType_Hnd : IfcFlowSegmentType_Hnd {
+  IfcPipeSegmentType_Hnd() = default;
+  explicit IfcPipeSegmentType_Hnd(IfcInstance* i) : IfcFlowSegmentType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 340;
+  static constexpr const char* kEntityName = EntityNameTexts[340];
+};
+struct IfcElectricFlowStorageDeviceType_Hnd
+      : IfcFlowStorageDeviceType_Hnd {
+  IfcElectricFlowStorageDeviceType_Hnd() = default;
+  explicit IfcElectricFlowStorageDeviceType_Hnd(IfcInstance* i)
+      : IfcFlowStorageDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 181;
+  static constexpr const char* kEntityName = EntityNameTexts[181];
+};
+struct IfcTankType_Hnd : IfcFlowStorageDeviceType_Hnd {
+  IfcTankType_Hnd() = default;
+  explicit IfcTankType_Hnd(IfcInstance* i) : IfcFlowStorageDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 565;
+  static constexpr const char* kEntityName = EntityNameTexts[565];
+};
+struct IfcAirTerminalType_Hnd : IfcFlowTerminalType_Hnd {
+  IfcAirTerminalType_Hnd() = default;
+  explicit IfcAirTerminalType_Hnd(IfcInstance* i) : IfcFlowTerminalType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 7;
+  static constexpr const char* kEntityName = EntityNameTexts[7];
+};
+struct IfcElectricApplianceType_Hnd
+      : IfcFlowTerminalType_Hnd {
+  IfcElectricApplianceType_Hnd() = default;
+  explicit IfcElectricApplianceType_Hnd(IfcInstance* i)
+      : IfcFlowTerminalType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 179;
+  static constexpr const char* kEntityName = EntityNameTexts[179];
+};
+struct IfcElectricHeaterType_Hnd
+      : IfcFlowTerminalType_Hnd {
+  IfcElectricHeaterType_Hnd() = default;
+  explicit IfcElectricHeaterType_Hnd(IfcInstance* i)
+      : IfcFlowTerminalType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 183;
+  static constexpr const char* kEntityName = EntityNameTexts[183];
+};
+struct IfcFireSuppressionTerminalType_Hnd
+      : IfcFlowTerminalType_Hnd {
+  IfcFireSuppressionTerminalType_Hnd() = default;
+  explicit IfcFireSuppressionTerminalType_Hnd(IfcInstance* i)
+      : IfcFlowTerminalType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 229;
+  static constexpr const char* kEntityName = EntityNameTexts[229];
+};
+struct IfcGasTerminalType_Hnd : IfcFlowTerminalType_Hnd {
+  IfcGasTerminalType_Hnd() = default;
+  explicit IfcGasTerminalType_Hnd(IfcInstance* i) : IfcFlowTerminalType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 253;
+  static constexpr const char* kEntityName = EntityNameTexts[253];
+};
+struct IfcLightFixtureType_Hnd
+      : IfcFlowTerminalType_Hnd {
+  IfcLightFixtureType_Hnd() = default;
+  explicit IfcLightFixtureType_Hnd(IfcInstance* i)
+      : IfcFlowTerminalType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 279;
+  static constexpr const char* kEntityName = EntityNameTexts[279];
+};
+struct IfcOutletType_Hnd : IfcFlowTerminalType_Hnd {
+  IfcOutletType_Hnd() = default;
+  explicit IfcOutletType_Hnd(IfcInstance* i) : IfcFlowTerminalType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 328;
+  static constexpr const char* kEntityName = EntityNameTexts[328];
+};
+struct IfcSanitaryTerminalType_Hnd
+      : IfcFlowTerminalType_Hnd {
+  IfcSanitaryTerminalType_Hnd() = default;
+  explicit IfcSanitaryTerminalType_Hnd(IfcInstance* i)
+      : IfcFlowTerminalType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 477;
+  static constexpr const char* kEntityName = EntityNameTexts[477];
+};
+struct IfcStackTerminalType_Hnd
+      : IfcFlowTerminalType_Hnd {
+  IfcStackTerminalType_Hnd() = default;
+  explicit IfcStackTerminalType_Hnd(IfcInstance* i)
+      : IfcFlowTerminalType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 502;
+  static constexpr const char* kEntityName = EntityNameTexts[502];
+};
+struct IfcWasteTerminalType_Hnd
+      : IfcFlowTerminalType_Hnd {
+  IfcWasteTerminalType_Hnd() = default;
+  explicit IfcWasteTerminalType_Hnd(IfcInstance* i)
+      : IfcFlowTerminalType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 612;
+  static constexpr const char* kEntityName = EntityNameTexts[612];
+};
+struct IfcDuctSilencerType_Hnd
+      : IfcFlowTreatmentDeviceType_Hnd {
+  IfcDuctSilencerType_Hnd() = default;
+  explicit IfcDuctSilencerType_Hnd(IfcInstance* i)
+      : IfcFlowTreatmentDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 171;
+  static constexpr const char* kEntityName = EntityNameTexts[171];
+};
+struct IfcFilterType_Hnd : IfcFlowTreatmentDeviceType_Hnd {
+  IfcFilterType_Hnd() = default;
+  explicit IfcFilterType_Hnd(IfcInstance* i) : IfcFlowTreatmentDeviceType_Hnd(i) {}
+  static constexpr int32_t kEntityIndex = 228;
+  static constexpr const char* kEntityName = EntityNameTexts[228];
 };
 
 // Attribute blocks: the own explicit attributes, in declaration order.
@@ -3279,7 +4707,7 @@ struct IfcActionRequestBlock {
 static_assert(sizeof(IfcActionRequestBlock) == 8);
 // IFCACTOR
 struct IfcActorBlock {
-  IfcSelectHolder<IfcActorSelect> TheActor;
+  IfcActorSelect TheActor;
 };
 static_assert(sizeof(IfcActorBlock) == 8);
 // IFCACTORROLE
@@ -3372,10 +4800,10 @@ static_assert(sizeof(IfcApplicationBlock) == 32);
 struct IfcAppliedValueBlock {
   IfcString Name;
   IfcString Description;
-  IfcSelectHolder<IfcAppliedValueSelect> AppliedValue;
+  IfcAppliedValueSelect AppliedValue;
   IfcInstance* UnitBasis = nullptr;
-  IfcSelectHolder<IfcDateTimeSelect> ApplicableDate;
-  IfcSelectHolder<IfcDateTimeSelect> FixedUntilDate;
+  IfcDateTimeSelect ApplicableDate;
+  IfcDateTimeSelect FixedUntilDate;
 };
 static_assert(sizeof(IfcAppliedValueBlock) == 48);
 // IFCAPPLIEDVALUERELATIONSHIP
@@ -3390,7 +4818,7 @@ static_assert(sizeof(IfcAppliedValueRelationshipBlock) == 48);
 // IFCAPPROVAL
 struct IfcApprovalBlock {
   IfcString Description;
-  IfcSelectHolder<IfcDateTimeSelect> ApprovalDateTime;
+  IfcDateTimeSelect ApprovalDateTime;
   IfcString ApprovalStatus;
   IfcString ApprovalLevel;
   IfcString ApprovalQualifier;
@@ -3400,7 +4828,7 @@ struct IfcApprovalBlock {
 static_assert(sizeof(IfcApprovalBlock) == 56);
 // IFCAPPROVALACTORRELATIONSHIP
 struct IfcApprovalActorRelationshipBlock {
-  IfcSelectHolder<IfcActorSelect> Actor;
+  IfcActorSelect Actor;
   IfcInstance* Approval = nullptr;
   IfcInstance* Role = nullptr;
 };
@@ -3440,8 +4868,8 @@ struct IfcAssetBlock {
   IfcInstance* OriginalValue = nullptr;
   IfcInstance* CurrentValue = nullptr;
   IfcInstance* TotalReplacementCost = nullptr;
-  IfcSelectHolder<IfcActorSelect> Owner;
-  IfcSelectHolder<IfcActorSelect> User;
+  IfcActorSelect Owner;
+  IfcActorSelect User;
   IfcInstance* ResponsiblePerson = nullptr;
   IfcInstance* IncorporationDate = nullptr;
   IfcInstance* DepreciatedValue = nullptr;
@@ -3500,8 +4928,8 @@ static_assert(sizeof(IfcBooleanClippingResultBlock) == 1);
 // IFCBOOLEANRESULT
 struct IfcBooleanResultBlock {
   IfcBooleanOperator Operator;
-  IfcSelectHolder<IfcBooleanOperand> FirstOperand;
-  IfcSelectHolder<IfcBooleanOperand> SecondOperand;
+  IfcBooleanOperand FirstOperand;
+  IfcBooleanOperand SecondOperand;
 };
 static_assert(sizeof(IfcBooleanResultBlock) == 24);
 // IFCBOUNDARYCONDITION
@@ -3632,7 +5060,7 @@ struct IfcCalendarDateBlock {
 static_assert(sizeof(IfcCalendarDateBlock) == 12);
 // IFCCARTESIANPOINT
 struct IfcCartesianPointBlock {
-  IfcList<IfcReal> Coordinates;
+  IfcList<IfcLengthMeasure> Coordinates;
 };
 static_assert(sizeof(IfcCartesianPointBlock) == 16);
 // IFCCARTESIANTRANSFORMATIONOPERATOR
@@ -3795,13 +5223,13 @@ struct IfcConditionBlock {
 static_assert(sizeof(IfcConditionBlock) == 1);
 // IFCCONDITIONCRITERION
 struct IfcConditionCriterionBlock {
-  IfcSelectHolder<IfcConditionCriterionSelect> Criterion;
-  IfcSelectHolder<IfcDateTimeSelect> CriterionDateTime;
+  IfcConditionCriterionSelect Criterion;
+  IfcDateTimeSelect CriterionDateTime;
 };
 static_assert(sizeof(IfcConditionCriterionBlock) == 16);
 // IFCCONIC
 struct IfcConicBlock {
-  IfcSelectHolder<IfcAxis2Placement> Position;
+  IfcAxis2Placement Position;
 };
 static_assert(sizeof(IfcConicBlock) == 8);
 // IFCCONNECTEDFACESET
@@ -3827,8 +5255,8 @@ struct IfcConnectionPointGeometryBlock {
 static_assert(sizeof(IfcConnectionPointGeometryBlock) == 16);
 // IFCCONNECTIONPORTGEOMETRY
 struct IfcConnectionPortGeometryBlock {
-  IfcSelectHolder<IfcAxis2Placement> LocationAtRelatingElement;
-  IfcSelectHolder<IfcAxis2Placement> LocationAtRelatedElement;
+  IfcAxis2Placement LocationAtRelatingElement;
+  IfcAxis2Placement LocationAtRelatedElement;
   IfcInstance* ProfileOfPort = nullptr;
 };
 static_assert(sizeof(IfcConnectionPortGeometryBlock) == 24);
@@ -3844,8 +5272,8 @@ struct IfcConstraintBlock {
   IfcString Description;
   IfcConstraintEnum ConstraintGrade;
   IfcString ConstraintSource;
-  IfcSelectHolder<IfcActorSelect> CreatingActor;
-  IfcSelectHolder<IfcDateTimeSelect> CreationTime;
+  IfcActorSelect CreatingActor;
+  IfcDateTimeSelect CreationTime;
   IfcString UserDefinedGrade;
 };
 static_assert(sizeof(IfcConstraintBlock) == 56);
@@ -3923,12 +5351,12 @@ struct IfcCostItemBlock {
 static_assert(sizeof(IfcCostItemBlock) == 1);
 // IFCCOSTSCHEDULE
 struct IfcCostScheduleBlock {
-  IfcSelectHolder<IfcActorSelect> SubmittedBy;
-  IfcSelectHolder<IfcActorSelect> PreparedBy;
-  IfcSelectHolder<IfcDateTimeSelect> SubmittedOn;
+  IfcActorSelect SubmittedBy;
+  IfcActorSelect PreparedBy;
+  IfcDateTimeSelect SubmittedOn;
   IfcString Status;
   IfcSet<IfcActorSelect> TargetUsers;
-  IfcSelectHolder<IfcDateTimeSelect> UpdateDate;
+  IfcDateTimeSelect UpdateDate;
   IfcString ID;
   IfcCostScheduleTypeEnum PredefinedType;
 };
@@ -3984,7 +5412,7 @@ struct IfcCrewResourceBlock {
 static_assert(sizeof(IfcCrewResourceBlock) == 1);
 // IFCCSGSOLID
 struct IfcCsgSolidBlock {
-  IfcSelectHolder<IfcCsgSelect> TreeRootExpression;
+  IfcCsgSelect TreeRootExpression;
 };
 static_assert(sizeof(IfcCsgSolidBlock) == 8);
 // IFCCSHAPEPROFILEDEF
@@ -4024,9 +5452,9 @@ static_assert(sizeof(IfcCurveBoundedPlaneBlock) == 32);
 // IFCCURVESTYLE
 struct IfcCurveStyleBlock {
   IfcString Name;
-  IfcSelectHolder<IfcCurveFontOrScaledCurveFontSelect> CurveFont;
-  IfcSelectHolder<IfcSizeSelect> CurveWidth;
-  IfcSelectHolder<IfcColour> CurveColour;
+  IfcCurveFontOrScaledCurveFontSelect CurveFont;
+  IfcSizeSelect CurveWidth;
+  IfcColour CurveColour;
 };
 static_assert(sizeof(IfcCurveStyleBlock) == 32);
 // IFCCURVESTYLEFONT
@@ -4038,7 +5466,7 @@ static_assert(sizeof(IfcCurveStyleFontBlock) == 24);
 // IFCCURVESTYLEFONTANDSCALING
 struct IfcCurveStyleFontAndScalingBlock {
   IfcString Name;
-  IfcSelectHolder<IfcCurveStyleFontSelect> CurveFont;
+  IfcCurveStyleFontSelect CurveFont;
   IfcReal CurveFontScaling;
 };
 static_assert(sizeof(IfcCurveStyleFontAndScalingBlock) == 24);
@@ -4061,7 +5489,7 @@ struct IfcDateAndTimeBlock {
 static_assert(sizeof(IfcDateAndTimeBlock) == 16);
 // IFCDEFINEDSYMBOL
 struct IfcDefinedSymbolBlock {
-  IfcSelectHolder<IfcDefinedSymbolSelect> Definition;
+  IfcDefinedSymbolSelect Definition;
   IfcInstance* Target = nullptr;
 };
 static_assert(sizeof(IfcDefinedSymbolBlock) == 16);
@@ -4186,7 +5614,7 @@ struct IfcDocumentInformationBlock {
   IfcString IntendedUse;
   IfcString Scope;
   IfcString Revision;
-  IfcSelectHolder<IfcActorSelect> DocumentOwner;
+  IfcActorSelect DocumentOwner;
   IfcSet<IfcActorSelect> Editors;
   IfcInstance* CreationTime = nullptr;
   IfcInstance* LastRevisionTime = nullptr;
@@ -4672,7 +6100,7 @@ struct IfcFluidFlowPropertiesBlock {
   IfcReal WetBulbTemperatureSingleValue;
   IfcInstance* WetBulbTemperatureTimeSeries = nullptr;
   IfcInstance* TemperatureTimeSeries = nullptr;
-  IfcSelectHolder<IfcDerivedMeasureValue> FlowrateSingleValue;
+  IfcDerivedMeasureValue FlowrateSingleValue;
   IfcReal FlowConditionSingleValue;
   IfcReal VelocitySingleValue;
   IfcReal PressureSingleValue;
@@ -4737,7 +6165,7 @@ static_assert(sizeof(IfcGeometricCurveSetBlock) == 1);
 struct IfcGeometricRepresentationContextBlock {
   IfcInt CoordinateSpaceDimension;
   IfcReal Precision;
-  IfcSelectHolder<IfcAxis2Placement> WorldCoordinateSystem;
+  IfcAxis2Placement WorldCoordinateSystem;
   IfcInstance* TrueNorth = nullptr;
 };
 static_assert(sizeof(IfcGeometricRepresentationContextBlock) == 32);
@@ -4815,7 +6243,7 @@ static_assert(sizeof(IfcImageTextureBlock) == 8);
 // IFCINVENTORY
 struct IfcInventoryBlock {
   IfcInventoryTypeEnum InventoryType;
-  IfcSelectHolder<IfcActorSelect> Jurisdiction;
+  IfcActorSelect Jurisdiction;
   IfcSet<IfcPerson_Hnd> ResponsiblePersons;
   IfcInstance* LastUpdateDate = nullptr;
   IfcInstance* CurrentValue = nullptr;
@@ -4829,7 +6257,7 @@ struct IfcIrregularTimeSeriesBlock {
 static_assert(sizeof(IfcIrregularTimeSeriesBlock) == 16);
 // IFCIRREGULARTIMESERIESVALUE
 struct IfcIrregularTimeSeriesValueBlock {
-  IfcSelectHolder<IfcDateTimeSelect> TimeStamp;
+  IfcDateTimeSelect TimeStamp;
   IfcList<IfcValue> ListValues;
 };
 static_assert(sizeof(IfcIrregularTimeSeriesValueBlock) == 24);
@@ -4868,8 +6296,8 @@ static_assert(sizeof(IfcLibraryReferenceBlock) == 1);
 // IFCLIGHTDISTRIBUTIONDATA
 struct IfcLightDistributionDataBlock {
   IfcReal MainPlaneAngle;
-  IfcList<IfcReal> SecondaryPlaneAngle;
-  IfcList<IfcReal> LuminousIntensity;
+  IfcList<IfcPlaneAngleMeasure> SecondaryPlaneAngle;
+  IfcList<IfcLuminousIntensityDistributionMeasure> LuminousIntensity;
 };
 static_assert(sizeof(IfcLightDistributionDataBlock) == 40);
 // IFCLIGHTFIXTURETYPE
@@ -4907,7 +6335,7 @@ struct IfcLightSourceGoniometricBlock {
   IfcReal ColourTemperature;
   IfcReal LuminousFlux;
   IfcLightEmissionSourceEnum LightEmissionSource;
-  IfcSelectHolder<IfcLightDistributionDataSourceSelect> LightDistributionDataSource;
+  IfcLightDistributionDataSourceSelect LightDistributionDataSource;
 };
 static_assert(sizeof(IfcLightSourceGoniometricBlock) == 48);
 // IFCLIGHTSOURCEPOSITIONAL
@@ -4940,7 +6368,7 @@ static_assert(sizeof(IfcLinearDimensionBlock) == 1);
 // IFCLOCALPLACEMENT
 struct IfcLocalPlacementBlock {
   IfcInstance* PlacementRelTo = nullptr;
-  IfcSelectHolder<IfcAxis2Placement> RelativePlacement;
+  IfcAxis2Placement RelativePlacement;
 };
 static_assert(sizeof(IfcLocalPlacementBlock) == 16);
 // IFCLOCALTIME
@@ -5023,8 +6451,8 @@ struct IfcMaterialPropertiesBlock {
 static_assert(sizeof(IfcMaterialPropertiesBlock) == 8);
 // IFCMEASUREWITHUNIT
 struct IfcMeasureWithUnitBlock {
-  IfcSelectHolder<IfcValue> ValueComponent;
-  IfcSelectHolder<IfcUnit> UnitComponent;
+  IfcValue ValueComponent;
+  IfcUnit UnitComponent;
 };
 static_assert(sizeof(IfcMeasureWithUnitBlock) == 16);
 // IFCMECHANICALCONCRETEMATERIALPROPERTIES
@@ -5076,7 +6504,7 @@ static_assert(sizeof(IfcMemberTypeBlock) == 4);
 struct IfcMetricBlock {
   IfcBenchmarkEnum Benchmark;
   IfcString ValueSource;
-  IfcSelectHolder<IfcMetricValueSelect> DataValue;
+  IfcMetricValueSelect DataValue;
 };
 static_assert(sizeof(IfcMetricBlock) == 24);
 // IFCMONETARYUNIT
@@ -5093,7 +6521,7 @@ static_assert(sizeof(IfcMotorConnectionTypeBlock) == 4);
 struct IfcMoveBlock {
   IfcInstance* MoveFrom = nullptr;
   IfcInstance* MoveTo = nullptr;
-  IfcList<IfcString> PunchList;
+  IfcList<IfcText> PunchList;
 };
 static_assert(sizeof(IfcMoveBlock) == 32);
 // IFCNAMEDUNIT
@@ -5244,9 +6672,9 @@ struct IfcPersonBlock {
   IfcString Id;
   IfcString FamilyName;
   IfcString GivenName;
-  IfcList<IfcString> MiddleNames;
-  IfcList<IfcString> PrefixTitles;
-  IfcList<IfcString> SuffixTitles;
+  IfcList<IfcLabel> MiddleNames;
+  IfcList<IfcLabel> PrefixTitles;
+  IfcList<IfcLabel> SuffixTitles;
   IfcList<IfcActorRole_Hnd> Roles;
   IfcList<IfcAddress_Hnd> Addresses;
 };
@@ -5296,7 +6724,7 @@ struct IfcPlacementBlock {
 static_assert(sizeof(IfcPlacementBlock) == 8);
 // IFCPLANARBOX
 struct IfcPlanarBoxBlock {
-  IfcSelectHolder<IfcAxis2Placement> Placement;
+  IfcAxis2Placement Placement;
 };
 static_assert(sizeof(IfcPlanarBoxBlock) == 8);
 // IFCPLANAREXTENT
@@ -5358,7 +6786,7 @@ static_assert(sizeof(IfcPortBlock) == 1);
 // IFCPOSTALADDRESS
 struct IfcPostalAddressBlock {
   IfcString InternalLocation;
-  IfcList<IfcString> AddressLines;
+  IfcList<IfcLabel> AddressLines;
   IfcString PostalBox;
   IfcString Town;
   IfcString Region;
@@ -5414,9 +6842,9 @@ struct IfcPresentationLayerAssignmentWithStyleBlock {
   IfcLogic LayerFrozen;
   IfcLogic LayerFrozenInAllViews;
   IfcLogic LayerBlocked;
-  IfcSelectHolder<IfcColour> LayerColour;
-  IfcSelectHolder<IfcSizeSelect> LayerCurveWidth;
-  IfcSelectHolder<IfcCurveFontOrScaledCurveFontSelect> LayerCurveFont;
+  IfcColour LayerColour;
+  IfcSizeSelect LayerCurveWidth;
+  IfcCurveFontOrScaledCurveFontSelect LayerCurveFont;
 };
 static_assert(sizeof(IfcPresentationLayerAssignmentWithStyleBlock) == 48);
 // IFCPRESENTATIONSTYLEASSIGNMENT
@@ -5509,9 +6937,9 @@ struct IfcPropertyBlock {
 static_assert(sizeof(IfcPropertyBlock) == 16);
 // IFCPROPERTYBOUNDEDVALUE
 struct IfcPropertyBoundedValueBlock {
-  IfcSelectHolder<IfcValue> UpperBoundValue;
-  IfcSelectHolder<IfcValue> LowerBoundValue;
-  IfcSelectHolder<IfcUnit> Unit;
+  IfcValue UpperBoundValue;
+  IfcValue LowerBoundValue;
+  IfcUnit Unit;
 };
 static_assert(sizeof(IfcPropertyBoundedValueBlock) == 24);
 // IFCPROPERTYCONSTRAINTRELATIONSHIP
@@ -5545,19 +6973,19 @@ static_assert(sizeof(IfcPropertyEnumeratedValueBlock) == 24);
 struct IfcPropertyEnumerationBlock {
   IfcString Name;
   IfcList<IfcValue> EnumerationValues;
-  IfcSelectHolder<IfcUnit> Unit;
+  IfcUnit Unit;
 };
 static_assert(sizeof(IfcPropertyEnumerationBlock) == 32);
 // IFCPROPERTYLISTVALUE
 struct IfcPropertyListValueBlock {
   IfcList<IfcValue> ListValues;
-  IfcSelectHolder<IfcUnit> Unit;
+  IfcUnit Unit;
 };
 static_assert(sizeof(IfcPropertyListValueBlock) == 24);
 // IFCPROPERTYREFERENCEVALUE
 struct IfcPropertyReferenceValueBlock {
   IfcString UsageName;
-  IfcSelectHolder<IfcObjectReferenceSelect> PropertyReference;
+  IfcObjectReferenceSelect PropertyReference;
 };
 static_assert(sizeof(IfcPropertyReferenceValueBlock) == 16);
 // IFCPROPERTYSET
@@ -5571,8 +6999,8 @@ struct IfcPropertySetDefinitionBlock {
 static_assert(sizeof(IfcPropertySetDefinitionBlock) == 1);
 // IFCPROPERTYSINGLEVALUE
 struct IfcPropertySingleValueBlock {
-  IfcSelectHolder<IfcValue> NominalValue;
-  IfcSelectHolder<IfcUnit> Unit;
+  IfcValue NominalValue;
+  IfcUnit Unit;
 };
 static_assert(sizeof(IfcPropertySingleValueBlock) == 16);
 // IFCPROPERTYTABLEVALUE
@@ -5580,8 +7008,8 @@ struct IfcPropertyTableValueBlock {
   IfcList<IfcValue> DefiningValues;
   IfcList<IfcValue> DefinedValues;
   IfcString Expression;
-  IfcSelectHolder<IfcUnit> DefiningUnit;
-  IfcSelectHolder<IfcUnit> DefinedUnit;
+  IfcUnit DefiningUnit;
+  IfcUnit DefinedUnit;
 };
 static_assert(sizeof(IfcPropertyTableValueBlock) == 56);
 // IFCPROTECTIVEDEVICETYPE
@@ -5689,7 +7117,7 @@ struct IfcRectangularTrimmedSurfaceBlock {
 static_assert(sizeof(IfcRectangularTrimmedSurfaceBlock) == 48);
 // IFCREFERENCESVALUEDOCUMENT
 struct IfcReferencesValueDocumentBlock {
-  IfcSelectHolder<IfcDocumentSelect> ReferencedDocument;
+  IfcDocumentSelect ReferencedDocument;
   IfcSet<IfcAppliedValue_Hnd> ReferencingValues;
   IfcString Name;
   IfcString Description;
@@ -5811,7 +7239,7 @@ struct IfcRelAssociatesApprovalBlock {
 static_assert(sizeof(IfcRelAssociatesApprovalBlock) == 8);
 // IFCRELASSOCIATESCLASSIFICATION
 struct IfcRelAssociatesClassificationBlock {
-  IfcSelectHolder<IfcClassificationNotationSelect> RelatingClassification;
+  IfcClassificationNotationSelect RelatingClassification;
 };
 static_assert(sizeof(IfcRelAssociatesClassificationBlock) == 8);
 // IFCRELASSOCIATESCONSTRAINT
@@ -5822,17 +7250,17 @@ struct IfcRelAssociatesConstraintBlock {
 static_assert(sizeof(IfcRelAssociatesConstraintBlock) == 16);
 // IFCRELASSOCIATESDOCUMENT
 struct IfcRelAssociatesDocumentBlock {
-  IfcSelectHolder<IfcDocumentSelect> RelatingDocument;
+  IfcDocumentSelect RelatingDocument;
 };
 static_assert(sizeof(IfcRelAssociatesDocumentBlock) == 8);
 // IFCRELASSOCIATESLIBRARY
 struct IfcRelAssociatesLibraryBlock {
-  IfcSelectHolder<IfcLibrarySelect> RelatingLibrary;
+  IfcLibrarySelect RelatingLibrary;
 };
 static_assert(sizeof(IfcRelAssociatesLibraryBlock) == 8);
 // IFCRELASSOCIATESMATERIAL
 struct IfcRelAssociatesMaterialBlock {
-  IfcSelectHolder<IfcMaterialSelect> RelatingMaterial;
+  IfcMaterialSelect RelatingMaterial;
 };
 static_assert(sizeof(IfcRelAssociatesMaterialBlock) == 8);
 // IFCRELASSOCIATESPROFILEPROPERTIES
@@ -5885,7 +7313,7 @@ struct IfcRelConnectsPortToElementBlock {
 static_assert(sizeof(IfcRelConnectsPortToElementBlock) == 16);
 // IFCRELCONNECTSSTRUCTURALACTIVITY
 struct IfcRelConnectsStructuralActivityBlock {
-  IfcSelectHolder<IfcStructuralActivityAssignmentSelect> RelatingElement;
+  IfcStructuralActivityAssignmentSelect RelatingElement;
   IfcInstance* RelatedStructuralActivity = nullptr;
 };
 static_assert(sizeof(IfcRelConnectsStructuralActivityBlock) == 16);
@@ -6031,7 +7459,7 @@ struct IfcRepresentationItemBlock {
 static_assert(sizeof(IfcRepresentationItemBlock) == 1);
 // IFCREPRESENTATIONMAP
 struct IfcRepresentationMapBlock {
-  IfcSelectHolder<IfcAxis2Placement> MappingOrigin;
+  IfcAxis2Placement MappingOrigin;
   IfcInstance* MappedRepresentation = nullptr;
 };
 static_assert(sizeof(IfcRepresentationMapBlock) == 16);
@@ -6084,21 +7512,21 @@ struct IfcSanitaryTerminalTypeBlock {
 static_assert(sizeof(IfcSanitaryTerminalTypeBlock) == 4);
 // IFCSCHEDULETIMECONTROL
 struct IfcScheduleTimeControlBlock {
-  IfcSelectHolder<IfcDateTimeSelect> ActualStart;
-  IfcSelectHolder<IfcDateTimeSelect> EarlyStart;
-  IfcSelectHolder<IfcDateTimeSelect> LateStart;
-  IfcSelectHolder<IfcDateTimeSelect> ScheduleStart;
-  IfcSelectHolder<IfcDateTimeSelect> ActualFinish;
-  IfcSelectHolder<IfcDateTimeSelect> EarlyFinish;
-  IfcSelectHolder<IfcDateTimeSelect> LateFinish;
-  IfcSelectHolder<IfcDateTimeSelect> ScheduleFinish;
+  IfcDateTimeSelect ActualStart;
+  IfcDateTimeSelect EarlyStart;
+  IfcDateTimeSelect LateStart;
+  IfcDateTimeSelect ScheduleStart;
+  IfcDateTimeSelect ActualFinish;
+  IfcDateTimeSelect EarlyFinish;
+  IfcDateTimeSelect LateFinish;
+  IfcDateTimeSelect ScheduleFinish;
   IfcReal ScheduleDuration;
   IfcReal ActualDuration;
   IfcReal RemainingTime;
   IfcReal FreeFloat;
   IfcReal TotalFloat;
   IfcBool IsCritical;
-  IfcSelectHolder<IfcDateTimeSelect> StatusTime;
+  IfcDateTimeSelect StatusTime;
   IfcReal StartFloat;
   IfcReal FinishFloat;
   IfcReal Completion;
@@ -6142,9 +7570,9 @@ static_assert(sizeof(IfcServiceLifeBlock) == 16);
 // IFCSERVICELIFEFACTOR
 struct IfcServiceLifeFactorBlock {
   IfcServiceLifeFactorTypeEnum PredefinedType;
-  IfcSelectHolder<IfcMeasureValue> UpperValue;
-  IfcSelectHolder<IfcMeasureValue> MostUsedValue;
-  IfcSelectHolder<IfcMeasureValue> LowerValue;
+  IfcMeasureValue UpperValue;
+  IfcMeasureValue MostUsedValue;
+  IfcMeasureValue LowerValue;
 };
 static_assert(sizeof(IfcServiceLifeFactorBlock) == 32);
 // IFCSHAPEASPECT
@@ -6217,7 +7645,7 @@ static_assert(sizeof(IfcSoundPropertiesBlock) == 32);
 struct IfcSoundValueBlock {
   IfcInstance* SoundLevelTimeSeries = nullptr;
   IfcReal Frequency;
-  IfcSelectHolder<IfcDerivedMeasureValue> SoundLevelSingleValue;
+  IfcDerivedMeasureValue SoundLevelSingleValue;
 };
 static_assert(sizeof(IfcSoundValueBlock) == 24);
 // IFCSPACE
@@ -6488,7 +7916,7 @@ struct IfcStructuralSurfaceMemberBlock {
 static_assert(sizeof(IfcStructuralSurfaceMemberBlock) == 16);
 // IFCSTRUCTURALSURFACEMEMBERVARYING
 struct IfcStructuralSurfaceMemberVaryingBlock {
-  IfcList<IfcReal> SubsequentThickness;
+  IfcList<IfcPositiveLengthMeasure> SubsequentThickness;
   IfcInstance* VaryingThicknessLocation = nullptr;
 };
 static_assert(sizeof(IfcStructuralSurfaceMemberVaryingBlock) == 24);
@@ -6508,7 +7936,7 @@ struct IfcStyledRepresentationBlock {
 static_assert(sizeof(IfcStyledRepresentationBlock) == 1);
 // IFCSUBCONTRACTRESOURCE
 struct IfcSubContractResourceBlock {
-  IfcSelectHolder<IfcActorSelect> SubContractor;
+  IfcActorSelect SubContractor;
   IfcString JobDescription;
 };
 static_assert(sizeof(IfcSubContractResourceBlock) == 16);
@@ -6564,12 +7992,12 @@ static_assert(sizeof(IfcSurfaceStyleRefractionBlock) == 16);
 // IFCSURFACESTYLERENDERING
 struct IfcSurfaceStyleRenderingBlock {
   IfcReal Transparancy;
-  IfcSelectHolder<IfcColourOrFactor> DiffuseColour;
-  IfcSelectHolder<IfcColourOrFactor> TransmissionColour;
-  IfcSelectHolder<IfcColourOrFactor> DiffuseTransmissionColour;
-  IfcSelectHolder<IfcColourOrFactor> ReflectionColour;
-  IfcSelectHolder<IfcColourOrFactor> SpecularColour;
-  IfcSelectHolder<IfcSpecularHighlightSelect> SpecularHighlight;
+  IfcColourOrFactor DiffuseColour;
+  IfcColourOrFactor TransmissionColour;
+  IfcColourOrFactor DiffuseTransmissionColour;
+  IfcColourOrFactor ReflectionColour;
+  IfcColourOrFactor SpecularColour;
+  IfcSpecularHighlightSelect SpecularHighlight;
   IfcReflectanceMethodEnum ReflectanceMethod;
 };
 static_assert(sizeof(IfcSurfaceStyleRenderingBlock) == 64);
@@ -6620,7 +8048,7 @@ static_assert(sizeof(IfcSwitchingDeviceTypeBlock) == 4);
 // IFCSYMBOLSTYLE
 struct IfcSymbolStyleBlock {
   IfcString Name;
-  IfcSelectHolder<IfcSymbolStyleSelect> StyleOfSymbol;
+  IfcSymbolStyleSelect StyleOfSymbol;
 };
 static_assert(sizeof(IfcSymbolStyleBlock) == 16);
 // IFCSYSTEM
@@ -6659,10 +8087,10 @@ struct IfcTaskBlock {
 static_assert(sizeof(IfcTaskBlock) == 32);
 // IFCTELECOMADDRESS
 struct IfcTelecomAddressBlock {
-  IfcList<IfcString> TelephoneNumbers;
-  IfcList<IfcString> FacsimileNumbers;
+  IfcList<IfcLabel> TelephoneNumbers;
+  IfcList<IfcLabel> FacsimileNumbers;
   IfcString PagerNumber;
-  IfcList<IfcString> ElectronicMailAddresses;
+  IfcList<IfcLabel> ElectronicMailAddresses;
   IfcString WWWHomePageURL;
 };
 static_assert(sizeof(IfcTelecomAddressBlock) == 64);
@@ -6690,10 +8118,10 @@ static_assert(sizeof(IfcTerminatorSymbolBlock) == 8);
 // IFCTEXTLITERAL
 struct IfcTextLiteralBlock {
   IfcString Literal;
-  IfcSelectHolder<IfcAxis2Placement> Placement;
+  IfcAxis2Placement Placement;
   IfcString Alignment;
   IfcTextPath Path;
-  IfcSelectHolder<IfcFontSelect> Font;
+  IfcFontSelect Font;
 };
 static_assert(sizeof(IfcTextLiteralBlock) == 40);
 // IFCTEXTLITERALWITHEXTENT
@@ -6704,7 +8132,7 @@ static_assert(sizeof(IfcTextLiteralWithExtentBlock) == 8);
 // IFCTEXTSTYLE
 struct IfcTextStyleBlock {
   IfcString Name;
-  IfcSelectHolder<IfcCharacterStyleSelect> CharacterGlyphAppearance;
+  IfcCharacterStyleSelect CharacterGlyphAppearance;
   IfcSet<IfcTextStyleSelect> TextStyles;
 };
 static_assert(sizeof(IfcTextStyleBlock) == 32);
@@ -6718,12 +8146,12 @@ struct IfcTextStyleWithBoxCharacteristicsBlock {
 static_assert(sizeof(IfcTextStyleWithBoxCharacteristicsBlock) == 32);
 // IFCTEXTSTYLEWITHMIRROR
 struct IfcTextStyleWithMirrorBlock {
-  IfcSelectHolder<IfcAxis2Placement> MirrorPlacement;
+  IfcAxis2Placement MirrorPlacement;
 };
 static_assert(sizeof(IfcTextStyleWithMirrorBlock) == 8);
 // IFCTEXTSTYLEWITHSPACING
 struct IfcTextStyleWithSpacingBlock {
-  IfcSelectHolder<IfcCharacterSpacingSelect> CharacterSpacing;
+  IfcCharacterSpacingSelect CharacterSpacing;
 };
 static_assert(sizeof(IfcTextStyleWithSpacingBlock) == 8);
 // IFCTEXTURECOORDINATE
@@ -6744,7 +8172,7 @@ struct IfcTextureMapBlock {
 static_assert(sizeof(IfcTextureMapBlock) == 16);
 // IFCTEXTUREVERTEX
 struct IfcTextureVertexBlock {
-  IfcList<IfcReal> Coordinates;
+  IfcList<IfcParameterValue> Coordinates;
 };
 static_assert(sizeof(IfcTextureVertexBlock) == 16);
 // IFCTHERMALMATERIALPROPERTIES
@@ -6759,12 +8187,12 @@ static_assert(sizeof(IfcThermalMaterialPropertiesBlock) == 32);
 struct IfcTimeSeriesBlock {
   IfcString Name;
   IfcString Description;
-  IfcSelectHolder<IfcDateTimeSelect> StartTime;
-  IfcSelectHolder<IfcDateTimeSelect> EndTime;
+  IfcDateTimeSelect StartTime;
+  IfcDateTimeSelect EndTime;
   IfcTimeSeriesDataTypeEnum TimeSeriesDataType;
   IfcDataOriginEnum DataOrigin;
   IfcString UserDefinedDataOrigin;
-  IfcSelectHolder<IfcUnit> Unit;
+  IfcUnit Unit;
 };
 static_assert(sizeof(IfcTimeSeriesBlock) == 56);
 // IFCTIMESERIESREFERENCERELATIONSHIP
@@ -6924,7 +8352,7 @@ static_assert(sizeof(IfcVibrationIsolatorTypeBlock) == 4);
 // IFCVIRTUALGRIDINTERSECTION
 struct IfcVirtualGridIntersectionBlock {
   IfcList<IfcGridAxis_Hnd> IntersectingAxes;
-  IfcList<IfcReal> OffsetDistances;
+  IfcList<IfcLengthMeasure> OffsetDistances;
 };
 static_assert(sizeof(IfcVirtualGridIntersectionBlock) == 32);
 // IFCWALL
@@ -6995,13 +8423,13 @@ static_assert(sizeof(IfcWindowStyleBlock) == 16);
 // IFCWORKCONTROL
 struct IfcWorkControlBlock {
   IfcString Identifier;
-  IfcSelectHolder<IfcDateTimeSelect> CreationDate;
+  IfcDateTimeSelect CreationDate;
   IfcSet<IfcPerson_Hnd> Creators;
   IfcString Purpose;
   IfcReal Duration;
   IfcReal TotalFloat;
-  IfcSelectHolder<IfcDateTimeSelect> StartTime;
-  IfcSelectHolder<IfcDateTimeSelect> FinishTime;
+  IfcDateTimeSelect StartTime;
+  IfcDateTimeSelect FinishTime;
   IfcWorkControlTypeEnum WorkControlType;
   IfcString UserDefinedControlType;
 };

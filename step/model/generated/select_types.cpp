@@ -26,7 +26,8 @@ const IfcSelectType kTypeIfcAppliedValueSelect = {
     "IfcAppliedValueSelect", kMembersIfcAppliedValueSelect, 2, true,
     kEntitiesIfcAppliedValueSelect, 1,
     "IfcMeasureWithUnit",
-    "IFCRATIOMEASURE, IFCMONETARYMEASURE"};
+    "an instance reference or one of the following typed parameters: <IfcRatioMeasure"
+    ", IfcMonetaryMeasure>"};
 // IfcAxis2Placement
 const int32_t kEntitiesIfcAxis2Placement[] = {
     32, 33};
@@ -54,7 +55,8 @@ const IfcSelectType kTypeIfcCharacterSpacingSelect = {
     "IfcCharacterSpacingSelect", kMembersIfcCharacterSpacingSelect, 2, true,
     kEntitiesIfcCharacterSpacingSelect, 1,
     "IfcMeasureWithUnit",
-    "IFCRATIOMEASURE, IFCLENGTHMEASURE"};
+    "an instance reference or one of the following typed parameters: <IfcRatioMeasure"
+    ", IfcLengthMeasure>"};
 // IfcCharacterStyleSelect
 const int32_t kEntitiesIfcCharacterStyleSelect[] = {
     83, 356};
@@ -89,7 +91,8 @@ const IfcSelectType kTypeIfcColourOrFactor = {
     "IfcColourOrFactor", kMembersIfcColourOrFactor, 1, true,
     kEntitiesIfcColourOrFactor, 1,
     "IfcColourRgb",
-    "IFCNORMALISEDRATIOMEASURE"};
+    "an instance reference or one of the following typed parameters: <IfcNormalisedRa"
+    "tioMeasure>"};
 // IfcConditionCriterionSelect
 const IfcSelectMember kMembersIfcConditionCriterionSelect[] = {
     {"IFCLABEL", IfcSelectStorage::Text, nullptr, 0},
@@ -100,7 +103,7 @@ const IfcSelectType kTypeIfcConditionCriterionSelect = {
     "IfcConditionCriterionSelect", kMembersIfcConditionCriterionSelect, 1, true,
     kEntitiesIfcConditionCriterionSelect, 1,
     "IfcMeasureWithUnit",
-    "IFCLABEL"};
+    "an instance reference or one of the following typed parameters: <IfcLabel>"};
 // IfcCsgSelect
 const int32_t kEntitiesIfcCsgSelect[] = {
     40};
@@ -111,11 +114,11 @@ const IfcSelectType kTypeIfcCsgSelect = {
     ""};
 // IfcCurveFontOrScaledCurveFontSelect
 const int32_t kEntitiesIfcCurveFontOrScaledCurveFontSelect[] = {
-    357, 129, 130};
+    130, 357, 129};
 const IfcSelectType kTypeIfcCurveFontOrScaledCurveFontSelect = {
     "IfcCurveFontOrScaledCurveFontSelect", nullptr, 0, true,
     kEntitiesIfcCurveFontOrScaledCurveFontSelect, 3,
-    "IfcPreDefinedCurveFont, IfcCurveStyleFont, IfcCurveStyleFontAndScaling",
+    "IfcCurveStyleFontAndScaling, IfcPreDefinedCurveFont, IfcCurveStyleFont",
     ""};
 // IfcCurveStyleFontSelect
 const int32_t kEntitiesIfcCurveStyleFontSelect[] = {
@@ -216,29 +219,30 @@ const IfcSelectType kTypeIfcDerivedMeasureValue = {
     "IfcDerivedMeasureValue", kMembersIfcDerivedMeasureValue, 68, false,
     nullptr, 0,
     "",
-    "IFCVOLUMETRICFLOWRATEMEASURE, IFCTIMESTAMP, IFCTHERMALTRANSMITTANCEMEASURE, IFCT"
-    "HERMALRESISTANCEMEASURE, IFCTHERMALADMITTANCEMEASURE, IFCPRESSUREMEASURE, IFCPOW"
-    "ERMEASURE, IFCMASSFLOWRATEMEASURE, IFCMASSDENSITYMEASURE, IFCLINEARVELOCITYMEASU"
-    "RE, IFCKINEMATICVISCOSITYMEASURE, IFCINTEGERCOUNTRATEMEASURE, IFCHEATFLUXDENSITY"
-    "MEASURE, IFCFREQUENCYMEASURE, IFCENERGYMEASURE, IFCELECTRICVOLTAGEMEASURE, IFCDY"
-    "NAMICVISCOSITYMEASURE, IFCCOMPOUNDPLANEANGLEMEASURE, IFCANGULARVELOCITYMEASURE, "
-    "IFCTHERMALCONDUCTIVITYMEASURE, IFCMOLECULARWEIGHTMEASURE, IFCVAPORPERMEABILITYME"
-    "ASURE, IFCMOISTUREDIFFUSIVITYMEASURE, IFCISOTHERMALMOISTURECAPACITYMEASURE, IFCS"
-    "PECIFICHEATCAPACITYMEASURE, IFCMONETARYMEASURE, IFCMAGNETICFLUXDENSITYMEASURE, I"
-    "FCMAGNETICFLUXMEASURE, IFCLUMINOUSFLUXMEASURE, IFCFORCEMEASURE, IFCINDUCTANCEMEA"
-    "SURE, IFCILLUMINANCEMEASURE, IFCELECTRICRESISTANCEMEASURE, IFCELECTRICCONDUCTANC"
-    "EMEASURE, IFCELECTRICCHARGEMEASURE, IFCDOSEEQUIVALENTMEASURE, IFCELECTRICCAPACIT"
-    "ANCEMEASURE, IFCABSORBEDDOSEMEASURE, IFCRADIOACTIVITYMEASURE, IFCROTATIONALFREQU"
-    "ENCYMEASURE, IFCTORQUEMEASURE, IFCACCELERATIONMEASURE, IFCLINEARFORCEMEASURE, IF"
-    "CLINEARSTIFFNESSMEASURE, IFCMODULUSOFSUBGRADEREACTIONMEASURE, IFCMODULUSOFELASTI"
-    "CITYMEASURE, IFCMOMENTOFINERTIAMEASURE, IFCPLANARFORCEMEASURE, IFCROTATIONALSTIF"
-    "FNESSMEASURE, IFCSHEARMODULUSMEASURE, IFCLINEARMOMENTMEASURE, IFCLUMINOUSINTENSI"
-    "TYDISTRIBUTIONMEASURE, IFCCURVATUREMEASURE, IFCMASSPERLENGTHMEASURE, IFCMODULUSO"
-    "FLINEARSUBGRADEREACTIONMEASURE, IFCMODULUSOFROTATIONALSUBGRADEREACTIONMEASURE, I"
-    "FCROTATIONALMASSMEASURE, IFCSECTIONALAREAINTEGRALMEASURE, IFCSECTIONMODULUSMEASU"
-    "RE, IFCTEMPERATUREGRADIENTMEASURE, IFCTHERMALEXPANSIONCOEFFICIENTMEASURE, IFCWAR"
-    "PINGCONSTANTMEASURE, IFCWARPINGMOMENTMEASURE, IFCSOUNDPOWERMEASURE, IFCSOUNDPRES"
-    "SUREMEASURE, IFCHEATINGVALUEMEASURE, IFCPHMEASURE, IFCIONCONCENTRATIONMEASURE"};
+    "one of the following typed parameters: <IfcVolumetricFlowRateMeasure, IfcTimeSta"
+    "mp, IfcThermalTransmittanceMeasure, IfcThermalResistanceMeasure, IfcThermalAdmit"
+    "tanceMeasure, IfcPressureMeasure, IfcPowerMeasure, IfcMassFlowRateMeasure, IfcMa"
+    "ssDensityMeasure, IfcLinearVelocityMeasure, IfcKinematicViscosityMeasure, IfcInt"
+    "egerCountRateMeasure, IfcHeatFluxDensityMeasure, IfcFrequencyMeasure, IfcEnergyM"
+    "easure, IfcElectricVoltageMeasure, IfcDynamicViscosityMeasure, IfcCompoundPlaneA"
+    "ngleMeasure, IfcAngularVelocityMeasure, IfcThermalConductivityMeasure, IfcMolecu"
+    "larWeightMeasure, IfcVaporPermeabilityMeasure, IfcMoistureDiffusivityMeasure, If"
+    "cIsothermalMoistureCapacityMeasure, IfcSpecificHeatCapacityMeasure, IfcMonetaryM"
+    "easure, IfcMagneticFluxDensityMeasure, IfcMagneticFluxMeasure, IfcLuminousFluxMe"
+    "asure, IfcForceMeasure, IfcInductanceMeasure, IfcIlluminanceMeasure, IfcElectric"
+    "ResistanceMeasure, IfcElectricConductanceMeasure, IfcElectricChargeMeasure, IfcD"
+    "oseEquivalentMeasure, IfcElectricCapacitanceMeasure, IfcAbsorbedDoseMeasure, Ifc"
+    "RadioActivityMeasure, IfcRotationalFrequencyMeasure, IfcTorqueMeasure, IfcAccele"
+    "rationMeasure, IfcLinearForceMeasure, IfcLinearStiffnessMeasure, IfcModulusOfSub"
+    "gradeReactionMeasure, IfcModulusOfElasticityMeasure, IfcMomentOfInertiaMeasure, "
+    "IfcPlanarForceMeasure, IfcRotationalStiffnessMeasure, IfcShearModulusMeasure, If"
+    "cLinearMomentMeasure, IfcLuminousIntensityDistributionMeasure, IfcCurvatureMeasu"
+    "re, IfcMassPerLengthMeasure, IfcModulusOfLinearSubgradeReactionMeasure, IfcModul"
+    "usOfRotationalSubgradeReactionMeasure, IfcRotationalMassMeasure, IfcSectionalAre"
+    "aIntegralMeasure, IfcSectionModulusMeasure, IfcTemperatureGradientMeasure, IfcTh"
+    "ermalExpansionCoefficientMeasure, IfcWarpingConstantMeasure, IfcWarpingMomentMea"
+    "sure, IfcSoundPowerMeasure, IfcSoundPressureMeasure, IfcHeatingValueMeasure, Ifc"
+    "PHMeasure, IfcIonConcentrationMeasure>"};
 // IfcDocumentSelect
 const int32_t kEntitiesIfcDocumentSelect[] = {
     159, 157};
@@ -266,12 +270,12 @@ const IfcSelectType kTypeIfcFillAreaStyleTileShapeSelect = {
     ""};
 // IfcFillStyleSelect
 const int32_t kEntitiesIfcFillStyleSelect[] = {
-    225, 226, 83, 356, 204};
+    225, 226, 204, 83, 356};
 const IfcSelectType kTypeIfcFillStyleSelect = {
     "IfcFillStyleSelect", nullptr, 0, true,
     kEntitiesIfcFillStyleSelect, 5,
-    "IfcFillAreaStyleHatching, IfcFillAreaStyleTiles, IfcColourSpecification, IfcPreD"
-    "efinedColour, IfcExternallyDefinedHatchStyle",
+    "IfcFillAreaStyleHatching, IfcFillAreaStyleTiles, IfcExternallyDefinedHatchStyle,"
+    " IfcColourSpecification, IfcPreDefinedColour",
     ""};
 // IfcFontSelect
 const int32_t kEntitiesIfcFontSelect[] = {
@@ -351,25 +355,25 @@ const IfcSelectType kTypeIfcMeasureValue = {
     "IfcMeasureValue", kMembersIfcMeasureValue, 22, false,
     nullptr, 0,
     "",
-    "IFCVOLUMEMEASURE, IFCTIMEMEASURE, IFCTHERMODYNAMICTEMPERATUREMEASURE, IFCSOLIDAN"
-    "GLEMEASURE, IFCPOSITIVERATIOMEASURE, IFCRATIOMEASURE, IFCPOSITIVEPLANEANGLEMEASU"
-    "RE, IFCPLANEANGLEMEASURE, IFCPARAMETERVALUE, IFCNUMERICMEASURE, IFCMASSMEASURE, "
-    "IFCPOSITIVELENGTHMEASURE, IFCLENGTHMEASURE, IFCELECTRICCURRENTMEASURE, IFCDESCRI"
-    "PTIVEMEASURE, IFCCOUNTMEASURE, IFCCONTEXTDEPENDENTMEASURE, IFCAREAMEASURE, IFCAM"
-    "OUNTOFSUBSTANCEMEASURE, IFCLUMINOUSINTENSITYMEASURE, IFCNORMALISEDRATIOMEASURE, "
-    "IFCCOMPLEXNUMBER"};
+    "one of the following typed parameters: <IfcVolumeMeasure, IfcTimeMeasure, IfcThe"
+    "rmodynamicTemperatureMeasure, IfcSolidAngleMeasure, IfcPositiveRatioMeasure, Ifc"
+    "RatioMeasure, IfcPositivePlaneAngleMeasure, IfcPlaneAngleMeasure, IfcParameterVa"
+    "lue, IfcNumericMeasure, IfcMassMeasure, IfcPositiveLengthMeasure, IfcLengthMeasu"
+    "re, IfcElectricCurrentMeasure, IfcDescriptiveMeasure, IfcCountMeasure, IfcContex"
+    "tDependentMeasure, IfcAreaMeasure, IfcAmountOfSubstanceMeasure, IfcLuminousInten"
+    "sityMeasure, IfcNormalisedRatioMeasure, IfcComplexNumber>"};
 // IfcMetricValueSelect
 const IfcSelectMember kMembersIfcMetricValueSelect[] = {
     {"IFCTEXT", IfcSelectStorage::Text, nullptr, 0},
 };
 const int32_t kEntitiesIfcMetricValueSelect[] = {
-    62, 290, 133, 302, 563, 582, 116};
+    302, 563, 582, 116, 62, 290, 133};
 const IfcSelectType kTypeIfcMetricValueSelect = {
     "IfcMetricValueSelect", kMembersIfcMetricValueSelect, 1, true,
     kEntitiesIfcMetricValueSelect, 7,
-    "IfcCalendarDate, IfcLocalTime, IfcDateAndTime, IfcMeasureWithUnit, IfcTable, Ifc"
-    "TimeSeries, IfcCostValue",
-    "IFCTEXT"};
+    "IfcMeasureWithUnit, IfcTable, IfcTimeSeries, IfcCostValue, IfcCalendarDate, IfcL"
+    "ocalTime, IfcDateAndTime",
+    "an instance reference or one of the following typed parameters: <IfcText>"};
 // IfcObjectReferenceSelect
 const int32_t kEntitiesIfcObjectReferenceSelect[] = {
     295, 335, 133, 300, 325, 62, 290, 336, 297, 208, 582, 5, 20};
@@ -390,7 +394,7 @@ const IfcSelectType kTypeIfcPresentationStyleSelect = {
     "IfcPresentationStyleSelect", kMembersIfcPresentationStyleSelect, 1, true,
     kEntitiesIfcPresentationStyleSelect, 5,
     "IfcCurveStyle, IfcSymbolStyle, IfcFillAreaStyle, IfcTextStyle, IfcSurfaceStyle",
-    "IFCNULLSTYLE"};
+    "an instance reference or one of the following typed parameters: <IfcNullStyle>"};
 // IfcShell
 const int32_t kEntitiesIfcShell[] = {
     80, 322};
@@ -413,7 +417,8 @@ const IfcSelectType kTypeIfcSimpleValue = {
     "IfcSimpleValue", kMembersIfcSimpleValue, 7, false,
     nullptr, 0,
     "",
-    "IFCINTEGER, IFCREAL, IFCBOOLEAN, IFCIDENTIFIER, IFCTEXT, IFCLABEL, IFCLOGICAL"};
+    "one of the following typed parameters: <IfcInteger, IfcReal, IfcBoolean, IfcIden"
+    "tifier, IfcText, IfcLabel, IfcLogical>"};
 // IfcSizeSelect
 const IfcSelectMember kMembersIfcSizeSelect[] = {
     {"IFCPOSITIVELENGTHMEASURE", IfcSelectStorage::Real, nullptr, 0},
@@ -424,7 +429,8 @@ const IfcSelectType kTypeIfcSizeSelect = {
     "IfcSizeSelect", kMembersIfcSizeSelect, 1, true,
     kEntitiesIfcSizeSelect, 1,
     "IfcMeasureWithUnit",
-    "IFCPOSITIVELENGTHMEASURE"};
+    "an instance reference or one of the following typed parameters: <IfcPositiveLeng"
+    "thMeasure>"};
 // IfcSpecularHighlightSelect
 const IfcSelectMember kMembersIfcSpecularHighlightSelect[] = {
     {"IFCSPECULAREXPONENT", IfcSelectStorage::Real, nullptr, 0},
@@ -434,7 +440,8 @@ const IfcSelectType kTypeIfcSpecularHighlightSelect = {
     "IfcSpecularHighlightSelect", kMembersIfcSpecularHighlightSelect, 2, false,
     nullptr, 0,
     "",
-    "IFCSPECULAREXPONENT, IFCSPECULARROUGHNESS"};
+    "one of the following typed parameters: <IfcSpecularExponent, IfcSpecularRoughnes"
+    "s>"};
 // IfcStructuralActivityAssignmentSelect
 const int32_t kEntitiesIfcStructuralActivityAssignmentSelect[] = {
     514, 52};
@@ -479,7 +486,8 @@ const IfcSelectType kTypeIfcTrimmingSelect = {
     "IfcTrimmingSelect", kMembersIfcTrimmingSelect, 1, true,
     kEntitiesIfcTrimmingSelect, 1,
     "IfcCartesianPoint",
-    "IFCPARAMETERVALUE"};
+    "an instance reference or one of the following typed parameters: <IfcParameterVal"
+    "ue>"};
 // IfcUnit
 const int32_t kEntitiesIfcUnit[] = {
     136, 313, 310};
@@ -592,37 +600,37 @@ const IfcSelectType kTypeIfcValue = {
     "IfcValue", kMembersIfcValue, 97, false,
     nullptr, 0,
     "",
-    "IFCVOLUMEMEASURE, IFCTIMEMEASURE, IFCTHERMODYNAMICTEMPERATUREMEASURE, IFCSOLIDAN"
-    "GLEMEASURE, IFCPOSITIVERATIOMEASURE, IFCRATIOMEASURE, IFCPOSITIVEPLANEANGLEMEASU"
-    "RE, IFCPLANEANGLEMEASURE, IFCPARAMETERVALUE, IFCNUMERICMEASURE, IFCMASSMEASURE, "
-    "IFCPOSITIVELENGTHMEASURE, IFCLENGTHMEASURE, IFCELECTRICCURRENTMEASURE, IFCDESCRI"
-    "PTIVEMEASURE, IFCCOUNTMEASURE, IFCCONTEXTDEPENDENTMEASURE, IFCAREAMEASURE, IFCAM"
-    "OUNTOFSUBSTANCEMEASURE, IFCLUMINOUSINTENSITYMEASURE, IFCNORMALISEDRATIOMEASURE, "
-    "IFCCOMPLEXNUMBER, IFCINTEGER, IFCREAL, IFCBOOLEAN, IFCIDENTIFIER, IFCTEXT, IFCLA"
-    "BEL, IFCLOGICAL, IFCVOLUMETRICFLOWRATEMEASURE, IFCTIMESTAMP, IFCTHERMALTRANSMITT"
-    "ANCEMEASURE, IFCTHERMALRESISTANCEMEASURE, IFCTHERMALADMITTANCEMEASURE, IFCPRESSU"
-    "REMEASURE, IFCPOWERMEASURE, IFCMASSFLOWRATEMEASURE, IFCMASSDENSITYMEASURE, IFCLI"
-    "NEARVELOCITYMEASURE, IFCKINEMATICVISCOSITYMEASURE, IFCINTEGERCOUNTRATEMEASURE, I"
-    "FCHEATFLUXDENSITYMEASURE, IFCFREQUENCYMEASURE, IFCENERGYMEASURE, IFCELECTRICVOLT"
-    "AGEMEASURE, IFCDYNAMICVISCOSITYMEASURE, IFCCOMPOUNDPLANEANGLEMEASURE, IFCANGULAR"
-    "VELOCITYMEASURE, IFCTHERMALCONDUCTIVITYMEASURE, IFCMOLECULARWEIGHTMEASURE, IFCVA"
-    "PORPERMEABILITYMEASURE, IFCMOISTUREDIFFUSIVITYMEASURE, IFCISOTHERMALMOISTURECAPA"
-    "CITYMEASURE, IFCSPECIFICHEATCAPACITYMEASURE, IFCMONETARYMEASURE, IFCMAGNETICFLUX"
-    "DENSITYMEASURE, IFCMAGNETICFLUXMEASURE, IFCLUMINOUSFLUXMEASURE, IFCFORCEMEASURE,"
-    " IFCINDUCTANCEMEASURE, IFCILLUMINANCEMEASURE, IFCELECTRICRESISTANCEMEASURE, IFCE"
-    "LECTRICCONDUCTANCEMEASURE, IFCELECTRICCHARGEMEASURE, IFCDOSEEQUIVALENTMEASURE, I"
-    "FCELECTRICCAPACITANCEMEASURE, IFCABSORBEDDOSEMEASURE, IFCRADIOACTIVITYMEASURE, I"
-    "FCROTATIONALFREQUENCYMEASURE, IFCTORQUEMEASURE, IFCACCELERATIONMEASURE, IFCLINEA"
-    "RFORCEMEASURE, IFCLINEARSTIFFNESSMEASURE, IFCMODULUSOFSUBGRADEREACTIONMEASURE, I"
-    "FCMODULUSOFELASTICITYMEASURE, IFCMOMENTOFINERTIAMEASURE, IFCPLANARFORCEMEASURE, "
-    "IFCROTATIONALSTIFFNESSMEASURE, IFCSHEARMODULUSMEASURE, IFCLINEARMOMENTMEASURE, I"
-    "FCLUMINOUSINTENSITYDISTRIBUTIONMEASURE, IFCCURVATUREMEASURE, IFCMASSPERLENGTHMEA"
-    "SURE, IFCMODULUSOFLINEARSUBGRADEREACTIONMEASURE, IFCMODULUSOFROTATIONALSUBGRADER"
-    "EACTIONMEASURE, IFCROTATIONALMASSMEASURE, IFCSECTIONALAREAINTEGRALMEASURE, IFCSE"
-    "CTIONMODULUSMEASURE, IFCTEMPERATUREGRADIENTMEASURE, IFCTHERMALEXPANSIONCOEFFICIE"
-    "NTMEASURE, IFCWARPINGCONSTANTMEASURE, IFCWARPINGMOMENTMEASURE, IFCSOUNDPOWERMEAS"
-    "URE, IFCSOUNDPRESSUREMEASURE, IFCHEATINGVALUEMEASURE, IFCPHMEASURE, IFCIONCONCEN"
-    "TRATIONMEASURE"};
+    "one of the following typed parameters: <IfcVolumeMeasure, IfcTimeMeasure, IfcThe"
+    "rmodynamicTemperatureMeasure, IfcSolidAngleMeasure, IfcPositiveRatioMeasure, Ifc"
+    "RatioMeasure, IfcPositivePlaneAngleMeasure, IfcPlaneAngleMeasure, IfcParameterVa"
+    "lue, IfcNumericMeasure, IfcMassMeasure, IfcPositiveLengthMeasure, IfcLengthMeasu"
+    "re, IfcElectricCurrentMeasure, IfcDescriptiveMeasure, IfcCountMeasure, IfcContex"
+    "tDependentMeasure, IfcAreaMeasure, IfcAmountOfSubstanceMeasure, IfcLuminousInten"
+    "sityMeasure, IfcNormalisedRatioMeasure, IfcComplexNumber, IfcInteger, IfcReal, I"
+    "fcBoolean, IfcIdentifier, IfcText, IfcLabel, IfcLogical, IfcVolumetricFlowRateMe"
+    "asure, IfcTimeStamp, IfcThermalTransmittanceMeasure, IfcThermalResistanceMeasure"
+    ", IfcThermalAdmittanceMeasure, IfcPressureMeasure, IfcPowerMeasure, IfcMassFlowR"
+    "ateMeasure, IfcMassDensityMeasure, IfcLinearVelocityMeasure, IfcKinematicViscosi"
+    "tyMeasure, IfcIntegerCountRateMeasure, IfcHeatFluxDensityMeasure, IfcFrequencyMe"
+    "asure, IfcEnergyMeasure, IfcElectricVoltageMeasure, IfcDynamicViscosityMeasure, "
+    "IfcCompoundPlaneAngleMeasure, IfcAngularVelocityMeasure, IfcThermalConductivityM"
+    "easure, IfcMolecularWeightMeasure, IfcVaporPermeabilityMeasure, IfcMoistureDiffu"
+    "sivityMeasure, IfcIsothermalMoistureCapacityMeasure, IfcSpecificHeatCapacityMeas"
+    "ure, IfcMonetaryMeasure, IfcMagneticFluxDensityMeasure, IfcMagneticFluxMeasure, "
+    "IfcLuminousFluxMeasure, IfcForceMeasure, IfcInductanceMeasure, IfcIlluminanceMea"
+    "sure, IfcElectricResistanceMeasure, IfcElectricConductanceMeasure, IfcElectricCh"
+    "argeMeasure, IfcDoseEquivalentMeasure, IfcElectricCapacitanceMeasure, IfcAbsorbe"
+    "dDoseMeasure, IfcRadioActivityMeasure, IfcRotationalFrequencyMeasure, IfcTorqueM"
+    "easure, IfcAccelerationMeasure, IfcLinearForceMeasure, IfcLinearStiffnessMeasure"
+    ", IfcModulusOfSubgradeReactionMeasure, IfcModulusOfElasticityMeasure, IfcMomentO"
+    "fInertiaMeasure, IfcPlanarForceMeasure, IfcRotationalStiffnessMeasure, IfcShearM"
+    "odulusMeasure, IfcLinearMomentMeasure, IfcLuminousIntensityDistributionMeasure, "
+    "IfcCurvatureMeasure, IfcMassPerLengthMeasure, IfcModulusOfLinearSubgradeReaction"
+    "Measure, IfcModulusOfRotationalSubgradeReactionMeasure, IfcRotationalMassMeasure"
+    ", IfcSectionalAreaIntegralMeasure, IfcSectionModulusMeasure, IfcTemperatureGradi"
+    "entMeasure, IfcThermalExpansionCoefficientMeasure, IfcWarpingConstantMeasure, If"
+    "cWarpingMomentMeasure, IfcSoundPowerMeasure, IfcSoundPressureMeasure, IfcHeating"
+    "ValueMeasure, IfcPHMeasure, IfcIonConcentrationMeasure>"};
 // IfcVectorOrDirection
 const int32_t kEntitiesIfcVectorOrDirection[] = {
     144, 602};

@@ -27,7 +27,7 @@ bool ValidateIfcGeometricRepresentationSubContextBlock(IfcInstance& instance) {
   bool ok = CheckBlockFields(instance, kIfcGeometricRepresentationSubContext);
   const IfcGeometricRepresentationContext_Hnd derived(&instance);
   {
-    const IfcSelectHolder<IfcAxis2Placement> value = derived.GetWorldCoordinateSystem();
+    const IfcAxis2Placement value = derived.GetWorldCoordinateSystem();
     ok = CheckDerivedSelect(instance, 5, kName, value.Box(),
                             IfcAxis2Placement::Type(), kMandatory) && ok;
   }

@@ -961,12 +961,8 @@ bool ValidateIfcSite(IfcInstance& instance) {
 bool ValidateIfcSIUnitBlock(IfcInstance& instance) {
   constexpr const char* kName = "IfcSIUnit";
   bool ok = CheckBlockFields(instance, kIfcSIUnit);
-  const IfcNamedUnit_Hnd derived(&instance);
-  {
-    const IfcDimensionalExponents_Hnd value = derived.GetDimensions();
-    ok = CheckDerivedReference(instance, 1, kName, value.instance,
-                               kIfcDimensionalExponents, kMandatory) && ok;
-  }
+  ok = CheckDerivedPresence(instance, 1, kName,
+                            CanDeriveByFunction(instance, kIfcSIUnit), kMandatory) && ok;
   CheckBlockInverses(instance, kIfcSIUnit);
   return ok;
 }

@@ -306,8 +306,7 @@ TEST(BlockValidators, ADefaultInstanceOfEveryTypeLacksExactlyItsMandatoryValues)
 TEST(BlockValidators, AValidInstanceOfEveryInstantiableTypePasses) {
   InstanceArena arena;
   ValidInstances valid(arena);
-  static ValidInstances* units = &valid;
-  EvaluateSIUnitDimensions = [](IfcInstance&) { return &units->Of(kIfcDimensionalExponents); };
+  DerivableByFunction = [](const IfcInstance&, int32_t) { return true; };
   int instantiable = 0;
   for (int e = 0; e < kUserDefinedEntity; ++e) {
     if (test::IsAbstract(e)) continue;
@@ -318,7 +317,7 @@ TEST(BlockValidators, AValidInstanceOfEveryInstantiableTypePasses) {
     EXPECT_TRUE(ValidateTable[e](instance)) << EntityDescriptors[e].name;
     EXPECT_EQ(messages.Lines(), std::vector<std::string>()) << EntityDescriptors[e].name;
   }
-  EvaluateSIUnitDimensions = nullptr;
+  DerivableByFunction = nullptr;
   EXPECT_EQ(instantiable, 528);
 }
 

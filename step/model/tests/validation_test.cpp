@@ -359,19 +359,24 @@ TEST_F(Validation, ASubContextTakesItsValuesFromItsParent) {
   EXPECT_EQ(lines[2].rfind("20047: Instance #" + Number(sub) + ", attribute 6", 0), 0u) << lines[2];
 }
 
-TEST_F(Validation, AnSIUnitsDimensionsComeFromTheTypedInterface) {
+TEST_F(Validation, AnSIUnitsDimensionsAreCheckedWithoutBeingMade) {
   IfcInstance& unit = Valid(kIfcSIUnit);
-  EXPECT_FALSE(Validate(unit)) << "no evaluation is installed";
+  EXPECT_FALSE(Validate(unit)) << "nothing can make them";
   EXPECT_EQ(messages_.Lines(),
             (Lines{"20046: Instance #" + Number(unit) + ", attribute 1: The attribute shall have a value ($ is "
                    "not allowed)! (according to the redeclaration of the attribute in entity <IfcSIUnit>)"}));
-  static IfcInstance* dimensions = nullptr;
-  dimensions = &Valid(kIfcDimensionalExponents);
-  EvaluateSIUnitDimensions = [](IfcInstance&) { return dimensions; };
+  static int asked = 0;
+  DerivableByFunction = [](const IfcInstance&, int32_t entity) {
+    ++asked;
+    return entity == kIfcSIUnit;
+  };
+  EvaluateSIUnitDimensions = [](IfcInstance&) -> IfcInstance* {
+    ADD_FAILURE() << "the validation made the dimensions";
+    return nullptr;
+  };
   EXPECT_TRUE(Validate(unit));
-  dimensions = &Valid(kIfcCartesianPoint);
-  EXPECT_FALSE(Validate(unit));
-  EXPECT_EQ(messages_.Codes(), (std::vector<int>{20047}));
+  EXPECT_EQ(asked, 1);
+  DerivableByFunction = nullptr;
   EvaluateSIUnitDimensions = nullptr;
 }
 

@@ -8,31 +8,6 @@
 namespace ifc::test {
 namespace {
 
-// Until the typed interface derives the dimensions of SI units, the
-// validation of units takes those of the file's one IfcDimensionalExponents.
-class SIUnitDimensions {
- public:
-  explicit SIUnitDimensions(IfcInstanceList& list) : installed_(EvaluateSIUnitDimensions == nullptr) {
-    if (!installed_) return;
-    list_ = &list;
-    EvaluateSIUnitDimensions = [](IfcInstance&) -> IfcInstance* {
-      for (IfcInstance* i = list_->LeastRecent(); i; i = IfcInstanceList::Newer(*i)) {
-        if (i->HasEntity(kIfcDimensionalExponents)) return i;
-      }
-      return nullptr;
-    };
-  }
-  ~SIUnitDimensions() {
-    if (installed_) EvaluateSIUnitDimensions = nullptr;
-  }
-  SIUnitDimensions(const SIUnitDimensions&) = delete;
-  SIUnitDimensions& operator=(const SIUnitDimensions&) = delete;
-
- private:
-  static inline IfcInstanceList* list_ = nullptr;
-  bool installed_;
-};
-
 struct Pass {
   bool read = false;
   int32_t errors = 0;
@@ -43,7 +18,6 @@ struct Pass {
 Pass ReadAndWrite(const std::string& text, bool pretty) {
   CapturedLog log;
   MemoryFile file;
-  SIUnitDimensions units(file);
   Pass p;
   p.read = file.ReadText(text);
   p.errors = log.Log().Errors();

@@ -34,6 +34,49 @@ const EntityInfo& Named(const SchemaModel& model, const std::string& upper) {
   return model.Entity(model.entityByUpperName.at(upper));
 }
 
+TEST(SchemaModel, TellsValuesMadeByFunctionsAndOrdersSelectEntities) {
+  const SchemaModel model = ModelOf(R"(SCHEMA MINI;
+TYPE Pick = SELECT (Inner, Leaf);
+END_TYPE;
+TYPE Inner = SELECT (Other);
+END_TYPE;
+ENTITY Exponents;
+  Length : INTEGER;
+END_ENTITY;
+ENTITY Leaf;
+END_ENTITY;
+ENTITY Other;
+END_ENTITY;
+ENTITY Si
+  SUBTYPE OF (Unit);
+DERIVE
+  SELF\Unit.Dimensions : Exponents := Made(1);
+  SELF\Unit.Spare : Exponents := Choose(TRUE, SELF\Unit.Dimensions, SELF\Unit.Dimensions);
+END_ENTITY;
+ENTITY Unit;
+  Dimensions : Exponents;
+  Spare : Exponents;
+END_ENTITY;
+FUNCTION Made (n : INTEGER) : Exponents;
+  RETURN (Exponents(n));
+END_FUNCTION;
+FUNCTION Choose (b : BOOLEAN; x, y : GENERIC) : GENERIC;
+  RETURN (x);
+END_FUNCTION;
+END_SCHEMA;
+)");
+  const EntityInfo& si = Named(model, "SI");
+  ASSERT_EQ(si.redeclarations.size(), 2u);
+  EXPECT_TRUE(si.redeclarations[0].madeByFunction) << "a function that answers an entity makes one";
+  EXPECT_FALSE(si.redeclarations[1].madeByFunction) << "a GENERIC function picks an existing value";
+  // The select's own entity members come before those of the nested select.
+  ASSERT_EQ(model.selects.size(), 2u);
+  const SelectInfo& pick = model.selects[0];
+  EXPECT_EQ(pick.name, "Pick");
+  EXPECT_EQ(pick.entityMembers,
+            (std::vector<int>{model.entityByUpperName.at("LEAF"), model.entityByUpperName.at("OTHER")}));
+}
+
 TEST(SchemaModel, ResolvesTheMiniSchema) {
   const SchemaModel model =
       ModelOf(ReadText(std::string(EXPRGEN_TEST_SCHEMAS) + "/inheritance.exp"));

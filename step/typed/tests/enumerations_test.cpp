@@ -6,7 +6,7 @@
 
 #include "step/engine/tests/test_support.h"
 #include "step/model/model.h"
-#include "step/model/tests/express_text.h"
+#include "step/typed/tests/express_text.h"
 
 namespace ifc {
 namespace {
@@ -20,30 +20,39 @@ struct EnumerationRow {
   const char* name;
   const char* const* names;
   int32_t count;
-  // Values 0 to count that did not come back as written, as text.
-  std::string (*roundTrip)();
+  void (*write)(int32_t value, IfcWriteFileBase& writer);
+  int32_t (*read)(const StepParam* param, IfcReadFileBase& reader);
 };
 
 template <class E>
-std::string RoundTrip() {
+void WriteValue(int32_t value, IfcWriteFileBase& writer) {
+  E(value).WriteStep(writer);
+}
+template <class E>
+int32_t ReadValue(const StepParam* param, IfcReadFileBase& reader) {
+  E value;
+  value.ReadStep(param, reader);
+  return value.Value();
+}
+
+// Values 0 to count that did not come back as written, as text.
+std::string RoundTrip(const EnumerationRow& row) {
   std::string wrong;
-  for (int32_t v = 0; v <= E::kCount; ++v) {
+  for (int32_t v = 0; v <= row.count; ++v) {
     StringWriter writer;
-    E(v).WriteStep(writer);
+    row.write(v, writer);
     const std::string text = writer.Take();
     ParamPool params;
     const StepParam* p = v == 0 ? params.Unset() : params.Enum(text.substr(1, text.size() - 2));
     test::TableReader reader;
-    E back;
-    back.ReadStep(p, reader);
-    if (back.Value() != v) wrong += text + " ";
+    if (row.read(p, reader) != v) wrong += text + " ";
   }
   return wrong;
 }
 
 const std::vector<EnumerationRow>& Enumerations() {
   static const std::vector<EnumerationRow> rows = {
-#define PL_ENUMERATION(E) {#E, E::kNames, E::kCount, &RoundTrip<E>},
+#define PL_ENUMERATION(E) {#E, E::kNames, E::kCount, &WriteValue<E>, &ReadValue<E>},
 #include "step/model/generated/enumeration_list.inc"
 #undef PL_ENUMERATION
   };
@@ -77,7 +86,7 @@ TEST(Enumerations, CountsOfSomeTypes) {
 }
 
 TEST(Enumerations, EveryValueOfEveryTypeReadsBackAsWritten) {
-  for (const EnumerationRow& row : Enumerations()) EXPECT_EQ(row.roundTrip(), "") << row.name;
+  for (const EnumerationRow& row : Enumerations()) EXPECT_EQ(RoundTrip(row), "") << row.name;
 }
 
 TEST(Enumerations, AreHeldInFourBytesAndStartUnset) {
