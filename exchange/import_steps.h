@@ -1,0 +1,15 @@
+// What the import conversion calls of the subsystems that come later: the
+// IFC tree, the project and spatial structure, the import dispatch, the
+// property sets and the wall connections. Until they are built each of these
+// does nothing and says once per conversion in the report that it is not
+// built yet, so that an import shows how far it got.
+#pragma once
+
+#include "exchange/import_context.h"
+
+namespace exchange {
+
+// "Warning: <step> is not built yet." the first time in this conversion.
+void ReportStepNotBuilt(ImportContext& context, ImportStep step);
+
+}  // namespace exchange
