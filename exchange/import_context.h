@@ -20,6 +20,7 @@ enum class ImportStep : uint32_t {
   GroupRows = 1u << 5,
   WallConnections = 1u << 6,
   PropertyData = 1u << 7,
+  EntityReaders = 1u << 8,
 };
 
 struct ImportContext {

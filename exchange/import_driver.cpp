@@ -193,6 +193,7 @@ bool ConvertIfcFile(FI2File& file, const FileNamePath& location, bool silent) {
   if (silent) return !partial;
   ReportCounts(*ifc::IfcGetMessageLog());
   if (file.Cancelled()) return false;
+  ReportRecordsWithoutReaders(context, file);
   return ConvertInstances(file, context);
 }
 

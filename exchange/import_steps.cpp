@@ -1,6 +1,7 @@
 #include "exchange/import_steps.h"
 
 #include "addon/foundation/foundation.h"
+#include "step/model/model.h"
 
 namespace exchange {
 namespace {
@@ -23,6 +24,8 @@ const char* StepText(ImportStep step) {
       return "The import of wall connections";
     case ImportStep::PropertyData:
       return "The property data XML of the project";
+    case ImportStep::EntityReaders:
+      return "Reading records of the schema's entity types";
   }
   return "A step of the import";
 }
@@ -34,6 +37,16 @@ void ReportStepNotBuilt(ImportContext& context, ImportStep step) {
   if ((context.notBuiltReported & bit) != 0) return;
   context.notBuiltReported |= bit;
   ReportStream().Format("Warning: %s is not built yet.\n", StepText(step));
+}
+
+void ReportRecordsWithoutReaders(ImportContext& context, const ifc::IfcFile& file) {
+  bool missing = false;
+  for (int32_t e = 0; e < ifc::kUserDefinedEntity && !missing; ++e)
+    missing = ifc::ReadInstanceTable[static_cast<size_t>(e)] == ifc::ReadInstanceUserDefined;
+  if (!missing) return;
+  ReportStepNotBuilt(context, ImportStep::EntityReaders);
+  ReportStream().Format("Warning: %lld of the file's %lld records became instances.\n",
+                        static_cast<long long>(file.Count()), static_cast<long long>(file.RecordCount()));
 }
 
 }  // namespace exchange

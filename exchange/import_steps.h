@@ -6,10 +6,15 @@
 #pragma once
 
 #include "exchange/import_context.h"
+#include "step/engine/engine.h"
 
 namespace exchange {
 
 // "Warning: <step> is not built yet." the first time in this conversion.
 void ReportStepNotBuilt(ImportContext& context, ImportStep step);
+
+// While entity types have no reader, their records are dropped without a
+// word: says so, with how many of the file's records became instances.
+void ReportRecordsWithoutReaders(ImportContext& context, const ifc::IfcFile& file);
 
 }  // namespace exchange
