@@ -20,12 +20,6 @@
 namespace ifc {
 namespace {
 
-constexpr std::array<IfcSwapBlocks, kEntityOffsetCount> WithUserDefined(IfcSwapBlocks userDefined) {
-  std::array<IfcSwapBlocks, kEntityOffsetCount> table{};
-  table[kUserDefinedEntity] = userDefined;
-  return table;
-}
-
 IfcSwapBlocks SwapWriterOf(const IfcInstance& instance) {
   const int32_t leaf = instance.layout->leaf;
   return leaf >= 0 ? SwapOutTable[static_cast<size_t>(leaf)] : SwapOutComplex;
@@ -60,11 +54,6 @@ constexpr size_t kSwapBatchBytes = size_t{1} << 20;
 constexpr size_t kSwapWindowBytes = size_t{1} << 20;
 
 }  // namespace
-
-constinit std::array<IfcSwapBlocks, kEntityOffsetCount> SwapOutTable = WithUserDefined(SwapOutUserDefined);
-constinit std::array<IfcSwapBlocks, kEntityOffsetCount> SwapInTable = WithUserDefined(SwapInUserDefined);
-constinit IfcSwapBlocks SwapOutComplex = nullptr;
-constinit IfcSwapBlocks SwapInComplex = nullptr;
 
 void IfcInstance::ReleaseBlocks() {
   if (layout->leaf >= 0) {
@@ -103,7 +92,9 @@ bool IfcInstance::SwapIn(IfcSwapStream& record) {
   ConstructBlocks(*this);
   IfcSwapBlocks reader = SwapReaderOf(*this);
   uint64_t size = 0;
-  if (reader && record.Get(&size, sizeof size) && reader(*this, record) && !record.HasError()) {
+  // The reader must take the record exactly: bytes left over mean it read
+  // the record otherwise than it was written.
+  if (reader && record.Get(&size, sizeof size) && reader(*this, record) && !record.HasError() && record.AtEnd()) {
     Head()->memorySize = size;
     return true;
   }
@@ -111,6 +102,9 @@ bool IfcInstance::SwapIn(IfcSwapStream& record) {
   ReleaseBlocks();
   ConstructBlocks(*this);
   Head()->memorySize = 0;
+  // The record no longer holds this body: the unset one is written anew if
+  // it goes out again, so that the loss is reported once.
+  flags &= static_cast<uint8_t>(~kInstanceSwapCurrent);
   return false;
 }
 

@@ -13,19 +13,15 @@
 namespace ifc {
 
 // The swap forms of the attribute blocks, by the leaf entity index of simple
-// instances, and of complex instances. The swap file's writers and readers
-// fill the entries; entry 623 is the user-defined block's. An instance whose
-// entry is empty has no swap form and stays in memory. Each answers false
-// when the stream failed.
+// instances, and of complex instances; entry 623 is the user-defined block's.
+// The swap file's writers and readers (library step_swap) define them. An
+// instance whose entry is empty has no swap form and stays in memory. Each
+// answers false when the stream failed or the record read back is damaged.
 using IfcSwapBlocks = bool (*)(IfcInstance& instance, IfcSwapStream& stream);
 extern std::array<IfcSwapBlocks, kEntityOffsetCount> SwapOutTable;
 extern std::array<IfcSwapBlocks, kEntityOffsetCount> SwapInTable;
 extern IfcSwapBlocks SwapOutComplex;
 extern IfcSwapBlocks SwapInComplex;
-
-// Entries 623: the user-defined block's record or record list.
-bool SwapOutUserDefined(IfcInstance& instance, IfcSwapStream& stream);
-bool SwapInUserDefined(IfcInstance& instance, IfcSwapStream& stream);
 
 enum class IfcSwapErrorKind : int32_t { Opening = 0, Writing = 1, Reading = 2 };
 

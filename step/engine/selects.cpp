@@ -360,24 +360,28 @@ size_t SelectMemorySize(const IfcSelectBox* box, const IfcSelectType& type) {
 
 bool SwapOutSelect(const IfcSelectBox* box, IfcSwapStream& stream, const IfcSelectType& type) {
   uint8_t tag = box ? box->tag : 255;
+  // A box whose tag names no member of its select holds no value the reader
+  // could tell from a damaged record; it is refused like a failed write, and
+  // the body stays in memory.
+  const IfcSelectMember* m = box ? SelectMember(type, box->tag) : nullptr;
+  if (box && !m && !(box->tag == 0 && type.allowsEntities)) return false;
   if (!stream.Put(&tag, 1)) return false;
   if (!box) return true;
   if (box->tag == 0) return detail::SaveReference(box->value.ref, stream);
-  const IfcSelectMember* m = SelectMember(type, box->tag);
-  return m ? SaveMemberValue(*box, *m, stream) : true;
+  return SaveMemberValue(*box, *m, stream);
 }
 
 bool SwapInSelect(IfcSelectBox*& field, IfcSwapStream& stream, const IfcSelectType& type) {
   uint8_t tag = 255;
   if (!stream.Get(&tag, 1)) return false;
   if (tag == 255) return true;
+  // A tag outside the select comes only from a damaged record: what follows
+  // it cannot be told apart, so the record is refused before it misleads
+  // the reads after it.
+  const IfcSelectMember* m = SelectMember(type, tag);
+  if (!m && !(tag == 0 && type.allowsEntities)) return false;
   IfcSelectBox* box = NewSelectBox(type, tag);
-  bool ok = true;
-  if (tag == 0) {
-    ok = detail::LoadReference(box->value.ref, stream);
-  } else if (const IfcSelectMember* m = SelectMember(type, tag)) {
-    ok = LoadMemberValue(*box, *m, stream);
-  }
+  const bool ok = tag == 0 ? detail::LoadReference(box->value.ref, stream) : LoadMemberValue(*box, *m, stream);
   ReleaseSharedSelect(field, type);
   field = box;
   return ok;

@@ -87,7 +87,7 @@ bool IfcSharedText::SwapOut(IfcSwapStream& stream) const {
 
 bool IfcSharedText::SwapIn(IfcSwapStream& stream) {
   int32_t n = 0;
-  if (!stream.GetI32(&n) || n < 0) {
+  if (!stream.GetI32(&n) || n < 0 || !stream.Holds(static_cast<size_t>(n))) {
     Reset();
     return n == -1;
   }

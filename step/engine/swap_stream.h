@@ -26,6 +26,12 @@ class IfcSwapStream {
   bool PutI32(int32_t v) { return Put(&v, sizeof v); }
   bool GetI32(int32_t* v) { return Get(v, sizeof *v); }
   bool HasError() const { return file_ ? std::ferror(file_) != 0 : failed_; }
+  // Whether n more bytes can be read: bytes in memory know it, a file does
+  // not and says yes. A length read back is held against it before it sizes
+  // anything.
+  bool Holds(size_t n) const { return file_ != nullptr || n <= left_; }
+  // Every byte in memory was read (a file: always).
+  bool AtEnd() const { return file_ != nullptr || left_ == 0; }
   std::FILE* File() const { return file_; }
 
  private:

@@ -12,6 +12,7 @@ const std::vector<Family>& Families() {
       {"attribute_blocks", EmitAttributeBlocks},
       {"block_lifecycle", EmitBlockLifecycle},
       {"validators", EmitValidators},
+      {"swap", EmitSwap},
   };
   return families;
 }

@@ -23,5 +23,6 @@ void EmitInverseRules(EmitContext& context);
 void EmitAttributeBlocks(EmitContext& context);
 void EmitBlockLifecycle(EmitContext& context);
 void EmitValidators(EmitContext& context);
+void EmitSwap(EmitContext& context);
 
 }  // namespace exprgen

@@ -85,6 +85,7 @@ class Builder {
     LayOutBlocks();
     DecideValidators();
     DescribeRoutines();
+    GroupSwapRoutines();
     return std::move(model_);
   }
 
@@ -756,6 +757,30 @@ class Builder {
     return MemberForm(type);
   }
 
+  // A reference is written as the pointer it is, wider than the 4-byte
+  // words on the native model.
+  std::string NativeSwapToken(const ResolvedType& type) const {
+    return type.kind == ValueKind::Entity ? "r" : SwapToken(type);
+  }
+
+  void GroupSwapRoutines() {
+    std::map<std::string, int> saverOfForm;
+    std::map<std::vector<int>, int> writerOfChain;
+    for (EntityInfo& entity : model_.entities) {
+      if (!entity.attributes.empty()) {
+        entity.swapSaver = saverOfForm.emplace(entity.swapFormNative, entity.index).first->second;
+      }
+    }
+    for (EntityInfo& entity : model_.entities) {
+      for (int e : entity.chain) {
+        if (!model_.Entity(e).attributes.empty()) entity.swapChain.push_back(e);
+      }
+      if (!entity.swapChain.empty()) {
+        entity.swapWriter = writerOfChain.emplace(entity.swapChain, entity.index).first->second;
+      }
+    }
+  }
+
   void DescribeRoutines() {
     for (EntityInfo& entity : model_.entities) {
       for (std::size_t a = 0; a < entity.attributes.size(); ++a) {
@@ -763,6 +788,8 @@ class Builder {
         const std::string offset = std::to_string(entity.layout32.fields[a].offset);
         entity.constructorSignature += offset + ":" + UnsetToken(type) + ";";
         entity.swapForm += SwapToken(type) + " ";
+        entity.swapFormNative += std::to_string(entity.layoutNative.fields[a].offset) + ":" +
+                                 NativeSwapToken(type) + " ";
       }
       // A destructor releases the owning fields from the last to the first.
       for (std::size_t a = entity.attributes.size(); a-- > 0;) {

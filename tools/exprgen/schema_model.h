@@ -164,8 +164,22 @@ struct EntityInfo {
   // routine there; the destructor signature is empty when the block owns nothing.
   std::string constructorSignature;
   std::string destructorSignature;
-  // Equal strings mark blocks with the same swap-file form; empty without attributes.
+  // Equal strings mark blocks with the same swap-file form on the 32-bit
+  // model, where a reference is a 4-byte word like an INTEGER; empty without
+  // attributes.
   std::string swapForm;
+  // The same on the native model, where a reference is a pointer and each
+  // field's offset is part of the form: blocks with equal strings are saved
+  // and loaded by one routine over either block's field table.
+  std::string swapFormNative;
+  // The entity whose name the saver and loader of this block's native form
+  // bear: the smallest index with that form; -1 without attributes.
+  int swapSaver = -1;
+  // The chain members whose blocks stand in a simple swap record, root first.
+  std::vector<int> swapChain;
+  // The entity whose name the swap writer and reader of this entity bear:
+  // the smallest index with the same swap chain; -1 for an empty chain.
+  int swapWriter = -1;
   std::vector<int> validatorChain;  // chain members with a block validator, root first
   std::vector<int> releaseChain;    // chain members whose block owns heap data, root first
   std::uint32_t simpleLayoutKey = 0;

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "express_parser.h"
@@ -205,6 +207,60 @@ TEST_F(FullSchema, CountsOfTheSchema) {
   int redeclarations = 0;
   for (const EntityInfo& e : m.entities) redeclarations += static_cast<int>(e.redeclarations.size());
   EXPECT_EQ(redeclarations, 7);
+}
+
+// The swap figures of the schema on the 32-bit model, where a reference is a
+// 4-byte word like an INTEGER, and what the native model changes.
+TEST_F(FullSchema, SwapFormsAndChains) {
+  const SchemaModel& m = *model_;
+  std::map<std::string, std::vector<int>> forms32;
+  std::set<std::string> formsNative;
+  std::map<std::vector<int>, std::vector<int>> chains;
+  std::map<std::size_t, int> blocksPerRecord;
+  int withoutAttributes = 0;
+  for (const EntityInfo& e : m.entities) {
+    if (e.attributes.empty()) {
+      ++withoutAttributes;
+      EXPECT_EQ(e.swapSaver, -1) << e.name;
+    } else {
+      forms32[e.swapForm].push_back(e.index);
+      formsNative.insert(e.swapFormNative);
+      EXPECT_EQ(m.Entity(e.swapSaver).swapFormNative, e.swapFormNative) << e.name;
+      EXPECT_LE(e.swapSaver, e.index) << e.name;
+    }
+    ++blocksPerRecord[e.swapChain.size()];
+    if (!e.swapChain.empty()) chains[e.swapChain].push_back(e.index);
+    EXPECT_EQ(e.swapWriter, e.swapChain.empty() ? -1 : chains[e.swapChain].front()) << e.name;
+  }
+  EXPECT_EQ(withoutAttributes, 151);
+  EXPECT_EQ(forms32.size(), 148u);
+  const std::vector<int>& words = forms32.at("w ");
+  EXPECT_EQ(words.size(), 117u);
+  EXPECT_EQ(m.Entity(words.front()).name, "IfcActuatorType");
+  EXPECT_EQ(formsNative.size(), 165u) << "references are pointers, wider than the other words";
+  EXPECT_EQ(blocksPerRecord, (std::map<std::size_t, int>{
+                                 {0, 14}, {1, 203}, {2, 139}, {3, 78}, {4, 84}, {5, 98}, {6, 7}}));
+  std::size_t shared = 0, sharing = 0;
+  for (const auto& [chain, users] : chains) {
+    if (users.size() > 1) {
+      ++shared;
+      sharing += users.size();
+    }
+  }
+  EXPECT_EQ(chains.size() + 1, 473u) << "with the writer of the 14 entity types without attributes";
+  EXPECT_EQ(shared, 34u);
+  EXPECT_EQ(sharing, 171u);
+  const EntityInfo& wall = Named(m, "IFCWALL");
+  EXPECT_EQ(m.Entity(wall.swapWriter).name, "IfcBeam");
+  std::vector<std::string> wallBlocks;
+  for (int e : wall.swapChain) wallBlocks.push_back(m.Entity(e).name);
+  EXPECT_EQ(wallBlocks, (std::vector<std::string>{"IfcRoot", "IfcObject", "IfcProduct", "IfcElement"}));
+  // Two enumerations and two references share a form only where a reference
+  // is as wide as an enumeration word.
+  const EntityInfo& unit = Named(m, "IFCSIUNIT");
+  const EntityInfo& placement = Named(m, "IFCAXIS2PLACEMENT3D");
+  EXPECT_EQ(unit.swapForm, placement.swapForm);
+  EXPECT_NE(unit.swapSaver, placement.swapSaver);
 }
 
 TEST_F(FullSchema, EmittingTwiceGivesTheSameFiles) {
