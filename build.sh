@@ -89,6 +89,7 @@ case "$mode" in
     configure_and_build build
     build/bin/bench_parse --smoke --dir build
     build/bin/bench_read --smoke --dir build
+    build/bin/bench_host_read --smoke --dir build
     ;;
   *)
     echo "usage: ./build.sh run|test" >&2

@@ -5,9 +5,6 @@
 // result is checked: every record becomes an instance, nothing is an error,
 // and writing what was written gives the same bytes. Peak memory is taken
 // for one whole pass, with and without paging.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/child_pass.h"
 #include "step/engine/engine.h"
 #include "tools/p21gen/p21_generator.h"
 
@@ -68,16 +66,6 @@ class BenchFile : public ifc::IfcFile {
   std::optional<Clock::time_point> checkStart_;
 };
 
-// Peak resident memory of this process, in MiB.
-double PeakMemoryMiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  }
-  return 0;
-}
-
 struct Pass {
   double read = 0, validate = 0, write = 0, peak = 0;
   int64_t instances = 0;
@@ -110,25 +98,8 @@ Pass RunOnce(const std::string& in, const std::string& out, uint64_t lower, uint
   return p;
 }
 
-// The pass in a process of its own, so that its peak memory is its own:
-// the allocators keep what earlier passes freed.
 Pass RunInChild(const std::string& in, const std::string& out, uint64_t lower, uint64_t upper) {
-  int fds[2];
-  Pass p;
-  if (pipe(fds) != 0) return p;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    Pass result = RunOnce(in, out, lower, upper);
-    result.peak = PeakMemoryMiB();
-    const bool sent = write(fds[1], &result, sizeof result) == static_cast<ssize_t>(sizeof result);
-    _exit(sent ? 0 : 1);
-  }
-  close(fds[1]);
-  if (child > 0 && read(fds[0], &p, sizeof p) != static_cast<ssize_t>(sizeof p)) p = Pass();
-  close(fds[0]);
-  if (child > 0) waitpid(child, nullptr, 0);
-  return p;
+  return bench::RunInChild<Pass>([&] { return RunOnce(in, out, lower, upper); });
 }
 
 std::string Slurp(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -232,12 +233,22 @@ bool IfcInstanceFile::ReadSwapBytes(int64_t position, size_t count, char* out) {
   const bool inWindow = position >= windowStart_ &&
                         static_cast<uint64_t>(position - windowStart_) + count <= windowLength_;
   if (!inWindow && count <= kSwapWindowBytes) {
+    // The whole-model passes walk the list from its most recent end, which
+    // meets the records in the reverse of their order in the file: a read
+    // below the window gets a window that ends where the old one began, so
+    // that the records before it are served too.
+    int64_t start = position;
+    if (windowLength_ > 0 && position < windowStart_) {
+      const int64_t end = std::max(windowStart_, position + static_cast<int64_t>(count));
+      start = std::max<int64_t>(0, std::min(position, end - static_cast<int64_t>(kSwapWindowBytes)));
+    }
+    const size_t needed = static_cast<size_t>(position - start) + count;
     window_.resize(kSwapWindowBytes);
     windowLength_ = 0;
-    windowStart_ = position;
-    while (windowLength_ < count) {
+    windowStart_ = start;
+    while (windowLength_ < needed) {
       const ssize_t n = pread(fd, window_.data() + windowLength_, kSwapWindowBytes - windowLength_,
-                              static_cast<off_t>(position) + static_cast<off_t>(windowLength_));
+                              static_cast<off_t>(start) + static_cast<off_t>(windowLength_));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return false;
       windowLength_ += static_cast<size_t>(n);

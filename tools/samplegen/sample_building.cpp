@@ -1,6 +1,7 @@
 #include "tools/samplegen/sample_building.h"
 
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -63,7 +64,12 @@ class Model {
     }
     return Text(id);
   }
-  const std::string& Data() const { return data_; }
+  uint64_t Records() const { return static_cast<uint64_t>(next_ - 1); }
+  // Hands the records written so far to the sink.
+  void FlushTo(const std::function<void(const std::string&)>& sink) {
+    sink(data_);
+    data_.clear();
+  }
 
  private:
   int next_ = 1;
@@ -188,9 +194,22 @@ void Slab(Model& m, const Shared& s, Storey& storey, double z, const char* name,
   Quantities(m, s, slab, b);
 }
 
-}  // namespace
+const char* StoreyName(int i, std::string& scratch) {
+  if (i == 0) return "Ground floor";
+  if (i == 1) return "First floor";
+  scratch = "Floor " + std::to_string(i);
+  return scratch.c_str();
+}
 
-std::string TwoStoreyBuilding() {
+// The whole building, storey by storey; the text goes to the sink in pieces.
+// Answers how many records it wrote.
+uint64_t WriteBuilding(int storeyCount, const std::function<void(const std::string&)>& sink) {
+  sink(
+      "ISO-10303-21;\nHEADER;\n"
+      "FILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\n"
+      "FILE_NAME('two_storey_building.ifc','2003-10-17T12:00:00',('Planora samples'),('Planora'),"
+      "'samplegen','Planora sample generator','none');\n"
+      "FILE_SCHEMA(('IFC2X2_FINAL'));\nENDSEC;\nDATA;\n");
   Model m;
   Shared s;
   const int person = m.Add("IFCPERSON", {"'pl'", "'Planora'", "'Sample'", "$", "$", "$", "$", "$"});
@@ -230,52 +249,66 @@ std::string TwoStoreyBuilding() {
   const int layerSet = m.Add("IFCMATERIALLAYERSET", {ListOf({brickLayer, plasterLayer}), "'Outer wall'"});
   const int layerUsage = m.Add("IFCMATERIALLAYERSETUSAGE", {Ref(layerSet), ".AXIS2.", ".POSITIVE.", Real(0)});
 
-  Storey storeys[2];
-  const char* names[] = {"Ground floor", "First floor"};
-  for (int i = 0; i < 2; ++i) {
+  std::vector<int> storeys;
+  std::string scratch;
+  for (int i = 0; i < storeyCount; ++i) {
+    Storey storey;
     const double elevation = i * kStoreyHeight;
-    storeys[i].placement = Placement(m, s, buildingPlace, 0, 0, elevation);
-    storeys[i].storey = m.Add("IFCBUILDINGSTOREY", {m.NewGlobalId(), Ref(s.owner), Text(names[i]), "$", "$",
-                                                    Ref(storeys[i].placement), "$", "$", ".ELEMENT.", Real(elevation)});
-  }
-  m.Add("IFCRELAGGREGATES",
-        {m.NewGlobalId(), Ref(s.owner), "$", "$", Ref(building), ListOf({storeys[0].storey, storeys[1].storey})});
+    storey.placement = Placement(m, s, buildingPlace, 0, 0, elevation);
+    storey.storey = m.Add("IFCBUILDINGSTOREY", {m.NewGlobalId(), Ref(s.owner), Text(StoreyName(i, scratch)), "$", "$",
+                                                Ref(storey.placement), "$", "$", ".ELEMENT.", Real(elevation)});
+    storeys.push_back(storey.storey);
+    Slab(m, s, storey, -kSlab, i == 0 ? "Ground slab" : "Floor slab", ".FLOOR.");
+    const std::vector<PlacedWall> walls = Walls(m, s, storey, layerUsage, i + 1);
+    if (i == 0) {
+      FilledOpening(m, s, storey, walls[0], {4500, 0, 0, 1000, kThickness, 2100}, "IFCDOOR", "Entrance door");
+    } else {
+      FilledOpening(m, s, storey, walls[0], {3000, 0, 900, 1500, kThickness, 1200}, "IFCWINDOW", "Bedroom window");
+    }
+    if (i == storeyCount - 1) Slab(m, s, storey, kWallHeight, "Roof slab", ".ROOF.");
 
-  std::vector<PlacedWall> walls;
-  for (int i = 0; i < 2; ++i) {
-    Slab(m, s, storeys[i], -kSlab, i == 0 ? "Ground slab" : "First floor slab", ".FLOOR.");
-    const std::vector<PlacedWall> storeyWalls = Walls(m, s, storeys[i], layerUsage, i + 1);
-    walls.insert(walls.end(), storeyWalls.begin(), storeyWalls.end());
-  }
-  FilledOpening(m, s, storeys[0], walls[0], {4500, 0, 0, 1000, kThickness, 2100}, "IFCDOOR", "Entrance door");
-  FilledOpening(m, s, storeys[1], walls[4], {3000, 0, 900, 1500, kThickness, 1200}, "IFCWINDOW", "Bedroom window");
-  Slab(m, s, storeys[1], kWallHeight, "Roof slab", ".ROOF.");
-
-  const Box room{kThickness, kThickness, 0, kLength - 2 * kThickness, kWidth - 2 * kThickness, kWallHeight};
-  const int spacePlace = Placement(m, s, storeys[0].placement, room.x, room.y, room.z);
-  const int space = m.Add("IFCSPACE", {m.NewGlobalId(), Ref(s.owner), "'Living room'", "$", "$", Ref(spacePlace),
-                                       Ref(BoxShape(m, s, room)), "'Living room'", ".ELEMENT.", ".INTERNAL.", "$"});
-  m.Add("IFCRELAGGREGATES", {m.NewGlobalId(), Ref(s.owner), "$", "$", Ref(storeys[0].storey), ListOf({space})});
-  PropertySet(m, s, "Pset_SpaceCommon", {space},
-              {{"IsExternal", "IFCBOOLEAN(.F.)"}, {"OccupancyType", "IFCLABEL('Living')"}});
-  Quantities(m, s, space, room);
-  std::vector<int> wallNumbers;
-  for (const PlacedWall& w : walls) wallNumbers.push_back(w.wall);
-  PropertySet(m, s, "Pset_WallCommon", wallNumbers,
-              {{"IsExternal", "IFCBOOLEAN(.T.)"},
-               {"LoadBearing", "IFCBOOLEAN(.T.)"},
-               {"ThermalTransmittance", "IFCTHERMALTRANSMITTANCEMEASURE(0.28)"}});
-
-  for (const Storey& storey : storeys)
+    const Box room{kThickness, kThickness, 0, kLength - 2 * kThickness, kWidth - 2 * kThickness, kWallHeight};
+    const int spacePlace = Placement(m, s, storey.placement, room.x, room.y, room.z);
+    const char* roomName = i == 0 ? "'Living room'" : "'Bedroom'";
+    const int space = m.Add("IFCSPACE", {m.NewGlobalId(), Ref(s.owner), roomName, "$", "$", Ref(spacePlace),
+                                         Ref(BoxShape(m, s, room)), roomName, ".ELEMENT.", ".INTERNAL.", "$"});
+    m.Add("IFCRELAGGREGATES", {m.NewGlobalId(), Ref(s.owner), "$", "$", Ref(storey.storey), ListOf({space})});
+    PropertySet(
+        m, s, "Pset_SpaceCommon", {space},
+        {{"IsExternal", "IFCBOOLEAN(.F.)"}, {"OccupancyType", i == 0 ? "IFCLABEL('Living')" : "IFCLABEL('Sleeping')"}});
+    Quantities(m, s, space, room);
+    std::vector<int> wallNumbers;
+    for (const PlacedWall& w : walls) wallNumbers.push_back(w.wall);
+    PropertySet(m, s, "Pset_WallCommon", wallNumbers,
+                {{"IsExternal", "IFCBOOLEAN(.T.)"},
+                 {"LoadBearing", "IFCBOOLEAN(.T.)"},
+                 {"ThermalTransmittance", "IFCTHERMALTRANSMITTANCEMEASURE(0.28)"}});
     m.Add("IFCRELCONTAINEDINSPATIALSTRUCTURE",
           {m.NewGlobalId(), Ref(s.owner), "$", "$", ListOf(storey.elements), Ref(storey.storey)});
+    m.FlushTo(sink);
+  }
+  m.Add("IFCRELAGGREGATES", {m.NewGlobalId(), Ref(s.owner), "$", "$", Ref(building), ListOf(storeys)});
+  m.FlushTo(sink);
+  sink("ENDSEC;\nEND-ISO-10303-21;\n");
+  return m.Records();
+}
 
-  return "ISO-10303-21;\nHEADER;\n"
-         "FILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\n"
-         "FILE_NAME('two_storey_building.ifc','2003-10-17T12:00:00',('Planora samples'),('Planora'),"
-         "'samplegen','Planora sample generator','none');\n"
-         "FILE_SCHEMA(('IFC2X2_FINAL'));\nENDSEC;\nDATA;\n" +
-         m.Data() + "ENDSEC;\nEND-ISO-10303-21;\n";
+}  // namespace
+
+std::string TwoStoreyBuilding() {
+  std::string text;
+  WriteBuilding(2, [&](const std::string& piece) { text += piece; });
+  return text;
+}
+
+BuildingFile WriteBuildingOfSize(std::FILE* out, uint64_t targetBytes) {
+  const uint64_t perStorey = TwoStoreyBuilding().size() / 2;
+  const uint64_t storeys = targetBytes / perStorey + 1;
+  BuildingFile file;
+  file.records = WriteBuilding(static_cast<int>(storeys < 2 ? 2 : storeys), [&](const std::string& piece) {
+    file.bytes += std::fwrite(piece.data(), 1, piece.size(), out);
+  });
+  return file;
 }
 
 }  // namespace samplegen
