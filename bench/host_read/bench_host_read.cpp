@@ -42,21 +42,17 @@ struct Pass {
   bool ok = false;
 };
 
-// Until the entity readers and the typed interface are built, the records
-// are read through the table-driven stand-ins of the engine's tests, and an
-// SI unit gets its dimensions from a stand-in record.
-class StandIns {
+// Until the typed interface is built, an SI unit gets its dimensions from a
+// stand-in record, so that the units of the file validate.
+class SIUnitDimensions {
  public:
-  StandIns() {
-    if (ifc::ReadInstanceTable[ifc::kIfcCartesianPoint] == ifc::ReadInstanceUserDefined) readers_.emplace();
-    if (!ifc::EvaluateSIUnitDimensions) {
-      dimensions_ = units_.CreateInstance(ifc::kIfcDimensionalExponents);
-      ifc::EvaluateSIUnitDimensions = [](ifc::IfcInstance&) { return dimensions_; };
-    }
+  SIUnitDimensions() {
+    if (ifc::EvaluateSIUnitDimensions) return;
+    dimensions_ = units_.CreateInstance(ifc::kIfcDimensionalExponents);
+    ifc::EvaluateSIUnitDimensions = [](ifc::IfcInstance&) { return dimensions_; };
   }
 
  private:
-  std::optional<ifc::test::TestBlockIO> readers_;
   ifc::test::MemoryFile units_;
   static inline ifc::IfcInstance* dimensions_ = nullptr;
 };
@@ -69,7 +65,7 @@ Pass RunOnce(const std::string& in, const std::string& out, uint64_t lower, uint
   h.host().SetActiveModule(h.module("torvex").id);
   hostapi::InstallHostTable(&h.host().Table());
   ifc::IfcSetMessageHook(nullptr);
-  const StandIns standIns;
+  const SIUnitDimensions dimensions;
   ifc::IfcMessageLog log;
   ifc::IfcMessageLog* previous = ifc::IfcSetMessageLog(&log);
   Pass p;

@@ -5,7 +5,6 @@
 
 #include "addon/hostapi/host_elements.h"
 #include "exchange/tests/exchange_fixture.h"
-#include "step/engine/tests/file_test_support.h"
 
 namespace exchange::test {
 namespace {
@@ -166,7 +165,6 @@ TEST_F(ImportDriverTest, ACancelledReadEndsTheImport) {
 }
 
 TEST_F(ImportDriverTest, TheProjectsOfTheFile) {
-  ifc::test::TestBlockIO readers;
   const std::string project = "=IFCPROJECT('0YvctVUKr0kugbFTf53O9L',$,'P',$,$,$,$,(),$);\n";
   EXPECT_TRUE(Import(Part21(kDescription, kName, kSchema, "#1" + project + "#2" + project)));
   EXPECT_EQ(LinesStartingWith("Error:   More than one project found in the file!"), 1u);

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <new>
 
+#include "step/engine/small_blocks.h"
+
 namespace ifc {
 
 IfcBlockPool::Block* IfcBlockPool::NewBlock(size_t dataBytes) {
-  void* raw = std::malloc(kHeader + dataBytes);
-  if (!raw) std::abort();
-  return new (raw) Block{nullptr, dataBytes};
+  return new (PoolBlockAlloc(kHeader + dataBytes)) Block{nullptr, dataBytes};
 }
 
 void* IfcBlockPool::AllocateSlow(size_t n) {
@@ -42,7 +42,7 @@ void IfcBlockPool::Reset() {
   Block* b = current_->next;
   while (b) {
     Block* next = b->next;
-    std::free(b);
+    PoolBlockFree(b, kHeader + b->size);
     b = next;
   }
   current_->next = nullptr;
@@ -52,7 +52,7 @@ void IfcBlockPool::Reset() {
 
 void IfcBlockPool::Free() {
   Reset();
-  std::free(current_);
+  if (current_) PoolBlockFree(current_, kHeader + current_->size);
   current_ = nullptr;
   bump_ = limit_ = nullptr;
 }

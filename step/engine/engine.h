@@ -10,6 +10,7 @@
 #include "step/engine/aggregates.h"
 #include "step/engine/block_pool.h"
 #include "step/engine/char_classes.h"
+#include "step/engine/enumerations.h"
 #include "step/engine/file_io.h"
 #include "step/engine/handle_operations.h"
 #include "step/engine/header_entities.h"

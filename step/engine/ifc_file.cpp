@@ -1,5 +1,6 @@
 #include "step/engine/ifc_file.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -184,7 +185,17 @@ IfcInstance* IfcFile::ReferenceInstance(uint32_t number) {
 }
 
 const IfcEntityDescriptor* IfcFile::EntityByName(std::string_view keyword, uint32_t number) const {
-  return ifc::EntityByName(keyword, number);
+  uint64_t head = 0, tail = 0;
+  std::memcpy(&head, keyword.data(), std::min<size_t>(keyword.size(), 8));
+  if (keyword.size() > 8) std::memcpy(&tail, keyword.data() + keyword.size() - 8, 8);
+  const uint64_t mix = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ keyword.size();
+  KeywordCacheEntry& entry = keywordCache_[(mix >> 56) & 0xFF];
+  if (entry.descriptor && entry.keyword == keyword) return entry.descriptor;
+  const IfcEntityDescriptor* found = ifc::EntityByName(keyword, number);
+  // The cache keeps the descriptor's own text: the keyword's lives only as
+  // long as its record.
+  if (found && keyword == found->name) entry = {found->name, found};
+  return found;
 }
 
 IfcInstance* IfcFile::DefineUserDefinedInstance(uint32_t number) {

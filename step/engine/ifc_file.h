@@ -94,6 +94,9 @@ class IfcFile : public IfcParser, public IfcWriteFileBase, public IfcInstanceFac
   // dropped instead and its number stays unresolved.
   void FinishRecord(IfcInstance& instance, uint64_t heapBytes);
   void DropRecord(IfcInstance& instance);
+  // The back-references that the blocks of a record being dropped
+  // registered: they would name an instance that is a placeholder again.
+  void ForgetBackReferencesOf(IfcInstance& instance);
 
   void SizeTable();
   void InsertIntoTable(IfcInstance& instance);
@@ -103,6 +106,15 @@ class IfcFile : public IfcParser, public IfcWriteFileBase, public IfcInstanceFac
   void RenumberDuplicates();
   bool ReadRecords();
   bool CheckAbort();
+
+  // The entities of the keywords met lately, by a quick mix of the keyword's
+  // length and end bytes: a file names few entity types, and most records
+  // find theirs here without hashing the keyword and walking the name tables.
+  struct KeywordCacheEntry {
+    std::string_view keyword;
+    const IfcEntityDescriptor* descriptor = nullptr;
+  };
+  mutable std::array<KeywordCacheEntry, 256> keywordCache_{};
 
   IfcInstance** buckets_ = nullptr;
   uint64_t mask_ = 0;

@@ -96,6 +96,18 @@ void IfcInstanceList::FreeBackReference(IfcBackReference* node) {
   freeBackReferences_ = node;
 }
 
+void IfcInstanceList::ForgetReferrer(IfcInstance& target, const IfcInstance& referrer) {
+  for (IfcBackReference** link = &target.backReferences; *link;) {
+    IfcBackReference* node = *link;
+    if (node->referrer == &referrer) {
+      *link = node->next;
+      FreeBackReference(node);
+    } else {
+      link = &node->next;
+    }
+  }
+}
+
 int64_t IfcInstanceList::FreeBackReferences() const {
   int64_t n = 0;
   for (const IfcBackReference* node = freeBackReferences_; node; node = node->next) ++n;

@@ -60,6 +60,8 @@ class IfcInstanceList {
   // least recently used end; ownerIndex is indexed by key.
   void PurgeInverses(IfcInstance* first, const int32_t* ownerIndex, int32_t keyCount);
   bool PurgePending() const { return purge_; }
+  // Drops every back-reference of the referrer from the target's list.
+  void ForgetReferrer(IfcInstance& target, const IfcInstance& referrer);
   // Back-reference nodes on the free list, for the tests of reuse.
   int64_t FreeBackReferences() const;
 

@@ -58,7 +58,38 @@ struct PartialEntity {
   const StepPartial* partial;
 };
 
+// Calls f for every instance that the instance's blocks refer to: through
+// references, aggregates of references and entity members of selects.
+template <class F>
+void ForEachReferenced(IfcInstance& instance, F f) {
+  for (int32_t e = 0; e < kUserDefinedEntity; ++e) {
+    if (!instance.HasEntity(e)) continue;
+    const char* block = static_cast<const char*>(BlockAddress(instance, e));
+    const IfcBlockChecks& checks = BlockChecks[e];
+    for (int32_t i = 0; i < checks.fieldCount; ++i) {
+      const IfcBlockField& field = checks.fields[i];
+      const char* at = block + field.offset;
+      if (field.kind == kFieldReference) {
+        f(*reinterpret_cast<IfcInstance* const*>(at));
+      } else if (field.kind == kFieldSelect) {
+        const IfcSelectBox* box = *reinterpret_cast<IfcSelectBox* const*>(at);
+        if (box && box->tag == 0) f(box->value.ref);
+      } else if (field.kind == kFieldAggregate && field.element == kFieldReference) {
+        for (const IfcAggrNode* n = reinterpret_cast<const IfcAnyAggr*>(at)->First(); n; n = n->next) {
+          f(static_cast<const IfcAggrNodeOf<IfcInstance*>*>(n)->value);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
+
+void IfcFile::ForgetBackReferencesOf(IfcInstance& instance) {
+  ForEachReferenced(instance, [&](IfcInstance* target) {
+    if (target) ForgetReferrer(*target, instance);
+  });
+}
 
 void IfcFile::DispatchRecord(const StepRecord& record) {
   ClearRecordFailed();
@@ -83,15 +114,18 @@ void IfcFile::BuildSimpleInstance(const StepRecord& record) {
 
 IfcInstance* IfcFile::ReadSimpleInstance(int32_t entityIndex, uint32_t number, const StepParam* first) {
   const IfcLayout* layout = SimpleLayout(entityIndex, number);
-  if (!layout || !LayoutReadable(*layout)) return nullptr;
-  if (layout->blockCount > 1 && ImplementationLevel() == kLevel22) ReportComplexInClass2(number);
-  IfcInstance* instance = DefineInstance(*layout, number);
+  if (!layout) return nullptr;
+  // The blocks of a simple instance are those of its chain: only they need
+  // readers, and walking them costs far less than every entity of the layout.
   int32_t chain[kEntityOffsetCount];
   int32_t depth = 0;
   for (const IfcEntityDescriptor* d = &EntityDescriptors[entityIndex]; d && depth < kEntityOffsetCount;
        d = d->supertypes ? d->supertypes[0] : nullptr) {
+    if (!BlockReadable(d->index)) return nullptr;
     chain[depth++] = d->index;
   }
+  if (layout->blockCount > 1 && ImplementationLevel() == kLevel22) ReportComplexInClass2(number);
+  IfcInstance* instance = DefineInstance(*layout, number);
   const StepParam* cursor = first;
   size_t heap = 0;
   {
@@ -206,6 +240,7 @@ void IfcFile::FinishRecord(IfcInstance& instance, uint64_t memorySize) {
 void IfcFile::DropRecord(IfcInstance& instance) {
   {
     IfcSwitchOffScope scope(Recency());
+    ForgetBackReferencesOf(instance);
     instance.ReleaseBlocks();
   }
   instance.FreeBody();

@@ -190,12 +190,14 @@ bool LoadMemberValue(IfcSelectBox& box, const IfcSelectMember& m, IfcSwapStream&
   return false;
 }
 
+// The member whose keyword equals the parameter's. Texts of other lengths
+// are passed over at once, which is what the hash comparison would decide
+// for them without hashing every member's keyword at every parameter.
 const IfcSelectMember* FindMember(const IfcSelectType& type, const char* keyword, uint8_t* tag) {
   std::string_view kw(keyword);
-  uint32_t h = KeywordHash(kw);
   for (int32_t i = 0; i < type.memberCount; ++i) {
     std::string_view name(type.members[i].keyword);
-    if (KeywordHash(name) == h && name == kw) {
+    if (name == kw) {
       *tag = static_cast<uint8_t>(i + 1);
       return &type.members[i];
     }

@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #define PL_SMALL_BLOCKS_BYPASS 1
 #elif defined(__has_feature)
@@ -18,7 +22,11 @@ namespace {
 
 constexpr size_t kGranule = 8;
 constexpr size_t kClassCount = kSmallBlockLimit / kGranule;
-constexpr size_t kSlabBytes = size_t{1} << 18;
+constexpr size_t kPageGranule = 4096;
+constexpr size_t kPageClassCount = kPoolBlockLimit / kPageGranule;
+// One huge page: fresh memory faults in page by page, and a large model
+// takes ten times faster in huge pages than in small ones.
+constexpr size_t kSlabBytes = size_t{1} << 21;
 
 struct FreeBlock {
   FreeBlock* next;
@@ -30,6 +38,7 @@ struct Slab {
 
 struct SizeClasses {
   FreeBlock* free[kClassCount + 1] = {};
+  FreeBlock* pageFree[kPageClassCount + 1] = {};
   char* bump = nullptr;
   size_t bumpLeft = 0;
   // Slabs are kept for the life of the process: static objects destroyed at
@@ -42,10 +51,18 @@ SizeClasses& Classes() {
   return *classes;
 }
 
+void* NewSlab() {
+  void* raw = std::aligned_alloc(kSlabBytes, kSlabBytes);
+  if (!raw) std::abort();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  (void)madvise(raw, kSlabBytes, MADV_HUGEPAGE);
+#endif
+  return raw;
+}
+
 void* Carve(SizeClasses& c, size_t bytes) {
   if (c.bumpLeft < bytes) {
-    void* raw = std::malloc(kSlabBytes);
-    if (!raw) std::abort();
+    void* raw = NewSlab();
     Slab* slab = static_cast<Slab*>(raw);
     slab->next = c.slabs;
     c.slabs = slab;
@@ -58,8 +75,47 @@ void* Carve(SizeClasses& c, size_t bytes) {
   return p;
 }
 
+size_t PageClass(size_t n) { return n == 0 ? 1 : (n + kPageGranule - 1) / kPageGranule; }
+
 }  // namespace
 #endif
+
+void* PoolBlockAlloc(size_t n) {
+#ifdef PL_SMALL_BLOCKS_BYPASS
+  void* raw = std::malloc(n ? n : 1);
+  if (!raw) std::abort();
+  return raw;
+#else
+  if (n > kPoolBlockLimit) {
+    void* raw = std::malloc(n);
+    if (!raw) std::abort();
+    return raw;
+  }
+  const size_t cls = PageClass(n);
+  SizeClasses& c = Classes();
+  if (FreeBlock* b = c.pageFree[cls]) {
+    c.pageFree[cls] = b->next;
+    return b;
+  }
+  return Carve(c, cls * kPageGranule);
+#endif
+}
+
+void PoolBlockFree(void* p, size_t n) {
+  if (!p) return;
+#ifdef PL_SMALL_BLOCKS_BYPASS
+  (void)n;
+  std::free(p);
+#else
+  if (n > kPoolBlockLimit) {
+    std::free(p);
+    return;
+  }
+  const size_t cls = PageClass(n);
+  SizeClasses& c = Classes();
+  c.pageFree[cls] = new (p) FreeBlock{c.pageFree[cls]};
+#endif
+}
 
 void* SmallAlloc(size_t n) {
 #ifdef PL_SMALL_BLOCKS_BYPASS

@@ -15,6 +15,15 @@ void* SmallAlloc(size_t n);
 // n must be the size given to SmallAlloc.
 void SmallFree(void* p, size_t n);
 
+// The blocks of the block pools (parse trees, instance records,
+// back-references), up to this size, from the same slabs: pools reset and
+// grow again for every record, and their blocks are reused the same way.
+inline constexpr size_t kPoolBlockLimit = 65536;
+
+void* PoolBlockAlloc(size_t n);
+// n must be the size given to PoolBlockAlloc.
+void PoolBlockFree(void* p, size_t n);
+
 template <class T, class... Args>
 T* SmallNew(Args&&... args) {
   return new (SmallAlloc(sizeof(T))) T(static_cast<Args&&>(args)...);

@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view kHead = R"(#pragma once
 #include "step/engine/engine.h"
+#include "step/model/generated/enumerations.h"
 #include "step/model/schema_dictionary.h"
 
 namespace ifc {
@@ -28,7 +29,8 @@ std::string FieldType(const SchemaModel& model, const ResolvedType& type) {
     case ValueKind::Logical: return "IfcLogic";
     case ValueKind::String: return "IfcString";
     case ValueKind::Binary: return "IfcBinary";
-    case ValueKind::Enumeration: return "int32_t";
+    case ValueKind::Enumeration:
+      return model.enumerations[static_cast<std::size_t>(type.enumeration)].name;
     case ValueKind::Entity: return "IfcInstance*";
     case ValueKind::Select:
       return "IfcSelectHolder<" + model.selects[static_cast<std::size_t>(type.select)].name + ">";
@@ -75,7 +77,6 @@ std::vector<int> GetterHandles(const SchemaModel& model) {
 }
 
 std::string Initialiser(const ResolvedType& type) {
-  if (type.kind == ValueKind::Enumeration) return " = 0";
   if (type.kind == ValueKind::Entity) return " = nullptr";
   return "";
 }
@@ -105,11 +106,6 @@ std::string LongQuote(const std::string& text) {
     out += Quote(text.substr(i, kPiece));
   }
   return out;
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 }  // namespace
@@ -159,23 +155,6 @@ void EmitAttributeBlocks(EmitContext& context) {
   }
   FileBuilder out(context, "attribute_blocks", "step/model", "select_types.cpp", true);
   out.Add("#include \"step/model/model.h\"\n\nnamespace ifc {\nnamespace {\n\n");
-  // The names of the enumerations that select members hold.
-  std::vector<bool> held(model.enumerations.size(), false);
-  for (const SelectInfo& select : model.selects) {
-    for (const SelectMemberInfo& member : select.members) {
-      if (member.type.kind == ValueKind::Enumeration) {
-        held[static_cast<std::size_t>(member.type.enumeration)] = true;
-      }
-    }
-  }
-  for (std::size_t e = 0; e < model.enumerations.size(); ++e) {
-    if (!held[e]) continue;
-    const EnumerationInfo& enumeration = model.enumerations[e];
-    std::vector<std::string> items;
-    for (const std::string& literal : enumeration.literals) items.push_back(Quote(Upper(literal)));
-    out.Add("const char* const kNames{{name}}[] = {\n    {{items}}};\n",
-            {{"name", enumeration.name}, {"items", WrapItems(items, 4, 4)}});
-  }
   for (const SelectInfo& select : model.selects) {
     out.Add("// {{name}}\n", {{"name", select.name}});
     std::vector<std::string> names;
@@ -193,7 +172,7 @@ void EmitAttributeBlocks(EmitContext& context) {
         if (member.type.kind == ValueKind::Enumeration) {
           const EnumerationInfo& e =
               model.enumerations[static_cast<std::size_t>(member.type.enumeration)];
-          enumNames = "kNames" + e.name + ", " + Int(static_cast<std::int64_t>(e.literals.size()));
+          enumNames = e.name + "::kNames, " + e.name + "::kCount";
         }
         out.Add("    {{{keyword}}, IfcSelectStorage::{{storage}}, {{enums}}},\n",
                 {{"keyword", Quote(Upper(member.typeName))},

@@ -1,5 +1,6 @@
 #include "emit_support.h"
 
+#include <cctype>
 #include <cstdio>
 #include <stdexcept>
 
@@ -97,6 +98,11 @@ std::string WrapItems(const std::vector<std::string>& items, std::size_t firstCo
     column += piece.size();
   }
   return out;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
 }
 
 std::string Quote(std::string_view text) {

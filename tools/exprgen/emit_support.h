@@ -71,6 +71,7 @@ std::string WrapItems(const std::vector<std::string>& items, std::size_t firstCo
                       std::size_t indent);
 
 std::string Quote(std::string_view text);   // a C++ string literal
+std::string Upper(std::string text);        // ASCII letters in upper case
 std::string Hex32(std::uint32_t value);     // "0x0ED21204"
 std::string Int(std::int64_t value);
 

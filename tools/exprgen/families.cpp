@@ -9,9 +9,11 @@ const std::vector<Family>& Families() {
       {"name_tables", EmitNameTables},
       {"reference_model", EmitReferenceModel},
       {"inverse_rules", EmitInverseRules},
+      {"enumerations", EmitEnumerations},
       {"attribute_blocks", EmitAttributeBlocks},
       {"block_lifecycle", EmitBlockLifecycle},
       {"validators", EmitValidators},
+      {"readers", EmitReaders},
       {"swap", EmitSwap},
   };
   return families;

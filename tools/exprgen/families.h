@@ -20,9 +20,11 @@ void EmitDescriptors(EmitContext& context);
 void EmitNameTables(EmitContext& context);
 void EmitReferenceModel(EmitContext& context);
 void EmitInverseRules(EmitContext& context);
+void EmitEnumerations(EmitContext& context);
 void EmitAttributeBlocks(EmitContext& context);
 void EmitBlockLifecycle(EmitContext& context);
 void EmitValidators(EmitContext& context);
+void EmitReaders(EmitContext& context);
 void EmitSwap(EmitContext& context);
 
 }  // namespace exprgen

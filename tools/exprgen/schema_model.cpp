@@ -576,6 +576,28 @@ class Builder {
       std::sort(entity.inverseKeys.begin(), entity.inverseKeys.end());
     }
     model_.inverses = std::move(keyed);
+    for (const InverseInfo& info : model_.inverses) {
+      std::vector<InverseLinkInfo>& links =
+          model_.entities[static_cast<std::size_t>(info.forEntity)].inverseLinks;
+      auto it = std::find_if(links.begin(), links.end(), [&](const InverseLinkInfo& l) {
+        return l.attributeIndex == info.forAttributeIndex;
+      });
+      if (it == links.end()) {
+        links.push_back({info.forAttributeIndex, info.target, {}});
+        it = links.end() - 1;
+      }
+      it->keys.push_back(info.key);
+    }
+    for (EntityInfo& entity : model_.entities) {
+      std::stable_sort(entity.inverseLinks.begin(), entity.inverseLinks.end(),
+                       [](const InverseLinkInfo& a, const InverseLinkInfo& b) {
+                         const bool aSelect = a.target == InverseTarget::Select;
+                         const bool bSelect = b.target == InverseTarget::Select;
+                         if (aSelect != bSelect) return bSelect;
+                         return a.attributeIndex < b.attributeIndex;
+                       });
+      for (InverseLinkInfo& link : entity.inverseLinks) std::sort(link.keys.begin(), link.keys.end());
+    }
   }
 
   void LayOutBlocks() {

@@ -104,6 +104,14 @@ struct InverseInfo {
   bool checked = false;         // the validators check its cardinality
 };
 
+// One attribute of a referring entity whose targets get back-references, with
+// every key the attribute serves, ascending.
+struct InverseLinkInfo {
+  int attributeIndex = -1;  // among the entity's own attributes
+  InverseTarget target = InverseTarget::Reference;
+  std::vector<int> keys;
+};
+
 // Bound record of an aggregate or string width, as the validators hold it.
 struct BoundRecordInfo {
   int lower = 0;
@@ -141,6 +149,10 @@ struct EntityInfo {
   int inheritedAttributeCount = 0;
   std::vector<Redeclaration> redeclarations;  // DERIVE clause order
   std::vector<int> inverseKeys;               // declaration order
+  // The own attributes that inverses are FOR, in the order their
+  // back-references are registered: declaration order, select-typed ones last
+  // (their key comes after every other).
+  std::vector<InverseLinkInfo> inverseLinks;
   int plainDerivedCount = 0;
   std::uint32_t nameHash = 0;
   BlockLayout layout32;

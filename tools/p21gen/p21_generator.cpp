@@ -1,124 +1,63 @@
 #include "tools/p21gen/p21_generator.h"
 
-#include <charconv>
 #include <string>
 #include <vector>
+
+#include "tools/p21gen/record_text.h"
 
 namespace p21gen {
 namespace {
 
-// xorshift64*: the same numbers on every platform, unlike the standard
-// library's distributions.
-class Random {
- public:
-  explicit Random(uint64_t seed) : state_(seed ? seed : 0x9E3779B97F4A7C15ull) {}
-  uint64_t Next() {
-    state_ ^= state_ >> 12;
-    state_ ^= state_ << 25;
-    state_ ^= state_ >> 27;
-    return state_ * 0x2545F4914F6CDD1Dull;
-  }
-  uint32_t Below(uint32_t n) { return static_cast<uint32_t>(Next() % n); }
-  double Coordinate() {
-    double v = static_cast<double>(static_cast<int64_t>(Next() % 2000000001ull) - 1000000000) / 1000.0;
-    return Below(8) == 0 ? static_cast<double>(static_cast<int64_t>(v)) : v;
-  }
-
- private:
-  uint64_t state_;
-};
-
-constexpr char kGuidAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_$";
 constexpr const char* kWords[] = {"Wall", "Slab", "Door", "Window", "Column", "Beam", "Basic", "Exterior",
                                   "Interior", "Concrete", "Brick", "Glass", "Level", "Room", "Zone"};
 
 class Writer {
  public:
-  Writer(std::FILE* out, uint64_t seed, Options options) : out_(out), rnd_(seed), options_(options) {}
+  Writer(std::FILE* out, uint64_t seed, Options options) : t_(out), rnd_(seed), options_(options) {}
 
   GeneratedFile Run(uint64_t target) {
     Header();
     Fixed();
-    while (written_ + buf_.size() < target) Group();
-    Put("ENDSEC;\nEND-ISO-10303-21;\n");
-    Flush();
-    return {written_, records_};
+    while (t_.Size() < target) Group();
+    t_.Put("ENDSEC;\nEND-ISO-10303-21;\n");
+    t_.Flush();
+    return {t_.Size(), t_.Records()};
   }
 
  private:
-  void Put(std::string_view s) {
-    buf_.append(s);
-    if (buf_.size() > (1u << 20)) Flush();
-  }
-  void Flush() {
-    std::fwrite(buf_.data(), 1, buf_.size(), out_);
-    written_ += buf_.size();
-    buf_.clear();
-  }
-  void Num(uint64_t v) {
-    char t[24];
-    auto r = std::to_chars(t, t + sizeof t, v);
-    buf_.append(t, static_cast<size_t>(r.ptr - t));
-  }
-  void Real(double v) {
-    char t[40];
-    auto r = std::to_chars(t, t + sizeof t, v);
-    std::string_view s(t, static_cast<size_t>(r.ptr - t));
-    bool point = s.find('.') != std::string_view::npos;
-    size_t e = s.find('e');
-    if (e == std::string_view::npos) {
-      buf_.append(s);
-      if (!point) buf_.push_back('.');
-    } else {
-      buf_.append(s.substr(0, e));
-      if (!point) buf_.push_back('.');
-      buf_.push_back('E');
-      buf_.append(s.substr(e + 1));
-    }
-  }
+  void Put(std::string_view s) { t_.Put(s); }
+  void Num(uint64_t v) { t_.Num(v); }
+  void Real(double v) { t_.Real(v); }
   uint64_t Begin(std::string_view keyword) {
-    uint64_t n = ++next_;
-    buf_.push_back('#');
-    Num(n);
-    buf_.push_back('=');
-    if (!keyword.empty()) Keyword(keyword);
-    buf_.push_back('(');
-    ++records_;
-    return n;
+    if (!options_.userDefined || keyword.empty()) return t_.Begin(keyword);
+    return t_.Begin("!" + std::string(keyword));
   }
   void Keyword(std::string_view keyword) {
-    if (options_.userDefined) buf_.push_back('!');
-    buf_.append(keyword);
+    if (options_.userDefined) t_.Char('!');
+    t_.Put(keyword);
   }
   // A typed parameter "KEYWORD(".
   void Typed(std::string_view keyword) {
     Keyword(keyword);
-    buf_.push_back('(');
+    t_.Char('(');
   }
-  void End() { Put(");\n"); }
-  void Ref(uint64_t n) {
-    buf_.push_back('#');
-    Num(n);
-  }
-  void Guid() {
-    buf_.push_back('\'');
-    for (int i = 0; i < 22; ++i) buf_.push_back(kGuidAlphabet[rnd_.Below(64)]);
-    buf_.push_back('\'');
-  }
+  void End() { t_.End(); }
+  void Ref(uint64_t n) { t_.Ref(n); }
+  void Guid() { t_.Guid(rnd_); }
   void Name() {
-    buf_.push_back('\'');
-    buf_.append(kWords[rnd_.Below(15)]);
-    buf_.push_back(' ');
-    buf_.append(kWords[rnd_.Below(15)]);
+    t_.Char('\'');
+    t_.Put(kWords[rnd_.Below(15)]);
+    t_.Char(' ');
+    t_.Put(kWords[rnd_.Below(15)]);
     switch (rnd_.Below(16)) {
-      case 0: buf_.append(" it''s"); break;
-      case 1: buf_.append(" \\X2\\00E400F6\\X0\\"); break;
-      case 2: buf_.append(" \\X\\E9"); break;
+      case 0: t_.Put(" it''s"); break;
+      case 1: t_.Put(" \\X2\\00E400F6\\X0\\"); break;
+      case 2: t_.Put(" \\X\\E9"); break;
       default: break;
     }
-    buf_.push_back(':');
+    t_.Char(':');
     Num(rnd_.Below(100000));
-    buf_.push_back('\'');
+    t_.Char('\'');
   }
 
   void Header() {
@@ -153,13 +92,13 @@ class Writer {
 
   uint64_t Point() {
     uint64_t n = Begin("IFCCARTESIANPOINT");
-    buf_.push_back('(');
+    t_.Char('(');
     Real(rnd_.Coordinate());
-    buf_.push_back(',');
+    t_.Char(',');
     Real(rnd_.Coordinate());
-    buf_.push_back(',');
+    t_.Char(',');
     Real(rnd_.Coordinate());
-    buf_.push_back(')');
+    t_.Char(')');
     End();
     return n;
   }
@@ -180,18 +119,18 @@ class Writer {
     uint64_t ref = Direction();
     uint64_t placement = Begin("IFCAXIS2PLACEMENT3D");
     Ref(p[0]);
-    buf_.push_back(',');
+    t_.Char(',');
     Ref(axis);
-    buf_.push_back(',');
+    t_.Char(',');
     Ref(ref);
     End();
     uint64_t loop = Begin("ifcPolyLoop");
-    buf_.push_back('(');
+    t_.Char('(');
     for (int i = 0; i < 4; ++i) {
-      if (i) buf_.push_back(',');
+      if (i) t_.Char(',');
       Ref(p[i]);
     }
-    buf_.push_back(')');
+    t_.Char(')');
     End();
     uint64_t bound = Begin("IFCFACEOUTERBOUND");
     Ref(loop);
@@ -199,9 +138,9 @@ class Writer {
     End();
     uint64_t wall = Begin("IFCWALLSTANDARDCASE");
     Guid();
-    buf_.push_back(',');
+    t_.Char(',');
     Ref(history_);
-    buf_.push_back(',');
+    t_.Char(',');
     Name();
     Put(",'Description with several words in it',$,");
     Ref(placement);
@@ -219,7 +158,7 @@ class Writer {
       case 1:
         Typed("IFCLENGTHMEASURE");
         Real(rnd_.Coordinate());
-        buf_.push_back(')');
+        t_.Char(')');
         break;
       case 2:
         Typed("IFCLABEL");
@@ -228,14 +167,14 @@ class Writer {
       default:
         Typed("IFCINTEGER");
         Num(rnd_.Below(1000));
-        buf_.push_back(')');
+        t_.Char(')');
         break;
     }
     Put(",$");
     End();
     uint64_t pset = Begin("IFCPROPERTYSET");
     Guid();
-    buf_.push_back(',');
+    t_.Char(',');
     Ref(history_);
     Put(",'Pset_WallCommon',$,(");
     Ref(value);
@@ -243,7 +182,7 @@ class Writer {
     End();
     Begin("IFCRELDEFINESBYPROPERTIES");
     Guid();
-    buf_.push_back(',');
+    t_.Char(',');
     Ref(history_);
     Put(",$,$,(");
     Ref(wall);
@@ -255,20 +194,20 @@ class Writer {
     if (rnd_.Below(200) == 0) {
       Begin("");
       Typed("IFCREPRESENTATIONITEM");
-      buf_.push_back(')');
+      t_.Char(')');
       Typed("IFCGEOMETRICREPRESENTATIONITEM");
-      buf_.push_back(')');
+      t_.Char(')');
       Typed("IFCPOINT");
       Put("));\n");
     }
     if (elements_.size() >= 200) {
       Begin("IFCRELCONTAINEDINSPATIALSTRUCTURE");
       Guid();
-      buf_.push_back(',');
+      t_.Char(',');
       Ref(history_);
       Put(",$,$,(");
       for (size_t i = 0; i < elements_.size(); ++i) {
-        if (i) buf_.push_back(',');
+        if (i) t_.Char(',');
         Ref(elements_[i]);
       }
       Put("),");
@@ -278,13 +217,9 @@ class Writer {
     }
   }
 
-  std::FILE* out_;
+  RecordText t_;
   Random rnd_;
   Options options_;
-  std::string buf_;
-  uint64_t written_ = 0;
-  uint64_t records_ = 0;
-  uint64_t next_ = 0;
   uint64_t person_ = 0, history_ = 0, origin_ = 0, storey_ = 0;
   std::vector<uint64_t> elements_;
 };

@@ -61,6 +61,21 @@ TEST(P21tool, ACleanFileReadsWithStatusZeroAndItsCounts) {
   EXPECT_EQ(r.err, "");
 }
 
+TEST(P21tool, ReadsSchemaRecordsIntoInstancesAndCopiesTheirAttributes) {
+  const std::string dir = Dir();
+  const std::string data =
+      "#1=IFCCARTESIANPOINT((0.,0.,0.));\n#2=IFCDIRECTION((0.,0.,1.));\n#3=IFCAXIS2PLACEMENT3D(#1,#2,$);\n"
+      "#4=IFCLOCALPLACEMENT($,#3);\n";
+  const Result r = P21tool("copy " + Write("schema.ifc", data) + " " + dir + "copy.ifc --quiet");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "records 4\ninstances 4\nnotes 0\nwarnings 0\nerrors 0\n");
+  const std::string copy = Slurp(dir + "copy.ifc");
+  EXPECT_NE(copy.find("DATA;\n" + data + "ENDSEC;"), std::string::npos) << copy;
+  const Result abstract = P21tool("read " + Write("abstract.ifc", "#1=IFCCURVE();") + " --quiet");
+  EXPECT_EQ(abstract.status, 1);
+  EXPECT_EQ(abstract.out, "records 1\ninstances 0\nnotes 0\nwarnings 0\nerrors 1\n");
+}
+
 TEST(P21tool, MessagesGoToStandardErrorAndErrorsGiveStatusOne) {
   const Result r = P21tool("read " + Write("errors.ifc", "#1=!A(#7);\n#2=IFCNOSUCHTHING();"));
   EXPECT_EQ(r.status, 1);

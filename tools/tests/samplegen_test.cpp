@@ -18,10 +18,7 @@ TEST(Sample, TheCommittedFileIsTheGenerators) {
   EXPECT_EQ(committed.str(), samplegen::TwoStoreyBuilding()) << "run samplegen samples/two_storey_building.ifc";
 }
 
-// Read through the table-driven stand-in readers of the engine's tests, so
-// that the file is checked against the schema by the validators alone.
 TEST(Sample, ReadsAndValidatesAsATwoStoreyBuilding) {
-  ifc::test::TestBlockIO readers;
   // What the typed interface gives an SI unit for the dimensions it derives.
   static ifc::test::MemoryFile units;
   static ifc::IfcInstance* dimensions = units.CreateInstance(ifc::kIfcDimensionalExponents);

@@ -1,9 +1,9 @@
 // Fixtures of the instance-level tests: an IFC file over text in memory with
-// injectable faults, and block readers and writers for every entity type
-// driven by the entity model's field tables, standing in for the generated
-// ones so that schema records can be read and written back.
+// injectable faults, read and written through the entity readers and block
+// writers that the readers library installs at load.
 #pragma once
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -14,186 +14,20 @@
 
 namespace ifc::test {
 
-// Enumeration values met by the test readers, numbered from 1 in the order
-// first met, so that any enumeration attribute keeps its name.
-inline std::vector<std::string>& EnumNames() {
-  static std::vector<std::string> names;
-  return names;
-}
-
-inline int32_t InternEnum(std::string_view name) {
-  std::vector<std::string>& names = EnumNames();
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == name) return static_cast<int32_t>(i + 1);
-  }
-  names.emplace_back(name);
-  return static_cast<int32_t>(names.size());
-}
-
-template <class T>
-T& FieldAt(void* block, const IfcBlockField& f) {
-  return *reinterpret_cast<T*>(static_cast<char*>(block) + f.offset);
-}
-template <class T>
-const T& FieldAt(const void* block, const IfcBlockField& f) {
-  return *reinterpret_cast<const T*>(static_cast<const char*>(block) + f.offset);
-}
-
-inline bool DerivedHere(const IfcBlockField& f, const IfcLayout& layout) {
-  return f.derivedIn >= 0 && layout.HasEntity(f.derivedIn);
-}
-
-inline void ReadTestField(void* block, const IfcBlockField& f, const StepParam* p, IfcFile& file) {
-  switch (f.kind) {
-    case kFieldInteger: FieldAt<IfcInt>(block, f).ReadStep(p, file); return;
-    case kFieldReal: FieldAt<IfcReal>(block, f).ReadStep(p, file); return;
-    case kFieldNumber: FieldAt<IfcNumber>(block, f).ReadStep(p, file); return;
-    case kFieldBoolean: FieldAt<IfcBool>(block, f).ReadStep(p, file); return;
-    case kFieldLogical: FieldAt<IfcLogic>(block, f).ReadStep(p, file); return;
-    case kFieldString: FieldAt<IfcString>(block, f).ReadStep(p, file); return;
-    case kFieldBinary: FieldAt<IfcBinary>(block, f).ReadStep(p, file); return;
-    case kFieldEnumeration:
-      if (p->kind == StepParamKind::Enumeration) {
-        FieldAt<int32_t>(block, f) = InternEnum(p->Text());
-      } else if (p->kind != StepParamKind::Unset) {
-        file.ReportUnexpected(IfcMsg::ExpectedEnumeration, p);
-      }
-      return;
-    case kFieldReference: detail::ReadReference(FieldAt<IfcInstance*>(block, f), p, file); return;
-    case kFieldSelect: ReadSelect(FieldAt<IfcSelectBox*>(block, f), p, file, f.select()); return;
-    case kFieldAggregate: FieldAt<IfcAnyAggr>(block, f).ReadStep(p, file); return;
-  }
-}
-
-inline size_t OwnedBytes(const void* block, const IfcBlockField& f) {
-  switch (f.kind) {
-    case kFieldString:
-    case kFieldBinary: return FieldAt<IfcSharedText>(block, f).MemorySize();
-    case kFieldAggregate: return FieldAt<IfcAnyAggr>(block, f).MemorySize();
-    case kFieldSelect: return SelectMemorySize(FieldAt<IfcSelectBox*>(block, f), f.select());
-    default: return 0;
-  }
-}
-
-// The back-references of the block's references that are targets of an
-// inverse attribute, with the file's last instance made as referrer.
-inline void LinkTestInverses(int32_t entity, const IfcBlockField& f, void* block, IfcFile& file) {
-  for (int32_t key = 0; key < kInverseKeyCount; ++key) {
-    const IfcInverseRule& rule = InverseRules[key];
-    if (rule.referrer != entity || std::strcmp(rule.forward, f.name) != 0) continue;
-    if (f.kind == kFieldReference) {
-      file.LinkInverse(nullptr, FieldAt<IfcInstance*>(block, f), file.LastInstanceMade(), key, rule.holder,
-                       rule.referrer);
-    } else if (f.kind == kFieldAggregate && f.element == kFieldReference) {
-      for (IfcAggrNode* n = FieldAt<IfcAnyAggr>(block, f).First(); n; n = n->next) {
-        file.LinkInverse(nullptr, static_cast<IfcAggrNodeOf<IfcInstance*>*>(n)->value, file.LastInstanceMade(),
-                         key, rule.holder, rule.referrer);
-      }
-    }
-  }
-}
-
-inline size_t ReadTestBlock(int32_t entity, void* block, const StepParam*& cursor, const IfcLayout& layout,
-                            IfcFile& file) {
-  const IfcBlockChecks& checks = BlockChecks[entity];
-  for (int32_t i = 0; i < checks.fieldCount; ++i) {
-    const IfcBlockField& f = checks.fields[i];
-    if (!cursor) {
-      file.ReportMissingAttribute();
-      return 0;
-    }
-    const StepParam* p = cursor;
-    cursor = cursor->next;
-    if (DerivedHere(f, layout)) {
-      if (p->kind != StepParamKind::Derived) file.ReportExpectedDerived(p);
-    } else {
-      ReadTestField(block, f, p, file);
-    }
-    file.NextAttribute();
-  }
-  size_t heap = 0;
-  for (int32_t i = 0; i < checks.fieldCount; ++i) {
-    heap += OwnedBytes(block, checks.fields[i]);
-    LinkTestInverses(entity, checks.fields[i], block, file);
-  }
-  return heap;
-}
-
-inline void WriteTestField(const void* block, const IfcBlockField& f, IfcWriteFileBase& w) {
-  switch (f.kind) {
-    case kFieldInteger: FieldAt<IfcInt>(block, f).WriteStep(w); return;
-    case kFieldReal: FieldAt<IfcReal>(block, f).WriteStep(w); return;
-    case kFieldNumber: FieldAt<IfcNumber>(block, f).WriteStep(w); return;
-    case kFieldBoolean: FieldAt<IfcBool>(block, f).WriteStep(w); return;
-    case kFieldLogical: FieldAt<IfcLogic>(block, f).WriteStep(w); return;
-    case kFieldString: FieldAt<IfcString>(block, f).WriteStep(w); return;
-    case kFieldBinary: FieldAt<IfcBinary>(block, f).WriteStep(w); return;
-    case kFieldEnumeration: {
-      const int32_t v = FieldAt<int32_t>(block, f);
-      w.WriteSeparator();
-      if (v <= 0) {
-        w.PutChar('$');
-      } else {
-        w.PutString("." + EnumNames()[static_cast<size_t>(v - 1)] + ".");
-      }
-      return;
-    }
-    case kFieldReference: detail::WriteReference(FieldAt<IfcInstance*>(block, f), w); return;
-    case kFieldSelect: WriteSelect(FieldAt<IfcSelectBox*>(block, f), w, f.select()); return;
-    case kFieldAggregate: FieldAt<IfcAnyAggr>(block, f).WriteStep(w); return;
-  }
-}
-
-inline void WriteTestBlock(int32_t entity, const void* block, IfcWriteFileBase& w, const IfcLayout& layout) {
-  const IfcBlockChecks& checks = BlockChecks[entity];
-  for (int32_t i = 0; i < checks.fieldCount; ++i) {
-    const IfcBlockField& f = checks.fields[i];
-    if (DerivedHere(f, layout)) {
-      w.WriteSeparator();
-      w.PutChar('*');
-    } else {
-      WriteTestField(block, f, w);
-    }
-  }
-}
-
-template <int32_t E>
-size_t ReadTestBlockOf(void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  return ReadTestBlock(E, block, cursor, layout, file);
-}
-template <int32_t E>
-void WriteTestBlockOf(const void* block, IfcWriteFileBase& w, const IfcLayout& layout) {
-  WriteTestBlock(E, block, w, layout);
-}
-
-// The test block readers and writers, and entity readers over them, for
-// every entity type while the object lives; the tables are given back after.
-class TestBlockIO {
+// The reader, block reader and block writer tables as they are, given back
+// when the object goes: for tests that take an entry out.
+class KeptReaderTables {
  public:
-  TestBlockIO() : readers_(BlockReaders), writers_(BlockWriters), entities_(ReadInstanceTable) {
-    Install(std::make_integer_sequence<int32_t, kUserDefinedEntity>());
-  }
-  ~TestBlockIO() {
+  KeptReaderTables() : readers_(BlockReaders), writers_(BlockWriters), entities_(ReadInstanceTable) {}
+  ~KeptReaderTables() {
     BlockReaders = readers_;
     BlockWriters = writers_;
     ReadInstanceTable = entities_;
   }
-  TestBlockIO(const TestBlockIO&) = delete;
-  TestBlockIO& operator=(const TestBlockIO&) = delete;
+  KeptReaderTables(const KeptReaderTables&) = delete;
+  KeptReaderTables& operator=(const KeptReaderTables&) = delete;
 
  private:
-  template <int32_t... E>
-  static void Install(std::integer_sequence<int32_t, E...>) {
-    static constexpr IfcBlockReader kReaders[] = {&ReadTestBlockOf<E>...};
-    static constexpr IfcBlockWriter kWriters[] = {&WriteTestBlockOf<E>...};
-    static constexpr IfcReadInstance kEntities[] = {&ReadInstanceOf<E>...};
-    for (size_t e = 0; e < sizeof...(E); ++e) {
-      BlockReaders[e] = kReaders[e];
-      BlockWriters[e] = kWriters[e];
-      ReadInstanceTable[e] = kEntities[e];
-    }
-  }
-
   std::array<IfcBlockReader, kEntityOffsetCount> readers_;
   std::array<IfcBlockWriter, kEntityOffsetCount> writers_;
   std::array<IfcReadInstance, kEntityCount> entities_;

@@ -174,6 +174,8 @@ TEST(IfcFileRead, AKeywordWithoutDeclarationDropsTheRecord) {
 }
 
 TEST(IfcFileRead, ARecordWithoutItsEntityReaderIsDropped) {
+  KeptReaderTables tables;
+  BlockReaders[kIfcApplication] = nullptr;
   MemoryFile file;
   CapturedLog log;
   ASSERT_TRUE(file.ReadText(FileOf("#1=IFCAPPLICATION($,'1','a','b');\n#2=!A(#1);")));
@@ -286,7 +288,6 @@ TEST(IfcFileWrite, AFileNeverReadMovesEveryAccessedInstanceToTheEnd) {
 }
 
 TEST(IfcFileRoundTrip, WritingWhatWasReadGivesTheSameBytesAgain) {
-  TestBlockIO io;
   const std::string data =
       "#1=IFCAPPLICATION(#2,'1.0','Full','Id');\n"
       "#2=IFCORGANIZATION($,'Org',$,$,$);\n"
@@ -312,7 +313,6 @@ TEST(IfcFileRoundTrip, WritingWhatWasReadGivesTheSameBytesAgain) {
 }
 
 TEST(IfcFileRoundTrip, RecordsComeBackWithTheirValuesInFileOrder) {
-  TestBlockIO io;
   MemoryFile file;
   const std::string data =
       "#3=IFCWALLSTANDARDCASE('0123456789012345678901',$,'Wall',$,$,#1,$,'T');\n"

@@ -126,7 +126,6 @@ TEST(LinkInverse, ATargetOfAnotherTypeCountsAsNone) {
 }
 
 TEST(PurgeInverses, ALinkKeptOnAPlaceholderIsDroppedWhenTheRecordIsOfAnotherEntity) {
-  TestBlockIO io;
   MemoryFile file;
   // #9 and #8 are placeholders when the relationships are read; #9 turns out
   // to be a wall and keeps its link, #8 an actor role and loses it.

@@ -18,7 +18,6 @@ struct WriteCase {
 class WallWriting : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(WallWriting, TheFormFollowsTheLevel) {
-  TestBlockIO io;
   MemoryFile file;
   (void)file.ReadText(FileOf(kWall));
   const std::vector<IfcInstance*> all = InstancesInOrder(file);
@@ -48,7 +47,6 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName<WriteCase>);
 
 TEST(InstanceWriter, AnInstanceOfOneBlockIsSimpleAtEveryLevel) {
-  TestBlockIO io;
   for (int32_t level : {kLevel21, kLevel22, kLevelUnknown}) {
     MemoryFile file;
     ASSERT_TRUE(file.ReadText(FileOf("#1=IFCAPPLICATION(#2,'1','F','I');\n#2=IFCORGANIZATION($,'O',$,$,$);")));
@@ -58,7 +56,6 @@ TEST(InstanceWriter, AnInstanceOfOneBlockIsSimpleAtEveryLevel) {
 }
 
 TEST(InstanceWriter, ALayoutOfTwoLeavesIsWrittenAsExternalMappingInClass1) {
-  TestBlockIO io;
   MemoryFile file;
   IfcLayout* layout = NewLayout();
   layout->AddBlock(kIfcApplication, EntityDescriptors[kIfcApplication].blockSize);
@@ -83,6 +80,8 @@ TEST(InstanceWriter, UserDefinedInstancesUseTheirOwnRecords) {
 }
 
 TEST(InstanceWriter, ABlockWithoutItsWriterFailsTheWriteAndSaysSo) {
+  KeptReaderTables tables;
+  BlockWriters[kIfcApplication] = nullptr;
   MemoryFile file;
   IfcInstance* instance = file.CreateInstance(kIfcApplication);
   ASSERT_NE(instance, nullptr);
@@ -94,7 +93,7 @@ TEST(InstanceWriter, ABlockWithoutItsWriterFailsTheWriteAndSaysSo) {
 }
 
 TEST(InstanceWriter, EntitiesWithoutAttributesNeedNoWriter) {
-  TestBlockIO io;
+  KeptReaderTables tables;
   for (int32_t e : {kIfcBuildingElement, kIfcWall, kIfcWallStandardCase}) BlockWriters[static_cast<size_t>(e)] = nullptr;
   MemoryFile file;
   (void)file.ReadText(FileOf(kWall));

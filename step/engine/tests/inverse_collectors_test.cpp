@@ -31,7 +31,6 @@ class Collectors : public ::testing::Test {
     return numbers;
   }
 
-  TestBlockIO io_;
   MemoryFile file_;
   std::map<uint32_t, IfcInstance*> byNumber_;
 };
@@ -52,8 +51,9 @@ TEST_F(Collectors, SkipDeletedAndInternalReferrers) {
   EXPECT_EQ(none.Count(), 0u);
 }
 
-TEST_F(Collectors, AReferrerNamingTheHolderTwiceIsThereTwice) {
-  EXPECT_EQ(Numbers(GetUsingCurves(N(6))), (std::vector<uint32_t>{7, 7}));
+// A referrer is found once however often its attribute names the holder.
+TEST_F(Collectors, AReferrerNamingTheHolderTwiceIsThereOnce) {
+  EXPECT_EQ(Numbers(GetUsingCurves(N(6))), (std::vector<uint32_t>{7}));
 }
 
 TEST_F(Collectors, IsGroupedByAnswersTheNewestLiveOne) {

@@ -31,7 +31,6 @@ struct Read {
   // The instances in list order, least recently used first.
   std::vector<IfcInstance*> All() const { return InstancesInOrder(file); }
 
-  TestBlockIO io;
   CapturedLog log;
   MemoryFile file;
 };

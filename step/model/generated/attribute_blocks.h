@@ -4,6 +4,7 @@
 
 #pragma once
 #include "step/engine/engine.h"
+#include "step/model/generated/enumerations.h"
 #include "step/model/schema_dictionary.h"
 
 namespace ifc {
@@ -3283,41 +3284,41 @@ struct IfcActorBlock {
 static_assert(sizeof(IfcActorBlock) == 8);
 // IFCACTORROLE
 struct IfcActorRoleBlock {
-  int32_t Role = 0;
+  IfcRoleEnum Role;
   IfcString UserDefinedRole;
   IfcString Description;
 };
 static_assert(sizeof(IfcActorRoleBlock) == 24);
 // IFCACTUATORTYPE
 struct IfcActuatorTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcActuatorTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcActuatorTypeBlock) == 4);
 // IFCADDRESS
 struct IfcAddressBlock {
-  int32_t Purpose = 0;
+  IfcAddressTypeEnum Purpose;
   IfcString Description;
   IfcString UserDefinedPurpose;
 };
 static_assert(sizeof(IfcAddressBlock) == 24);
 // IFCAIRTERMINALBOXTYPE
 struct IfcAirTerminalBoxTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcAirTerminalBoxTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcAirTerminalBoxTypeBlock) == 4);
 // IFCAIRTERMINALTYPE
 struct IfcAirTerminalTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcAirTerminalTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcAirTerminalTypeBlock) == 4);
 // IFCAIRTOAIRHEATRECOVERYTYPE
 struct IfcAirToAirHeatRecoveryTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcAirToAirHeatRecoveryTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcAirToAirHeatRecoveryTypeBlock) == 4);
 // IFCALARMTYPE
 struct IfcAlarmTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcAlarmTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcAlarmTypeBlock) == 4);
 // IFCANGULARDIMENSION
@@ -3381,7 +3382,7 @@ static_assert(sizeof(IfcAppliedValueBlock) == 48);
 struct IfcAppliedValueRelationshipBlock {
   IfcInstance* ComponentOfTotal = nullptr;
   IfcSet<IfcAppliedValue_Hnd> Components;
-  int32_t ArithmeticOperator = 0;
+  IfcArithmeticOperatorEnum ArithmeticOperator;
   IfcString Name;
   IfcString Description;
 };
@@ -3480,7 +3481,7 @@ struct IfcBeamAndColumnTypeBlock {
 static_assert(sizeof(IfcBeamAndColumnTypeBlock) == 1);
 // IFCBEAMTYPE
 struct IfcBeamTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcBeamTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcBeamTypeBlock) == 4);
 // IFCBEZIERCURVE
@@ -3489,7 +3490,7 @@ struct IfcBezierCurveBlock {
 static_assert(sizeof(IfcBezierCurveBlock) == 1);
 // IFCBOILERTYPE
 struct IfcBoilerTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcBoilerTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcBoilerTypeBlock) == 4);
 // IFCBOOLEANCLIPPINGRESULT
@@ -3498,7 +3499,7 @@ struct IfcBooleanClippingResultBlock {
 static_assert(sizeof(IfcBooleanClippingResultBlock) == 1);
 // IFCBOOLEANRESULT
 struct IfcBooleanResultBlock {
-  int32_t Operator = 0;
+  IfcBooleanOperator Operator;
   IfcSelectHolder<IfcBooleanOperand> FirstOperand;
   IfcSelectHolder<IfcBooleanOperand> SecondOperand;
 };
@@ -3565,7 +3566,7 @@ static_assert(sizeof(IfcBoxedHalfSpaceBlock) == 8);
 struct IfcBSplineCurveBlock {
   IfcInt Degree;
   IfcList<IfcCartesianPoint_Hnd> ControlPointsList;
-  int32_t CurveForm = 0;
+  IfcBSplineCurveForm CurveForm;
   IfcLogic ClosedCurve;
   IfcLogic SelfIntersect;
 };
@@ -3595,7 +3596,7 @@ struct IfcBuildingElementPartBlock {
 static_assert(sizeof(IfcBuildingElementPartBlock) == 1);
 // IFCBUILDINGELEMENTPROXY
 struct IfcBuildingElementProxyBlock {
-  int32_t CompositionType = 0;
+  IfcElementCompositionEnum CompositionType;
 };
 static_assert(sizeof(IfcBuildingElementProxyBlock) == 4);
 // IFCBUILDINGELEMENTTYPE
@@ -3609,17 +3610,17 @@ struct IfcBuildingStoreyBlock {
 static_assert(sizeof(IfcBuildingStoreyBlock) == 8);
 // IFCCABLECARRIERFITTINGTYPE
 struct IfcCableCarrierFittingTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcCableCarrierFittingTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcCableCarrierFittingTypeBlock) == 4);
 // IFCCABLECARRIERSEGMENTTYPE
 struct IfcCableCarrierSegmentTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcCableCarrierSegmentTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcCableCarrierSegmentTypeBlock) == 4);
 // IFCCABLESEGMENTTYPE
 struct IfcCableSegmentTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcCableSegmentTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcCableSegmentTypeBlock) == 4);
 // IFCCALENDARDATE
@@ -3670,7 +3671,7 @@ struct IfcChamferEdgeFeatureBlock {
 static_assert(sizeof(IfcChamferEdgeFeatureBlock) == 16);
 // IFCCHILLERTYPE
 struct IfcChillerTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcChillerTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcChillerTypeBlock) == 4);
 // IFCCIRCLE
@@ -3730,7 +3731,7 @@ struct IfcClosedShellBlock {
 static_assert(sizeof(IfcClosedShellBlock) == 1);
 // IFCCOILTYPE
 struct IfcCoilTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcCoilTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcCoilTypeBlock) == 4);
 // IFCCOLOURRGB
@@ -3750,7 +3751,7 @@ struct IfcColumnBlock {
 static_assert(sizeof(IfcColumnBlock) == 1);
 // IFCCOLUMNTYPE
 struct IfcColumnTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcColumnTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcColumnTypeBlock) == 4);
 // IFCCOMPLEXPROPERTY
@@ -3767,7 +3768,7 @@ struct IfcCompositeCurveBlock {
 static_assert(sizeof(IfcCompositeCurveBlock) == 24);
 // IFCCOMPOSITECURVESEGMENT
 struct IfcCompositeCurveSegmentBlock {
-  int32_t Transition = 0;
+  IfcTransitionCode Transition;
   IfcBool SameSense;
   IfcInstance* ParentCurve = nullptr;
 };
@@ -3780,12 +3781,12 @@ struct IfcCompositeProfileDefBlock {
 static_assert(sizeof(IfcCompositeProfileDefBlock) == 24);
 // IFCCOMPRESSORTYPE
 struct IfcCompressorTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcCompressorTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcCompressorTypeBlock) == 4);
 // IFCCONDENSERTYPE
 struct IfcCondenserTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcCondenserTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcCondenserTypeBlock) == 4);
 // IFCCONDITION
@@ -3841,7 +3842,7 @@ static_assert(sizeof(IfcConnectionSurfaceGeometryBlock) == 16);
 struct IfcConstraintBlock {
   IfcString Name;
   IfcString Description;
-  int32_t ConstraintGrade = 0;
+  IfcConstraintEnum ConstraintGrade;
   IfcString ConstraintSource;
   IfcSelectHolder<IfcActorSelect> CreatingActor;
   IfcSelectHolder<IfcDateTimeSelect> CreationTime;
@@ -3854,7 +3855,7 @@ struct IfcConstraintAggregationRelationshipBlock {
   IfcString Description;
   IfcInstance* RelatingConstraint = nullptr;
   IfcList<IfcConstraint_Hnd> RelatedConstraints;
-  int32_t LogicalAggregator = 0;
+  IfcLogicalOperatorEnum LogicalAggregator;
 };
 static_assert(sizeof(IfcConstraintAggregationRelationshipBlock) == 48);
 // IFCCONSTRUCTIONEQUIPMENTRESOURCE
@@ -3875,7 +3876,7 @@ static_assert(sizeof(IfcConstructionProductResourceBlock) == 1);
 struct IfcConstructionResourceBlock {
   IfcString ResourceIdentifier;
   IfcString ResourceGroup;
-  int32_t ResourceConsumption = 0;
+  IfcResourceConsumptionEnum ResourceConsumption;
   IfcInstance* BaseQuantity = nullptr;
 };
 static_assert(sizeof(IfcConstructionResourceBlock) == 32);
@@ -3890,7 +3891,7 @@ struct IfcControlBlock {
 static_assert(sizeof(IfcControlBlock) == 1);
 // IFCCONTROLLERTYPE
 struct IfcControllerTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcControllerTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcControllerTypeBlock) == 4);
 // IFCCONVERSIONBASEDUNIT
@@ -3901,19 +3902,19 @@ struct IfcConversionBasedUnitBlock {
 static_assert(sizeof(IfcConversionBasedUnitBlock) == 16);
 // IFCCOOLEDBEAMTYPE
 struct IfcCooledBeamTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcCooledBeamTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcCooledBeamTypeBlock) == 4);
 // IFCCOOLINGTOWERTYPE
 struct IfcCoolingTowerTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcCoolingTowerTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcCoolingTowerTypeBlock) == 4);
 // IFCCOORDINATEDUNIVERSALTIMEOFFSET
 struct IfcCoordinatedUniversalTimeOffsetBlock {
   IfcInt HourOffset;
   IfcInt MinuteOffset;
-  int32_t Sense = 0;
+  IfcAheadOrBehind Sense;
 };
 static_assert(sizeof(IfcCoordinatedUniversalTimeOffsetBlock) == 12);
 // IFCCOSTITEM
@@ -3929,7 +3930,7 @@ struct IfcCostScheduleBlock {
   IfcSet<IfcActorSelect> TargetUsers;
   IfcSelectHolder<IfcDateTimeSelect> UpdateDate;
   IfcString ID;
-  int32_t PredefinedType = 0;
+  IfcCostScheduleTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcCostScheduleBlock) == 72);
 // IFCCOSTVALUE
@@ -3940,12 +3941,12 @@ struct IfcCostValueBlock {
 static_assert(sizeof(IfcCostValueBlock) == 16);
 // IFCCOVERING
 struct IfcCoveringBlock {
-  int32_t PredefinedType = 0;
+  IfcCoveringTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcCoveringBlock) == 4);
 // IFCCOVERINGTYPE
 struct IfcCoveringTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcCoveringTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcCoveringTypeBlock) == 4);
 // IFCCRANERAILASHAPEPROFILEDEF
@@ -4049,7 +4050,7 @@ struct IfcCurveStyleFontPatternBlock {
 static_assert(sizeof(IfcCurveStyleFontPatternBlock) == 16);
 // IFCDAMPERTYPE
 struct IfcDamperTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcDamperTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcDamperTypeBlock) == 4);
 // IFCDATEANDTIME
@@ -4074,7 +4075,7 @@ static_assert(sizeof(IfcDerivedProfileDefBlock) == 24);
 // IFCDERIVEDUNIT
 struct IfcDerivedUnitBlock {
   IfcSet<IfcDerivedUnitElement_Hnd> Elements;
-  int32_t UnitType = 0;
+  IfcDerivedUnitEnum UnitType;
   IfcString UserDefinedType;
 };
 static_assert(sizeof(IfcDerivedUnitBlock) == 32);
@@ -4113,7 +4114,7 @@ struct IfcDimensionCurveDirectedCalloutBlock {
 static_assert(sizeof(IfcDimensionCurveDirectedCalloutBlock) == 1);
 // IFCDIMENSIONCURVETERMINATOR
 struct IfcDimensionCurveTerminatorBlock {
-  int32_t Role = 0;
+  IfcDimensionExtentUsage Role;
 };
 static_assert(sizeof(IfcDimensionCurveTerminatorBlock) == 4);
 // IFCDIRECTION
@@ -4135,7 +4136,7 @@ struct IfcDistributionChamberElementBlock {
 static_assert(sizeof(IfcDistributionChamberElementBlock) == 1);
 // IFCDISTRIBUTIONCHAMBERELEMENTTYPE
 struct IfcDistributionChamberElementTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcDistributionChamberElementTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcDistributionChamberElementTypeBlock) == 4);
 // IFCDISTRIBUTIONCONTROLELEMENT
@@ -4165,7 +4166,7 @@ struct IfcDistributionFlowElementTypeBlock {
 static_assert(sizeof(IfcDistributionFlowElementTypeBlock) == 1);
 // IFCDISTRIBUTIONPORT
 struct IfcDistributionPortBlock {
-  int32_t FlowDirection = 0;
+  IfcFlowDirectionEnum FlowDirection;
 };
 static_assert(sizeof(IfcDistributionPortBlock) == 4);
 // IFCDOCUMENTELECTRONICFORMAT
@@ -4192,8 +4193,8 @@ struct IfcDocumentInformationBlock {
   IfcInstance* ElectronicFormat = nullptr;
   IfcInstance* ValidFrom = nullptr;
   IfcInstance* ValidUntil = nullptr;
-  int32_t Confidentiality = 0;
-  int32_t Status = 0;
+  IfcDocumentConfidentialityEnum Confidentiality;
+  IfcDocumentStatusEnum Status;
 };
 static_assert(sizeof(IfcDocumentInformationBlock) == 144);
 // IFCDOCUMENTINFORMATIONRELATIONSHIP
@@ -4231,16 +4232,16 @@ static_assert(sizeof(IfcDoorLiningPropertiesBlock) == 88);
 // IFCDOORPANELPROPERTIES
 struct IfcDoorPanelPropertiesBlock {
   IfcReal PanelDepth;
-  int32_t PanelOperation = 0;
+  IfcDoorPanelOperationEnum PanelOperation;
   IfcReal PanelWidth;
-  int32_t PanelPosition = 0;
+  IfcDoorPanelPositionEnum PanelPosition;
   IfcInstance* ShapeAspectStyle = nullptr;
 };
 static_assert(sizeof(IfcDoorPanelPropertiesBlock) == 40);
 // IFCDOORSTYLE
 struct IfcDoorStyleBlock {
-  int32_t OperationType = 0;
-  int32_t ConstructionType = 0;
+  IfcDoorStyleOperationEnum OperationType;
+  IfcDoorStyleConstructionEnum ConstructionType;
   IfcBool ParameterTakesPrecedence;
   IfcBool Sizeable;
 };
@@ -4272,17 +4273,17 @@ struct IfcDraughtingPreDefinedTextFontBlock {
 static_assert(sizeof(IfcDraughtingPreDefinedTextFontBlock) == 1);
 // IFCDUCTFITTINGTYPE
 struct IfcDuctFittingTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcDuctFittingTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcDuctFittingTypeBlock) == 4);
 // IFCDUCTSEGMENTTYPE
 struct IfcDuctSegmentTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcDuctSegmentTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcDuctSegmentTypeBlock) == 4);
 // IFCDUCTSILENCERTYPE
 struct IfcDuctSilencerTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcDuctSilencerTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcDuctSilencerTypeBlock) == 4);
 // IFCEDGE
@@ -4309,7 +4310,7 @@ struct IfcEdgeLoopBlock {
 static_assert(sizeof(IfcEdgeLoopBlock) == 16);
 // IFCELECTRICALBASEPROPERTIES
 struct IfcElectricalBasePropertiesBlock {
-  int32_t ElectricCurrentType = 0;
+  IfcElectricCurrentEnum ElectricCurrentType;
   IfcReal InputVoltage;
   IfcReal InputFrequency;
   IfcReal FullLoadCurrent;
@@ -4329,38 +4330,38 @@ struct IfcElectricalElementBlock {
 static_assert(sizeof(IfcElectricalElementBlock) == 1);
 // IFCELECTRICAPPLIANCETYPE
 struct IfcElectricApplianceTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcElectricApplianceTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcElectricApplianceTypeBlock) == 4);
 // IFCELECTRICDISTRIBUTIONPOINT
 struct IfcElectricDistributionPointBlock {
-  int32_t DistributionPointFunction = 0;
+  IfcElectricDistributionPointFunctionEnum DistributionPointFunction;
   IfcString UserDefinedFunction;
 };
 static_assert(sizeof(IfcElectricDistributionPointBlock) == 16);
 // IFCELECTRICFLOWSTORAGEDEVICETYPE
 struct IfcElectricFlowStorageDeviceTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcElectricFlowStorageDeviceTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcElectricFlowStorageDeviceTypeBlock) == 4);
 // IFCELECTRICGENERATORTYPE
 struct IfcElectricGeneratorTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcElectricGeneratorTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcElectricGeneratorTypeBlock) == 4);
 // IFCELECTRICHEATERTYPE
 struct IfcElectricHeaterTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcElectricHeaterTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcElectricHeaterTypeBlock) == 4);
 // IFCELECTRICMOTORTYPE
 struct IfcElectricMotorTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcElectricMotorTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcElectricMotorTypeBlock) == 4);
 // IFCELECTRICTIMECONTROLTYPE
 struct IfcElectricTimeControlTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcElectricTimeControlTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcElectricTimeControlTypeBlock) == 4);
 // IFCELEMENT
@@ -4375,8 +4376,8 @@ struct IfcElementarySurfaceBlock {
 static_assert(sizeof(IfcElementarySurfaceBlock) == 8);
 // IFCELEMENTASSEMBLY
 struct IfcElementAssemblyBlock {
-  int32_t AssemblyPlace = 0;
-  int32_t PredefinedType = 0;
+  IfcAssemblyPlaceEnum AssemblyPlace;
+  IfcElementAssemblyTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcElementAssemblyBlock) == 8);
 // IFCELEMENTCOMPONENT
@@ -4420,14 +4421,14 @@ struct IfcEnergyConversionDeviceTypeBlock {
 static_assert(sizeof(IfcEnergyConversionDeviceTypeBlock) == 1);
 // IFCENERGYPROPERTIES
 struct IfcEnergyPropertiesBlock {
-  int32_t EnergySequence = 0;
+  IfcEnergySequenceEnum EnergySequence;
   IfcString UserDefinedEnergySequence;
 };
 static_assert(sizeof(IfcEnergyPropertiesBlock) == 16);
 // IFCENVIRONMENTALIMPACTVALUE
 struct IfcEnvironmentalImpactValueBlock {
   IfcString ImpactType;
-  int32_t Category = 0;
+  IfcEnvironmentalImpactCategoryEnum Category;
   IfcString UserDefinedCategory;
 };
 static_assert(sizeof(IfcEnvironmentalImpactValueBlock) == 24);
@@ -4441,12 +4442,12 @@ struct IfcEquipmentStandardBlock {
 static_assert(sizeof(IfcEquipmentStandardBlock) == 1);
 // IFCEVAPORATIVECOOLERTYPE
 struct IfcEvaporativeCoolerTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcEvaporativeCoolerTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcEvaporativeCoolerTypeBlock) == 4);
 // IFCEVAPORATORTYPE
 struct IfcEvaporatorTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcEvaporatorTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcEvaporatorTypeBlock) == 4);
 // IFCEXTENDEDMATERIALPROPERTIES
@@ -4532,7 +4533,7 @@ struct IfcFailureConnectionConditionBlock {
 static_assert(sizeof(IfcFailureConnectionConditionBlock) == 48);
 // IFCFANTYPE
 struct IfcFanTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcFanTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcFanTypeBlock) == 4);
 // IFCFASTENER
@@ -4584,12 +4585,12 @@ struct IfcFillAreaStyleTileSymbolWithStyleBlock {
 static_assert(sizeof(IfcFillAreaStyleTileSymbolWithStyleBlock) == 8);
 // IFCFILTERTYPE
 struct IfcFilterTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcFilterTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcFilterTypeBlock) == 4);
 // IFCFIRESUPPRESSIONTERMINALTYPE
 struct IfcFireSuppressionTerminalTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcFireSuppressionTerminalTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcFireSuppressionTerminalTypeBlock) == 4);
 // IFCFLOWCONTROLLER
@@ -4610,12 +4611,12 @@ struct IfcFlowFittingTypeBlock {
 static_assert(sizeof(IfcFlowFittingTypeBlock) == 1);
 // IFCFLOWINSTRUMENTTYPE
 struct IfcFlowInstrumentTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcFlowInstrumentTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcFlowInstrumentTypeBlock) == 4);
 // IFCFLOWMETERTYPE
 struct IfcFlowMeterTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcFlowMeterTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcFlowMeterTypeBlock) == 4);
 // IFCFLOWMOVINGDEVICE
@@ -4660,7 +4661,7 @@ struct IfcFlowTreatmentDeviceTypeBlock {
 static_assert(sizeof(IfcFlowTreatmentDeviceTypeBlock) == 1);
 // IFCFLUIDFLOWPROPERTIES
 struct IfcFluidFlowPropertiesBlock {
-  int32_t PropertySource = 0;
+  IfcPropertySourceEnum PropertySource;
   IfcInstance* FlowConditionTimeSeries = nullptr;
   IfcInstance* VelocityTimeSeries = nullptr;
   IfcInstance* FlowrateTimeSeries = nullptr;
@@ -4679,7 +4680,7 @@ struct IfcFluidFlowPropertiesBlock {
 static_assert(sizeof(IfcFluidFlowPropertiesBlock) == 120);
 // IFCFOOTING
 struct IfcFootingBlock {
-  int32_t PredefinedType = 0;
+  IfcFootingTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcFootingBlock) == 4);
 // IFCFUELPROPERTIES
@@ -4704,12 +4705,12 @@ struct IfcFurnitureStandardBlock {
 static_assert(sizeof(IfcFurnitureStandardBlock) == 1);
 // IFCFURNITURETYPE
 struct IfcFurnitureTypeBlock {
-  int32_t AssemblyPlace = 0;
+  IfcAssemblyPlaceEnum AssemblyPlace;
 };
 static_assert(sizeof(IfcFurnitureTypeBlock) == 4);
 // IFCGASTERMINALTYPE
 struct IfcGasTerminalTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcGasTerminalTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcGasTerminalTypeBlock) == 4);
 // IFCGENERALMATERIALPROPERTIES
@@ -4748,7 +4749,7 @@ static_assert(sizeof(IfcGeometricRepresentationItemBlock) == 1);
 struct IfcGeometricRepresentationSubContextBlock {
   IfcInstance* ParentContext = nullptr;
   IfcReal TargetScale;
-  int32_t TargetView = 0;
+  IfcGeometricProjectionEnum TargetView;
   IfcString UserDefinedTargetView;
 };
 static_assert(sizeof(IfcGeometricRepresentationSubContextBlock) == 32);
@@ -4789,12 +4790,12 @@ struct IfcHalfSpaceSolidBlock {
 static_assert(sizeof(IfcHalfSpaceSolidBlock) == 16);
 // IFCHEATEXCHANGERTYPE
 struct IfcHeatExchangerTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcHeatExchangerTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcHeatExchangerTypeBlock) == 4);
 // IFCHUMIDIFIERTYPE
 struct IfcHumidifierTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcHumidifierTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcHumidifierTypeBlock) == 4);
 // IFCHYGROSCOPICMATERIALPROPERTIES
@@ -4813,7 +4814,7 @@ struct IfcImageTextureBlock {
 static_assert(sizeof(IfcImageTextureBlock) == 8);
 // IFCINVENTORY
 struct IfcInventoryBlock {
-  int32_t InventoryType = 0;
+  IfcInventoryTypeEnum InventoryType;
   IfcSelectHolder<IfcActorSelect> Jurisdiction;
   IfcSet<IfcPerson_Hnd> ResponsiblePersons;
   IfcInstance* LastUpdateDate = nullptr;
@@ -4843,7 +4844,7 @@ struct IfcIShapeProfileDefBlock {
 static_assert(sizeof(IfcIShapeProfileDefBlock) == 40);
 // IFCJUNCTIONBOXTYPE
 struct IfcJunctionBoxTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcJunctionBoxTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcJunctionBoxTypeBlock) == 4);
 // IFCLABORRESOURCE
@@ -4873,12 +4874,12 @@ struct IfcLightDistributionDataBlock {
 static_assert(sizeof(IfcLightDistributionDataBlock) == 40);
 // IFCLIGHTFIXTURETYPE
 struct IfcLightFixtureTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcLightFixtureTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcLightFixtureTypeBlock) == 4);
 // IFCLIGHTINTENSITYDISTRIBUTION
 struct IfcLightIntensityDistributionBlock {
-  int32_t LightDistributionCurve = 0;
+  IfcLightDistributionCurveEnum LightDistributionCurve;
   IfcList<IfcLightDistributionData_Hnd> DistributionData;
 };
 static_assert(sizeof(IfcLightIntensityDistributionBlock) == 24);
@@ -4905,7 +4906,7 @@ struct IfcLightSourceGoniometricBlock {
   IfcInstance* ColourAppearance = nullptr;
   IfcReal ColourTemperature;
   IfcReal LuminousFlux;
-  int32_t LightEmissionSource = 0;
+  IfcLightEmissionSourceEnum LightEmissionSource;
   IfcSelectHolder<IfcLightDistributionDataSourceSelect> LightDistributionDataSource;
 };
 static_assert(sizeof(IfcLightSourceGoniometricBlock) == 48);
@@ -5005,8 +5006,8 @@ static_assert(sizeof(IfcMaterialLayerSetBlock) == 24);
 // IFCMATERIALLAYERSETUSAGE
 struct IfcMaterialLayerSetUsageBlock {
   IfcInstance* ForLayerSet = nullptr;
-  int32_t LayerSetDirection = 0;
-  int32_t DirectionSense = 0;
+  IfcLayerSetDirectionEnum LayerSetDirection;
+  IfcDirectionSenseEnum DirectionSense;
   IfcReal OffsetFromReferenceLine;
 };
 static_assert(sizeof(IfcMaterialLayerSetUsageBlock) == 24);
@@ -5068,24 +5069,24 @@ struct IfcMechanicalSteelMaterialPropertiesBlock {
 static_assert(sizeof(IfcMechanicalSteelMaterialPropertiesBlock) == 64);
 // IFCMEMBERTYPE
 struct IfcMemberTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcMemberTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcMemberTypeBlock) == 4);
 // IFCMETRIC
 struct IfcMetricBlock {
-  int32_t Benchmark = 0;
+  IfcBenchmarkEnum Benchmark;
   IfcString ValueSource;
   IfcSelectHolder<IfcMetricValueSelect> DataValue;
 };
 static_assert(sizeof(IfcMetricBlock) == 24);
 // IFCMONETARYUNIT
 struct IfcMonetaryUnitBlock {
-  int32_t Currency = 0;
+  IfcCurrencyEnum Currency;
 };
 static_assert(sizeof(IfcMonetaryUnitBlock) == 4);
 // IFCMOTORCONNECTIONTYPE
 struct IfcMotorConnectionTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcMotorConnectionTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcMotorConnectionTypeBlock) == 4);
 // IFCMOVE
@@ -5098,7 +5099,7 @@ static_assert(sizeof(IfcMoveBlock) == 32);
 // IFCNAMEDUNIT
 struct IfcNamedUnitBlock {
   IfcInstance* Dimensions = nullptr;
-  int32_t UnitType = 0;
+  IfcUnitEnum UnitType;
 };
 static_assert(sizeof(IfcNamedUnitBlock) == 16);
 // IFCOBJECT
@@ -5110,7 +5111,7 @@ static_assert(sizeof(IfcObjectBlock) == 8);
 struct IfcObjectiveBlock {
   IfcInstance* BenchmarkValues = nullptr;
   IfcInstance* ResultValues = nullptr;
-  int32_t ObjectiveQualifier = 0;
+  IfcObjectiveEnum ObjectiveQualifier;
   IfcString UserDefinedQualifier;
 };
 static_assert(sizeof(IfcObjectiveBlock) == 32);
@@ -5120,7 +5121,7 @@ struct IfcObjectPlacementBlock {
 static_assert(sizeof(IfcObjectPlacementBlock) == 1);
 // IFCOCCUPANT
 struct IfcOccupantBlock {
-  int32_t PredefinedType = 0;
+  IfcOccupantTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcOccupantBlock) == 4);
 // IFCOFFSETCURVE2D
@@ -5194,15 +5195,15 @@ struct IfcOrientedEdgeBlock {
 static_assert(sizeof(IfcOrientedEdgeBlock) == 16);
 // IFCOUTLETTYPE
 struct IfcOutletTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcOutletTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcOutletTypeBlock) == 4);
 // IFCOWNERHISTORY
 struct IfcOwnerHistoryBlock {
   IfcInstance* OwningUser = nullptr;
   IfcInstance* OwningApplication = nullptr;
-  int32_t State = 0;
-  int32_t ChangeAction = 0;
+  IfcStateEnum State;
+  IfcChangeActionEnum ChangeAction;
   IfcInt LastModifiedDate;
   IfcInstance* LastModifyingUser = nullptr;
   IfcInstance* LastModifyingApplication = nullptr;
@@ -5226,8 +5227,8 @@ struct IfcPerformanceHistoryBlock {
 static_assert(sizeof(IfcPerformanceHistoryBlock) == 8);
 // IFCPERMEABLECOVERINGPROPERTIES
 struct IfcPermeableCoveringPropertiesBlock {
-  int32_t OperationType = 0;
-  int32_t PanelPosition = 0;
+  IfcPermeableCoveringOperationEnum OperationType;
+  IfcWindowPanelPositionEnum PanelPosition;
   IfcReal FrameDepth;
   IfcReal FrameThickness;
   IfcInstance* ShapeAspectStyle = nullptr;
@@ -5266,18 +5267,18 @@ struct IfcPhysicalQuantityBlock {
 static_assert(sizeof(IfcPhysicalQuantityBlock) == 24);
 // IFCPILE
 struct IfcPileBlock {
-  int32_t PredefinedType = 0;
-  int32_t ConstructionType = 0;
+  IfcPileTypeEnum PredefinedType;
+  IfcPileConstructionEnum ConstructionType;
 };
 static_assert(sizeof(IfcPileBlock) == 8);
 // IFCPIPEFITTINGTYPE
 struct IfcPipeFittingTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcPipeFittingTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcPipeFittingTypeBlock) == 4);
 // IFCPIPESEGMENTTYPE
 struct IfcPipeSegmentTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcPipeSegmentTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcPipeSegmentTypeBlock) == 4);
 // IFCPIXELTEXTURE
@@ -5314,7 +5315,7 @@ struct IfcPlateBlock {
 static_assert(sizeof(IfcPlateBlock) == 1);
 // IFCPLATETYPE
 struct IfcPlateTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcPlateTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcPlateTypeBlock) == 4);
 // IFCPOINT
@@ -5426,7 +5427,7 @@ static_assert(sizeof(IfcPresentationStyleAssignmentBlock) == 16);
 // IFCPROCEDURE
 struct IfcProcedureBlock {
   IfcString ProcedureID;
-  int32_t ProcedureType = 0;
+  IfcProcedureTypeEnum ProcedureType;
   IfcString UserDefinedProcedureType;
 };
 static_assert(sizeof(IfcProcedureBlock) == 24);
@@ -5461,7 +5462,7 @@ struct IfcProductsOfCombustionPropertiesBlock {
 static_assert(sizeof(IfcProductsOfCombustionPropertiesBlock) == 32);
 // IFCPROFILEDEF
 struct IfcProfileDefBlock {
-  int32_t ProfileType = 0;
+  IfcProfileTypeEnum ProfileType;
   IfcString ProfileName;
 };
 static_assert(sizeof(IfcProfileDefBlock) == 16);
@@ -5490,14 +5491,14 @@ static_assert(sizeof(IfcProjectionElementBlock) == 1);
 // IFCPROJECTORDER
 struct IfcProjectOrderBlock {
   IfcString ID;
-  int32_t PredefinedType = 0;
+  IfcProjectOrderTypeEnum PredefinedType;
   IfcString Status;
 };
 static_assert(sizeof(IfcProjectOrderBlock) == 24);
 // IFCPROJECTORDERRECORD
 struct IfcProjectOrderRecordBlock {
   IfcList<IfcRelAssignsToProjectOrder_Hnd> Records;
-  int32_t PredefinedType = 0;
+  IfcProjectOrderRecordTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcProjectOrderRecordBlock) == 24);
 // IFCPROPERTY
@@ -5585,18 +5586,18 @@ struct IfcPropertyTableValueBlock {
 static_assert(sizeof(IfcPropertyTableValueBlock) == 56);
 // IFCPROTECTIVEDEVICETYPE
 struct IfcProtectiveDeviceTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcProtectiveDeviceTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcProtectiveDeviceTypeBlock) == 4);
 // IFCPROXY
 struct IfcProxyBlock {
-  int32_t ProxyType = 0;
+  IfcObjectTypeEnum ProxyType;
   IfcString Tag;
 };
 static_assert(sizeof(IfcProxyBlock) == 16);
 // IFCPUMPTYPE
 struct IfcPumpTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcPumpTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcPumpTypeBlock) == 4);
 // IFCQUANTITYAREA
@@ -5635,17 +5636,17 @@ struct IfcRadiusDimensionBlock {
 static_assert(sizeof(IfcRadiusDimensionBlock) == 1);
 // IFCRAILING
 struct IfcRailingBlock {
-  int32_t PredefinedType = 0;
+  IfcRailingTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcRailingBlock) == 4);
 // IFCRAILINGTYPE
 struct IfcRailingTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcRailingTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcRailingTypeBlock) == 4);
 // IFCRAMP
 struct IfcRampBlock {
-  int32_t ShapeType = 0;
+  IfcRampTypeEnum ShapeType;
 };
 static_assert(sizeof(IfcRampBlock) == 4);
 // IFCRAMPFLIGHT
@@ -5654,7 +5655,7 @@ struct IfcRampFlightBlock {
 static_assert(sizeof(IfcRampFlightBlock) == 1);
 // IFCRAMPFLIGHTTYPE
 struct IfcRampFlightTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcRampFlightTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcRampFlightTypeBlock) == 4);
 // IFCRATIONALBEZIERCURVE
@@ -5704,7 +5705,7 @@ static_assert(sizeof(IfcRegularTimeSeriesBlock) == 24);
 struct IfcReinforcementBarPropertiesBlock {
   IfcReal TotalCrossSectionArea;
   IfcString SteelGrade;
-  int32_t BarSurface = 0;
+  IfcReinforcingBarSurfaceEnum BarSurface;
   IfcReal EffectiveDepth;
   IfcReal NominalBarDiameter;
   IfcNumber BarCount;
@@ -5721,8 +5722,8 @@ struct IfcReinforcingBarBlock {
   IfcReal NominalDiameter;
   IfcReal CrossSectionArea;
   IfcReal BarLength;
-  int32_t BarRole = 0;
-  int32_t BarSurface = 0;
+  IfcReinforcingBarRoleEnum BarRole;
+  IfcReinforcingBarSurfaceEnum BarSurface;
 };
 static_assert(sizeof(IfcReinforcingBarBlock) == 32);
 // IFCREINFORCINGELEMENT
@@ -5749,7 +5750,7 @@ static_assert(sizeof(IfcRelAggregatesBlock) == 1);
 // IFCRELASSIGNS
 struct IfcRelAssignsBlock {
   IfcSet<IfcObject_Hnd> RelatedObjects;
-  int32_t RelatedObjectsType = 0;
+  IfcObjectTypeEnum RelatedObjectsType;
 };
 static_assert(sizeof(IfcRelAssignsBlock) == 24);
 // IFCRELASSIGNSTASKS
@@ -5865,8 +5866,8 @@ static_assert(sizeof(IfcRelConnectsElementsBlock) == 24);
 struct IfcRelConnectsPathElementsBlock {
   IfcList<IfcInt> RelatingPriorities;
   IfcList<IfcInt> RelatedPriorities;
-  int32_t RelatedConnectionType = 0;
-  int32_t RelatingConnectionType = 0;
+  IfcConnectionTypeEnum RelatedConnectionType;
+  IfcConnectionTypeEnum RelatingConnectionType;
 };
 static_assert(sizeof(IfcRelConnectsPathElementsBlock) == 40);
 // IFCRELCONNECTSPORTS
@@ -5986,7 +5987,7 @@ struct IfcRelSequenceBlock {
   IfcInstance* RelatingProcess = nullptr;
   IfcInstance* RelatedProcess = nullptr;
   IfcReal TimeLag;
-  int32_t SequenceType = 0;
+  IfcSequenceEnum SequenceType;
 };
 static_assert(sizeof(IfcRelSequenceBlock) == 32);
 // IFCRELSERVICESBUILDINGS
@@ -6000,8 +6001,8 @@ struct IfcRelSpaceBoundaryBlock {
   IfcInstance* RelatingSpace = nullptr;
   IfcInstance* RelatedBuildingElement = nullptr;
   IfcInstance* ConnectionGeometry = nullptr;
-  int32_t PhysicalOrVirtualBoundary = 0;
-  int32_t InternalOrExternalBoundary = 0;
+  IfcPhysicalOrVirtualEnum PhysicalOrVirtualBoundary;
+  IfcInternalOrExternalEnum InternalOrExternalBoundary;
 };
 static_assert(sizeof(IfcRelSpaceBoundaryBlock) == 32);
 // IFCRELVOIDSELEMENT
@@ -6050,12 +6051,12 @@ struct IfcRibPlateProfilePropertiesBlock {
   IfcReal RibHeight;
   IfcReal RibWidth;
   IfcReal RibSpacing;
-  int32_t Direction = 0;
+  IfcRibPlateDirectionEnum Direction;
 };
 static_assert(sizeof(IfcRibPlateProfilePropertiesBlock) == 40);
 // IFCROOF
 struct IfcRoofBlock {
-  int32_t ShapeType = 0;
+  IfcRoofTypeEnum ShapeType;
 };
 static_assert(sizeof(IfcRoofBlock) == 4);
 // IFCROOT
@@ -6078,7 +6079,7 @@ struct IfcRoundedRectangleProfileDefBlock {
 static_assert(sizeof(IfcRoundedRectangleProfileDefBlock) == 8);
 // IFCSANITARYTERMINALTYPE
 struct IfcSanitaryTerminalTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcSanitaryTerminalTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcSanitaryTerminalTypeBlock) == 4);
 // IFCSCHEDULETIMECONTROL
@@ -6112,7 +6113,7 @@ struct IfcSectionedSpineBlock {
 static_assert(sizeof(IfcSectionedSpineBlock) == 40);
 // IFCSECTIONPROPERTIES
 struct IfcSectionPropertiesBlock {
-  int32_t SectionType = 0;
+  IfcSectionTypeEnum SectionType;
   IfcInstance* StartProfile = nullptr;
   IfcInstance* EndProfile = nullptr;
 };
@@ -6122,25 +6123,25 @@ struct IfcSectionReinforcementPropertiesBlock {
   IfcReal LongitudinalStartPosition;
   IfcReal LongitudinalEndPosition;
   IfcReal TransversePosition;
-  int32_t ReinforcementRole = 0;
+  IfcReinforcingBarRoleEnum ReinforcementRole;
   IfcInstance* SectionDefinition = nullptr;
   IfcSet<IfcReinforcementBarProperties_Hnd> CrossSectionReinforcementDefinitions;
 };
 static_assert(sizeof(IfcSectionReinforcementPropertiesBlock) == 56);
 // IFCSENSORTYPE
 struct IfcSensorTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcSensorTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcSensorTypeBlock) == 4);
 // IFCSERVICELIFE
 struct IfcServiceLifeBlock {
-  int32_t ServiceLifeType = 0;
+  IfcServiceLifeTypeEnum ServiceLifeType;
   IfcReal ServiceLifeDuration;
 };
 static_assert(sizeof(IfcServiceLifeBlock) == 16);
 // IFCSERVICELIFEFACTOR
 struct IfcServiceLifeFactorBlock {
-  int32_t PredefinedType = 0;
+  IfcServiceLifeFactorTypeEnum PredefinedType;
   IfcSelectHolder<IfcMeasureValue> UpperValue;
   IfcSelectHolder<IfcMeasureValue> MostUsedValue;
   IfcSelectHolder<IfcMeasureValue> LowerValue;
@@ -6179,18 +6180,18 @@ struct IfcSiteBlock {
 static_assert(sizeof(IfcSiteBlock) == 56);
 // IFCSIUNIT
 struct IfcSIUnitBlock {
-  int32_t Prefix = 0;
-  int32_t Name = 0;
+  IfcSIPrefix Prefix;
+  IfcSIUnitName Name;
 };
 static_assert(sizeof(IfcSIUnitBlock) == 8);
 // IFCSLAB
 struct IfcSlabBlock {
-  int32_t PredefinedType = 0;
+  IfcSlabTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcSlabBlock) == 4);
 // IFCSLABTYPE
 struct IfcSlabTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcSlabTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcSlabTypeBlock) == 4);
 // IFCSLIPPAGECONNECTIONCONDITION
@@ -6207,7 +6208,7 @@ static_assert(sizeof(IfcSolidModelBlock) == 1);
 // IFCSOUNDPROPERTIES
 struct IfcSoundPropertiesBlock {
   IfcBool IsAttenuating;
-  int32_t SoundScale = 0;
+  IfcSoundScaleEnum SoundScale;
   IfcInstance* PointOfMeasurement = nullptr;
   IfcList<IfcSoundValue_Hnd> SoundValues;
 };
@@ -6221,13 +6222,13 @@ struct IfcSoundValueBlock {
 static_assert(sizeof(IfcSoundValueBlock) == 24);
 // IFCSPACE
 struct IfcSpaceBlock {
-  int32_t InteriorOrExteriorSpace = 0;
+  IfcInternalOrExternalEnum InteriorOrExteriorSpace;
   IfcReal ElevationWithFlooring;
 };
 static_assert(sizeof(IfcSpaceBlock) == 16);
 // IFCSPACEHEATERTYPE
 struct IfcSpaceHeaterTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcSpaceHeaterTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcSpaceHeaterTypeBlock) == 4);
 // IFCSPACEPROGRAM
@@ -6242,31 +6243,31 @@ static_assert(sizeof(IfcSpaceProgramBlock) == 40);
 // IFCSPACETHERMALLOADPROPERTIES
 struct IfcSpaceThermalLoadPropertiesBlock {
   IfcReal ApplicableValueRatio;
-  int32_t ThermalLoadSource = 0;
-  int32_t PropertySource = 0;
+  IfcThermalLoadSourceEnum ThermalLoadSource;
+  IfcPropertySourceEnum PropertySource;
   IfcString SourceDescription;
   IfcReal MaximumValue;
   IfcReal MinimumValue;
   IfcInstance* ThermalLoadTimeSeriesValues = nullptr;
   IfcString UserDefinedThermalLoadSource;
   IfcString UserDefinedPropertySource;
-  int32_t ThermalLoadType = 0;
+  IfcThermalLoadTypeEnum ThermalLoadType;
 };
 static_assert(sizeof(IfcSpaceThermalLoadPropertiesBlock) == 72);
 // IFCSPATIALSTRUCTUREELEMENT
 struct IfcSpatialStructureElementBlock {
   IfcString LongName;
-  int32_t CompositionType = 0;
+  IfcElementCompositionEnum CompositionType;
 };
 static_assert(sizeof(IfcSpatialStructureElementBlock) == 16);
 // IFCSTACKTERMINALTYPE
 struct IfcStackTerminalTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcStackTerminalTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcStackTerminalTypeBlock) == 4);
 // IFCSTAIR
 struct IfcStairBlock {
-  int32_t ShapeType = 0;
+  IfcStairTypeEnum ShapeType;
 };
 static_assert(sizeof(IfcStairBlock) == 4);
 // IFCSTAIRFLIGHT
@@ -6279,25 +6280,25 @@ struct IfcStairFlightBlock {
 static_assert(sizeof(IfcStairFlightBlock) == 24);
 // IFCSTAIRFLIGHTTYPE
 struct IfcStairFlightTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcStairFlightTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcStairFlightTypeBlock) == 4);
 // IFCSTRUCTURALACTION
 struct IfcStructuralActionBlock {
   IfcBool DestablizingLoad;
-  int32_t ProjectedOrTrue = 0;
+  IfcProjectedOrTrueLengthEnum ProjectedOrTrue;
   IfcInstance* CausedBy = nullptr;
 };
 static_assert(sizeof(IfcStructuralActionBlock) == 16);
 // IFCSTRUCTURALACTIVITY
 struct IfcStructuralActivityBlock {
   IfcInstance* AppliedLoad = nullptr;
-  int32_t GlobalOrLocal = 0;
+  IfcGlobalOrLocalEnum GlobalOrLocal;
 };
 static_assert(sizeof(IfcStructuralActivityBlock) == 16);
 // IFCSTRUCTURALANALYSISMODEL
 struct IfcStructuralAnalysisModelBlock {
-  int32_t PredefinedType = 0;
+  IfcAnalysisModelTypeEnum PredefinedType;
   IfcInstance* OrientationOf2DPlane = nullptr;
   IfcSet<IfcStructuralLoadGroup_Hnd> LoadedBy;
   IfcSet<IfcStructuralResultGroup_Hnd> HasResults;
@@ -6319,7 +6320,7 @@ struct IfcStructuralCurveConnectionBlock {
 static_assert(sizeof(IfcStructuralCurveConnectionBlock) == 1);
 // IFCSTRUCTURALCURVEMEMBER
 struct IfcStructuralCurveMemberBlock {
-  int32_t PredefinedType = 0;
+  IfcStructuralCurveTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcStructuralCurveMemberBlock) == 4);
 // IFCSTRUCTURALCURVEMEMBERVARYING
@@ -6347,9 +6348,9 @@ struct IfcStructuralLoadBlock {
 static_assert(sizeof(IfcStructuralLoadBlock) == 8);
 // IFCSTRUCTURALLOADGROUP
 struct IfcStructuralLoadGroupBlock {
-  int32_t PredefinedType = 0;
-  int32_t ActionType = 0;
-  int32_t ActionSource = 0;
+  IfcLoadGroupTypeEnum PredefinedType;
+  IfcActionTypeEnum ActionType;
+  IfcActionSourceTypeEnum ActionSource;
   IfcReal Coefficient;
   IfcString Purpose;
 };
@@ -6462,7 +6463,7 @@ struct IfcStructuralReactionBlock {
 static_assert(sizeof(IfcStructuralReactionBlock) == 1);
 // IFCSTRUCTURALRESULTGROUP
 struct IfcStructuralResultGroupBlock {
-  int32_t TheoryType = 0;
+  IfcAnalysisTheoryTypeEnum TheoryType;
   IfcInstance* ResultForLoadGroup = nullptr;
   IfcBool IsLinear;
 };
@@ -6481,7 +6482,7 @@ struct IfcStructuralSurfaceConnectionBlock {
 static_assert(sizeof(IfcStructuralSurfaceConnectionBlock) == 1);
 // IFCSTRUCTURALSURFACEMEMBER
 struct IfcStructuralSurfaceMemberBlock {
-  int32_t PredefinedType = 0;
+  IfcStructuralSurfaceTypeEnum PredefinedType;
   IfcReal Thickness;
 };
 static_assert(sizeof(IfcStructuralSurfaceMemberBlock) == 16);
@@ -6541,7 +6542,7 @@ struct IfcSurfaceOfRevolutionBlock {
 static_assert(sizeof(IfcSurfaceOfRevolutionBlock) == 8);
 // IFCSURFACESTYLE
 struct IfcSurfaceStyleBlock {
-  int32_t Side = 0;
+  IfcSurfaceSide Side;
   IfcString Name;
   IfcSet<IfcSurfaceStyleElementSelect> Styles;
 };
@@ -6569,7 +6570,7 @@ struct IfcSurfaceStyleRenderingBlock {
   IfcSelectHolder<IfcColourOrFactor> ReflectionColour;
   IfcSelectHolder<IfcColourOrFactor> SpecularColour;
   IfcSelectHolder<IfcSpecularHighlightSelect> SpecularHighlight;
-  int32_t ReflectanceMethod = 0;
+  IfcReflectanceMethodEnum ReflectanceMethod;
 };
 static_assert(sizeof(IfcSurfaceStyleRenderingBlock) == 64);
 // IFCSURFACESTYLESHADING
@@ -6586,7 +6587,7 @@ static_assert(sizeof(IfcSurfaceStyleWithTexturesBlock) == 16);
 struct IfcSurfaceTextureBlock {
   IfcBool RepeatS;
   IfcBool RepeatT;
-  int32_t TextureType = 0;
+  IfcSurfaceTextureEnum TextureType;
   IfcInstance* TextureTransform = nullptr;
 };
 static_assert(sizeof(IfcSurfaceTextureBlock) == 24);
@@ -6613,7 +6614,7 @@ struct IfcSweptSurfaceBlock {
 static_assert(sizeof(IfcSweptSurfaceBlock) == 16);
 // IFCSWITCHINGDEVICETYPE
 struct IfcSwitchingDeviceTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcSwitchingDeviceTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcSwitchingDeviceTypeBlock) == 4);
 // IFCSYMBOLSTYLE
@@ -6644,7 +6645,7 @@ struct IfcTableRowBlock {
 static_assert(sizeof(IfcTableRowBlock) == 24);
 // IFCTANKTYPE
 struct IfcTankTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcTankTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcTankTypeBlock) == 4);
 // IFCTASK
@@ -6667,7 +6668,7 @@ struct IfcTelecomAddressBlock {
 static_assert(sizeof(IfcTelecomAddressBlock) == 64);
 // IFCTENDON
 struct IfcTendonBlock {
-  int32_t PredefinedType = 0;
+  IfcTendonTypeEnum PredefinedType;
   IfcReal NominalDiameter;
   IfcReal CrossSectionArea;
   IfcReal TensionForce;
@@ -6691,7 +6692,7 @@ struct IfcTextLiteralBlock {
   IfcString Literal;
   IfcSelectHolder<IfcAxis2Placement> Placement;
   IfcString Alignment;
-  int32_t Path = 0;
+  IfcTextPath Path;
   IfcSelectHolder<IfcFontSelect> Font;
 };
 static_assert(sizeof(IfcTextLiteralBlock) == 40);
@@ -6760,8 +6761,8 @@ struct IfcTimeSeriesBlock {
   IfcString Description;
   IfcSelectHolder<IfcDateTimeSelect> StartTime;
   IfcSelectHolder<IfcDateTimeSelect> EndTime;
-  int32_t TimeSeriesDataType = 0;
-  int32_t DataOrigin = 0;
+  IfcTimeSeriesDataTypeEnum TimeSeriesDataType;
+  IfcDataOriginEnum DataOrigin;
   IfcString UserDefinedDataOrigin;
   IfcSelectHolder<IfcUnit> Unit;
 };
@@ -6775,7 +6776,7 @@ static_assert(sizeof(IfcTimeSeriesReferenceRelationshipBlock) == 24);
 // IFCTIMESERIESSCHEDULE
 struct IfcTimeSeriesScheduleBlock {
   IfcList<IfcDateTimeSelect> ApplicableDates;
-  int32_t TimeSeriesScheduleType = 0;
+  IfcTimeSeriesScheduleTypeEnum TimeSeriesScheduleType;
   IfcInstance* TimeSeries = nullptr;
 };
 static_assert(sizeof(IfcTimeSeriesScheduleBlock) == 32);
@@ -6794,19 +6795,19 @@ struct IfcTopologyRepresentationBlock {
 static_assert(sizeof(IfcTopologyRepresentationBlock) == 1);
 // IFCTRANSFORMERTYPE
 struct IfcTransformerTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcTransformerTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcTransformerTypeBlock) == 4);
 // IFCTRANSPORTELEMENT
 struct IfcTransportElementBlock {
-  int32_t OperationType = 0;
+  IfcTransportElementTypeEnum OperationType;
   IfcReal CapacityByWeight;
   IfcNumber CapacityByNumber;
 };
 static_assert(sizeof(IfcTransportElementBlock) == 32);
 // IFCTRANSPORTELEMENTTYPE
 struct IfcTransportElementTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcTransportElementTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcTransportElementTypeBlock) == 4);
 // IFCTRAPEZIUMPROFILEDEF
@@ -6823,7 +6824,7 @@ struct IfcTrimmedCurveBlock {
   IfcSet<IfcTrimmingSelect> Trim1;
   IfcSet<IfcTrimmingSelect> Trim2;
   IfcBool SenseAgreement;
-  int32_t MasterRepresentation = 0;
+  IfcTrimmingPreference MasterRepresentation;
 };
 static_assert(sizeof(IfcTrimmedCurveBlock) == 48);
 // IFCTSHAPEPROFILEDEF
@@ -6842,7 +6843,7 @@ struct IfcTShapeProfileDefBlock {
 static_assert(sizeof(IfcTShapeProfileDefBlock) == 80);
 // IFCTUBEBUNDLETYPE
 struct IfcTubeBundleTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcTubeBundleTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcTubeBundleTypeBlock) == 4);
 // IFCTWODIRECTIONREPEATFACTOR
@@ -6864,7 +6865,7 @@ struct IfcTypeProductBlock {
 static_assert(sizeof(IfcTypeProductBlock) == 24);
 // IFCUNITARYEQUIPMENTTYPE
 struct IfcUnitaryEquipmentTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcUnitaryEquipmentTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcUnitaryEquipmentTypeBlock) == 4);
 // IFCUNITASSIGNMENT
@@ -6886,7 +6887,7 @@ struct IfcUShapeProfileDefBlock {
 static_assert(sizeof(IfcUShapeProfileDefBlock) == 64);
 // IFCVALVETYPE
 struct IfcValveTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcValveTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcValveTypeBlock) == 4);
 // IFCVECTOR
@@ -6917,7 +6918,7 @@ struct IfcVertexPointBlock {
 static_assert(sizeof(IfcVertexPointBlock) == 8);
 // IFCVIBRATIONISOLATORTYPE
 struct IfcVibrationIsolatorTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcVibrationIsolatorTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcVibrationIsolatorTypeBlock) == 4);
 // IFCVIRTUALGRIDINTERSECTION
@@ -6936,12 +6937,12 @@ struct IfcWallStandardCaseBlock {
 static_assert(sizeof(IfcWallStandardCaseBlock) == 1);
 // IFCWALLTYPE
 struct IfcWallTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcWallTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcWallTypeBlock) == 4);
 // IFCWASTETERMINALTYPE
 struct IfcWasteTerminalTypeBlock {
-  int32_t PredefinedType = 0;
+  IfcWasteTerminalTypeEnum PredefinedType;
 };
 static_assert(sizeof(IfcWasteTerminalTypeBlock) == 4);
 // IFCWATERPROPERTIES
@@ -6976,8 +6977,8 @@ struct IfcWindowLiningPropertiesBlock {
 static_assert(sizeof(IfcWindowLiningPropertiesBlock) == 72);
 // IFCWINDOWPANELPROPERTIES
 struct IfcWindowPanelPropertiesBlock {
-  int32_t OperationType = 0;
-  int32_t PanelPosition = 0;
+  IfcWindowPanelOperationEnum OperationType;
+  IfcWindowPanelPositionEnum PanelPosition;
   IfcReal FrameDepth;
   IfcReal FrameThickness;
   IfcInstance* ShapeAspectStyle = nullptr;
@@ -6985,8 +6986,8 @@ struct IfcWindowPanelPropertiesBlock {
 static_assert(sizeof(IfcWindowPanelPropertiesBlock) == 32);
 // IFCWINDOWSTYLE
 struct IfcWindowStyleBlock {
-  int32_t ConstructionType = 0;
-  int32_t OperationType = 0;
+  IfcWindowStyleConstructionEnum ConstructionType;
+  IfcWindowStyleOperationEnum OperationType;
   IfcBool ParameterTakesPrecedence;
   IfcBool Sizeable;
 };
@@ -7001,7 +7002,7 @@ struct IfcWorkControlBlock {
   IfcReal TotalFloat;
   IfcSelectHolder<IfcDateTimeSelect> StartTime;
   IfcSelectHolder<IfcDateTimeSelect> FinishTime;
-  int32_t WorkControlType = 0;
+  IfcWorkControlTypeEnum WorkControlType;
   IfcString UserDefinedControlType;
 };
 static_assert(sizeof(IfcWorkControlBlock) == 88);

@@ -7,8 +7,6 @@
 namespace ifc {
 namespace {
 
-const char* const kNamesIfcNullStyle[] = {
-    "NULL"};
 // IfcActorSelect
 const int32_t kEntitiesIfcActorSelect[] = {
     325, 335, 336};
@@ -384,7 +382,7 @@ const IfcSelectType kTypeIfcObjectReferenceSelect = {
     ""};
 // IfcPresentationStyleSelect
 const IfcSelectMember kMembersIfcPresentationStyleSelect[] = {
-    {"IFCNULLSTYLE", IfcSelectStorage::Enumeration, kNamesIfcNullStyle, 1},
+    {"IFCNULLSTYLE", IfcSelectStorage::Enumeration, IfcNullStyle::kNames, IfcNullStyle::kCount},
 };
 const int32_t kEntitiesIfcPresentationStyleSelect[] = {
     128, 560, 224, 573, 549};

@@ -11,6 +11,7 @@ set(PL_STEP_MODEL_GENERATED_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/block_lifecycle_512_622.cpp
   ${CMAKE_CURRENT_LIST_DIR}/block_lifecycle_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/descriptors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/enumerations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inverse_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/name_tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/select_types.cpp

@@ -58,7 +58,7 @@ TEST(BlockAccess, DefaultBlocksHoldTheUnsetValues) {
   EXPECT_FALSE(site->RefElevation.IsSet());
   EXPECT_EQ(site->SiteAddress, nullptr);
   IfcDoorStyleBlock* door = GetIfcDoorStyleBlock(arena.Simple(kIfcDoorStyle));
-  EXPECT_EQ(door->OperationType, 0);
+  EXPECT_EQ(door->OperationType.Value(), 0);
   EXPECT_FALSE(door->Sizeable.IsSet());
 }
 

@@ -138,7 +138,6 @@ struct ValueForm {
 class IfcValueForms : public ::testing::TestWithParam<ValueForm> {};
 
 TEST_P(IfcValueForms, AreTheTagAndThePayloadOfTheMember) {
-  TestBlockIO io;
   CapturedLog log;
   MemoryFile file;
   (void)file.ReadText(FileOf(std::string("#1=IFCPROPERTYSINGLEVALUE('N',$,") + GetParam().value + ",$);"));
@@ -177,7 +176,6 @@ class SimpleRecords : public ::testing::TestWithParam<RecordBlocks> {};
 // The record of a simple instance is its memory size and then, root first,
 // the blocks of its chain that have attributes.
 TEST_P(SimpleRecords, HoldTheChainsBlocksWithAttributesRootFirst) {
-  TestBlockIO io;
   CapturedLog log;
   MemoryFile file;
   const IfcEntityDescriptor* d = EntityByName(GetParam().entity, 2);
@@ -306,7 +304,6 @@ TEST_F(ComplexRecords, ALayoutWithoutBlocksHasNoBytesBehindTheMemorySize) {
 
 // Values that several instances shared come back as one private copy each.
 TEST(SwappedBodies, SharedTextsComeBackAsPrivateCopies) {
-  TestBlockIO io;
   CapturedLog log;
   MemoryFile file;
   (void)file.ReadText(FileOf("#1=IFCORGANIZATION($,'Shared',$,$,$);\n#2=IFCORGANIZATION($,'Other',$,$,$);"));

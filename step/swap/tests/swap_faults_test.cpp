@@ -67,7 +67,6 @@ struct Damage {
 class DamagedRecords : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedRecords, AreReportedAndLeaveEveryAttributeUnset) {
-  TestBlockIO io;
   CapturedLog quiet;
   OneRecord property(kProperty);
   ASSERT_NE(property.Instance(), nullptr);
@@ -112,7 +111,6 @@ class CutRecords : public ::testing::TestWithParam<Source> {};
 // A record cut at any byte, inside the memory size, inside any block or
 // any value, restores nothing: the whole body is rebuilt unset.
 TEST_P(CutRecords, AtEveryLengthAreReportedAndLeaveEveryAttributeUnset) {
-  TestBlockIO io;
   CapturedLog quiet;
   OneRecord one(GetParam().record);
   ASSERT_NE(one.Instance(), nullptr);
@@ -198,7 +196,6 @@ class FileSizeLimit {
 class FullSwapFile : public ::testing::TestWithParam<rlim_t> {};
 
 TEST_P(FullSwapFile, IsReportedOnceAndLosesNoBody) {
-  TestBlockIO io;
   CapturedLog quiet;
   const std::string text = ManyRecords();
   const std::string expected = WrittenWithoutPaging(text);
@@ -273,7 +270,6 @@ size_t LinesNowUnset(const std::vector<std::string>& before, const std::vector<s
 // cannot be read whole any more is reported and written with unset values;
 // every other body comes back as it was.
 TEST(SwapFileFaults, BodiesPastACutInTheFileAreReportedAndTheOthersComeBack) {
-  TestBlockIO io;
   CapturedLog quiet;
   const std::string text = ManyRecords();
   const std::vector<std::string> expected = LinesOf(WrittenWithoutPaging(text));

@@ -40,7 +40,6 @@ Paged ReadAndWrite(const std::string& text, uint64_t lower, uint64_t upper) {
 int64_t NearlyAll(const Paged& paged) { return paged.swappedOut * 100 - paged.instances * 85; }
 
 void ExpectSameOutputWhenPaged(const std::string& data) {
-  TestBlockIO io;
   CapturedLog log;
   const std::string text = FileOf(data);
   const Paged resident = ReadAndWrite(text, 0, 0);
@@ -100,7 +99,6 @@ TEST(PagedFile, AGeneratedModelComesBackAsItWas) {
   std::rewind(f);
   ASSERT_EQ(std::fread(text.data(), 1, text.size(), f), text.size());
   std::fclose(f);
-  TestBlockIO io;
   CapturedLog log;
   const Paged resident = ReadAndWrite(text, 0, 0);
   const Paged paged = ReadAndWrite(text, kLowest, kLowest);

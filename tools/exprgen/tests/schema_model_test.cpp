@@ -106,6 +106,30 @@ TEST(SchemaModel, NumbersSelectForwardedInversesLast) {
   EXPECT_FALSE(model.inverses[1].checked);
 }
 
+TEST(SchemaModel, RegistersLinksInDeclarationOrderWithSelectsLastAndSharedAttributesOnce) {
+  const SchemaModel model = ModelOf(
+      "SCHEMA S;\n"
+      "TYPE Pick = SELECT (B, C); END_TYPE;\n"
+      "ENTITY A; INVERSE ViaSelect : SET [0:?] OF R FOR Target; END_ENTITY;\n"
+      "ENTITY B; INVERSE InB : SET [0:?] OF R FOR Items; END_ENTITY;\n"
+      "ENTITY C; INVERSE Single : R FOR Other; InC : SET [0:?] OF R FOR Items; END_ENTITY;\n"
+      "ENTITY R; Target : Pick; Items : SET [1:?] OF B; Other : C; END_ENTITY;\n"
+      "END_SCHEMA;\n");
+  const EntityInfo& r = Named(model, "R");
+  ASSERT_EQ(r.inverseLinks.size(), 3u);
+  // Items serves the inverses of B and C: one link with both keys, ascending.
+  EXPECT_EQ(r.inverseLinks[0].attributeIndex, 1);
+  EXPECT_EQ(r.inverseLinks[0].target, InverseTarget::EachElement);
+  EXPECT_EQ(r.inverseLinks[0].keys, (std::vector<int>{0, 2}));
+  EXPECT_EQ(r.inverseLinks[1].attributeIndex, 2);
+  EXPECT_EQ(r.inverseLinks[1].keys, (std::vector<int>{1}));
+  // Target is declared first but forwards a select: registered last.
+  EXPECT_EQ(r.inverseLinks[2].attributeIndex, 0);
+  EXPECT_EQ(r.inverseLinks[2].target, InverseTarget::Select);
+  EXPECT_EQ(r.inverseLinks[2].keys, (std::vector<int>{3}));
+  EXPECT_TRUE(Named(model, "A").inverseLinks.empty());
+}
+
 struct ModelFault {
   const char* name;
   const char* text;

@@ -1,0 +1,167 @@
+#include "step/readers/block_io.h"
+
+namespace ifc {
+namespace {
+
+template <class T>
+T& FieldAt(void* block, const IfcBlockField& f) {
+  return *reinterpret_cast<T*>(static_cast<char*>(block) + f.offset);
+}
+template <class T>
+const T& FieldAt(const void* block, const IfcBlockField& f) {
+  return *reinterpret_cast<const T*>(static_cast<const char*>(block) + f.offset);
+}
+
+// The subtype that redeclares the attribute as derived is part of the
+// instance: its value is not stored, and "*" stands in its place.
+bool DerivedIn(const IfcBlockField& f, const IfcLayout& layout) {
+  return f.derivedIn >= 0 && layout.HasEntity(f.derivedIn);
+}
+
+void ReadField(void* block, const IfcBlockField& f, const IfcEnumCodec* codec, const StepParam* p,
+               IfcFile& file) {
+  switch (f.kind) {
+    case kFieldInteger: FieldAt<IfcInt>(block, f).ReadStep(p, file); return;
+    case kFieldReal: FieldAt<IfcReal>(block, f).ReadStep(p, file); return;
+    case kFieldNumber: FieldAt<IfcNumber>(block, f).ReadStep(p, file); return;
+    case kFieldBoolean: FieldAt<IfcBool>(block, f).ReadStep(p, file); return;
+    case kFieldLogical: FieldAt<IfcLogic>(block, f).ReadStep(p, file); return;
+    case kFieldString: FieldAt<IfcString>(block, f).ReadStep(p, file); return;
+    case kFieldBinary: FieldAt<IfcBinary>(block, f).ReadStep(p, file); return;
+    case kFieldEnumeration: (void)codec->read(static_cast<char*>(block) + f.offset, p, file); return;
+    case kFieldReference: detail::ReadReference(FieldAt<IfcInstance*>(block, f), p, file); return;
+    case kFieldSelect: ReadSelect(FieldAt<IfcSelectBox*>(block, f), p, file, f.select()); return;
+    case kFieldAggregate: FieldAt<IfcAnyAggr>(block, f).ReadStep(p, file); return;
+  }
+}
+
+void WriteField(const void* block, const IfcBlockField& f, const IfcEnumCodec* codec, IfcWriteFileBase& w) {
+  switch (f.kind) {
+    case kFieldInteger: FieldAt<IfcInt>(block, f).WriteStep(w); return;
+    case kFieldReal: FieldAt<IfcReal>(block, f).WriteStep(w); return;
+    case kFieldNumber: {
+      // A NUMBER is always written in REAL form, an integer one included.
+      const IfcNumber& n = FieldAt<IfcNumber>(block, f);
+      IfcReal(n.IsSet() ? n.AsDouble() : IfcReal::kUnset).WriteStep(w);
+      return;
+    }
+    case kFieldBoolean: FieldAt<IfcBool>(block, f).WriteStep(w); return;
+    case kFieldLogical: FieldAt<IfcLogic>(block, f).WriteStep(w); return;
+    case kFieldString: FieldAt<IfcString>(block, f).WriteStep(w); return;
+    case kFieldBinary: FieldAt<IfcBinary>(block, f).WriteStep(w); return;
+    case kFieldEnumeration: codec->write(static_cast<const char*>(block) + f.offset, w); return;
+    case kFieldReference: detail::WriteReference(FieldAt<IfcInstance*>(block, f), w); return;
+    case kFieldSelect: WriteSelect(FieldAt<IfcSelectBox*>(block, f), w, f.select()); return;
+    case kFieldAggregate: FieldAt<IfcAnyAggr>(block, f).WriteStep(w); return;
+  }
+}
+
+size_t FieldHeapBytes(const void* block, const IfcBlockField& f) {
+  switch (f.kind) {
+    case kFieldString:
+    case kFieldBinary: return FieldAt<IfcSharedText>(block, f).MemorySize();
+    case kFieldAggregate: return FieldAt<IfcAnyAggr>(block, f).MemorySize();
+    case kFieldSelect: return SelectMemorySize(FieldAt<IfcSelectBox*>(block, f), f.select());
+    default: return 0;
+  }
+}
+
+// One back-reference of the referrer on the target under each key of the
+// link. The referrer's nodes are the newest of every target while its blocks
+// are filled, so a node it already has there under the key is among the
+// first of the target's list.
+void LinkTarget(IfcFile& file, IfcInstance* target, IfcInstance* referrer, const IfcInverseLink& link) {
+  if (!target) return;
+  for (int32_t k = 0; k < link.keyCount; ++k) {
+    const int32_t key = link.keys[k];
+    bool known = false;
+    for (const IfcBackReference* n = target->backReferences; n && n->referrer == referrer; n = n->next) {
+      if (n->key == key) {
+        known = true;
+        break;
+      }
+    }
+    if (known) continue;
+    const IfcInverseRule& rule = InverseRules[key];
+    file.LinkInverse(nullptr, target, referrer, key, rule.holder, rule.referrer);
+  }
+}
+
+}  // namespace
+
+size_t ReadBlockFields(int32_t entityIndex, void* block, const StepParam*& cursor, const IfcLayout& layout,
+                       IfcFile& file) {
+  const IfcBlockChecks& checks = BlockChecks[entityIndex];
+  const IfcEnumCodec* const* codecs = FieldEnumerationTable[entityIndex];
+  for (int32_t i = 0; i < checks.fieldCount; ++i) {
+    if (!cursor) {
+      file.ReportMissingAttribute();
+      break;
+    }
+    const IfcBlockField& f = checks.fields[i];
+    const StepParam* p = cursor;
+    if (!DerivedIn(f, layout)) {
+      ReadField(block, f, codecs ? codecs[i] : nullptr, p, file);
+    } else if (p->kind != StepParamKind::Derived) {
+      file.ReportExpectedDerived(p);
+    }
+    cursor = p->next;
+    file.NextAttribute();
+  }
+  LinkBlockInverses(entityIndex, block, file);
+  return BlockHeapBytes(entityIndex, block);
+}
+
+void WriteBlockFields(int32_t entityIndex, const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
+  const IfcBlockChecks& checks = BlockChecks[entityIndex];
+  const IfcEnumCodec* const* codecs = FieldEnumerationTable[entityIndex];
+  for (int32_t i = 0; i < checks.fieldCount; ++i) {
+    const IfcBlockField& f = checks.fields[i];
+    if (DerivedIn(f, layout)) {
+      writer.WriteSeparator();
+      writer.PutChar('*');
+    } else {
+      WriteField(block, f, codecs ? codecs[i] : nullptr, writer);
+    }
+  }
+}
+
+void LinkBlockInverses(int32_t entityIndex, const void* block, IfcFile& file) {
+  const IfcInverseLinks& links = InverseLinkTable[entityIndex];
+  if (links.count == 0) return;
+  IfcInstance* referrer = file.LastInstanceMade();
+  const IfcBlockField* fields = BlockChecks[entityIndex].fields;
+  for (int32_t i = 0; i < links.count; ++i) {
+    const IfcInverseLink& link = links.links[i];
+    const IfcBlockField& f = fields[link.field];
+    switch (link.target) {
+      case kLinkReference: LinkTarget(file, FieldAt<IfcInstance*>(block, f), referrer, link); break;
+      case kLinkEachElement:
+        for (const IfcAggrNode* n = FieldAt<IfcAnyAggr>(block, f).First(); n; n = n->next) {
+          LinkTarget(file, static_cast<const IfcAggrNodeOf<IfcInstance*>*>(n)->value, referrer, link);
+        }
+        break;
+      case kLinkSelect: {
+        // Only an instance the select holds; a target read later is linked
+        // like any forward reference and kept once its record shows it
+        // holds the inverse's block.
+        const IfcSelectBox* box = FieldAt<IfcSelectBox*>(block, f);
+        if (box && box->tag == 0 && IsLiveInstance(box->value.ref)) LinkTarget(file, box->value.ref, referrer, link);
+        break;
+      }
+    }
+  }
+}
+
+size_t BlockHeapBytes(int32_t entityIndex, const void* block) {
+  const IfcBlockChecks& checks = BlockChecks[entityIndex];
+  size_t heap = 0;
+  for (int32_t i = 0; i < checks.fieldCount; ++i) heap += FieldHeapBytes(block, checks.fields[i]);
+  return heap;
+}
+
+size_t ReadStepEmptyBlock(void*, const StepParam*&, const IfcLayout&, IfcFile&) { return 0; }
+
+void WriteStepEmptyBlock(const void*, IfcWriteFileBase&, const IfcLayout&) {}
+
+}  // namespace ifc
