@@ -36,7 +36,7 @@ case "$mode" in
   run)
     install_missing "${packages[@]}"
     configure_and_build build
-    exec build/bin/planora list
+    exec build/bin/planora open samples/two_storey_building.ifc
     ;;
   test)
     install_missing "${packages[@]}"
@@ -50,17 +50,26 @@ case "$mode" in
       ctest --test-dir build-san --output-on-failure -j "$jobs"
     ;;
   regen-check)
-    # The generated sources must be what the generator makes of the schema.
+    # The generated sources must be what the generators make of the schema
+    # and of the published code-page files.
     schema=../shared/express/IFC2X2_FINAL.exp
-    if [ ! -f "$schema" ]; then
-      echo "build.sh: $schema is absent; regeneration check skipped" >&2
-      exit 0
-    fi
+    codepages=../shared/codepages
     install_missing "${packages[@]}"
     cmake -S . -B build -G Ninja >/dev/null
-    cmake --build build -j "$jobs" --target exprgen
-    build/bin/exprgen --schema "$schema" --family all --out . --check
-    echo "build.sh: generated sources match $schema" >&2
+    if [ -f "$schema" ]; then
+      cmake --build build -j "$jobs" --target exprgen
+      build/bin/exprgen --schema "$schema" --family all --out . --check
+      echo "build.sh: generated sources match $schema" >&2
+    else
+      echo "build.sh: $schema is absent; regeneration check of the schema binding skipped" >&2
+    fi
+    if [ -d "$codepages" ]; then
+      cmake --build build -j "$jobs" --target cpgen
+      build/bin/cpgen --codepages "$codepages" --out . --check
+      echo "build.sh: code-page tables match $codepages" >&2
+    else
+      echo "build.sh: $codepages is absent; regeneration check of the code-page tables skipped" >&2
+    fi
     ;;
   fuzz)
     # ./build.sh fuzz SECONDS: the parser fuzzer from the committed seed
@@ -81,6 +90,7 @@ case "$mode" in
     build/bin/bench_parse --smoke --dir build
     build/bin/bench_read --smoke --dir build
     build/bin/bench_swap --smoke
+    build/bin/bench_host_read --smoke --dir build
     ;;
   *)
     echo "usage: ./build.sh run|test" >&2

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "addon/hostapi/hostapi.h"
+#include "exchange/exchange.h"
 
 namespace torvex {
 
@@ -33,18 +34,14 @@ constexpr int32_t kDefaultsMaskSize = 608;
 
 const TreeViewerHolder g_treeViewerHolder;
 
-bool ImportIfcFile(const NamePathPair& file, int32_t) {
-  NotAvailable("IFC import");
-  ReportStream().Format("Error:   The file %s was not read.\n", file.path[0] ? file.path : "(none)");
-  return false;
-}
+bool ImportIfcFile(const NamePathPair& file, int32_t flag) { return exchange::ImportIfcFile(file, flag != 0); }
 
 int16_t ExportIfcFile(const NamePathPair&, int32_t) {
   NotAvailable("IFC export");
   return -1;
 }
 
-void ReleaseCurrentIfcFile() {}
+void ReleaseCurrentIfcFile() { exchange::ReleaseCurrentIfcFile(); }
 void ReportSelectedGuids() { NotAvailable("The list of GlobalIds of selected elements"); }
 void UpdateWithConfiguredPsets() { NotAvailable("Updating with configured property sets"); }
 void AssociateCoveringMenu() { NotAvailable("Associating coverings"); }

@@ -1,5 +1,6 @@
 // What the add-on shell uses of the exchange drivers, the property sets, the
-// element converters and the IFC tree. Until those subsystems are built these
+// element converters and the IFC tree. The import and the current IFC file
+// are the exchange drivers'; until the other subsystems are built the rest
 // are their plain forms: they do nothing, or say in the report that the work
 // is not available, and answer failure where the work would have been done.
 #pragma once

@@ -7,9 +7,6 @@
 // is timed the result is checked: every record becomes an instance, nothing
 // is an error, and writing what was written gives the same bytes. Peak
 // memory is taken for one whole pass, with and without paging.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +18,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/child_pass.h"
 #include "step/engine/engine.h"
 #include "step/readers/readers.h"
 #include "tools/p21gen/building_model.h"
@@ -122,25 +120,8 @@ Pass RunOnce(const std::string& in, const std::string& out, uint64_t lower, uint
   return p;
 }
 
-// The pass in a process of its own, so that its peak memory is its own:
-// the allocators keep what earlier passes freed.
 Pass RunInChild(const std::string& in, const std::string& out, uint64_t lower, uint64_t upper) {
-  int fds[2];
-  Pass p;
-  if (pipe(fds) != 0) return p;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    Pass result = RunOnce(in, out, lower, upper);
-    result.peak = PeakMemoryMiB();
-    const bool sent = write(fds[1], &result, sizeof result) == static_cast<ssize_t>(sizeof result);
-    _exit(sent ? 0 : 1);
-  }
-  close(fds[1]);
-  if (child > 0 && read(fds[0], &p, sizeof p) != static_cast<ssize_t>(sizeof p)) p = Pass();
-  close(fds[0]);
-  if (child > 0) waitpid(child, nullptr, 0);
-  return p;
+  return bench::RunInChild<Pass>([&] { return RunOnce(in, out, lower, upper); });
 }
 
 std::string Slurp(const std::string& path) {

@@ -78,7 +78,8 @@ class HandoverTest : public ::testing::Test {
 
 TEST_F(HandoverTest, An2x2FileReachesTorvexsImportWithTheHostsOwnRecord) {
   const std::string path = Write("model.ifc", "IFC2X2_FINAL");
-  EXPECT_EQ(h.fileType("kelvane", 1, path), -1) << "Torvex's import answers its failure";
+  EXPECT_EQ(h.fileType("kelvane", 1, path), PlErr_None)
+      << "Torvex read the file and answers its success";
   ASSERT_NE(g.kelvaneRecord, nullptr);
   EXPECT_EQ(g.commandBlock, g.kelvaneRecord) << "Kelvane passes the host's record itself";
   EXPECT_EQ(g.torvexRecord, g.kelvaneRecord) << "and the host hands it to Torvex unchanged";
@@ -89,8 +90,8 @@ TEST_F(HandoverTest, An2x2FileReachesTorvexsImportWithTheHostsOwnRecord) {
   EXPECT_EQ(h.host().undoLog, (std::vector<std::string>{"begin Reading IFC 2.x File",
                                                          "end Reading IFC 2.x File"}));
   bool named = false;
-  for (const std::string& line : h.reportLines()) named = named || line.find(path) != std::string::npos;
-  EXPECT_TRUE(named) << "Torvex's report names the file it was handed";
+  for (const std::string& line : h.reportLines()) named = named || line == "Name:                x";
+  EXPECT_TRUE(named) << "Torvex's report shows the header of the file it was handed";
   EXPECT_TRUE(h.alerts().empty());
   EXPECT_TRUE(h.faults().Empty());
 }

@@ -132,7 +132,7 @@ TEST(PlanoraCli, OpenGoesToKelvaneInTheFullApplicationAndToTorvexInEditionTwo) {
   r = Planora("--variant edition2 open " + file);
   EXPECT_EQ(r.status, 1) << "a failed import answers its failure to the host";
   EXPECT_NE(r.out.find("through torvex (mode 1)"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Error:   IFC import is not available"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Expecting the keyword <HEADER;>"), std::string::npos) << r.out;
 }
 
 TEST(PlanoraCli, OpenHandsAn2x2FileThroughKelvaneToTorvexsImport) {
@@ -141,11 +141,12 @@ TEST(PlanoraCli, OpenHandsAn2x2FileThroughKelvaneToTorvexsImport) {
                          "'2;1');\nFILE_NAME('model','2003-10-17T12:00:00',(''),(''),'','','');\n"
                          "FILE_SCHEMA(('IFC2X2_FINAL'));\nENDSEC;\nDATA;\nENDSEC;\nEND-ISO-10303-21;\n";
   const Result r = Planora("--strict --trace " + Dir() + "trace.txt open " + file);
-  EXPECT_EQ(r.status, 1) << "the import is not built, and says so: " << r.err;
+  EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "") << "no alert: the file was recognised";
   EXPECT_NE(r.out.find("through kelvane (mode 1)"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Error:   IFC import is not available"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Error:   The file " + file + " was not read."), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nName:                model\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nVireo Error:     0\nVireo Warning:   0\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("kelvane answered 0"), std::string::npos) << r.out;
   const std::string trace = Slurp(Dir() + "trace.txt");
   EXPECT_NE(trace.find("CallAddOnCommand"), std::string::npos);
   EXPECT_NE(trace.find("4B762F64:751E6F7E, 'IFCI', 1"), std::string::npos) << "to Torvex's 'IFCI' 1";

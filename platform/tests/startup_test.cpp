@@ -299,13 +299,20 @@ TEST(StartUp, HandlersRunAsFarAsTheirSubsystemsAndSaySo) {
   Harness h;
   h.load({"kelvane", "torvex"});
   h.startUp();
-  EXPECT_EQ(h.fileType("torvex", 1, "/tmp/model.ifc"), -1) << "a failed import answers its failure";
-  EXPECT_EQ(h.fileType("torvex", 4, "/tmp/model.ifc"), -1);
-  EXPECT_EQ(h.fileType("torvex", 5, "/tmp/model.ifc"), -1);
-  EXPECT_EQ(h.fileType("torvex", 9, "/tmp/model.ifc"), PlErr_None);
-  EXPECT_EQ(h.fileType("kelvane", 4, "/tmp/model.ifc"), -1) << "Kelvane only opens";
-  ASSERT_GE(h.reportLines().size(), 3u);
-  EXPECT_EQ(h.reportLines()[0].rfind("Error:   IFC import is not available", 0), 0u);
+  const std::string missing = "/tmp/planora-no-such-folder/model.ifc";
+  EXPECT_EQ(h.fileType("torvex", 1, missing), -1) << "a failed import answers its failure";
+  bool said = false;
+  for (const std::string& line : h.reportLines())
+    said = said || line.find("Couldn't open the file!") != std::string::npos;
+  EXPECT_TRUE(said) << "the toolkit's message on the file reached the report";
+  EXPECT_EQ(h.fileType("torvex", 4, missing), -1);
+  EXPECT_EQ(h.fileType("torvex", 5, missing), -1);
+  EXPECT_EQ(h.fileType("torvex", 9, missing), PlErr_None);
+  EXPECT_EQ(h.fileType("kelvane", 4, missing), -1) << "Kelvane only opens";
+  bool exportSaid = false;
+  for (const std::string& line : h.reportLines())
+    exportSaid = exportSaid || line.rfind("Error:   IFC export is not available", 0) == 0;
+  EXPECT_TRUE(exportSaid);
   EXPECT_EQ(h.menu("tree view..."), PlErr_None);
   EXPECT_EQ(h.host().callbackMode, 1) << "the handlers tell their callback mode";
   EXPECT_EQ(h.module("torvex").handlers.projectEventMask, 0x50074)

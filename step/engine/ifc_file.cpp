@@ -269,11 +269,13 @@ bool IfcFile::ReadFile(const char* path, bool headerOnly) {
     }
     if (!AbortFlag()) result = ValidateAll() && result;
   }
-  // A read the user stopped holds only part of the file.
+  // A read the user stopped, or one whose stream gave out, holds only part
+  // of the file.
   const bool aborted = AbortFlag();
+  const bool incomplete = ReadIncomplete();
   ReportIfAborted();
   CloseRead();
-  return result && !aborted;
+  return result && !aborted && !incomplete;
 }
 
 bool IfcFile::ValidateAll() {

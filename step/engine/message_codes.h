@@ -109,6 +109,7 @@ enum class IfcMsg : int32_t {
   ReadStoppedEarly = 20061,
   WriteFailed = 20062,
   BlockNotWritable = 20063,
+  ReadFailed = 20064,
 };
 
 // How the text of a message is built around its table text.

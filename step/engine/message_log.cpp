@@ -1,6 +1,7 @@
 #include "step/engine/message_log.h"
 
 #include <cstdio>
+#include <new>
 
 #include "step/engine/number_text.h"
 
@@ -45,8 +46,12 @@ IfcMessageHook IfcSetMessageHook(IfcMessageHook hook) {
 IfcMessageHook IfcGetMessageHook() { return g_hook; }
 
 IfcMessageLog& IfcGlobalMessageLog() {
-  // Never destroyed: static objects torn down at exit may still report.
-  static IfcMessageLog* log = new IfcMessageLog();
+  // Never destroyed: static objects torn down at exit may still report. It
+  // lives in static storage rather than on the heap, so that a module that
+  // links the toolkit leaves nothing behind when it is unloaded once
+  // IfcExitToolkit has emptied it.
+  alignas(IfcMessageLog) static unsigned char storage[sizeof(IfcMessageLog)];
+  static IfcMessageLog* log = new (storage) IfcMessageLog();
   return *log;
 }
 

@@ -153,6 +153,7 @@ constexpr IfcMsgRow kRows[] = {
     {IfcMsg::WriteFailed, F::Plain, "Error {} the file <{}> - the file is not complete!"},
     {IfcMsg::BlockNotWritable, F::Instance,
      ": The attributes of entity <{}> cannot be written - the file is not complete!"},
+    {IfcMsg::ReadFailed, F::Plain, "Error reading the file <{}> - only {} of its {} bytes could be read!"},
 };
 
 }  // namespace

@@ -23,6 +23,7 @@ IfcTokenizer::~IfcTokenizer() { std::free(buf_); }
 
 bool IfcTokenizer::OpenTokens(const char* path) {
   if (!CloseTokens()) return false;
+  readIncomplete_ = false;
   BeginRead();
   if (!Open(path, false)) {
     ReportAt(IfcMsg::CannotOpen, IfcMessageText(IfcMsg::CannotOpen));
@@ -84,6 +85,10 @@ bool IfcTokenizer::Refill() {
     int32_t want = remaining_ < kReadChunk ? static_cast<int32_t>(remaining_) : kReadChunk;
     int32_t got = Read(buf_ + len_, want);
     if (got <= 0) {
+      readIncomplete_ = true;
+      const auto read = static_cast<uint64_t>(base_) + len_;
+      IfcReportPlain(IfcMsg::ReadFailed,
+                     {Path() ? Path() : "", UDecText(read).View(), UDecText(static_cast<uint64_t>(size_)).View()});
       remaining_ = 0;
       break;
     }

@@ -95,6 +95,9 @@ class IfcTokenizer : public IfcReadFileBase {
   StepPartial* ScanSimpleRecord(IfcBlockPool& pool, int maxDepth);
 
   int64_t CurrentLine() const { return line_; }
+  // The stream gave out before the file's size was read (a read error or a
+  // file shorter than its size said); reported once when it happened.
+  bool ReadIncomplete() const { return readIncomplete_; }
   int64_t CurrentColumn() const { return consumed_ - lineStart_; }
 
  private:
@@ -150,6 +153,7 @@ class IfcTokenizer : public IfcReadFileBase {
   int64_t lineStart_ = 0;
 
   bool pendingEqual_ = false;
+  bool readIncomplete_ = false;
   bool opened_ = false;
   bool started_ = false;
 };

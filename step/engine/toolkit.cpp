@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "step/engine/char_classes.h"
+#include "step/engine/layouts.h"
 #include "step/engine/message_log.h"
+#include "step/engine/user_defined.h"
 
 namespace ifc {
 namespace {
@@ -16,11 +18,15 @@ int32_t g_useCount = 0;
 void IfcInitToolkit() { ++g_useCount; }
 
 void IfcExitToolkit() {
+  // The last user leaves nothing on the heap: a module that links the
+  // toolkit is unloaded without leaking its tables. No file may live then.
   if (g_useCount == 1) {
     IfcMessageLog& global = IfcGlobalMessageLog();
     global.Reset();
     IfcMessageLog* installed = IfcGetMessageLog();
     if (installed && installed != &global) installed->Reset();
+    DestroyLayoutRegistry();
+    ReleaseInternedNames();
   }
   if (g_useCount > 0) --g_useCount;
 }

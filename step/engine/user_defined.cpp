@@ -31,10 +31,13 @@ struct NameHash {
 // repeat all over a file: each distinct name is kept once for the run and
 // every parameter and record refers to it, so that neither costs a heap
 // block of its own.
+using NameSet = std::unordered_set<std::string, NameHash, std::equal_to<>>;
+NameSet* g_names = nullptr;
+
 const char* Intern(std::string_view upperName) {
-  static auto* names = new std::unordered_set<std::string, NameHash, std::equal_to<>>();
-  auto it = names->find(upperName);
-  if (it == names->end()) it = names->emplace(upperName).first;
+  if (!g_names) g_names = new NameSet();
+  auto it = g_names->find(upperName);
+  if (it == g_names->end()) it = g_names->emplace(upperName).first;
   return it->c_str();
 }
 
@@ -70,6 +73,11 @@ const char* GetText(IfcSwapStream& stream) {
 }
 
 }  // namespace
+
+void ReleaseInternedNames() {
+  delete g_names;
+  g_names = nullptr;
+}
 
 IfcUDParam::IfcUDParam(IfcUDParam&& other) noexcept : IfcUDParam() { *this = std::move(other); }
 

@@ -159,4 +159,8 @@ struct IfcAggrElement<IfcUDRecord> {
   static bool Load(Value& v, IfcSwapStream& s) { return v.SwapIn(s); }
 };
 
+// Frees the names kept for the run; no user-defined record may refer to
+// them afterwards. The toolkit's last user does it at its teardown.
+void ReleaseInternedNames();
+
 }  // namespace ifc

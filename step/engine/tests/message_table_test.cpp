@@ -110,6 +110,7 @@ const Expected kExpected[] = {
     {20061, {}, "Reading stopped after four records in a row could not be read - the rest of the DATA section is missing!"},
     {20062, {"closing", "out.ifc"}, "Error closing the file <out.ifc> - the file is not complete!"},
     {20063, {"IFCROOT"}, ": The attributes of entity <IFCROOT> cannot be written - the file is not complete!"},
+    {20064, {"in.ifc", "4096", "8192"}, "Error reading the file <in.ifc> - only 4096 of its 8192 bytes could be read!"},
 };
 
 TEST(MessageTable, EveryCodeHasItsText) {
@@ -134,7 +135,7 @@ TEST(MessageTable, OrderAndSeverity) {
     }
     int32_t severity = MessageSeverity(code);
     EXPECT_EQ(severity, code / 10000);
-    EXPECT_TRUE(severity == 0 ? code < 10 : severity == 1 ? code <= 10035 : severity == 2 && code <= 20063) << code;
+    EXPECT_TRUE(severity == 0 ? code < 10 : severity == 1 ? code <= 10035 : severity == 2 && code <= 20064) << code;
   }
   EXPECT_EQ(FindMessageRow(static_cast<IfcMsg>(4)), nullptr);
   EXPECT_EQ(FindMessageRow(static_cast<IfcMsg>(10036)), nullptr);

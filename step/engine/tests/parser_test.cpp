@@ -224,7 +224,8 @@ namespace ifc::test {
 namespace {
 
 // A stream whose size is given as 2 GiB or more: its size and every
-// position must stay 64-bit, or the file reads as empty.
+// position must stay 64-bit, or the file reads as empty. Its bytes end
+// long before that size, which the parser says once it has read them all.
 class HugeParser : public MemoryParser {
  public:
   HugeParser(std::string text, int64_t extra) : MemoryParser(text), size_(static_cast<int64_t>(text.size()) + extra) {}
@@ -249,7 +250,7 @@ TEST(Parser, AFileOfTwoGibibytesOrMoreIsReadWhole) {
     EXPECT_EQ(records, (std::vector<std::string>{"1=IFCA(1)", "2=IFCB(#1)"})) << extra;
     ASSERT_FALSE(p.totals.empty());
     EXPECT_EQ(p.totals.back(), p.Size());
-    EXPECT_TRUE(log.Codes().empty()) << extra;
+    EXPECT_EQ(log.Codes(), (std::vector<int32_t>{20064})) << extra;
   }
 }
 

@@ -1,0 +1,263 @@
+#include "exchange/host_ifc_file.h"
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace exchange {
+namespace {
+
+// The progress window shows at most about this many values per pass, so
+// that a pass over millions of records costs the host a few calls.
+constexpr int64_t kShownSteps = 1000;
+
+const char* KindText(ifc::IfcProgressKind kind) {
+  switch (kind) {
+    case ifc::kProgressReading:
+      return "Reading";
+    case ifc::kProgressWriting:
+      return "Writing";
+    case ifc::kProgressChecking:
+      return "Checking";
+  }
+  return "Default";
+}
+
+// The code-page entries of the ISO 8859 pages that a "\P" directive selects
+// (A = 1 is ISO 8859-1); the table has parts 1, 2, 4, 5, 7 and 9.
+int32_t Iso8859Number(int32_t page) {
+  switch (page) {
+    case 1:
+      return 28591;
+    case 2:
+      return 28592;
+    case 4:
+      return 28594;
+    case 5:
+      return 28595;
+    case 7:
+      return 28597;
+    case 9:
+      return 28599;
+    default:
+      return 0;
+  }
+}
+
+// The file's last name: what follows the last folder separator.
+const char* LastName(const char* path) {
+  const char* name = path ? path : "";
+  for (const char* p = name; *p; ++p) {
+    if (*p == '/' || *p == '\\') name = p + 1;
+  }
+  return name;
+}
+
+void AppendHex4(std::string& out, uint16_t c) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kDigits[(c >> shift) & 15]);
+}
+
+}  // namespace
+
+FI2File::FI2File(const char* swapPath, uint64_t lowerLimit, uint64_t upperLimit)
+    : IfcFile(swapPath, lowerLimit, upperLimit) {}
+
+FI2File::~FI2File() {
+  if (channel_) (void)hostapi::CloseHostFile(&channel_);
+  CloseProgressWindow();
+}
+
+bool FI2File::Read(const FileNamePath& location, bool headerOnly) {
+  location_ = location;
+  return ReadFile(location_.path, headerOnly);
+}
+
+bool FI2File::Write(const FileNamePath& location, int32_t level, const ifc::IfcHeaderName& fileName,
+                    const ifc::IfcHeaderDescription& fileDescription, bool pretty, bool validate) {
+  location_ = location;
+  return WriteFile(location_.path, level, fileName, fileDescription, pretty, validate);
+}
+
+bool FI2File::Open(const char* path, bool forWriting) {
+  writing_ = false;
+  lastChar_ = 0;
+  fill_ = 0;
+  (void)Close();
+  SetPath(path);
+  writeFailed_ = readFailed_ = false;
+  askCancel_ = cancelled_ = false;
+  const FR::Location location(path);
+  const hostapi::NameAndLocation record{LastName(path), &location};
+  lastResult_ = hostapi::OpenHostFile(&record, &channel_, forWriting);
+  return channel_ != nullptr;
+}
+
+bool FI2File::Close() {
+  Flush();
+  const bool flushed = !writeFailed_;
+  writing_ = false;
+  bool closed = true;
+  if (channel_) {
+    lastResult_ = hostapi::CloseHostFile(&channel_);
+    closed = lastResult_ == 0;
+  }
+  CloseProgressWindow();
+  return flushed && closed;
+}
+
+int32_t FI2File::Read(char* buffer, int32_t count) {
+  Flush();
+  if (!channel_ || count <= 0 || readFailed_) return 0;
+  int32_t got = count;
+  lastResult_ = hostapi::HostFileRead(channel_, buffer, &got);
+  if (lastResult_ != 0) {
+    // What a refusing channel says it read is not trusted.
+    readFailed_ = true;
+    return 0;
+  }
+  return got < 0 ? 0 : got > count ? count : got;
+}
+
+void FI2File::PutChar(char c) {
+  writing_ = true;
+  if (fill_ >= kBufferSize - 2) Flush();
+  if (c == '\n' && lastChar_ != '\r') buffer_[fill_++] = '\r';
+  buffer_[fill_++] = c;
+  lastChar_ = c;
+}
+
+void FI2File::PutString(std::string_view text) {
+  writing_ = true;
+  if (text.empty()) return;
+  if (text.find('\n') != std::string_view::npos) {
+    for (char c : text) PutChar(c);
+    return;
+  }
+  const auto n = static_cast<int64_t>(text.size());
+  if (fill_ + n < kBufferSize) {
+    std::memcpy(buffer_ + fill_, text.data(), text.size());
+    fill_ += static_cast<int32_t>(n);
+  } else {
+    Flush();
+    if (n > kBufferSize) {
+      WriteRaw(text.data(), text.size());
+    } else {
+      std::memcpy(buffer_, text.data(), text.size());
+      fill_ = static_cast<int32_t>(n);
+    }
+  }
+  lastChar_ = text.back();
+}
+
+void FI2File::Flush() {
+  if (fill_ > 0) WriteRaw(buffer_, static_cast<size_t>(fill_));
+  fill_ = 0;
+}
+
+void FI2File::WriteRaw(const char* bytes, size_t count) {
+  if (!writing_ || !channel_) return;
+  if (writeFailed_) return;
+  // A text longer than a channel call takes goes in several calls.
+  while (count > 0 && !writeFailed_) {
+    const size_t piece =
+        count < size_t{std::numeric_limits<int32_t>::max()} ? count : size_t{std::numeric_limits<int32_t>::max()};
+    lastResult_ = hostapi::HostFileWrite(channel_, bytes, static_cast<int32_t>(piece));
+    writeFailed_ = lastResult_ != 0;
+    bytes += piece;
+    count -= piece;
+  }
+}
+
+bool FI2File::HasError() { return !channel_ || lastResult_ != 0 || writeFailed_; }
+
+int64_t FI2File::Size() { return channel_ ? hostapi::HostFileLength(channel_) : 0; }
+
+void FI2File::Progress(int64_t done, int64_t total, ifc::IfcProgressKind kind) {
+  // The host counts in 32 bits: larger totals are shown scaled down.
+  const int64_t scale = total / std::numeric_limits<int32_t>::max() + 1;
+  if (!windowOpen_) {
+    char title[64];
+    std::snprintf(title, sizeof title, "%s %s", KindText(kind), "IFC File");
+    if (hostapi::ProcessWindowOpen(title) != PlErr_None) return;
+    windowOpen_ = true;
+    askCancel_ = true;
+    shown_ = 0;
+    step_ = total / kShownSteps > 1 ? total / kShownSteps : 1;
+    (void)hostapi::ProcessWindowSetPhase(KindText(kind), static_cast<int32_t>(total / scale));
+  }
+  if (static_cast<uint64_t>(done) < static_cast<uint64_t>(total)) {
+    if (done - shown_ < step_) return;
+    shown_ = done;
+    askCancel_ = true;
+    (void)hostapi::ProcessWindowSetValue(static_cast<int32_t>(done / scale));
+    return;
+  }
+  CloseProgressWindow();
+}
+
+bool FI2File::IsAborted() {
+  if (askCancel_) {
+    askCancel_ = false;
+    cancelled_ = hostapi::ProcessWindowCancelled();
+  }
+  return cancelled_;
+}
+
+void FI2File::CloseProgressWindow() {
+  if (!windowOpen_) return;
+  (void)hostapi::ProcessWindowClose();
+  windowOpen_ = false;
+}
+
+bool FI2File::DecodeSChar(std::string& text, unsigned char c, int32_t page) {
+  const auto byte = static_cast<uint8_t>(c + 128);
+  uint16_t character = byte;
+  if (const int32_t number = Iso8859Number(page); number != 0 && number != 28591) {
+    const geometry::CodePageDecoding* decoding = geometry::GetCodePageDecoding(geometry::FindCodePage(number));
+    if (!decoding) return false;
+    character = decoding->singleBytes[byte];
+    if (character == geometry::kNoCharacter) return false;
+  }
+  return DecodeCodePage(text, static_cast<unsigned char>(character >> 8), static_cast<unsigned char>(character & 0xFF));
+}
+
+bool FI2File::DecodeWide(std::string& text, unsigned char o1, unsigned char o2, unsigned char o3, unsigned char o4) {
+  if (o1 != 0 || o2 != 0) return false;
+  return DecodeCodePage(text, o3, o4);
+}
+
+bool FI2File::DecodeCodePage(std::string& text, unsigned char high, unsigned char low) {
+  const geometry::CodePageEntry* entry = geometry::GetCodePageEntry(geometry::FindCodePage(codePage_));
+  if (!entry) return false;
+  for (int32_t j = 0; j < entry->tableCount; ++j) {
+    const uint8_t* row = entry->tables[j].rows[high];
+    if (!row) return false;
+    const uint8_t byte = row[low];
+    if (byte == 0) return j > 0;
+    text.push_back(static_cast<char>(byte));
+  }
+  return true;
+}
+
+bool FI2File::EncodeChar(std::string_view text, size_t& pos) {
+  const geometry::CodePageDecoding* decoding = geometry::GetCodePageDecoding(geometry::FindCodePage(codePage_));
+  if (!decoding) return false;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  std::string group = "\\X2\\";
+  size_t p = pos;
+  while (p < text.size() && bytes[p] >= 0x80) {
+    int32_t used = 0;
+    const uint16_t c = geometry::DecodeCharacter(*decoding, bytes + p, static_cast<int64_t>(text.size() - p), &used);
+    if (c == geometry::kNoCharacter) break;
+    AppendHex4(group, c);
+    p += static_cast<size_t>(used);
+  }
+  if (p == pos) return false;
+  group.append("\\X0\\");
+  PutString(group);
+  pos = p;
+  return true;
+}
+
+}  // namespace exchange

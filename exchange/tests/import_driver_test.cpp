@@ -1,0 +1,207 @@
+// The import driver: the schema check and its messages, the header block,
+// the toolkit's counts after the whole read, silent reads, the projects of
+// the file, the current IFC file and the layers an import touches.
+#include "exchange/import_driver.h"
+
+#include "addon/hostapi/host_elements.h"
+#include "exchange/tests/exchange_fixture.h"
+
+namespace exchange::test {
+namespace {
+
+constexpr const char* kSchemaError = "Error:   The file does not belong to the IFC 2x Edition 2 schema!";
+constexpr const char* kSchemaWarning = "Warning: The file does not belong to the IFC 2x Edition 2 schema!";
+
+class ImportDriverTest : public ExchangeTest {
+ protected:
+  bool Import(const std::string& text, bool silent = false) {
+    return ImportIfcFile(Location(WriteFile("import.ifc", text)), silent);
+  }
+  // The report's lines from the first one at or after line `from` that is
+  // the text on, as many as asked.
+  std::vector<std::string> LinesFrom(const std::string& first, size_t count, size_t from = 0) {
+    const std::vector<std::string>& lines = Lines();
+    for (size_t i = from; i < lines.size(); ++i) {
+      if (lines[i] == first) {
+        return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(i),
+                                        lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), i + count)));
+      }
+    }
+    return {};
+  }
+};
+
+TEST_F(ImportDriverTest, SchemaCheckOnATableOfSchemas) {
+  struct Case {
+    const char* schema;
+    bool accepted;
+    bool warning;
+  };
+  const Case cases[] = {
+      {"('IFC2X2_FINAL')", true, false},  {"('IFC2X_FINAL')", true, true},
+      {"('IFC2X2_final')", true, true},   {"('IFC2X')", true, true},
+      {"('ifc2x2_final')", false, false}, {"('IFC20_LONGFORM')", false, false},
+      {"('IFC2')", false, false},         {"()", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.schema);
+    const size_t alerts = h.alerts().size();
+    const size_t first = Lines().size();
+    EXPECT_EQ(Import(Part21(kDescription, kName, c.schema, "")), c.accepted);
+    const std::vector<std::string> lines(Lines().begin() + static_cast<std::ptrdiff_t>(first), Lines().end());
+    auto has = [&](const char* prefix) {
+      return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_EQ(has(kSchemaWarning), c.warning);
+    EXPECT_EQ(has(kSchemaError), !c.accepted);
+    EXPECT_EQ(has("Name:                house.ifc"), c.accepted) << "a refused file shows no header block";
+    ASSERT_EQ(h.alerts().size(), alerts + (c.accepted ? 0 : 1));
+    if (!c.accepted) {
+      EXPECT_EQ(h.alerts().back().title, "Error!");
+      EXPECT_EQ(h.alerts().back().text.rfind(kSchemaError, 0), 0u);
+      EXPECT_EQ(h.alerts().back().buttons, std::vector<std::string>{"Noticed"});
+    }
+    EXPECT_NE(GetCurrentIfcFile(), nullptr) << "the file is current, refused or not";
+  }
+}
+
+TEST_F(ImportDriverTest, HeaderBlockOnATableOfHeaders) {
+  struct Case {
+    const char* what;
+    std::string description;
+    std::string name;
+    std::vector<std::string> block;
+  };
+  const std::string indent(21, ' ');
+  const Case cases[] = {
+      {"every value",
+       "('ViewDefinition [CoordinationView]','Option [Drawings]'),'2;1'",
+       "'house.ifc','2003-10-17T12:00:00',('Ann','Bob'),('Office'),'Vireo','Planora','yes'",
+       {"Name:                house.ifc", "TimeStamp:           2003-10-17T12:00:00",
+        "Authors:             ", indent + "Ann", indent + "Bob", "Organization:        ", indent + "Office",
+        "PreprocessorVersion: Vireo", "OriginatingSystem:   Planora", "Authorisation:       yes",
+        "Description:         ", indent + "ViewDefinition [CoordinationView]", indent + "Option [Drawings]",
+        "ImplementationLevel: 2;1"}},
+      {"missing values print empty, empty lists have no lines",
+       "(),'2;2'",
+       "'',$,(),('',$),$,'',$",
+       {"Name:                ", "TimeStamp:           ", "Authors:             ", "Organization:        ", indent,
+        indent, "PreprocessorVersion: ", "OriginatingSystem:   ", "Authorisation:       ", "Description:         ",
+        "ImplementationLevel: 2;2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t first = Lines().size();
+    EXPECT_TRUE(Import(Part21(c.description, c.name, kSchema, "")));
+    EXPECT_EQ(LinesFrom(c.block.front(), c.block.size(), first), c.block);
+  }
+}
+
+// The counts after the whole read are the message log's, whether the read
+// answered true or false.
+TEST_F(ImportDriverTest, CountsAreThoseOfTheMessageLog) {
+  struct Case {
+    const char* what;
+    std::string file;
+    int errors;
+    int warnings;
+  };
+  const Case cases[] = {
+      {"a clean file", Part21(kDescription, kName, kSchema, "#1=!IFCTHING('a');\n"), 0, 0},
+      // the header is read twice, the second time with the whole file
+      {"a read that passes with warnings", Part21("(''),'CV2.0'", kName, kSchema, "#1=!IFCTHING('a');\n"), 0, 2},
+      {"a read that fails", Part21(kDescription, kName, kSchema, "#1=!IFCTHING(#5);\n#1=!IFCTHING(#1);\n"), 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t first = Lines().size();
+    EXPECT_TRUE(Import(c.file));
+    size_t errors = 0, warnings = 0;
+    for (size_t i = first; i < Lines().size(); ++i) {
+      errors += Lines()[i].rfind("Error     2", 0) == 0;
+      warnings += Lines()[i].rfind("Warning   1", 0) == 0;
+    }
+    EXPECT_EQ(errors, static_cast<size_t>(c.errors));
+    EXPECT_EQ(warnings, static_cast<size_t>(c.warnings));
+    const std::vector<std::string> counts = {
+        "", "", "Vireo Error:     " + std::to_string(c.errors), "Vireo Warning:   " + std::to_string(c.warnings),
+        "", ""};
+    EXPECT_EQ(LinesFrom(counts[2], 4, first), std::vector<std::string>(counts.begin() + 2, counts.end()));
+    EXPECT_EQ(log.LineCount(), 0u) << "the import empties the log at its end";
+  }
+}
+
+TEST_F(ImportDriverTest, SilentReadsWriteOnlyTheLineEndsAndTheSchemaMessages) {
+  EXPECT_TRUE(Import(Part21(kDescription, kName, "('IFC2X_FINAL')", "#1=!IFCTHING('a');\n"), true));
+  EXPECT_EQ(LinesStartingWith(kSchemaWarning), 1u);
+  EXPECT_EQ(LinesStartingWith("Name:"), 0u);
+  EXPECT_EQ(LinesStartingWith("Vireo"), 0u);
+  EXPECT_EQ(LinesStartingWith("Warning: The"), 1u) << "no step reports itself in a silent read";
+  for (const std::string& l : Lines()) {
+    if (l.rfind("Warning: The file", 0) != 0) {
+      EXPECT_EQ(l, "");
+    }
+  }
+  EXPECT_NE(GetCurrentIfcFile(), nullptr);
+  EXPECT_EQ(GetCurrentIfcFile()->Count(), 1);
+  EXPECT_FALSE(Import(Part21(kDescription, kName, "('IFC4')", ""), true));
+  EXPECT_EQ(LinesStartingWith(kSchemaError), 1u);
+  EXPECT_EQ(h.alerts().size(), 1u) << "the refusal's alert comes in a silent read too";
+}
+
+// A read the user cancels is no file to convert or to write into: both the
+// import and the silent read answer false.
+TEST_F(ImportDriverTest, ACancelledReadEndsTheImport) {
+  std::string data;
+  for (int i = 1; i <= 20000; ++i) data += "#" + std::to_string(i) + "=!IFCTHING('" + std::to_string(i) + "');\n";
+  const std::string file = Part21(kDescription, kName, kSchema, data);
+  for (bool silent : {false, true}) {
+    SCOPED_TRACE(silent ? "silent" : "import");
+    h.host().Process().CancelAtUpdate(2);
+    EXPECT_FALSE(Import(file, silent));
+    EXPECT_EQ(LinesStartingWith("Error:   Project is not found"), 0u) << "nothing is converted";
+  }
+  EXPECT_EQ(LinesStartingWith("Vireo Error:"), 1u);
+}
+
+TEST_F(ImportDriverTest, TheProjectsOfTheFile) {
+  const std::string project = "=IFCPROJECT('0YvctVUKr0kugbFTf53O9L',$,'P',$,$,$,$,(),$);\n";
+  EXPECT_TRUE(Import(Part21(kDescription, kName, kSchema, "#1" + project + "#2" + project)));
+  EXPECT_EQ(LinesStartingWith("Error:   More than one project found in the file!"), 1u);
+  EXPECT_EQ(LinesStartingWith("Error:   Project is not found"), 0u);
+  EXPECT_EQ(LinesStartingWith("Warning: The import of the project's units"), 1u);
+  EXPECT_TRUE(Import(Part21(kDescription, kName, kSchema, "#1=!IFCTHING('a');\n")));
+  EXPECT_EQ(LinesStartingWith("Error:   Project is not found in the file!"), 1u);
+  EXPECT_EQ(LinesStartingWith("Error:   More than one project"), 1u);
+}
+
+TEST_F(ImportDriverTest, TheOpenedFileIsCurrentUntilReleased) {
+  EXPECT_FALSE(Import("not a step file"));
+  FI2File* refused = GetCurrentIfcFile();
+  ASSERT_NE(refused, nullptr) << "a file that could not be read is current too";
+  EXPECT_EQ(refused->Count(), 0);
+  EXPECT_TRUE(Import(Part21(kDescription, kName, kSchema, "#1=!IFCTHING('a');\n#2=!IFCTHING('b');\n")));
+  ASSERT_NE(GetCurrentIfcFile(), nullptr);
+  EXPECT_EQ(GetCurrentIfcFile()->Count(), 2) << "the second import released the first file";
+  EXPECT_TRUE(GetCurrentIfcFile()->HasError()) << "its stream is closed, its instances stay";
+  ReleaseCurrentIfcFile();
+  EXPECT_EQ(GetCurrentIfcFile(), nullptr);
+  ReleaseCurrentIfcFile();
+}
+
+TEST_F(ImportDriverTest, EveryImportAttemptShowsAndUnlocksTheLayers) {
+  int16_t hiddenLayer = 0, lockedLayer = 0;
+  ASSERT_TRUE(CreateLayer("Hidden", &hiddenLayer));
+  ASSERT_TRUE(CreateLayer("Locked", &lockedLayer));
+  ASSERT_TRUE(SetLayerFlags(hiddenLayer, true, false));
+  ASSERT_TRUE(SetLayerFlags(lockedLayer, false, true));
+  EXPECT_FALSE(Import(Part21(kDescription, kName, "('IFC4')", "")));
+  for (int16_t layer : {hiddenLayer, lockedLayer}) {
+    bool hidden = true, locked = true;
+    ASSERT_TRUE(GetLayerFlags(layer, &hidden, &locked));
+    EXPECT_FALSE(hidden || locked) << layer;
+  }
+}
+
+}  // namespace
+}  // namespace exchange::test

@@ -1,0 +1,25 @@
+#pragma once
+// The project's own sample IFC 2x2 file: a small two-storey building with
+// its project, owner history, units and context, site, building and two
+// storeys, eight walls with their material layers, two openings filled by
+// a door and a window, three slabs, a space on each storey, property sets
+// and quantities. The same bytes every time, so that the committed sample
+// can be checked.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace samplegen {
+
+std::string TwoStoreyBuilding();
+
+// The same building with as many storeys as make at least targetBytes, for
+// benchmarks of large files.
+struct BuildingFile {
+  uint64_t bytes = 0;
+  uint64_t records = 0;
+};
+BuildingFile WriteBuildingOfSize(std::FILE* out, uint64_t targetBytes);
+
+}  // namespace samplegen
