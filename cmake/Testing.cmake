@@ -1,6 +1,9 @@
 enable_testing()
 include(GoogleTest)
 
+set(PL_TEST_TMPDIR ${CMAKE_BINARY_DIR}/test-tmp/)
+file(MAKE_DIRECTORY ${PL_TEST_TMPDIR})
+
 # What every test translation unit is compiled with. Test code runs little
 # and is compiled much: it is optimised less than the code it tests, and
 # GoogleTest's headers are parsed once for all tests.
@@ -31,5 +34,8 @@ function(pl_test name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest_main)
   target_precompile_headers(${name} REUSE_FROM pl_test_pch)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABEL}")
+  # Temporary files of the tests stay in the build tree, so that the test
+  # runs of two build trees never share a file.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABEL}"
+    ENVIRONMENT "TEST_TMPDIR=${PL_TEST_TMPDIR}")
 endfunction()
