@@ -35,7 +35,7 @@ FileNamePath Location(const std::string& path) {
 }
 
 struct Pass {
-  double read = 0, write = 0, peak = 0, recordsMiB = 0, bodiesMiB = 0;
+  double read = 0, write = 0, peak = 0, baseline = 0, recordsMiB = 0, linksMiB = 0, bodiesMiB = 0;
   int64_t instances = 0, swappedOut = 0;
   int32_t errors = 0;
   bool ok = false;
@@ -52,6 +52,7 @@ Pass RunOnce(const std::string& in, const std::string& out, uint64_t lower, uint
   ifc::IfcMessageLog log;
   ifc::IfcMessageLog* previous = ifc::IfcSetMessageLog(&log);
   Pass p;
+  p.baseline = bench::PeakMemoryMiB();
   {
     exchange::FI2File file(nullptr, lower, upper);
     const auto t0 = Clock::now();
@@ -60,7 +61,12 @@ Pass RunOnce(const std::string& in, const std::string& out, uint64_t lower, uint
     p.instances = file.Count();
     p.recordsMiB = static_cast<double>(p.instances) * sizeof(ifc::IfcInstance) / 1048576.0;
     p.bodiesMiB = static_cast<double>(file.BytesInUse()) / 1048576.0;
-    for (ifc::IfcInstance* i = file.MostRecent(); i; i = file.Older(*i)) p.swappedOut += (i->flags & 0x10) != 0;
+    int64_t links = 0;
+    for (ifc::IfcInstance* i = file.MostRecent(); i; i = file.Older(*i)) {
+      p.swappedOut += (i->flags & 0x10) != 0;
+      for (const ifc::IfcBackReference* r = i->backReferences; r; r = r->next) ++links;
+    }
+    p.linksMiB = static_cast<double>(links) * sizeof(ifc::IfcBackReference) / 1048576.0;
     const bool written =
         file.Write(Location(out), ifc::kLevel21, file.FileName(), file.FileDescription(), false, false);
     p.read = Seconds(t0, t1);
@@ -149,10 +155,16 @@ int main(int argc, char** argv) {
   std::printf("%8.1f %9lld | %8.1f %8.1f %9.0f | %8.1f %8.1f %9.0f %8lld %9.0f\n", mb, static_cast<long long>(records),
               mb / without.read, mb / without.write, without.peak, mb / with.read, mb / with.write, with.peak,
               static_cast<long long>(with.swappedOut), with.bodiesMiB);
+  // What stays in memory whatever the limits: the process before the read and the instance records, which keep their
+  // back references (the inverse links). The rest of the paged peak is the bodies, which the upper limit bounds, the
+  // number table while the file is read, and the allocator's slack.
+  const double resident = with.baseline + with.recordsMiB + with.linksMiB;
   std::printf(
-      "limits %llu and %llu bytes; instance records %.0f MiB (%zu bytes each); paged peak less the records "
-      "%.0f MiB against the upper limit of %.0f MiB\n",
-      static_cast<unsigned long long>(lower), static_cast<unsigned long long>(upper), with.recordsMiB,
-      sizeof(ifc::IfcInstance), with.peak - with.recordsMiB, static_cast<double>(upper) / 1048576.0);
+      "limits %llu and %llu bytes; before the read %.0f MiB; instance records %.0f MiB (%zu bytes each), their "
+      "back references %.0f MiB; paged peak less these %.0f MiB against the upper "
+      "limit of %.0f MiB\n",
+      static_cast<unsigned long long>(lower), static_cast<unsigned long long>(upper), with.baseline,
+      with.recordsMiB, sizeof(ifc::IfcInstance), with.linksMiB, with.peak - resident,
+      static_cast<double>(upper) / 1048576.0);
   return 0;
 }

@@ -22,8 +22,11 @@ namespace {
 
 constexpr size_t kGranule = 8;
 constexpr size_t kClassCount = kSmallBlockLimit / kGranule;
-constexpr size_t kPageGranule = 4096;
-constexpr size_t kPageClassCount = kPoolBlockLimit / kPageGranule;
+// Pool blocks are sized to the line, not to the page: the pools' blocks of
+// 10000 bytes would take three pages each, and a large model's records and
+// back references would cost a quarter more than they hold.
+constexpr size_t kPoolGranule = 64;
+constexpr size_t kPoolClassCount = kPoolBlockLimit / kPoolGranule;
 // One huge page: fresh memory faults in page by page, and a large model
 // takes ten times faster in huge pages than in small ones.
 constexpr size_t kSlabBytes = size_t{1} << 21;
@@ -38,7 +41,7 @@ struct Slab {
 
 struct SizeClasses {
   FreeBlock* free[kClassCount + 1] = {};
-  FreeBlock* pageFree[kPageClassCount + 1] = {};
+  FreeBlock* poolFree[kPoolClassCount + 1] = {};
   char* bump = nullptr;
   size_t bumpLeft = 0;
   // Slabs are kept for the life of the process: static objects destroyed at
@@ -75,7 +78,7 @@ void* Carve(SizeClasses& c, size_t bytes) {
   return p;
 }
 
-size_t PageClass(size_t n) { return n == 0 ? 1 : (n + kPageGranule - 1) / kPageGranule; }
+size_t PoolClass(size_t n) { return n == 0 ? 1 : (n + kPoolGranule - 1) / kPoolGranule; }
 
 }  // namespace
 #endif
@@ -91,13 +94,13 @@ void* PoolBlockAlloc(size_t n) {
     if (!raw) std::abort();
     return raw;
   }
-  const size_t cls = PageClass(n);
+  const size_t cls = PoolClass(n);
   SizeClasses& c = Classes();
-  if (FreeBlock* b = c.pageFree[cls]) {
-    c.pageFree[cls] = b->next;
+  if (FreeBlock* b = c.poolFree[cls]) {
+    c.poolFree[cls] = b->next;
     return b;
   }
-  return Carve(c, cls * kPageGranule);
+  return Carve(c, cls * kPoolGranule);
 #endif
 }
 
@@ -111,9 +114,9 @@ void PoolBlockFree(void* p, size_t n) {
     std::free(p);
     return;
   }
-  const size_t cls = PageClass(n);
+  const size_t cls = PoolClass(n);
   SizeClasses& c = Classes();
-  c.pageFree[cls] = new (p) FreeBlock{c.pageFree[cls]};
+  c.poolFree[cls] = new (p) FreeBlock{c.poolFree[cls]};
 #endif
 }
 
