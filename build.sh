@@ -36,6 +36,7 @@ case "$mode" in
   run)
     install_missing "${packages[@]}"
     configure_and_build build
+    build/bin/planora list
     exec build/bin/planora open samples/two_storey_building.ifc
     ;;
   test)

@@ -87,7 +87,8 @@ class Model {
     } else {
       box->value.real = seq_.Real();
     }
-    ifc::GetIfcPropertySingleValueBlock(*property)->NominalValue.Adopt(box);
+    if (!ifc::GetIfcPropertySingleValueBlock(*property)->NominalValue.Adopt(box))
+      ifc::ReleaseSharedSelect(box, ifc::IfcValue::Type());
     IfcInstance* count = Make(ifc::kIfcQuantityCount);
     ifc::GetIfcPhysicalQuantityBlock(*count)->Name.Assign("Count");
     ifc::GetIfcQuantityCountBlock(*count)->CountValue = ifc::IfcNumber::FromInteger(static_cast<int32_t>(seq_.Below(50)));

@@ -444,8 +444,8 @@ bool ValidateSelect(const IfcSelectBox* box, const IfcAttributeContext& context,
     return false;
   }
   const IfcSelectMember* m = SelectMember(type, box->tag);
-  if (!m) return true;
-  if (IsValueUnset(*box, *m)) {
+  // A tag of no member is written "$": the value is as good as unset.
+  if (!m || IsValueUnset(*box, *m)) {
     context.ReportUnsetTypedParameter();
     return false;
   }

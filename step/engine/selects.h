@@ -163,9 +163,13 @@ class IfcSelectHolder {
   // The instance of tag 0, else null.
   IfcInstance* Instance() const { return box_ && box_->tag == 0 ? box_->value.ref : nullptr; }
   // Takes over a box made for this holder (share count already counted).
-  void Adopt(IfcSelectBox* box) {
+  // A box under a tag this select does not have is refused and stays the
+  // caller's, and the value stays as it was.
+  [[nodiscard]] bool Adopt(IfcSelectBox* box) {
+    if (box && !SelectHasTag(S::Type(), box->tag)) return false;
     ReleaseSharedSelect(box_, S::Type());
     box_ = box;
+    return true;
   }
   void Reset() { ReleaseSharedSelect(box_, S::Type()); }
 

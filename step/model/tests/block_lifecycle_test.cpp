@@ -154,13 +154,13 @@ TEST(BlockLifecycle, SelectBoxesAreReleasedWithWhatTheirValueOwns) {
   IfcInstance& single = arena.Simple(kIfcPropertySingleValue);
   IfcSelectBox* box = NewSelectBox(IfcValue::Type(), 27);
   box->value.text = MakeCountedString("released with the box");
-  GetIfcPropertySingleValueBlock(single)->NominalValue.Adopt(box);
+  ASSERT_TRUE(GetIfcPropertySingleValueBlock(single)->NominalValue.Adopt(box));
   // A box shared by two blocks: the first release leaves it to the second.
   IfcInstance& first = arena.Simple(kIfcActor);
   IfcInstance& second = arena.Simple(kIfcActor);
   IfcSelectBox* shared = NewSelectBox(IfcActorSelect::Type(), 0);
   shared->value.ref = &single;
-  GetIfcActorBlock(first)->TheActor.Adopt(shared);
+  ASSERT_TRUE(GetIfcActorBlock(first)->TheActor.Adopt(shared));
   GetIfcActorBlock(second)->TheActor = GetIfcActorBlock(first)->TheActor;
   EXPECT_EQ(shared->share, 1);
   InstanceArena::Release(first);

@@ -93,7 +93,7 @@ TEST_F(Validation, SelectValuesGetTheirSelectTypesCheck) {
   IfcInstance& material = Valid(kIfcMaterial);
   IfcSelectBox* box = NewSelectBox(IfcActorSelect::Type(), 0);
   box->value.ref = &material;
-  GetIfcActorBlock(actor)->TheActor.Adopt(box);
+  ASSERT_TRUE(GetIfcActorBlock(actor)->TheActor.Adopt(box));
   EXPECT_FALSE(Validate(actor));
   const std::string prefix = "Instance #" + Number(actor) + ", attribute 6: ";
   EXPECT_EQ(messages_.Lines(),
@@ -108,7 +108,7 @@ TEST_F(Validation, SelectValuesGetTheirSelectTypesCheck) {
   // A typed member that holds its unset value.
   messages_.Clear();
   IfcInstance& property = Valid(kIfcPropertySingleValue);
-  GetIfcPropertySingleValueBlock(property)->NominalValue.Adopt(NewSelectBox(IfcValue::Type(), 27));
+  ASSERT_TRUE(GetIfcPropertySingleValueBlock(property)->NominalValue.Adopt(NewSelectBox(IfcValue::Type(), 27)));
   EXPECT_FALSE(Validate(property));
   EXPECT_EQ(messages_.Lines(), (Lines{"20048: Instance #" + Number(property) +
                                       ", attribute 3: A typed parameter inside a select type shall not "

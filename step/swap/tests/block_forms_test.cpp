@@ -102,7 +102,7 @@ TEST(BlockForms, AnAppliedValueBlockHasTheseBytesAndReadsBackWhole) {
   block->Name.Assign("Cost");
   IfcSelectBox* box = NewSelectBox(IfcAppliedValueSelect::Type(), 2);
   box->value.real = 12.5;
-  block->AppliedValue.Adopt(box);
+  ASSERT_TRUE(block->AppliedValue.Adopt(box));
   std::string bytes;
   IfcSwapStream sink(bytes);
   ASSERT_TRUE(BlockSavers[kIfcAppliedValue](storage, sink));

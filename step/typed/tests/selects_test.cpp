@@ -238,14 +238,31 @@ TEST(Selects, ATagTheSelectDoesNotHaveIsRefusedWhereItIsSet) {
   EXPECT_FALSE(swapped.IsSet());
 }
 
-TEST(Selects, ABoxWithAForeignTagKeepsItsParameter) {
-  // A box built for IfcValue (tag 13) and put into an IfcSizeSelect field.
-  IfcSizeSelect size;
-  size.Adopt(NewSelectBox(IfcValue::Type(), 13));
+TEST(Selects, ABoxWithAForeignTagIsRefusedAndNeverPassesForAValue) {
+  // A box built for IfcValue (tag 13, of no IfcSizeSelect member) offered
+  // to an IfcSizeSelect field: the field keeps its value and the box stays
+  // with the caller.
+  IfcSelectBox* foreign = NewSelectBox(IfcValue::Type(), 13);
+  IfcSizeSelect size{IfcPositiveLengthMeasure(2.5)};
+  IfcSelectBox* before = size.Box();
+  EXPECT_FALSE(size.Adopt(foreign));
+  EXPECT_EQ(size.Box(), before);
+
+  // One that reaches the writer all the same keeps its parameter, and
+  // validation does not let it pass for a value.
   StringWriter writer;
   writer.SetSeparatorFlag(true);
-  size.WriteStep(writer);
+  WriteSelect(foreign, writer, IfcSizeSelect::Type());
   EXPECT_EQ(writer.out, ",$");
+  CapturedLog log;
+  IfcAttributeContext context;
+  context.instanceNumber = 4;
+  context.attributeNumber = 1;
+  EXPECT_FALSE(ValidateSelect(foreign, context, IfcSizeSelect::Type()));
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Text(0), "Instance #4, attribute 1: A typed parameter inside a select type shall not have the value "
+                         "<$>!");
+  ReleaseSharedSelect(foreign, IfcValue::Type());
 }
 
 TEST(Selects, ReferencesOfDeletedInstancesAreWrittenAndValidatedAsUnset) {
