@@ -1,5 +1,7 @@
 #include "addon/hostapi/module_data.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -255,8 +257,10 @@ int32_t WriteModuleDataRecord(uint32_t id, int32_t version, const void* data, in
   // What of the present block can be read: its records up to the first one
   // the block cannot hold, and where the record of this id stands. Headers
   // are read into copies, so records of the other byte order stay intact.
-  size_t keptEnd = 4, foundAt = 0, foundLength = 0;
-  uint32_t keptCount = 0;
+  // The bytes from an unreadable record on are kept as they are, behind the
+  // new record: they are reported at every read, and never lost by a write.
+  size_t keptEnd = 4, foundAt = 0, foundLength = 0, tailLength = 0;
+  uint32_t keptCount = 0, tailCount = 0;
   bool found = false;
   if (known == kModuleDataDone) {
     if (!KnownSign(presentSign)) {
@@ -277,22 +281,31 @@ int32_t WriteModuleDataRecord(uint32_t id, int32_t version, const void* data, in
         keptEnd = walk.At();
         keptCount = walk.Index();
       }
+      if (!walk.Good() && keptEnd < present.Size()) {
+        tailLength = present.Size() - keptEnd;
+        tailCount = walk.Count() - walk.Index();
+      }
     }
   }
   if (keptEnd < 4 || keptCount == 0) keptEnd = 4;
 
-  const size_t newSize = keptEnd - (found ? foundLength : 0) + size_t(length) + 16;
+  const size_t newSize = keptEnd - (found ? foundLength : 0) + size_t(length) + 16 + tailLength;
   if (newSize > size_t(PlMaxHandleSize)) return kModuleDataNoMemory;
   LockedBlock block{int32_t(newSize)};
   if (!block.Ok()) return kModuleDataNoMemory;
-  Put32(block.Bytes(), found ? keptCount : keptCount + 1);
+  // A count that was wrong to begin with stays at most what it was.
+  const uint64_t count = uint64_t(found ? keptCount : keptCount + 1) + tailCount;
+  Put32(block.Bytes(), uint32_t(std::min<uint64_t>(count, UINT32_MAX)));
   uint8_t* out = block.Bytes() + 4;
   const size_t before = found ? foundAt : keptEnd;
   if (before > 4) std::memcpy(out, present.Bytes() + 4, before - 4);
   out += before - 4;
   out += PutModuleDataRecordHeader(out, data, id, version, length);
-  if (found && keptEnd > foundAt + foundLength)
+  if (found && keptEnd > foundAt + foundLength) {
     std::memcpy(out, present.Bytes() + foundAt + foundLength, keptEnd - foundAt - foundLength);
+    out += keptEnd - foundAt - foundLength;
+  }
+  if (tailLength > 0) std::memcpy(out, present.Bytes() + keptEnd, tailLength);
 
   PlModuleDataRecord record;
   Kv().memClear(&record, sizeof record);

@@ -1,8 +1,9 @@
 // The add-on's module data block: records stored, replaced and read back in
 // both byte orders, blocks the project holds checked against what they can
-// hold, a corrupt record reported and skipped.
+// hold, a corrupt record reported, skipped by reads and kept by writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -195,11 +196,22 @@ TEST_F(ModuleDataTest, RecordLengthsAreCheckedAgainstTheBlock) {
     EXPECT_EQ(g_reported[0].rfind("Error: Bad Module Data: record 2 of 3 cannot be read", 0), 0u)
         << g_reported[0];
 
+    // A write puts the new record before the unreadable one and keeps the
+    // bytes from there on as they were.
+    const std::vector<uint8_t> damaged(block.bytes.begin() + second, block.bytes.end());
     EXPECT_EQ(Write(kXml, 1, "new xml"), 0) << d.what;
-    const auto records = Stored();
-    ASSERT_EQ(records.size(), 2u) << d.what << ": the unreadable records are skipped";
-    EXPECT_EQ(records[0].data, Bytes("tree"));
-    EXPECT_EQ(records[1].data, Bytes("new xml"));
+    const ModuleData* stored = h.addonData().Find(kTorvex);
+    ASSERT_NE(stored, nullptr);
+    ASSERT_GE(stored->bytes.size(), damaged.size());
+    EXPECT_TRUE(std::equal(damaged.begin(), damaged.end(), stored->bytes.end() - std::ptrdiff_t(damaged.size())))
+        << d.what << ": the unreadable records are kept";
+    g_reported.clear();
+    EXPECT_EQ(Read(kXml, data, version, sign), 0) << d.what;
+    EXPECT_EQ(data, "new xml");
+    EXPECT_EQ(Read(kNodes, data, version, sign), hostapi::kModuleDataNone) << d.what;
+    ASSERT_EQ(g_reported.size(), 1u) << d.what;
+    EXPECT_EQ(g_reported[0].rfind("Error: Bad Module Data: record 3 of 4 cannot be read", 0), 0u)
+        << g_reported[0];
   }
 }
 
