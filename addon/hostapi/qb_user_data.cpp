@@ -177,6 +177,13 @@ bool ReadElemGlobalIdOf(int32_t type, int32_t index, uint32_t addOnId, int32_t* 
   const auto* data = static_cast<const uint8_t*>(HandleAddress(record.data));
   // The data must hold the GlobalId it is read for.
   const bool ok = size >= 12 + textSize;
+  if (!ok) {
+    CXString line;
+    line.Format("Warning: The data that add-on 0x%08X registered for element %d:%d holds %d bytes, fewer than "
+                "the %d of its GlobalId; it is ignored.",
+                unsigned(addOnId), int(type), int(index), int(size), int(12 + textSize));
+    ReportStream().Put(line.GetText()).EndLine();
+  }
   if (ok) {
     char text[23] = {};
     std::memcpy(text, data + 12, size_t(textSize));

@@ -299,8 +299,13 @@ TEST_F(UserDataTest, RegisteredDataOfEarlierAddOnsGivesTheGlobalId) {
   EXPECT_EQ(globalId.GetLength(), 22);
 
   element(1, wall).registered[{kKvDeveloperId, kAddOnIfc2x}].bytes.resize(20);
+  const size_t lines = h.reportLines().size();
   ASSERT_TRUE(FindElemGlobalId(1, wall, &addOn, &foundUid, &globalId));
   EXPECT_EQ(addOn, kAddOnIfc20) << "data too short for its GlobalId is passed over";
+  ASSERT_EQ(h.reportLines().size(), lines + 1) << "and reported";
+  EXPECT_NE(h.reportLines().back().find("holds 20 bytes, fewer than the 34 of its GlobalId; it is ignored"),
+            std::string::npos)
+      << h.reportLines().back();
   EXPECT_TRUE(model().qb.Objects().empty()) << "every element object released";
 }
 

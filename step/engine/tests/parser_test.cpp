@@ -32,7 +32,27 @@ struct Case {
   std::string data;
   std::vector<std::string> records;
   std::vector<int32_t> codes;
+  // Where each message stands, as "line:column" within the snippet ("" for
+  // a message that names no position).
+  std::vector<std::string> at = {};
 };
+
+// The snippet's first line is line 8 of the wrapped file.
+constexpr int kFirstDataLine = 8;
+
+std::vector<std::string> Positions(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines) {
+    int line = 0, column = 0;
+    const size_t at = l.find(", line ");
+    if (at == std::string::npos || std::sscanf(l.c_str() + at, ", line %d, column %d", &line, &column) != 2) {
+      out.emplace_back();
+      continue;
+    }
+    out.push_back(std::to_string(line - kFirstDataLine + 1) + ":" + std::to_string(column));
+  }
+  return out;
+}
 
 std::string Deep(int levels) {
   return "#1=IFCA(" + std::string(static_cast<size_t>(levels), '(') + std::string(static_cast<size_t>(levels), ')') +
@@ -51,23 +71,24 @@ const Case kCases[] = {
     {"simple", "#1=IFCPERSON($,'Doe',$,(),$,$,$,$);", {"1=IFCPERSON($,'Doe',$,(),$,$,$,$)"}, {}},
     {"complex", "#5=(IFCA(1)IFCB(.T.));", {"5=(IFCA(1)IFCB(.T.))"}, {}},
     {"typed", "#7=IFCLABEL(IFCTEXT('x'));", {"7=IFCLABEL(IFCTEXT('x'))"}, {}},
-    {"typed holds one parameter", "#8=IFCX(A(1,2));\n#9=IFCY();", {"9=IFCY()"}, {20038, 20038, 10009}},
+    {"typed holds one parameter", "#8=IFCX(A(1,2));\n#9=IFCY();", {"9=IFCY()"}, {20038, 20038, 10009}, {"1:12", "1:12", "2:3"}},
     {"scope order", "#9 = &SCOPE #10=IFCA(1); #11=IFCB(#10); ENDSCOPE /#10/ IFCC(#11);",
      {"10=IFCA(1)", "11=IFCB(#10)", "9=IFCC(#11)"}, {}},
-    {"missing semicolon", "#12=IFCA(1)\n#13=IFCB(2);", {"13=IFCB(2)"}, {20038, 10009}},
+    {"missing semicolon", "#12=IFCA(1)\n#13=IFCB(2);", {"13=IFCB(2)"}, {20038, 10009}, {"2:1", "2:4"}},
     {"list skipping", "#1=IFCA((1,,2),(1,));", {"1=IFCA((1,2),(1))"}, {}},
     {"all kinds", "#3=IFCA(*,$,-4,2.5,'s',#9,.E.,\"0F\",!U(1),(#1,#2));",
      {"3=IFCA(*,$,-4,2.5,'s',#9,.E.,\"1111\",!U(1),(#1,#2))"}, {}},
     {"user defined record", "#4=!MYREC(1);", {"4=!MYREC(1)"}, {}},
-    {"record form", "#4=;\n#5=IFCA();", {"5=IFCA()"}, {20037, 10009}},
+    {"record form", "#4=;\n#5=IFCA();", {"5=IFCA()"}, {20037, 10009}, {"1:4", "2:3"}},
     {"nesting at the limit", Deep(255), {"1=IFCA(" + std::string(255, '(') + std::string(255, ')') + ")", "2=IFCB(1)"},
      {}},
-    {"nesting too deep", Deep(100000), {"2=IFCB(1)"}, {20058}},
-    {"typed nesting too deep", DeepTyped(5000), {"2=IFCB(1)"}, {20058}},
-    {"integer out of range", "#1=IFCA(99999999999);\n#2=IFCB(1);", {"2=IFCB(1)"}, {20033}},
+    {"nesting too deep", Deep(100000), {"2=IFCB(1)"}, {20058}, {"1:264"}},
+    {"typed nesting too deep", DeepTyped(5000), {"2=IFCB(1)"}, {20058}, {"1:519"}},
+    {"integer out of range", "#1=IFCA(99999999999);\n#2=IFCB(1);", {"2=IFCB(1)"}, {20033}, {"1:9"}},
     {"instance number out of range", "#1=IFCA(#99999999999);\n#99999999999=IFCC();\n#2=IFCB(1);", {"2=IFCB(1)"},
-     {20057, 20057}},
-    {"four failures end the section", "#1=A(;#2=B(;#3=C(;#4=D(;#5=E();", {}, {20038, 10009, 20038, 10009, 20038, 10009, 20038}},
+     {20057, 20057}, {"1:9", "2:1"}},
+    {"four failures end the section", "#1=A(;#2=B(;#3=C(;#4=D(;#5=E();", {},
+     {20038, 10009, 20038, 10009, 20038, 10009, 20038}, {"1:6", "1:9", "1:12", "1:15", "1:18", "1:21", "1:24"}},
 };
 
 class ParserTable : public ::testing::TestWithParam<Case> {};
@@ -78,6 +99,7 @@ TEST_P(ParserTable, RecordsAndMessages) {
   ASSERT_TRUE(p.opened);
   EXPECT_EQ(p.records, c.records);
   EXPECT_EQ(p.codes, c.codes);
+  EXPECT_EQ(Positions(p.lines), c.at) << ::testing::PrintToString(p.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, ParserTable, ::testing::ValuesIn(kCases), CaseName<Case>);
