@@ -21,8 +21,8 @@ struct TreeViewerHolder {
 };
 
 void NotAvailable(const char* what) {
-  ReportStream().Format("Error:   %s is not available: the STEP toolkit and the exchange drivers "
-                        "are not built yet.\n",
+  ReportStream().Format("Error:   %s is not available: the conversion of the building model is not built "
+                        "yet.\n",
                         what);
 }
 

@@ -332,7 +332,7 @@ TEST(StartUp, CommandCallsAreRoutedByIdPairCodeAndVersion) {
   const uint32_t ifc15[2] = {0x4B762F64, 0x9AD951EE};
   h.host().SetActiveModule(k.id);
   EXPECT_EQ(call(k.token, torvex, PlFourCC("IFCI"), 1, &op, 0, 0), -1)
-      << "Torvex's 'IFCI' handler answers -1 while its import is not built";
+      << "Torvex's 'IFCI' handler answers -1 for a record that names no file";
   EXPECT_EQ(h.host().undoLog, (std::vector<std::string>{"begin Reading IFC 2.x File",
                                                          "end Reading IFC 2.x File"}));
   EXPECT_EQ(call(k.token, torvex, PlFourCC("IFCI"), 2, &op, 0, 0), PlErr_NoSuchCommand);
