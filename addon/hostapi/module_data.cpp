@@ -258,7 +258,9 @@ int32_t WriteModuleDataRecord(uint32_t id, int32_t version, const void* data, in
   // the block cannot hold, and where the record of this id stands. Headers
   // are read into copies, so records of the other byte order stay intact.
   // The bytes from an unreadable record on are kept as they are, behind the
-  // new record: they are reported at every read, and never lost by a write.
+  // new record: they are reported at every read, and a write does not lose
+  // them. (A block of an unknown byte order cannot be walked at all, and is
+  // replaced.)
   size_t keptEnd = 4, foundAt = 0, foundLength = 0, tailLength = 0;
   uint32_t keptCount = 0, tailCount = 0;
   bool found = false;

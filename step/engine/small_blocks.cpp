@@ -22,11 +22,16 @@ namespace {
 
 constexpr size_t kGranule = 8;
 constexpr size_t kClassCount = kSmallBlockLimit / kGranule;
-// Pool blocks are sized to the line, not to the page: the pools' blocks of
-// 10000 bytes would take three pages each, and a large model's records and
-// back references would cost a quarter more than they hold.
+// Pool blocks up to the pools' own block size are sized to the line, not to
+// the page: the blocks of 10000 bytes would take three pages each, and a
+// large model's records and back references would cost a quarter more than
+// they hold. Larger blocks, which the parser makes for long records, keep
+// page steps, so that blocks of many lengths share few classes.
 constexpr size_t kPoolGranule = 64;
-constexpr size_t kPoolClassCount = kPoolBlockLimit / kPoolGranule;
+constexpr size_t kPoolFineLimit = 16384;
+constexpr size_t kPageGranule = 4096;
+constexpr size_t kPoolFineClasses = kPoolFineLimit / kPoolGranule;
+constexpr size_t kPoolClassCount = kPoolFineClasses + (kPoolBlockLimit - kPoolFineLimit) / kPageGranule;
 // One huge page: fresh memory faults in page by page, and a large model
 // takes ten times faster in huge pages than in small ones.
 constexpr size_t kSlabBytes = size_t{1} << 21;
@@ -78,7 +83,15 @@ void* Carve(SizeClasses& c, size_t bytes) {
   return p;
 }
 
-size_t PoolClass(size_t n) { return n == 0 ? 1 : (n + kPoolGranule - 1) / kPoolGranule; }
+size_t PoolClass(size_t n) {
+  if (n <= kPoolFineLimit) return n == 0 ? 1 : (n + kPoolGranule - 1) / kPoolGranule;
+  return kPoolFineClasses + (n - kPoolFineLimit + kPageGranule - 1) / kPageGranule;
+}
+
+size_t PoolClassBytes(size_t cls) {
+  if (cls <= kPoolFineClasses) return cls * kPoolGranule;
+  return kPoolFineLimit + (cls - kPoolFineClasses) * kPageGranule;
+}
 
 }  // namespace
 #endif
@@ -100,7 +113,7 @@ void* PoolBlockAlloc(size_t n) {
     c.poolFree[cls] = b->next;
     return b;
   }
-  return Carve(c, cls * kPoolGranule);
+  return Carve(c, PoolClassBytes(cls));
 #endif
 }
 

@@ -215,6 +215,37 @@ TEST_F(ModuleDataTest, RecordLengthsAreCheckedAgainstTheBlock) {
   }
 }
 
+TEST_F(ModuleDataTest, ReplacingARecordBeforeAnUnreadableOneKeepsWhatFollows) {
+  ModuleData block = planora::BuildModuleDataBlock(
+      {{0x5757, kTree, 11, Bytes("tree")}, {0x5757, kNodes, 1, Bytes("nodes")}, {0x5757, kXml, 1, Bytes("xml")}},
+      0x5757);
+  // The third record's length reaches past the block.
+  const size_t third = 4 + (16 + 4) + (16 + 5);
+  const uint32_t length = 0x7FFFFFF0;
+  std::memcpy(&block.bytes[third + 12], &length, 4);
+  h.addonData().Store(kTorvex, block);
+  const std::vector<uint8_t> damaged(block.bytes.begin() + third, block.bytes.end());
+
+  ASSERT_EQ(Write(kTree, 12, "a much longer tree"), 0);
+  const ModuleData* stored = h.addonData().Find(kTorvex);
+  ASSERT_NE(stored, nullptr);
+  ASSERT_EQ(stored->bytes.size(), block.bytes.size() + 14);
+  EXPECT_TRUE(std::equal(damaged.begin(), damaged.end(), stored->bytes.end() - std::ptrdiff_t(damaged.size())))
+      << "the unreadable record stays last, as it was";
+  std::string data;
+  int32_t version = 0;
+  uint16_t sign = 0;
+  EXPECT_EQ(Read(kTree, data, version, sign), 0);
+  EXPECT_EQ(data, "a much longer tree");
+  EXPECT_EQ(version, 12);
+  EXPECT_EQ(Read(kNodes, data, version, sign), 0) << "the record moved behind the longer one";
+  EXPECT_EQ(data, "nodes");
+  g_reported.clear();
+  EXPECT_EQ(Read(kXml, data, version, sign), hostapi::kModuleDataNone);
+  ASSERT_EQ(g_reported.size(), 1u);
+  EXPECT_EQ(g_reported[0].rfind("Error: Bad Module Data: record 3 of 3 cannot be read", 0), 0u) << g_reported[0];
+}
+
 TEST_F(ModuleDataTest, ACountLargerThanTheBlockDoesNotDriveTheWalk) {
   ModuleData block = planora::BuildModuleDataBlock({{0x5757, kTree, 11, Bytes("tree")}}, 0x5757);
   const uint32_t count = 0x7FFFFFFF;
