@@ -10,6 +10,8 @@ file(MAKE_DIRECTORY ${PL_TEST_TMPDIR})
 function(pl_test_options target)
   pl_warnings(${target})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
+  # Test support headers are found from the project's root.
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE
     PL_SHARED_DIR="${PL_SHARED_DIR}" PL_BIN_DIR="${PL_BIN_DIR}"
     PL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/harness/harness.h"
+#include "platform/harness/test_files.h"
 
 namespace {
 
@@ -60,9 +61,7 @@ class HandoverTest : public ::testing::Test {
     auto& torvex = h.module("torvex").handlers.commands[{PlFourCC("IFCI"), 1}];
     g.torvex = torvex;
     torvex = TorvexImport;
-    dir = testing::TempDir() + "handover_" +
-          testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-    std::filesystem::create_directories(dir);
+    dir = pltest::TestFolder("handover_");
   }
   std::string Write(const std::string& name, const std::string& schema) {
     std::ofstream(dir + name) << "ISO-10303-21;\nHEADER;\n"

@@ -9,6 +9,7 @@
 #include "addon/hostapi/hostapi.h"
 #include "dispatch/dispatch.h"
 #include "platform/harness/harness.h"
+#include "platform/harness/test_files.h"
 
 namespace {
 
@@ -111,9 +112,7 @@ class IdentifyTest : public ::testing::Test {
     h.host().SetActiveModule(h.linkInProcess("kelvane"));
     hostapi::InstallHostTable(&h.host().Table());
     hostapi::ForgetFileSystemFactory();
-    dir = testing::TempDir() + "identify_" +
-          testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-    std::filesystem::create_directories(dir);
+    dir = pltest::TestFolder("identify_");
   }
   void TearDown() override {
     hostapi::ResetHostTable();

@@ -15,8 +15,11 @@
 #include "addon/hostapi/hostapi.h"
 #include "exchange/exchange.h"
 #include "platform/harness/harness.h"
+#include "platform/harness/test_files.h"
 
 namespace exchange::test {
+
+using pltest::Slurp;
 
 class ExchangeTest : public ::testing::Test {
  protected:
@@ -26,9 +29,7 @@ class ExchangeTest : public ::testing::Test {
     h.host().SetActiveModule(h.module("torvex").id);
     hostapi::InstallHostTable(&h.host().Table());
     hostapi::SetAddOnInited(true);
-    dir = testing::TempDir() + "exchange_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = pltest::TestFolder("exchange_", true);
     previousLog = ifc::IfcSetMessageLog(&log);
   }
   void TearDown() override {
@@ -45,12 +46,6 @@ class ExchangeTest : public ::testing::Test {
   std::string WriteFile(const std::string& name, const std::string& bytes) {
     std::ofstream(dir + name, std::ios::binary) << bytes;
     return dir + name;
-  }
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
   static FileNamePath Location(const std::string& path) {
     FileNamePath l{};

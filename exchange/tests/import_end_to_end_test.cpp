@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/harness/test_files.h"
+
 namespace {
 
 constexpr const char* kSample = PL_SOURCE_DIR "/samples/two_storey_building.ifc";
@@ -20,19 +22,9 @@ struct Result {
   std::string out, err;
 };
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pltest::Slurp;
 
-std::string Dir() {
-  const std::string dir =
-      testing::TempDir() + "import_e2e_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+std::string Dir() { return pltest::TestFolder("import_e2e_"); }
 
 Result Planora(const std::string& args) {
   const std::string dir = Dir();

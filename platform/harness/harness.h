@@ -1,5 +1,6 @@
 // The test harness: a stand-in host inside a test program. Tests of any area
-// may include this header (and no other platform header directly).
+// may include this header and test_files.h (and no other platform header
+// directly).
 //
 // In process, this program plays an add-on module:
 //   planora::Harness h({.clock = planora::FileTimeFromIso("2003-10-17T12:00:00"),

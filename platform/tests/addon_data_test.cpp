@@ -10,16 +10,12 @@
 #include "platform/harness/harness.h"
 #include "platform/pnf/base64.h"
 #include "platform/pnf/project_file.h"
+#include "platform/harness/test_files.h"
 
 namespace planora {
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pltest::Slurp;
 
 TEST(Base64, EncodesAndRefusesWhatIsNotBase64) {
   const struct {

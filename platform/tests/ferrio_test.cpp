@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/harness/harness.h"
+#include "platform/harness/test_files.h"
 
 namespace planora {
 namespace {
@@ -16,10 +17,7 @@ namespace {
 class FerrioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = testing::TempDir() + "ferrio_" +
-          testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = pltest::TestFolder("ferrio_", true);
   }
   void TearDown() override { EXPECT_TRUE(h.faults().Empty()); }
   Ferrio& f() { return h.ferrio(); }

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/harness/test_files.h"
+
 namespace {
 
 struct Result {
@@ -16,20 +18,9 @@ struct Result {
   std::string out, err;
 };
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pltest::Slurp;
 
-// A folder of this test's own: ctest runs the tests of this file side by side.
-std::string Dir() {
-  const std::string dir = testing::TempDir() + "planora_cli_" +
-                          testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+std::string Dir() { return pltest::TestFolder("planora_cli_"); }
 
 Result Planora(const std::string& args) {
   const std::string dir = Dir();

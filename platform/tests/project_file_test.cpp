@@ -12,25 +12,16 @@
 #include <sstream>
 
 #include "platform/harness/harness.h"
+#include "platform/harness/test_files.h"
 
 namespace planora {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pltest::Slurp;
 
-std::string Dir() {
-  const std::string dir = testing::TempDir() + "project_file_" +
-                          testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+std::string Dir() { return pltest::TestFolder("project_file_"); }
 
 std::vector<uint8_t> Bytes(std::initializer_list<int> b) {
   std::vector<uint8_t> out;

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/harness/test_files.h"
+
 namespace {
 
 struct Result {
@@ -17,20 +19,9 @@ struct Result {
   std::string out, err;
 };
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pltest::Slurp;
 
-// A folder of this test's own: ctest runs the tests side by side.
-std::string Dir() {
-  const std::string dir = testing::TempDir() + "p21tool_" +
-                          testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+std::string Dir() { return pltest::TestFolder("p21tool_"); }
 
 std::string Write(const std::string& name, const std::string& data, const std::string& level = "2;1") {
   const std::string path = Dir() + name;

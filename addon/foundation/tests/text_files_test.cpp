@@ -7,6 +7,7 @@
 #include <string>
 
 #include "addon/foundation/tests/host_fixture.h"
+#include "platform/harness/test_files.h"
 
 namespace {
 
@@ -18,10 +19,7 @@ class TextFileTest : public HostTest {
     hostapi::InstallHostTable(&h.host().Table());
     hostapi::ForgetFileSystemFactory();
     h.calls().SetLogLibraryCalls(true);
-    dir = testing::TempDir() + "text_files_" +
-          testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = pltest::TestFolder("text_files_", true);
     folder = FR::Location(dir.c_str());
   }
   void TearDown() override {

@@ -10,8 +10,11 @@
 
 #include "addon/hostapi/hostapi.h"
 #include "platform/harness/harness.h"
+#include "platform/harness/test_files.h"
 
 namespace {
+
+using pltest::Slurp;
 
 class FileLibraryTest : public ::testing::Test {
  protected:
@@ -20,10 +23,7 @@ class FileLibraryTest : public ::testing::Test {
     hostapi::InstallHostTable(&h.host().Table());
     hostapi::ForgetFileSystemFactory();
     h.calls().SetLogLibraryCalls(true);
-    dir = testing::TempDir() + "file_library_" +
-          testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = pltest::TestFolder("file_library_", true);
   }
   void TearDown() override {
     hostapi::ResetHostTable();
@@ -42,12 +42,6 @@ class FileLibraryTest : public ::testing::Test {
   std::string Write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir + name, std::ios::binary) << bytes;
     return dir + name;
-  }
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
 
   planora::Harness h;

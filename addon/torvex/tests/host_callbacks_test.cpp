@@ -16,6 +16,7 @@
 #include "addon/torvex/callback_support.h"
 #include "addon/torvex/host_callbacks.h"
 #include "platform/harness/harness.h"
+#include "platform/harness/test_files.h"
 
 namespace {
 
@@ -125,9 +126,7 @@ class HostCallbacksTest : public ::testing::Test {
     hostapi::ForgetFileSystemFactory();
     ASSERT_EQ(addon::Initialize(), PlErr_None);
     h.calls().Clear();
-    dir = testing::TempDir() + "callbacks_" +
-          testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-    std::filesystem::create_directories(dir);
+    dir = pltest::TestFolder("callbacks_");
     std::ofstream(dir + "model.ifc") << "ISO-10303-21;\n";
   }
   void TearDown() override {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "step/readers/tests/reader_test_support.h"
+#include "platform/harness/test_files.h"
 
 namespace ifc::test {
 namespace {
@@ -56,12 +57,7 @@ Counts ReadCounts(DiskFile& file, const std::string& path) {
   return c;
 }
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pltest::Slurp;
 
 // Writes what the file holds; true when the write succeeded.
 bool WriteBack(DiskFile& file, const std::string& path) {
