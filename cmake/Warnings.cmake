@@ -24,9 +24,14 @@ function(pl_executable name)
 endfunction()
 
 # An add-on module: a shared library with the host's extension "adn" and no
-# prefix, whose only exports are the two functions the host looks up.
+# prefix, whose only exports are the two functions the host looks up. The
+# module compiles those, with the entry guards and its attach and detach,
+# from addon/hostapi itself: nothing calls them, so a library would not
+# give them to the link.
 function(pl_addon_module name)
-  add_library(${name} MODULE ${ARGN})
+  add_library(${name} MODULE ${ARGN}
+    ${CMAKE_SOURCE_DIR}/addon/hostapi/entry_points.cpp
+    ${CMAKE_SOURCE_DIR}/addon/hostapi/module_attach.cpp)
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".adn"
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
     LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/addon_exports.map)

@@ -3,7 +3,7 @@
 // to the import command of the add-on for that release through the host.
 #pragma once
 
-#include "addon/hostapi/host_table.h"
+#include "addon/hostapi/hostapi.h"
 #include "dispatch/schema_recognition.h"
 
 namespace dispatch {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "addon/hostapi/host_table.h"
+#include "addon/hostapi/hostapi.h"
 
 namespace dispatch {
 

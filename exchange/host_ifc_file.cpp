@@ -214,10 +214,10 @@ bool FI2File::DecodeSChar(std::string& text, unsigned char c, int32_t page) {
   const auto byte = static_cast<uint8_t>(c + 128);
   uint16_t character = byte;
   if (const int32_t number = Iso8859Number(page); number != 0 && number != 28591) {
-    const geometry::CodePageDecoding* decoding = geometry::GetCodePageDecoding(geometry::FindCodePage(number));
+    const codepages::CodePageDecoding* decoding = codepages::GetCodePageDecoding(codepages::FindCodePage(number));
     if (!decoding) return false;
     character = decoding->singleBytes[byte];
-    if (character == geometry::kNoCharacter) return false;
+    if (character == codepages::kNoCharacter) return false;
   }
   return DecodeCodePage(text, static_cast<unsigned char>(character >> 8), static_cast<unsigned char>(character & 0xFF));
 }
@@ -228,7 +228,7 @@ bool FI2File::DecodeWide(std::string& text, unsigned char o1, unsigned char o2, 
 }
 
 bool FI2File::DecodeCodePage(std::string& text, unsigned char high, unsigned char low) {
-  const geometry::CodePageEntry* entry = geometry::GetCodePageEntry(geometry::FindCodePage(codePage_));
+  const codepages::CodePageEntry* entry = codepages::GetCodePageEntry(codepages::FindCodePage(codePage_));
   if (!entry) return false;
   for (int32_t j = 0; j < entry->tableCount; ++j) {
     const uint8_t* row = entry->tables[j].rows[high];
@@ -241,15 +241,15 @@ bool FI2File::DecodeCodePage(std::string& text, unsigned char high, unsigned cha
 }
 
 bool FI2File::EncodeChar(std::string_view text, size_t& pos) {
-  const geometry::CodePageDecoding* decoding = geometry::GetCodePageDecoding(geometry::FindCodePage(codePage_));
+  const codepages::CodePageDecoding* decoding = codepages::GetCodePageDecoding(codepages::FindCodePage(codePage_));
   if (!decoding) return false;
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   std::string group = "\\X2\\";
   size_t p = pos;
   while (p < text.size() && bytes[p] >= 0x80) {
     int32_t used = 0;
-    const uint16_t c = geometry::DecodeCharacter(*decoding, bytes + p, static_cast<int64_t>(text.size() - p), &used);
-    if (c == geometry::kNoCharacter) break;
+    const uint16_t c = codepages::DecodeCharacter(*decoding, bytes + p, static_cast<int64_t>(text.size() - p), &used);
+    if (c == codepages::kNoCharacter) break;
     AppendHex4(group, c);
     p += static_cast<size_t>(used);
   }

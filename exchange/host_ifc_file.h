@@ -13,8 +13,9 @@
 
 #include "addon/foundation/foundation.h"
 #include "addon/hostapi/hostapi.h"
-#include "geometry/geometry.h"
+#include "codepages/codepages.h"
 #include "step/engine/engine.h"
+#include "step/file/file.h"
 
 namespace exchange {
 

@@ -3,7 +3,7 @@
 #include <new>
 #include <string_view>
 
-#include "addon/hostapi/host_elements.h"
+#include "addon/elements/elements.h"
 #include "exchange/import_steps.h"
 #include "step/model/model.h"
 

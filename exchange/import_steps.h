@@ -7,6 +7,7 @@
 
 #include "exchange/import_context.h"
 #include "step/engine/engine.h"
+#include "step/file/file.h"
 
 namespace exchange {
 

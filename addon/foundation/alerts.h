@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "addon/foundation/cx_string.h"
-#include "addon/hostapi/host_table.h"
+#include "addon/hostapi/hostapi.h"
 
 constexpr int32_t kAlertFormatBuffer = 512;
 constexpr int32_t kOptionsDialog = 32595;

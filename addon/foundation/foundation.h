@@ -14,7 +14,6 @@
 #include "addon/foundation/global_id.h"
 #include "addon/foundation/ifcx_string.h"
 #include "addon/foundation/module_data_stream.h"
-#include "addon/foundation/p3_vector.h"
 #include "addon/foundation/paged_array.h"
 #include "addon/foundation/progress_window.h"
 #include "addon/foundation/report_stream.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "addon/foundation/cx_string.h"
-#include "addon/foundation/p3_vector.h"
+#include "geometry/geometry.h"
 
 class IFCXString : public CXString {
  public:

@@ -9,7 +9,7 @@
 
 #include "addon/foundation/cx_string.h"
 #include "addon/foundation/ifcx_string.h"
-#include "addon/foundation/p3_vector.h"
+#include "geometry/geometry.h"
 
 class CXReportStream {
  public:

@@ -2,6 +2,8 @@
 // the host goes through this header.
 #pragma once
 
+#include "addon/hostapi/entry_points.h"
+#include "addon/hostapi/environment_record.h"
 #include "addon/hostapi/file_library.h"
 #include "addon/hostapi/folder_paths.h"
 #include "addon/hostapi/host_file.h"

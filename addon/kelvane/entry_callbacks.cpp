@@ -2,7 +2,6 @@
 // "ifc" file type for opening, install the recognising file-type handler.
 #include <cstring>
 
-#include "addon/hostapi/entry_points.h"
 #include "addon/hostapi/hostapi.h"
 #include "dispatch/dispatch.h"
 

@@ -2,7 +2,6 @@
 // type, menu, command and code, install the handlers, and free at unload.
 #include <cstring>
 
-#include "addon/hostapi/entry_points.h"
 #include "addon/hostapi/hostapi.h"
 #include "addon/torvex/host_callbacks.h"
 #include "addon/torvex/neighbour_services.h"

@@ -2,7 +2,7 @@
 // subsystems behind it exist and says in the report what is not there yet.
 #pragma once
 
-#include "addon/hostapi/host_table.h"
+#include "addon/hostapi/hostapi.h"
 
 namespace torvex {
 

@@ -17,6 +17,7 @@
 
 #include "bench/bench_support.h"
 #include "step/engine/engine.h"
+#include "step/file/file.h"
 #include "step/model/model.h"
 #include "step/swap/swap.h"
 

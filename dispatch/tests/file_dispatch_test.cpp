@@ -6,7 +6,6 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "addon/hostapi/entry_points.h"
 #include "addon/hostapi/hostapi.h"
 #include "dispatch/dispatch.h"
 #include "platform/harness/harness.h"

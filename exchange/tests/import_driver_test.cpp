@@ -3,7 +3,7 @@
 // the file, the current IFC file and the layers an import touches.
 #include "exchange/import_driver.h"
 
-#include "addon/hostapi/host_elements.h"
+#include "addon/elements/elements.h"
 #include "exchange/tests/exchange_fixture.h"
 
 namespace exchange::test {

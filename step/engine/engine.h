@@ -2,9 +2,9 @@
 // values, aggregates, select boxes), the Part 21 tokenizer, parser and
 // writer base with the header entities, and the instance level: instances
 // and their layouts, the instance list with its back-references and swap
-// file, user-defined entities, and the IFC file object that builds, checks
-// and writes instances (library step_file). Other areas include only this
-// header.
+// stream, and user-defined entities. The IFC file object that builds,
+// checks, pages and writes instances is step/file's. Other areas include
+// only this header.
 #pragma once
 
 #include "step/engine/aggregates.h"
@@ -14,13 +14,8 @@
 #include "step/engine/file_io.h"
 #include "step/engine/handle_operations.h"
 #include "step/engine/header_entities.h"
-#include "step/engine/ifc_file.h"
 #include "step/engine/instance.h"
-#include "step/engine/instance_file.h"
 #include "step/engine/instance_list.h"
-#include "step/engine/instance_writer.h"
-#include "step/engine/inverse_collectors.h"
-#include "step/engine/layout_check.h"
 #include "step/engine/layouts.h"
 #include "step/engine/message_codes.h"
 #include "step/engine/message_log.h"
@@ -38,5 +33,4 @@
 #include "step/engine/tokenizer.h"
 #include "step/engine/toolkit.h"
 #include "step/engine/user_defined.h"
-#include "step/engine/user_defined_records.h"
 #include "step/engine/write_base.h"

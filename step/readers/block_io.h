@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "step/engine/engine.h"
+#include "step/file/file.h"
 #include "step/model/model.h"
 
 namespace ifc {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "step/engine/engine.h"
+#include "step/file/file.h"
 #include "step/model/model.h"
 
 namespace ifc {

@@ -16,11 +16,24 @@
 // rebuilds it with unset values and says so (a read). A reader assigns into
 // blocks that the instance file has constructed, so that whatever a failing
 // reader leaves behind can be released.
+#include <array>
+
 #include "step/engine/engine.h"
 #include "step/model/model.h"
 #include "step/swap/block_forms.h"
 
 namespace ifc {
+
+// The swap forms of the attribute blocks, by the leaf entity index of simple
+// instances, and of complex instances; entry 623 is the user-defined block's.
+// An instance whose entry is empty has no swap form and stays in memory.
+// Each answers false when the stream failed or the record read back is
+// damaged.
+using IfcSwapBlocks = bool (*)(IfcInstance& instance, IfcSwapStream& stream);
+extern std::array<IfcSwapBlocks, kEntityOffsetCount> SwapOutTable;
+extern std::array<IfcSwapBlocks, kEntityOffsetCount> SwapInTable;
+extern IfcSwapBlocks SwapOutComplex;
+extern IfcSwapBlocks SwapInComplex;
 
 // The complex forms: every block of the layout that has attributes, in
 // ascending entity index.

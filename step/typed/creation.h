@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "step/file/file.h"
 #include "step/model/model.h"
 
 namespace ifc {

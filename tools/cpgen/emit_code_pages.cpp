@@ -5,7 +5,7 @@
 namespace cpgen {
 namespace {
 
-constexpr const char* kFolder = "geometry/generated/";
+constexpr const char* kFolder = "codepages/generated/";
 
 struct EntrySpec {
   const char* name;
@@ -126,18 +126,18 @@ void EmitPage(std::string& out, const CodePageData& page) {
 std::string PagesFile(const std::map<int32_t, CodePageData>& pages, int32_t tableCount,
                       const std::vector<std::string>& origin) {
   std::string out = Banner("//", origin);
-  out += "#include \"geometry/generated/code_page_sources.h\"\n\nnamespace geometry {\n\n";
+  out += "#include \"codepages/generated/code_page_sources.h\"\n\nnamespace codepages {\n\n";
   for (const PageSource& source : PageSources()) {
     if (source.tableCount != tableCount) continue;
     EmitPage(out, pages.at(source.number));
   }
-  out += "}  // namespace geometry\n";
+  out += "}  // namespace codepages\n";
   return out;
 }
 
 std::string SourcesHeader(const std::vector<std::string>& origin) {
   std::string out = Banner("//", origin);
-  out += "#pragma once\n\n#include \"geometry/code_pages.h\"\n\nnamespace geometry {\n\n";
+  out += "#pragma once\n\n#include \"codepages/code_pages.h\"\n\nnamespace codepages {\n\n";
   for (const PageSource& source : PageSources()) {
     const std::string p = Prefix(source.number);
     out += "extern const CodePageByteTable " + p + "Encode[" + std::to_string(source.tableCount) + "];\n";
@@ -145,13 +145,13 @@ std::string SourcesHeader(const std::vector<std::string>& origin) {
   }
   out += "\nextern const CodePageEntry CodePageTable[kCodePageCount];\n";
   out += "extern const CodePageDecoding* const CodePageDecodings[kCodePageCount];\n";
-  out += "\n}  // namespace geometry\n";
+  out += "\n}  // namespace codepages\n";
   return out;
 }
 
 std::string TableFile(const std::vector<std::string>& origin) {
   std::string out = Banner("//", origin);
-  out += "#include \"geometry/generated/code_page_sources.h\"\n\nnamespace geometry {\n\n";
+  out += "#include \"codepages/generated/code_page_sources.h\"\n\nnamespace codepages {\n\n";
   out += "constinit const CodePageEntry CodePageTable[kCodePageCount] = {\n";
   for (const EntrySpec& e : kEntries) {
     int32_t tables = 1;
@@ -163,7 +163,7 @@ std::string TableFile(const std::vector<std::string>& origin) {
   }
   out += "};\n\nconstinit const CodePageDecoding* const CodePageDecodings[kCodePageCount] = {\n";
   for (const EntrySpec& e : kEntries) out += "    &" + Prefix(e.source) + "Decode,  // " + e.name + "\n";
-  out += "};\n\n}  // namespace geometry\n";
+  out += "};\n\n}  // namespace codepages\n";
   return out;
 }
 
@@ -189,7 +189,7 @@ std::vector<GeneratedText> EmitCodePages(const std::map<int32_t, CodePageData>& 
   files.push_back({folder + "code_pages_single_byte.cpp", PagesFile(pages, 1, origin)});
   files.push_back({folder + "code_pages_double_byte.cpp", PagesFile(pages, 2, origin)});
   files.push_back({folder + "code_page_table.cpp", TableFile(origin)});
-  std::string cmake = Banner("#", origin) + "set(PL_GEOMETRY_GENERATED_SOURCES\n";
+  std::string cmake = Banner("#", origin) + "set(PL_CODEPAGES_GENERATED_SOURCES\n";
   for (const GeneratedText& f : files) {
     if (f.path.ends_with(".cpp")) cmake += "  ${CMAKE_CURRENT_LIST_DIR}/" + f.path.substr(folder.size()) + "\n";
   }

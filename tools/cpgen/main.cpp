@@ -1,7 +1,7 @@
 // cpgen --codepages <folder> --out <root> [--check]
 // cpgen --iconv --out <root> [--check]
 //
-// Writes the code-page tables under geometry/generated/ from the published
+// Writes the code-page tables under codepages/generated/ from the published
 // code-page files, or from the C library's converters where those files are
 // not at hand; --check compares instead of writing.
 

@@ -15,6 +15,7 @@ namespace exprgen {
 namespace {
 
 constexpr std::string_view kDeclarationsHead = R"(#pragma once
+#include "step/file/file.h"
 #include "step/model/model.h"
 
 namespace ifc {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "step/engine/engine.h"
+#include "step/file/file.h"
 
 namespace {
 

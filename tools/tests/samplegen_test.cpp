@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "step/engine/tests/file_test_support.h"
+#include "step/file/tests/file_test_support.h"
 #include "tools/samplegen/sample_building.h"
 
 namespace {

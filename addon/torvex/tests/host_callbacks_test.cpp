@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "addon/hostapi/entry_points.h"
 #include "addon/hostapi/hostapi.h"
 #include "addon/torvex/callback_support.h"
 #include "addon/torvex/host_callbacks.h"

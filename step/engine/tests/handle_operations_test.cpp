@@ -1,6 +1,6 @@
 // The handle operations the converters share, and the bag of space-boundary
 // handles with its element check.
-#include "step/engine/tests/file_test_support.h"
+#include "step/file/tests/file_test_support.h"
 
 namespace ifc::test {
 namespace {

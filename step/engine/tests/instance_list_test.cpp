@@ -1,6 +1,6 @@
 // The instance list: numbers for new instances, the least-recently-used
 // order, back-references and their purge, and user data.
-#include "step/engine/tests/file_test_support.h"
+#include "step/file/tests/file_test_support.h"
 
 namespace ifc::test {
 namespace {

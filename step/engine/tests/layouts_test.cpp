@@ -1,6 +1,6 @@
 // The layout rule, the registry and the layouts of simple, placeholder and
 // user-defined instances.
-#include "step/engine/tests/file_test_support.h"
+#include "step/file/tests/file_test_support.h"
 
 namespace ifc::test {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "step/engine/tests/file_test_support.h"
+#include "step/file/tests/file_test_support.h"
 #include "step/readers/readers.h"
 
 namespace ifc::test {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "step/engine/tests/file_test_support.h"
+#include "step/file/tests/file_test_support.h"
 #include "step/swap/swap.h"
 
 namespace ifc::test {

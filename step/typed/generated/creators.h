@@ -3,6 +3,7 @@
 // Do not edit: change the generator and regenerate.
 
 #pragma once
+#include "step/file/file.h"
 #include "step/model/model.h"
 
 namespace ifc {

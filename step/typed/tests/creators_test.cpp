@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "step/engine/tests/file_test_support.h"
+#include "step/file/tests/file_test_support.h"
 #include "step/typed/tests/typed_test_support.h"
 #include "step/typed/typed.h"
 

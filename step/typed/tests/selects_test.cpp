@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "step/engine/tests/file_test_support.h"
+#include "step/file/tests/file_test_support.h"
 #include "step/typed/tests/typed_test_support.h"
 #include "step/model/tests/instance_arena.h"
 #include "step/typed/tests/express_text.h"

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "step/engine/tests/file_test_support.h"
+#include "step/file/tests/file_test_support.h"
 #include "step/typed/tests/typed_test_support.h"
 #include "step/typed/typed.h"
 

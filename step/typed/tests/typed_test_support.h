@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "step/engine/tests/file_test_support.h"
+#include "step/file/tests/file_test_support.h"
 #include "step/typed/typed.h"
 
 namespace ifc::test {

@@ -1,0 +1,4 @@
+// The code-page tables as other areas reach them.
+#pragma once
+
+#include "codepages/code_pages.h"

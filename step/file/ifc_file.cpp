@@ -1,0 +1,347 @@
+#include "step/file/ifc_file.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "step/file/instance_writer.h"
+#include "step/file/layout_check.h"
+#include "step/engine/message_log.h"
+#include "step/engine/number_text.h"
+#include "step/engine/toolkit.h"
+#include "step/model/model.h"
+
+namespace ifc {
+namespace {
+
+// The table starts at one bucket per 60 bytes of file, at most 32768
+// buckets, and doubles whenever it holds two records per bucket, so that
+// finding a number stays a short walk however large the file is.
+constexpr int64_t kBytesPerBucket = 60;
+constexpr int64_t kInitialBucketLimit = 16384;
+constexpr uint64_t kRecordsPerBucket = 2;
+
+void ReportWriteFailure(const char* what, const char* path) {
+  IfcReportPlain(IfcMsg::WriteFailed, {what, path ? path : ""});
+}
+
+const int32_t* InverseOwnerIndex() {
+  static const std::array<int32_t, kInverseKeyCount> owners = [] {
+    std::array<int32_t, kInverseKeyCount> table{};
+    for (int32_t k = 0; k < kInverseKeyCount; ++k) table[static_cast<size_t>(k)] = InverseRules[k].holder;
+    return table;
+  }();
+  return owners.data();
+}
+
+}  // namespace
+
+constinit std::array<IfcBlockReader, kEntityOffsetCount> BlockReaders = {};
+constinit std::array<IfcBlockWriter, kEntityOffsetCount> BlockWriters = {};
+
+constinit IfcFile* CurrentFile = nullptr;
+
+void ReleaseCurrentFile() {
+  delete CurrentFile;
+  CurrentFile = nullptr;
+}
+
+IfcFile::IfcFile(const char* swapPath, uint64_t lowerLimit, uint64_t upperLimit)
+    : IfcInstanceFactory(swapPath, lowerLimit, upperLimit) {}
+
+IfcFile::~IfcFile() {
+  EndWrite();
+  CloseRead();
+}
+
+void IfcFile::CloseRead() {
+  FreeTable();
+  CloseFile();
+}
+
+bool IfcFile::OpenRead(const char* path) {
+  CloseRead();
+  OpenSwapFile();
+  SetLastInstanceMade(nullptr);
+  Recency().Set(false);
+  Recency().ResetStack();
+  records_ = 0;
+  highestSeen_ = 0;
+  placeholders_.clear();
+  duplicates_.clear();
+  headerRead_ = OpenFile(path);
+  if (!headerRead_) return false;
+  const IfcString& level = FileDescription().implementationLevel;
+  const std::string_view text = level.View();
+  if (text == "2;1") {
+    SetImplementationLevel(kLevel21);
+  } else if (text == "2;2") {
+    SetImplementationLevel(kLevel22);
+  } else {
+    SetImplementationLevel(kLevelUnknown);
+    IfcReportPlain(IfcMsg::UnknownImplementationLevel, {text});
+  }
+  SizeTable();
+  return true;
+}
+
+void IfcFile::SizeTable() {
+  FreeTable();
+  const int64_t a = Size() / kBytesPerBucket;
+  mask_ = BucketMask(a < kInitialBucketLimit ? a : kInitialBucketLimit, kInitialBucketLimit);
+  buckets_ = static_cast<IfcInstance**>(std::calloc(mask_ + 1, sizeof(IfcInstance*)));
+  if (!buckets_) std::abort();
+  tableCount_ = 0;
+}
+
+void IfcFile::FreeTable() {
+  std::free(buckets_);
+  buckets_ = nullptr;
+  mask_ = 0;
+  tableCount_ = 0;
+}
+
+void IfcFile::GrowTable() {
+  const uint64_t oldCount = mask_ + 1;
+  const uint64_t newMask = oldCount * 2 - 1;
+  auto** grown = static_cast<IfcInstance**>(std::calloc(newMask + 1, sizeof(IfcInstance*)));
+  if (!grown) std::abort();
+  // Each old chain is moved in its order onto the tails of the new chains,
+  // so that records of one number stay newest first.
+  std::vector<IfcInstance*> tails(newMask + 1, nullptr);
+  for (uint64_t b = 0; b < oldCount; ++b) {
+    for (IfcInstance* i = buckets_[b]; i;) {
+      IfcInstance* next = i->bucketNext;
+      const uint64_t nb = i->number & newMask;
+      i->bucketNext = nullptr;
+      if (tails[nb]) {
+        tails[nb]->bucketNext = i;
+      } else {
+        grown[nb] = i;
+      }
+      tails[nb] = i;
+      i = next;
+    }
+  }
+  std::free(buckets_);
+  buckets_ = grown;
+  mask_ = newMask;
+}
+
+void IfcFile::InsertIntoTable(IfcInstance& instance) {
+  if (++tableCount_ > (mask_ + 1) * kRecordsPerBucket) GrowTable();
+  IfcInstance*& head = buckets_[instance.number & mask_];
+  instance.bucketNext = head;
+  head = &instance;
+  if (instance.number > highestSeen_) highestSeen_ = instance.number;
+}
+
+IfcInstance* IfcFile::FindInstance(uint32_t number) const {
+  if (!buckets_) return nullptr;
+  for (IfcInstance* i = buckets_[number & mask_]; i; i = i->bucketNext) {
+    if (i->number == number) return i;
+  }
+  return nullptr;
+}
+
+IfcInstance* IfcFile::DefineInstance(const IfcLayout& layout, uint32_t number) {
+  IfcInstance* record = FindInstance(number);
+  filledPlaceholder_ = record && record->IsPlaceholder() ? record : nullptr;
+  if (filledPlaceholder_) {
+    record->layout = &layout;
+    record->body = SmallAlloc(static_cast<size_t>(layout.dataSize));
+    new (record->body) IfcBodyHead();
+    record->flags &= static_cast<uint8_t>(~kInstancePlaceholder);
+    SetLastInstanceMade(record);
+    return record;
+  }
+  if (record) {
+    std::string text = "Instance #";
+    text.append(UDecText(number).View());
+    text.append(IfcMessageText(IfcMsg::DuplicateInstance));
+    IfcReport(IfcMsg::DuplicateInstance, text);
+  }
+  IfcInstance* fresh = NewRecord();
+  fresh->Init(&layout, number, this, 0);
+  if (buckets_) InsertIntoTable(*fresh);
+  if (record) duplicates_.push_back(fresh);
+  SetLastInstanceMade(fresh);
+  return fresh;
+}
+
+IfcInstance* IfcFile::ReferenceInstance(uint32_t number) {
+  if (IfcInstance* known = FindInstance(number)) return known;
+  if (!buckets_) return nullptr;
+  // A placeholder has no data block: nothing reads one, and one whose
+  // record never comes is never appended, so it could not be freed.
+  IfcInstance* placeholder = NewRecord();
+  placeholder->owner = this;
+  placeholder->layout = &PlaceholderLayout();
+  placeholder->number = number;
+  placeholder->flags = kInstancePlaceholder;
+  InsertIntoTable(*placeholder);
+  placeholders_.push_back(placeholder);
+  return placeholder;
+}
+
+const IfcEntityDescriptor* IfcFile::EntityByName(std::string_view keyword, uint32_t number) const {
+  uint64_t head = 0, tail = 0;
+  std::memcpy(&head, keyword.data(), std::min<size_t>(keyword.size(), 8));
+  if (keyword.size() > 8) std::memcpy(&tail, keyword.data() + keyword.size() - 8, 8);
+  const uint64_t mix = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ keyword.size();
+  KeywordCacheEntry& entry = keywordCache_[(mix >> 56) & 0xFF];
+  if (entry.descriptor && entry.keyword == keyword) return entry.descriptor;
+  const IfcEntityDescriptor* found = ifc::EntityByName(keyword, number);
+  // The cache keeps the descriptor's own text: the keyword's lives only as
+  // long as its record.
+  if (found && keyword == found->name) entry = {found->name, found};
+  return found;
+}
+
+IfcInstance* IfcFile::DefineUserDefinedInstance(uint32_t number) {
+  return DefineInstance(*UserDefinedLayout(), number);
+}
+
+bool IfcFile::IsIfc2x2Schema() const {
+  const IfcStringList schema = FileSchema();
+  const IfcString* first = schema.At(0);
+  return first && first->IsSet() && first->View() == "IFC2X2_FINAL";
+}
+
+bool IfcFile::CheckAbort() {
+  if (!AbortFlag() && IsAborted()) SetAbortFlag(true);
+  return AbortFlag();
+}
+
+bool IfcFile::ReadRecords() {
+  IfcSwitchOffScope scope(Recency());
+  while (!CheckAbort()) {
+    StepRecord* record = NextRecord();
+    if (!record) break;
+    ++records_;
+    DispatchRecord(*record);
+  }
+  return !GaveUp();
+}
+
+void IfcFile::RenumberDuplicates() {
+  // A number defined twice names the first record in the written file; each
+  // later record takes a number above every number the file used, so that
+  // no two records share a number and every reference keeps its target.
+  uint32_t next = highestSeen_;
+  for (IfcInstance* d : duplicates_) {
+    if (d->IsPlaceholder()) continue;
+    if (next == 0xFFFFFFFFu) {
+      Renumber();
+      return;
+    }
+    SetNumber(*d, ++next);
+  }
+}
+
+void IfcFile::ReportUnresolved() {
+  for (IfcInstance* p : placeholders_) {
+    if (AbortFlag()) return;
+    if (!p->IsPlaceholder()) continue;
+    std::string text = "Instance #";
+    text.append(UDecText(p->number).View());
+    text.append(IfcMessageText(IfcMsg::ReferencedMissing));
+    IfcReport(IfcMsg::ReferencedMissing, text);
+  }
+}
+
+bool IfcFile::ReadFile(const char* path, bool headerOnly) {
+  bool result = OpenRead(path);
+  if (result && !headerOnly) {
+    if (!ReadRecords()) {
+      IfcReportPlain(IfcMsg::ReadStoppedEarly);
+      result = false;
+    }
+    SetLastInstanceMade(nullptr);
+    ReportUnresolved();
+    RenumberDuplicates();
+    placeholders_.clear();
+    duplicates_.clear();
+    FreeTable();
+    if (!AbortFlag()) {
+      IfcSwitchOffScope scope(Recency());
+      PurgeInverses(MostRecent(), InverseOwnerIndex(), kInverseKeyCount);
+    }
+    if (!AbortFlag()) result = ValidateAll() && result;
+  }
+  // A read the user stopped, or one whose stream gave out, holds only part
+  // of the file.
+  const bool aborted = AbortFlag();
+  const bool incomplete = ReadIncomplete();
+  ReportIfAborted();
+  CloseRead();
+  return result && !aborted && !incomplete;
+}
+
+bool IfcFile::ValidateAll() {
+  IfcSwitchOffScope scope(Recency());
+  bool result = true;
+  const int64_t count = Count();
+  int64_t i = 1;
+  for (IfcInstance* instance = MostRecent(); instance; instance = Older(*instance), ++i) {
+    if (CheckAbort()) break;
+    if ((instance->flags & (kInstancePlaceholder | kInstanceDeleted | kInstanceInternal)) == 0) {
+      const int32_t leaf = instance->layout->leaf;
+      const bool ok = leaf >= 0 ? ValidateTable[leaf](*instance) : ValidateComplex(*instance);
+      result = ok && result;
+    }
+    Progress(i, count, kProgressChecking);
+  }
+  return CheckHeader() && result;
+}
+
+void IfcFile::BeginWrite(int32_t level, const IfcHeaderName& fileName, const IfcHeaderDescription& fileDescription,
+                         bool pretty) {
+  EndWrite();
+  Begin(level, fileName, fileDescription, pretty);
+}
+
+void IfcFile::EndWrite() { End(); }
+
+bool IfcFile::WriteFile(const char* path, int32_t level, const IfcHeaderName& fileName,
+                        const IfcHeaderDescription& fileDescription, bool pretty, bool validate) {
+  BeginWrite(level, fileName, fileDescription, pretty);
+  bool complete = true;
+  if (!Open(path, true)) {
+    ReportWriteFailure("opening", path);
+    return false;
+  }
+  const int64_t total = Count() + 3;
+  int64_t done = 4;
+  if (!HasError()) PutString("ISO-10303-21;\n");
+  if (!HasError()) WriteHeader("IFC2X2_FINAL", total);
+  if (!HasError()) PutString("DATA;\n");
+  {
+    IfcSwitchOffScope scope(Recency());
+    for (IfcInstance* i = LeastRecent(); i; i = Newer(*i), ++done) {
+      if (CheckAbort() || HasError()) break;
+      if ((i->flags & (kInstanceDeleted | kInstanceInternal)) == 0) complete = WriteInstance(*i, *this) && complete;
+      Progress(done, total, kProgressWriting);
+    }
+  }
+  if (!HasError()) {
+    PutString("ENDSEC;\n");
+    PutString("END-ISO-10303-21;\n");
+  }
+  // The last bytes reach the file only when it is closed, so a full disk
+  // may show only there: both the stream and the close must succeed.
+  const bool streamOk = !HasError();
+  const bool closed = Close();
+  if (!streamOk) {
+    ReportWriteFailure("writing", path);
+  } else if (!closed) {
+    ReportWriteFailure("closing", path);
+  }
+  bool result = streamOk && closed && complete;
+  if (!AbortFlag() && validate) result = ValidateAll() && result;
+  ReportIfAborted();
+  // A write the user stopped leaves a file without the remaining records.
+  return result && !AbortFlag();
+}
+
+}  // namespace ifc

@@ -1,0 +1,144 @@
+// One whole Part 21 file of the IFC 2x2 schema in memory: the parser, the
+// writer and the instance factory on one byte stream, with the table that
+// resolves instance numbers while a file is read.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "step/file/instance_file.h"
+#include "step/engine/parser.h"
+#include "step/engine/write_base.h"
+
+namespace ifc {
+
+class IfcFile;
+struct IfcEntityDescriptor;
+
+// The Part 21 readers and writers of the attribute blocks, by entity index,
+// which the entity readers fill. A reader consumes one parameter per
+// attribute from the cursor and answers the heap bytes it read; a writer
+// writes the block's attributes as parameters. An empty entry serves an
+// entity without attributes of its own; for any other entity it means its
+// blocks cannot be read or written yet.
+using IfcBlockReader = size_t (*)(void* block, const StepParam*& cursor, const IfcLayout& layout,
+                                  IfcFile& file);
+using IfcBlockWriter = void (*)(const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+extern std::array<IfcBlockReader, kEntityOffsetCount> BlockReaders;
+extern std::array<IfcBlockWriter, kEntityOffsetCount> BlockWriters;
+
+class IfcFile : public IfcParser, public IfcWriteFileBase, public IfcInstanceFactory {
+ public:
+  IfcFile(const char* swapPath, uint64_t lowerLimit, uint64_t upperLimit);
+  ~IfcFile() override;
+
+  // Discards the instances of a former read or export, opens the file for
+  // reading and reads its header.
+  [[nodiscard]] bool OpenRead(const char* path);
+  // Frees the instance-number table and closes the parser.
+  void CloseRead();
+  // Reads the whole file, resolves its references and validates it; true
+  // when the file was read to its end and every instance and the header
+  // passed validation. With headerOnly, true when the header was read.
+  [[nodiscard]] bool ReadFile(const char* path, bool headerOnly);
+  // Writes every live instance as a Part 21 file; true when every byte was
+  // written, the file closed without error and, with validate, the model
+  // passed validation.
+  [[nodiscard]] bool WriteFile(const char* path, int32_t level, const IfcHeaderName& fileName,
+                               const IfcHeaderDescription& fileDescription, bool pretty, bool validate);
+  // Validates every live instance and the header.
+  [[nodiscard]] bool ValidateAll();
+  void BeginWrite(int32_t level, const IfcHeaderName& fileName, const IfcHeaderDescription& fileDescription,
+                  bool pretty);
+  void EndWrite();
+  // True when FILE_SCHEMA names exactly "IFC2X2_FINAL" first.
+  bool IsIfc2x2Schema() const;
+
+  // While a file is read: the record of a number (the newest), or null.
+  IfcInstance* FindInstance(uint32_t number) const;
+  // The record that a DATA record of this number fills, with a new data
+  // block for the layout: the placeholder of the number, or a new record
+  // (after 20014 when the number is defined already).
+  IfcInstance* DefineInstance(const IfcLayout& layout, uint32_t number);
+  // The record that "#n" stands for: the number's record, or a new
+  // placeholder.
+  IfcInstance* ReferenceInstance(uint32_t number) override;
+  // The descriptor that a record's keyword names, or null after 20016.
+  const IfcEntityDescriptor* EntityByName(std::string_view keyword, uint32_t number) const;
+  // Defines instance n with the layout of user-defined instances.
+  IfcInstance* DefineUserDefinedInstance(uint32_t number);
+
+  // The common steps of every entity reader: the entity's layout (checked
+  // on first use), the definition, each block default-constructed and read
+  // root first through BlockReaders, surplus parameters reported, the
+  // memory size, the append and the swap accounting.
+  IfcInstance* ReadSimpleInstance(int32_t entityIndex, uint32_t number, const StepParam* first);
+
+  // The latest read opened its file and read the header.
+  bool HeaderWasRead() const { return headerRead_; }
+  // DATA records handed to the builders by the latest read.
+  int64_t RecordCount() const { return records_; }
+  // Buckets of the instance-number table while a file is read.
+  uint64_t BucketCount() const { return mask_ + 1; }
+
+ private:
+  void DispatchRecord(const StepRecord& record);
+  void BuildSimpleInstance(const StepRecord& record);
+  void BuildComplexInstance(const StepRecord& record);
+  void BuildUserDefinedInstance(const StepRecord& record);
+  void BuildUserDefinedComplex(const StepRecord& record);
+  // The end of every record build: the memory size, the append and the
+  // swap accounting; a record holding a value that cannot be kept is
+  // dropped instead and its number stays unresolved.
+  void FinishRecord(IfcInstance& instance, uint64_t heapBytes);
+  void DropRecord(IfcInstance& instance);
+  // The back-references that the blocks of a record being dropped
+  // registered: they would name an instance that is a placeholder again.
+  void ForgetBackReferencesOf(IfcInstance& instance);
+
+  void SizeTable();
+  void InsertIntoTable(IfcInstance& instance);
+  void GrowTable();
+  void FreeTable();
+  void ReportUnresolved();
+  void RenumberDuplicates();
+  bool ReadRecords();
+  bool CheckAbort();
+
+  // The entities of the keywords met lately, by a quick mix of the keyword's
+  // length and end bytes: a file names few entity types, and most records
+  // find theirs here without hashing the keyword and walking the name tables.
+  struct KeywordCacheEntry {
+    std::string_view keyword;
+    const IfcEntityDescriptor* descriptor = nullptr;
+  };
+  mutable std::array<KeywordCacheEntry, 256> keywordCache_{};
+
+  IfcInstance** buckets_ = nullptr;
+  uint64_t mask_ = 0;
+  uint64_t tableCount_ = 0;
+  uint32_t highestSeen_ = 0;
+  int64_t records_ = 0;
+  bool headerRead_ = false;
+  // Placeholders in the order their numbers were first referenced, and the
+  // later records of numbers defined more than once.
+  std::vector<IfcInstance*> placeholders_;
+  std::vector<IfcInstance*> duplicates_;
+  // The placeholder that the latest definition filled, if it filled one.
+  IfcInstance* filledPlaceholder_ = nullptr;
+};
+
+// The entity reader of an entity whose blocks the block readers read: what
+// the reader table holds for it.
+template <int32_t E>
+IfcInstance* ReadInstanceOf(IfcFile& file, uint32_t number, const StepParam* first) {
+  return file.ReadSimpleInstance(E, number, first);
+}
+
+// The module's current file, empty at load; ReleaseCurrentFile deletes it.
+extern IfcFile* CurrentFile;
+void ReleaseCurrentFile();
+
+}  // namespace ifc

@@ -1,0 +1,356 @@
+#include "step/file/instance_file.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "step/file/layout_check.h"
+#include "step/engine/message_log.h"
+#include "step/engine/number_text.h"
+#include "step/engine/small_blocks.h"
+#include "step/engine/swap_stream.h"
+#include "step/engine/toolkit.h"
+#include "step/file/user_defined_records.h"
+#include "step/model/model.h"
+
+namespace ifc {
+namespace {
+
+IfcSwapBlocks SwapWriterOf(const IfcInstance& instance) {
+  const int32_t leaf = instance.layout->leaf;
+  return leaf >= 0 ? SwapOutTable[static_cast<size_t>(leaf)] : SwapOutComplex;
+}
+
+IfcSwapBlocks SwapReaderOf(const IfcInstance& instance) {
+  const int32_t leaf = instance.layout->leaf;
+  return leaf >= 0 ? SwapInTable[static_cast<size_t>(leaf)] : SwapInComplex;
+}
+
+// Default-constructs every block of the instance: along the supertype
+// chain for a simple instance, which is short, and by entity index for a
+// complex one.
+void ConstructBlocks(IfcInstance& instance) {
+  const int32_t leaf = instance.layout->leaf;
+  if (leaf < 0) {
+    ConstructAllBlocks(instance);
+    return;
+  }
+  for (const IfcEntityDescriptor* d = &EntityDescriptors[leaf]; d; d = d->supertypes ? d->supertypes[0] : nullptr) {
+    if (IfcBlockConstructor construct = BlockConstructors[d->index]) {
+      if (void* block = BlockAddress(instance, d->index)) construct(block);
+    }
+  }
+}
+
+constexpr uint64_t kMinimumLower = 100000;
+constexpr uint64_t kMinimumGap = 200000;
+// Records are written in batches of about this size, and read back through
+// a window of this size.
+constexpr size_t kSwapBatchBytes = size_t{1} << 20;
+constexpr size_t kSwapWindowBytes = size_t{1} << 20;
+// Room a window placed for a backward walk keeps past the record it serves:
+// the record's length word and the record itself are read apart.
+constexpr size_t kSwapWindowAhead = size_t{64} << 10;
+
+}  // namespace
+
+void IfcInstance::ReleaseBlocks() {
+  if (layout->leaf >= 0) {
+    if (IfcReleaseBlocks release = ReleaseBlocksTable[layout->leaf]) release(*this);
+  } else {
+    ReleaseAllBlocks(*this);
+  }
+}
+
+void IfcInstance::Delete() {
+  while (IfcUserData* d = userData) {
+    userData = d->next;
+    delete d;
+  }
+  if ((flags & kInstanceSwappedOut) != 0 || body == nullptr) return;
+  ReleaseBlocks();
+  FreeBody();
+}
+
+void IfcInstance::DropData() {
+  ReleaseBlocks();
+  const int64_t position = Head()->swapPosition;
+  FreeBody();
+  swapPosition = position;
+  flags |= kInstanceSwappedOut;
+}
+
+bool IfcInstance::SwapIn(IfcSwapStream& record) {
+  const int64_t position = swapPosition;
+  body = SmallAlloc(static_cast<size_t>(layout->dataSize));
+  new (body) IfcBodyHead();
+  Head()->swapPosition = position;
+  flags &= static_cast<uint8_t>(~kInstanceSwappedOut);
+  // Every block holds a value before the reader runs, so that whatever it
+  // leaves behind can be released.
+  ConstructBlocks(*this);
+  IfcSwapBlocks reader = SwapReaderOf(*this);
+  uint64_t size = 0;
+  // The reader must take the record exactly: bytes left over mean it read
+  // the record otherwise than it was written.
+  if (reader && record.Get(&size, sizeof size) && reader(*this, record) && !record.HasError() && record.AtEnd()) {
+    Head()->memorySize = size;
+    return true;
+  }
+  owner->ReportRestoredWithDefaults(*this);
+  ReleaseBlocks();
+  ConstructBlocks(*this);
+  Head()->memorySize = 0;
+  // The record no longer holds this body: the unset one is written anew if
+  // it goes out again, so that the loss is reported once.
+  flags &= static_cast<uint8_t>(~kInstanceSwapCurrent);
+  return false;
+}
+
+IfcInstanceFile::IfcInstanceFile(const char* swapPath, uint64_t lowerLimit, uint64_t upperLimit) {
+  if (swapPath) swapPath_ = DupString(swapPath);
+  if (lowerLimit != 0 && upperLimit != 0 && lowerLimit <= upperLimit) {
+    lower_ = lowerLimit < kMinimumLower ? kMinimumLower : lowerLimit;
+    upper_ = upperLimit < lower_ + kMinimumGap ? lower_ + kMinimumGap : upperLimit;
+    OpenSwapFile();
+  }
+}
+
+IfcInstanceFile::~IfcInstanceFile() {
+  Clear();
+  CloseSwapFile();
+  std::free(swapPath_);
+}
+
+void IfcInstanceFile::Clear() {
+  {
+    IfcSwitchOffScope scope(Recency());
+    for (IfcInstance* i = MostRecent(); i; i = Older(*i)) i->Delete();
+  }
+  instancePool_.Free();
+  ResetList();
+  bytesInUse_ = 0;
+}
+
+void IfcInstanceFile::OpenSwapFile() {
+  Clear();
+  CloseSwapFile();
+  if (!SwappingOn()) return;
+  swapFile_ = swapPath_ ? std::fopen(swapPath_, "w+b") : std::tmpfile();
+  if (swapFile_) return;
+  lower_ = upper_ = 0;
+  ReportSwapError(IfcSwapErrorKind::Opening, nullptr);
+}
+
+void IfcInstanceFile::CloseSwapFile() {
+  if (swapFile_) {
+    std::fclose(swapFile_);
+    swapFile_ = nullptr;
+    if (swapPath_) std::remove(swapPath_);
+  }
+  bytesInUse_ = 0;
+  swapEnd_ = 0;
+  pending_.clear();
+  windowStart_ = 0;
+  windowLength_ = 0;
+}
+
+void IfcInstanceFile::ReportSwapError(IfcSwapErrorKind kind, const char* detail) const {
+  static constexpr const char* kKinds[] = {"opening", "writing", "reading"};
+  std::string tail;
+  if (swapPath_) {
+    tail.append(" <");
+    tail.append(swapPath_);
+    tail.append(">");
+  }
+  if (detail) {
+    tail.append(": ");
+    tail.append(detail);
+  }
+  IfcReportPlain(IfcMsg::SwapFile, {kKinds[static_cast<int32_t>(kind)], tail});
+}
+
+void IfcInstanceFile::ReportRestoredWithDefaults(IfcInstance& instance) {
+  std::string detail = "Instance #";
+  detail.append(UDecText(instance.number).View());
+  detail.append(" is restored with default values");
+  ReportSwapError(IfcSwapErrorKind::Reading, detail.c_str());
+}
+
+IfcInstance* IfcInstanceFile::NewRecord() { return instancePool_.New<IfcInstance>(); }
+
+void IfcInstanceFile::CountIn(IfcInstance& instance) {
+  if (!SwappingOn()) return;
+  if ((instance.flags & kInstanceSwappedOut) == 0) bytesInUse_ += instance.Head()->memorySize;
+  if (bytesInUse_ > upper_) SwapOut(&instance);
+}
+
+bool IfcInstanceFile::WriteSwapCopy(IfcInstance& instance) {
+  // A record: the byte count of the rest, the memory size, the blocks.
+  const int64_t position = swapEnd_ + static_cast<int64_t>(pending_.size());
+  const size_t frame = pending_.size();
+  pending_.append(sizeof(uint64_t), '\0');
+  IfcSwapStream sink(pending_);
+  const uint64_t size = instance.Head()->memorySize;
+  if (!sink.Put(&size, sizeof size) || !SwapWriterOf(instance)(instance, sink)) {
+    pending_.resize(frame);
+    return false;
+  }
+  const uint64_t length = pending_.size() - frame - sizeof(uint64_t);
+  std::memcpy(pending_.data() + frame, &length, sizeof length);
+  instance.flags |= kInstanceSwapCurrent;
+  instance.Head()->swapPosition = position;
+  return pending_.size() < kSwapBatchBytes || FlushSwapRecords();
+}
+
+bool IfcInstanceFile::FlushSwapRecords() {
+  const int fd = fileno(swapFile_);
+  const char* from = pending_.data();
+  size_t left = pending_.size();
+  int64_t at = swapEnd_;
+  bool ok = true;
+  while (left > 0) {
+    const ssize_t n = pwrite(fd, from, left, static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    from += n;
+    left -= static_cast<size_t>(n);
+    at += n;
+  }
+  if (ok) swapEnd_ = at;
+  pending_.clear();
+  return ok;
+}
+
+bool IfcInstanceFile::ReadSwapBytes(int64_t position, size_t count, char* out) {
+  if (position < 0 || count > static_cast<uint64_t>(swapEnd_ - position)) return false;
+  const int fd = fileno(swapFile_);
+  const bool inWindow = position >= windowStart_ &&
+                        static_cast<uint64_t>(position - windowStart_) + count <= windowLength_;
+  if (!inWindow && count <= kSwapWindowBytes - kSwapWindowAhead) {
+    // A walk meets the bodies in the order of the list or against it, and
+    // the records lie in the order the bodies went out: below the window the
+    // walk goes backwards, and the new window ends a little past the record
+    // instead of starting at it, or every record would cost a whole window.
+    const bool backwards = windowLength_ > 0 && position < windowStart_ && count <= kSwapWindowAhead;
+    const int64_t behind = static_cast<int64_t>(kSwapWindowBytes - kSwapWindowAhead);
+    const int64_t start = backwards ? std::max<int64_t>(0, position - behind) : position;
+    const size_t needed = static_cast<size_t>(position - start) + count;
+    window_.resize(kSwapWindowBytes);
+    windowLength_ = 0;
+    windowStart_ = start;
+    while (windowLength_ < needed) {
+      const ssize_t n = pread(fd, window_.data() + windowLength_, kSwapWindowBytes - windowLength_,
+                              static_cast<off_t>(start) + static_cast<off_t>(windowLength_));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        windowLength_ = 0;
+        return false;
+      }
+      windowLength_ += static_cast<size_t>(n);
+    }
+  } else if (!inWindow) {
+    for (size_t got = 0; got < count;) {
+      const ssize_t n = pread(fd, out + got, count - got, static_cast<off_t>(position) + static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      got += static_cast<size_t>(n);
+    }
+    return true;
+  }
+  std::memcpy(out, window_.data() + (position - windowStart_), count);
+  return true;
+}
+
+bool IfcInstanceFile::ReadSwapRecord(int64_t position, std::string& record) {
+  uint64_t length = 0;
+  if (!swapFile_ || !ReadSwapBytes(position, sizeof length, reinterpret_cast<char*>(&length))) return false;
+  // The length is checked against what the file holds before it sizes
+  // anything.
+  const int64_t start = position + static_cast<int64_t>(sizeof length);
+  if (length > static_cast<uint64_t>(swapEnd_ - start)) return false;
+  record.resize(length);
+  return ReadSwapBytes(start, length, record.data());
+}
+
+void IfcInstanceFile::SwapOut(const IfcInstance* spared) {
+  if (!swapFile_ || !SwappingOn()) return;
+  IfcSwitchOffScope scope(Recency());
+  written_.clear();
+  uint64_t pending = 0;
+  bool failed = false;
+  for (IfcInstance* i = LeastRecent(); i && bytesInUse_ > lower_ + pending; i = Newer(*i)) {
+    if (i == spared || (i->flags & (kInstanceSwappedOut | kInstanceChangedAfterSwap)) != 0) continue;
+    if (!SwapWriterOf(*i) || !SwapReaderOf(*i)) continue;
+    const uint64_t size = i->Head()->memorySize;
+    if ((i->flags & kInstanceSwapCurrent) != 0) {
+      bytesInUse_ -= size;
+      i->DropData();
+      continue;
+    }
+    if (!WriteSwapCopy(*i)) {
+      written_.push_back(i);
+      failed = true;
+      break;
+    }
+    written_.push_back(i);
+    pending += size;
+  }
+  // A body leaves memory only once the file has taken its copy: the
+  // pending records are written before any written body is dropped.
+  if (!failed && !pending_.empty() && !FlushSwapRecords()) failed = true;
+  pending_.clear();
+  if (failed) {
+    for (IfcInstance* i : written_) i->flags &= static_cast<uint8_t>(~kInstanceSwapCurrent);
+    written_.clear();
+    lower_ = upper_ = 0;
+    ReportSwapError(IfcSwapErrorKind::Writing, nullptr);
+    return;
+  }
+  for (IfcInstance* i : written_) {
+    bytesInUse_ -= i->Head()->memorySize;
+    i->DropData();
+  }
+  written_.clear();
+}
+
+void IfcInstanceFile::Restore(IfcInstance& instance) {
+  IfcSwitchOffScope scope(Recency());
+  const bool read = ReadSwapRecord(instance.swapPosition, record_);
+  IfcSwapStream stream(record_.data(), read ? record_.size() : 0);
+  (void)instance.SwapIn(stream);
+  if (!SwappingOn()) return;
+  bytesInUse_ += instance.Head()->memorySize;
+  if (bytesInUse_ > upper_) SwapOut(&instance);
+}
+
+IfcInstanceFactory::IfcInstanceFactory(const char* swapPath, uint64_t lowerLimit, uint64_t upperLimit)
+    : IfcInstanceFile(swapPath, lowerLimit, upperLimit) {
+  InstallUserDefinedRecords();
+}
+
+IfcInstance* IfcInstanceFactory::CreateInstance(int32_t entityIndex) {
+  const IfcLayout* layout = SimpleLayout(entityIndex, 0);
+  if (!layout) return nullptr;
+  IfcInstance* instance = NewRecord();
+  instance->Init(layout, NextInstanceNumber(), this, 0);
+  lastMade_ = instance;
+  {
+    IfcSwitchOffScope scope(Recency());
+    ConstructBlocks(*instance);
+    instance->Head()->memorySize = static_cast<uint64_t>(layout->dataSize);
+  }
+  Append(*instance);
+  CountIn(*instance);
+  return instance;
+}
+
+}  // namespace ifc

@@ -1,0 +1,264 @@
+// Building instances from the parsed DATA records: simple records through
+// the reader of their entity type, complex records from their partial
+// entities, and user-defined records as records of entity 623.
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "step/file/ifc_file.h"
+#include "step/file/layout_check.h"
+#include "step/engine/layouts.h"
+#include "step/engine/message_log.h"
+#include "step/engine/number_text.h"
+#include "step/engine/small_blocks.h"
+#include "step/file/user_defined_records.h"
+#include "step/model/model.h"
+
+namespace ifc {
+namespace {
+
+void ReportForInstance(IfcMsg code, uint32_t number, std::initializer_list<std::string_view> pieces = {}) {
+  std::string text = "Instance #";
+  text.append(UDecText(number).View());
+  text.append(IfcMessageText(code, pieces));
+  IfcReport(code, text);
+}
+
+// An entity's blocks can be read when it has a block reader or no
+// attributes of its own.
+bool BlockReadable(int32_t entityIndex) {
+  return BlockReaders[static_cast<size_t>(entityIndex)] != nullptr || EntityDescriptors[entityIndex].blockSize <= 1;
+}
+
+bool LayoutReadable(const IfcLayout& layout) {
+  for (int32_t e = 0; e < kUserDefinedEntity; ++e) {
+    if (layout.offsets[e] != -1 && !BlockReadable(e)) return false;
+  }
+  return true;
+}
+
+// Default-constructs one block and reads it from the cursor; answers the
+// heap bytes read.
+size_t ReadBlock(IfcInstance& instance, int32_t entityIndex, const StepParam*& cursor, IfcFile& file) {
+  void* block = BlockAddress(instance, entityIndex);
+  if (!block) return 0;
+  if (IfcBlockConstructor construct = BlockConstructors[entityIndex]) construct(block);
+  IfcBlockReader read = BlockReaders[static_cast<size_t>(entityIndex)];
+  return read ? read(block, cursor, *instance.layout, file) : 0;
+}
+
+// The scratch layout of complex records, kept for the run.
+IfcLayout& ScratchLayout() {
+  static IfcLayout* scratch = NewLayout();
+  return *scratch;
+}
+
+struct PartialEntity {
+  int32_t entity;
+  const StepPartial* partial;
+};
+
+// Calls f for every instance that the instance's blocks refer to: through
+// references, aggregates of references and entity members of selects.
+template <class F>
+void ForEachReferenced(IfcInstance& instance, F f) {
+  for (int32_t e = 0; e < kUserDefinedEntity; ++e) {
+    if (!instance.HasEntity(e)) continue;
+    const char* block = static_cast<const char*>(BlockAddress(instance, e));
+    const IfcBlockChecks& checks = BlockChecks[e];
+    for (int32_t i = 0; i < checks.fieldCount; ++i) {
+      const IfcBlockField& field = checks.fields[i];
+      const char* at = block + field.offset;
+      if (field.kind == kFieldReference) {
+        f(*reinterpret_cast<IfcInstance* const*>(at));
+      } else if (field.kind == kFieldSelect) {
+        const IfcSelectBox* box = *reinterpret_cast<IfcSelectBox* const*>(at);
+        if (box && box->tag == 0) f(box->value.ref);
+      } else if (field.kind == kFieldAggregate && field.element == kFieldReference) {
+        for (const IfcAggrNode* n = reinterpret_cast<const IfcAnyAggr*>(at)->First(); n; n = n->next) {
+          f(static_cast<const IfcAggrNodeOf<IfcInstance*>*>(n)->value);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void IfcFile::ForgetBackReferencesOf(IfcInstance& instance) {
+  ForEachReferenced(instance, [&](IfcInstance* target) {
+    if (target) ForgetReferrer(*target, instance);
+  });
+}
+
+void IfcFile::DispatchRecord(const StepRecord& record) {
+  ClearRecordFailed();
+  if (record.complex) {
+    BuildComplexInstance(record);
+  } else {
+    BuildSimpleInstance(record);
+  }
+}
+
+void IfcFile::BuildSimpleInstance(const StepRecord& record) {
+  const StepPartial& partial = *record.first;
+  if (partial.userDefined) {
+    BuildUserDefinedInstance(record);
+    return;
+  }
+  const IfcEntityDescriptor* descriptor = EntityByName(partial.keyword, record.number);
+  if (!descriptor) return;
+  SetContext(record.number, 1, nullptr);
+  (void)ReadInstanceTable[static_cast<size_t>(descriptor->index)](*this, record.number, partial.first);
+}
+
+IfcInstance* IfcFile::ReadSimpleInstance(int32_t entityIndex, uint32_t number, const StepParam* first) {
+  const IfcLayout* layout = SimpleLayout(entityIndex, number);
+  if (!layout) return nullptr;
+  // The blocks of a simple instance are those of its chain: only they need
+  // readers, and walking them costs far less than every entity of the layout.
+  int32_t chain[kEntityOffsetCount];
+  int32_t depth = 0;
+  for (const IfcEntityDescriptor* d = &EntityDescriptors[entityIndex]; d && depth < kEntityOffsetCount;
+       d = d->supertypes ? d->supertypes[0] : nullptr) {
+    if (!BlockReadable(d->index)) return nullptr;
+    chain[depth++] = d->index;
+  }
+  if (layout->blockCount > 1 && ImplementationLevel() == kLevel22) ReportComplexInClass2(number);
+  IfcInstance* instance = DefineInstance(*layout, number);
+  const StepParam* cursor = first;
+  size_t heap = 0;
+  {
+    IfcSwitchOffScope scope(Recency());
+    while (depth > 0) heap += ReadBlock(*instance, chain[--depth], cursor, *this);
+  }
+  if (cursor) ReportSurplusParameters(cursor);
+  const bool failed = RecordFailed();
+  FinishRecord(*instance, static_cast<uint64_t>(layout->dataSize) + heap);
+  return failed ? nullptr : instance;
+}
+
+void IfcFile::BuildComplexInstance(const StepRecord& record) {
+  int32_t userDefined = 0, schemaDefined = 0;
+  for (const StepPartial* p = record.first; p; p = p->next) ++(p->userDefined ? userDefined : schemaDefined);
+  if (schemaDefined == 0) {
+    BuildUserDefinedComplex(record);
+    return;
+  }
+  const uint32_t number = record.number;
+  if (userDefined > 0) ReportForInstance(IfcMsg::MixedUserDefined, number);
+  IfcLayout& scratch = ScratchLayout();
+  std::vector<PartialEntity> partials;
+  for (const StepPartial* p = record.first; p; p = p->next) {
+    if (p->userDefined) continue;
+    const IfcEntityDescriptor* d = EntityByName(p->keyword, number);
+    if (!d) continue;
+    const bool repeated = std::any_of(partials.begin(), partials.end(),
+                                      [&](const PartialEntity& known) { return known.entity == d->index; });
+    if (repeated) {
+      ReportForInstance(IfcMsg::EntityRepeated, number, {d->name});
+      continue;
+    }
+    partials.push_back({d->index, p});
+    scratch.AddBlock(d->index, d->blockSize);
+  }
+  const IfcLayout* layout = nullptr;
+  // A record none of whose partials names an entity type has nothing that
+  // could be written back: it is dropped like a record of an unknown type.
+  if (!partials.empty()) layout = ComplexLayout(scratch, number);
+  for (const PartialEntity& p : partials) scratch.offsets[p.entity] = -1;
+  scratch.blockCount = 0;
+  scratch.dataSize = kBodyHeadSize;
+  scratch.key = 0;
+  scratch.leaf = -1;
+  if (!layout || !LayoutReadable(*layout)) return;
+  if (layout->blockCount == 1) {
+    ReportForInstance(IfcMsg::SingleEntityExternal, number);
+  } else if (layout->leaf >= 0 && ImplementationLevel() == kLevel21) {
+    ReportForInstance(IfcMsg::OneLeafInClass1, number);
+  }
+  IfcInstance* instance = DefineInstance(*layout, number);
+  std::sort(partials.begin(), partials.end(),
+            [](const PartialEntity& a, const PartialEntity& b) { return a.entity < b.entity; });
+  size_t heap = 0;
+  {
+    IfcSwitchOffScope scope(Recency());
+    for (const PartialEntity& p : partials) {
+      const StepParam* cursor = p.partial->first;
+      SetContext(number, 1, p.partial->keyword);
+      heap += ReadBlock(*instance, p.entity, cursor, *this);
+      if (cursor) ReportSurplusPartialParameters(cursor);
+    }
+  }
+  FinishRecord(*instance, static_cast<uint64_t>(layout->dataSize) + heap);
+}
+
+void IfcFile::BuildUserDefinedInstance(const StepRecord& record) {
+  SetContext(record.number, 1, nullptr);
+  IfcInstance* instance = DefineUserDefinedInstance(record.number);
+  size_t heap = 0;
+  {
+    IfcSwitchOffScope scope(Recency());
+    BlockConstructors[kUserDefinedEntity](BlockAddress(*instance, kUserDefinedEntity));
+    if (IfcUDRecord* content = UserDefinedRecordOf(*instance)) {
+      content->ReadStep(*record.first, *this);
+      heap = sizeof(IfcUDRecord) + content->MemorySize();
+    }
+  }
+  FinishRecord(*instance, static_cast<uint64_t>(instance->layout->dataSize) + heap);
+}
+
+void IfcFile::BuildUserDefinedComplex(const StepRecord& record) {
+  IfcUDRecordList records;
+  records.EnsureList();
+  for (const StepPartial* p = record.first; p; p = p->next) {
+    SetContext(record.number, 1, p->keyword);
+    auto* node = SmallNew<IfcUDRecordList::Node>();
+    records.Append(node);
+    node->value.ReadStep(*p, *this);
+  }
+  IfcInstance* instance = DefineUserDefinedInstance(record.number);
+  size_t heap = 0;
+  {
+    IfcSwitchOffScope scope(Recency());
+    BlockConstructors[kUserDefinedEntity](BlockAddress(*instance, kUserDefinedEntity));
+    heap = SetUserDefinedRecordList(*instance, records);
+  }
+  FinishRecord(*instance, static_cast<uint64_t>(instance->layout->dataSize) + heap);
+}
+
+void IfcFile::FinishRecord(IfcInstance& instance, uint64_t memorySize) {
+  if (RecordFailed()) {
+    DropRecord(instance);
+    return;
+  }
+  instance.Head()->memorySize = memorySize;
+  Append(instance);
+  CountIn(instance);
+}
+
+void IfcFile::DropRecord(IfcInstance& instance) {
+  {
+    IfcSwitchOffScope scope(Recency());
+    ForgetBackReferencesOf(instance);
+    instance.ReleaseBlocks();
+  }
+  instance.FreeBody();
+  instance.layout = &PlaceholderLayout();
+  instance.flags = kInstancePlaceholder;
+  if (LastInstanceMade() == &instance) SetLastInstanceMade(nullptr);
+  if (&instance == filledPlaceholder_ || !buckets_) return;
+  // Nothing referred to the record before it was read: it leaves the table,
+  // so that later references find what stood there before, or a placeholder
+  // of their own.
+  for (IfcInstance** link = &buckets_[instance.number & mask_]; *link; link = &(*link)->bucketNext) {
+    if (*link == &instance) {
+      *link = instance.bucketNext;
+      --tableCount_;
+      break;
+    }
+  }
+  instance.bucketNext = nullptr;
+}
+
+}  // namespace ifc

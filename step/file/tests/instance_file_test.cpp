@@ -1,0 +1,223 @@
+// The swap-file policy: limits, which bodies go out and in, the copies in
+// the swap file, and failures to open, write and read it.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "step/file/tests/file_test_support.h"
+
+namespace ifc::test {
+namespace {
+
+// Records of about 640 bytes each: 500 records pass the upper limit of
+// 300000 bytes.
+std::string BigRecords(int count) {
+  std::string data;
+  for (int i = 1; i <= count; ++i) {
+    data += "#" + std::to_string(i) + "=!A('" + std::string(500, static_cast<char>('a' + i % 26)) + "'," +
+            std::to_string(i) + (i > 1 ? ",#" + std::to_string(i - 1) : "") + ");\n";
+  }
+  return data;
+}
+
+std::string WrittenWithoutSwapping(const std::string& data) {
+  MemoryFile file;
+  EXPECT_TRUE(file.ReadText(FileOf(data)));
+  EXPECT_TRUE(file.Write());
+  return file.output;
+}
+
+bool FirstIsOut(const IfcInstanceList& list) {
+  const IfcInstance* first = list.LeastRecent();
+  return first && (first->flags & kInstanceSwappedOut) != 0;
+}
+
+int64_t SwapFileSize(const IfcInstanceFile& file) {
+  struct stat st {};
+  return fstat(fileno(file.SwapFile()), &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+struct LimitCase {
+  const char* name;
+  uint64_t lower, upper;
+  uint64_t expectedLower, expectedUpper;
+};
+
+class SwapLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(SwapLimits, AreSettledAtConstruction) {
+  const LimitCase& c = GetParam();
+  MemoryFile file(nullptr, c.lower, c.upper);
+  EXPECT_EQ(file.LowerLimit(), c.expectedLower);
+  EXPECT_EQ(file.UpperLimit(), c.expectedUpper);
+  EXPECT_EQ(file.SwappingOn(), c.expectedLower != 0);
+  EXPECT_EQ(file.SwapFile() != nullptr, c.expectedLower != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, SwapLimits,
+                         ::testing::Values(LimitCase{"noLower", 0, 5000000, 0, 0},
+                                           LimitCase{"noUpper", 5000000, 0, 0, 0},
+                                           LimitCase{"lowerAbove", 300000, 200000, 0, 0},
+                                           LimitCase{"raised", 50000, 60000, 100000, 300000},
+                                           LimitCase{"hostLimits", 0x1000000, 0x10000000, 0x1000000, 0x10000000}),
+                         CaseName<LimitCase>);
+
+TEST(SwapOut, TheFirstRecordsReadGoFirstAndAWriteGivesTheSameBytes) {
+  const std::string data = BigRecords(1500);
+  MemoryFile file(nullptr, 100000, 300000);
+  CapturedLog log;
+  ASSERT_TRUE(file.ReadText(FileOf(data)));
+  EXPECT_TRUE(log.Codes().empty());
+  const std::vector<IfcInstance*> all = InstancesInOrder(file);
+  ASSERT_EQ(all.size(), 1500u);
+  EXPECT_TRUE(all.front()->flags & kInstanceSwappedOut);
+  EXPECT_FALSE(all.back()->flags & kInstanceSwappedOut);
+  size_t out = 0;
+  for (IfcInstance* i : all) out += (i->flags & kInstanceSwappedOut) ? 1 : 0;
+  EXPECT_GT(out, 1000u);
+  EXPECT_LE(file.BytesInUse(), file.UpperLimit());
+  ASSERT_TRUE(file.Write());
+  EXPECT_EQ(file.output, WrittenWithoutSwapping(data));
+  EXPECT_LE(file.BytesInUse(), file.UpperLimit());
+}
+
+TEST(SwapOut, TheInstanceWhoseCreationPassesTheLimitStays) {
+  MemoryFile file(nullptr, 100000, 300000);
+  for (int i = 0; i < 20000; ++i) {
+    IfcInstance* made = file.CreateInstance(kUserDefinedEntity);
+    ASSERT_NE(made, nullptr);
+    ASSERT_FALSE(made->flags & kInstanceSwappedOut) << i;
+  }
+  EXPECT_TRUE(FirstIsOut(file));
+}
+
+TEST(SwapOut, AnUnchangedBodyIsWrittenOnceAndAChangedOneStaysInMemory) {
+  MemoryFile file(nullptr, 100000, 300000);
+  ASSERT_TRUE(file.ReadText(FileOf(BigRecords(1500))));
+  const std::vector<IfcInstance*> all = InstancesInOrder(file);
+  IfcInstance& first = *all.front();
+  ASSERT_TRUE(first.flags & kInstanceSwappedOut);
+  const int64_t position = first.swapPosition;
+  ASSERT_NE(UserDefinedRecordOf(first), nullptr);
+  EXPECT_FALSE(first.flags & kInstanceSwappedOut);
+  EXPECT_TRUE(first.flags & kInstanceSwapCurrent) << "the copy in the file stays current";
+  EXPECT_EQ(first.Head()->swapPosition, position);
+  const int64_t size = SwapFileSize(file);
+  file.SwapOut(nullptr);
+  EXPECT_TRUE(first.flags & kInstanceSwappedOut);
+  EXPECT_EQ(first.swapPosition, position) << "dropped again without a second copy";
+  EXPECT_GE(SwapFileSize(file), size);
+
+  IfcInstance& second = *all[1];
+  ASSERT_NE(UserDefinedRecordOf(second), nullptr);
+  second.flags = static_cast<uint8_t>((second.flags & ~kInstanceSwapCurrent) | kInstanceChangedAfterSwap);
+  for (int round = 0; round < 3; ++round) {
+    for (IfcInstance* i : all) (void)UserDefinedRecordOf(*i);
+    file.SwapOut(nullptr);
+    EXPECT_FALSE(second.flags & kInstanceSwappedOut);
+  }
+}
+
+TEST(SwapIn, AnUnreadableCopyGivesUnsetAttributesAndSaysSo) {
+  MemoryFile file(nullptr, 100000, 300000);
+  ASSERT_TRUE(file.ReadText(FileOf(BigRecords(1500))));
+  const std::vector<IfcInstance*> all = InstancesInOrder(file);
+  ASSERT_TRUE(all.front()->flags & kInstanceSwappedOut);
+  ASSERT_EQ(ftruncate(fileno(file.SwapFile()), 0), 0);
+  CapturedLog log;
+  IfcUDRecord* record = UserDefinedRecordOf(*all.front());
+  ASSERT_NE(record, nullptr);
+  EXPECT_STREQ(record->Name(), "UNNAMED");
+  EXPECT_FALSE(record->parameters.IsSet());
+  EXPECT_EQ(all.front()->Head()->memorySize, 0u);
+  ASSERT_FALSE(log.Codes().empty());
+  EXPECT_EQ(log.Codes()[0], 20056);
+  EXPECT_EQ(log.Text(0), "Error reading the temporary swapfile: Instance #1 is restored with default values!");
+}
+
+bool FailingSwapWriter(IfcInstance&, IfcSwapStream&) { return false; }
+
+// Swaps the user-defined swap writer for one that fails, for the test's life.
+class BrokenSwapWriter {
+ public:
+  BrokenSwapWriter() : saved_(SwapOutTable[kUserDefinedEntity]) { SwapOutTable[kUserDefinedEntity] = FailingSwapWriter; }
+  ~BrokenSwapWriter() { SwapOutTable[kUserDefinedEntity] = saved_; }
+  BrokenSwapWriter(const BrokenSwapWriter&) = delete;
+  BrokenSwapWriter& operator=(const BrokenSwapWriter&) = delete;
+
+ private:
+  IfcSwapBlocks saved_;
+};
+
+TEST(SwapOut, AFailedWriteTurnsSwappingOffAndKeepsEveryBody) {
+  const std::string data = BigRecords(1500);
+  BrokenSwapWriter broken;
+  MemoryFile file(nullptr, 100000, 300000);
+  CapturedLog log;
+  ASSERT_TRUE(file.ReadText(FileOf(data)));
+  ASSERT_EQ(log.Codes(), (std::vector<int32_t>{20056}));
+  EXPECT_EQ(log.Text(0), "Error writing the temporary swapfile!");
+  EXPECT_FALSE(file.SwappingOn());
+  for (IfcInstance* i : InstancesInOrder(file)) EXPECT_FALSE(i->flags & (kInstanceSwappedOut | kInstanceSwapCurrent));
+  ASSERT_TRUE(file.Write());
+  EXPECT_EQ(file.output, WrittenWithoutSwapping(data));
+}
+
+TEST(SwapOut, BodiesAlreadyOutComeBackAfterAFailedWrite) {
+  const std::string data = BigRecords(1500);
+  MemoryFile file(nullptr, 100000, 300000);
+  ASSERT_TRUE(file.ReadText(FileOf(data)));
+  ASSERT_TRUE(FirstIsOut(file));
+  {
+    BrokenSwapWriter broken;
+    CapturedLog log;
+    for (int i = 0; i < 3000 && file.SwappingOn(); ++i) (void)file.CreateInstance(kUserDefinedEntity);
+    EXPECT_EQ(log.Codes(), (std::vector<int32_t>{20056}));
+    EXPECT_FALSE(file.SwappingOn());
+  }
+  MemoryFile reference;
+  ASSERT_TRUE(reference.ReadText(FileOf(data)));
+  const std::vector<IfcInstance*> all = InstancesInOrder(file);
+  const std::vector<IfcInstance*> expected = InstancesInOrder(reference);
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const IfcUDRecord* a = UserDefinedRecordOf(*all[i]);
+    const IfcUDRecord* b = UserDefinedRecordOf(*expected[i]);
+    ASSERT_TRUE(a && b);
+    ASSERT_STREQ(a->Name(), b->Name());
+    ASSERT_EQ(a->parameters.Count(), b->parameters.Count());
+    EXPECT_EQ(ElementAt(a->parameters, 0).Text().View(), ElementAt(b->parameters, 0).Text().View()) << i;
+    EXPECT_EQ(ElementAt(a->parameters, 1).Integer(), ElementAt(b->parameters, 1).Integer()) << i;
+  }
+}
+
+TEST(SwapFile, ANamedFileIsNamedInMessagesAndRemovedAtTheEnd) {
+  CapturedLog log;
+  {
+    MemoryFile file("/nonexistent-folder/swap.bin", 100000, 300000);
+    EXPECT_FALSE(file.SwappingOn());
+  }
+  ASSERT_EQ(log.Codes(), (std::vector<int32_t>{20056}));
+  EXPECT_EQ(log.Text(0), "Error opening the temporary swapfile </nonexistent-folder/swap.bin>!");
+
+  const std::string path = ::testing::TempDir() + "instance_file_test_swap.bin";
+  {
+    MemoryFile file(path.c_str(), 100000, 300000);
+    ASSERT_TRUE(file.SwappingOn());
+    ASSERT_TRUE(file.ReadText(FileOf(BigRecords(1500))));
+    EXPECT_TRUE(FirstIsOut(file));
+    EXPECT_EQ(access(path.c_str(), F_OK), 0);
+  }
+  EXPECT_NE(access(path.c_str(), F_OK), 0) << "removed with the file object";
+}
+
+TEST(SwapFile, ReadingAgainDiscardsBodiesThatAreOut) {
+  MemoryFile file(nullptr, 100000, 300000);
+  ASSERT_TRUE(file.ReadText(FileOf(BigRecords(1500))));
+  ASSERT_TRUE(FirstIsOut(file));
+  ASSERT_TRUE(file.ReadText(FileOf(BigRecords(10))));
+  EXPECT_EQ(file.Count(), 10);
+  EXPECT_FALSE(FirstIsOut(file));
+  EXPECT_NE(file.LeastRecent(), nullptr);
+}
+
+}  // namespace
+}  // namespace ifc::test
