@@ -1,7 +1,6 @@
-// The exchange drivers as other areas reach them: the host's IFC file, the
-// import driver and the current IFC file.
+// The exchange drivers as other areas reach them: the import driver and the
+// export driver. Other areas include only this header.
 #pragma once
 
-#include "exchange/host_ifc_file.h"
-#include "exchange/import_context.h"
+#include "exchange/export_driver.h"
 #include "exchange/import_driver.h"

@@ -10,9 +10,6 @@
 namespace exchange {
 namespace {
 
-FI2File* g_currentFile = nullptr;
-ImportContext* g_context = nullptr;
-
 // The toolkit's numbered messages go to the report stream from the module's
 // load to its unload; the toolkit's last use ends there too, which empties
 // its message log and tables so that the unload leaves nothing behind.
@@ -127,19 +124,6 @@ bool ConvertInstances(FI2File& file, ImportContext& context) {
 }
 
 }  // namespace
-
-ImportContext* GetImportContext() { return g_context; }
-void SetImportContext(ImportContext* context) { g_context = context; }
-void ClearImportContext() { g_context = nullptr; }
-
-FI2File* GetCurrentIfcFile() { return g_currentFile; }
-void SetCurrentIfcFile(FI2File* file) { g_currentFile = file; }
-
-void ReleaseCurrentIfcFile() {
-  if (!g_currentFile) return;
-  delete g_currentFile;
-  g_currentFile = nullptr;
-}
 
 void FillHeaderBlock(const ifc::IfcFile& file, IFCXString& text) {
   const ifc::IfcHeaderName name = file.FileName();

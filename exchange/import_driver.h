@@ -1,19 +1,13 @@
 // The import driver: reads an IFC 2x2 file into a new FI2File, checks its
 // schema, reports its header block, reads it whole with swapping, reports
-// the toolkit's counts and converts it; and the one current IFC file of the
-// process, which the import makes and the later exports write into.
+// the toolkit's counts and converts it; the file it reads becomes the
+// current IFC file.
 #pragma once
 
 #include "addon/foundation/foundation.h"
-#include "exchange/host_ifc_file.h"
+#include "exchange/session/session.h"
 
 namespace exchange {
-
-// The current IFC file. Setting it never releases the one before; only
-// ReleaseCurrentIfcFile deletes a file.
-FI2File* GetCurrentIfcFile();
-void SetCurrentIfcFile(FI2File* file);
-void ReleaseCurrentIfcFile();
 
 // True when the file was opened and read (silent) or converted without a
 // failure; the file it opened is current on return, whatever the answer.

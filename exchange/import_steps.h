@@ -5,7 +5,7 @@
 // built yet, so that an import shows how far it got.
 #pragma once
 
-#include "exchange/import_context.h"
+#include "exchange/session/session.h"
 #include "step/engine/engine.h"
 #include "step/file/file.h"
 

@@ -5,9 +5,8 @@
 
 #include "addon/elements/elem_host.h"
 #include "addon/elements/elem_params.h"
-#include "addon/hostapi/folder_paths.h"
-#include "addon/elements/host_lookups.h"
 #include "addon/hostapi/hostapi.h"
+#include "addon/elements/host_lookups.h"
 #include "addon/elements/lib_part_registry.h"
 #include "addon/elements/record_fields.h"
 

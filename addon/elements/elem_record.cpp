@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "addon/hostapi/host_libraries_access.h"
-#include "addon/hostapi/memory_handles.h"
+#include "addon/hostapi/hostapi.h"
 #include "addon/elements/record_fields.h"
 
 using namespace hostapi;

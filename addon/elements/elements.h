@@ -16,3 +16,4 @@
 #include "addon/elements/elem_write_back.h"
 #include "addon/elements/host_lookups.h"
 #include "addon/elements/lib_part_registry.h"
+#include "addon/elements/storey_levels.h"

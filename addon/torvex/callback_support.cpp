@@ -94,10 +94,10 @@ void ObserveAllElements() {
   }
 }
 
-CXIfcTree* GetTree(bool& created) {
+tree::CXIfcTree* GetTree(bool& created) {
   created = false;
-  if (TreeViewerIsOpen() && ViewerTree()) return ViewerTree();
-  CXIfcTree* tree = CreateIfcTree();
+  if (tree::TreeViewerIsOpen() && tree::ViewerTree()) return tree::ViewerTree();
+  tree::CXIfcTree* tree = tree::CreateIfcTree();
   if (!tree) return nullptr;
   bool missing = false;
   tree->Load(&missing);
@@ -105,7 +105,7 @@ CXIfcTree* GetTree(bool& created) {
   return tree;
 }
 
-void ReleaseTree(CXIfcTree* tree, bool created) {
+void ReleaseTree(tree::CXIfcTree* tree, bool created) {
   if (!tree || !created) return;
   tree->Save();
   delete tree;

@@ -5,9 +5,13 @@
 
 #include <cstdint>
 
-#include "addon/torvex/neighbour_services.h"
+#include "addon/foundation/foundation.h"
+#include "tree/tree.h"
 
 namespace torvex {
+
+// A file as the handlers pass it on: its last name and its full path.
+using NamePathPair = FileNamePath;
 
 // The two name and path pairs of a file operation: A the file, B the file
 // under its second name, or A itself when the record holds no second name.
@@ -40,7 +44,7 @@ bool IsObservedType(int32_t type);
 // The tree of an open viewer (created false), else a new tree of the
 // project loaded from its add-on data (created true); none when no tree can
 // be made. A created tree is saved and deleted by ReleaseTree.
-CXIfcTree* GetTree(bool& created);
-void ReleaseTree(CXIfcTree* tree, bool created);
+tree::CXIfcTree* GetTree(bool& created);
+void ReleaseTree(tree::CXIfcTree* tree, bool created);
 
 } // namespace torvex

@@ -2,10 +2,12 @@
 // type, menu, command and code, install the handlers, and free at unload.
 #include <cstring>
 
+#include "addon/elements/elements.h"
 #include "addon/hostapi/hostapi.h"
 #include "addon/torvex/host_callbacks.h"
-#include "addon/torvex/neighbour_services.h"
 #include "addon/torvex/torvex_texts.h"
+#include "exchange/session/session.h"
+#include "properties/properties.h"
 
 namespace {
 
@@ -80,12 +82,12 @@ PlErr Initialize() {
 PlErr FreeData() {
   try {
     torvex::SetNotifications(false);
-    torvex::ReleaseCurrentIfcFile();
-    torvex::ClearCurrentStoryCache();
-    torvex::FreeProjectIdentityData();
-    torvex::FreeOptions();
-    torvex::FreeDataContainer();
-    torvex::OpenPsetDataFile(3, 0);
+    exchange::ReleaseCurrentIfcFile();
+    ::ClearCurrentStoryCache();
+    exchange::FreeProjectIdentityData();
+    exchange::FreeOptions();
+    exchange::FreeDataContainer();
+    properties::OpenPsetDataFile(3, 0);
     hostapi::SetAddOnInited(false);
     return PlErr_None;
   } catch (...) {

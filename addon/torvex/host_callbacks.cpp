@@ -2,10 +2,16 @@
 
 #include <cstring>
 
+#include "addon/elements/elements.h"
 #include "addon/hostapi/hostapi.h"
 #include "addon/torvex/callback_support.h"
-#include "addon/torvex/neighbour_services.h"
 #include "addon/torvex/torvex_texts.h"
+#include "convert/convert.h"
+#include "exchange/exchange.h"
+#include "exchange/session/session.h"
+#include "properties/properties.h"
+#include "shapes/shapes.h"
+#include "tree/tree.h"
 
 namespace torvex {
 
@@ -29,18 +35,18 @@ int32_t WordAt(const void* record, int offset) {
 // An import that fails answers -1, so the host never takes a file that was
 // not read for one that was.
 PlErr OpenFile(const void* operation) {
-  const bool viewerWasOpen = CloseTreeViewer();
-  FreeProjectIdentityData();
+  const bool viewerWasOpen = tree::CloseTreeViewer();
+  exchange::FreeProjectIdentityData();
   FilePairs pairs;
   GetFileTypePaths(operation, pairs, true);
-  const bool imported = ImportIfcFile(pairs.a, 0);
+  const bool imported = exchange::ImportIfcFile(pairs.a, false);
   if (imported) {
-    SaveProjectIdentityData(pairs.second);
-    ReleaseCurrentIfcFile();
+    exchange::SaveProjectIdentityData(pairs.second);
+    exchange::ReleaseCurrentIfcFile();
     hostapi::ZoomAll();
   }
-  RefreshProjectIdentityData(1);
-  if (viewerWasOpen) OpenTreeViewDialog(0);
+  exchange::RefreshProjectIdentityData(1);
+  if (viewerWasOpen) tree::OpenTreeViewDialog(0);
   return imported ? PlErr_None : -1;
 }
 
@@ -48,19 +54,19 @@ PlErr SaveFile(const void* operation) {
   FilePairs pairs;
   GetFileTypePaths(operation, pairs, true);
   if (!hostapi::QuerySizedData(nullptr)) {
-    RefreshProjectIdentityData(1);
-    LoadProjectIdentityData();
+    exchange::RefreshProjectIdentityData(1);
+    exchange::LoadProjectIdentityData();
   }
-  const int16_t answer = ExportIfcFile(pairs.a, 0);
-  SaveProjectIdentityData(pairs.second);
-  ReleaseCurrentIfcFile();
+  const int16_t answer = exchange::ExportIfcFile(pairs.a, 0);
+  exchange::SaveProjectIdentityData(pairs.second);
+  exchange::ReleaseCurrentIfcFile();
   return answer;
 }
 
 PlErr SaveFileWithFlag(const void* operation) {
   FilePairs pairs;
   GetFileTypePaths(operation, pairs, false);
-  return ExportIfcFile(pairs.a, 1);
+  return exchange::ExportIfcFile(pairs.a, 1);
 }
 
 PlErr RunFileOperation(const void* operation) {
@@ -76,7 +82,7 @@ PlErr RunFileOperation(const void* operation) {
 
 void SyncTreeElement(int32_t type, int32_t index, int32_t flag) {
   bool created = false;
-  CXIfcTree* tree = GetTree(created);
+  tree::CXIfcTree* tree = GetTree(created);
   if (!tree) return;
   tree->SyncElement(type, index, flag);
   ReleaseTree(tree, created);
@@ -84,7 +90,7 @@ void SyncTreeElement(int32_t type, int32_t index, int32_t flag) {
 
 void RemoveTreeElement(int32_t type, int32_t index) {
   bool created = false;
-  CXIfcTree* tree = GetTree(created);
+  tree::CXIfcTree* tree = GetTree(created);
   if (!tree) return;
   uint8_t element[hostapi::kHostElementSize] = {};
   std::memcpy(element, &type, 4);
@@ -110,13 +116,13 @@ void SetNotifications(bool on) {
 }
 
 void ResetAddOnState() {
-  ReleaseCurrentIfcFile();
-  FreeIdentityDataHandle();
-  RefreshProjectIdentityData(1);
-  SaveProjectIdentityData(nullptr);
-  ClearCurrentStoryCache();
-  FreeProjectIdentityData();
-  GetDataContainer();
+  exchange::ReleaseCurrentIfcFile();
+  exchange::FreeIdentityDataHandle();
+  exchange::RefreshProjectIdentityData(1);
+  exchange::SaveProjectIdentityData(nullptr);
+  ::ClearCurrentStoryCache();
+  exchange::FreeProjectIdentityData();
+  exchange::GetDataContainer();
 }
 
 PlErr FileTypeHandler(void* operation) {
@@ -139,25 +145,25 @@ PlErr FileTypeHandler(void* operation) {
 
 PlErr ImportCommandHandler(void* operation) {
   if (!operation) return PlErr_MissingArgument;
-  const bool viewerWasOpen = CloseTreeViewer();
-  FreeProjectIdentityData();
+  const bool viewerWasOpen = tree::CloseTreeViewer();
+  exchange::FreeProjectIdentityData();
   FilePairs pairs;
   GetFileTypePaths(operation, pairs, true);
   SetNotifications(false);
   HostApi_BeginUndoable("Reading IFC 2.x File");
   PlErr answer = -1;
   {
-    const WallDefaultsGuard wallDefaults;
-    if (ImportIfcFile(pairs.a, 0)) {
-      SaveProjectIdentityData(pairs.second);
-      ReleaseCurrentIfcFile();
+    const shapes::WallDefaultsGuard wallDefaults;
+    if (exchange::ImportIfcFile(pairs.a, false)) {
+      exchange::SaveProjectIdentityData(pairs.second);
+      exchange::ReleaseCurrentIfcFile();
       hostapi::ZoomAll();
       answer = PlErr_None;
     }
     HostApi_EndUndoable();
     SetNotifications(true);
-    RefreshProjectIdentityData(1);
-    if (viewerWasOpen) OpenTreeViewDialog(0);
+    exchange::RefreshProjectIdentityData(1);
+    if (viewerWasOpen) tree::OpenTreeViewDialog(0);
   }
   return answer;
 }
@@ -166,14 +172,14 @@ PlErr MenuCommandHandler(const void* menu) {
   if (!menu) return PlErr_MissingArgument;
   Prologue();
   switch (WordAt(menu, 4)) {
-    case 1: ReportSelectedGuids(); break;
-    case 2: OpenTreeViewDialog(0); break;
-    case 3: RunOptionsDialog(0); break;
+    case 1: exchange::ReportSelectedGuids(); break;
+    case 2: tree::OpenTreeViewDialog(0); break;
+    case 3: exchange::RunOptionsDialog(0); break;
     case 4:
-      LoadProjectIdentityData();
-      UpdateWithConfiguredPsets();
+      exchange::LoadProjectIdentityData();
+      properties::UpdateWithConfiguredPsets();
       break;
-    case 5: AssociateCoveringMenu(); break;
+    case 5: convert::AssociateCoveringMenu(); break;
     default: break;
   }
   return PlErr_None;
@@ -187,30 +193,30 @@ PlErr ProjectEventHandler(int32_t code) {
     case 1:
     case 2:
       ResetAddOnState();
-      CloseTreeViewer();
-      OpenPsetDataFile(0, 1);
+      tree::CloseTreeViewer();
+      properties::OpenPsetDataFile(0, 1);
       break;
     case 4:
-      CloseTreeViewer();
-      LoadProjectIdentityData();
-      OpenPsetDataFile(1, 0);
-      if (CXIfcTree* tree = GetTree(created)) {
+      tree::CloseTreeViewer();
+      exchange::LoadProjectIdentityData();
+      properties::OpenPsetDataFile(1, 0);
+      if (tree::CXIfcTree* tree = GetTree(created)) {
         tree->SyncAllWithProgress();
         ReleaseTree(tree, created);
       }
       ObserveAllElements();
       break;
-    case 16: OpenPsetDataFile(2, 0); break;
+    case 16: properties::OpenPsetDataFile(2, 0); break;
     case 32:
     case 64: ResetAddOnState(); break;
     case 0x10000:
-      if (CXIfcTree* tree = GetTree(created)) {
+      if (tree::CXIfcTree* tree = GetTree(created)) {
         tree->BuildWithProgress(0, 0);
         ReleaseTree(tree, created);
       }
       break;
     case 0x40000:
-      if (CXIfcTree* tree = GetTree(created)) {
+      if (tree::CXIfcTree* tree = GetTree(created)) {
         if (!tree->FindNode(kBuildingNode)) tree->CreateSpatialRoot(1);
         tree->BuildWithProgress(0, 0);
         ReleaseTree(tree, created);
@@ -223,7 +229,7 @@ PlErr ProjectEventHandler(int32_t code) {
 
 PlErr SelectionChangeHandler(const void* record) {
   if (g_busy || !record) return PlErr_None;
-  CXDataContainer* container = ExistingDataContainer();
+  exchange::CXDataContainer* container = exchange::ExistingDataContainer();
   if (!container) return PlErr_None;
   const int32_t code = WordAt(record, 0);
   if (code == 0)
@@ -256,8 +262,8 @@ PlErr DefaultsChangeHandler(const void*) { return PlErr_None; }
 PlErr ElemDataHandler(void* record) {
   if (!record) return PlErr_MissingArgument;
   if (WordAt(record, 0) == 8)
-    ElemUserDataSet(WordAt(record, 4), WordAt(record, 8), hostapi::PlatformSign,
-                    hostapi::HostDataVersion, PlHandle(WordAt(record, 20)));
+    ElemUserData_Set(WordAt(record, 4), WordAt(record, 8), int16_t(hostapi::PlatformSign),
+                     int16_t(hostapi::HostDataVersion), PlHandle(WordAt(record, 20)));
   return PlErr_None;
 }
 

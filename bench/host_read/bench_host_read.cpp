@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/child_pass.h"
-#include "exchange/exchange.h"
+#include "exchange/session/session.h"
 #include "platform/harness/harness.h"
 #include "tools/samplegen/sample_building.h"
 

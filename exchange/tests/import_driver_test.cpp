@@ -4,7 +4,7 @@
 #include "exchange/import_driver.h"
 
 #include "addon/elements/elements.h"
-#include "exchange/tests/exchange_fixture.h"
+#include "exchange/session/tests/exchange_fixture.h"
 
 namespace exchange::test {
 namespace {

@@ -6,9 +6,7 @@
 
 #include "step/file/instance_writer.h"
 #include "step/file/layout_check.h"
-#include "step/engine/message_log.h"
-#include "step/engine/number_text.h"
-#include "step/engine/toolkit.h"
+#include "step/engine/engine.h"
 #include "step/model/model.h"
 
 namespace ifc {

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "step/file/instance_file.h"
-#include "step/engine/parser.h"
-#include "step/engine/write_base.h"
+#include "step/engine/engine.h"
 
 namespace ifc {
 

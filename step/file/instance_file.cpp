@@ -10,11 +10,7 @@
 #include <string>
 
 #include "step/file/layout_check.h"
-#include "step/engine/message_log.h"
-#include "step/engine/number_text.h"
-#include "step/engine/small_blocks.h"
-#include "step/engine/swap_stream.h"
-#include "step/engine/toolkit.h"
+#include "step/engine/engine.h"
 #include "step/file/user_defined_records.h"
 #include "step/model/model.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "step/engine/instance_list.h"
+#include "step/engine/engine.h"
 #include "step/swap/swap.h"
 
 namespace ifc {

@@ -1,8 +1,7 @@
 #include "step/file/instance_writer.h"
 
 #include "step/file/ifc_file.h"
-#include "step/engine/message_log.h"
-#include "step/engine/number_text.h"
+#include "step/engine/engine.h"
 #include "step/file/user_defined_records.h"
 #include "step/model/model.h"
 

@@ -4,8 +4,7 @@
 // per entity, in entity-index order).
 #pragma once
 
-#include "step/engine/instance.h"
-#include "step/engine/write_base.h"
+#include "step/engine/engine.h"
 
 namespace ifc {
 

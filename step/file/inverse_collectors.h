@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "step/engine/aggregates.h"
+#include "step/engine/engine.h"
 
 namespace ifc {
 

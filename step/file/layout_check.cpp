@@ -3,9 +3,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "step/engine/layouts.h"
-#include "step/engine/message_log.h"
-#include "step/engine/number_text.h"
+#include "step/engine/engine.h"
 #include "step/model/model.h"
 
 namespace ifc {

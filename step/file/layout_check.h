@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "step/engine/instance.h"
-#include "step/engine/message_codes.h"
+#include "step/engine/engine.h"
 
 namespace ifc {
 

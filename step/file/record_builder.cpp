@@ -7,10 +7,7 @@
 
 #include "step/file/ifc_file.h"
 #include "step/file/layout_check.h"
-#include "step/engine/layouts.h"
-#include "step/engine/message_log.h"
-#include "step/engine/number_text.h"
-#include "step/engine/small_blocks.h"
+#include "step/engine/engine.h"
 #include "step/file/user_defined_records.h"
 #include "step/model/model.h"
 

@@ -1,6 +1,6 @@
 #include "step/file/user_defined_records.h"
 
-#include "step/engine/small_blocks.h"
+#include "step/engine/engine.h"
 #include "step/model/model.h"
 
 namespace ifc {

@@ -3,8 +3,7 @@
 // partial entities are all user-defined.
 #pragma once
 
-#include "step/engine/instance.h"
-#include "step/engine/user_defined.h"
+#include "step/engine/engine.h"
 
 namespace ifc {
 

@@ -10,7 +10,7 @@ namespace {
 constexpr std::string_view kHead = R"(#pragma once
 #include <cstdint>
 
-#include "step/engine/enumerations.h"
+#include "step/engine/engine.h"
 
 namespace ifc {
 

@@ -14,6 +14,7 @@
 #include "addon/hostapi/hostapi.h"
 #include "addon/torvex/callback_support.h"
 #include "addon/torvex/host_callbacks.h"
+#include "exchange/session/session.h"
 #include "platform/harness/harness.h"
 #include "platform/harness/test_files.h"
 
@@ -131,7 +132,7 @@ class HostCallbacksTest : public ::testing::Test {
   void TearDown() override {
     g.throwInSizedData = g.throwInInstall = g.throwInCatch = false;
     addon::FreeData();
-    torvex::FreeDataContainer();
+    exchange::FreeDataContainer();
     hostapi::ResetHostTable();
     hostapi::DetachModule();
     EXPECT_TRUE(h.faults().Empty()) << h.faults().All().front().kind << ": "
@@ -300,7 +301,7 @@ TEST_F(HostCallbacksTest, SelectionCodesEmptyOrRebuildTheContainer) {
     const bool asked = !Slots().empty() && Slots()[0].rfind("GetSelection", 0) == 0;
     EXPECT_EQ(asked, c.asksSelection) << "code " << c.code;
   }
-  torvex::FreeDataContainer();
+  exchange::FreeDataContainer();
   h.calls().Clear();
   h.selectionChange(5);
   EXPECT_TRUE(Slots().empty()) << "without a container nothing happens";

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "step/engine/enumerations.h"
+#include "step/engine/engine.h"
 
 namespace ifc {
 

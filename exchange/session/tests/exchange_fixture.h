@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "addon/hostapi/hostapi.h"
-#include "exchange/exchange.h"
+#include "exchange/session/session.h"
 #include "platform/harness/harness.h"
 #include "platform/harness/test_files.h"
 

@@ -1,9 +1,9 @@
 // The host's IFC file: the output buffer and its line ends, the host file
 // channel with its faults, the progress window and its cancel, and the
 // decoding and writing of texts beyond ASCII.
-#include "exchange/host_ifc_file.h"
+#include "exchange/session/host_ifc_file.h"
 
-#include "exchange/tests/exchange_fixture.h"
+#include "exchange/session/tests/exchange_fixture.h"
 
 namespace exchange::test {
 namespace {

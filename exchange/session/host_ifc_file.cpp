@@ -1,4 +1,4 @@
-#include "exchange/host_ifc_file.h"
+#include "exchange/session/host_ifc_file.h"
 
 #include <cstdio>
 #include <cstring>

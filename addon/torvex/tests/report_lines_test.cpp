@@ -1,9 +1,9 @@
-// Torvex's shell in process: the storey levels and the report lines it writes
-// through the host's table.
+// Torvex's shell in process: the report lines it writes through the host's
+// table.
 #include <gtest/gtest.h>
 
+#include "addon/foundation/foundation.h"
 #include "addon/hostapi/hostapi.h"
-#include "addon/torvex/neighbour_services.h"
 #include "platform/harness/harness.h"
 
 namespace {
@@ -21,30 +21,6 @@ class TorvexShellTest : public ::testing::Test {
   }
   planora::Harness h;
 };
-
-TEST_F(TorvexShellTest, StoreyLevelsAreRaisedClearOfEachOtherAndReported) {
-  torvex::StoreyLevelList list;
-  list.Init();
-  EXPECT_EQ(list.Snap(0.0), 0.0);
-  EXPECT_EQ(list.Snap(3.0), 3.0);
-  EXPECT_DOUBLE_EQ(list.Snap(0.0005), 0.0015);
-  EXPECT_DOUBLE_EQ(list.Snap(0.000001), 0.003001) << "raised three times, past two levels";
-  EXPECT_EQ(h.reportLines(),
-            (std::vector<std::string>{"Warning: Storey level changed from 0.0005 to 0.0015",
-                                      "Warning: Storey level changed from 1e-06 to 0.003001"}));
-  EXPECT_EQ(list.Levels().size(), 4u);
-  list.Init();
-  EXPECT_EQ(list.Snap(0.0005), 0.0005) << "an empty list changes nothing";
-}
-
-TEST_F(TorvexShellTest, EqualLevelsStepUpByTheSpacing) {
-  torvex::StoreyLevelList list;
-  list.Init();
-  list.Snap(1.0);
-  EXPECT_DOUBLE_EQ(list.Snap(1.0), 1.001);
-  EXPECT_DOUBLE_EQ(list.Snap(1.0), 1.002);
-  EXPECT_EQ(h.reportLines().size(), 2u);
-}
 
 TEST_F(TorvexShellTest, ReportLinesGoInPiecesOf255AndWaitForTheInitialisedFlag) {
   const std::string text = std::string(600, 'x') + "\n";

@@ -1,0 +1,19 @@
+#include "exchange/session/current_file.h"
+
+namespace exchange {
+namespace {
+
+FI2File* g_currentFile = nullptr;
+
+}  // namespace
+
+FI2File* GetCurrentIfcFile() { return g_currentFile; }
+void SetCurrentIfcFile(FI2File* file) { g_currentFile = file; }
+
+void ReleaseCurrentIfcFile() {
+  if (!g_currentFile) return;
+  delete g_currentFile;
+  g_currentFile = nullptr;
+}
+
+}  // namespace exchange

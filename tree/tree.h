@@ -1,0 +1,6 @@
+// The IFC tree and its viewer as other areas reach them. Other areas
+// include only this header.
+#pragma once
+
+#include "tree/ifc_tree.h"
+#include "tree/tree_viewer.h"
