@@ -1,0 +1,279 @@
+#include "exchange/session/export_context.h"
+
+#include <cmath>
+
+#include "addon/hostapi/hostapi.h"
+
+namespace exchange {
+namespace {
+
+using namespace ifc;
+
+// Strictly inside 1e-12 on both sides, as every coordinate, direction
+// component and unit factor of the export is compared.
+bool Near(double value, double target) { return target - 1e-12 < value && value < target + 1e-12; }
+bool NearVector(const P3Vector& v, double x, double y, double z) {
+  return Near(v.x, x) && Near(v.y, y) && Near(v.z, z);
+}
+
+// The unit vector; one of length 1e-12 or less becomes (1, 0, 0).
+P3Vector UnitOf(const P3Vector& v) {
+  const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  if (length <= 1e-12) return P3Vector(1.0, 0.0, 0.0);
+  return P3Vector(v.x / length, v.y / length, v.z / length);
+}
+
+IfcList<IfcLengthMeasure> Coordinates(std::initializer_list<double> values) {
+  IfcList<IfcLengthMeasure> list;
+  for (double v : values) list.Add(IfcReal(v));
+  return list;
+}
+
+IfcList<IfcReal> Ratios(std::initializer_list<double> values) {
+  IfcList<IfcReal> list;
+  for (double v : values) list.Add(IfcReal(v));
+  return list;
+}
+
+// The text of an optional label, "" when unset.
+bool SameLabel(const IfcString& label, const CXString& text) {
+  return hostapi::HostCompareText(label.IsSet() ? label.Text() : "", text.GetText(), 1) == 0;
+}
+
+}  // namespace
+
+CXSiteElems::~CXSiteElems() { Clear(); }
+
+void CXSiteElems::Clear() {
+  for (int32_t i = 0; i < elements_.Count(); ++i) delete *elements_.Get(i);
+  elements_.Clear();
+}
+
+void CXSiteElems::Add(int32_t type, int32_t index) {
+  CXElem* element = new CXElem(type, index);
+  const int32_t before = elements_.Count();
+  elements_.Append(element);
+  if (elements_.Count() == before) delete element;
+}
+
+const CXElem* CXSiteElems::At(int32_t i) const { return i >= 0 && i < elements_.Count() ? *elements_.Get(i) : nullptr; }
+
+bool CXSiteElems::Contains(int32_t type, int32_t index) const {
+  for (int32_t i = 0; i < elements_.Count(); ++i) {
+    const CXElem* e = *elements_.Get(i);
+    if (e && e->elemType == type && e->elemIndex == index) return true;
+  }
+  return false;
+}
+
+void OwnedObject::Reset(void* object, Release release) {
+  if (object_ && release_) release_(object_);
+  object_ = object;
+  release_ = release;
+}
+
+void ExportContext::Begin(FI2File* target, CXFillTable* fills, CXMatTable* materials, tree::CXIfcTree* saveTree,
+                          TreeRelease releaseTree) {
+  End();
+  sharedXAxis = sharedYAxis = sharedZAxis = IfcDirection_Hnd();
+  sharedOrigin = IfcCartesianPoint_Hnd();
+  worldPlacement = IfcAxis2Placement3D_Hnd();
+  ownerHistory = IfcOwnerHistory_Hnd();
+  owningUser = IfcPersonAndOrganization_Hnd();
+  owningApplication = IfcApplication_Hnd();
+  file = target;
+  trueNorth = P3Vector();
+  fillTable = fills;
+  materialTable = materials;
+  reloaded = false;
+  cancelled = false;
+  project = IfcProject_Hnd();
+  tree_ = std::unique_ptr<tree::CXIfcTree, TreeRelease>(saveTree, releaseTree);
+}
+
+void ExportContext::End() {
+  tree_.reset();
+  mappableRegistry.Reset();
+  rootConversion.Reset();
+  siteElements.Clear();
+  coveringLinks.Clear();
+}
+
+void ExportContext::SetTrueNorth(const P3Vector& direction) { trueNorth = P3Vector(direction.x, direction.y, 0.0); }
+
+IfcCartesianPoint_Hnd ExportContext::SharedOrigin() {
+  if (!IsLiveInstance(sharedOrigin.instance)) sharedOrigin = NewPointInstance(P3Vector());
+  return sharedOrigin;
+}
+
+IfcDirection_Hnd ExportContext::SharedXAxis() {
+  if (!IsLiveInstance(sharedXAxis.instance)) sharedXAxis = NewDirectionInstance(P3Vector(1, 0, 0));
+  return sharedXAxis;
+}
+
+IfcDirection_Hnd ExportContext::SharedYAxis() {
+  if (!IsLiveInstance(sharedYAxis.instance)) sharedYAxis = NewDirectionInstance(P3Vector(0, 1, 0));
+  return sharedYAxis;
+}
+
+IfcDirection_Hnd ExportContext::SharedZAxis() {
+  if (!IsLiveInstance(sharedZAxis.instance)) sharedZAxis = NewDirectionInstance(P3Vector(0, 0, 1));
+  return sharedZAxis;
+}
+
+IfcAxis2Placement3D_Hnd ExportContext::WorldPlacement() {
+  if (IsLiveInstance(worldPlacement.instance)) return worldPlacement;
+  sharedXAxis = NewDirectionInstance(P3Vector(1, 0, 0));
+  sharedYAxis = NewDirectionInstance(P3Vector(0, 1, 0));
+  sharedZAxis = NewDirectionInstance(P3Vector(0, 0, 1));
+  sharedOrigin = NewPointInstance(P3Vector());
+  worldPlacement = CreateIfcAxis2Placement3D(Factory(), sharedOrigin, sharedZAxis, sharedXAxis);
+  return worldPlacement;
+}
+
+IfcCartesianPoint_Hnd ExportContext::NewCartesianPoint(const P3Vector& point) {
+  if (NearVector(point, 0, 0, 0)) return SharedOrigin();
+  return NewPointInstance(point);
+}
+
+IfcCartesianPoint_Hnd ExportContext::NewCartesianPointXYZ(double x, double y, double z) {
+  return NewCartesianPoint(P3Vector(x, y, z));
+}
+
+IfcCartesianPoint_Hnd ExportContext::NewPointInstance(const P3Vector& point) {
+  return CreateIfcCartesianPoint(Factory(), Coordinates({point.x, point.y, point.z}));
+}
+
+IfcDirection_Hnd ExportContext::NewDirection(const P3Vector& vector) {
+  if (NearVector(vector, 0, 0, 0)) return IfcDirection_Hnd();
+  const P3Vector unit = UnitOf(vector);
+  if (NearVector(unit, 1, 0, 0)) return SharedXAxis();
+  if (NearVector(unit, 0, 1, 0)) return SharedYAxis();
+  if (NearVector(unit, 0, 0, 1)) return SharedZAxis();
+  return NewDirectionInstance(unit);
+}
+
+IfcDirection_Hnd ExportContext::NewDirectionInstance(const P3Vector& vector) {
+  return CreateIfcDirection(Factory(), Ratios({vector.x, vector.y, vector.z}));
+}
+
+IfcCartesianPoint_Hnd ExportContext::NewCartesianPoint2D(double x, double y) {
+  return CreateIfcCartesianPoint(Factory(), Coordinates({x, y}));
+}
+
+IfcCartesianPoint_Hnd ExportContext::NewPoint2D(const double* xy) { return NewCartesianPoint2D(xy[0], xy[1]); }
+
+IfcDirection_Hnd ExportContext::NewDirection2DXY(double x, double y) {
+  const P3Vector unit = UnitOf(P3Vector(x, y, 0.0));
+  return CreateIfcDirection(Factory(), Ratios({unit.x, unit.y}));
+}
+
+IfcDirection_Hnd ExportContext::NewDirection2D(const double* xy) { return NewDirection2DXY(xy[0], xy[1]); }
+
+IfcAxis2Placement2D_Hnd ExportContext::NewAxis2Placement2D(const double* location, const double* refDirection) {
+  const IfcDirection_Hnd reference = NewDirection2D(refDirection);
+  const IfcCartesianPoint_Hnd point = NewPoint2D(location);
+  return CreateIfcAxis2Placement2D(Factory(), point, reference);
+}
+
+IfcAxis2Placement3D_Hnd ExportContext::NewAxis2Placement3D(const P3Vector& location, const P3Vector& axis,
+                                                          const P3Vector& refDirection) {
+  const IfcDirection_Hnd reference = NewDirection(refDirection);
+  const IfcDirection_Hnd zAxis = NewDirection(axis);
+  const IfcCartesianPoint_Hnd point = NewCartesianPoint(location);
+  return CreateIfcAxis2Placement3D(Factory(), point, zAxis, reference);
+}
+
+IfcAxis2Placement3D_Hnd ExportContext::NewAxis2Placement3DAt(double x, double y, double z,
+                                                            const IfcDirection_Hnd& axis,
+                                                            const IfcDirection_Hnd& refDirection) {
+  const IfcCartesianPoint_Hnd point = NewCartesianPointXYZ(x, y, z);
+  return CreateIfcAxis2Placement3D(Factory(), point, axis, refDirection);
+}
+
+IfcAxis2Placement3D_Hnd ExportContext::NewAxis2Placement3DFromHandles(const IfcCartesianPoint_Hnd& location,
+                                                                     const IfcDirection_Hnd& axis,
+                                                                     const IfcDirection_Hnd& refDirection) {
+  return CreateIfcAxis2Placement3D(Factory(), location, axis, refDirection);
+}
+
+IfcLocalPlacement_Hnd ExportContext::NewLocalPlacement(const IfcProduct_Hnd* parent,
+                                                      const IfcAxis2Placement& relativePlacement) {
+  IfcObjectPlacement_Hnd relativeTo;
+  if (parent && IsLiveInstance(parent->instance)) relativeTo = parent->GetObjectPlacement();
+  return CreateIfcLocalPlacement(Factory(), relativeTo, relativePlacement);
+}
+
+IfcProductDefinitionShape_Hnd ExportContext::NewProductDefinitionShape(
+    const IfcList<IfcRepresentation_Hnd>& representations, const IfcString& text) {
+  return CreateIfcProductDefinitionShape(Factory(), IfcString(), text, representations);
+}
+
+IfcGeometricRepresentationContext_Hnd ExportContext::GetRepresentationContext(int32_t typeCode,
+                                                                              int32_t identifierCode) {
+  const CXString identifier = ContextIdentifierText(identifierCode);
+  const CXString type = ContextTypeText(typeCode);
+  const bool projectLive = IsLiveInstance(project.instance);
+  if (projectLive) {
+    const IfcSet<IfcRepresentationContext_Hnd> contexts = project.GetRepresentationContexts();
+    for (const IfcAggrNode* n = contexts.First(); n; n = n->next) {
+      const IfcRepresentationContext_Hnd context(IfcSet<IfcRepresentationContext_Hnd>::ValueOf(n));
+      if (SameLabel(context.GetContextIdentifier(), identifier) && SameLabel(context.GetContextType(), type))
+        return IfcGeometricRepresentationContext_Hnd(context.instance);
+    }
+  }
+  IfcDirection_Hnd north;
+  const double northLength = std::sqrt(trueNorth.x * trueNorth.x + trueNorth.y * trueNorth.y +
+                                        trueNorth.z * trueNorth.z);
+  const IfcAxis2Placement world(WorldPlacement());
+  if (northLength > 1e-5) north = NewDirection2DXY(trueNorth.x, trueNorth.y);
+  const IfcGeometricRepresentationContext_Hnd made = CreateIfcGeometricRepresentationContext(
+      Factory(), IfcString(identifier.GetText()), IfcString(type.GetText()), IfcInt(3), IfcReal(1e-5), world, north);
+  if (projectLive) {
+    IfcSet<IfcRepresentationContext_Hnd> contexts = project.GetRepresentationContexts();
+    contexts.Add(made.instance);
+    project.SetRepresentationContexts(contexts);
+  }
+  return made;
+}
+
+IfcShapeRepresentation_Hnd ExportContext::NewShapeRepresentation(int32_t typeCode, int32_t identifierCode,
+                                                                int32_t representationTypeCode,
+                                                                const IfcSet<IfcRepresentationItem_Hnd>& items,
+                                                                const char* identifier) {
+  const IfcGeometricRepresentationContext_Hnd context = GetRepresentationContext(typeCode, identifierCode);
+  return NewShapeRepresentationInContext(context, representationTypeCode, items, identifier);
+}
+
+IfcShapeRepresentation_Hnd ExportContext::NewShapeRepresentationInContext(
+    const IfcRepresentationContext_Hnd& context, int32_t representationTypeCode,
+    const IfcSet<IfcRepresentationItem_Hnd>& items, const char* identifier) {
+  const CXString type = RepresentationTypeText(representationTypeCode);
+  return CreateIfcShapeRepresentation(Factory(), context, IfcString(identifier ? identifier : "IAI"),
+                                      IfcString(type.GetText()), items);
+}
+
+void ExportContext::AddCoveringLink(const CoveringLink& link) { coveringLinks.Append(link); }
+
+bool ExportContext::GetCoveringLink(int32_t i, CoveringLink* out) const {
+  if (!out || i < 0 || i >= coveringLinks.Count()) return false;
+  *out = *coveringLinks.Get(i);
+  return true;
+}
+
+bool ExportContext::SetCoveringLink(int32_t i, const CoveringLink& link) {
+  if (i < 0 || i >= coveringLinks.Count()) return false;
+  *coveringLinks.Get(i) = link;
+  return true;
+}
+
+IfcMaterialLayer_Hnd ExportMaterialLayer(ExportContext& context, const IfcMaterial_Hnd& material, double thickness) {
+  return CreateIfcMaterialLayer(context.Factory(), material, IfcReal(thickness), IfcBool());
+}
+
+IfcMaterialLayerSet_Hnd ExportMaterialLayerSet(ExportContext& context, const IfcString& name,
+                                               const IfcList<IfcMaterialLayer_Hnd>& layers) {
+  return CreateIfcMaterialLayerSet(context.Factory(), layers, name);
+}
+
+}  // namespace exchange

@@ -1,0 +1,201 @@
+// The state of one save and the builders through which every exporter
+// creates the small geometric instances that every product needs: points,
+// directions, axis placements, local placements, product shapes, shape
+// representations and the project's representation contexts. The origin,
+// the three unit axes and the world placement are shared, so that they are
+// written once and referred to from everywhere.
+//
+// Every builder creates its instances in the context's file through the
+// typed creators and answers a handle, null for none. Lengths handed to the
+// builders are in the file's length unit already.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "addon/foundation/foundation.h"
+#include "exchange/session/host_ifc_file.h"
+#include "exchange/session/representation_codes.h"
+#include "geometry/geometry.h"
+#include "step/typed/typed.h"
+
+namespace tree {
+class CXIfcTree;
+}
+
+namespace exchange {
+
+class CXFillTable;
+class CXMatTable;
+
+// One covering association found while the storeys are written: host
+// unique ids of the covering (0 once handled) and of the element it
+// belongs to, and the kind of the association.
+struct CoveringLink {
+  int32_t covering = 0;
+  int32_t coveredElement = 0;
+  int32_t kind = 0;
+};
+
+// The host elements that went into the site's shape, so that the storey
+// loop does not write them a second time.
+class CXSiteElems {
+ public:
+  CXSiteElems() = default;
+  CXSiteElems(const CXSiteElems&) = delete;
+  CXSiteElems& operator=(const CXSiteElems&) = delete;
+  virtual ~CXSiteElems();
+
+  void Clear();
+  void Add(int32_t type, int32_t index);
+  int32_t Count() const { return elements_.Count(); }
+  const CXElem* At(int32_t i) const;
+  bool Contains(int32_t type, int32_t index) const;
+
+ private:
+  CXPagedArray<CXElem*> elements_;
+};
+
+// An object of a later layer that the context owns for one save; the layer
+// that makes it hands over the function that deletes it.
+class OwnedObject {
+ public:
+  using Release = void (*)(void*);
+  OwnedObject() = default;
+  OwnedObject(const OwnedObject&) = delete;
+  OwnedObject& operator=(const OwnedObject&) = delete;
+  ~OwnedObject() { Reset(); }
+
+  // Deletes the object held before.
+  void Reset(void* object = nullptr, Release release = nullptr);
+  void* Get() const { return object_; }
+  template <class T>
+  T* As() const {
+    return static_cast<T*>(object_);
+  }
+  explicit operator bool() const { return object_ != nullptr; }
+
+ private:
+  void* object_ = nullptr;
+  Release release_ = nullptr;
+};
+
+class ExportContext {
+ public:
+  using TreeRelease = void (*)(tree::CXIfcTree*);
+
+  ExportContext() = default;
+  ExportContext(const ExportContext&) = delete;
+  ExportContext& operator=(const ExportContext&) = delete;
+  ~ExportContext() { End(); }
+
+  // A fresh context for one save over the file, the two tables of the save
+  // and the save's IFC tree, which the context owns from here (the driver
+  // makes the tree, which lives in a layer above this one).
+  void Begin(FI2File* target, CXFillTable* fills, CXMatTable* materials, tree::CXIfcTree* saveTree,
+             TreeRelease releaseTree);
+  // Releases what the context owns: the tree, the mappable registry, the
+  // root conversion table and the lists. The file and the tables stay.
+  void End();
+  // The x and y of the direction; z becomes 0.
+  void SetTrueNorth(const P3Vector& direction);
+
+  // The file's instance factory; every builder creates there.
+  ifc::IfcInstanceFactory& Factory() const { return *file; }
+  tree::CXIfcTree* Tree() const { return tree_.get(); }
+
+  // The shared instances, created again when the one held is not live.
+  ifc::IfcCartesianPoint_Hnd SharedOrigin();
+  ifc::IfcDirection_Hnd SharedXAxis();
+  ifc::IfcDirection_Hnd SharedYAxis();
+  ifc::IfcDirection_Hnd SharedZAxis();
+  // When the placement held is not live, new axes and a new origin come
+  // with it and replace the shared ones.
+  ifc::IfcAxis2Placement3D_Hnd WorldPlacement();
+
+  // The shared origin for (0, 0, 0) within 1e-12, else a new point.
+  ifc::IfcCartesianPoint_Hnd NewCartesianPoint(const P3Vector& point);
+  ifc::IfcCartesianPoint_Hnd NewCartesianPointXYZ(double x, double y, double z);
+  ifc::IfcCartesianPoint_Hnd NewPointInstance(const P3Vector& point);
+  // Null for the zero vector; a shared axis for a positive unit axis; else
+  // a new direction of the unit vector.
+  ifc::IfcDirection_Hnd NewDirection(const P3Vector& vector);
+  ifc::IfcDirection_Hnd NewDirectionInstance(const P3Vector& vector);
+  ifc::IfcCartesianPoint_Hnd NewCartesianPoint2D(double x, double y);
+  ifc::IfcCartesianPoint_Hnd NewPoint2D(const double* xy);
+  // Always new, never null: a vector shorter than 1e-12 gives (1, 0).
+  ifc::IfcDirection_Hnd NewDirection2DXY(double x, double y);
+  ifc::IfcDirection_Hnd NewDirection2D(const double* xy);
+
+  ifc::IfcAxis2Placement2D_Hnd NewAxis2Placement2D(const double* location, const double* refDirection);
+  ifc::IfcAxis2Placement3D_Hnd NewAxis2Placement3D(const P3Vector& location, const P3Vector& axis,
+                                                    const P3Vector& refDirection);
+  ifc::IfcAxis2Placement3D_Hnd NewAxis2Placement3DAt(double x, double y, double z, const ifc::IfcDirection_Hnd& axis,
+                                                      const ifc::IfcDirection_Hnd& refDirection);
+  ifc::IfcAxis2Placement3D_Hnd NewAxis2Placement3DFromHandles(const ifc::IfcCartesianPoint_Hnd& location,
+                                                               const ifc::IfcDirection_Hnd& axis,
+                                                               const ifc::IfcDirection_Hnd& refDirection);
+  // Relative to the parent product's placement when the parent is live.
+  ifc::IfcLocalPlacement_Hnd NewLocalPlacement(const ifc::IfcProduct_Hnd* parent,
+                                               const ifc::IfcAxis2Placement& relativePlacement);
+
+  // Description the text (unset for an unset text); Name unset.
+  ifc::IfcProductDefinitionShape_Hnd NewProductDefinitionShape(
+      const ifc::IfcList<ifc::IfcRepresentation_Hnd>& representations, const ifc::IfcString& text);
+  // The project's context with these two texts (exact, with case), created
+  // and added to the project when it has none.
+  ifc::IfcGeometricRepresentationContext_Hnd GetRepresentationContext(int32_t typeCode, int32_t identifierCode);
+  // RepresentationIdentifier is the text when given (also ""), else "IAI".
+  ifc::IfcShapeRepresentation_Hnd NewShapeRepresentation(int32_t typeCode, int32_t identifierCode,
+                                                         int32_t representationTypeCode,
+                                                         const ifc::IfcSet<ifc::IfcRepresentationItem_Hnd>& items,
+                                                         const char* identifier);
+  ifc::IfcShapeRepresentation_Hnd NewShapeRepresentationInContext(
+      const ifc::IfcRepresentationContext_Hnd& context, int32_t representationTypeCode,
+      const ifc::IfcSet<ifc::IfcRepresentationItem_Hnd>& items, const char* identifier);
+
+  void AddCoveringLink(const CoveringLink& link);
+  int32_t CoveringLinkCount() const { return coveringLinks.Count(); }
+  // False, nothing changed, for an index outside the list (and Get for a
+  // null out record).
+  bool GetCoveringLink(int32_t i, CoveringLink* out) const;
+  bool SetCoveringLink(int32_t i, const CoveringLink& link);
+
+  // The shared instances, the owner history of the save and what it names.
+  ifc::IfcDirection_Hnd sharedXAxis;
+  ifc::IfcDirection_Hnd sharedYAxis;
+  ifc::IfcDirection_Hnd sharedZAxis;
+  ifc::IfcCartesianPoint_Hnd sharedOrigin;
+  ifc::IfcAxis2Placement3D_Hnd worldPlacement;
+  ifc::IfcOwnerHistory_Hnd ownerHistory;
+  ifc::IfcPersonAndOrganization_Hnd owningUser;
+  ifc::IfcApplication_Hnd owningApplication;
+  // The target file; not owned.
+  FI2File* file = nullptr;
+  CXPagedArray<CoveringLink> coveringLinks;
+  P3Vector trueNorth;
+  // The tables of the save; not owned.
+  CXFillTable* fillTable = nullptr;
+  CXMatTable* materialTable = nullptr;
+  CXSiteElems siteElements;
+  // The associated IFC file was read again before this save.
+  bool reloaded = false;
+  // The user cancelled a progress window of the save.
+  bool cancelled = false;
+  ifc::IfcProject_Hnd project;
+  // Made on first use by the body exporters; owned.
+  OwnedObject mappableRegistry;
+  // The root-type conversion table the driver hands over, or none; owned.
+  OwnedObject rootConversion;
+
+ private:
+  std::unique_ptr<tree::CXIfcTree, TreeRelease> tree_{nullptr, nullptr};
+};
+
+// An IfcMaterialLayer of the material with the thickness; IsVentilated unset.
+ifc::IfcMaterialLayer_Hnd ExportMaterialLayer(ExportContext& context, const ifc::IfcMaterial_Hnd& material,
+                                              double thickness);
+ifc::IfcMaterialLayerSet_Hnd ExportMaterialLayerSet(ExportContext& context, const ifc::IfcString& name,
+                                                    const ifc::IfcList<ifc::IfcMaterialLayer_Hnd>& layers);
+
+}  // namespace exchange
