@@ -1,7 +1,8 @@
 // Parsing speed of a synthetic Part 21 file against a plain byte scan of
 // the same file (memchr for line feeds), for two file sizes from one run.
-// The result is checked (record and message counts) before anything is
-// timed; the best of several runs is reported.
+// The result is checked (record, message and line counts) before anything
+// is timed, and every timed run must count the same again; the best of
+// several runs is reported.
 #include <sys/resource.h>
 
 #include <CLI/CLI.hpp>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/parse_passes.h"
 #include "step/engine/engine.h"
 #include "tools/p21gen/p21_generator.h"
 
@@ -18,76 +20,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Counts {
-  uint64_t items = 0;
-  size_t messages = 0;
-};
-
-// Reads the file in chunks and counts its line feeds: the limit any reader
-// of the same bytes through the same stream can reach.
-Counts ByteScan(const std::string& path) {
-  Counts c;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return c;
-  std::vector<char> buf(1 << 16);
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
-    const char* p = buf.data();
-    const char* end = p + n;
-    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr) {
-      ++c.items;
-      ++p;
-    }
-  }
-  std::fclose(f);
-  return c;
-}
-
-// Decodes "\X2\" characters the way a host file class does, into two
-// bytes, so that the escaped texts of the synthetic file read cleanly.
-template <class Base>
-class Decoding : public Base {
- public:
-  bool DecodeCodePage(std::string& text, unsigned char high, unsigned char low) override {
-    text.push_back(static_cast<char>(high | 0x80));
-    text.push_back(static_cast<char>(low | 0x80));
-    return true;
-  }
-};
+using bench::Counts;
 
 Counts Tokenize(const std::string& path) {
-  Counts c;
-  ifc::IfcMessageLog log;
-  ifc::IfcMessageLog* previous = ifc::IfcSetMessageLog(&log);
-  {
-    Decoding<ifc::IfcTokenizer> t;
+  return bench::WithOwnLog([&] {
+    uint64_t tokens = 0;
+    bench::Decoding<ifc::IfcTokenizer> t;
     if (t.OpenTokens(path.c_str())) {
       while (t.Token().kind != ifc::StepTokenKind::Eof && t.Token().kind != ifc::StepTokenKind::Invalid) {
-        ++c.items;
+        ++tokens;
         t.NextToken();
       }
     }
     t.EndReading();
-  }
-  c.messages = log.LineCount();
-  ifc::IfcSetMessageLog(previous);
-  return c;
-}
-
-Counts Parse(const std::string& path) {
-  Counts c;
-  ifc::IfcMessageLog log;
-  ifc::IfcMessageLog* previous = ifc::IfcSetMessageLog(&log);
-  {
-    Decoding<ifc::IfcParser> p;
-    if (p.OpenFile(path.c_str())) {
-      while (p.NextRecord()) ++c.items;
-    }
-    p.CloseFile();
-  }
-  c.messages = log.LineCount();
-  ifc::IfcSetMessageLog(previous);
-  return c;
+    return tokens;
+  });
 }
 
 template <class F>
@@ -123,11 +70,11 @@ bool Measure(const std::string& dir, double megabytes, int runs, Result* r) {
   p21gen::GeneratedFile g = p21gen::Generate(f, static_cast<uint64_t>(megabytes * 1048576.0), 1);
   std::fclose(f);
 
-  Counts parsed = Parse(path);
-  Counts lines = ByteScan(path);
-  if (parsed.items != g.records || parsed.messages != 0) {
-    std::fprintf(stderr, "bench_parse: %llu records and %zu messages, expected %llu and none\n",
-                 static_cast<unsigned long long>(parsed.items), parsed.messages,
+  const Counts parsed = bench::ParseOnly(path);
+  const uint64_t lines = bench::ByteScan(path);
+  if (parsed.items != g.records || parsed.messages != 0 || lines < g.records) {
+    std::fprintf(stderr, "bench_parse: %llu records and %zu messages in %llu lines, expected %llu and none\n",
+                 static_cast<unsigned long long>(parsed.items), parsed.messages, static_cast<unsigned long long>(lines),
                  static_cast<unsigned long long>(g.records));
     std::remove(path.c_str());
     return false;
@@ -135,11 +82,15 @@ bool Measure(const std::string& dir, double megabytes, int runs, Result* r) {
   double bytes = static_cast<double>(g.bytes) / 1e6;
   r->mb = bytes;
   r->records = g.records;
-  r->scan = bytes / BestSeconds(runs, [&] { lines = ByteScan(path); });
-  r->tokens = bytes / BestSeconds(runs, [&] { (void)Tokenize(path); });
-  r->parse = bytes / BestSeconds(runs, [&] { (void)Parse(path); });
+  // Every timed run must give the count of the first one.
+  bool same = true;
+  const uint64_t tokens = Tokenize(path).items;
+  r->scan = bytes / BestSeconds(runs, [&] { same = bench::ByteScan(path) == lines && same; });
+  r->tokens = bytes / BestSeconds(runs, [&] { same = Tokenize(path).items == tokens && same; });
+  r->parse = bytes / BestSeconds(runs, [&] { same = bench::ParseOnly(path).items == g.records && same; });
   std::remove(path.c_str());
-  return true;
+  if (!same) std::fprintf(stderr, "bench_parse: a timed run gave another count\n");
+  return same;
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // Reading, validating and writing a synthetic Part 21 file through the IFC
-// file object, for two file sizes from one run, beside a plain byte scan of
-// the same file. Two workloads: a building model whose records the entity
-// readers bind to the schema (walls with openings, faceted breps, property
-// sets, relations), and the same kind of records written user-defined, which
-// the toolkit keeps and writes back without entity readers. Before anything
-// is timed the result is checked: every record becomes an instance, nothing
-// is an error, and writing what was written gives the same bytes. Peak
-// memory is taken for one whole pass, with and without paging.
+// file object, for several file sizes from one run, beside a plain byte scan
+// and the parser alone on the same file. Two workloads: a building model
+// whose records the entity readers bind to the schema (walls with openings,
+// faceted breps, property sets, relations), and the same kind of records
+// written user-defined, which the toolkit keeps and writes back without
+// entity readers. Before anything is timed the result is checked: every
+// record becomes an instance, nothing is an error, writing what was written
+// gives the same bytes, the parser meets every record without a message and
+// the byte scan counts the line feeds the file has. Peak memory is taken for
+// one whole pass, with and without paging.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +22,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/child_pass.h"
+#include "bench/parse_passes.h"
 #include "step/engine/engine.h"
 #include "step/readers/readers.h"
 #include "tools/p21gen/building_model.h"
@@ -30,41 +34,18 @@ using bench::Clock;
 using bench::PeakMemoryMiB;
 using bench::Seconds;
 
-// Reads the file in chunks and counts its line feeds: the limit any reader
-// of the same bytes through the same stream can reach.
-uint64_t ByteScan(const std::string& path) {
-  uint64_t lines = 0;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return 0;
-  std::vector<char> buf(1 << 16);
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
-    const char* p = buf.data();
-    const char* end = p + n;
-    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr) {
-      ++lines;
-      ++p;
-    }
-  }
-  std::fclose(f);
-  return lines;
-}
+using bench::ByteScan;
+using bench::Decoding;
+using bench::ParseOnly;
 
-// The file object as a host file class uses it, with "\X2\" characters
-// decoded into two bytes so that the escaped texts read cleanly, and the
-// moment its validation pass starts.
-class BenchFile : public ifc::IfcFile {
+// The file object as a host file class uses it, with the moment its
+// validation pass starts.
+class BenchFile : public Decoding<ifc::IfcFile> {
  public:
-  BenchFile(uint64_t lower, uint64_t upper) : IfcFile(nullptr, lower, upper) {}
-  bool DecodeCodePage(std::string& text, unsigned char high, unsigned char low) override {
-    text.push_back(static_cast<char>(high | 0x80));
-    text.push_back(static_cast<char>(low | 0x80));
-    return true;
-  }
+  BenchFile(uint64_t lower, uint64_t upper) : Decoding<ifc::IfcFile>(nullptr, lower, upper) {}
   void Progress(int64_t, int64_t, ifc::IfcProgressKind kind) override {
     if (kind == ifc::kProgressChecking && !checkStart_) checkStart_ = Clock::now();
   }
-  void ForgetCheckStart() { checkStart_.reset(); }
   std::optional<Clock::time_point> CheckStart() const { return checkStart_; }
 
  private:
@@ -132,8 +113,9 @@ std::string Slurp(const std::string& path) {
 }
 
 struct Result {
-  double mb = 0, scan = 0, read = 0, validate = 0, readAndValidate = 0, write = 0, peak = 0, swapPeak = 0,
-         swapSeconds = 0;
+  double mb = 0, scan = 0, parse = 0, read = 0, validate = 0, readAndValidate = 0, write = 0, peak = 0;
+  // The paged passes; swapPeak is -1 where the workload cannot be paged.
+  double swapPeak = 0, swapReadAndValidate = 0;
   uint64_t records = 0;
   int32_t checkErrors = 0;
 };
@@ -152,7 +134,7 @@ bool Measure(const std::string& dir, Workload workload, double megabytes, int ru
     std::fprintf(stderr, "bench_read: cannot write %s\n", in.c_str());
     return false;
   }
-  const auto target = static_cast<uint64_t>(megabytes * 1048576.0);
+  const auto target = static_cast<uint64_t>(megabytes * 1e6);
   p21gen::GeneratedFile g;
   if (workload == Workload::Building) {
     g = p21gen::GenerateBuilding(f, target, 1);
@@ -181,18 +163,34 @@ bool Measure(const std::string& dir, Workload workload, double megabytes, int ru
     cleanup();
     return false;
   }
+  // One record per line, behind the header's lines: the scan must count at
+  // least as many line feeds, and the same number every time.
+  const uint64_t lines = ByteScan(in);
+  const bench::Counts parsed = ParseOnly(in);
+  if (lines < g.records || parsed.items != g.records || parsed.messages != 0) {
+    std::fprintf(stderr, "bench_read: the scan counted %llu lines and the parser %llu records with %zu messages, "
+                 "for %llu records\n", static_cast<unsigned long long>(lines),
+                 static_cast<unsigned long long>(parsed.items), parsed.messages,
+                 static_cast<unsigned long long>(g.records));
+    cleanup();
+    return false;
+  }
 
   const double mb = static_cast<double>(g.bytes) / 1e6;
   r->mb = mb;
   r->records = g.records;
   r->checkErrors = check.checkErrors;
-  double scan = 1e100, read = 1e100, validate = 1e100, readAndValidate = 1e100, write = 1e100;
+  double scan = 1e100, parse = 1e100, read = 1e100, validate = 1e100, readAndValidate = 1e100, write = 1e100;
   for (int i = 0; i < runs; ++i) {
-    const auto t0 = Clock::now();
-    (void)ByteScan(in);
+    auto t0 = Clock::now();
+    const uint64_t scanned = ByteScan(in);
     scan = std::min(scan, Seconds(t0, Clock::now()));
+    t0 = Clock::now();
+    const bench::Counts reparsed = ParseOnly(in);
+    parse = std::min(parse, Seconds(t0, Clock::now()));
     const Pass p = RunInChild(in, out, 0, 0);
-    if (!p.ok) {
+    if (!p.ok || scanned != lines || reparsed.items != g.records) {
+      std::fprintf(stderr, "bench_read: a timed run gave another result\n");
       cleanup();
       return false;
     }
@@ -203,6 +201,7 @@ bool Measure(const std::string& dir, Workload workload, double megabytes, int ru
     write = std::min(write, p.write);
   }
   r->scan = mb / scan;
+  r->parse = mb / parse;
   r->read = mb / read;
   r->validate = mb / validate;
   r->readAndValidate = mb / readAndValidate;
@@ -211,37 +210,46 @@ bool Measure(const std::string& dir, Workload workload, double megabytes, int ru
   // them: the paged pass runs only where the workload's entities can be
   // paged.
   const bool pageable = workload == Workload::UserDefined || ifc::SwapOutTable[ifc::kIfcCartesianPoint] != nullptr;
+  r->swapPeak = -1;
   if (!pageable) {
     cleanup();
-    r->swapPeak = -1;
     return true;
   }
-  const Pass swapped = RunInChild(in, out, swapLower, swapUpper);
-  r->swapPeak = swapped.peak;
-  r->swapSeconds = swapped.read + swapped.validate + swapped.write;
+  double swapped = 1e100;
+  for (int i = 0; i < runs; ++i) {
+    const Pass p = RunInChild(in, out, swapLower, swapUpper);
+    if (!p.ok || p.instances != check.instances || p.checkErrors != check.checkErrors) {
+      std::fprintf(stderr, "bench_read: the paged pass gave another result\n");
+      cleanup();
+      return false;
+    }
+    r->swapPeak = std::max(r->swapPeak, p.peak);
+    swapped = std::min(swapped, p.read + p.validate);
+  }
+  r->swapReadAndValidate = mb / swapped;
   cleanup();
-  return swapped.ok;
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Reading, validating and writing speed of the IFC file object on synthetic files of two sizes"};
+  CLI::App app{"Reading, validating and writing speed of the IFC file object on synthetic files of several sizes"};
   std::vector<double> sizes;
   std::string workloads = "all";
   int runs = 3;
   std::string dir = "/tmp";
   bool smoke = false;
-  uint64_t swapLower = 16u << 20, swapUpper = 64u << 20;
-  app.add_option("--sizes", sizes, "File sizes in MiB (default 50 and 200 for the building, 32 and 128 else)")
-      ->expected(2);
+  uint64_t swapLower = 16u << 20, swapUpper = 256u << 20;
+  app.add_option("--sizes", sizes, "File sizes in MB of 10^6 bytes (default 50 and 200 for the building, 32 and "
+                                   "128 else)");
   app.add_option("--workload", workloads, "building, user-defined or all")
       ->check(CLI::IsMember({"building", "user-defined", "all"}));
   app.add_option("--runs", runs, "Timed runs per size (the best counts)")->check(CLI::PositiveNumber);
   app.add_option("--dir", dir, "Folder for the generated and written files");
   app.add_option("--swap-lower", swapLower, "Lower paging limit of the paged pass, bytes");
   app.add_option("--swap-upper", swapUpper, "Upper paging limit of the paged pass, bytes");
-  app.add_flag("--smoke", smoke, "Small files and one run (CI)");
+  app.add_flag("--smoke", smoke, "Small files, low paging limits and one run (CI)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -250,6 +258,8 @@ int main(int argc, char** argv) {
   if (smoke) {
     sizes = {2, 4};
     runs = 1;
+    swapLower = 1u << 20;
+    swapUpper = 2u << 20;
   }
   std::vector<Workload> chosen;
   if (workloads != "user-defined") chosen.push_back(Workload::Building);
@@ -258,26 +268,30 @@ int main(int argc, char** argv) {
   ifc::IfcSetMessageHook(nullptr);
   for (Workload workload : chosen) {
     std::printf("%s records\n", workload == Workload::Building ? "building model" : "user-defined");
-    std::printf("%8s %9s %10s %10s %10s %10s %10s %9s %8s %9s %7s | %9s %8s\n", "MB", "records", "scan MB/s",
-                "read MB/s", "check MB/s", "r+c MB/s", "write MB/s", "read/scan", "s/MB", "peak MiB", "invalid",
-                "paged MiB", "paged s");
+    std::printf("%7s %9s %9s %9s %9s %9s %9s %9s %8s %8s %8s %7s | %9s %9s %6s\n", "MB", "records", "scan MB/s",
+                "parse/s", "read/s", "check/s", "r+c MB/s", "write/s", "r+c/prs", "r+c s/MB", "peak MiB", "invalid",
+                "paged MiB", "paged r+c", "ratio");
     std::vector<double> own = sizes;
     if (own.empty()) own = workload == Workload::Building ? std::vector<double>{50, 200} : std::vector<double>{32, 128};
     for (double size : own) {
       Result r;
       if (!Measure(dir, workload, size, runs, swapLower, swapUpper, &r)) return 1;
-      std::printf("%8.1f %9llu %10.0f %10.1f %10.0f %10.1f %10.1f %9.3f %8.5f %9.0f %7d | ", r.mb,
-                  static_cast<unsigned long long>(r.records), r.scan, r.read, r.validate, r.readAndValidate, r.write,
-                  r.read / r.scan, 1.0 / r.read + 1.0 / r.validate + 1.0 / r.write, r.peak, r.checkErrors);
+      std::printf("%7.1f %9llu %9.0f %9.1f %9.1f %9.0f %9.1f %9.1f %8.3f %8.5f %8.0f %7d | ", r.mb,
+                  static_cast<unsigned long long>(r.records), r.scan, r.parse, r.read, r.validate, r.readAndValidate,
+                  r.write, r.readAndValidate / r.parse, 1.0 / r.readAndValidate, r.peak, r.checkErrors);
       if (r.swapPeak < 0) {
-        std::printf("%9s %8s\n", "-", "-");
+        std::printf("%9s %9s %6s\n", "-", "-", "-");
       } else {
-        std::printf("%9.0f %8.2f\n", r.swapPeak, r.swapSeconds);
+        std::printf("%9.0f %9.1f %6.3f\n", r.swapPeak, r.swapReadAndValidate,
+                    r.swapReadAndValidate / r.readAndValidate);
       }
     }
   }
-  std::printf("invalid: errors of the validation; paged pass: limits %llu and %llu bytes\n",
-              static_cast<unsigned long long>(swapLower), static_cast<unsigned long long>(swapUpper));
+  std::printf("MB: 10^6 bytes; parse: the parser alone on the same file; invalid: errors of the validation;\n"
+              "paged pass: limits %llu and %llu bytes, ratio: its read and validation against the unpaged one;\n"
+              "instance records %zu bytes each\n",
+              static_cast<unsigned long long>(swapLower), static_cast<unsigned long long>(swapUpper),
+              sizeof(ifc::IfcInstance));
   ifc::IfcExitToolkit();
   return 0;
 }
