@@ -4,6 +4,7 @@
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
+#include <xercesc/sax/SAXException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
@@ -75,6 +76,8 @@ CX_Expat_XMLParser::CX_Expat_XMLParser() {
     reader_ = new xercesc::SAX2XMLReaderImpl();
     reader_->setContentHandler(this);
     reader_->setErrorHandler(this);
+    reader_->setLexicalHandler(this);
+    reader_->setDeclarationHandler(this);
     reader_->setFeature(XMLUni::fgSAX2CoreValidation, false);
     reader_->setFeature(XMLUni::fgXercesSchema, false);
     reader_->setFeature(XMLUni::fgXercesLoadSchema, false);
@@ -141,4 +144,19 @@ void CX_Expat_XMLParser::characters(const XMLCh* const chars, const XMLSize_t le
   if (!current_->text.HasBuffer()) current_->text.Assign("");
   current_->text.AppendN(converted.GetText(), int32_t(length));
   current_->text.Trim();
+}
+
+void CX_Expat_XMLParser::RefuseOutside(const XMLCh* publicId, const XMLCh* systemId) const {
+  const bool outside = (publicId && *publicId) || (systemId && *systemId);
+  if (refuseExternal_ && outside) throw xercesc::SAXException("declarations outside the document");
+}
+
+void CX_Expat_XMLParser::startDTD(const XMLCh* const, const XMLCh* const publicId,
+                                  const XMLCh* const systemId) {
+  RefuseOutside(publicId, systemId);
+}
+
+void CX_Expat_XMLParser::externalEntityDecl(const XMLCh* const, const XMLCh* const publicId,
+                                            const XMLCh* const systemId) {
+  RefuseOutside(publicId, systemId);
 }

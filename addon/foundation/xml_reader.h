@@ -69,15 +69,26 @@ class CX_Expat_XMLParser : public CXMLParser, public xercesc::DefaultHandler {
   ~CX_Expat_XMLParser() override;
 
   bool Parse(const CXString& documentName, const CXString& text) override;
+  // With the switch on, a DOCTYPE that names a DTD or declares an entity
+  // outside the document ends the parse unread, for texts the add-on ships,
+  // which need neither; off, such a DOCTYPE is read without loading them.
+  void RefuseExternalDeclarations(bool on) { refuseExternal_ = on; }
 
   void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
                     const xercesc::Attributes& attrs) override;
   void endElement(const XMLCh* const uri, const XMLCh* const localname,
                   const XMLCh* const qname) override;
   void characters(const XMLCh* const chars, const XMLSize_t length) override;
+  void startDTD(const XMLCh* const name, const XMLCh* const publicId,
+                const XMLCh* const systemId) override;
+  void externalEntityDecl(const XMLCh* const name, const XMLCh* const publicId,
+                          const XMLCh* const systemId) override;
 
  private:
+  void RefuseOutside(const XMLCh* publicId, const XMLCh* systemId) const;
+
   bool initialised_ = false;
+  bool refuseExternal_ = false;
   std::unique_ptr<xercesc::SecurityManager> limits_;
   xercesc::SAX2XMLReaderImpl* reader_ = nullptr;
   CXMLTag* current_ = nullptr;

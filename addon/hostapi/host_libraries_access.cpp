@@ -81,9 +81,64 @@ void NoItemValue(int16_t, int16_t, int32_t) {}
 void NoItemText(int16_t, int16_t, const char*) {}
 int32_t NoFileDialog(PlObjectId, int32_t, const char*, const char*, PlPathReceiver*) { return 0; }
 
-const PlPnlTable kNoPnl = {sizeof(PlPnlTable), NoAlert,      NoDialog,    NoDialog,
-                           NoDialogCall,       NoDialogText, NoDialogCall, NoItemValue,
-                           NoItemText,         NoFileDialog};
+int32_t NoItemRect(int16_t, int16_t, PlRect*) { return 0; }
+int16_t NoItemCreate(int16_t, int32_t, int32_t, int32_t, int16_t, int16_t, int16_t, int16_t, int32_t) {
+  return 0;
+}
+void NoItemCall(int16_t, int16_t) {}
+void NoItemMove(int16_t, int16_t, int16_t, int16_t) {}
+void NoItemMoveResize(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) {}
+int32_t NoItemGet(int16_t, int16_t) { return 0; }
+double NoItemGetReal(int16_t, int16_t) { return 0.0; }
+void NoItemSetReal(int16_t, int16_t, double) {}
+int32_t NoItemGetText(int16_t, int16_t, char* buffer, int32_t room) {
+  if (buffer && room > 0) buffer[0] = 0;
+  return 0;
+}
+void NoEntryText(int16_t, int16_t, int32_t, const char*) {}
+void NoRow(int16_t, int16_t, int32_t) {}
+void NoRowValue(int16_t, int16_t, int32_t, int32_t) {}
+
+const PlPnlTable kNoPnl = {
+    .size = sizeof(PlPnlTable),
+    .alert = NoAlert,
+    .dialogOpenModeless = NoDialog,
+    .dialogRunModal = NoDialog,
+    .dialogClose = NoDialogCall,
+    .dialogSetTitle = NoDialogText,
+    .dialogShow = NoDialogCall,
+    .itemSetValue = NoItemValue,
+    .itemSetText = NoItemText,
+    .fileDialog = NoFileDialog,
+    .itemGetRect = NoItemRect,
+    .itemCreate = NoItemCreate,
+    .itemsDeleteFrom = NoItemCall,
+    .itemMove = NoItemMove,
+    .itemMoveResize = NoItemMoveResize,
+    .itemShow = NoItemCall,
+    .itemHide = NoItemCall,
+    .itemEnable = NoItemCall,
+    .itemDisable = NoItemCall,
+    .itemRedraw = NoItemCall,
+    .dialogSuspendDrawing = NoDialogCall,
+    .dialogResumeDrawing = NoDialogCall,
+    .itemGetValue = NoItemGet,
+    .itemGetReal = NoItemGetReal,
+    .itemSetReal = NoItemSetReal,
+    .itemGetTextLength = NoItemGet,
+    .itemGetText = NoItemGetText,
+    .itemSetFont = NoItemValue,
+    .itemSetMin = NoItemValue,
+    .itemSetMax = NoItemValue,
+    .popupAppend = NoItemText,
+    .popupInsert = NoEntryText,
+    .popupSetEntryText = NoEntryText,
+    .popupCount = NoItemGet,
+    .listRemoveAll = NoItemCall,
+    .listInsertRow = NoRow,
+    .listSetRowText = NoEntryText,
+    .listSetRowValue = NoRowValue,
+};
 
 // Every Ferrio entry refuses: no objects, error statuses.
 const PlFerrioTable kNoFerrio = {

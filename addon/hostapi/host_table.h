@@ -281,6 +281,24 @@ using PlGetFactoryFn = const PlFerrioFactory* (*)();
 using PlDialogHandler = int16_t (*)(int32_t message, int16_t dialog, int16_t item, void* userData);
 enum : int32_t { PlDialogMsg_Open = 1, PlDialogMsg_Click = 4 };
 
+// A rectangle of a dialog, in pixels from the dialog's top left corner.
+struct PlRect {
+  int16_t left, top, right, bottom;
+};
+
+// Kinds, subkinds and creation codes of the items an add-on makes, as the
+// dialog library numbers them; the flag makes an edit field read-only.
+enum : int32_t {
+  PlItem_Button = 1,    // subkind 1 push button
+  PlItem_CheckBox = 2,  // subkind 1 plain, 3 with a title
+  PlItem_Popup = 5,     // subkind 100, code 5
+  PlItem_ScrollBar = 9, // subkind 1, code 3: vertical
+  PlItem_Edit = 12,     // subkind 0 text, 3 real, 8 integer
+  PlItem_Static = 13,
+  PlItem_Separator = 15,
+  PlItem_ReadOnly = 0x4000,
+};
+
 // Pnl, the dialog library: alerts answer the number of the button chosen.
 // Dialogs are found in the current resource file, then in the others.
 struct PlPnlTable {
@@ -299,6 +317,51 @@ struct PlPnlTable {
   // 1 with the chosen path given to the receiver, 0 when cancelled.
   int32_t (*fileDialog)(PlObjectId typeManager, int32_t typeId, const char* title,
                         const char* startFolder, PlPathReceiver* chosen);
+
+  // Items of an open dialog: those of its layout and those the add-on made.
+  // Calls naming a dialog that is not open, or an item it does not have,
+  // change nothing and answer 0 (0.0, an empty text).
+  // 1 with the item's rectangle; 0, the rectangle untouched, without one.
+  int32_t (*itemGetRect)(int16_t dialog, int16_t item, PlRect* rect);
+  // A new item numbered one above the dialog's highest, shown and enabled;
+  // its number, 0 when it cannot be made.
+  int16_t (*itemCreate)(int16_t dialog, int32_t kind, int32_t subkind, int32_t code, int16_t x,
+                        int16_t y, int16_t width, int16_t height, int32_t flags);
+  // Removes every item numbered first or above.
+  void (*itemsDeleteFrom)(int16_t dialog, int16_t first);
+  void (*itemMove)(int16_t dialog, int16_t item, int16_t dx, int16_t dy);
+  void (*itemMoveResize)(int16_t dialog, int16_t item, int16_t dx, int16_t dy, int16_t dw,
+                         int16_t dh);
+  void (*itemShow)(int16_t dialog, int16_t item);
+  void (*itemHide)(int16_t dialog, int16_t item);
+  void (*itemEnable)(int16_t dialog, int16_t item);
+  void (*itemDisable)(int16_t dialog, int16_t item);
+  void (*itemRedraw)(int16_t dialog, int16_t item);
+  // Drawing of the whole dialog held back until resumed; the calls nest.
+  void (*dialogSuspendDrawing)(int16_t dialog);
+  void (*dialogResumeDrawing)(int16_t dialog);
+  // A check box's state, a popup's selected entry (from 1), a scroll bar's
+  // position, an integer field's number.
+  int32_t (*itemGetValue)(int16_t dialog, int16_t item);
+  double (*itemGetReal)(int16_t dialog, int16_t item);
+  void (*itemSetReal)(int16_t dialog, int16_t item, double value);
+  int32_t (*itemGetTextLength)(int16_t dialog, int16_t item);
+  // Copies at most room - 1 characters and a zero; answers how many.
+  int32_t (*itemGetText)(int16_t dialog, int16_t item, char* buffer, int32_t room);
+  // The text style of the item (4 plain, 0x24 emphasised, ...).
+  void (*itemSetFont)(int16_t dialog, int16_t item, int32_t font);
+  void (*itemSetMin)(int16_t dialog, int16_t item, int32_t value);
+  void (*itemSetMax)(int16_t dialog, int16_t item, int32_t value);
+  // Popup entries count from 1; inserting at n moves the entries from n on.
+  void (*popupAppend)(int16_t dialog, int16_t item, const char* text);
+  void (*popupInsert)(int16_t dialog, int16_t item, int32_t position, const char* text);
+  void (*popupSetEntryText)(int16_t dialog, int16_t item, int32_t position, const char* text);
+  int32_t (*popupCount)(int16_t dialog, int16_t item);
+  // List rows count from 1; inserting at n moves the rows from n on.
+  void (*listRemoveAll)(int16_t dialog, int16_t item);
+  void (*listInsertRow)(int16_t dialog, int16_t item, int32_t row);
+  void (*listSetRowText)(int16_t dialog, int16_t item, int32_t row, const char* text);
+  void (*listSetRowValue)(int16_t dialog, int16_t item, int32_t row, int32_t value);
 };
 
 // Libraries of later services; their layouts grow with the services.

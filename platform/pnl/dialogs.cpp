@@ -11,6 +11,7 @@ DialogRecord* Dialogs::Open(Host& host, int32_t resourceId, PlDialogHandler hand
                             void* userData, bool modal) {
   const std::vector<uint8_t>* bytes =
       host.Resources().Data(PlFourCC("DLGX"), resourceId, PlResFile_All);
+  host_ = &host;
   if (!bytes || !handler) return nullptr;
   DialogRecord d;
   std::string error;
@@ -25,7 +26,12 @@ DialogRecord* Dialogs::Open(Host& host, int32_t resourceId, PlDialogHandler hand
   d.open = true;
   d.handler = handler;
   d.userData = userData;
-  for (const DialogItemLayout& item : d.layout.items) d.items[item.item].text = item.text;
+  for (const DialogItemLayout& item : d.layout.items) {
+    DialogItemState& state = d.items[item.item];
+    state.text = item.text;
+    state.rect = {int16_t(item.x), int16_t(item.y), int16_t(item.x + item.width),
+                  int16_t(item.y + item.height)};
+  }
   d.cancelAt = host.GetAnswers().CancelAt(std::to_string(resourceId));
   d.events.push_back("open");
   dialogs_.push_back(std::move(d));
@@ -114,9 +120,10 @@ void Dialogs::Show(int16_t dialog) {
 }
 
 void Dialogs::SetValue(int16_t dialog, int16_t item, int32_t value) {
-  DialogRecord* d = FindOpen(dialog);
-  if (!d) return;
-  d->items[item].value = value;
+  DialogRecord* d = nullptr;
+  DialogItemState* state = FindItem(dialog, item, "set value", &d);
+  if (!state) return;
+  state->value = value;
   const DialogItemLayout* layout = d->layout.Item(item);
   if (!d->shown || !layout || layout->kind != "progress") return;
   ++d->updates;
@@ -127,7 +134,7 @@ void Dialogs::SetValue(int16_t dialog, int16_t item, int32_t value) {
 }
 
 void Dialogs::SetText(int16_t dialog, int16_t item, const char* text) {
-  if (DialogRecord* d = FindOpen(dialog)) d->items[item].text = text ? text : "";
+  if (DialogItemState* state = FindItem(dialog, item, "set text")) state->text = text ? text : "";
 }
 
 bool Dialogs::Click(int16_t dialog, int16_t item, int16_t* answer) {

@@ -22,9 +22,28 @@ namespace planora {
 
 class Host;
 
+struct DialogListRow {
+  std::string text;
+  int32_t value = 0;
+};
+
+// One item of a dialog as the add-on sees it: the items of the layout take
+// their rectangle and text from it; items the add-on makes also keep their
+// kind, subkind, code and flags.
 struct DialogItemState {
   int32_t value = 0;
   std::string text;
+  bool created = false;
+  int32_t kind = 0, subkind = 0, code = 0, flags = 0;
+  PlRect rect{0, 0, 0, 0};
+  int32_t font = 0;
+  double real = 0.0;
+  int32_t minimum = 0, maximum = 0;
+  bool visible = true;
+  bool enabled = true;
+  int32_t redraws = 0;
+  std::vector<std::string> entries;  // a popup's, from entry 1
+  std::vector<DialogListRow> rows;   // a list's, from row 1
 };
 
 struct DialogRecord {
@@ -39,6 +58,7 @@ struct DialogRecord {
   void* userData = nullptr;
   std::map<int32_t, DialogItemState> items;
   int updates = 0;
+  int suspended = 0; // suspensions of drawing not yet resumed
   std::optional<int> cancelAt;
   int32_t closedBy = 0; // the item that closed a modal run
   std::vector<std::string> events;
@@ -57,6 +77,31 @@ class Dialogs {
   // answer goes to *answer.
   bool Click(int16_t dialog, int16_t item, int16_t* answer = nullptr);
 
+  // The item operations of the dialog library (dialog_items.cpp). An item
+  // that the dialog does not have, or a dialog that is not open, is
+  // recorded as a fault of the caller and changes nothing.
+  bool ItemRect(int16_t dialog, int16_t item, PlRect& rect);
+  int16_t CreateItem(int16_t dialog, int32_t kind, int32_t subkind, int32_t code, PlRect rect,
+                     int32_t flags);
+  void DeleteItemsFrom(int16_t dialog, int16_t first);
+  void MoveItem(int16_t dialog, int16_t item, int16_t dx, int16_t dy, int16_t dw, int16_t dh);
+  void ShowItem(int16_t dialog, int16_t item, bool visible);
+  void EnableItem(int16_t dialog, int16_t item, bool enabled);
+  void RedrawItem(int16_t dialog, int16_t item);
+  void SuspendDrawing(int16_t dialog, bool suspend);
+  int32_t GetValue(int16_t dialog, int16_t item);
+  double GetReal(int16_t dialog, int16_t item);
+  void SetReal(int16_t dialog, int16_t item, double value);
+  const std::string* GetText(int16_t dialog, int16_t item);
+  void SetFont(int16_t dialog, int16_t item, int32_t font);
+  void SetRange(int16_t dialog, int16_t item, int32_t value, bool maximum);
+  void InsertEntry(int16_t dialog, int16_t item, int32_t position, const char* text);
+  void SetEntryText(int16_t dialog, int16_t item, int32_t position, const char* text);
+  int32_t EntryCount(int16_t dialog, int16_t item);
+  void RemoveRows(int16_t dialog, int16_t item);
+  void InsertRow(int16_t dialog, int16_t item, int32_t row);
+  void SetRow(int16_t dialog, int16_t item, int32_t row, const char* text, const int32_t* value);
+
   const DialogRecord* Find(int16_t dialog) const;
   // The last dialog opened from that resource, null when none.
   const DialogRecord* LastOf(int32_t resourceId) const;
@@ -68,11 +113,15 @@ class Dialogs {
   DialogRecord* Open(Host& host, int32_t resourceId, PlDialogHandler handler, void* userData,
                      bool modal);
   DialogRecord* FindOpen(int16_t dialog);
+  // The item of an open dialog, null (recorded) when there is none.
+  DialogItemState* FindItem(int16_t dialog, int16_t item, const char* operation,
+                            DialogRecord** owner = nullptr);
 
   std::deque<DialogRecord> dialogs_; // stable while handlers open further dialogs
   int16_t nextId_ = 1;
   size_t unanswered_ = 0;
   bool quiet_ = false;
+  Host* host_ = nullptr; // the host whose faults record a bad item call
 };
 
 } // namespace planora

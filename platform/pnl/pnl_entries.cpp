@@ -1,4 +1,8 @@
 // The C-ABI entry points of Pnl, the host's dialog library.
+#include <algorithm>
+#include <climits>
+#include <string>
+
 #include "platform/host/host.h"
 
 namespace planora {
@@ -64,9 +68,154 @@ int32_t FileDialog(PlObjectId typeManager, int32_t typeId, const char* title,
   return 1;
 }
 
+// The item operations answer like the stand-in without a host when no host
+// is current.
+int32_t ItemGetRect(int16_t dialog, int16_t item, PlRect* rect) {
+  Host* h = Host::Current();
+  if (!h || !rect) return 0;
+  PlRect r{};
+  if (!h->GetDialogs().ItemRect(dialog, item, r)) return 0;
+  *rect = r;
+  return 1;
+}
+int16_t ItemCreate(int16_t dialog, int32_t kind, int32_t subkind, int32_t code, int16_t x, int16_t y,
+                   int16_t width, int16_t height, int32_t flags) {
+  Host* h = Host::Current();
+  if (!h) return 0;
+  const PlRect rect{x, y, int16_t(x + width), int16_t(y + height)};
+  return h->GetDialogs().CreateItem(dialog, kind, subkind, code, rect, flags);
+}
+void ItemsDeleteFrom(int16_t dialog, int16_t first) {
+  if (Host* h = Host::Current()) h->GetDialogs().DeleteItemsFrom(dialog, first);
+}
+void ItemMove(int16_t dialog, int16_t item, int16_t dx, int16_t dy) {
+  if (Host* h = Host::Current()) h->GetDialogs().MoveItem(dialog, item, dx, dy, 0, 0);
+}
+void ItemMoveResize(int16_t dialog, int16_t item, int16_t dx, int16_t dy, int16_t dw, int16_t dh) {
+  if (Host* h = Host::Current()) h->GetDialogs().MoveItem(dialog, item, dx, dy, dw, dh);
+}
+void ItemShow(int16_t dialog, int16_t item) {
+  if (Host* h = Host::Current()) h->GetDialogs().ShowItem(dialog, item, true);
+}
+void ItemHide(int16_t dialog, int16_t item) {
+  if (Host* h = Host::Current()) h->GetDialogs().ShowItem(dialog, item, false);
+}
+void ItemEnable(int16_t dialog, int16_t item) {
+  if (Host* h = Host::Current()) h->GetDialogs().EnableItem(dialog, item, true);
+}
+void ItemDisable(int16_t dialog, int16_t item) {
+  if (Host* h = Host::Current()) h->GetDialogs().EnableItem(dialog, item, false);
+}
+void ItemRedraw(int16_t dialog, int16_t item) {
+  if (Host* h = Host::Current()) h->GetDialogs().RedrawItem(dialog, item);
+}
+void DialogSuspendDrawing(int16_t dialog) {
+  if (Host* h = Host::Current()) h->GetDialogs().SuspendDrawing(dialog, true);
+}
+void DialogResumeDrawing(int16_t dialog) {
+  if (Host* h = Host::Current()) h->GetDialogs().SuspendDrawing(dialog, false);
+}
+int32_t ItemGetValue(int16_t dialog, int16_t item) {
+  Host* h = Host::Current();
+  return h ? h->GetDialogs().GetValue(dialog, item) : 0;
+}
+double ItemGetReal(int16_t dialog, int16_t item) {
+  Host* h = Host::Current();
+  return h ? h->GetDialogs().GetReal(dialog, item) : 0.0;
+}
+void ItemSetReal(int16_t dialog, int16_t item, double value) {
+  if (Host* h = Host::Current()) h->GetDialogs().SetReal(dialog, item, value);
+}
+int32_t ItemGetTextLength(int16_t dialog, int16_t item) {
+  Host* h = Host::Current();
+  const std::string* text = h ? h->GetDialogs().GetText(dialog, item) : nullptr;
+  return text ? int32_t(text->size()) : 0;
+}
+int32_t ItemGetText(int16_t dialog, int16_t item, char* buffer, int32_t room) {
+  if (!buffer || room < 1) return 0;
+  buffer[0] = 0;
+  Host* h = Host::Current();
+  const std::string* text = h ? h->GetDialogs().GetText(dialog, item) : nullptr;
+  if (!text) return 0;
+  const size_t n = std::min(text->size(), size_t(room - 1));
+  text->copy(buffer, n);
+  buffer[n] = 0;
+  return int32_t(n);
+}
+void ItemSetFont(int16_t dialog, int16_t item, int32_t font) {
+  if (Host* h = Host::Current()) h->GetDialogs().SetFont(dialog, item, font);
+}
+void ItemSetMin(int16_t dialog, int16_t item, int32_t value) {
+  if (Host* h = Host::Current()) h->GetDialogs().SetRange(dialog, item, value, false);
+}
+void ItemSetMax(int16_t dialog, int16_t item, int32_t value) {
+  if (Host* h = Host::Current()) h->GetDialogs().SetRange(dialog, item, value, true);
+}
+void PopupAppend(int16_t dialog, int16_t item, const char* text) {
+  if (Host* h = Host::Current()) h->GetDialogs().InsertEntry(dialog, item, INT32_MAX, text);
+}
+void PopupInsert(int16_t dialog, int16_t item, int32_t position, const char* text) {
+  if (Host* h = Host::Current()) h->GetDialogs().InsertEntry(dialog, item, position, text);
+}
+void PopupSetEntryText(int16_t dialog, int16_t item, int32_t position, const char* text) {
+  if (Host* h = Host::Current()) h->GetDialogs().SetEntryText(dialog, item, position, text);
+}
+int32_t PopupCount(int16_t dialog, int16_t item) {
+  Host* h = Host::Current();
+  return h ? h->GetDialogs().EntryCount(dialog, item) : 0;
+}
+void ListRemoveAll(int16_t dialog, int16_t item) {
+  if (Host* h = Host::Current()) h->GetDialogs().RemoveRows(dialog, item);
+}
+void ListInsertRow(int16_t dialog, int16_t item, int32_t row) {
+  if (Host* h = Host::Current()) h->GetDialogs().InsertRow(dialog, item, row);
+}
+void ListSetRowText(int16_t dialog, int16_t item, int32_t row, const char* text) {
+  if (Host* h = Host::Current()) h->GetDialogs().SetRow(dialog, item, row, text ? text : "", nullptr);
+}
+void ListSetRowValue(int16_t dialog, int16_t item, int32_t row, int32_t value) {
+  if (Host* h = Host::Current()) h->GetDialogs().SetRow(dialog, item, row, nullptr, &value);
+}
+
 const PlPnlTable kPnl = {
-    sizeof(PlPnlTable), Alert,        DialogOpenModeless, DialogRunModal, DialogClose,
-    DialogSetTitle,     DialogShow,   ItemSetValue,       ItemSetText,    FileDialog,
+    .size = sizeof(PlPnlTable),
+    .alert = Alert,
+    .dialogOpenModeless = DialogOpenModeless,
+    .dialogRunModal = DialogRunModal,
+    .dialogClose = DialogClose,
+    .dialogSetTitle = DialogSetTitle,
+    .dialogShow = DialogShow,
+    .itemSetValue = ItemSetValue,
+    .itemSetText = ItemSetText,
+    .fileDialog = FileDialog,
+    .itemGetRect = ItemGetRect,
+    .itemCreate = ItemCreate,
+    .itemsDeleteFrom = ItemsDeleteFrom,
+    .itemMove = ItemMove,
+    .itemMoveResize = ItemMoveResize,
+    .itemShow = ItemShow,
+    .itemHide = ItemHide,
+    .itemEnable = ItemEnable,
+    .itemDisable = ItemDisable,
+    .itemRedraw = ItemRedraw,
+    .dialogSuspendDrawing = DialogSuspendDrawing,
+    .dialogResumeDrawing = DialogResumeDrawing,
+    .itemGetValue = ItemGetValue,
+    .itemGetReal = ItemGetReal,
+    .itemSetReal = ItemSetReal,
+    .itemGetTextLength = ItemGetTextLength,
+    .itemGetText = ItemGetText,
+    .itemSetFont = ItemSetFont,
+    .itemSetMin = ItemSetMin,
+    .itemSetMax = ItemSetMax,
+    .popupAppend = PopupAppend,
+    .popupInsert = PopupInsert,
+    .popupSetEntryText = PopupSetEntryText,
+    .popupCount = PopupCount,
+    .listRemoveAll = ListRemoveAll,
+    .listInsertRow = ListInsertRow,
+    .listSetRowText = ListSetRowText,
+    .listSetRowValue = ListSetRowValue,
 };
 
 } // namespace

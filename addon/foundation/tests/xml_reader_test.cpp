@@ -130,6 +130,19 @@ TEST_F(XmlOutsideTest, ExternalEntitiesEndTheParseUnread) {
   EXPECT_FALSE(AnyTextHolds("PARAM"));
 }
 
+TEST_F(XmlOutsideTest, RefusedOutsideDeclarationsEndTheParseAndInsideOnesStay) {
+  parser.RefuseExternalDeclarations(true);
+  const std::string cases[] = {
+      "<!DOCTYPE a SYSTEM \"" + Url("outside.dtd") + "\"><a>x</a>",
+      "<!DOCTYPE a PUBLIC \"-//X//Y//EN\" \"" + Url("outside.dtd") + "\"><a>x</a>",
+      "<!DOCTYPE a [<!ENTITY x SYSTEM \"" + Url("secret.txt") + "\">]><a>no reference</a>",
+  };
+  for (const std::string& doc : cases) EXPECT_FALSE(Parse(doc)) << doc;
+  EXPECT_FALSE(AnyTextHolds("no reference")) << "the element after the DOCTYPE is never read";
+  EXPECT_TRUE(Parse("<!DOCTYPE p [<!ENTITY inner \"inside\">]><p>&inner;</p>"));
+  EXPECT_TRUE(AnyTextHolds("inside"));
+}
+
 TEST_F(XmlOutsideTest, EntityExpansionIsBounded) {
   std::string doc = "<!DOCTYPE a [<!ENTITY l0 \"ha\">";
   for (int k = 1; k <= 6; ++k) {

@@ -2010,6 +2010,8 @@ struct IfcRelDefines_Hnd : IfcRelationship_Hnd {
   explicit IfcRelDefines_Hnd(IfcInstance* i) : IfcRelationship_Hnd(i) {}
   static constexpr int32_t kEntityIndex = 451;
   static constexpr const char* kEntityName = EntityNameTexts[451];
+  IfcSet<IfcObject_Hnd> GetRelatedObjects() const;
+  void SetRelatedObjects(const IfcSet<IfcObject_Hnd>& value) const;
 };
 struct IfcStructuralLoadLinearForce_Hnd
       : IfcStructuralLoadStatic_Hnd {

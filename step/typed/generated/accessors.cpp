@@ -818,6 +818,17 @@ IfcObject_Hnd IfcRelDecomposes_Hnd::GetRelatingObject() const {
   IfcInstance* stored = GetReference(*this, kEntityIndex, &Block::RelatingObject);
   return IfcObject_Hnd(stored);
 }
+// IFCRELDEFINES
+IfcSet<IfcObject_Hnd> IfcRelDefines_Hnd::GetRelatedObjects() const {
+  using Block = IfcRelDefinesBlock;
+  return GetValue(*this, kEntityIndex, &Block::RelatedObjects);
+}
+void IfcRelDefines_Hnd::SetRelatedObjects(
+    const IfcSet<IfcObject_Hnd>& value) const {
+  using Block = IfcRelDefinesBlock;
+  static constexpr int32_t kKeys[] = {44};
+  SetKeepingInverses(*this, kEntityIndex, &Block::RelatedObjects, value, kKeys);
+}
 // IFCRELDEFINESBYPROPERTIES
 IfcPropertySetDefinition_Hnd IfcRelDefinesByProperties_Hnd::GetRelatingPropertyDefinition() const {
   using Block = IfcRelDefinesByPropertiesBlock;

@@ -1867,6 +1867,48 @@ IfcProject_Hnd CreateIfcProject(
   }
   return IfcProject_Hnd(creation.Finish());
 }
+// IFCPROPERTYBOUNDEDVALUE
+IfcPropertyBoundedValue_Hnd CreateIfcPropertyBoundedValue(
+    IfcInstanceFactory& factory, const IfcString& Name, const IfcString& Description,
+    const IfcValue& UpperBoundValue, const IfcValue& LowerBoundValue, const IfcUnit& Unit) {
+  IfcCreation creation(factory, kIfcPropertyBoundedValue);
+  if (!creation.Made()) return IfcPropertyBoundedValue_Hnd();
+  {
+    using Block = IfcPropertyBlock;
+    auto& block = creation.BlockOf<Block>(kIfcProperty);
+    block.Name = Name;
+    block.Description = Description;
+  }
+  {
+    using Block = IfcPropertyBoundedValueBlock;
+    auto& block = creation.BlockOf<Block>(kIfcPropertyBoundedValue);
+    block.UpperBoundValue = UpperBoundValue;
+    block.LowerBoundValue = LowerBoundValue;
+    block.Unit = Unit;
+  }
+  return IfcPropertyBoundedValue_Hnd(creation.Finish());
+}
+// IFCPROPERTYENUMERATEDVALUE
+IfcPropertyEnumeratedValue_Hnd CreateIfcPropertyEnumeratedValue(
+    IfcInstanceFactory& factory, const IfcString& Name, const IfcString& Description,
+    const IfcList<IfcValue>& EnumerationValues,
+    const IfcPropertyEnumeration_Hnd& EnumerationReference) {
+  IfcCreation creation(factory, kIfcPropertyEnumeratedValue);
+  if (!creation.Made()) return IfcPropertyEnumeratedValue_Hnd();
+  {
+    using Block = IfcPropertyBlock;
+    auto& block = creation.BlockOf<Block>(kIfcProperty);
+    block.Name = Name;
+    block.Description = Description;
+  }
+  {
+    using Block = IfcPropertyEnumeratedValueBlock;
+    auto& block = creation.BlockOf<Block>(kIfcPropertyEnumeratedValue);
+    block.EnumerationValues = EnumerationValues;
+    block.EnumerationReference = EnumerationReference.instance;
+  }
+  return IfcPropertyEnumeratedValue_Hnd(creation.Finish());
+}
 // IFCPROPERTYSET
 IfcPropertySet_Hnd CreateIfcPropertySet(
     IfcInstanceFactory& factory, const IfcString& GlobalId,

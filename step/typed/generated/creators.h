@@ -427,6 +427,15 @@ IfcProject_Hnd CreateIfcProject(
     const IfcString& Description, const IfcString& ObjectType, const IfcString& LongName,
     const IfcString& Phase, const IfcSet<IfcRepresentationContext_Hnd>& RepresentationContexts,
     const IfcUnitAssignment_Hnd& UnitsInContext);
+// IFCPROPERTYBOUNDEDVALUE
+IfcPropertyBoundedValue_Hnd CreateIfcPropertyBoundedValue(
+    IfcInstanceFactory& factory, const IfcString& Name, const IfcString& Description,
+    const IfcValue& UpperBoundValue, const IfcValue& LowerBoundValue, const IfcUnit& Unit);
+// IFCPROPERTYENUMERATEDVALUE
+IfcPropertyEnumeratedValue_Hnd CreateIfcPropertyEnumeratedValue(
+    IfcInstanceFactory& factory, const IfcString& Name, const IfcString& Description,
+    const IfcList<IfcValue>& EnumerationValues,
+    const IfcPropertyEnumeration_Hnd& EnumerationReference);
 // IFCPROPERTYSET
 IfcPropertySet_Hnd CreateIfcPropertySet(
     IfcInstanceFactory& factory, const IfcString& GlobalId,

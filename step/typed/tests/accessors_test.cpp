@@ -69,7 +69,7 @@ const std::vector<AccessorRow>& AccessorRows() {
   return rows;
 }
 
-TEST(AccessorCatalogue, Has208GettersAnd49SettersOn103HandlesOfTheDeclaringEntities) {
+TEST(AccessorCatalogue, Has209GettersAnd50SettersOn104HandlesOfTheDeclaringEntities) {
   int getters = 0;
   int setters = 0;
   std::set<std::string> handles;
@@ -81,10 +81,10 @@ TEST(AccessorCatalogue, Has208GettersAnd49SettersOn103HandlesOfTheDeclaringEntit
     for (int32_t f = 0; f < own.fieldCount; ++f) declared = declared || std::strcmp(own.fields[f].name, row.attribute) == 0;
     EXPECT_TRUE(declared) << row.entity << "." << row.attribute;
   }
-  EXPECT_EQ(getters, 208);
-  EXPECT_EQ(setters, 49);
-  EXPECT_EQ(getters + setters, 257);
-  EXPECT_EQ(handles.size(), 103u);
+  EXPECT_EQ(getters, 209);
+  EXPECT_EQ(setters, 50);
+  EXPECT_EQ(getters + setters, 259);
+  EXPECT_EQ(handles.size(), 104u);
 }
 
 // Every getter: unset for a null handle, a deleted instance, an instance

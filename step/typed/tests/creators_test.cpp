@@ -135,7 +135,7 @@ TEST(Creators, TheCatalogueOfCreatorsAndTheirParameterCounts) {
     {"IfcQuantityArea", 4}, {"IfcQuantityVolume", 4}, {"IfcProductDefinitionShape", 3},
     {"IfcArbitraryClosedProfileDef", 3}, {"IfcArbitraryProfileDefWithVoids", 4}, {"IfcCircleProfileDef", 4},
     {"IfcIShapeProfileDef", 8}, {"IfcRectangleProfileDef", 5}, {"IfcComplexProperty", 4},
-    {"IfcPropertySingleValue", 4}, {"IfcShapeRepresentation", 4}, {"IfcGeometricRepresentationContext", 6},
+    {"IfcPropertySingleValue", 4}, {"IfcPropertyEnumeratedValue", 4}, {"IfcPropertyBoundedValue", 5}, {"IfcShapeRepresentation", 4}, {"IfcGeometricRepresentationContext", 6},
     {"IfcBooleanClippingResult", 3}, {"IfcBoundingBox", 4}, {"IfcCartesianTransformationOperator3D", 5},
     {"IfcCartesianTransformationOperator3DnonUniform", 7}, {"IfcCompositeCurveSegment", 3},
     {"IfcCompositeCurve", 2}, {"IfcD2CompositeCurve", 2}, {"IfcPolyline", 1}, {"IfcTrimmedCurve", 5},
@@ -180,7 +180,9 @@ TEST(Creators, TheCatalogueOfCreatorsAndTheirParameterCounts) {
     EXPECT_EQ(row.parameters, attributes) << row.name;
   }
   EXPECT_EQ(made, catalogue);
-  EXPECT_EQ(made.size(), 121u);
+  // The export's 121 and the enumerated and bounded values that the property
+  // handler writes as well.
+  EXPECT_EQ(made.size(), 123u);
 }
 
 TEST(Creators, TwentyFiveOfThemKeepInverses) {
