@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "addon/elements/elem_params.h"
 #include "addon/elements/host_lookups.h"
@@ -17,48 +18,27 @@ constexpr double kFloor = 1e-5;
 // A value that is not at least 1e-5 (negative ones included) becomes 1e-5.
 double Floored(double v) { return v >= kFloor ? v : kFloor; }
 
-// Copies from the host element e into the conversion block c of one record.
-struct Conv {
-  uint8_t* c;
-  uint8_t* e;
-  double s;
+uint8_t Bool(uint8_t flag) { return flag ? 1 : 0; }
 
-  Conv(ElemRecArray a, int32_t i, double factor)
-      : c(ElemRec_At(a, i)->conv), e(ElemRec_Element(a, i)), s(factor) {}
+// The 16 bytes of an element text, the last one 0.
+void CopyText16(char (&to)[16], const char (&from)[16]) {
+  std::memcpy(to, from, 16);
+  to[15] = 0;
+}
 
-  double E(size_t at) const { return GetF64(e, at); }
-  void I32(size_t pos, size_t at) { PutI32(c, pos, GetI32(e, at)); }
-  void I16(size_t pos, size_t at) { PutI16(c, pos, GetI16(e, at)); }
-  void I16s(size_t pos, size_t at, int n) {
-    for (int k = 0; k < n; ++k) I16(pos + size_t(2 * k), at + size_t(2 * k));
+// The head of walls, columns, beams, meshes, objects, lamps, slabs, roofs.
+void Head(ConvElementHead& c, const HostElementHead& e, const char (&text)[16], bool headWords) {
+  c.index = e.index;
+  c.uniqueId = e.uniqueId;
+  if (headWords) {
+    c.headWord5 = e.headWord5;
+    c.headWord6 = e.headWord6;
   }
-  void U8AsI16(size_t pos, size_t at) { PutI16(c, pos, int16_t(e[at])); }
-  void Bool(size_t pos, size_t at) { c[pos] = e[at] ? 1 : 0; }
-  void Raw(size_t pos, size_t at) { c[pos] = e[at]; }
-  void D(size_t pos, size_t at) { PutF64(c, pos, E(at)); }
-  void S(size_t pos, size_t at) { PutF64(c, pos, s * E(at)); }
-  void Set(size_t pos, double v) { PutF64(c, pos, v); }
-  void Text16(size_t pos, size_t at) {
-    std::memcpy(c + pos, e + at, 16);
-    c[pos + 15] = 0;
-  }
-  char* Name(size_t pos) { return reinterpret_cast<char*>(c + pos); }
-  void MaterialName(size_t pos, size_t at) { GetMaterialName(GetI16(e, at), Name(pos)); }
-
-  // The head of walls, columns, beams, meshes, objects, lamps, slabs, roofs.
-  void Head(bool headWords, size_t textAt) {
-    I32(32, PlElem_Index);
-    I32(36, PlElem_UniqueId);
-    if (headWords) {
-      I32(40, 20);
-      I32(44, 24);
-    }
-    I16(48, PlElem_Story);
-    I16(50, PlElem_Layer);
-    GetLayerName(Name(52), GetI16(e, PlElem_Layer));
-    Text16(88, textAt);
-  }
-};
+  c.story = e.story;
+  c.layer = e.layer;
+  GetLayerName(c.layerName, e.layer);
+  CopyText16(c.text, text);
+}
 
 bool Is(ElemRecArray a, int32_t i, int32_t type) { return a && ElemRec_GetType(a, i) == type; }
 
@@ -69,7 +49,7 @@ bool OlderHost() {
   return main == 1 && release < 5;
 }
 
-void FaceOffsets(Conv& w, int32_t location, double h, double ht) {
+void FaceOffsets(WallConv& w, int32_t location, double h, double ht) {
   const int32_t r = location == 3 ? 1 : location;
   const bool older = OlderHost();
   double f[3];
@@ -78,378 +58,448 @@ void FaceOffsets(Conv& w, int32_t location, double h, double ht) {
   else if (r == 0) f[0] = h - ht, f[1] = h, f[2] = -h;
   else if (older) f[0] = f[1] = -(h + ht), f[2] = h;
   else f[0] = f[1] = -h, f[2] = h - ht;
-  w.Set(176, f[0]);
-  w.Set(184, f[1]);
-  w.Set(192, f[2]);
+  w.faceOffsets[0] = f[0];
+  w.faceOffsets[1] = f[1];
+  w.faceOffsets[2] = f[2];
 }
 
-void ZoneStampParams(ElemRecArray a, int32_t i, Conv& z) {
+void ZoneStampParams(ElemRecArray a, int32_t i, ZoneConv& z) {
   const struct {
-    size_t pos;
+    char* field;
     const char* name;
-  } texts[] = {{560, "ROOM_NAME"}, {592, "ROOM_NUMBER"}};
+  } texts[] = {{z.roomName, "ROOM_NAME"}, {z.roomNumber, "ROOM_NUMBER"}};
   for (const auto& t : texts) {
     char buffer[32];
-    if (ElemRec_GetParamText(a, i, t.name, 0, buffer, sizeof buffer)) CopyText(z.Name(t.pos), buffer, 32);
+    if (ElemRec_GetParamText(a, i, t.name, 0, buffer, sizeof buffer)) CopyText(t.field, buffer, 32);
   }
   static const char* const kNumbers[] = {
       "ROOM_LSIZE",     "ROOM_AREA",       "ROOM_PERIM",      "ROOM_HOLES_PRM",
       "ROOM_WALLS_PRM", "ROOM_CORNERS",    "ROOM_CONCAVES",   "ROOM_WALLS_SURF",
       "ROOM_DOORS_WID", "ROOM_DOORS_SURF", "ROOM_WINDS_WID",  "ROOM_WINDS_SURF",
       "ROOM_BASELEV",   "ROOM_FL_THICK",   "ROOM_HEIGHT"};
-  size_t pos = 624;
-  for (const char* name : kNumbers) {
+  static_assert(std::size(kNumbers) == sizeof(ZoneConv::stampNumbers) / sizeof(double));
+  for (size_t k = 0; k < std::size(kNumbers); ++k) {
     double v = 0.0;
-    if (ElemRec_GetParamNumber(a, i, name, 0, &v)) z.Set(pos, v);
-    pos += 8;
+    if (ElemRec_GetParamNumber(a, i, kNumbers[k], 0, &v)) z.stampNumbers[k] = v;
   }
 }
 
-// Pens, fill, materials and their names of slabs and roofs, from `base`.
-void PlaneFields(Conv& p, size_t base) {
-  p.I16(base, 64);
-  p.I16(base + 2, 70);
-  p.I16(base + 4, 72);
-  p.I16(base + 6, 74);
-  p.Bool(base + 8, 76);
-  p.Bool(base + 9, 77);
-  p.I16(base + 10, 68);
-  p.I16s(base + 12, 78, 3);
-  p.MaterialName(base + 18, 78);
-  p.MaterialName(base + 50, 80);
-  p.MaterialName(base + 82, 82);
+// Pens, fill, materials and their names of slabs and roofs.
+void PlaneFields(ConvPlaneAttributes& c, const PlaneAttributes& e) {
+  c.field64 = e.field64;
+  c.field70 = e.field70;
+  c.field72 = e.field72;
+  c.pen = e.pen;
+  c.field76 = Bool(e.field76);
+  c.field77 = Bool(e.field77);
+  c.fill = e.fill;
+  c.material78 = e.material78;
+  c.material80 = e.material80;
+  c.material82 = e.material82;
+  GetMaterialName(e.material78, c.materialName78);
+  GetMaterialName(e.material80, c.materialName80);
+  GetMaterialName(e.material82, c.materialName82);
 }
 
-// Three flag bytes of slabs and roofs, zero-extended, from `base`.
-void PlaneFlags(Conv& p, size_t base) {
-  p.U8AsI16(base, 85);
-  p.U8AsI16(base + 2, 84);
-  p.U8AsI16(base + 4, 86);
+// Three flag bytes of slabs and roofs, zero-extended.
+void PlaneFlags(ConvPlaneFlags& c, const PlaneAttributes& e) {
+  c.field85 = int16_t(e.field85);
+  c.field84 = int16_t(e.field84);
+  c.field86 = int16_t(e.field86);
 }
 
-// Positions 36 and 56 to 152, the same for windows and doors.
-void OpeningBody(Conv& o) {
-  o.I32(36, 208);
-  o.S(56, 88);
-  o.S(64, 104);
-  o.Set(72, o.s * o.E(216) - 0.5 * o.s * o.E(88));
-  o.Set(80, 0.0);
-  o.S(88, 96);
-  o.Bool(112, 85);
-  o.S(120, 112);
-  o.S(128, 120);
-  o.S(136, 128);
-  o.S(144, 136);
-  o.D(152, 144);
+// The fields from the library part to the sizes, the same for windows and
+// doors but for the text.
+void OpeningBody(ConvOpeningBody& o, const OpeningElement& e, double s) {
+  o.libPart = e.libPart;
+  o.width = s * e.width;
+  o.height = s * e.height;
+  o.start = s * e.centre - 0.5 * s * e.width;
+  o.alwaysZero = 0.0;
+  o.field96 = s * e.field96;
+  o.field85 = Bool(e.field85);
+  o.field112 = s * e.field112;
+  o.field120 = s * e.field120;
+  o.field128 = s * e.field128;
+  o.field136 = s * e.field136;
+  o.field144 = e.field144;
 }
 
 } // namespace
 
 PLElemRecord* ElemRec_PrepareWall(ElemRecArray array, int32_t i, double s, double t) {
   if (!Is(array, i, ElemType_Wall)) return nullptr;
-  Conv w(array, i, s);
-  const int32_t kind = GetI32(w.e, 88);
+  PLElemRecord& r = *ElemRec_At(array, i);
+  WallConv& w = r.wall;
+  const WallElement& e = r.host.wall;
+  const int32_t kind = e.geometryKind;
   if (kind < 0 || kind > 2) return nullptr;
-  w.Head(false, 160);
-  PutI32(w.c, 104, kind == 0 ? (std::fabs(w.E(280)) < 1e-12 ? 1 : 2) : (kind == 1 ? 4 : 5));
-  const int32_t location = GetI32(w.e, 92);
-  PutI32(w.c, 108, location != 0 && location != 3 ? 1 : 0);
-  w.S(112, 104);
-  w.S(120, 96);
-  const double ht = Floored(s * w.E(112));
-  w.Set(128, ht);
-  w.S(136, 208);
-  w.S(144, 216);
-  w.S(152, 224);
-  w.S(160, 232);
-  const double h = s * w.E(128);
-  w.Set(168, h);
+  Head(w.head, e.head, e.text, false);
+  w.geometryCode = kind == 0 ? (std::fabs(e.arcAngle) < 1e-12 ? 1 : 2) : (kind == 1 ? 4 : 5);
+  const int32_t location = e.referenceLocation;
+  w.referenceLocation = location != 0 && location != 3 ? 1 : 0;
+  w.bottomElevation = s * e.bottomElevation;
+  w.field96 = s * e.field96;
+  const double ht = Floored(s * e.thickness);
+  w.thickness = ht;
+  w.beginX = s * e.beginX;
+  w.beginY = s * e.beginY;
+  w.endX = s * e.endX;
+  w.endY = s * e.endY;
+  const double h = s * e.referenceOffset;
+  w.referenceOffset = h;
   FaceOffsets(w, location, h, ht);
-  w.Set(200, t * w.E(280));
-  w.Set(208, kind == 1 ? Floored(w.E(120)) : ht);
-  w.Set(216, kind == 1 ? w.E(136) : h);
-  std::memset(w.c + 224, 0, 36);
+  w.arcAngle = t * e.arcAngle;
+  w.secondThickness = kind == 1 ? Floored(e.field120) : ht;
+  w.secondOffset = kind == 1 ? e.secondOffset : h;
+  w.polygonPoints = w.polygonContours = w.polygonArcs = 0;
+  w.field256 = w.field264 = w.field272 = 0.0;
   if (kind == 2) {
-    w.I32(224, 240);
-    w.I32(228, 244);
-    w.I32(232, 248);
-    w.D(236, 256);
-    w.D(244, 264);
-    w.D(252, 272);
+    w.polygonPoints = e.polygonPoints;
+    w.polygonContours = e.polygonContours;
+    w.polygonArcs = e.polygonArcs;
+    w.field256 = e.field256;
+    w.field264 = e.field264;
+    w.field272 = e.field272;
   }
-  w.I32(260, 292);
-  w.I32(264, 296);
-  w.I16s(268, 64, 3);
-  w.I16(274, 74);
-  w.I16(276, 70);
-  w.I16(278, 72);
-  PutI32(w.c, 280, ElemRec_WallDetailCount(array, i));
-  w.Bool(288, 82);
-  w.Bool(289, 83);
-  w.I16s(292, 76, 3);
-  w.MaterialName(298, 76);
-  w.MaterialName(330, 80);
-  w.MaterialName(362, 78);
-  w.I32(396, 288);
-  return ElemRec_At(array, i);
+  w.firstWindow = e.firstWindow;
+  w.firstDoor = e.firstDoor;
+  w.pen = e.pen;
+  w.field66 = e.field66;
+  w.field68 = e.field68;
+  w.fill = e.fill;
+  w.field70 = e.field70;
+  w.field72 = e.field72;
+  w.detailCount = ElemRec_WallDetailCount(array, i);
+  w.field82 = Bool(e.field82);
+  w.field83 = Bool(e.field83);
+  w.material76 = e.material76;
+  w.material78 = e.material78;
+  w.material80 = e.material80;
+  GetMaterialName(e.material76, w.materialName76);
+  GetMaterialName(e.material80, w.materialName80);
+  GetMaterialName(e.material78, w.materialName78);
+  w.field288 = e.field288;
+  return &r;
 }
 
 PLElemRecord* ElemRec_PrepareColumn(ElemRecArray array, int32_t i, double s) {
   if (!Is(array, i, ElemType_Column)) return nullptr;
-  Conv c(array, i, s);
-  c.Head(false, 136);
-  c.Bool(104, 85);
-  c.I32(108, 88);
-  c.Set(112, s * c.E(96) + 2 * s * c.E(112));
-  c.Set(120, s * c.E(104) + 2 * s * c.E(112));
-  c.S(128, 120);
-  c.S(136, 128);
-  c.S(144, 184);
-  c.S(152, 192);
-  c.I32(160, 200);
-  c.I32(164, 204);
-  c.S(168, 112);
-  c.I16(176, 92);
-  c.I16(178, 94);
-  c.I16s(180, 64, 10);
-  c.Raw(200, 84);
-  c.I32(204, 208);
-  c.c[208] = 1;
-  return ElemRec_At(array, i);
+  PLElemRecord& r = *ElemRec_At(array, i);
+  ColumnConv& c = r.column;
+  const ColumnElement& e = r.host.column;
+  Head(c.head, e.head, e.text, false);
+  c.field85 = Bool(e.field85);
+  c.field88 = e.field88;
+  c.field96Outer = s * e.field96 + 2 * s * e.field112;
+  c.field104Outer = s * e.field104 + 2 * s * e.field112;
+  c.field120 = s * e.field120;
+  c.bottomElevation = s * e.bottomElevation;
+  c.originX = s * e.originX;
+  c.originY = s * e.originY;
+  c.angle = e.angle;
+  c.field112 = s * e.field112;
+  c.field92 = e.field92;
+  c.field94 = e.field94;
+  c.pen = e.pen;
+  c.fill = e.fill;
+  c.field68 = e.field68;
+  c.field70 = e.field70;
+  c.field72 = e.field72;
+  c.field74 = e.field74;
+  c.field76 = e.field76;
+  c.field78 = e.field78;
+  c.field80 = e.field80;
+  c.field82 = e.field82;
+  c.field84 = e.field84;
+  c.field208 = e.field208;
+  c.prepared = 1;
+  return &r;
 }
 
 PLElemRecord* ElemRec_PrepareBeam(ElemRecArray array, int32_t i) {
   if (!Is(array, i, ElemType_Beam)) return nullptr;
-  Conv b(array, i, 1.0);
-  b.Head(false, 168);
-  b.I16s(104, 64, 13);
-  b.Bool(132, 92);
-  b.Bool(133, 93);
-  b.Bool(134, 94);
-  b.I32(140, 100);
-  b.I32(144, 104);
-  b.Bool(148, 108);
-  b.D(152, 112);
-  b.D(160, 120);
-  b.D(168, 128);
-  b.D(216, 136);
-  b.D(224, 144);
-  b.D(232, 152);
-  b.D(240, 160);
-  b.D(248, 216);
-  b.D(256, 224);
-  b.D(264, 232);
-  b.D(272, 240);
-  b.MaterialName(280, 82);
-  b.MaterialName(312, 88);
-  b.MaterialName(344, 86);
-  b.MaterialName(376, 80);
-  b.MaterialName(408, 84);
-  GetFillName(GetI16(b.e, 78), b.Name(440));
-  b.I32(472, 248);
-  b.c[476] = 1;
-  return ElemRec_At(array, i);
+  PLElemRecord& r = *ElemRec_At(array, i);
+  BeamConv& b = r.beam;
+  const BeamElement& e = r.host.beam;
+  Head(b.head, e.head, e.text, false);
+  b.field64 = e.field64;
+  b.field66 = e.field66;
+  b.field68 = e.field68;
+  b.field70 = e.field70;
+  b.pen = e.pen;
+  b.field74 = e.field74;
+  b.field76 = e.field76;
+  b.fill = e.fill;
+  b.material80 = e.material80;
+  b.material82 = e.material82;
+  b.material84 = e.material84;
+  b.material86 = e.material86;
+  b.material88 = e.material88;
+  b.field92 = Bool(e.field92);
+  b.field93 = Bool(e.field93);
+  b.field94 = Bool(e.field94);
+  b.field100 = e.field100;
+  b.field104 = e.field104;
+  b.field108 = Bool(e.field108);
+  b.field112 = e.field112;
+  b.field120 = e.field120;
+  b.field128 = e.field128;
+  b.field136 = e.field136;
+  b.field144 = e.field144;
+  b.field152 = e.field152;
+  b.elevation = e.elevation;
+  b.beginX = e.beginX;
+  b.beginY = e.beginY;
+  b.endX = e.endX;
+  b.endY = e.endY;
+  GetMaterialName(e.material82, b.materialName82);
+  GetMaterialName(e.material88, b.materialName88);
+  GetMaterialName(e.material86, b.materialName86);
+  GetMaterialName(e.material80, b.materialName80);
+  GetMaterialName(e.material84, b.materialName84);
+  GetFillName(e.fill, b.fillName);
+  b.field248 = e.field248;
+  b.prepared = 1;
+  return &r;
 }
 
 PLElemRecord* ElemRec_PrepareMesh(ElemRecArray array, int32_t i) {
   if (!Is(array, i, ElemType_Mesh)) return nullptr;
-  Conv m(array, i, 1.0);
-  m.Head(false, 112);
-  m.I16s(104, 64, 10);
-  m.Bool(124, 84);
-  m.Bool(125, 85);
-  m.Bool(127, 87);
-  m.I16(130, 90);
-  m.D(136, 96);
-  m.D(144, 104);
-  m.I32(152, 160);
-  m.I32(156, 164);
-  m.I32(160, 168);
-  m.I32(164, 176);
-  m.I32(168, 180);
-  m.I32(172, 184);
-  m.c[176] = 1;
-  return ElemRec_At(array, i);
+  PLElemRecord& r = *ElemRec_At(array, i);
+  MeshConv& m = r.mesh;
+  const MeshElement& e = r.host.mesh;
+  Head(m.head, e.head, e.text, false);
+  MeshAttributes& c = m.attributes;
+  const MeshAttributes& a = e.attributes;
+  c.pen = a.pen;
+  c.field66 = a.field66;
+  c.field68 = a.field68;
+  c.fill = a.fill;
+  c.field72 = a.field72;
+  c.field74 = a.field74;
+  c.field76 = a.field76;
+  c.field78 = a.field78;
+  c.field80 = a.field80;
+  c.field82 = a.field82;
+  c.field84 = Bool(a.field84);
+  c.field85 = Bool(a.field85);
+  c.field87 = Bool(a.field87);
+  c.field90 = a.field90;
+  m.elevation = e.elevation;
+  m.field104 = e.field104;
+  m.polygonPoints = e.polygonPoints;
+  m.polygonContours = e.polygonContours;
+  m.polygonArcs = e.polygonArcs;
+  m.field176 = e.field176;
+  m.field180 = e.field180;
+  m.field184 = e.field184;
+  m.prepared = 1;
+  return &r;
 }
 
 PLElemRecord* ElemRec_PrepareObject(ElemRecArray array, int32_t i) {
   if (!Is(array, i, ElemType_Object) && !Is(array, i, ElemType_Lamp)) return nullptr;
-  Conv o(array, i, 1.0);
-  o.Head(false, 136);
-  const size_t pens[7] = {64, 68, 66, 70, 72, 74, 76};
-  for (size_t k = 0; k < 7; ++k) o.I16(104 + 2 * k, pens[k]);
-  o.U8AsI16(118, 83);
-  o.I16(120, 86);
-  o.U8AsI16(122, 177);
-  o.U8AsI16(124, 178);
-  o.U8AsI16(126, 179);
-  o.D(128, 88);
-  o.D(136, 96);
-  o.D(144, 216);
-  o.D(152, 224);
-  std::memcpy(o.c + 160, o.e + 120, 16);
-  o.D(176, 104);
-  o.D(184, 112);
-  o.I32(192, 208);
-  o.Raw(197, 84);
-  o.Raw(198, 80);
-  o.Raw(199, 81);
-  o.Raw(200, 82);
-  o.I32(204, 200);
-  o.I32(208, 204);
-  o.c[212] = 1;
-  return ElemRec_At(array, i);
+  PLElemRecord& r = *ElemRec_At(array, i);
+  ObjectConv& o = r.object;
+  const ObjectElement& e = r.host.object;
+  Head(o.head, e.head, e.text, false);
+  o.field64 = e.field64;
+  o.field68 = e.field68;
+  o.field66 = e.field66;
+  o.fill = e.fill;
+  o.field72 = e.field72;
+  o.field74 = e.field74;
+  o.pen = e.pen;
+  o.mirrored = int16_t(e.mirrored);
+  o.field86 = e.field86;
+  o.field177 = int16_t(e.field177);
+  o.field178 = int16_t(e.field178);
+  o.field179 = int16_t(e.field179);
+  o.angle = e.angle;
+  o.elevation = e.elevation;
+  o.originX = e.originX;
+  o.originY = e.originY;
+  std::memcpy(o.field120, e.field120, sizeof o.field120);
+  o.sizeA = e.sizeA;
+  o.sizeB = e.sizeB;
+  o.libPart = e.libPart;
+  o.field84 = e.field84;
+  o.field80 = e.field80;
+  o.field81 = e.field81;
+  o.field82 = e.field82;
+  o.field200 = e.field200;
+  o.field204 = e.field204;
+  o.prepared = 1;
+  return &r;
 }
 
 PLElemRecord* ElemRec_PrepareWindow(ElemRecArray array, int32_t i, double s) {
   if (!Is(array, i, ElemType_Window)) return nullptr;
-  Conv w(array, i, s);
-  w.I32(32, PlElem_UniqueId);
-  std::memcpy(w.c + 40, w.e + 160, 16);
-  w.c[55] = 0;
-  OpeningBody(w);
-  w.c[176] = w.e[245] == 0 ? 1 : 0;
-  w.Bool(177, 246);
-  w.Bool(178, 244);
-  w.S(224, 152);
-  w.Raw(240, 247);
-  w.I32(244, 248);
-  w.I32(248, 252);
-  return ElemRec_At(array, i);
+  PLElemRecord& r = *ElemRec_At(array, i);
+  WindowConv& w = r.window;
+  const OpeningElement& e = r.host.window;
+  w.uniqueId = e.head.uniqueId;
+  CopyText16(w.opening.text, e.text);
+  OpeningBody(w.opening, e, s);
+  w.side245Clear = e.side245 == 0 ? 1 : 0;
+  w.side246 = Bool(e.side246);
+  w.mirrored = Bool(e.mirrored);
+  w.field152 = s * e.field152;
+  w.field247 = e.field247;
+  w.field248 = e.field248;
+  w.field252 = e.field252;
+  return &r;
 }
 
 PLElemRecord* ElemRec_PrepareDoor(ElemRecArray array, int32_t i, double s) {
   if (!Is(array, i, ElemType_Door)) return nullptr;
-  Conv d(array, i, s);
-  OpeningBody(d);
-  d.c[160] = d.e[244] == d.e[245] ? 1 : 0;
-  d.c[161] = d.e[245] == 0 ? 1 : 0;
-  d.Bool(162, 246);
-  d.S(208, 152);
-  d.Raw(224, 247);
-  d.I32(228, 248);
-  d.I32(232, 252);
-  return ElemRec_At(array, i);
+  PLElemRecord& r = *ElemRec_At(array, i);
+  DoorConv& d = r.door;
+  const OpeningElement& e = r.host.door;
+  OpeningBody(d.opening, e, s);
+  d.sidesEqual = e.mirrored == e.side245 ? 1 : 0;
+  d.side245Clear = e.side245 == 0 ? 1 : 0;
+  d.side246 = Bool(e.side246);
+  d.field152 = s * e.field152;
+  d.field247 = e.field247;
+  d.field248 = e.field248;
+  d.field252 = e.field252;
+  return &r;
 }
 
 PLElemRecord* ElemRec_PrepareSlab(ElemRecArray array, int32_t i, double s) {
   if (!Is(array, i, ElemType_Slab)) return nullptr;
-  Conv sl(array, i, s);
-  sl.Head(true, 104);
-  sl.S(104, 96);
-  sl.Set(112, Floored(s * sl.E(88)));
-  PlaneFields(sl, 120);
-  PlaneFlags(sl, 234);
-  sl.I32(240, 168);
-  sl.c[244] = 1;
-  return ElemRec_At(array, i);
+  PLElemRecord& r = *ElemRec_At(array, i);
+  SlabConv& sl = r.slab;
+  const SlabElement& e = r.host.slab;
+  Head(sl.head, e.head, e.text, true);
+  sl.elevation = s * e.elevation;
+  sl.thickness = Floored(s * e.thickness);
+  PlaneFields(sl.attributes, e.attributes);
+  PlaneFlags(sl.flags, e.attributes);
+  sl.field168 = e.field168;
+  sl.prepared = 1;
+  return &r;
 }
 
 PLElemRecord* ElemRec_PrepareRoof(ElemRecArray array, int32_t i, double s) {
   if (!Is(array, i, ElemType_Roof)) return nullptr;
-  Conv r(array, i, s);
-  r.Head(true, 120);
-  r.S(104, 96);
-  r.Set(112, Floored(s * std::cos(r.E(112)) * r.E(104)));
-  r.Set(120, r.e[216] ? r.E(112) : -r.E(112));
-  r.S(128, 184);
-  r.S(136, 192);
-  r.Set(144, 0.0);
-  r.S(152, 200);
-  r.S(160, 208);
-  r.Set(168, 0.0);
-  PlaneFields(r, 176);
-  r.I32(292, 88);
-  PlaneFlags(r, 296);
-  r.I32(304, 220);
-  r.c[308] = 1;
-  return ElemRec_At(array, i);
+  PLElemRecord& r = *ElemRec_At(array, i);
+  RoofConv& c = r.roof;
+  const RoofElement& e = r.host.roof;
+  Head(c.head, e.head, e.text, true);
+  c.elevation = s * e.elevation;
+  c.verticalThickness = Floored(s * std::cos(e.slopeAngle) * e.thickness);
+  c.slopeAngle = e.field216 ? e.slopeAngle : -e.slopeAngle;
+  c.lineBeginX = s * e.lineBeginX;
+  c.lineBeginY = s * e.lineBeginY;
+  c.lineBeginZ = 0.0;
+  c.lineEndX = s * e.lineEndX;
+  c.lineEndY = s * e.lineEndY;
+  c.lineEndZ = 0.0;
+  PlaneFields(c.attributes, e.attributes);
+  c.kind = e.kind;
+  PlaneFlags(c.flags, e.attributes);
+  c.field220 = e.field220;
+  c.prepared = 1;
+  return &r;
 }
 
 PLElemRecord* ElemRec_PrepareZone(ElemRecArray array, int32_t i, double s) {
   if (!Is(array, i, ElemType_Zone)) return nullptr;
-  Conv z(array, i, s);
-  z.I32(32, PlElem_Index);
-  z.I32(36, PlElem_UniqueId);
-  z.I16(52, PlElem_Story);
-  z.I16(54, PlElem_Layer);
-  GetLayerName(z.Name(68), GetI16(z.e, PlElem_Layer));
-  z.I16(102, 64);
-  z.I16(104, 66);
-  z.Bool(106, 68);
-  z.Bool(107, 69);
-  z.Bool(108, 70);
-  std::memcpy(z.c + 110, z.e + 72, 16);
-  z.c[125] = 0;
-  std::memcpy(z.c + 126, z.e + 88, 256);
-  z.c[381] = 0;
-  std::memcpy(z.c + 382, z.e + 344, 32);
-  z.c[413] = 0;
-  z.S(416, 376);
-  z.S(424, 384);
-  z.S(432, 392);
-  z.S(440, 400);
+  PLElemRecord& r = *ElemRec_At(array, i);
+  ZoneConv& z = r.zone;
+  const ZoneElement& e = r.host.zone;
+  z.index = e.head.index;
+  z.uniqueId = e.head.uniqueId;
+  z.story = e.head.story;
+  z.layer = e.head.layer;
+  GetLayerName(z.layerName, e.head.layer);
+  z.pen = e.pen;
+  z.field66 = e.field66;
+  z.field68 = Bool(e.field68);
+  z.field69 = Bool(e.field69);
+  z.field70 = Bool(e.field70);
+  CopyText16(z.text, e.text);
+  std::memcpy(z.name, e.name, sizeof z.name);
+  z.name[sizeof z.name - 1] = 0;
+  std::memcpy(z.number, e.number, sizeof z.number);
+  z.number[sizeof z.number - 1] = 0;
+  z.field376 = s * e.field376;
+  z.field384 = s * e.field384;
+  z.field392 = s * e.field392;
+  z.field400 = s * e.field400;
   PlLibPartRecord part;
   std::memset(&part, 0, sizeof part);
-  part.index = GetI32(z.e, PlElem_ZoneLibPart);
+  part.index = e.stampLibPart;
   if (part.index > 0 && HostApi_LibPartGet(&part) == PlErr_None) {
     part.fileName[sizeof part.fileName - 1] = 0;
-    CopyText(z.Name(468), part.fileName, 31);
-    PutI32(z.c, 500, part.type);
+    CopyText(z.stampFileName, part.fileName, 31);
+    z.stampType = part.type;
   }
-  z.I32(512, 448);
-  z.I32(516, 452);
-  z.I32(520, 456);
-  z.S(528, 464);
-  z.S(536, 472);
-  z.S(544, 480);
-  z.S(552, 488);
+  z.polygonPoints = e.polygonPoints;
+  z.polygonContours = e.polygonContours;
+  z.polygonArcs = e.polygonArcs;
+  z.field464 = s * e.field464;
+  z.field472 = s * e.field472;
+  z.field480 = s * e.field480;
+  z.field488 = s * e.field488;
   ZoneStampParams(array, i, z);
-  z.c[744] = 1;
-  return ElemRec_At(array, i);
+  z.prepared = 1;
+  return &r;
 }
 
 bool ElemRec_ApplyObjectFlags(ElemRecArray array, int32_t i) {
   if (!Is(array, i, ElemType_Object) && !Is(array, i, ElemType_Lamp)) return false;
-  uint8_t* c = ElemRec_At(array, i)->conv;
-  uint8_t* e = ElemRec_Element(array, i);
-  if (!c[212]) return false;
-  std::memcpy(e + 120, c + 160, 16);
-  std::memcpy(e + 104, c + 176, 16);
-  const size_t pens[7] = {64, 68, 66, 70, 72, 74, 76};
-  for (size_t k = 0; k < 7; ++k) PutI16(e, pens[k], GetI16(c, 104 + 2 * k));
-  e[84] = c[197];
-  e[80] = c[198];
-  e[81] = c[199];
-  e[82] = c[200];
-  PutI32(e, 200, GetI32(c, 204));
-  PutI32(e, 204, GetI32(c, 208));
-  for (size_t k = 0; k < 3; ++k)
-    if (GetI16(c, 122 + 2 * k)) e[177 + k] = 1;
-  if (c[196] && GetI16(c, 118)) e[83] = 1;
+  PLElemRecord& r = *ElemRec_At(array, i);
+  const ObjectConv& c = r.object;
+  ObjectElement& e = r.host.object;
+  if (!c.prepared) return false;
+  std::memcpy(e.field120, c.field120, sizeof e.field120);
+  e.sizeA = c.sizeA;
+  e.sizeB = c.sizeB;
+  e.field64 = c.field64;
+  e.field68 = c.field68;
+  e.field66 = c.field66;
+  e.fill = c.fill;
+  e.field72 = c.field72;
+  e.field74 = c.field74;
+  e.pen = c.pen;
+  e.field84 = c.field84;
+  e.field80 = c.field80;
+  e.field81 = c.field81;
+  e.field82 = c.field82;
+  e.field200 = c.field200;
+  e.field204 = c.field204;
+  if (c.field177) e.field177 = 1;
+  if (c.field178) e.field178 = 1;
+  if (c.field179) e.field179 = 1;
+  if (c.libPartChosen && c.mirrored) e.mirrored = 1;
   return true;
 }
 
 void ElemRec_StoreMesh(ElemRecArray array, int32_t i, int32_t points, int32_t e176, int32_t e180,
                        double z) {
   if (!Is(array, i, ElemType_Mesh)) return;
-  const uint8_t* c = ElemRec_At(array, i)->conv;
-  uint8_t* e = ElemRec_Element(array, i);
-  PutI32(e, PlElem_Index, GetI32(c, 32));
-  PutI32(e, PlElem_UniqueId, GetI32(c, 36));
-  PutI16(e, PlElem_Story, GetI16(c, 48));
-  PutI16(e, PlElem_Layer, GetI16(c, 50));
-  std::memcpy(e + 64, c + 104, 28);
-  PutF64(e, 96, GetF64(c, 136));
-  std::memcpy(e + 112, c + 88, 16);
-  e[127] = 0;
-  PutI32(e, 160, GetI32(c, 152));
-  PutI32(e, 164, GetI32(c, 156));
-  PutI32(e, 168, GetI32(c, 160));
-  PutF64(e, 104, z);
-  PutI32(e, 160, points);
-  PutI32(e, 164, 1);
-  PutI32(e, 168, 0);
-  PutI32(e, 176, e176);
-  PutI32(e, 180, e180);
+  PLElemRecord& r = *ElemRec_At(array, i);
+  const MeshConv& c = r.mesh;
+  MeshElement& e = r.host.mesh;
+  e.head.index = c.head.index;
+  e.head.uniqueId = c.head.uniqueId;
+  e.head.story = c.head.story;
+  e.head.layer = c.head.layer;
+  e.attributes = c.attributes;
+  e.elevation = c.elevation;
+  std::memcpy(e.text, c.head.text, sizeof e.text);
+  e.text[15] = 0;
+  e.polygonPoints = c.polygonPoints;
+  e.polygonContours = c.polygonContours;
+  e.polygonArcs = c.polygonArcs;
+  e.field104 = z;
+  e.polygonPoints = points;
+  e.polygonContours = 1;
+  e.polygonArcs = 0;
+  e.field176 = e176;
+  e.field180 = e180;
 }

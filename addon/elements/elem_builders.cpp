@@ -140,8 +140,8 @@ bool ElemRec_SetDetail88(ElemRecArray array, int32_t i, int32_t n, const double 
   const PlHandle h = Slot(array, i, PlMemo_Details);
   const int32_t count = ElemRec_WallDetailCount(array, i);
   if (!h || n < 0 || n >= count) return false;
-  Put<PlHandle>(ElemRec_At(array, i)->conv, 284, h);
-  PutI32(ElemRec_At(array, i)->conv, 280, count);
+  ElemRec_At(array, i)->wall.detailList = h;
+  ElemRec_At(array, i)->wall.detailCount = count;
   std::memcpy(static_cast<uint8_t*>(HandleAddress(h)) + 88 * n, d, sizeof d);
   return true;
 }
@@ -151,8 +151,8 @@ bool ElemRec_GetPolygon(ElemRecArray array, int32_t i, int32_t n, double (&d)[8]
   const PlHandle h = Slot(array, i, PlMemo_Details);
   const int32_t count = ElemRec_WallDetailCount(array, i);
   if (!h || n < 0 || n >= count) return false;
-  Put<PlHandle>(ElemRec_At(array, i)->conv, 284, h);
-  PutI32(ElemRec_At(array, i)->conv, 280, count);
+  ElemRec_At(array, i)->wall.detailList = h;
+  ElemRec_At(array, i)->wall.detailCount = count;
   const auto* entry = static_cast<const uint8_t*>(HandleAddress(h)) + 88 * n;
   std::memcpy(d, entry, sizeof d);
   const int32_t polygon = GetI32(entry, 68);
@@ -239,24 +239,22 @@ bool ElemRec_OffsetOpeningHeight(ElemRecArray array, int32_t i, double dx) {
 
 int32_t ElemRec_InitStorey(ElemRecArray array, int32_t i, double level, const char* name,
                            int32_t number) {
-  uint8_t* conv = ElemRec_At(array, i)->conv;
-  PutF64(conv, 32, level);
+  StoreyConv& storey = ElemRec_At(array, i)->storey;
+  storey.elevation = level;
   ElemRec_SetType(array, i, RecType_IfcStorey);
-  PutI32(ElemRec_Element(array, i), PlElem_UniqueId, number);
-  char* text = reinterpret_cast<char*>(conv + 64);
-  constexpr size_t kRoom = sizeof(PLElemRecord::conv) - 64;
+  ElemRec_At(array, i)->host.head.uniqueId = number;
+  char* text = storey.name;
+  constexpr size_t kRoom = sizeof storey.name;
   if (name && name[0]) return CopyText(text, name, kRoom) + 1;
   return std::snprintf(text, kRoom, "Ifc_Storey{#%ld}", long(number)) + 1;
 }
 
 char* ElemRec_ZoneNameField(ElemRecArray array, int32_t i) {
-  return TypeIs(array, i, ElemType_Zone) ? reinterpret_cast<char*>(ElemRec_At(array, i)->conv + 560)
-                                         : nullptr;
+  return TypeIs(array, i, ElemType_Zone) ? ElemRec_At(array, i)->zone.roomName : nullptr;
 }
 
 char* ElemRec_ZoneNumberField(ElemRecArray array, int32_t i) {
-  return TypeIs(array, i, ElemType_Zone) ? reinterpret_cast<char*>(ElemRec_At(array, i)->conv + 592)
-                                         : nullptr;
+  return TypeIs(array, i, ElemType_Zone) ? ElemRec_At(array, i)->zone.roomNumber : nullptr;
 }
 
 namespace {

@@ -249,7 +249,7 @@ bool ElemRec_SetObjectKindByGuid(ElemRecArray array, int32_t i, const char* file
         if (test.kind) PutI32(e, PlElem_Kind, int32_t(test.kind));
         break;
       }
-  ElemRec_At(array, i)->conv[196] = 1;
+  ElemRec_At(array, i)->object.libPartChosen = 1;
   ElemRec_LoadLibParams(array, i, index);
   return true;
 }

@@ -86,13 +86,11 @@ void ElemRec_MarkSystem(ElemRecArray a, int32_t i) {
   PutI32(ElemRec_Element(a, i), PlElem_Kind, int32_t(PlFourCC("SYST")));
 }
 
-int32_t ElemRec_GetConvKind(ElemRecArray a, int32_t i) { return GetI32(ElemRec_At(a, i)->conv, 0); }
-void ElemRec_SetConvKind(ElemRecArray a, int32_t i, int32_t v) { PutI32(ElemRec_At(a, i)->conv, 0, v); }
-char* ElemRec_ConvFields(ElemRecArray a, int32_t i) {
-  return reinterpret_cast<char*>(ElemRec_At(a, i)->conv + 4);
-}
+int32_t ElemRec_GetConvKind(ElemRecArray a, int32_t i) { return ElemRec_At(a, i)->link.instanceNumber; }
+void ElemRec_SetConvKind(ElemRecArray a, int32_t i, int32_t v) { ElemRec_At(a, i)->link.instanceNumber = v; }
+char* ElemRec_ConvFields(ElemRecArray a, int32_t i) { return ElemRec_At(a, i)->link.globalId; }
 int32_t ElemRec_SetConvText(ElemRecArray a, int32_t i, const char* text) {
-  return CopyText(ElemRec_ConvFields(a, i), text, 28) + 1;
+  return CopyText(ElemRec_ConvFields(a, i), text, sizeof(ConvLink::globalId)) + 1;
 }
 
 int32_t ElemRec_GetField984(ElemRecArray a, int32_t i) { return GetI32(ElemRec_Element(a, i), 232); }

@@ -3,17 +3,38 @@
 // side the conversion block (the IFC link and a per-type copy of the
 // element's fields), the host element, its memo, a library-part record, a
 // section header, an extra area and the location holder of a library part
-// being created. The layout is exact: every field is addressed by offset.
+// being created. The layout is exact: the conversion block and the host
+// element are read as bytes or through their named fields by type
+// (record.wall.thickness, record.host.wall.thickness), both at fixed places.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "addon/elements/conversion_block.h"
+#include "addon/elements/host_element.h"
 #include "addon/hostapi/hostapi.h"
 
 struct PLElemRecord {
-  uint8_t conv[752];     // ConvBlock: IFC link and per-type fields
-  uint8_t element[600];  // HostElement
+  union {
+    uint8_t conv[752];  // ConvBlock: IFC link and per-type fields
+    ConvLink link;
+    WallConv wall;
+    ColumnConv column;
+    BeamConv beam;
+    WindowConv window;
+    DoorConv door;
+    ObjectConv object;  // objects and lamps
+    SlabConv slab;
+    RoofConv roof;
+    MeshConv mesh;
+    ZoneConv zone;
+    StoreyConv storey;
+  };
+  union {
+    uint8_t element[600];
+    HostElement host;
+  };
   uint8_t memo[128];     // ElemMemo
   PlLibPartRecord libPart;
   PlSectionHeader section;

@@ -16,36 +16,31 @@ namespace {
 
 constexpr double kEps = 0.00001;
 
-struct Back {
-  uint8_t* c;
-  uint8_t* e;
+// Puts the element on the cached current story and answers that story's
+// level.
+double OnCurrentStory(HostElementHead& e) {
+  int16_t story = 0;
   double level = 0.0;
-
-  Back(ElemRecArray a, int32_t i) : c(ElemRec_At(a, i)->conv), e(ElemRec_Element(a, i)) {
-    int16_t story = 0;
-    GetCurrentStory(&story, &level);
-    PutI16(e, PlElem_Story, story);
-  }
-  double C(size_t pos) const { return GetF64(c, pos); }
-  void D(size_t at, size_t pos) { PutF64(e, at, C(pos)); }
-  void I32(size_t at, size_t pos) { PutI32(e, at, GetI32(c, pos)); }
-};
+  GetCurrentStory(&story, &level);
+  e.story = story;
+  return level;
+}
 
 bool Is(ElemRecArray a, int32_t i, int32_t type) { return a && ElemRec_GetType(a, i) == type; }
 
-// E+160 to E+216 as doors and windows share them.
-void OpeningBack(Back& b) {
-  std::memcpy(b.e + 160, b.c + 40, 16);
-  b.D(88, 56);
-  b.D(104, 64);
-  b.D(96, 88);
-  b.e[85] = b.c[112];
-  b.D(112, 120);
-  b.D(120, 128);
-  b.D(128, 136);
-  b.D(136, 144);
-  b.D(144, 152);
-  PutF64(b.e, 216, b.C(72) + 0.5 * b.C(56));
+// The fields from the text to the sizes, as doors and windows share them.
+void OpeningBack(OpeningElement& e, const ConvOpeningBody& c) {
+  std::memcpy(e.text, c.text, sizeof e.text);
+  e.width = c.width;
+  e.height = c.height;
+  e.field96 = c.field96;
+  e.field85 = c.field85;
+  e.field112 = c.field112;
+  e.field120 = c.field120;
+  e.field128 = c.field128;
+  e.field136 = c.field136;
+  e.field144 = c.field144;
+  e.centre = c.start + 0.5 * c.width;
 }
 
 // Polygon point n of the memo, with the given z.
@@ -64,215 +59,243 @@ bool Parallel(const P3Vector& a, const P3Vector& b) { return pg::Length(pg::Cros
 bool ElemRec_StoreWall(ElemRecArray array, int32_t i) {
   // Wall fields written into another element would corrupt it.
   if (!Is(array, i, ElemType_Wall)) return false;
-  Back b(array, i);
-  b.D(208, 136);
-  b.D(216, 144);
-  b.D(224, 152);
-  b.D(232, 160);
-  b.D(280, 200);
-  b.D(96, 120);
-  PutF64(b.e, 104, b.C(112) - b.level);
-  b.D(112, 128);
-  b.D(120, 208);
-  const int32_t code = GetI32(b.c, 104);
-  PutI32(b.e, 88, code == 4 ? 1 : (code == 5 ? 2 : 0));
-  PutI32(b.e, 92, 0);
-  PutF64(b.e, 128, -b.C(176));
-  PutF64(b.e, 136, -b.C(176));
-  const int16_t material = GetI16(b.c, 274);
-  if (material != 0) {
-    PutI16(b.e, 74, material);
-    b.D(128, 168);
-    b.D(136, 216);
-    PutI32(b.e, 92, GetI32(b.c, 108) ? 2 : 0);
+  PLElemRecord& r = *ElemRec_At(array, i);
+  const WallConv& c = r.wall;
+  WallElement& e = r.host.wall;
+  const double level = OnCurrentStory(e.head);
+  e.beginX = c.beginX;
+  e.beginY = c.beginY;
+  e.endX = c.endX;
+  e.endY = c.endY;
+  e.arcAngle = c.arcAngle;
+  e.field96 = c.field96;
+  e.bottomElevation = c.bottomElevation - level;
+  e.thickness = c.thickness;
+  e.field120 = c.secondThickness;
+  const int32_t code = c.geometryCode;
+  e.geometryKind = code == 4 ? 1 : (code == 5 ? 2 : 0);
+  e.referenceLocation = 0;
+  e.referenceOffset = -c.faceOffsets[0];
+  e.secondOffset = -c.faceOffsets[0];
+  if (c.fill != 0) {
+    e.fill = c.fill;
+    e.referenceOffset = c.referenceOffset;
+    e.secondOffset = c.secondOffset;
+    e.referenceLocation = c.referenceLocation ? 2 : 0;
   }
   return true;
 }
 
 bool ElemRec_StoreDoor(ElemRecArray array, int32_t i) {
   if (!Is(array, i, ElemType_Door)) return false;
-  Back b(array, i);
-  OpeningBack(b);
-  b.D(152, 208);
-  b.e[244] = b.c[160] != b.c[161] ? 1 : 0;
-  b.e[245] = b.c[161] == 0 ? 1 : 0;
-  b.e[246] = b.c[162];
-  b.e[247] = b.c[224];
-  b.I32(248, 228);
-  b.I32(252, 232);
+  PLElemRecord& r = *ElemRec_At(array, i);
+  const DoorConv& c = r.door;
+  OpeningElement& e = r.host.door;
+  OnCurrentStory(e.head);
+  OpeningBack(e, c.opening);
+  e.field152 = c.field152;
+  e.mirrored = c.sidesEqual != c.side245Clear ? 1 : 0;
+  e.side245 = c.side245Clear == 0 ? 1 : 0;
+  e.side246 = c.side246;
+  e.field247 = c.field247;
+  e.field248 = c.field248;
+  e.field252 = c.field252;
   return true;
 }
 
 bool ElemRec_StoreWindow(ElemRecArray array, int32_t i) {
   if (!Is(array, i, ElemType_Window)) return false;
-  Back b(array, i);
-  OpeningBack(b);
-  b.D(152, 224);
-  b.e[244] = b.c[178];
-  b.e[245] = b.c[176] == 0 ? 1 : 0;
-  b.e[246] = b.c[177];
-  b.e[247] = b.c[240];
-  b.I32(248, 244);
-  b.I32(252, 248);
+  PLElemRecord& r = *ElemRec_At(array, i);
+  const WindowConv& c = r.window;
+  OpeningElement& e = r.host.window;
+  OnCurrentStory(e.head);
+  OpeningBack(e, c.opening);
+  e.field152 = c.field152;
+  e.mirrored = c.mirrored;
+  e.side245 = c.side245Clear == 0 ? 1 : 0;
+  e.side246 = c.side246;
+  e.field247 = c.field247;
+  e.field248 = c.field248;
+  e.field252 = c.field252;
   return true;
 }
 
 bool ElemRec_StoreBeam(ElemRecArray array, int32_t i) {
   if (!Is(array, i, ElemType_Beam)) return false;
-  Back b(array, i);
-  b.D(160, 240);
-  b.D(216, 248);
-  b.D(224, 256);
-  b.D(232, 264);
-  b.D(240, 272);
-  b.D(136, 216);
-  b.D(144, 224);
-  b.D(152, 232);
+  PLElemRecord& r = *ElemRec_At(array, i);
+  const BeamConv& c = r.beam;
+  BeamElement& e = r.host.beam;
+  OnCurrentStory(e.head);
+  e.elevation = c.elevation;
+  e.beginX = c.beginX;
+  e.beginY = c.beginY;
+  e.endX = c.endX;
+  e.endY = c.endY;
+  e.field136 = c.field136;
+  e.field144 = c.field144;
+  e.field152 = c.field152;
   return true;
 }
 
 bool ElemRec_StoreColumn(ElemRecArray array, int32_t i) {
   if (!Is(array, i, ElemType_Column)) return false;
-  Back b(array, i);
-  b.D(128, 136);
-  b.D(184, 144);
-  b.D(192, 152);
-  b.D(120, 128);
-  b.I32(200, 160);
-  b.I32(204, 164);
-  b.e[85] = b.c[104];
-  b.D(104, 120);
-  b.D(96, 112);
-  PutF64(b.e, 112, 0.0);
+  PLElemRecord& r = *ElemRec_At(array, i);
+  const ColumnConv& c = r.column;
+  ColumnElement& e = r.host.column;
+  OnCurrentStory(e.head);
+  e.bottomElevation = c.bottomElevation;
+  e.originX = c.originX;
+  e.originY = c.originY;
+  e.field120 = c.field120;
+  e.angle = c.angle;
+  e.field85 = c.field85;
+  e.field104 = c.field104Outer;
+  e.field96 = c.field96Outer;
+  e.field112 = 0.0;
   return true;
 }
 
 bool ElemRec_StoreZone(ElemRecArray array, int32_t i) {
   if (!Is(array, i, ElemType_Zone)) return false;
-  Back b(array, i);
-  b.D(376, 416);
-  b.D(384, 424);
-  b.D(464, 528);
-  b.D(472, 536);
-  b.e[69] = 1;
+  PLElemRecord& r = *ElemRec_At(array, i);
+  const ZoneConv& c = r.zone;
+  ZoneElement& e = r.host.zone;
+  OnCurrentStory(e.head);
+  e.field376 = c.field376;
+  e.field384 = c.field384;
+  e.field464 = c.field464;
+  e.field472 = c.field472;
+  e.field69 = 1;
   return true;
 }
 
 bool ElemRec_StoreSlab(ElemRecArray array, int32_t i) {
   if (!Is(array, i, ElemType_Slab)) return false;
-  Back b(array, i);
-  b.D(96, 104);
-  PutF64(b.e, 88, b.C(112) < kEps ? kEps : b.C(112));
+  PLElemRecord& r = *ElemRec_At(array, i);
+  const SlabConv& c = r.slab;
+  SlabElement& e = r.host.slab;
+  OnCurrentStory(e.head);
+  e.elevation = c.elevation;
+  e.thickness = c.thickness < kEps ? kEps : c.thickness;
   return true;
 }
 
 bool ElemRec_StoreRoof(ElemRecArray array, int32_t i) {
   if (!Is(array, i, ElemType_Roof)) return false;
-  Back b(array, i);
-  b.D(96, 104);
-  PutF64(b.e, 104, b.C(112) < kEps ? kEps : b.C(112));
-  b.D(112, 120);
-  b.D(184, 128);
-  b.D(192, 136);
-  b.D(200, 152);
-  b.D(208, 160);
-  b.e[216] = 1;
-  const int32_t kind = GetI32(b.c, 292);
-  if (kind >= 0 && kind <= 3) PutI32(b.e, 88, kind == 0 ? 0 : (kind == 1 ? 1 : 3));
-  PutI16(b.e, 68, 0);
+  PLElemRecord& r = *ElemRec_At(array, i);
+  const RoofConv& c = r.roof;
+  RoofElement& e = r.host.roof;
+  OnCurrentStory(e.head);
+  e.elevation = c.elevation;
+  e.thickness = c.verticalThickness < kEps ? kEps : c.verticalThickness;
+  e.slopeAngle = c.slopeAngle;
+  e.lineBeginX = c.lineBeginX;
+  e.lineBeginY = c.lineBeginY;
+  e.lineEndX = c.lineEndX;
+  e.lineEndY = c.lineEndY;
+  e.field216 = 1;
+  const int32_t kind = c.kind;
+  if (kind >= 0 && kind <= 3) e.kind = kind == 0 ? 0 : (kind == 1 ? 1 : 3);
+  e.attributes.fill = 0;
   return true;
 }
 
 bool ElemRec_SetPolygonCounts(ElemRecArray array, int32_t i, int32_t points, int32_t contours,
                               int32_t arcs) {
-  size_t at = 0;
+  const auto put = [&](auto& element) {
+    element.polygonPoints = points;
+    element.polygonContours = contours;
+    element.polygonArcs = arcs;
+    return true;
+  };
   switch (array ? ElemRec_GetType(array, i) : 0) {
-    case ElemType_Slab: at = 152; break;
-    case ElemType_Roof: at = 168; break;
-    case ElemType_Zone: at = 448; break;
+    case ElemType_Slab: return put(ElemRec_At(array, i)->host.slab);
+    case ElemType_Roof: return put(ElemRec_At(array, i)->host.roof);
+    case ElemType_Zone: return put(ElemRec_At(array, i)->host.zone);
     default: return false;
   }
-  uint8_t* e = ElemRec_Element(array, i);
-  PutI32(e, at, points);
-  PutI32(e, at + 4, contours);
-  PutI32(e, at + 8, arcs);
-  return true;
 }
 
 bool ElemRec_PlaceObject(ElemRecArray array, int32_t i, int32_t libIndex, const P3Vector& point,
                          const P3Vector& direction) {
   if (!Is(array, i, ElemType_Object)) return false;
-  Back b(array, i);
-  PutI32(b.e, PlElem_LibPart, libIndex);
-  PutF64(b.e, 96, point.z - b.level);
-  PutF64(b.e, 216, point.x);
-  PutF64(b.e, 224, point.y);
-  PutF64(b.e, 88, pg::Atan2Guarded(direction.y, direction.x));
+  ObjectElement& e = ElemRec_At(array, i)->host.object;
+  const double level = OnCurrentStory(e.head);
+  e.libPart = libIndex;
+  e.elevation = point.z - level;
+  e.originX = point.x;
+  e.originY = point.y;
+  e.angle = pg::Atan2Guarded(direction.y, direction.x);
   return true;
 }
 
 bool ElemRec_IsMirroredDoor(ElemRecArray array, int32_t i) {
-  return Is(array, i, ElemType_Door) && ElemRec_Element(array, i)[244] != 0;
+  return Is(array, i, ElemType_Door) && ElemRec_At(array, i)->host.door.mirrored != 0;
 }
 
 bool ElemRec_IsMirroredObject(ElemRecArray array, int32_t i) {
-  return Is(array, i, ElemType_Object) && ElemRec_Element(array, i)[83] != 0;
+  return Is(array, i, ElemType_Object) && ElemRec_At(array, i)->host.object.mirrored != 0;
 }
 
 bool ElemRec_PlaceProfileObject(ElemRecArray array, int32_t i, ExtrusionFrame* f) {
   if (!array || !f) return false;
-  const uint8_t* e = ElemRec_Element(array, i);
-  const auto d = [&](size_t at) { return GetF64(e, at); };
+  const HostElement& e = ElemRec_At(array, i)->host;
   switch (ElemRec_GetType(array, i)) {
     case ElemType_Column: {
-      f->origin = P3Vector(d(184), d(192), d(128));
-      f->secondPoint = pg::Add(f->origin, P3Vector(std::cos(d(200)), std::sin(d(200)), 0));
-      f->depth = d(120);
+      const ColumnElement& c = e.column;
+      f->origin = P3Vector(c.originX, c.originY, c.bottomElevation);
+      f->secondPoint = pg::Add(f->origin, P3Vector(std::cos(c.angle), std::sin(c.angle), 0));
+      f->depth = c.field120;
       f->direction = pg::kZAxis;
       f->reference = pg::kXAxis;
       f->value = 0.0;
-      f->material = GetI16(e, 66);
+      f->material = c.fill;
       return true;
     }
-    case ElemType_Beam:
-      f->origin = P3Vector(d(216), d(224), d(160));
-      f->secondPoint = P3Vector(d(232), d(240), d(160));
+    case ElemType_Beam: {
+      const BeamElement& b = e.beam;
+      f->origin = P3Vector(b.beginX, b.beginY, b.elevation);
+      f->secondPoint = P3Vector(b.endX, b.endY, b.elevation);
       f->depth = pg::Length(pg::Subtract(f->secondPoint, f->origin));
       f->direction = pg::kYAxis;
       f->reference = pg::kZAxis;
-      f->value = -d(136);
-      f->material = GetI16(e, 78);
+      f->value = -b.field136;
+      f->material = b.fill;
       return true;
-    case ElemType_Object: f->material = GetI16(e, 70); return true;
+    }
+    case ElemType_Object: f->material = e.object.fill; return true;
     case ElemType_Slab: {
+      const SlabElement& sl = e.slab;
       if (!ElemRec_GetSlabPolyCounts(array, i, nullptr, nullptr, nullptr)) return false;
-      const double z = d(96) - d(88);
+      const double z = sl.elevation - sl.thickness;
       if (!MemoPoint(array, i, 1, z, f->origin) || !MemoPoint(array, i, 2, z, f->secondPoint)) return false;
-      f->depth = d(88);
+      f->depth = sl.thickness;
       f->direction = pg::kZAxis;
       f->reference = pg::kXAxis;
       f->value = 0.0;
-      f->material = GetI16(e, 68);
+      f->material = sl.attributes.fill;
       return true;
     }
     case ElemType_Roof: {
-      P3Vector p1(d(184), d(192), d(96)), p2(d(200), d(208), d(96));
-      if (!e[216]) std::swap(p1, p2);
+      const RoofElement& r = e.roof;
+      P3Vector p1(r.lineBeginX, r.lineBeginY, r.elevation), p2(r.lineEndX, r.lineEndY, r.elevation);
+      if (!r.field216) std::swap(p1, p2);
       f->origin = p1;
       f->secondPoint = p2;
-      const double s = d(112);
+      const double s = r.slopeAngle;
       f->direction = P3Vector(0, -std::sin(s), std::cos(s));
       f->reference = pg::kXAxis;
-      f->depth = std::cos(s) * d(104);
+      f->depth = std::cos(s) * r.thickness;
       f->value = 0.0;
-      f->material = GetI16(e, 68);
+      f->material = r.attributes.fill;
       return true;
     }
     case ElemType_Zone: {
+      const ZoneElement& z = e.zone;
       if (!ElemRec_GetZonePolyCounts(array, i, nullptr, nullptr, nullptr)) return false;
-      if (!MemoPoint(array, i, 1, d(376), f->origin) || !MemoPoint(array, i, 2, d(376), f->secondPoint))
+      if (!MemoPoint(array, i, 1, z.field376, f->origin) || !MemoPoint(array, i, 2, z.field376, f->secondPoint))
         return false;
-      f->depth = d(384);
+      f->depth = z.field384;
       f->direction = pg::kZAxis;
       f->reference = pg::kXAxis;
       f->value = 0.0;
@@ -288,7 +311,7 @@ namespace {
 // by pair must all give one direction.
 bool ContourDirection(ElemRecArray array, int32_t i, int32_t contour, const P3Vector& e,
                       const P3Vector& h, P3Vector* direction) {
-  const uint8_t* el = ElemRec_Element(array, i);
+  const RoofElement& roof = ElemRec_At(array, i)->host.roof;
   const PlHandle coordsH = *ElemRec_MemoCoords(array, i);
   const PlHandle endsH = ElemRec_MemoEnds(array, i);
   const PlHandle arcsH = *ElemRec_MemoArcs(array, i);
@@ -311,7 +334,7 @@ bool ContourDirection(ElemRecArray array, int32_t i, int32_t contour, const P3Ve
   const double planXY = std::sqrt(e.x * e.x + e.y * e.y);
   const double slope = e.z / planXY;
   const P3Vector r = pg::Normalized(P3Vector(e.x, e.y, 0));
-  const double bx = GetF64(el, 184), by = GetF64(el, 192), l0 = GetF64(el, 96);
+  const double bx = roof.lineBeginX, by = roof.lineBeginY, l0 = roof.elevation;
   const auto at = [&](int32_t k) {
     P3Vector p = xy(k);
     p.z = ((p.x - bx) * r.x + (p.y - by) * r.y) * slope + l0;
@@ -376,21 +399,21 @@ bool ElemRec_GetRoofEdgeGeometry(ElemRecArray array, int32_t i, int32_t contour,
   int32_t contours = 0;
   if (!direction || !ElemRec_GetRoofPolyCounts(array, i, nullptr, &contours, nullptr)) return false;
   if (contour < 0 || contour >= contours) return false;
-  const uint8_t* e = ElemRec_Element(array, i);
-  const int32_t kind = GetI32(e, 88);
+  const RoofElement& e = ElemRec_At(array, i)->host.roof;
+  const int32_t kind = e.kind;
   if (kind == 0) {
     *direction = pg::kZAxis;
     return true;
   }
-  const P3Vector p1(GetF64(e, 184), GetF64(e, 192), GetF64(e, 96));
-  const P3Vector p2(GetF64(e, 200), GetF64(e, 208), GetF64(e, 96));
+  const P3Vector p1(e.lineBeginX, e.lineBeginY, e.elevation);
+  const P3Vector p2(e.lineEndX, e.lineEndY, e.elevation);
   P3Vector p = pg::Subtract(p2, p1);
   if (pg::Length(p) <= kEps) return false;
   p = pg::Normalized(p);
   P3Vector up = pg::Cross(pg::kZAxis, p);
   if (pg::Length(up) <= kEps) return false;
   up = pg::Normalized(up);
-  double a = e[216] ? GetF64(e, 112) : std::numbers::pi - GetF64(e, 112);
+  double a = e.field216 ? e.slopeAngle : std::numbers::pi - e.slopeAngle;
   if (a > std::numbers::pi) a -= std::numbers::pi;
   up = pg::Add(pg::Scale(pg::kZAxis, std::sin(a)), pg::Scale(up, std::cos(a)));
   P3Vector h = pg::Cross(p, up);

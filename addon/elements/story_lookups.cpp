@@ -188,7 +188,7 @@ void ClearCurrentStoryCache() { g_cache = StoryCache{}; }
 
 double ElemRec_StoreyLevel(ElemRecArray array, int32_t i) {
   if (ElemRec_GetType(array, i) != RecType_IfcStorey) return 0.0;
-  return GetF64(ElemRec_At(array, i)->conv, 32);
+  return ElemRec_At(array, i)->storey.elevation;
 }
 
 int32_t ElemRec_StoreyName(ElemRecArray array, int32_t i, char* buffer, int32_t size) {
@@ -196,8 +196,8 @@ int32_t ElemRec_StoreyName(ElemRecArray array, int32_t i, char* buffer, int32_t 
     CopyText(buffer, "Internal Error (Story)!", size_t(size));
     return 24;
   }
-  const char* name = reinterpret_cast<const char*>(ElemRec_At(array, i)->conv + 64);
-  char bounded[752 - 64 + 1] = {};
+  const char* name = ElemRec_At(array, i)->storey.name;
+  char bounded[sizeof StoreyConv::name + 1] = {};
   std::memcpy(bounded, name, sizeof bounded - 1);
   CopyText(buffer, bounded, size_t(size));
   return 0;
