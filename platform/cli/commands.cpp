@@ -170,6 +170,46 @@ bool ParseInt(const std::string& text, int32_t& out) {
 
 } // namespace
 
+int SelectElements(Host& host, const std::vector<std::string>& words) {
+  Project& project = host.GetProject();
+  std::vector<SelectionEntry> entries;
+  std::vector<int16_t> stories;
+  const auto add = [&](const Element& e) {
+    entries.push_back({EntryKindOfElemType(e.Type()), e.Index(), 0});
+    stories.push_back(e.Story());
+  };
+  for (const std::string& w : words) {
+    if (w == "all") {
+      for (int32_t type = 1; type <= PlElemTypeMax; ++type)
+        for (const Element& e : project.elements.OfType(type))
+          if (!e.deleted && EntryKindOfElemType(type) != 0) add(e);
+      continue;
+    }
+    const size_t colon = w.find(':');
+    const int32_t type = colon == std::string::npos ? 0 : ElemTypeOfName(w.substr(0, colon));
+    int32_t index = 0;
+    if (type == 0 || !ParseInt(w.substr(colon + 1), index)) {
+      ErrorLine("select wants TYPE:INDEX (TYPE a number or a name such as wall) or all, not '" + w + "'");
+      return kExitCannotRun;
+    }
+    const Element* e = project.elements.Live(type, index);
+    if (!e || EntryKindOfElemType(type) == 0) {
+      ErrorLine("select: no element " + w);
+      return kExitCannotRun;
+    }
+    add(*e);
+  }
+  // A selection beyond the current story is handed out whole.
+  bool allStories = false;
+  for (int16_t story : stories) allStories = allStories || story != project.stories.Current();
+  const int32_t code = entries.empty() ? 0 : ElemTypeOfEntryKind(entries.front().kind);
+  project.selection.Replace(std::move(entries), allStories);
+  host.Report().HostLine("planora: selected " + std::to_string(project.selection.Entries().size()) +
+                         " element(s)");
+  DeliverSelectionChange(host, code);
+  return kExitDone;
+}
+
 int InjectEvent(Host& host, const std::vector<std::string>& words) {
   std::vector<int32_t> n;
   for (size_t i = 1; i < words.size(); ++i) {

@@ -17,6 +17,11 @@ void ListRegistrations(Host& host, std::FILE* out);
 int OpenFile(Host& host, const std::string& path, const std::string& via);
 int SaveFile(Host& host, const std::string& path, int16_t mode, const std::string& via);
 int ChooseMenuItem(Host& host, const std::string& text);
+// The host's selection becomes the elements named "TYPE:INDEX" (TYPE a
+// type number or name such as "wall") or, with "all", every live element;
+// the add-ons hear of the change with the type of the first one (0 for an
+// empty selection).
+int SelectElements(Host& host, const std::vector<std::string>& words);
 // "project CODE", "selection CODE", "element ACTION TYPE INDEX" or
 // "defaults TYPE" to every handler installed for it.
 int InjectEvent(Host& host, const std::vector<std::string>& words);

@@ -1,13 +1,7 @@
 // planora: the stand-in host. It loads the add-on modules beside it (or the
 // ones named with --addon), starts them the way the host does, runs one
 // command and shuts them down.
-// GCC 12 sees a null dereference in CLI11's inlined string code that cannot
-// happen; the warning is silenced for that header alone, which comes first
-// so that the standard headers it pulls in fall under the same region.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#include <CLI/CLI.hpp>
-#pragma GCC diagnostic pop
+#include "platform/cli/command_line.h"
 
 #include <csignal>
 #include <cstdio>
@@ -30,9 +24,7 @@ struct Options {
   std::optional<uint64_t> guidSeed;
   bool quiet = false;
   bool strict = false;
-  std::string file, via, menuText;
-  std::vector<std::string> eventWords;
-  int mode = 4;
+  planora::CommandArgs command;
 };
 
 std::string OwnFolder() {
@@ -135,17 +127,7 @@ int Run(const Options& o, const std::string& command) {
   // (4); at the end (64).
   planora::DeliverProjectEvent(host, o.project.empty() ? 1 : 2);
   planora::DeliverProjectEvent(host, 16);
-  int status = planora::kExitDone;
-  if (command == "list")
-    planora::ListRegistrations(host, stdout);
-  else if (command == "open")
-    status = planora::OpenFile(host, o.file, o.via);
-  else if (command == "save")
-    status = planora::SaveFile(host, o.file, int16_t(o.mode), o.via);
-  else if (command == "menu")
-    status = planora::ChooseMenuItem(host, o.menuText);
-  else if (command == "event")
-    status = planora::InjectEvent(host, o.eventWords);
+  const int status = planora::RunCommand(host, command, o.command);
   if (!o.saveProject.empty()) planora::DeliverProjectEvent(host, 4);
   planora::DeliverProjectEvent(host, 64);
   planora::ShutDownAll(host);
@@ -198,22 +180,7 @@ int main(int argc, char** argv) {
   app.add_flag("-q,--quiet", o.quiet, "no report on stdout, no notes on stderr");
   app.add_flag("--strict", o.strict, "fail when an alert or dialog had no answer");
 
-  auto* list = app.add_subcommand("list", "list what each add-on registered");
-  app.add_subcommand("registrations", "the same as list")->alias("regs");
-  auto* open = app.add_subcommand("open", "open a file through its registered file type");
-  open->add_option("file", o.file, "the file to open")->required();
-  open->add_option("--via", o.via, "the add-on module that opens it");
-  auto* save = app.add_subcommand("save", "save to a file through its registered file type");
-  save->add_option("file", o.file, "the file to write")->required();
-  save->add_option("--mode", o.mode, "4 save, 5 save with a flag")->check(CLI::IsMember({4, 5}));
-  save->add_option("--via", o.via, "the add-on module that saves it");
-  auto* menu = app.add_subcommand("menu", "choose a menu item by its text");
-  menu->add_option("text", o.menuText, "the item's text (case ignored)")->required();
-  auto* event = app.add_subcommand("event", "send one event to the installed handlers");
-  event->add_option("words", o.eventWords,
-                    "project CODE | selection CODE | element ACTION TYPE INDEX | defaults TYPE")
-      ->required();
-  (void)list;
+  planora::AddCommands(app, o.command, true);
 
   try {
     app.parse(argc, argv);
@@ -224,15 +191,13 @@ int main(int argc, char** argv) {
     for (const CLI::App* sub : app.get_subcommands({}))
       known = known || sub->check_name(word);
     if (!word.empty() && !known)
-      std::fprintf(stderr, "planora: error: unknown command '%s' (list, open, save, menu, event)\n",
-                   word.c_str());
+      std::fprintf(stderr, "planora: error: unknown command '%s' (%s)\n", word.c_str(),
+                   planora::kCommandNames);
     else
       std::fprintf(stderr, "planora: error: %s\n", e.what());
     return planora::kExitCannotRun;
   }
   if (*seedOpt) o.guidSeed = seed;
   std::signal(SIGINT, OnInterrupt);
-  std::string command = app.get_subcommands().front()->get_name();
-  if (command == "registrations") command = "list";
-  return Run(o, command);
+  return Run(o, app.get_subcommands().front()->get_name());
 }

@@ -111,4 +111,31 @@ std::array<Element, PlElemTypeMax> Elements::MakeDefaults() {
   return d;
 }
 
+namespace {
+
+struct TypeName {
+  int32_t type;
+  const char* name;
+};
+constexpr TypeName kTypeNames[] = {
+    {1, "wall"}, {2, "column"}, {3, "beam"}, {4, "window"}, {5, "door"},  {6, "object"},
+    {7, "lamp"}, {8, "slab"},   {9, "roof"}, {10, "mesh"},  {17, "zone"},
+};
+
+} // namespace
+
+const char* ElemTypeName(int32_t type) {
+  for (const TypeName& t : kTypeNames)
+    if (t.type == type) return t.name;
+  return nullptr;
+}
+
+int32_t ElemTypeOfName(const std::string& text) {
+  for (const TypeName& t : kTypeNames)
+    if (text == t.name) return t.type;
+  if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+  const int32_t type = std::stoi(text);
+  return Elements::ValidType(type) ? type : 0;
+}
+
 } // namespace planora

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -97,6 +98,13 @@ class Elements {
 
   static std::array<Element, PlElemTypeMax> MakeDefaults();
 };
+
+// The lower-case name of a host element type ("wall", "column", ... "zone")
+// for the types the exchange knows by name; null for the others.
+const char* ElemTypeName(int32_t type);
+// The type of such a name, or of a type number in 1 to PlElemTypeMax; 0 for
+// anything else.
+int32_t ElemTypeOfName(const std::string& text);
 
 // Copies the bytes whose mask byte is 255, except the type, index and unique id.
 void ApplyMask(ElementBytes& target, const uint8_t* source, const uint8_t* mask);

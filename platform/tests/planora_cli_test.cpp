@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/harness/harness.h"
 #include "platform/harness/test_files.h"
 
 namespace {
@@ -204,3 +205,98 @@ TEST(PlanoraCli, ProjectFileRoundTripsAndBadOnesAreRefusedByKey) {
 }
 
 } // namespace
+
+namespace {
+
+// A project of two stories with a wall on each and a slab above, written
+// as a project file.
+std::string ProjectWithElements(const std::string& dir) {
+  planora::Harness h;
+  planora::ProjectBuilder& p = h.project();
+  p.addStory(0, 0.0, "Ground").addStory(1, 3.0, "First");
+  planora::ElementBytes wall = planora::DefaultElement(1);
+  p.addElement(wall);
+  planora::PutField<int16_t>(wall.data(), PlElem_Story, 1);
+  p.addElement(wall);
+  planora::ElementBytes slab = planora::DefaultElement(8);
+  planora::PutField<int16_t>(slab.data(), PlElem_Story, 1);
+  p.addElement(slab);
+  h.saveProject(dir + "p.pnf");
+  return dir + "p.pnf";
+}
+
+std::vector<std::pair<int32_t, int32_t>> SelectionIn(const std::string& path) {
+  planora::Harness h;
+  h.loadProject(path);
+  std::vector<std::pair<int32_t, int32_t>> out;
+  for (const planora::SelectionEntry& e : h.project().model().selection.Entries())
+    out.emplace_back(planora::ElemTypeOfEntryKind(e.kind), e.index);
+  return out;
+}
+
+}  // namespace
+
+TEST(PlanoraCli, SelectSetsTheHostSelectionAndTellsTheAddOns) {
+  const std::string dir = Dir();
+  const std::string project = ProjectWithElements(dir);
+  Result r = Planora("-p " + project + " -o " + dir + "s.pnf select wall:2 8:1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("planora: selected 2 element(s)"), std::string::npos) << r.out;
+  using Selected = std::vector<std::pair<int32_t, int32_t>>;
+  EXPECT_EQ(SelectionIn(dir + "s.pnf"), (Selected{{1, 2}, {8, 1}}));
+  r = Planora("-p " + project + " -o " + dir + "all.pnf select all");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(SelectionIn(dir + "all.pnf"), (Selected{{1, 1}, {1, 2}, {8, 1}}));
+  for (const char* bad : {"select wall:3", "select frob:1", "select wall", "select 1:x", "select 40:1"}) {
+    r = Planora("-p " + project + " " + bad);
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_EQ(Lines(r.err), 1u) << bad << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("planora: error: select", 0), 0u) << r.err;
+  }
+}
+
+TEST(PlanoraCli, RunGivesAScriptsCommandsOneSession) {
+  const std::string dir = Dir();
+  const std::string project = ProjectWithElements(dir);
+  std::ofstream(dir + "s.txt") << "# the walls, then everything\n"
+                                  "select wall:1 \"wall:2\"\n"
+                                  "\n"
+                                  "event selection 1\n"
+                                  "select all   # the slab too\n";
+  Result r = Planora("-p " + project + " -o " + dir + "out.pnf run " + dir + "s.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("planora: selected 2 element(s)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("planora: event selection 1 to 1 handler(s)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("planora: selected 3 element(s)"), std::string::npos) << r.out;
+  EXPECT_EQ(SelectionIn(dir + "out.pnf").size(), 3u);
+  // From stdin.
+  const std::string cmd = "printf 'select 8:1\\n' | " + std::string(PL_BIN_DIR) + "/planora -p " + project + " -o " +
+                          dir + "in.pnf run - >" + dir + "o.txt 2>" + dir + "e.txt";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << Slurp(dir + "e.txt");
+  EXPECT_EQ(SelectionIn(dir + "in.pnf").size(), 1u);
+  struct Bad {
+    const char* script;
+    const char* line;
+  };
+  const Bad cases[] = {
+      {"select all\nfrob 1\nselect wall:1\n", "s2.txt:2: unknown command 'frob'"},
+      {"select \"wall:1\n", "s2.txt:1: open quote"},
+      {"run s2.txt\n", "s2.txt:1: a script cannot run another script"},
+      {"save\n", "s2.txt:1: "},
+  };
+  for (const Bad& c : cases) {
+    std::ofstream(dir + "s2.txt") << c.script;
+    r = Planora("-p " + project + " run " + dir + "s2.txt");
+    EXPECT_EQ(r.status, 2) << c.script;
+    EXPECT_NE(r.err.find(c.line), std::string::npos) << c.script << ": " << r.err;
+    EXPECT_EQ(Lines(r.err), 1u) << r.err;
+  }
+  r = Planora("run " + dir + "missing.txt");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("cannot read script"), std::string::npos);
+  // A command that ran and failed does not stop the script.
+  std::ofstream(dir + "s3.txt") << "save out.ifc\nselect all\n";
+  r = Planora("-p " + project + " run " + dir + "s3.txt");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.out.find("planora: selected 3 element(s)"), std::string::npos) << r.out;
+}
