@@ -102,6 +102,7 @@ StepParam* IfcParser::ReadParameter(int depth) {
       p->integer = t.integer;
       break;
     case StepTokenKind::Real:
+      if (t.outOfRange) MarkRecordFailed();
       p = NewParam(StepParamKind::Real);
       p->real = t.real;
       break;

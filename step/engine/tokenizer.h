@@ -53,8 +53,8 @@ struct StepToken {
   double real = 0.0;
   uint32_t instance = 0;
   bool userDefined = false;
-  // An integer or instance number that does not fit: reported already, and
-  // the record that holds it is an error.
+  // An integer, real or instance number that does not fit: reported
+  // already, and the record that holds it is an error.
   bool outOfRange = false;
   // Decoded text of strings, binaries, enumerations and keywords; valid
   // until the next token.

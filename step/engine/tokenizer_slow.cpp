@@ -2,7 +2,6 @@
 // scan attempts per token, and the messages of malformed tokens.
 #include <charconv>
 #include <cmath>
-#include <limits>
 
 #include "step/engine/char_classes.h"
 #include "step/engine/message_log.h"
@@ -27,16 +26,15 @@ constexpr ReservedKeyword kReserved[] = {
     {"END-ISO-10303-21;", StepTokenKind::IsoEnd},
 };
 
-double ConvertReal(const std::string& text) {
-  double v = 0;
-  auto res = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (res.ec == std::errc::result_out_of_range) {
-    // As the standard conversion does: overflow gives infinity, underflow 0.
-    size_t e = text.find('e');
-    bool negativeExponent = e != std::string::npos && e + 1 < text.size() && text[e + 1] == '-';
-    return negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
-  }
-  return v;
+// The value of a real's text; false when it is too large for a double.
+// Underflow gives 0 or the nearest subnormal, as the standard conversion
+// does, which loses nothing a reader could tell apart.
+bool ConvertReal(const std::string& text, double* value) {
+  *value = 0;
+  auto res = std::from_chars(text.data(), text.data() + text.size(), *value);
+  if (res.ec != std::errc::result_out_of_range) return true;
+  size_t e = text.find('e');
+  return e != std::string::npos && e + 1 < text.size() && text[e + 1] == '-';
 }
 
 }  // namespace
@@ -299,7 +297,13 @@ bool IfcTokenizer::ScanReal(bool negative, std::string& digits) {
   } else {
     Rewind(m);
   }
-  double v = ConvertReal(digits);
+  double v = 0;
+  if (!ConvertReal(digits, &v)) {
+    // A real beyond the range of a double is an error of the record, as an
+    // integer out of range is, never an infinity that a writer drops later.
+    ReportAtToken(IfcMsg::BadNumber, IfcMessageText(IfcMsg::BadNumber));
+    token_.outOfRange = true;
+  }
   token_.real = negative ? -v : v;
   SetToken(StepTokenKind::Real);
   return true;

@@ -85,6 +85,8 @@ const Case kCases[] = {
     {"nesting too deep", Deep(100000), {"2=IFCB(1)"}, {20058}, {"1:264"}},
     {"typed nesting too deep", DeepTyped(5000), {"2=IFCB(1)"}, {20058}, {"1:519"}},
     {"integer out of range", "#1=IFCA(99999999999);\n#2=IFCB(1);", {"2=IFCB(1)"}, {20033}, {"1:9"}},
+    {"real out of range", "#1=IFCA((1.E999,0.));\n#2=IFCB(-1.5E+400);\n#3=IFCC(1.E-999,2.);",
+     {"3=IFCC(0,2)"}, {20033, 20033}, {"1:10", "2:9"}},
     {"instance number out of range", "#1=IFCA(#99999999999);\n#99999999999=IFCC();\n#2=IFCB(1);", {"2=IFCB(1)"},
      {20057, 20057}, {"1:9", "2:1"}},
     {"four failures end the section", "#1=A(;#2=B(;#3=C(;#4=D(;#5=E();", {},
