@@ -59,7 +59,11 @@ class HeaderReader {
     return std::string(start, p_);
   }
 
-  // A string with its '' pairs as one quote; false when it is cut short.
+  // A string read by the Part 21 rules as far as they decide where it
+  // ends: two apostrophes are one, two backslashes one backslash, and the
+  // character after the escape "\S\" belongs to the string whatever it is
+  // (an apostrophe too). The other escapes are kept as written; false when
+  // the string is cut short.
   bool String(std::string& out) {
     out.clear();
     ++p_;
@@ -72,6 +76,16 @@ class HeaderReader {
         }
         ++p_;
         return true;
+      }
+      if (*p_ == '\\' && end_ - p_ >= 2 && p_[1] == '\\') {
+        out += '\\';
+        p_ += 2;
+        continue;
+      }
+      if (*p_ == '\\' && end_ - p_ >= 4 && Upper(p_[1]) == 'S' && p_[2] == '\\') {
+        out.append(p_, 4);
+        p_ += 4;
+        continue;
       }
       out += *p_++;
     }

@@ -59,6 +59,15 @@ TEST(SchemaRecognition, HeadersOfEveryKind) {
                                                        "FILE_NAME('FILE_SCHEMA((''IFC151''));',"
                                                        "'',(''),(''),'','','');\n"),
        Recognition::Recognised, "IFC 2.0", {"IFC20_LONGFORM"}},
+      {"an apostrophe after \\S\\ stays in the string",
+       Header("FILE_SCHEMA(('IFC2X2_FINAL'));",
+              "FILE_DESCRIPTION(('Caf\\S\\'','x\\S\\''''),'2;1');\n" + kName),
+       Recognition::Recognised, "IFC 2x2", {"IFC2X2_FINAL"}},
+      {"quotes and backslashes before the end of a string",
+       Header("FILE_SCHEMA(('IFC2X_FINAL'));",
+              "FILE_NAME('it''s','a\\\\',('\\s\\''),(''''),'\\\\S\\','',"
+              "'\\X2\\0041\\X0\\');\n"),
+       Recognition::Recognised, "IFC 2x", {"IFC2X_FINAL"}},
       {"IFC 2x3", Header("FILE_SCHEMA(('IFC2X3'));"), Recognition::UnknownRelease, nullptr,
        {"IFC2X3"}},
       {"no FILE_SCHEMA record", Header(""), Recognition::NoFileSchema, nullptr, {}},
