@@ -48,4 +48,18 @@ uint16_t DecodeCharacter(const CodePageDecoding& decoding, const uint8_t* text, 
   return decoding.singleBytes[text[0]];
 }
 
+uint16_t Iso8859Character(int32_t page, uint8_t byte) {
+  int32_t number = 0;
+  switch (page) {
+    case 2: number = 28592; break;
+    case 4: number = 28594; break;
+    case 5: number = 28595; break;
+    case 7: number = 28597; break;
+    case 9: number = 28599; break;
+    default: return byte;
+  }
+  const CodePageDecoding* decoding = GetCodePageDecoding(FindCodePage(number));
+  return decoding ? decoding->singleBytes[byte] : kNoCharacter;
+}
+
 }  // namespace codepages

@@ -45,6 +45,12 @@ const CodePageDecoding* GetCodePageDecoding(int32_t index);
 // The index of the first entry with the number, -1 when none has it.
 int32_t FindCodePage(int32_t number);
 
+// The character that a byte stands for in the ISO 8859 part that the
+// alphabet page of a Part 21 string selects (1 for A ... 9 for I): parts 1,
+// 2, 4, 5, 7 and 9 are in the table, any other page reads as part 1.
+// kNoCharacter when the part has no character for the byte.
+uint16_t Iso8859Character(int32_t page, uint8_t byte);
+
 // The bytes a character is written as in the entry's page: the count (1 or
 // 2) with the bytes in out, or 0 when the page cannot write it.
 int32_t EncodeCharacter(const CodePageEntry& entry, uint16_t character, uint8_t out[2]);

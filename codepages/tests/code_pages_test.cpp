@@ -87,6 +87,23 @@ TEST(CodePageDecoding, BytesOfThePageAsCharacters) {
   EXPECT_EQ(DecodeCharacter(*GetCodePageDecoding(FindCodePage(28592)), &ogonek, 1, &used), 0x0104);
 }
 
+TEST(CodePageDecoding, IsoPagesOfTheAlphabetDirective) {
+  const struct {
+    int32_t page;
+    uint8_t byte;
+    uint16_t character;
+  } cases[] = {
+      {1, 0xE4, 0x00E4},  // A: ISO 8859-1, the byte itself
+      {2, 0xA1, 0x0104},  // B: 8859-2
+      {3, 0xE4, 0x00E4},  // C: not in the table, read as 8859-1
+      {5, 0xB0, 0x0410},  // E: 8859-5
+      {7, 0xE1, 0x03B1},  // G: 8859-7
+      {9, 0xFD, 0x0131},  // I: 8859-9
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Iso8859Character(c.page, c.byte), c.character) << "page " << c.page << " byte " << int(c.byte);
+}
+
 // Host text written as characters and read back: every byte sequence of
 // code page 932 that stands for a character comes back as bytes that stand
 // for the same character.

@@ -23,27 +23,6 @@ const char* KindText(ifc::IfcProgressKind kind) {
   return "Default";
 }
 
-// The code-page entries of the ISO 8859 pages that a "\P" directive selects
-// (A = 1 is ISO 8859-1); the table has parts 1, 2, 4, 5, 7 and 9.
-int32_t Iso8859Number(int32_t page) {
-  switch (page) {
-    case 1:
-      return 28591;
-    case 2:
-      return 28592;
-    case 4:
-      return 28594;
-    case 5:
-      return 28595;
-    case 7:
-      return 28597;
-    case 9:
-      return 28599;
-    default:
-      return 0;
-  }
-}
-
 // The file's last name: what follows the last folder separator.
 const char* LastName(const char* path) {
   const char* name = path ? path : "";
@@ -211,14 +190,8 @@ void FI2File::CloseProgressWindow() {
 }
 
 bool FI2File::DecodeSChar(std::string& text, unsigned char c, int32_t page) {
-  const auto byte = static_cast<uint8_t>(c + 128);
-  uint16_t character = byte;
-  if (const int32_t number = Iso8859Number(page); number != 0 && number != 28591) {
-    const codepages::CodePageDecoding* decoding = codepages::GetCodePageDecoding(codepages::FindCodePage(number));
-    if (!decoding) return false;
-    character = decoding->singleBytes[byte];
-    if (character == codepages::kNoCharacter) return false;
-  }
+  const uint16_t character = codepages::Iso8859Character(page, static_cast<uint8_t>(c + 128));
+  if (character == codepages::kNoCharacter) return false;
   return DecodeCodePage(text, static_cast<unsigned char>(character >> 8), static_cast<unsigned char>(character & 0xFF));
 }
 
