@@ -1,82 +1,61 @@
 // p21tool: reads and validates a Part 21 file, and writes it again, through
 // the toolkit, printing the counts of records, instances and messages and
 // the time of each pass. Exit status: 0 when the read (and the write)
-// succeeded, 1 when the file has errors, 2 when it could not be read or
-// written, 130 when interrupted.
+// succeeded, 1 when the file has errors (or a copy names another schema
+// than the one it is written in), 2 when it could not be read or written,
+// 130 when interrupted.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <optional>
+#include <cstring>
 #include <string>
 
 #include "step/engine/engine.h"
-#include "step/file/file.h"
+#include "tools/p21tool/copy_command.h"
+#include "tools/p21tool/input_check.h"
+#include "tools/p21tool/tool_file.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using p21tool::g_interrupted;
 
-volatile std::sig_atomic_t interrupted = 0;
-void OnInterrupt(int) { interrupted = 1; }
+// The first interrupt cancels the pass (a copy then leaves its target as it
+// was); a second one ends the tool at once.
+void OnInterrupt(int) {
+  g_interrupted = 1;
+  std::signal(SIGINT, SIG_DFL);
+}
 
 void PrintToStderr(const char* line) {
   std::fputs(line, stderr);
   std::fputc('\n', stderr);
 }
 
+// With --quiet only the errors: a copy that could not be written must never
+// pass unnoticed.
+void PrintErrorsToStderr(const char* line) {
+  if (std::strncmp(line, "Error", 5) == 0 || std::strncmp(line, "Failure", 7) == 0) PrintToStderr(line);
+}
+
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// The file object with the tool's cancel (an interrupt), the moment the
-// validation pass starts, and a progress line on a terminal.
-class ToolFile : public ifc::IfcFile {
- public:
-  ToolFile(uint64_t lower, uint64_t upper, bool showProgress)
-      : IfcFile(nullptr, lower, upper), showProgress_(showProgress) {}
-
-  bool IsAborted() override { return interrupted != 0; }
-
-  void Progress(int64_t done, int64_t total, ifc::IfcProgressKind kind) override {
-    if (kind == ifc::kProgressChecking && !checkStart_) checkStart_ = Clock::now();
-    if (!showProgress_ || total <= 0) return;
-    const int percent = static_cast<int>(done * 100 / total);
-    if (percent == lastPercent_ && kind == lastKind_) return;
-    lastPercent_ = percent;
-    lastKind_ = kind;
-    static constexpr const char* kKinds[] = {"Reading", "Writing", "Checking"};
-    std::fprintf(stderr, "\r%s %3d%%", kKinds[kind >= 0 && kind <= 2 ? kind : 0], percent);
-    if (done >= total) std::fputs("\r              \r", stderr);
-  }
-
-  void StartPass() { checkStart_.reset(); }
-  std::optional<Clock::time_point> CheckStart() const { return checkStart_; }
-
- private:
-  bool showProgress_;
-  std::optional<Clock::time_point> checkStart_;
-  int lastPercent_ = -1;
-  ifc::IfcProgressKind lastKind_ = ifc::kProgressReading;
-};
 
 bool ParseLimits(const std::string& text, uint64_t* lower, uint64_t* upper) {
   const size_t comma = text.find(',');
   if (comma == std::string::npos) return false;
-  try {
-    size_t used = 0;
-    *lower = std::stoull(text.substr(0, comma), &used);
-    if (used != comma) return false;
-    const std::string rest = text.substr(comma + 1);
-    *upper = std::stoull(rest, &used);
-    return used == rest.size() && !rest.empty();
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-int32_t LevelOf(const ifc::IfcHeaderDescription& description) {
-  return description.implementationLevel.View() == "2;2" ? ifc::kLevel22 : ifc::kLevel21;
+  const auto number = [](const std::string& digits, uint64_t* out) {
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    try {
+      *out = std::stoull(digits);
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  };
+  return number(text.substr(0, comma), lower) && number(text.substr(comma + 1), upper) && *lower <= *upper;
 }
 
 }  // namespace
@@ -92,8 +71,8 @@ int main(int argc, char** argv) {
   copy->add_option("IN", input, "The file to read")->required();
   copy->add_option("OUT", output, "The file to write")->required();
   for (CLI::App* command : {read, copy}) {
-    command->add_option("--swap", swap, "Paging limits LOWER,UPPER in bytes (default: no paging)");
-    command->add_flag("--quiet", quiet, "Print only the counts");
+    command->add_option("--swap", swap, "Paging limits LOWER,UPPER in bytes, LOWER <= UPPER (default: no paging)");
+    command->add_flag("--quiet", quiet, "Print only the counts and the errors");
   }
   try {
     app.parse(argc, argv);
@@ -102,47 +81,51 @@ int main(int argc, char** argv) {
   }
   uint64_t lower = 0, upper = 0;
   if (!swap.empty() && !ParseLimits(swap, &lower, &upper)) {
-    std::fprintf(stderr, "p21tool: --swap wants LOWER,UPPER in bytes, not <%s>\n", swap.c_str());
+    std::fprintf(stderr, "p21tool: --swap wants LOWER,UPPER in bytes with LOWER <= UPPER, not <%s>\n",
+                 swap.c_str());
+    return 2;
+  }
+  std::string why;
+  if (!p21tool::ReadableInput(input, why)) {
+    p21tool::ErrorLine(why);
     return 2;
   }
   std::signal(SIGINT, OnInterrupt);
   ifc::IfcInitToolkit();
-  ifc::IfcSetMessageHook(quiet ? nullptr : PrintToStderr);
+  ifc::IfcSetMessageHook(quiet ? PrintErrorsToStderr : PrintToStderr);
   ifc::IfcMessageLog& log = *ifc::IfcGetMessageLog();
 
   int status = 0;
   {
-    ToolFile file(lower, upper, !quiet && isatty(STDERR_FILENO) != 0);
+    p21tool::ToolFile file(lower, upper, !quiet && isatty(STDERR_FILENO) != 0);
     const auto readStart = Clock::now();
     const bool readOk = file.ReadFile(input.c_str(), false);
     const double readAndCheck = Since(readStart);
     const double check = file.CheckStart() ? Since(*file.CheckStart()) : 0.0;
     const double readOnly = readAndCheck - check;
 
-    double writeSeconds = -1;
-    bool writeOk = true;
-    if (file.HeaderWasRead() && !interrupted && copy->parsed()) {
-      const auto writeStart = Clock::now();
-      writeOk = file.WriteFile(output.c_str(), LevelOf(file.FileDescription()), file.FileName(),
-                               file.FileDescription(), false, false);
-      writeSeconds = Since(writeStart);
-    }
+    p21tool::CopyResult written{true, false, -1};
+    if (file.HeaderWasRead() && !g_interrupted && copy->parsed()) written = p21tool::WriteCopy(file, output);
 
     std::printf("records %lld\ninstances %lld\nnotes %d\nwarnings %d\nerrors %d\n",
                 static_cast<long long>(file.RecordCount()), static_cast<long long>(file.Count()), log.Notes(),
                 log.Warnings(), log.Errors());
     if (!quiet) {
       std::printf("read %.3f s\nvalidate %.3f s\n", readOnly, check);
-      if (writeSeconds >= 0) std::printf("write %.3f s\n", writeSeconds);
+      if (written.seconds >= 0) std::printf("write %.3f s\n", written.seconds);
     }
-    if (interrupted) {
+    if (g_interrupted) {
       status = 130;
-    } else if (!file.HeaderWasRead() || !writeOk) {
+    } else if (!file.HeaderWasRead() || !written.written) {
       status = 2;
-    } else if (!readOk || log.Errors() > 0) {
+    } else if (!readOk || log.Errors() > 0 || written.relabelled) {
       status = 1;
     }
   }
   ifc::IfcExitToolkit();
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    p21tool::ErrorLine("the counts could not be written to standard output");
+    return 2;
+  }
   return status;
 }

@@ -2,7 +2,9 @@
 // its exit status for clean files, files with errors and files it cannot
 // read or write.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,20 +25,23 @@ using pltest::Slurp;
 
 std::string Dir() { return pltest::TestFolder("p21tool_"); }
 
-std::string Write(const std::string& name, const std::string& data, const std::string& level = "2;1") {
+std::string Write(const std::string& name, const std::string& data, const std::string& level = "2;1",
+                  const std::string& schema = "IFC2X2_FINAL") {
   const std::string path = Dir() + name;
   std::ofstream(path, std::ios::binary)
       << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('d'),'" << level << "');\n"
-         "FILE_NAME('n','2024-01-01T00:00:00',('a'),('o'),'p','s','z');\nFILE_SCHEMA(('IFC2X2_FINAL'));\nENDSEC;\n"
-         "DATA;\n"
+         "FILE_NAME('n','2024-01-01T00:00:00',('a'),('o'),'p','s','z');\nFILE_SCHEMA(('" << schema << "'));\n"
+         "ENDSEC;\nDATA;\n"
       << data << "\nENDSEC;\nEND-ISO-10303-21;\n";
   return path;
 }
 
-Result P21tool(const std::string& args) {
+// The tool run by the shell; before names shell commands run first (limits).
+Result P21tool(const std::string& args, const std::string& before = "") {
   const std::string dir = Dir();
   const std::string out = dir + "out.txt", err = dir + "err.txt";
-  const std::string cmd = std::string(PL_BIN_DIR) + "/p21tool " + args + " >" + out + " 2>" + err + " </dev/null";
+  const std::string cmd = "sh -c '" + before + "exec " + std::string(PL_BIN_DIR) + "/p21tool " + args + " >" + out +
+                          " 2>" + err + " </dev/null'";
   const int raw = std::system(cmd.c_str());
   Result r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -121,6 +126,101 @@ TEST(P21tool, ABadCommandLineGivesOneLineAndStatusTwo) {
   EXPECT_NE(swap.err.find("--swap"), std::string::npos);
   EXPECT_EQ(P21tool("frobnicate").status, 2);
   EXPECT_EQ(P21tool("--help").status, 0);
+}
+
+TEST(P21tool, AFullDiskLeavesTheOldFileAndSaysSoEvenQuietly) {
+  const std::string dir = Dir();
+  std::string data;
+  for (int i = 1; i <= 3000; ++i) data += "#" + std::to_string(i) + "=IFCCARTESIANPOINT((1.5,2.5,3.5));\n";
+  const std::string in = Write("big.ifc", data);
+  const std::string target = dir + "old.ifc";
+  std::ofstream(target) << "the old file";
+  // A file size limit makes every write past 16 KiB fail as a full disk does.
+  const Result r = P21tool("copy " + in + " " + target + " --quiet", "ulimit -f 32; trap \"\" XFSZ; ");
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_EQ(Slurp(target), "the old file");
+  EXPECT_NE(r.err.find("20062"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("p21tool: error: the copy " + target + " could not be written; the file is as it was"),
+            std::string::npos)
+      << r.err;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find("old.ifc.tmp"), std::string::npos) << entry.path();
+}
+
+TEST(P21tool, ACopyReplacesARegularFileWithItsModeAndWritesThroughLinks) {
+  const std::string dir = Dir();
+  const std::string in = Write("in.ifc", "#1=IFCCARTESIANPOINT((0.,0.,0.));");
+  const std::string target = dir + "private.ifc";
+  std::ofstream(target) << "old";
+  ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+  std::filesystem::remove(dir + "link.ifc");
+  std::filesystem::create_symlink("private.ifc", dir + "link.ifc");
+  const Result r = P21tool("copy " + in + " " + dir + "link.ifc --quiet");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir + "link.ifc"));
+  EXPECT_NE(Slurp(target).find("#1=IFCCARTESIANPOINT((0.,0.,0.));"), std::string::npos);
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  const Result device = P21tool("copy " + in + " /dev/null --quiet");
+  EXPECT_EQ(device.status, 0) << device.err;
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+TEST(P21tool, WhatIsNoRegularFileIsRefusedWithItsReason) {
+  const std::string dir = Dir();
+  const std::string fifo = dir + "pipe.ifc";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string notFolder = Write("plain.ifc", "") + "/x.ifc";
+  const struct {
+    std::string path, why;
+  } cases[] = {
+      {dir + "missing.ifc", "cannot open " + dir + "missing.ifc: No such file or directory"},
+      {notFolder, "cannot open " + notFolder + ": Not a directory"},
+      {dir, dir + " is a directory"},
+      {"/dev/zero", "/dev/zero is not a regular file"},
+      {fifo, fifo + " is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    const Result r = P21tool("read " + c.path + " --quiet");
+    EXPECT_EQ(r.status, 2) << c.path;
+    EXPECT_EQ(r.err, "p21tool: error: " + c.why + "\n") << c.path;
+  }
+}
+
+TEST(P21tool, PagingLimitsMustBeNumbersInOrder) {
+  const std::string in = Write("limits.ifc", "#1=IFCCARTESIANPOINT((0.,0.,0.));");
+  for (const char* limits : {"-1,5", "10,5", "5,-1", "+1,5", "1,", ",5", "1,5,7"}) {
+    const Result r = P21tool("read " + in + " --quiet --swap " + limits);
+    EXPECT_EQ(r.status, 2) << limits;
+    EXPECT_NE(r.err.find("--swap"), std::string::npos) << limits;
+  }
+  EXPECT_EQ(P21tool("read " + in + " --quiet --swap 5,5").status, 0);
+}
+
+TEST(P21tool, OutputThatCannotBeWrittenIsAnError) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::string in = Write("full.ifc", "#1=IFCCARTESIANPOINT((0.,0.,0.));");
+  const std::string cmd = std::string(PL_BIN_DIR) + "/p21tool read " + in + " --quiet >/dev/full 2>" + Dir() + "e.txt";
+  const int raw = std::system(cmd.c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+  EXPECT_EQ(Slurp(Dir() + "e.txt"), "p21tool: error: the counts could not be written to standard output\n");
+}
+
+TEST(P21tool, ACopyInAnotherSchemaSaysSoAndGivesStatusOne) {
+  const std::string dir = Dir();
+  for (const char* schema : {"IFC2X3", "IFC2X_FINAL", "IFC151"}) {
+    const std::string in = Write(std::string(schema) + ".ifc", "#1=IFCCARTESIANPOINT((0.,0.,0.));", "2;1", schema);
+    const Result r = P21tool("copy " + in + " " + dir + "out.ifc --quiet");
+    EXPECT_EQ(r.status, 1) << schema;
+    EXPECT_EQ(r.err, "p21tool: warning: the file names the schema " + std::string(schema) + ", the copy " + dir +
+                         "out.ifc names IFC2X2_FINAL\n")
+        << schema;
+  }
+  EXPECT_EQ(P21tool("copy " + Write("same.ifc", "#1=IFCCARTESIANPOINT((0.,0.,0.));") + " " + dir + "out.ifc --quiet")
+                .status,
+            0);
 }
 
 }  // namespace
