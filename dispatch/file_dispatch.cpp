@@ -77,7 +77,8 @@ PlErr DispatchIfcFile(void* operation) {
       AlertUnrecognisedFile(path.Text(), scan);
       return -1;
     }
-    return HostApi_CallAddOnCommand(idPair, kImportCommand, kImportCommandVersion, operation, 0, 0);
+    return HostApi_CallAddOnCommand(idPair, hostapi::kImportCommand, hostapi::kImportCommandVersion,
+                                    operation, 0, 0);
   } catch (...) {
     return -1;
   }

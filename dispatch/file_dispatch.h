@@ -8,9 +8,6 @@
 
 namespace dispatch {
 
-constexpr uint32_t kImportCommand = PlFourCC("IFCI");
-constexpr int32_t kImportCommandVersion = 1;
-
 // -1 for modes other than open, and for a file that is not recognised,
 // which an alert explains; otherwise the host's answer of the command call.
 PlErr DispatchIfcFile(void* operation);

@@ -11,6 +11,7 @@
 #include "addon/hostapi/host_libraries_access.h"
 #include "addon/hostapi/host_services.h"
 #include "addon/hostapi/host_table.h"
+#include "addon/hostapi/import_command.h"
 #include "addon/hostapi/memory_handles.h"
 #include "addon/hostapi/module_data.h"
 #include "addon/hostapi/module_state.h"

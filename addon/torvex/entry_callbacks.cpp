@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kImportCommand = PlFourCC("IFCI");
 constexpr uint32_t kTextType = PlFourCC("TEXT");
 constexpr uint32_t kCreator = 0x3F213F21;
 constexpr int32_t kProjectEventMask = 0x50074;
@@ -32,7 +31,8 @@ PlErr InstallHandlers() {
     if (answer == PlErr_None)
       answer = HostApi_InstallElementObserver(torvex::ElementEventHandler);
     if (answer == PlErr_None)
-      answer = HostApi_InstallCommandHandler(kImportCommand, 1, torvex::ImportCommandHandler);
+      answer = HostApi_InstallCommandHandler(hostapi::kImportCommand, hostapi::kImportCommandVersion,
+                                             torvex::ImportCommandHandler);
     HostApi_InstallElemDataHandler(torvex::ElemDataHandler);
   }
   return answer;
@@ -62,7 +62,8 @@ PlErr RegisterInterface() {
   if (variant != 0) return PlErr_None;
   PlErr answer = RegisterIfcFileType(PlFileType_Save);
   if (answer == PlErr_None) answer = HostApi_RegisterMenu(torvex::kMenuList, torvex::kMenuList, 5, 0);
-  if (answer == PlErr_None) answer = HostApi_RegisterCommand(kImportCommand, 1);
+  if (answer == PlErr_None)
+    answer = HostApi_RegisterCommand(hostapi::kImportCommand, hostapi::kImportCommandVersion);
   HostApi_RegisterCode(PlFourCC("@2X2"));
   return answer;
 }
