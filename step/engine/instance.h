@@ -79,6 +79,9 @@ enum IfcInstanceFlag : uint8_t {
   kInstanceSwappedOut = 0x10,
   kInstanceSwapCurrent = 0x20,
   kInstanceChangedAfterSwap = 0x40,
+  // While a file is read: the instance's attribute checks ran as its record
+  // was read; the validation at the end of the read finishes them.
+  kInstanceFieldsChecked = 0x80,
 };
 
 // Data that other subsystems attach to an instance under a key; the

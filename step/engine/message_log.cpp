@@ -10,6 +10,7 @@ namespace {
 
 IfcMessageHook g_hook = &PrintMessageLine;
 IfcMessageLog* g_installed = &IfcGlobalMessageLog();
+thread_local IfcMessageCapture* t_capture = nullptr;
 
 std::string_view SeverityColumn(int32_t code) {
   switch (MessageSeverity(code)) {
@@ -92,7 +93,36 @@ void IfcMessageLog::Reset() {
 }
 
 void IfcReport(int32_t code, std::string_view text) {
+  if (t_capture) {
+    t_capture->Add(code, text);
+    return;
+  }
   if (g_installed) g_installed->Add(code, text);
+}
+
+IfcMessageCapture* IfcSetMessageCapture(IfcMessageCapture* capture) {
+  IfcMessageCapture* old = t_capture;
+  t_capture = capture;
+  return old;
+}
+
+void IfcMessageCapture::Add(int32_t code, std::string_view text) {
+  codes_.push_back(code);
+  text_.append(text);
+  ends_.push_back(text_.size());
+}
+
+void IfcMessageCapture::Replay(size_t from, size_t to) const {
+  for (size_t i = from; i < to && i < codes_.size(); ++i) {
+    const size_t start = i == 0 ? 0 : ends_[i - 1];
+    IfcReport(codes_[i], std::string_view(text_).substr(start, ends_[i] - start));
+  }
+}
+
+void IfcMessageCapture::Clear() {
+  codes_.clear();
+  text_.clear();
+  ends_.clear();
 }
 
 std::string FillTemplate(std::string_view tmpl, std::initializer_list<std::string_view> pieces) {

@@ -50,6 +50,28 @@ IfcMessageLog* IfcGetMessageLog();
 void IfcReport(int32_t code, std::string_view text);
 inline void IfcReport(IfcMsg code, std::string_view text) { IfcReport(CodeOf(code), text); }
 
+// Messages held back to be reported later, in their order: while a capture
+// is installed on a thread, what that thread reports goes into it instead of
+// the log, and Replay reports it then, counted and handed to the hook as if
+// it came at that moment.
+class IfcMessageCapture {
+ public:
+  void Add(int32_t code, std::string_view text);
+  size_t Count() const { return codes_.size(); }
+  // Reports messages [from, to) in order.
+  void Replay(size_t from, size_t to) const;
+  void Clear();
+
+ private:
+  std::vector<int32_t> codes_;
+  std::string text_;
+  std::vector<size_t> ends_;
+};
+
+// Installs a capture for the calling thread (null reports again) and
+// returns the previous one.
+IfcMessageCapture* IfcSetMessageCapture(IfcMessageCapture* capture);
+
 // The table text of a code with the given pieces put in place of its "{}"
 // marks, in order. Pieces are never read as formats.
 std::string IfcMessageText(IfcMsg code, std::initializer_list<std::string_view> pieces = {});

@@ -64,6 +64,7 @@ bool IfcFile::OpenRead(const char* path) {
   Recency().Set(false);
   Recency().ResetStack();
   records_ = 0;
+  readValidation_.Clear();
   highestSeen_ = 0;
   placeholders_.clear();
   duplicates_.clear();
@@ -168,8 +169,12 @@ IfcInstance* IfcFile::DefineInstance(const IfcLayout& layout, uint32_t number) {
 }
 
 IfcInstance* IfcFile::ReferenceInstance(uint32_t number) {
-  if (IfcInstance* known = FindInstance(number)) return known;
+  if (IfcInstance* known = FindInstance(number)) {
+    if (known->IsPlaceholder()) referredToPlaceholder_ = true;
+    return known;
+  }
   if (!buckets_) return nullptr;
+  referredToPlaceholder_ = true;
   // A placeholder has no data block: nothing reads one, and one whose
   // record never comes is never appended, so it could not be freed.
   IfcInstance* placeholder = NewRecord();
@@ -257,6 +262,9 @@ bool IfcFile::ReadFile(const char* path, bool headerOnly) {
     }
     SetLastInstanceMade(nullptr);
     ReportUnresolved();
+    // Renumbered records would be named by their old numbers in the
+    // messages their checks kept.
+    const bool early = duplicates_.empty();
     RenumberDuplicates();
     placeholders_.clear();
     duplicates_.clear();
@@ -265,7 +273,8 @@ bool IfcFile::ReadFile(const char* path, bool headerOnly) {
       IfcSwitchOffScope scope(Recency());
       PurgeInverses(MostRecent(), InverseOwnerIndex(), kInverseKeyCount);
     }
-    if (!AbortFlag()) result = ValidateAll() && result;
+    if (!AbortFlag()) result = ValidateInstances(early) && result;
+    ForgetEarlyChecks();
   }
   // A read the user stopped, or one whose stream gave out, holds only part
   // of the file.
@@ -276,7 +285,9 @@ bool IfcFile::ReadFile(const char* path, bool headerOnly) {
   return result && !aborted && !incomplete;
 }
 
-bool IfcFile::ValidateAll() {
+bool IfcFile::ValidateAll() { return ValidateInstances(false); }
+
+bool IfcFile::ValidateInstances(bool finishEarlyChecks) {
   IfcSwitchOffScope scope(Recency());
   bool result = true;
   const int64_t count = Count();
@@ -285,12 +296,25 @@ bool IfcFile::ValidateAll() {
     if (CheckAbort()) break;
     if ((instance->flags & (kInstancePlaceholder | kInstanceDeleted | kInstanceInternal)) == 0) {
       const int32_t leaf = instance->layout->leaf;
-      const bool ok = leaf >= 0 ? ValidateTable[leaf](*instance) : ValidateComplex(*instance);
+      bool ok;
+      if (finishEarlyChecks && IfcReadValidation::IsCheckedEarly(*instance)) {
+        ok = readValidation_.Finish(*instance);
+      } else {
+        ok = leaf >= 0 ? ValidateTable[leaf](*instance) : ValidateComplex(*instance);
+      }
       result = ok && result;
     }
+    instance->flags &= static_cast<uint8_t>(~kInstanceFieldsChecked);
     Progress(i, count, kProgressChecking);
   }
   return CheckHeader() && result;
+}
+
+void IfcFile::ForgetEarlyChecks() {
+  readValidation_.Clear();
+  // A validation that ran to its end cleared every mark.
+  if (!AbortFlag()) return;
+  for (IfcInstance* i = MostRecent(); i; i = Older(*i)) i->flags &= static_cast<uint8_t>(~kInstanceFieldsChecked);
 }
 
 void IfcFile::BeginWrite(int32_t level, const IfcHeaderName& fileName, const IfcHeaderDescription& fileDescription,

@@ -10,6 +10,7 @@
 
 #include "step/file/instance_file.h"
 #include "step/engine/engine.h"
+#include "step/model/model.h"
 
 namespace ifc {
 
@@ -105,6 +106,13 @@ class IfcFile : public IfcParser, public IfcWriteFileBase, public IfcInstanceFac
   void RenumberDuplicates();
   bool ReadRecords();
   bool CheckAbort();
+  // ValidateAll; at the end of a read, with finishEarlyChecks, the
+  // attribute checks that ran while the records were read are finished
+  // instead of run again. Every mark of an early check is cleared.
+  bool ValidateInstances(bool finishEarlyChecks);
+  // Drops what the early checks kept, and their marks after a read the user
+  // stopped.
+  void ForgetEarlyChecks();
 
   // The entities of the keywords met lately, by a quick mix of the keyword's
   // length and end bytes: a file names few entity types, and most records
@@ -127,6 +135,10 @@ class IfcFile : public IfcParser, public IfcWriteFileBase, public IfcInstanceFac
   std::vector<IfcInstance*> duplicates_;
   // The placeholder that the latest definition filled, if it filled one.
   IfcInstance* filledPlaceholder_ = nullptr;
+  // The record being built refers to an instance whose record has not come
+  // yet: its type is not known, so the record is validated at the end.
+  bool referredToPlaceholder_ = false;
+  IfcReadValidation readValidation_;
 };
 
 // The entity reader of an entity whose blocks the block readers read: what

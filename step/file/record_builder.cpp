@@ -90,6 +90,7 @@ void IfcFile::ForgetBackReferencesOf(IfcInstance& instance) {
 
 void IfcFile::DispatchRecord(const StepRecord& record) {
   ClearRecordFailed();
+  referredToPlaceholder_ = false;
   if (record.complex) {
     BuildComplexInstance(record);
   } else {
@@ -231,6 +232,8 @@ void IfcFile::FinishRecord(IfcInstance& instance, uint64_t memorySize) {
   }
   instance.Head()->memorySize = memorySize;
   Append(instance);
+  // Checked before the swap accounting may page the body out.
+  if (!referredToPlaceholder_ && IfcReadValidation::CanCheckEarly(instance)) readValidation_.CheckFields(instance);
   CountIn(instance);
 }
 

@@ -9,6 +9,7 @@
 #include "step/model/block_lifecycle.h"
 #include "step/model/derived_attributes.h"
 #include "step/model/inverse_rules.h"
+#include "step/model/read_validation.h"
 #include "step/model/reader_dispatch.h"
 #include "step/model/schema_dictionary.h"
 #include "step/model/user_defined_block.h"

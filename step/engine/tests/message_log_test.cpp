@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <thread>
+
 namespace ifc::test {
 namespace {
 
@@ -45,6 +47,35 @@ TEST(MessageLog, NoInstalledLogDropsMessages) {
   IfcSetMessageHook(previousHook);
   IfcSetMessageLog(previous);
   EXPECT_TRUE(g_hookLines.empty());
+}
+
+TEST(MessageLog, ACaptureHoldsItsThreadsMessagesUntilTheyAreReplayed) {
+  CapturedLog log;
+  IfcMessageHook previousHook = IfcSetMessageHook(&RecordHook);
+  g_hookLines.clear();
+  IfcMessageCapture capture;
+  IfcReport(10009, "before");
+  IfcMessageCapture* previous = IfcSetMessageCapture(&capture);
+  IfcReport(20046, "first");
+  IfcReport(10033, "second");
+  // Another thread's reports are its own: they reach the log at once.
+  std::thread([] { IfcReport(20013, "other thread"); }).join();
+  IfcReport(20047, "third");
+  EXPECT_EQ(IfcSetMessageCapture(previous), &capture);
+  EXPECT_EQ(capture.Count(), 3u);
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Warning   10009: before", "Error     20013: other thread"}));
+  capture.Replay(1, 3);
+  capture.Replay(0, 1);
+  capture.Replay(2, 7);
+  IfcSetMessageHook(previousHook);
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Warning   10009: before", "Error     20013: other thread",
+                                                   "Warning   10033: second", "Error     20047: third",
+                                                   "Error     20046: first", "Error     20047: third"}));
+  EXPECT_EQ(log.Log().Warnings(), 2);
+  EXPECT_EQ(log.Log().Errors(), 4);
+  EXPECT_EQ(g_hookLines.size(), 6u) << "replayed lines go to the hook as they are reported";
+  capture.Clear();
+  EXPECT_EQ(capture.Count(), 0u);
 }
 
 TEST(MessageLog, PrefixBuilders) {

@@ -1,0 +1,118 @@
+#include "step/model/read_validation.h"
+
+#include <array>
+
+#include "step/model/validation.h"
+
+namespace ifc {
+namespace {
+
+// The entities whose validators check values derived from other instances
+// (IfcOrientedEdge, IfcGeometricRepresentationSubContext, IfcSIUnit): those
+// values are not known before the instances they come from are read.
+struct DerivedChecks {
+  std::array<int32_t, kEntityCount> entities{};
+  int32_t count = 0;
+};
+
+const DerivedChecks& EntitiesWithDerivedChecks() {
+  static const DerivedChecks table = [] {
+    DerivedChecks t;
+    std::array<bool, kEntityCount> seen{};
+    for (int32_t e = 0; e < kEntityCount; ++e) {
+      const IfcBlockChecks& checks = BlockChecks[e];
+      for (int32_t i = 0; i < checks.fieldCount; ++i) {
+        const int32_t d = checks.fields[i].derivedIn;
+        if (d < 0 || d >= kEntityCount || seen[static_cast<size_t>(d)]) continue;
+        seen[static_cast<size_t>(d)] = true;
+        t.entities[static_cast<size_t>(t.count++)] = d;
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
+// Calls f for every entity whose block validator validation runs for the
+// instance, in its order: the supertype chain root first for a simple
+// instance (ValidateTable), ascending entity index for a complex one
+// (ValidateComplex).
+template <class F>
+void ForEachValidatedBlock(const IfcInstance& instance, F f) {
+  const IfcLayout& layout = *instance.layout;
+  if (layout.leaf >= 0) {
+    int32_t chain[kEntityCount];
+    int32_t depth = 0;
+    for (const IfcEntityDescriptor* d = &EntityDescriptors[layout.leaf]; d && depth < kEntityCount;
+         d = d->supertypes ? d->supertypes[0] : nullptr) {
+      chain[depth++] = d->index;
+    }
+    while (depth > 0) {
+      const int32_t e = chain[--depth];
+      if (BlockValidators[e] != nullptr) f(e);
+    }
+    return;
+  }
+  for (int32_t e = 0; e < kEntityCount; ++e) {
+    if (BlockValidators[e] != nullptr && layout.HasEntity(e)) f(e);
+  }
+}
+
+}  // namespace
+
+bool IfcReadValidation::CanCheckEarly(const IfcInstance& instance) {
+  const IfcLayout* layout = instance.layout;
+  if (layout == nullptr || layout->blockCount == 0) return false;
+  const DerivedChecks& derived = EntitiesWithDerivedChecks();
+  for (int32_t i = 0; i < derived.count; ++i) {
+    if (layout->HasEntity(derived.entities[static_cast<size_t>(i)])) return false;
+  }
+  return true;
+}
+
+void IfcReadValidation::CheckFields(IfcInstance& instance) {
+  const size_t firstBlock = blocks_.size();
+  IfcMessageCapture* previous = IfcSetMessageCapture(&messages_);
+  ForEachValidatedBlock(instance, [&](int32_t e) {
+    const size_t before = messages_.Count();
+    const bool ok = CheckBlockFields(instance, e);
+    if (!ok || messages_.Count() != before) blocks_.push_back({e, ok, messages_.Count()});
+  });
+  IfcSetMessageCapture(previous);
+  if (blocks_.size() != firstBlock) kept_.push_back({&instance, blocks_.size()});
+  instance.flags |= kInstanceFieldsChecked;
+}
+
+bool IfcReadValidation::Finish(IfcInstance& instance) {
+  instance.flags &= static_cast<uint8_t>(~kInstanceFieldsChecked);
+  size_t block = blocks_.size(), blockEnd = block;
+  const bool keptHere = !kept_.empty() && kept_.back().instance == &instance;
+  if (keptHere) {
+    blockEnd = kept_.back().blockEnd;
+    kept_.pop_back();
+    block = kept_.empty() ? 0 : kept_.back().blockEnd;
+  }
+  bool ok = true;
+  ForEachValidatedBlock(instance, [&](int32_t e) {
+    if (block < blockEnd && blocks_[block].entity == e) {
+      const size_t from = block == 0 ? 0 : blocks_[block - 1].messageEnd;
+      messages_.Replay(from, blocks_[block].messageEnd);
+      ok = blocks_[block].ok && ok;
+      ++block;
+    }
+    CheckBlockInverses(instance, e);
+  });
+  if (keptHere) {
+    const size_t first = kept_.empty() ? 0 : kept_.back().blockEnd;
+    blocks_.resize(first);
+  }
+  return ok;
+}
+
+void IfcReadValidation::Clear() {
+  messages_.Clear();
+  blocks_.clear();
+  kept_.clear();
+}
+
+}  // namespace ifc

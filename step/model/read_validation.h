@@ -1,0 +1,57 @@
+#pragma once
+// Validation of a file while it is read. The checks of an instance's
+// explicit attributes need nothing but its own blocks and the types of the
+// instances it refers to, so they run as soon as its record is read, while
+// its body is still in memory, and their messages are kept. The inverse
+// cardinalities need the whole file: they run at the end, in the order of
+// validation, and the kept messages of each block are reported in front of
+// that block's inverse checks. So the end reports what ValidateTable and
+// ValidateComplex would, in the same order, without bringing a paged body
+// back.
+
+#include <cstdint>
+#include <vector>
+
+#include "step/engine/engine.h"
+
+namespace ifc {
+
+class IfcReadValidation {
+ public:
+  // Whether the field checks of the instance give now what they give at the
+  // end, provided no instance it refers to is a placeholder: none of its
+  // entities checks a value derived from other instances, and a complex
+  // instance holds at least one block.
+  static bool CanCheckEarly(const IfcInstance& instance);
+  static bool IsCheckedEarly(const IfcInstance& instance) { return (instance.flags & kInstanceFieldsChecked) != 0; }
+
+  // Runs the field checks of every block in validation order, keeps what
+  // they report and marks the instance.
+  void CheckFields(IfcInstance& instance);
+  // The rest of a marked instance's validation, in place of its validator:
+  // block by block its kept messages, then its inverse checks; the
+  // validator's answer. The mark is cleared. Instances are finished in the
+  // reverse order of their checks, as validation walks the list.
+  bool Finish(IfcInstance& instance);
+  // Forgets everything kept; marks stay on their instances.
+  void Clear();
+
+ private:
+  // The checks of one block that reported something or failed; blocks
+  // without either keep nothing.
+  struct Block {
+    int32_t entity;
+    bool ok;
+    size_t messageEnd;
+  };
+  // The blocks kept for one instance, up to blockEnd.
+  struct Kept {
+    const IfcInstance* instance;
+    size_t blockEnd;
+  };
+  IfcMessageCapture messages_;
+  std::vector<Block> blocks_;
+  std::vector<Kept> kept_;
+};
+
+}  // namespace ifc
