@@ -98,6 +98,13 @@ int32_t NoItemGetText(int16_t, int16_t, char* buffer, int32_t room) {
 void NoEntryText(int16_t, int16_t, int32_t, const char*) {}
 void NoRow(int16_t, int16_t, int32_t) {}
 void NoRowValue(int16_t, int16_t, int32_t, int32_t) {}
+int32_t NoRowText(int16_t, int16_t, int32_t, char* buffer, int32_t room) {
+  if (buffer && room > 0) buffer[0] = 0;
+  return 0;
+}
+int16_t NoRadio(int16_t, int32_t) { return 0; }
+int16_t NoPage(int16_t, int32_t) { return 0; }
+int32_t NoResource(int16_t) { return 0; }
 
 const PlPnlTable kNoPnl = {
     .size = sizeof(PlPnlTable),
@@ -138,6 +145,16 @@ const PlPnlTable kNoPnl = {
     .listInsertRow = NoRow,
     .listSetRowText = NoEntryText,
     .listSetRowValue = NoRowValue,
+    .listRowCount = NoItemGet,
+    .listSelectedRow = NoItemGet,
+    .listSelectRow = NoRow,
+    .listGetRowText = NoRowText,
+    .listDeleteRow = NoRow,
+    .radioGroupSelected = NoRadio,
+    .popupEnableEntry = NoRowValue,
+    .tabPageDialog = NoPage,
+    .tabPageEnable = NoRowValue,
+    .dialogResourceId = NoResource,
 };
 
 // Every Ferrio entry refuses: no objects, error statuses.

@@ -276,10 +276,17 @@ using PlGetFactoryFn = const PlFerrioFactory* (*)();
 
 // ---------------------------------------------------------------- Pnl
 
-// A dialog's callback: message 1 opens it, 4 is a click on an item; the
-// user data is what the add-on passed when it opened the dialog.
+// A dialog's callback: message 1 opens it, 4 is a click on an item, 5 a
+// double click in a list, 6 a change of an item's value or text; the user
+// data is what the add-on passed when it opened the dialog. The items of a
+// tab page come with the page's dialog number (see tabPageDialog).
 using PlDialogHandler = int16_t (*)(int32_t message, int16_t dialog, int16_t item, void* userData);
-enum : int32_t { PlDialogMsg_Open = 1, PlDialogMsg_Click = 4 };
+enum : int32_t {
+  PlDialogMsg_Open = 1,
+  PlDialogMsg_Click = 4,
+  PlDialogMsg_DoubleClick = 5,
+  PlDialogMsg_Changed = 6,
+};
 
 // A rectangle of a dialog, in pixels from the dialog's top left corner.
 struct PlRect {
@@ -362,6 +369,28 @@ struct PlPnlTable {
   void (*listInsertRow)(int16_t dialog, int16_t item, int32_t row);
   void (*listSetRowText)(int16_t dialog, int16_t item, int32_t row, const char* text);
   void (*listSetRowValue)(int16_t dialog, int16_t item, int32_t row, int32_t value);
+
+  // Lists: the number of rows, the selected row (0 for none; setting a row
+  // beyond the list changes nothing), a row's text (at most room - 1
+  // characters and a zero; answers how many) and the deletion of a row.
+  int32_t (*listRowCount)(int16_t dialog, int16_t item);
+  int32_t (*listSelectedRow)(int16_t dialog, int16_t item);
+  void (*listSelectRow)(int16_t dialog, int16_t item, int32_t row);
+  int32_t (*listGetRowText)(int16_t dialog, int16_t item, int32_t row, char* buffer, int32_t room);
+  void (*listDeleteRow)(int16_t dialog, int16_t item, int32_t row);
+  // The radio button of the group that is on, 0 when none. Setting one on
+  // (itemSetValue) sets the others of its group off.
+  int16_t (*radioGroupSelected)(int16_t dialog, int32_t group);
+  // A popup's entry offered (1) or not (0); an entry not offered cannot be
+  // chosen.
+  void (*popupEnableEntry)(int16_t dialog, int16_t item, int32_t position, int32_t enabled);
+  // The dialog number of the tab page of that resource among the pages of
+  // the dialog's tab controls, 0 when it has none; a page (from 1) of a tab
+  // control made available (1) or not (0).
+  int16_t (*tabPageDialog)(int16_t dialog, int32_t pageResourceId);
+  void (*tabPageEnable)(int16_t dialog, int16_t tabItem, int32_t page, int32_t enabled);
+  // The resource an open dialog or page was made from, 0 for none.
+  int32_t (*dialogResourceId)(int16_t dialog);
 };
 
 // Libraries of later services; their layouts grow with the services.

@@ -191,4 +191,82 @@ void Dialogs::SetRow(int16_t dialog, int16_t item, int32_t row, const char* text
   if (value) r.value = *value;
 }
 
+int32_t Dialogs::RowCount(int16_t dialog, int16_t item) {
+  const DialogItemState* state = FindItem(dialog, item, "row count");
+  return state ? int32_t(state->rows.size()) : 0;
+}
+
+const DialogListRow* Dialogs::Row(int16_t dialog, int16_t item, int32_t row) {
+  const DialogItemState* state = FindItem(dialog, item, "row text");
+  if (!state || row < 1 || size_t(row) > state->rows.size()) return nullptr;
+  return &state->rows[size_t(row - 1)];
+}
+
+void Dialogs::DeleteRow(int16_t dialog, int16_t item, int32_t row) {
+  DialogRecord* d = nullptr;
+  DialogItemState* state = FindItem(dialog, item, "delete row", &d);
+  if (!state || row < 1 || size_t(row) > state->rows.size()) return;
+  state->rows.erase(state->rows.begin() + std::ptrdiff_t(row - 1));
+  // The selection stays on its row, and goes when its row goes.
+  if (state->value == row)
+    state->value = 0;
+  else if (state->value > row)
+    --state->value;
+  d->events.push_back(ItemEvent("delete row", item) + " " + Number(row));
+}
+
+void Dialogs::SelectRow(int16_t dialog, int16_t item, int32_t row) {
+  DialogItemState* state = FindItem(dialog, item, "select row");
+  if (state && row >= 0 && size_t(row) <= state->rows.size()) state->value = row;
+}
+
+void Dialogs::EnableEntry(int16_t dialog, int16_t item, int32_t position, bool enabled) {
+  DialogRecord* d = nullptr;
+  DialogItemState* state = FindItem(dialog, item, "entry availability", &d);
+  if (!state || position < 1) return;
+  if (state->entryUnavailable.size() < size_t(position)) state->entryUnavailable.resize(size_t(position), false);
+  state->entryUnavailable[size_t(position - 1)] = !enabled;
+  d->events.push_back(ItemEvent(enabled ? "offer entry" : "withhold entry", item) + " " + Number(position));
+}
+
+bool Dialogs::EntryAvailable(int16_t dialog, int16_t item, int32_t position) {
+  const DialogItemState* state = FindItem(dialog, item, "entry availability");
+  if (!state || position < 1 || size_t(position) > state->entries.size()) return false;
+  return size_t(position) > state->entryUnavailable.size() || !state->entryUnavailable[size_t(position - 1)];
+}
+
+int16_t Dialogs::RadioSelected(int16_t dialog, int32_t group) {
+  const DialogRecord* d = FindOpen(dialog);
+  if (!d) return 0;
+  for (const auto& [item, state] : d->items)
+    if (state.layoutKind == "radio" && state.group == group && state.value != 0) return int16_t(item);
+  return 0;
+}
+
+int16_t Dialogs::PageDialog(int16_t dialog, int32_t pageResource) {
+  for (const DialogRecord& d : dialogs_)
+    if (d.open && d.parent == dialog && d.resourceId == pageResource) return d.id;
+  return 0;
+}
+
+void Dialogs::EnablePage(int16_t dialog, int16_t tabItem, int32_t page, bool enabled) {
+  DialogRecord* d = nullptr;
+  DialogItemState* state = FindItem(dialog, tabItem, "page availability", &d);
+  if (!state || page < 1 || size_t(page) > state->pages.size()) return;
+  state->pageDisabled[size_t(page - 1)] = !enabled;
+  d->events.push_back(ItemEvent(enabled ? "enable page" : "disable page", tabItem) + " " + Number(page));
+}
+
+int32_t Dialogs::ResourceOf(int16_t dialog) {
+  const DialogRecord* d = FindOpen(dialog);
+  return d ? d->resourceId : 0;
+}
+
+const DialogItemState* Dialogs::Item(int16_t dialog, int16_t item) {
+  DialogRecord* d = FindOpen(dialog);
+  if (!d) return nullptr;
+  const auto it = d->items.find(item);
+  return it == d->items.end() ? nullptr : &it->second;
+}
+
 } // namespace planora

@@ -33,6 +33,21 @@ class Reader {
   size_t at_ = 0;
 };
 
+// Entries, group, pages and the longest text of a format-2 item; counts
+// that the bytes left cannot hold are refused.
+bool ReadItemExtras(Reader& r, size_t size, DialogItemLayout& item) {
+  uint32_t entries = 0, pages = 0;
+  if (!r.U32(entries) || entries > size) return false;
+  item.entries.resize(entries);
+  for (std::string& e : item.entries)
+    if (!r.Str(e)) return false;
+  if (!r.I32(item.group) || !r.U32(pages) || pages > size) return false;
+  item.pages.resize(pages);
+  for (int32_t& p : item.pages)
+    if (!r.I32(p)) return false;
+  return r.I32(item.maxLength);
+}
+
 } // namespace
 
 const DialogItemLayout* DialogLayout::Item(int32_t item) const {
@@ -51,16 +66,20 @@ bool ParseDialogLayout(const std::vector<uint8_t>& bytes, DialogLayout& out, std
   Reader r(bytes);
   uint32_t format = 0, modal = 0, count = 0;
   out = {};
-  if (!r.U32(format) || format != 1 || !r.U32(modal) || !r.I32(out.width) || !r.I32(out.height) ||
-      !r.Str(out.title) || !r.U32(count) || count > bytes.size()) {
-    error = "not a dialog layout of format 1";
+  if (!r.U32(format) || (format != 1 && format != 2) || !r.U32(modal) || modal > 2 ||
+      !r.I32(out.width) || !r.I32(out.height) || !r.Str(out.title) || !r.U32(count) ||
+      count > bytes.size()) {
+    error = "not a dialog layout of format 1 or 2";
     return false;
   }
-  out.modal = modal != 0;
+  out.modal = modal == 1;
+  out.page = modal == 2;
   for (uint32_t i = 0; i < count; ++i) {
     DialogItemLayout item;
-    if (!r.I32(item.item) || !r.Str(item.kind) || !r.I32(item.x) || !r.I32(item.y) ||
-        !r.I32(item.width) || !r.I32(item.height) || !r.Str(item.text)) {
+    bool read = r.I32(item.item) && r.Str(item.kind) && r.I32(item.x) && r.I32(item.y) &&
+                r.I32(item.width) && r.I32(item.height) && r.Str(item.text);
+    if (read && format == 2) read = ReadItemExtras(r, bytes.size(), item);
+    if (!read) {
       error = "dialog layout cut short in item " + std::to_string(i + 1);
       return false;
     }
@@ -78,8 +97,8 @@ std::vector<uint8_t> EncodeDialogLayout(const DialogLayout& layout) {
     u32(uint32_t(s.size()));
     b.insert(b.end(), s.begin(), s.end());
   };
-  u32(1);
-  u32(layout.modal ? 1 : 0);
+  u32(2);
+  u32(layout.page ? 2 : layout.modal ? 1 : 0);
   u32(uint32_t(layout.width));
   u32(uint32_t(layout.height));
   str(layout.title);
@@ -89,6 +108,12 @@ std::vector<uint8_t> EncodeDialogLayout(const DialogLayout& layout) {
     str(item.kind);
     for (int32_t v : {item.x, item.y, item.width, item.height}) u32(uint32_t(v));
     str(item.text);
+    u32(uint32_t(item.entries.size()));
+    for (const std::string& e : item.entries) str(e);
+    u32(uint32_t(item.group));
+    u32(uint32_t(item.pages.size()));
+    for (int32_t p : item.pages) u32(uint32_t(p));
+    u32(uint32_t(item.maxLength));
   }
   return b;
 }

@@ -31,6 +31,14 @@ DialogRecord* Dialogs::Open(Host& host, int32_t resourceId, PlDialogHandler hand
     state.text = item.text;
     state.rect = {int16_t(item.x), int16_t(item.y), int16_t(item.x + item.width),
                   int16_t(item.y + item.height)};
+    state.layoutKind = item.kind;
+    state.entries = item.entries;
+    state.group = item.group;
+    state.maxLength = item.maxLength;
+    state.pages = item.pages;
+    state.pageDisabled.assign(item.pages.size(), false);
+    // A popup shows its first entry, a tab control its first page.
+    if (!item.entries.empty() || !item.pages.empty()) state.value = 1;
   }
   d.cancelAt = host.GetAnswers().CancelAt(std::to_string(resourceId));
   d.events.push_back("open");
@@ -56,10 +64,40 @@ const DialogRecord* Dialogs::LastOf(int32_t resourceId) const {
   return nullptr;
 }
 
+void Dialogs::OpenPages(Host& host, DialogRecord& dialog) {
+  const int16_t id = dialog.id;
+  const bool modal = dialog.modal;
+  const PlDialogHandler handler = dialog.handler;
+  void* userData = dialog.userData;
+  std::vector<std::pair<int16_t, int32_t>> pages;
+  for (const auto& [item, state] : dialog.items)
+    for (int32_t page : state.pages) pages.emplace_back(int16_t(item), page);
+  for (const auto& [tab, page] : pages) {
+    DialogRecord* p = Open(host, page, handler, userData, modal);
+    if (!p) {
+      host.Faults().Add("dialog-layout", "DLGX " + std::to_string(page) + ": the page of dialog " +
+                                             std::to_string(dialog.resourceId) + " is missing");
+      continue;
+    }
+    p->parent = id;
+    p->tabItem = tab;
+  }
+}
+
+void Dialogs::CloseWithPages(int16_t dialog, int32_t item, const char* event) {
+  for (DialogRecord& d : dialogs_) {
+    if (!d.open || (d.id != dialog && d.parent != dialog)) continue;
+    d.open = false;
+    if (item) d.closedBy = item;
+    d.events.push_back(event);
+  }
+}
+
 int16_t Dialogs::OpenModeless(Host& host, int32_t resourceId, PlDialogHandler handler,
                               void* userData) {
   DialogRecord* d = Open(host, resourceId, handler, userData, false);
   if (!d) return 0;
+  OpenPages(host, *d);
   const int16_t id = d->id;
   handler(PlDialogMsg_Open, id, 0, userData);
   return id;
@@ -70,43 +108,21 @@ int16_t Dialogs::RunModal(Host& host, int32_t resourceId, PlDialogHandler handle
   DialogRecord* d = Open(host, resourceId, handler, userData, true);
   if (!d) return 0;
   const int16_t id = d->id;
+  OpenPages(host, *d);
   handler(PlDialogMsg_Open, id, 0, userData);
-  std::vector<int> clicks;
-  if (const auto words = host.GetAnswers().DialogSteps(std::to_string(resourceId)))
-    for (size_t i = 0; i + 1 < words->size(); i += 2)
-      if ((*words)[i] == "click") clicks.push_back(std::atoi((*words)[i + 1].c_str()));
-  for (int item : clicks) {
-    int16_t answer = 0;
-    if (!Click(id, int16_t(item), &answer)) break;
-    if (answer != 0) {
-      d = FindOpen(id);
-      if (d) {
-        d->closedBy = item;
-        d->open = false;
-        d->events.push_back("closed by " + std::to_string(item));
-      }
-      return int16_t(item);
-    }
+  if (const auto words = host.GetAnswers().DialogSteps(std::to_string(resourceId))) {
+    if (RunSteps(id, *words)) return int16_t(Find(id)->closedBy);
   }
   if (!FindOpen(id)) return Find(id)->closedBy ? int16_t(Find(id)->closedBy) : int16_t(1);
   ++unanswered_;
   if (!quiet_)
     std::fprintf(stderr, "planora: dialog %d has no answer; item 1 taken\n", int(resourceId));
   Click(id, 1);
-  if ((d = FindOpen(id))) {
-    d->closedBy = 1;
-    d->open = false;
-    d->events.push_back("closed by 1");
-  }
+  CloseWithPages(id, 1, "closed by 1");
   return 1;
 }
 
-void Dialogs::Close(int16_t dialog) {
-  if (DialogRecord* d = FindOpen(dialog)) {
-    d->open = false;
-    d->events.push_back("close");
-  }
-}
+void Dialogs::Close(int16_t dialog) { CloseWithPages(dialog, 0, "close"); }
 
 void Dialogs::SetTitle(int16_t dialog, const char* title) {
   if (DialogRecord* d = FindOpen(dialog)) d->title = title ? title : "";
@@ -124,6 +140,10 @@ void Dialogs::SetValue(int16_t dialog, int16_t item, int32_t value) {
   DialogItemState* state = FindItem(dialog, item, "set value", &d);
   if (!state) return;
   state->value = value;
+  // Radio buttons of one group are exclusive.
+  if (state->layoutKind == "radio" && value != 0)
+    for (auto& [other, s] : d->items)
+      if (other != item && s.layoutKind == "radio" && s.group == state->group) s.value = 0;
   const DialogItemLayout* layout = d->layout.Item(item);
   if (!d->shown || !layout || layout->kind != "progress") return;
   ++d->updates;

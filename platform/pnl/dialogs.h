@@ -1,10 +1,21 @@
 // Pnl's dialogs: a dialog is its layout from the current resource file (or
-// the others) with the values and texts the add-on set on its items.
-// Modeless dialogs take injected clicks; a scripted cancel ("cancel 32530 3")
-// clicks the dialog's Cancel button at its 3rd progress update after it was
-// shown. A modal run sends message 1, then the scripted clicks of its
-// "dialog ID click N" answer; a non-zero answer to a click closes it with
-// that item, and a script ending with the dialog open clicks item 1 (its
+// the others) with the values and texts the add-on set on its items; each
+// page of a tab control is a dialog of its own (its layout a "page"
+// resource), opened and closed with its dialog and handled by the dialog's
+// handler. Modeless dialogs take injected clicks; a scripted cancel ("cancel
+// 32530 3") clicks the dialog's Cancel button at its 3rd progress update
+// after it was shown. A modal run sends message 1, then the steps of its
+// answer in order (dialog_script.cpp):
+//   dialog 32595 set 32550.2=3 set 5=off text 32570.8="c.xml" dclick 32580.3=2 click 1
+// ITEM names an item of the dialog, PAGE.ITEM one of the page of resource
+// PAGE. "set" gives a check box on/off, a radio button on (the others of
+// its group go off), a popup its entry, a list its selected row, and sends
+// message 6; "text" sets an edit text (cut at its longest) and sends 6;
+// "dclick" selects the row given and sends 5; "click" sends 4. A step on an
+// item that is disabled or hidden, on a page that is disabled, or on an
+// entry that is unavailable is refused, as a user could not do it, with a
+// line on stderr. A non-zero answer to a click closes the dialog with that
+// item, and a script ending with the dialog open clicks item 1 (its
 // default) with a line on stderr.
 #pragma once
 
@@ -43,7 +54,16 @@ struct DialogItemState {
   bool enabled = true;
   int32_t redraws = 0;
   std::vector<std::string> entries;  // a popup's, from entry 1
+  std::vector<bool> entryUnavailable;  // by entry, from entry 1; missing means offered
   std::vector<DialogListRow> rows;   // a list's, from row 1
+  // Of the layout: its kind ("check", "radio", "popup", "list", "edit",
+  // "tab", ...), a radio button's group, an edit text's longest text, a tab
+  // control's page resources and which of them are disabled.
+  std::string layoutKind;
+  int32_t group = 0;
+  int32_t maxLength = 0;
+  std::vector<int32_t> pages;
+  std::vector<bool> pageDisabled;
 };
 
 struct DialogRecord {
@@ -62,6 +82,9 @@ struct DialogRecord {
   std::optional<int> cancelAt;
   int32_t closedBy = 0; // the item that closed a modal run
   std::vector<std::string> events;
+  // A tab page: the dialog it belongs to and its tab control.
+  int16_t parent = 0;
+  int16_t tabItem = 0;
 };
 
 class Dialogs {
@@ -101,6 +124,21 @@ class Dialogs {
   void RemoveRows(int16_t dialog, int16_t item);
   void InsertRow(int16_t dialog, int16_t item, int32_t row);
   void SetRow(int16_t dialog, int16_t item, int32_t row, const char* text, const int32_t* value);
+  // The tab pages, radio groups, popup entries and list selection of the
+  // item models.
+  int32_t RowCount(int16_t dialog, int16_t item);
+  const DialogListRow* Row(int16_t dialog, int16_t item, int32_t row);
+  void DeleteRow(int16_t dialog, int16_t item, int32_t row);
+  // Row 0 selects none; a row beyond the list is refused.
+  void SelectRow(int16_t dialog, int16_t item, int32_t row);
+  void EnableEntry(int16_t dialog, int16_t item, int32_t position, bool enabled);
+  bool EntryAvailable(int16_t dialog, int16_t item, int32_t position);
+  int16_t RadioSelected(int16_t dialog, int32_t group);
+  int16_t PageDialog(int16_t dialog, int32_t pageResource);
+  void EnablePage(int16_t dialog, int16_t tabItem, int32_t page, bool enabled);
+  int32_t ResourceOf(int16_t dialog);
+  // The item model of an open dialog that a script or a test reads.
+  const DialogItemState* Item(int16_t dialog, int16_t item);
 
   const DialogRecord* Find(int16_t dialog) const;
   // The last dialog opened from that resource, null when none.
@@ -113,13 +151,21 @@ class Dialogs {
   DialogRecord* Open(Host& host, int32_t resourceId, PlDialogHandler handler, void* userData,
                      bool modal);
   DialogRecord* FindOpen(int16_t dialog);
+  // The pages of a tab control of the dialog, opened with it.
+  void OpenPages(Host& host, DialogRecord& dialog);
+  void CloseWithPages(int16_t dialog, int32_t item, const char* event);
+  // The steps of a modal run's answer; true when one closed the dialog.
+  bool RunSteps(int16_t dialog, const std::vector<std::string>& words);
+  bool RunStep(int16_t dialog, const std::string& verb, const std::string& argument, int16_t* closedBy);
+  // A step not taken: counted with the unanswered, a line on stderr.
+  void Refuse(int16_t dialog, const std::string& why);
   // The item of an open dialog, null (recorded) when there is none.
   DialogItemState* FindItem(int16_t dialog, int16_t item, const char* operation,
                             DialogRecord** owner = nullptr);
 
   std::deque<DialogRecord> dialogs_; // stable while handlers open further dialogs
   int16_t nextId_ = 1;
-  size_t unanswered_ = 0;
+  size_t unanswered_ = 0;  // dialogs closed by default, and steps refused
   bool quiet_ = false;
   Host* host_ = nullptr; // the host whose faults record a bad item call
 };

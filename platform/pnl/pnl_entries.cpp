@@ -131,16 +131,19 @@ int32_t ItemGetTextLength(int16_t dialog, int16_t item) {
   const std::string* text = h ? h->GetDialogs().GetText(dialog, item) : nullptr;
   return text ? int32_t(text->size()) : 0;
 }
-int32_t ItemGetText(int16_t dialog, int16_t item, char* buffer, int32_t room) {
+// At most room - 1 characters of the text and a zero; how many.
+int32_t CopyOut(const std::string* text, char* buffer, int32_t room) {
   if (!buffer || room < 1) return 0;
   buffer[0] = 0;
-  Host* h = Host::Current();
-  const std::string* text = h ? h->GetDialogs().GetText(dialog, item) : nullptr;
   if (!text) return 0;
   const size_t n = std::min(text->size(), size_t(room - 1));
   text->copy(buffer, n);
   buffer[n] = 0;
   return int32_t(n);
+}
+int32_t ItemGetText(int16_t dialog, int16_t item, char* buffer, int32_t room) {
+  Host* h = Host::Current();
+  return CopyOut(h ? h->GetDialogs().GetText(dialog, item) : nullptr, buffer, room);
 }
 void ItemSetFont(int16_t dialog, int16_t item, int32_t font) {
   if (Host* h = Host::Current()) h->GetDialogs().SetFont(dialog, item, font);
@@ -175,6 +178,43 @@ void ListSetRowText(int16_t dialog, int16_t item, int32_t row, const char* text)
 }
 void ListSetRowValue(int16_t dialog, int16_t item, int32_t row, int32_t value) {
   if (Host* h = Host::Current()) h->GetDialogs().SetRow(dialog, item, row, nullptr, &value);
+}
+int32_t ListRowCount(int16_t dialog, int16_t item) {
+  Host* h = Host::Current();
+  return h ? h->GetDialogs().RowCount(dialog, item) : 0;
+}
+int32_t ListSelectedRow(int16_t dialog, int16_t item) {
+  Host* h = Host::Current();
+  return h ? h->GetDialogs().GetValue(dialog, item) : 0;
+}
+void ListSelectRow(int16_t dialog, int16_t item, int32_t row) {
+  if (Host* h = Host::Current()) h->GetDialogs().SelectRow(dialog, item, row);
+}
+int32_t ListGetRowText(int16_t dialog, int16_t item, int32_t row, char* buffer, int32_t room) {
+  Host* h = Host::Current();
+  const DialogListRow* r = h ? h->GetDialogs().Row(dialog, item, row) : nullptr;
+  return CopyOut(r ? &r->text : nullptr, buffer, room);
+}
+void ListDeleteRow(int16_t dialog, int16_t item, int32_t row) {
+  if (Host* h = Host::Current()) h->GetDialogs().DeleteRow(dialog, item, row);
+}
+int16_t RadioGroupSelected(int16_t dialog, int32_t group) {
+  Host* h = Host::Current();
+  return h ? h->GetDialogs().RadioSelected(dialog, group) : 0;
+}
+void PopupEnableEntry(int16_t dialog, int16_t item, int32_t position, int32_t enabled) {
+  if (Host* h = Host::Current()) h->GetDialogs().EnableEntry(dialog, item, position, enabled != 0);
+}
+int16_t TabPageDialog(int16_t dialog, int32_t pageResourceId) {
+  Host* h = Host::Current();
+  return h ? h->GetDialogs().PageDialog(dialog, pageResourceId) : 0;
+}
+void TabPageEnable(int16_t dialog, int16_t tabItem, int32_t page, int32_t enabled) {
+  if (Host* h = Host::Current()) h->GetDialogs().EnablePage(dialog, tabItem, page, enabled != 0);
+}
+int32_t DialogResourceId(int16_t dialog) {
+  Host* h = Host::Current();
+  return h ? h->GetDialogs().ResourceOf(dialog) : 0;
 }
 
 const PlPnlTable kPnl = {
@@ -216,6 +256,16 @@ const PlPnlTable kPnl = {
     .listInsertRow = ListInsertRow,
     .listSetRowText = ListSetRowText,
     .listSetRowValue = ListSetRowValue,
+    .listRowCount = ListRowCount,
+    .listSelectedRow = ListSelectedRow,
+    .listSelectRow = ListSelectRow,
+    .listGetRowText = ListGetRowText,
+    .listDeleteRow = ListDeleteRow,
+    .radioGroupSelected = RadioGroupSelected,
+    .popupEnableEntry = PopupEnableEntry,
+    .tabPageDialog = TabPageDialog,
+    .tabPageEnable = TabPageEnable,
+    .dialogResourceId = DialogResourceId,
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // by the answers, the file dialog answered from them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,200 @@ TEST_F(DialogItemsTest, CallsOnItemsThatAreNotThereAreTheCallersFault) {
   pnl.dialogClose(id);
   EXPECT_EQ(pnl.itemCreate(id, PlItem_Static, 0, 0, 0, 0, 1, 1, 0), 0);
   EXPECT_EQ(h.faults().Consume("dialog-item"), 1u);
+}
+
+// A dialog of two tab pages, and what a user does to it as the answers
+// script it: the steps of the answer in order, each with its message.
+class ItemModelTest : public DialogsTest {
+ protected:
+  static DialogItemLayout Item(int32_t n, const char* kind, const char* text = "") {
+    DialogItemLayout item;
+    item.item = n;
+    item.kind = kind;
+    item.text = text;
+    return item;
+  }
+  void SetUp() override {
+    DialogsTest::SetUp();
+    DialogLayout main;
+    main.modal = true;
+    main.items = {Item(1, "button", "OK"), Item(2, "button", "Cancel"), Item(3, "check", "Keep"),
+                  Item(4, "tab")};
+    main.items[3].pages = {610, 620};
+    DialogLayout first;
+    first.page = true;
+    first.items = {Item(1, "popup"), Item(2, "radio", "a"), Item(3, "radio", "b"), Item(4, "radio", "c"),
+                   Item(5, "edit")};
+    first.items[0].entries = {"Meter", "Millimeter", "Inch"};
+    for (int k : {1, 2, 3}) first.items[size_t(k)].group = 1;
+    first.items[3].group = 2;
+    first.items[4].maxLength = 4;
+    DialogLayout second;
+    second.page = true;
+    second.items = {Item(1, "list"), Item(2, "button", "Edit")};
+    h.resources("torvex").Put(PlFourCC("DLGX"), 600, EncodeDialogLayout(main));
+    h.resources("torvex").Put(PlFourCC("DLGX"), 610, EncodeDialogLayout(first));
+    h.resources("torvex").Put(PlFourCC("DLGX"), 620, EncodeDialogLayout(second));
+  }
+  // The handler fills the list on opening and records what it hears, with
+  // the resource of the dialog each message names.
+  static int16_t Recording(int32_t message, int16_t dialog, int16_t item, void*) {
+    const PlPnlTable& p = *PnlEntries();
+    if (message == PlDialogMsg_Open) {
+      const int16_t list = p.tabPageDialog(dialog, 620);
+      for (const char* row : {"Walls", "Roof", "Slab"}) {
+        p.listInsertRow(list, 1, p.listRowCount(list, 1) + 1);
+        p.listSetRowText(list, 1, p.listRowCount(list, 1), row);
+      }
+    }
+    g.seen.push_back(std::to_string(message) + ":" + std::to_string(p.dialogResourceId(dialog)) + "." +
+                     std::to_string(item));
+    return message == PlDialogMsg_Click && item <= 2 && p.dialogResourceId(dialog) == 600 ? item : 0;
+  }
+  const DialogRecord& Page(int32_t resource) { return *h.dialogs().LastOf(resource); }
+  const PlPnlTable& pnl = *PnlEntries();
+};
+
+TEST_F(ItemModelTest, ScriptedStepsChangeTheItemsAndSendTheirMessages) {
+  Answer("dialog 600 set 610.1=3 set 3=on text 610.5=\"abcdefg\" set 610.3=on set 610.4=on "
+         "set 610.2=on dclick 620.1=2 set 620.1=3 click 620.2 click 1");
+  EXPECT_EQ(h.dialogs().RunModal(h.host(), 600, Recording, nullptr), 1);
+  EXPECT_EQ(g.seen, (std::vector<std::string>{"1:600.0", "6:610.1", "6:600.3", "6:610.5", "6:610.3", "6:610.4",
+                                               "6:610.2", "5:620.1", "6:620.1", "4:620.2", "4:600.1"}));
+  const DialogRecord& first = Page(610);
+  EXPECT_EQ(first.items.at(1).value, 3) << "the popup's entry";
+  EXPECT_EQ(first.items.at(5).text, "abcd") << "cut at its longest";
+  EXPECT_EQ(first.items.at(2).value, 1) << "radio a chosen last in group 1";
+  EXPECT_EQ(first.items.at(3).value, 0);
+  EXPECT_EQ(first.items.at(4).value, 1) << "another group";
+  EXPECT_EQ(Page(620).items.at(1).value, 3) << "the list's selected row";
+  EXPECT_EQ(h.dialogs().LastOf(600)->items.at(3).value, 1);
+  EXPECT_FALSE(first.open) << "pages close with their dialog";
+  EXPECT_EQ(first.parent, h.dialogs().LastOf(600)->id);
+  EXPECT_EQ(h.dialogs().Unanswered(), 0u);
+  EXPECT_TRUE(h.faults().Empty());
+}
+
+TEST_F(ItemModelTest, WhatAUserCannotDoIsRefused) {
+  const auto locking = [](int32_t message, int16_t dialog, int16_t item, void* data) -> int16_t {
+    const PlPnlTable& p = *PnlEntries();
+    if (message == PlDialogMsg_Open) {
+      p.itemDisable(dialog, 3);
+      p.tabPageEnable(dialog, 4, 2, 0);
+      p.popupEnableEntry(p.tabPageDialog(dialog, 610), 1, 1, 0);
+    }
+    return Recording(message, dialog, item, data);
+  };
+  struct Case {
+    const char* steps;
+    const char* line;  // of the refusal in the dialog's events
+  };
+  const Case cases[] = {
+      {"set 3=on", "refused: 'set 3=on': item 3 is disabled"},
+      {"set 620.1=1", "refused: 'set 620.1=1': item 620.1 is on a disabled page"},
+      {"set 610.1=1", "refused: 'set 610.1=1': the popup does not offer entry 1"},
+      {"set 610.1=4", "refused: 'set 610.1=4': the popup does not offer entry 4"},
+      {"set 610.2=off", "refused: 'set 610.2=off': a radio button goes off only when another is chosen"},
+      {"set 9=1", "refused: 'set 9=1': there is no item 9"},
+      {"set 610.9=1", "refused: 'set 610.9=1': there is no item 610.9"},
+      {"press 1", "refused: 'press 1' is not a step"},
+      {"set 610.1", "refused: 'set 610.1' is not a step"},
+      {"set 610.1=x", "refused: 'set 610.1=x': 'x' is no value"},
+  };
+  h.dialogs().SetQuiet(true);
+  for (const Case& c : cases) {
+    g = Calls{};
+    Answer(std::string("dialog 600 ") + c.steps + " click 2");
+    const size_t before = h.dialogs().Unanswered();
+    const int16_t closed = h.dialogs().RunModal(h.host(), 600, locking, nullptr);
+    const std::vector<std::string>& events = h.dialogs().LastOf(600)->events;
+    EXPECT_NE(std::find_if(events.begin(), events.end(),
+                           [&](const std::string& e) { return e.rfind(c.line, 0) == 0; }),
+              events.end())
+        << c.steps;
+    EXPECT_EQ(h.dialogs().Unanswered(), before + 1) << c.steps;
+    EXPECT_EQ(closed, 2) << "the steps after a refusal still run: " << c.steps;
+    EXPECT_EQ(g.seen, (std::vector<std::string>{"1:600.0", "4:600.2"})) << "no message for the refused step";
+  }
+  g = Calls{};
+  Answer("dialog 600 click");
+  EXPECT_EQ(h.dialogs().RunModal(h.host(), 600, locking, nullptr), 1) << "then its default";
+  EXPECT_EQ(h.dialogs().LastOf(600)->events[h.dialogs().LastOf(600)->events.size() - 3],
+            "refused: 'click' without its item");
+}
+
+TEST_F(ItemModelTest, ListsRadioGroupsAndPagesThroughTheTable) {
+  const int16_t id = h.dialogs().OpenModeless(h.host(), 600, Recording, nullptr);
+  const int16_t first = pnl.tabPageDialog(id, 610), second = pnl.tabPageDialog(id, 620);
+  ASSERT_NE(first, 0);
+  EXPECT_EQ(pnl.tabPageDialog(id, 999), 0);
+  EXPECT_EQ(pnl.dialogResourceId(second), 620);
+  EXPECT_EQ(pnl.itemGetValue(first, 1), 1) << "a popup shows its first entry";
+  EXPECT_EQ(pnl.radioGroupSelected(first, 1), 0);
+  pnl.itemSetValue(first, 3, 1);
+  pnl.itemSetValue(first, 2, 1);
+  EXPECT_EQ(pnl.radioGroupSelected(first, 1), 2);
+  EXPECT_EQ(pnl.itemGetValue(first, 3), 0) << "one of a group";
+  EXPECT_EQ(pnl.listRowCount(second, 1), 3);
+  char row[8];
+  EXPECT_EQ(pnl.listGetRowText(second, 1, 2, row, sizeof row), 4);
+  EXPECT_STREQ(row, "Roof");
+  EXPECT_EQ(pnl.listGetRowText(second, 1, 4, row, sizeof row), 0);
+  pnl.listSelectRow(second, 1, 3);
+  EXPECT_EQ(pnl.listSelectedRow(second, 1), 3);
+  pnl.listSelectRow(second, 1, 4);
+  EXPECT_EQ(pnl.listSelectedRow(second, 1), 3) << "no row 4";
+  pnl.listDeleteRow(second, 1, 1);
+  EXPECT_EQ(pnl.listSelectedRow(second, 1), 2) << "the selection stays on its row";
+  pnl.listDeleteRow(second, 1, 2);
+  EXPECT_EQ(pnl.listSelectedRow(second, 1), 0) << "and goes with it";
+  EXPECT_EQ(pnl.listRowCount(second, 1), 1);
+  pnl.tabPageEnable(id, 4, 2, 0);
+  EXPECT_TRUE(h.dialogs().Find(id)->items.at(4).pageDisabled[1]);
+  pnl.dialogClose(id);
+  EXPECT_EQ(pnl.tabPageDialog(id, 610), 0) << "closed with its dialog";
+  EXPECT_EQ(pnl.dialogResourceId(first), 0);
+  EXPECT_TRUE(h.faults().Empty());
+}
+
+TEST_F(DialogsTest, AMissingPageIsTheLayoutsFault) {
+  DialogLayout main;
+  DialogItemLayout tab;
+  tab.item = 1;
+  tab.kind = "tab";
+  tab.pages = {777};
+  main.items = {tab};
+  h.resources("torvex").Put(PlFourCC("DLGX"), 700, EncodeDialogLayout(main));
+  EXPECT_NE(h.dialogs().OpenModeless(h.host(), 700, Handler, nullptr), 0);
+  EXPECT_EQ(h.faults().Consume("dialog-layout"), 1u);
+}
+
+TEST(DialogLayout, FormatTwoKeepsEntriesGroupsPagesAndLimits) {
+  DialogLayout layout;
+  layout.page = true;
+  DialogItemLayout item;
+  item.item = 3;
+  item.kind = "popup";
+  item.entries = {"a", "", "c"};
+  item.group = 4;
+  item.pages = {1, 2};
+  item.maxLength = 255;
+  layout.items = {item};
+  DialogLayout back;
+  std::string error;
+  ASSERT_TRUE(ParseDialogLayout(EncodeDialogLayout(layout), back, error)) << error;
+  EXPECT_TRUE(back.page);
+  EXPECT_FALSE(back.modal);
+  EXPECT_EQ(back.items[0].entries, item.entries);
+  EXPECT_EQ(back.items[0].group, 4);
+  EXPECT_EQ(back.items[0].pages, item.pages);
+  EXPECT_EQ(back.items[0].maxLength, 255);
+  std::vector<uint8_t> bytes = EncodeDialogLayout(layout);
+  bytes.resize(bytes.size() - 2);
+  EXPECT_FALSE(ParseDialogLayout(bytes, back, error));
+  bytes = EncodeDialogLayout(layout);
+  bytes[4] = 3;
+  EXPECT_FALSE(ParseDialogLayout(bytes, back, error)) << "no fourth kind of dialog";
 }
 
 } // namespace

@@ -219,12 +219,12 @@ class Parser {
     } else if (kw == "DLGX") {
       int64_t w, h;
       if (t.size() != 6 || !Id(t[1], current_.id) || t[2].kind != Token::Word ||
-          (t[2].value != "modal" && t[2].value != "modeless") || !Number(t[3].value, w) ||
-          !Number(t[4].value, h) || t[5].kind != Token::Text)
-        return Fail("usage: DLGX ID modal|modeless WIDTH HEIGHT \"title\"");
+          (t[2].value != "modal" && t[2].value != "modeless" && t[2].value != "page") ||
+          !Number(t[3].value, w) || !Number(t[4].value, h) || t[5].kind != Token::Text)
+        return Fail("usage: DLGX ID modal|modeless|page WIDTH HEIGHT \"title\"");
       current_.type = FourCC("DLGX");
-      U32(current_.bytes, 1);  // layout format
-      U32(current_.bytes, t[2].value == "modal" ? 1 : 0);
+      U32(current_.bytes, 2);  // layout format
+      U32(current_.bytes, t[2].value == "modal" ? 1 : t[2].value == "page" ? 2 : 0);
       U32(current_.bytes, uint32_t(w));
       U32(current_.bytes, uint32_t(h));
       Str(current_.bytes, t[5].value);
@@ -264,19 +264,50 @@ class Parser {
     items_.push_back(text);
   }
 
+  // N KIND X Y WIDTH HEIGHT ["text"] [entries "a" "b" ...] [group N]
+  // [pages ID ...] [max N]
   void DialogItem(const std::vector<Token>& t) {
     int64_t n, x, y, w, h;
     if (t.size() < 6 || !Number(t[0].value, n) || t[1].kind != Token::Word ||
         !Number(t[2].value, x) || !Number(t[3].value, y) || !Number(t[4].value, w) ||
         !Number(t[5].value, h))
-      return Fail("usage: ITEM KIND X Y WIDTH HEIGHT [\"text\"]");
+      return Fail("usage: ITEM KIND X Y WIDTH HEIGHT [\"text\"] [entries \"a\" ...] [group N] "
+                  "[pages ID ...] [max N]");
+    size_t at = 6;
     std::string text;
-    if (t.size() > 6 && !Texts(t, 6, text)) return Fail("expected the item's text");
+    while (at < t.size() && t[at].kind == Token::Text) text += t[at++].value;
+    std::vector<std::string> entries;
+    std::vector<int64_t> pages;
+    int64_t group = 0, maxLength = 0;
+    while (at < t.size()) {
+      const Token& key = t[at++];
+      if (key.kind != Token::Word) return Fail("expected entries, group, pages or max");
+      if (key.value == "entries") {
+        while (at < t.size() && t[at].kind == Token::Text) entries.push_back(t[at++].value);
+      } else if (key.value == "pages") {
+        int64_t page;
+        while (at < t.size() && t[at].kind == Token::Word && Number(t[at].value, page)) {
+          pages.push_back(page);
+          ++at;
+        }
+      } else if ((key.value == "group" || key.value == "max") && at < t.size() &&
+                 Number(t[at].value, key.value == "group" ? group : maxLength)) {
+        ++at;
+      } else {
+        return Fail("unknown dialog item field '" + key.value + "'");
+      }
+    }
     std::vector<uint8_t> item;
     U32(item, uint32_t(n));
     Str(item, t[1].value);
     for (int64_t v : {x, y, w, h}) U32(item, uint32_t(v));
     Str(item, text);
+    U32(item, uint32_t(entries.size()));
+    for (const std::string& e : entries) Str(item, e);
+    U32(item, uint32_t(group));
+    U32(item, uint32_t(pages.size()));
+    for (int64_t p : pages) U32(item, uint32_t(p));
+    U32(item, uint32_t(maxLength));
     dialogItems_.push_back(std::move(item));
   }
 

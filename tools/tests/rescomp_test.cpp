@@ -94,12 +94,43 @@ TEST(Rescomp, BadSourcesNameFileAndLine) {
       {"STRS x\n", "t.rsrc:1: usage: STRS ID"},
       {"RAW MDID 1 u32 0x1FFFFFFFF\n", "t.rsrc:1: bad u32 value '0x1FFFFFFFF'"},
       {"TEXT 5 \"\xC3\xA9\"\n", "t.rsrc:1: byte above 0x7F in a text (write it as \\xHH)"},
+      {"DLGX 9 tab 1 1 \"t\"\nEND\n", "t.rsrc:1: usage: DLGX ID modal|modeless|page WIDTH HEIGHT \"title\""},
+      {"DLGX 9 modal 1 1 \"t\"\n1 popup 0 0 1 1 colour 3\nEND\n", "t.rsrc:2: unknown dialog item field 'colour'"},
+      {"DLGX 9 modal 1 1 \"t\"\n1 radio 0 0 1 1 group x\nEND\n", "t.rsrc:2: unknown dialog item field 'group'"},
   };
   for (const BadSource& c : cases) {
     rescomp::ParseResult parsed;
     rescomp::RsrcParser().Parse(c.text, "t.rsrc", parsed);
     EXPECT_EQ(parsed.error, c.error) << c.text;
   }
+}
+
+TEST(Rescomp, DialogItemsKeepEntriesGroupsPagesAndLimits) {
+  rescomp::ParseResult parsed;
+  const auto file = Compile(R"(DLGX 40 modal 390 430 "Options"
+1 button 305 393 65 24 "OK"
+4 tab 16 15 360 260 pages 41 42
+END
+DLGX 41 page 350 230 "Units"
+2 popup 135 25 194 100 entries "Meter" "Millimeter" "Inch"
+5 radio 55 50 240 20 "All" group 1
+8 edit 15 180 325 20 max 255
+END
+)",
+                            parsed);
+  ASSERT_EQ(parsed.error, "");
+  planora::DialogLayout main, page;
+  std::string error;
+  ASSERT_TRUE(planora::ParseDialogLayout(*file.Find(PlFourCC("DLGX"), 40), main, error)) << error;
+  ASSERT_TRUE(planora::ParseDialogLayout(*file.Find(PlFourCC("DLGX"), 41), page, error)) << error;
+  EXPECT_TRUE(main.modal);
+  EXPECT_EQ(main.items[1].pages, (std::vector<int32_t>{41, 42}));
+  EXPECT_TRUE(page.page);
+  EXPECT_EQ(page.items[0].entries, (std::vector<std::string>{"Meter", "Millimeter", "Inch"}));
+  EXPECT_EQ(page.items[1].text, "All");
+  EXPECT_EQ(page.items[1].group, 1);
+  EXPECT_EQ(page.items[2].maxLength, 255);
+  EXPECT_EQ(page.items[2].text, "");
 }
 
 TEST(Rescomp, DuplicatesAreRefusedAndOutputIsSorted) {
