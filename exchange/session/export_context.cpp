@@ -9,19 +9,11 @@ namespace {
 
 using namespace ifc;
 
-// Strictly inside 1e-12 on both sides, as every coordinate, direction
-// component and unit factor of the export is compared.
-bool Near(double value, double target) { return target - 1e-12 < value && value < target + 1e-12; }
-bool NearVector(const P3Vector& v, double x, double y, double z) {
-  return Near(v.x, x) && Near(v.y, y) && Near(v.z, z);
-}
+PlacementTransform g_placementTransform = nullptr;
 
-// The unit vector; one of length 1e-12 or less becomes (1, 0, 0).
-P3Vector UnitOf(const P3Vector& v) {
-  const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  if (length <= 1e-12) return P3Vector(1.0, 0.0, 0.0);
-  return P3Vector(v.x / length, v.y / length, v.z / length);
-}
+bool NearVector(const P3Vector& v, double x, double y, double z) { return P3Vector::Equals(v, P3Vector(x, y, z)); }
+
+P3Vector UnitOf(const P3Vector& v) { return P3Vector::Normalized(v); }
 
 IfcList<IfcLengthMeasure> Coordinates(std::initializer_list<double> values) {
   IfcList<IfcLengthMeasure> list;
@@ -41,6 +33,9 @@ bool SameLabel(const IfcString& label, const CXString& text) {
 }
 
 }  // namespace
+
+void SetPlacementTransform(PlacementTransform transform) { g_placementTransform = transform; }
+PlacementTransform GetPlacementTransform() { return g_placementTransform; }
 
 CXSiteElems::~CXSiteElems() { Clear(); }
 
@@ -97,6 +92,7 @@ void ExportContext::End() {
   rootConversion.Reset();
   siteElements.Clear();
   coveringLinks.Clear();
+  spaces.Clear();
 }
 
 void ExportContext::SetTrueNorth(const P3Vector& direction) { trueNorth = P3Vector(direction.x, direction.y, 0.0); }
@@ -204,6 +200,38 @@ IfcLocalPlacement_Hnd ExportContext::NewLocalPlacement(const IfcProduct_Hnd* par
   return CreateIfcLocalPlacement(Factory(), relativeTo, relativePlacement);
 }
 
+IfcLocalPlacement_Hnd ExportContext::NewPlacementFromTran(const IfcProduct_Hnd* parent, const LocalTran& transform,
+                                                          double lengthFactor) {
+  const P3Vector location = P3Vector::ScaleBy(transform.Translation, lengthFactor);
+  const P3Vector axis = transform.TransformDirection(GlobalZAxis);
+  const P3Vector reference = transform.TransformDirection(GlobalXAxis);
+  const IfcAxis2Placement3D_Hnd placement = NewAxis2Placement3D(location, axis, reference);
+  return NewLocalPlacement(parent, IfcAxis2Placement(placement));
+}
+
+bool ExportContext::MoveObjectPlacement(const IfcProduct_Hnd& product, const LocalTran& transform,
+                                        double lengthFactor) {
+  if (!g_placementTransform) return false;
+  LocalPlace movement(P3Vector::ScaleBy(transform.Translation, lengthFactor), transform.TransformDirection(GlobalZAxis),
+                      transform.TransformDirection(GlobalXAxis));
+  const LocalTran move(&movement);
+  const IfcObjectPlacement_Hnd placement = product.GetObjectPlacement();
+  const LocalTran world = g_placementTransform(placement);
+  const P3Vector origin = move.TransformPoint(world.Translation);
+  const P3Vector axis = move.TransformDirection(world.TransformDirection(GlobalZAxis));
+  const P3Vector reference = move.TransformDirection(world.TransformDirection(GlobalXAxis));
+  if (!IsLiveInstance(placement.instance) || !placement.instance->HasEntity(kIfcLocalPlacement)) return false;
+  const IfcObjectPlacement_Hnd relativeTo = IfcLocalPlacement_Hnd(placement.instance).GetPlacementRelTo();
+  LocalTran parent = g_placementTransform(relativeTo);
+  P3Vector localOrigin, localAxis, localReference;
+  (void)parent.InverseTransformPoint(origin, &localOrigin);
+  (void)parent.InverseTransformDirection(axis, &localAxis);
+  (void)parent.InverseTransformDirection(reference, &localReference);
+  const IfcAxis2Placement3D_Hnd relative = NewAxis2Placement3D(localOrigin, localAxis, localReference);
+  product.SetObjectPlacement(CreateIfcLocalPlacement(Factory(), relativeTo, IfcAxis2Placement(relative)));
+  return true;
+}
+
 IfcProductDefinitionShape_Hnd ExportContext::NewProductDefinitionShape(
     const IfcList<IfcRepresentation_Hnd>& representations, const IfcString& text) {
   return CreateIfcProductDefinitionShape(Factory(), IfcString(), text, representations);
@@ -223,8 +251,7 @@ IfcGeometricRepresentationContext_Hnd ExportContext::GetRepresentationContext(in
     }
   }
   IfcDirection_Hnd north;
-  const double northLength = std::sqrt(trueNorth.x * trueNorth.x + trueNorth.y * trueNorth.y +
-                                        trueNorth.z * trueNorth.z);
+  const double northLength = P3Vector::Length(trueNorth);
   const IfcAxis2Placement world(WorldPlacement());
   if (northLength > 1e-5) north = NewDirection2DXY(trueNorth.x, trueNorth.y);
   const IfcGeometricRepresentationContext_Hnd made = CreateIfcGeometricRepresentationContext(
@@ -251,6 +278,14 @@ IfcShapeRepresentation_Hnd ExportContext::NewShapeRepresentationInContext(
   const CXString type = RepresentationTypeText(representationTypeCode);
   return CreateIfcShapeRepresentation(Factory(), context, IfcString(identifier ? identifier : "IAI"),
                                       IfcString(type.GetText()), items);
+}
+
+void ExportContext::AddSpace(const SpaceRecord& record) { spaces.Append(record); }
+
+bool ExportContext::GetSpace(int32_t i, SpaceRecord* out) const {
+  if (!out || i < 0 || i >= spaces.Count()) return false;
+  *out = *spaces.Get(i);
+  return true;
 }
 
 void ExportContext::AddCoveringLink(const CoveringLink& link) { coveringLinks.Append(link); }

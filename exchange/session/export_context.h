@@ -28,6 +28,21 @@ namespace exchange {
 class CXFillTable;
 class CXMatTable;
 
+// One zone written as an IfcSpace, kept for the space boundaries: the
+// zone's host element index, the space, and the zone's placement in host
+// units (metres) with the story's elevation.
+struct SpaceRecord {
+  int32_t index = 0;
+  ifc::IfcInstance* space = nullptr;
+  LocalTran placement;
+};
+
+// The world transform of an object placement (the identity for an unset
+// one), as the geometry readers work it out; they install it at start-up.
+using PlacementTransform = LocalTran (*)(const ifc::IfcObjectPlacement_Hnd& placement);
+void SetPlacementTransform(PlacementTransform transform);
+PlacementTransform GetPlacementTransform();
+
 // One covering association found while the storeys are written: host
 // unique ids of the covering (0 once handled) and of the element it
 // belongs to, and the kind of the association.
@@ -139,6 +154,16 @@ class ExportContext {
   ifc::IfcLocalPlacement_Hnd NewLocalPlacement(const ifc::IfcProduct_Hnd* parent,
                                                const ifc::IfcAxis2Placement& relativePlacement);
 
+  // From a host transform in metres: its translation times the length
+  // factor, its axis and reference direction, shared where they are axes.
+  ifc::IfcLocalPlacement_Hnd NewPlacementFromTran(const ifc::IfcProduct_Hnd* parent, const LocalTran& transform,
+                                                  double lengthFactor);
+  // Gives a product that has a live local placement a new one moved by the
+  // host transform (metres, scaled by the length factor), relative to the
+  // same parent; false, nothing made, without such a placement or while no
+  // placement transform is installed. The old placement stays in the file.
+  bool MoveObjectPlacement(const ifc::IfcProduct_Hnd& product, const LocalTran& transform, double lengthFactor);
+
   // Description the text (unset for an unset text); Name unset.
   ifc::IfcProductDefinitionShape_Hnd NewProductDefinitionShape(
       const ifc::IfcList<ifc::IfcRepresentation_Hnd>& representations, const ifc::IfcString& text);
@@ -153,6 +178,10 @@ class ExportContext {
   ifc::IfcShapeRepresentation_Hnd NewShapeRepresentationInContext(
       const ifc::IfcRepresentationContext_Hnd& context, int32_t representationTypeCode,
       const ifc::IfcSet<ifc::IfcRepresentationItem_Hnd>& items, const char* identifier);
+
+  void AddSpace(const SpaceRecord& record);
+  int32_t SpaceCount() const { return spaces.Count(); }
+  bool GetSpace(int32_t i, SpaceRecord* out) const;
 
   void AddCoveringLink(const CoveringLink& link);
   int32_t CoveringLinkCount() const { return coveringLinks.Count(); }
@@ -172,6 +201,7 @@ class ExportContext {
   ifc::IfcApplication_Hnd owningApplication;
   // The target file; not owned.
   FI2File* file = nullptr;
+  CXPagedArray<SpaceRecord> spaces;
   CXPagedArray<CoveringLink> coveringLinks;
   P3Vector trueNorth;
   // The tables of the save; not owned.

@@ -324,3 +324,94 @@ TEST_F(ExportContextTest, MaterialLayers) {
 
 }  // namespace
 }  // namespace exchange::test
+
+namespace exchange::test {
+namespace {
+
+using namespace ifc;
+
+// A placement transform for the tests: the sum of the locations up the
+// chain of local placements (the tests place by translation only).
+LocalTran TranslationsUp(const IfcObjectPlacement_Hnd& placement) {
+  P3Vector sum;
+  for (IfcInstance* p = placement.instance; p && p->HasEntity(kIfcLocalPlacement);) {
+    const IfcLocalPlacement_Hnd local(p);
+    const IfcAxis2Placement3D_Hnd axes(local.GetRelativePlacement().Instance());
+    const IfcList<IfcLengthMeasure> xyz = IfcCartesianPoint_Hnd(axes.GetLocation().instance).GetCoordinates();
+    for (uint32_t k = 0; k < xyz.Count() && k < 3; ++k) {
+      const double v = xyz.At(k)->Value();
+      (k == 0 ? sum.x : k == 1 ? sum.y : sum.z) += v;
+    }
+    p = local.GetPlacementRelTo().instance;
+  }
+  return LocalTran(P3Vector(1, 0, 0), P3Vector(0, 1, 0), P3Vector(0, 0, 1), sum);
+}
+
+TEST_F(ExportContextTest, PlacementsFromHostTransforms) {
+  // A quarter turn about z, 2 m along x.
+  const LocalTran turn(P3Vector(0, -1, 0), P3Vector(1, 0, 0), P3Vector(0, 0, 1), P3Vector(2, 0, 0));
+  const IfcLocalPlacement_Hnd placed = context.NewPlacementFromTran(nullptr, turn, 1000);
+  const IfcAxis2Placement3D_Hnd axes(placed.GetRelativePlacement().Instance());
+  EXPECT_NE(RecordOf(axes.GetLocation()).find("((2000.,0.,0.))"), std::string::npos) << RecordOf(axes.GetLocation());
+  EXPECT_EQ(axes.GetAxis().instance, context.SharedZAxis().instance);
+  EXPECT_EQ(axes.GetRefDirection().instance, context.SharedYAxis().instance) << "x turns into y";
+  const IfcLocalPlacement_Hnd plain = context.NewPlacementFromTran(nullptr, LocalTran(), 1000);
+  const IfcAxis2Placement3D_Hnd identity(plain.GetRelativePlacement().Instance());
+  EXPECT_EQ(identity.GetLocation().instance, context.SharedOrigin().instance);
+}
+
+TEST_F(ExportContextTest, MovingAPlacementKeepsItsParent) {
+  const auto at = [&](const IfcObjectPlacement_Hnd& relativeTo, double x, double y, double z) {
+    const IfcAxis2Placement3D_Hnd axes = context.NewAxis2Placement3D(P3Vector(x, y, z), P3Vector(), P3Vector());
+    return CreateIfcLocalPlacement(context.Factory(), relativeTo, IfcAxis2Placement(axes));
+  };
+  const IfcLocalPlacement_Hnd parent = at(IfcObjectPlacement_Hnd(), 10, 0, 0);
+  const IfcLocalPlacement_Hnd own = at(parent, 1, 2, 0);
+  const auto product = [&](const IfcObjectPlacement_Hnd& placement) {
+    return IfcProduct_Hnd(CreateIfcBuildingElementProxy(context.Factory(), IfcString("0123456789012345678901"),
+                                                        IfcOwnerHistory_Hnd(), IfcString(), IfcString(), IfcString(),
+                                                        placement, IfcProductRepresentation_Hnd(), IfcString(),
+                                                        IfcElementCompositionEnum())
+                              .instance);
+  };
+  const IfcProduct_Hnd wall = product(own);
+  const LocalTran up(P3Vector(1, 0, 0), P3Vector(0, 1, 0), P3Vector(0, 0, 1), P3Vector(0, 0, 3));
+  EXPECT_FALSE(context.MoveObjectPlacement(wall, up, 1000)) << "no placement transform installed";
+  SetPlacementTransform(TranslationsUp);
+  ASSERT_TRUE(context.MoveObjectPlacement(wall, up, 1000));
+  const IfcLocalPlacement_Hnd moved(wall.GetObjectPlacement().instance);
+  EXPECT_NE(moved.instance, own.instance) << "a new placement; the old one stays";
+  EXPECT_EQ(moved.GetPlacementRelTo().instance, parent.instance);
+  const IfcAxis2Placement3D_Hnd axes(moved.GetRelativePlacement().Instance());
+  EXPECT_NE(RecordOf(axes.GetLocation()).find("((1.,2.,3000.))"), std::string::npos) << RecordOf(axes.GetLocation());
+  const uint32_t before = wall.instance->number;
+  EXPECT_FALSE(context.MoveObjectPlacement(product(IfcObjectPlacement_Hnd()), up, 1000)) << "no placement";
+  const IfcGridPlacement_Hnd grid = CreateIfcGridPlacement(context.Factory(), IfcVirtualGridIntersection_Hnd(),
+                                                           IfcVirtualGridIntersection_Hnd());
+  const IfcProduct_Hnd onGrid = product(grid);
+  const uint32_t last = onGrid.instance->number;
+  EXPECT_FALSE(context.MoveObjectPlacement(onGrid, up, 1000)) << "not a local placement";
+  EXPECT_EQ(Records().rbegin()->first, last) << "nothing made";
+  EXPECT_GT(last, before);
+  SetPlacementTransform(nullptr);
+}
+
+TEST_F(ExportContextTest, SpacesByIndex) {
+  SpaceRecord out;
+  EXPECT_FALSE(context.GetSpace(0, &out));
+  SpaceRecord zone;
+  zone.index = 7;
+  zone.placement.Translation = P3Vector(0, 0, 3);
+  context.AddSpace(zone);
+  EXPECT_EQ(context.SpaceCount(), 1);
+  EXPECT_FALSE(context.GetSpace(1, &out)) << "the index equal to the count";
+  EXPECT_FALSE(context.GetSpace(0, nullptr));
+  ASSERT_TRUE(context.GetSpace(0, &out));
+  EXPECT_EQ(out.index, 7);
+  EXPECT_EQ(out.placement.Translation.z, 3.0);
+  context.End();
+  EXPECT_EQ(context.SpaceCount(), 0);
+}
+
+}  // namespace
+}  // namespace exchange::test
