@@ -1,14 +1,21 @@
 // The geometry kernel as other areas reach it: points and vectors with the
 // tolerances, placements and transforms, the host's 3x4 matrix, plan angles
-// and arcs, and intersections. Pure mathematics: it knows nothing of the host
-// or of the STEP toolkit.
+// and arcs, intersections, circle recognition, the point hash and bit set,
+// the boundary-representation model, outlines of points and arcs and the
+// profile shapes. Pure mathematics: it knows nothing of the host or of the
+// STEP toolkit.
 #pragma once
 
 #include "geometry/arcs.h"
+#include "geometry/brep_model.h"
+#include "geometry/circle_recognition.h"
 #include "geometry/constants.h"
+#include "geometry/curve_evaluator.h"
 #include "geometry/intersections.h"
 #include "geometry/local_place.h"
 #include "geometry/local_tran.h"
 #include "geometry/p3_vector.h"
 #include "geometry/plan_geometry.h"
+#include "geometry/point_hash.h"
+#include "geometry/profile_shapes.h"
 #include "geometry/rotation_matrix.h"

@@ -1,0 +1,83 @@
+// CXHash<P3Vector>: welds points. A point met before gives back the index it
+// received the first time, so that faces and edges share vertices and no
+// point is written twice. 256 chains chosen by a byte hash of the key's bit
+// patterns, no rehashing: which near-equal points weld depends on the hash
+// (+0.0 and -0.0 never do), and readers and writers rely on exactly that.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "geometry/constants.h"
+#include "geometry/p3_vector.h"
+
+class CXHash_T {
+ public:
+  CXHash_T() = default;
+  CXHash_T(const CXHash_T&) = delete;
+  CXHash_T& operator=(const CXHash_T&) = delete;
+  virtual ~CXHash_T() = default;
+};
+
+template <class Key>
+class CXHash;
+
+template <>
+class CXHash<P3Vector> : public CXHash_T {
+ public:
+  CXHash() = default;
+  ~CXHash() override { Clear(); }
+
+  // h = (h rotated left by one bit within 8 bits) XOR byte, over the key's
+  // 24 bytes in memory order.
+  static uint8_t HashKey(const P3Vector& key);
+  // Destroys every node; every chain head and count becomes zero.
+  void Clear();
+
+  // The value of the most recently added node of the key's chain whose key
+  // equals it within 1e-12, when that value is 0 or more; else -1.
+  int32_t Find(const P3Vector& key) const;
+  // A new node (key, value) at the head of the key's chain.
+  void Add(const P3Vector& key, int32_t value);
+  // The index of p in points: the one it was given before, or a new one for
+  // which p is appended.
+  int32_t Weld(const P3Vector& p, std::vector<P3Vector>& points);
+
+  int32_t ChainCount(uint8_t chain) const { return counts_[chain]; }
+  static constexpr int32_t kKeySize = static_cast<int32_t>(sizeof(P3Vector));
+
+ private:
+  struct Node {
+    P3Vector key;
+    int32_t value;
+    Node* next;
+  };
+  Node* heads_[kPointHashChains] = {};
+  int32_t counts_[kPointHashChains] = {};
+};
+
+// CXBit: a fixed-size set of flags indexed by integers. Bit i lives in word
+// i / 32 at bit i mod 32 from the least significant bit.
+class CXBit {
+ public:
+  // n > 0 allocates ceil(n / 32) zero words; n <= 0, or no memory, none.
+  explicit CXBit(int32_t n);
+  CXBit(const CXBit&) = delete;
+  CXBit& operator=(const CXBit&) = delete;
+  virtual ~CXBit();
+
+  void Set(int32_t i) {
+    if (i >= 0 && i < capacity_ && words_) words_[i / 32] |= 1u << (i % 32);
+  }
+  bool Test(int32_t i) const { return i >= 0 && i < capacity_ && words_ && (words_[i / 32] >> (i % 32)) & 1u; }
+  void ClearAll();
+
+  uint32_t* Words() const { return words_; }
+  int32_t Capacity() const { return capacity_; }
+  int32_t Size() const { return size_; }
+
+ private:
+  uint32_t* words_ = nullptr;
+  int32_t capacity_ = 0;
+  int32_t size_ = 0;
+};
