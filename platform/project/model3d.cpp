@@ -6,13 +6,15 @@ namespace planora {
 
 namespace {
 
-using Loop = std::vector<int32_t>; // vertex numbers from 1
-using Face = std::vector<Loop>;    // the outline, then holes
+using Loop = BodyLoop;
+using Face = BodyFace;
 
-// Edges shared between faces are made once; a face walks an edge forwards
-// (+e) when it goes from the edge's first vertex to its second.
-Body BodyFromFaces(std::vector<std::array<double, 3>> vertices, const std::vector<Face>& faces,
-                   int16_t material) {
+} // namespace
+
+// A face walks an edge forwards (+e) when it goes from the edge's first
+// vertex to its second.
+Body MakeBodyFromFaces(std::vector<std::array<double, 3>> vertices,
+                       const std::vector<BodyFace>& faces, int16_t material) {
   Body body;
   body.vertices = std::move(vertices);
   body.material = material;
@@ -43,8 +45,6 @@ Body BodyFromFaces(std::vector<std::array<double, 3>> vertices, const std::vecto
   return body;
 }
 
-} // namespace
-
 int32_t Body::EdgeSlotCount() const {
   size_t n = 0;
   for (const BodyPolygon& p : polygons) n += p.edges.size();
@@ -63,7 +63,7 @@ Body MakeBox(const std::array<double, 3>& low, const std::array<double, 3>& high
       {{1, 3, 4, 2}}, {{5, 6, 8, 7}}, {{1, 2, 6, 5}},
       {{3, 7, 8, 4}}, {{1, 5, 7, 3}}, {{2, 4, 8, 6}},
   };
-  return BodyFromFaces(std::move(v), faces, material);
+  return MakeBodyFromFaces(std::move(v), faces, material);
 }
 
 Body MakePrism(const std::vector<std::vector<PlanPoint>>& contours, double z0, double z1,
@@ -99,7 +99,7 @@ Body MakePrism(const std::vector<std::vector<PlanPoint>>& contours, double z0, d
       faces.push_back({{bottoms[c][k], bottoms[c][m], tops[c][m], tops[c][k]}});
     }
   }
-  return BodyFromFaces(std::move(v), faces, material);
+  return MakeBodyFromFaces(std::move(v), faces, material);
 }
 
 Body MakeOpenSheet(const std::vector<PlanPoint>& outline, double z, int16_t material) {
@@ -109,7 +109,7 @@ Body MakeOpenSheet(const std::vector<PlanPoint>& outline, double z, int16_t mate
     v.push_back({p[0], p[1], z});
     loop.push_back(int32_t(v.size()));
   }
-  Body body = BodyFromFaces(std::move(v), {{loop}}, material);
+  Body body = MakeBodyFromFaces(std::move(v), {{loop}}, material);
   body.flags = 1;
   return body;
 }
@@ -117,6 +117,67 @@ Body MakeOpenSheet(const std::vector<PlanPoint>& outline, double z, int16_t mate
 PlErr Model3DQueries::FailureOf(int32_t kind) const {
   const auto it = failures_.find(kind);
   return it == failures_.end() ? PlErr_None : it->second;
+}
+
+} // namespace planora
+
+namespace planora {
+
+namespace {
+
+// The six faces of the box over vertices first + 0 ... first + 7, numbered
+// as MakeBox numbers them.
+void AddBoxFaces(int32_t first, std::vector<BodyFace>& faces) {
+  const int32_t f = first - 1;
+  const int32_t loops[6][4] = {{1, 3, 4, 2}, {5, 6, 8, 7}, {1, 2, 6, 5},
+                               {3, 7, 8, 4}, {1, 5, 7, 3}, {2, 4, 8, 6}};
+  for (const auto& l : loops) faces.push_back({{l[0] + f, l[1] + f, l[2] + f, l[3] + f}});
+}
+
+void AddBoxVertices(const std::array<double, 3>& low, const std::array<double, 3>& high,
+                    std::vector<std::array<double, 3>>& v) {
+  for (int k = 0; k < 8; ++k)
+    v.push_back({(k & 1) ? high[0] : low[0], (k & 2) ? high[1] : low[1],
+                 (k & 4) ? high[2] : low[2]});
+}
+
+} // namespace
+
+Body MakeEdgeSharingCubes(int16_t material) {
+  std::vector<std::array<double, 3>> v;
+  std::vector<BodyFace> faces;
+  AddBoxVertices({0, 0, 0}, {1, 1, 1}, v);
+  AddBoxFaces(1, faces);
+  AddBoxVertices({1, 1, 0}, {2, 2, 1}, v);
+  // The second cube's corners (1, 1, 0) and (1, 1, 1) are the first cube's
+  // vertices 4 and 8, so that both cubes use one edge between them.
+  std::vector<BodyFace> second;
+  AddBoxFaces(9, second);
+  for (BodyFace& face : second)
+    for (BodyLoop& loop : face)
+      for (int32_t& n : loop) n = n == 9 ? 4 : n == 13 ? 8 : n;
+  faces.insert(faces.end(), second.begin(), second.end());
+  return MakeBodyFromFaces(std::move(v), faces, material);
+}
+
+Body MakeTerrain(int32_t columns, int32_t rows, double spacing, const std::vector<double>& heights,
+                 int16_t material) {
+  std::vector<std::array<double, 3>> v;
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < columns; ++c) {
+      const size_t k = size_t(r) * size_t(columns) + size_t(c);
+      v.push_back({c * spacing, r * spacing, k < heights.size() ? heights[k] : 0.0});
+    }
+  std::vector<BodyFace> faces;
+  for (int32_t r = 0; r + 1 < rows; ++r)
+    for (int32_t c = 0; c + 1 < columns; ++c) {
+      const int32_t a = r * columns + c + 1, b = a + 1, d = a + columns, e = d + 1;
+      faces.push_back({{a, b, e}});
+      faces.push_back({{a, e, d}});
+    }
+  Body body = MakeBodyFromFaces(std::move(v), faces, material);
+  body.flags = 1;
+  return body;
 }
 
 } // namespace planora

@@ -49,6 +49,24 @@ Body MakePrism(const std::vector<std::vector<PlanPoint>>& contours, double z0, d
                int16_t material);
 // One face that closes no volume: an open sheet at height z.
 Body MakeOpenSheet(const std::vector<PlanPoint>& outline, double z, int16_t material);
+// Any faces over the vertices (numbered from 1), each its outline and then
+// its holes. An edge between the same two vertices is made once whatever
+// the faces that use it and in which direction, so faces that meet on one
+// edge in threes or fours, or walk it the same way, give a body that is not
+// a manifold; the edge then names the last two faces that walked it.
+using BodyLoop = std::vector<int32_t>;
+using BodyFace = std::vector<BodyLoop>;
+Body MakeBodyFromFaces(std::vector<std::array<double, 3>> vertices,
+                       const std::vector<BodyFace>& faces, int16_t material);
+// Two closed unit cubes, the second at (1, 1, 0), that share the vertical
+// edge at x = y = 1: four faces meet on it, two of them walk it upwards and
+// two downwards.
+Body MakeEdgeSharingCubes(int16_t material);
+// An open terrain over a grid of columns x rows heights (row by row, x
+// fastest) with that spacing from the origin, each cell two triangles
+// facing up.
+Body MakeTerrain(int32_t columns, int32_t rows, double spacing, const std::vector<double>& heights,
+                 int16_t material);
 
 // Where a body number lies: the owner's type and index and the body's
 // position among its bodies.

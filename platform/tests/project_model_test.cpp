@@ -4,7 +4,9 @@
 // polygons, QBElements, and the library's one-at-a-time part creation.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -253,6 +255,61 @@ TEST_F(ModelTest, BodiesAreNumberedOverElementsAndAnsweredByKind) {
   EXPECT_EQ(PlSlotAs<211>(t)(0, c), int32_t(0x8106012Eu));
   const Body prism = h.project().element(1, 2).bodies[1];
   EXPECT_EQ(prism.polygons[0].edges.size(), 9u) << "outline, separator, hole";
+}
+
+// How often each edge is walked forwards and backwards over all polygons.
+std::map<int32_t, std::pair<int, int>> EdgeUses(const Body& b) {
+  std::map<int32_t, std::pair<int, int>> uses;
+  for (const BodyPolygon& poly : b.polygons)
+    for (int32_t e : poly.edges)
+      if (e > 0) ++uses[e].first;
+      else if (e < 0) ++uses[-e].second;
+  return uses;
+}
+
+TEST(BodyBuilders, EdgeSharingCubesWalkOneEdgeTwiceEachWay) {
+  const Body b = MakeEdgeSharingCubes(1);
+  EXPECT_EQ(b.polygons.size(), 12u);
+  int shared = 0;
+  for (const auto& [edge, use] : EdgeUses(b)) {
+    const BodyEdge& e = b.edges[size_t(edge - 1)];
+    const auto& p = b.vertices[size_t(e.vertex1 - 1)];
+    const auto& q = b.vertices[size_t(e.vertex2 - 1)];
+    const bool onSharedLine = p[0] == 1 && p[1] == 1 && q[0] == 1 && q[1] == 1;
+    if (onSharedLine) {
+      ++shared;
+      EXPECT_EQ(use, std::make_pair(2, 2)) << "four faces meet on the shared edge";
+    } else {
+      EXPECT_EQ(use, std::make_pair(1, 1)) << "edge " << edge;
+    }
+  }
+  EXPECT_EQ(shared, 1);
+}
+
+TEST(BodyBuilders, TerrainIsAnOpenSheetOfUpFacingTriangles) {
+  const Body b = MakeTerrain(4, 3, 2.0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 1);
+  EXPECT_EQ(b.vertices.size(), 12u);
+  EXPECT_EQ(b.polygons.size(), 12u);
+  EXPECT_EQ(b.flags, 1);
+  EXPECT_EQ(b.vertices[5][0] * 100 + b.vertices[5][1] * 10 + b.vertices[5][2], 225.0);
+  int border = 0;
+  for (const auto& [edge, use] : EdgeUses(b)) {
+    EXPECT_LE(use.first, 1);
+    EXPECT_LE(use.second, 1);
+    if (use.first + use.second == 1) ++border;
+  }
+  EXPECT_EQ(border, 2 * (3 + 2)) << "the grid's outline";
+  for (const BodyPolygon& poly : b.polygons) {
+    std::array<double, 3> pts[3];
+    for (size_t k = 0; k < 3; ++k) {
+      const int32_t e = poly.edges[k];
+      const BodyEdge& be = b.edges[size_t(std::abs(e) - 1)];
+      pts[k] = b.vertices[size_t((e > 0 ? be.vertex1 : be.vertex2) - 1)];
+    }
+    const double z = (pts[1][0] - pts[0][0]) * (pts[2][1] - pts[0][1]) -
+                     (pts[1][1] - pts[0][1]) * (pts[2][0] - pts[0][0]);
+    EXPECT_GT(z, 0) << "counter-clockwise seen from above";
+  }
 }
 
 TEST_F(ModelTest, PolygonsComeAsAMemoAndQbObjectsWorkOnElements) {
