@@ -1,7 +1,7 @@
-// The readers and writers of IFC placements and representations over the
-// geometry kernel, as other areas reach them; for now the guard of the
-// host's wall defaults that an import holds while it makes walls. Other
-// areas include only this header.
+// The readers and writers of IFC placements, representations and boundary
+// representations over the geometry kernel, the library parts and host
+// elements made from them, and the guard of the host's wall defaults that
+// an import holds while it makes walls. Other areas include only this header.
 #pragma once
 
-#include "shapes/wall_defaults_guard.h"
+#include "shapes/default_wall_guard.h"

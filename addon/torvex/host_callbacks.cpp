@@ -153,7 +153,7 @@ PlErr ImportCommandHandler(void* operation) {
   HostApi_BeginUndoable("Reading IFC 2.x File");
   PlErr answer = -1;
   {
-    const shapes::WallDefaultsGuard wallDefaults;
+    const shapes::DefaultWallGuard wallDefaults;
     if (exchange::ImportIfcFile(pairs.a, false)) {
       exchange::SaveProjectIdentityData(pairs.second);
       exchange::ReleaseCurrentIfcFile();
