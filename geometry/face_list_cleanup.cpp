@@ -1,0 +1,193 @@
+#include "geometry/face_list_cleanup.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "geometry/brep_model.h"
+#include "geometry/constants.h"
+#include "geometry/contour_measures.h"
+#include "geometry/point_hash.h"
+
+namespace {
+
+// The names given to deleted faces' vertices: each renamed vertex points at
+// the name it was given, so later renames of that name carry over, as
+// replacing every equal entry in turn would.
+class VertexNames {
+ public:
+  int32_t Find(int32_t v) {
+    if (v < 0 || size_t(v) >= parent_.size()) return v;
+    int32_t root = v;
+    while (parent_[size_t(root)] != root) root = parent_[size_t(root)];
+    while (parent_[size_t(v)] != root) {
+      const int32_t next = parent_[size_t(v)];
+      parent_[size_t(v)] = root;
+      v = next;
+    }
+    return root;
+  }
+  void Rename(int32_t from, int32_t to) {
+    const size_t need = size_t(std::max(from, to)) + 1;
+    if (parent_.size() < need) {
+      const size_t old = parent_.size();
+      parent_.resize(need);
+      std::iota(parent_.begin() + std::ptrdiff_t(old), parent_.end(), int32_t(old));
+    }
+    parent_[size_t(from)] = to;
+  }
+
+ private:
+  std::vector<int32_t> parent_;
+};
+
+// The first position at or after a whose entry is below -1, or the count.
+int32_t FaceEndMarker(const std::vector<int32_t>& faces, int32_t a) {
+  const auto n = int32_t(faces.size());
+  while (a < n && faces[size_t(a)] >= kHoleSeparator) ++a;
+  return a;
+}
+
+}  // namespace
+
+bool RemoveCollapsedFaces(const std::vector<P3Vector>& points, std::vector<int32_t>& faces,
+                          int32_t start) {
+  const auto count = int32_t(faces.size());
+  VertexNames names;
+  // Deleted faces are taken out in one pass at the end; until then every
+  // face from start on is read with the names given so far.
+  std::vector<char> deleted;
+  int32_t a = start < 0 ? 0 : start;
+  while (a < count) {
+    if (faces[size_t(a)] < 0) break;
+    const int32_t marker = FaceEndMarker(faces, a);
+    for (int32_t k = a; k < marker; ++k) faces[size_t(k)] = names.Find(faces[size_t(k)]);
+    const bool keep = IsContourPlanar(points, faces, a, nullptr) ||
+                      ContourOpenLength(points, faces, a) >= CoarseTolerance;
+    if (!keep) {
+      const int32_t d = faces[size_t(a)];
+      for (int32_t k = a + 1; k < marker && faces[size_t(k)] >= 0; ++k)
+        names.Rename(faces[size_t(k)], d);
+      if (deleted.empty()) deleted.assign(size_t(count), 0);
+      const int32_t last = marker < count ? marker : count - 1;
+      for (int32_t k = a; k <= last; ++k) deleted[size_t(k)] = 1;
+    }
+    if (marker >= count) break;
+    a = marker + 1;
+  }
+  int32_t out = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    if (!deleted.empty() && deleted[size_t(k)]) continue;
+    const int32_t v = faces[size_t(k)];
+    faces[size_t(out++)] = k >= start ? names.Find(v) : v;
+  }
+  faces.resize(size_t(out));
+  CompactFaceList(faces, 0);
+  return true;
+}
+
+void CompactFaceList(std::vector<int32_t>& faces, int32_t from) {
+  const auto count = int32_t(faces.size());
+  if (from < 0) from = 0;
+  if (from >= count) return;
+  int32_t b = faces[size_t(from)], g = b, d = from;
+  bool afterFace = false;
+  for (int32_t i = from + 1; i < count; ++i) {
+    const int32_t h = faces[size_t(i)];
+    if (afterFace && h >= 0) {
+      b = h;
+      afterFace = false;
+    }
+    if (h == kFaceEnd) afterFace = true;
+    if (h == g) continue;
+    if (h == b && i < count - 1 && faces[size_t(i + 1)] < 0) continue;
+    faces[size_t(++d)] = h;
+    g = h;
+  }
+  faces.resize(size_t(d + 1));
+}
+
+bool RemoveContourSpikes(int32_t vertexCount, std::vector<int32_t>& faces, int32_t start,
+                         std::vector<int32_t>* faceStarts) {
+  CXBit seen(vertexCount);
+  bool changed = false;
+  int32_t a = start < 0 ? 0 : start;
+  while (a < int32_t(faces.size())) {
+    if (faces[size_t(a)] < 0) break;
+    int32_t end = a;
+    while (end < int32_t(faces.size()) && faces[size_t(end)] >= 0) ++end;
+    bool again = false;
+    int32_t walked = end;
+    for (int32_t k = a; k < end; ++k) {
+      const int32_t d = faces[size_t(k)];
+      if (d < 0 || d >= vertexCount) continue;
+      if (!seen.Test(d)) {
+        seen.Set(d);
+        continue;
+      }
+      walked = k;
+      break;
+    }
+    // Only the bits this contour set are cleared, so that a long list of
+    // short contours costs no more than its entries.
+    for (int32_t k = a; k < walked; ++k) {
+      const int32_t d = faces[size_t(k)];
+      if (d >= 0 && d < vertexCount) seen.Words()[d / 32] &= ~(1u << (d % 32));
+    }
+    if (walked < end) {
+      const int32_t d = faces[size_t(walked)];
+      int32_t first = a;
+      while (faces[size_t(first)] != d) ++first;
+      if (walked - first <= 2 && end - a >= 5) {
+        faces.erase(faces.begin() + first, faces.begin() + walked);
+        changed = true;
+        again = true;
+      }
+    }
+    if (again) continue;
+    a = end;
+    while (a < int32_t(faces.size()) && faces[size_t(a)] < 0) ++a;
+  }
+  if (changed && faceStarts) RebuildFaceStarts(faces, *faceStarts);
+  return true;
+}
+
+bool RebuildFaceStarts(const std::vector<int32_t>& faces, std::vector<int32_t>& faceStarts) {
+  size_t written = 0;
+  bool newFace = true;
+  for (size_t i = 0; i < faces.size(); ++i) {
+    const int32_t e = faces[i];
+    if (e >= 0 && newFace) {
+      if (written < faceStarts.size()) faceStarts[written] = int32_t(i);
+      else faceStarts.push_back(int32_t(i));
+      ++written;
+      newFace = false;
+    }
+    if (e == kFaceEnd) newFace = true;
+  }
+  faceStarts.resize(written);
+  return true;
+}
+
+bool NextFaceOuterLoop(const std::vector<int32_t>& faces, int32_t& pos, std::vector<int32_t>& out) {
+  out.clear();
+  const auto count = int32_t(faces.size());
+  int32_t i = pos < 0 ? 0 : pos;
+  while (i < count && faces[size_t(i)] < 0) ++i;
+  while (i < count && faces[size_t(i)] >= 0) out.push_back(faces[size_t(i++)]);
+  while (i < count && faces[size_t(i)] >= kHoleSeparator) ++i;
+  pos = i;
+  if (out.empty()) return false;
+  out.push_back(kFaceEnd);
+  return true;
+}
+
+bool NextShell(const std::vector<int32_t>& faces, int32_t& pos, std::vector<int32_t>& out) {
+  out.clear();
+  const auto count = int32_t(faces.size());
+  int32_t i = pos < 0 ? 0 : pos;
+  while (i < count && faces[size_t(i)] >= kFaceEnd) out.push_back(faces[size_t(i++)]);
+  pos = i + 1;
+  if (out.empty()) return false;
+  out.push_back(kShellEnd);
+  return true;
+}

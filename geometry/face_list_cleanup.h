@@ -1,0 +1,39 @@
+// Repairs of a face list after reading (collapsed faces with their vertices
+// welded, repeated points, back-and-forth spikes) and walks over it one
+// face's outer loop or one shell at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "geometry/p3_vector.h"
+
+// Deletes the faces from start on that are neither planar nor longer than
+// 0.00001 along their outer loop, naming each deleted face's further
+// vertices by its first vertex in every entry from start on; then compacts
+// the whole list once (CompactFaceList). True.
+bool RemoveCollapsedFaces(const std::vector<P3Vector>& points, std::vector<int32_t>& faces,
+                          int32_t start);
+// One pass over the list from position `from` (the first entry kept as it
+// is) that drops an entry equal to the last one kept, and a face's first
+// vertex repeated at the end of a loop (not as the list's last entry).
+// Faces are compacted independently of each other, so compacting the list
+// from a face start equals compacting the whole list there; a second pass
+// may drop more than the first.
+void CompactFaceList(std::vector<int32_t>& faces, int32_t from = 0);
+// Takes repeated vertices and spikes (A, B, A) out of every contour from
+// start on that has at least five vertex entries, down to three; a vertex
+// met again further on ends the work on that contour. The face starts are
+// rebuilt when anything changed and they are given. vertexCount bounds the
+// indices examined. True.
+bool RemoveContourSpikes(int32_t vertexCount, std::vector<int32_t>& faces, int32_t start,
+                         std::vector<int32_t>* faceStarts);
+// The position of the first vertex entry of every face. True.
+bool RebuildFaceStarts(const std::vector<int32_t>& faces, std::vector<int32_t>& faceStarts);
+// out = the next face's outer loop and -2; pos moves to that face's end
+// marker (or the list's end). False when no vertex was found.
+bool NextFaceOuterLoop(const std::vector<int32_t>& faces, int32_t& pos, std::vector<int32_t>& out);
+// out = the entries of the next shell and -3; pos moves past the shell's
+// -3 (count + 1 when the list ended first). False for an empty shell.
+bool NextShell(const std::vector<int32_t>& faces, int32_t& pos, std::vector<int32_t>& out);
