@@ -10,7 +10,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libxerces-c-dev libcli11-dev nlohmann-json3-dev
-          libeigen3-dev libgeos-dev librapidcheck-dev)
+          libeigen3-dev libgeos-dev librapidcheck-dev libcgal-dev)
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 
 install_missing() {

@@ -1,16 +1,23 @@
 // The geometry kernel as other areas reach it: points and vectors with the
 // tolerances, placements and transforms, the host's 3x4 matrix, plan angles
 // and arcs, intersections, circle recognition, the point hash and bit set,
-// the boundary-representation model, outlines of points and arcs and the
-// profile shapes. Pure mathematics: it knows nothing of the host or of the
+// the boundary-representation model with the measures, cleanup,
+// triangulation, shells, quantities and contour polygons of its face lists,
+// outlines of points and arcs and the profile shapes. Pure mathematics: it knows nothing of the host or of the
 // STEP toolkit.
 #pragma once
 
 #include "geometry/arcs.h"
 #include "geometry/brep_model.h"
+#include "geometry/brep_quantities.h"
 #include "geometry/circle_recognition.h"
 #include "geometry/constants.h"
+#include "geometry/contour_measures.h"
+#include "geometry/contour_polygons.h"
 #include "geometry/curve_evaluator.h"
+#include "geometry/edge_hash.h"
+#include "geometry/face_list_cleanup.h"
+#include "geometry/face_triangulation.h"
 #include "geometry/intersections.h"
 #include "geometry/local_place.h"
 #include "geometry/local_tran.h"
@@ -19,3 +26,4 @@
 #include "geometry/point_hash.h"
 #include "geometry/profile_shapes.h"
 #include "geometry/rotation_matrix.h"
+#include "geometry/shell_volume.h"
