@@ -13,5 +13,7 @@
 #include "exchange/session/import_context.h"
 #include "exchange/session/not_available.h"
 #include "exchange/session/options.h"
+#include "exchange/session/owner_history.h"
+#include "exchange/session/relationships.h"
 #include "exchange/session/representation_codes.h"
 #include "exchange/session/selected_elements.h"

@@ -1,47 +1,13 @@
 // The builders of the export context: what they share, what they create
 // anew, and the records they write, on a file written through the host.
-#include <map>
-#include <sstream>
-
-#include "exchange/session/session.h"
-#include "exchange/session/tests/exchange_fixture.h"
+#include "exchange/session/tests/export_fixture.h"
 
 namespace exchange::test {
 namespace {
 
 using namespace ifc;
 
-class ExportContextTest : public ExchangeTest {
- protected:
-  void SetUp() override {
-    ExchangeTest::SetUp();
-    context.Begin(&file, nullptr, nullptr, nullptr, nullptr);
-  }
-  void TearDown() override {
-    context.End();
-    ExchangeTest::TearDown();
-  }
-
-  // The DATA records of the file as written, by instance number.
-  std::map<uint32_t, std::string> Records() {
-    const std::string path = dir + "context.ifc";
-    EXPECT_TRUE(file.Write(Location(path), kLevel21, IfcHeaderName(), IfcHeaderDescription(), false, false));
-    std::map<uint32_t, std::string> records;
-    std::istringstream lines(Slurp(path));
-    for (std::string line; std::getline(lines, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.size() > 1 && line[0] == '#') records[uint32_t(std::stoul(line.substr(1)))] = line;
-    }
-    return records;
-  }
-  std::string RecordOf(const IfcHandle& handle) {
-    if (!handle.instance) return "null";
-    return Records()[handle.instance->number];
-  }
-
-  FI2File file{nullptr, 0, 0};
-  ExportContext context;
-};
+using ExportContextTest = ExportTest;
 
 TEST_F(ExportContextTest, PointsAreSharedOnlyStrictlyInsideTheTolerance) {
   const IfcCartesianPoint_Hnd origin = context.SharedOrigin();
