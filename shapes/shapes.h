@@ -5,3 +5,4 @@
 #pragma once
 
 #include "shapes/default_wall_guard.h"
+#include "shapes/host_model_reader.h"

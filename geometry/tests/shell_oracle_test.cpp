@@ -14,6 +14,7 @@
 #include <geos_c.h>
 
 #include <cmath>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "geometry/edge_hash.h"
 #include "geometry/face_list_cleanup.h"
 #include "geometry/face_triangulation.h"
+#include "geometry/polygon_groups.h"
 #include "geometry/shell_volume.h"
 
 namespace {
@@ -190,7 +192,86 @@ Prism RandomPrism(std::mt19937_64& rng, bool slab) {
   return PrismWithHoles(contours, z0, z1);
 }
 
+// A shell as the host hands out a body: polygons as runs of signed edges
+// (0 between contours), each edge made once for its two vertices and naming
+// the last two polygons that walked it.
+class ListSource : public PolygonSource {
+ public:
+  explicit ListSource(const List& shell) {
+    std::map<std::pair<int32_t, int32_t>, int32_t> edgeOf;
+    std::vector<int32_t> loop;
+    int32_t polygon = 1;
+    slots_.push_back(0);
+    first_.push_back(0);
+    last_.push_back(0);
+    first_.push_back(1);
+    for (size_t i = 0; i < shell.size(); ++i) {
+      const int32_t e = shell[i];
+      if (e >= 0) {
+        loop.push_back(e);
+        continue;
+      }
+      for (size_t k = 0; k < loop.size(); ++k) {
+        const int32_t a = loop[k], b = loop[(k + 1) % loop.size()];
+        auto it = edgeOf.find(std::minmax(a, b));
+        if (it == edgeOf.end()) {
+          it = edgeOf.emplace(std::minmax(a, b), int32_t(firstVertex_.size() + 1)).first;
+          firstVertex_.push_back(a);
+          polygons_.push_back({0, 0});
+        }
+        const int32_t n = it->second;
+        const bool forwards = firstVertex_[size_t(n - 1)] == a;
+        (forwards ? polygons_[size_t(n - 1)].first : polygons_[size_t(n - 1)].second) = polygon;
+        slots_.push_back(forwards ? n : -n);
+      }
+      loop.clear();
+      if (e == -1) slots_.push_back(0);
+      if (e == -2) {
+        last_.push_back(int32_t(slots_.size() - 1));
+        first_.push_back(int32_t(slots_.size()));
+        ++polygon;
+      }
+    }
+    polygonCount_ = polygon - 1;
+  }
+  bool PolygonSlots(int32_t p, int32_t* first, int32_t* last) override {
+    *first = first_[size_t(p)];
+    *last = last_[size_t(p)];
+    return true;
+  }
+  bool SlotEdge(int32_t slot, int32_t* edge) override {
+    *edge = slots_[size_t(slot)];
+    return true;
+  }
+  bool EdgePolygons(int32_t edge, int32_t* first, int32_t* second) override {
+    *first = polygons_[size_t(edge - 1)].first;
+    *second = polygons_[size_t(edge - 1)].second;
+    return true;
+  }
+  int32_t PolygonCount() const { return polygonCount_; }
+  int32_t EdgeCount() const { return int32_t(firstVertex_.size()); }
+
+ private:
+  std::vector<int32_t> slots_, first_, last_, firstVertex_;
+  std::vector<std::pair<int32_t, int32_t>> polygons_;
+  int32_t polygonCount_ = 0;
+};
+
+// The flood's answer for a shell that is one connected group.
+bool FloodSaysClosed(const List& shell) {
+  ListSource source(shell);
+  PolygonGroups groups(source.PolygonCount(), source.EdgeCount());
+  bool closed = false, all = true;
+  int32_t count = 0;
+  while (groups.Next(source, &closed)) {
+    all = all && closed;
+    ++count;
+  }
+  return count > 0 && all;
+}
+
 void ExpectClosedAndMeasured(const Solid& s, double want, const char* what) {
+  EXPECT_TRUE(FloodSaysClosed(s.shell)) << what;
   EXPECT_TRUE(IsShellClosed(s.shell)) << what;
   EXPECT_EQ(ClassifyShellEdges(s.shell), 3) << what;
   EXPECT_NEAR(ShellVolume(s.points, s.shell), want, 1e-9 * std::fabs(want)) << what;
@@ -227,6 +308,8 @@ void ExpectDamageFound(const Solid& s, std::mt19937_64& rng, bool cgalSimpleFace
   }
   removed.push_back(-3);
   reversed.push_back(-3);
+  EXPECT_FALSE(FloodSaysClosed(removed));
+  EXPECT_FALSE(FloodSaysClosed(reversed));
   EXPECT_FALSE(IsShellClosed(removed));
   EXPECT_EQ(ClassifyShellEdges(removed), 2);
   EXPECT_FALSE(IsShellClosed(reversed));

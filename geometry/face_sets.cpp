@@ -1,0 +1,83 @@
+#include "geometry/face_sets.h"
+
+#include <algorithm>
+
+void MergeFaceSet(CXBrepModel& brep, const std::vector<P3Vector>& localPoints,
+                  const std::vector<int32_t>& localFaces, CXHash<P3Vector>& weld) {
+  for (const P3Vector& p : localPoints) {
+    if (weld.Find(p) >= 0) continue;
+    brep.points.push_back(p);
+    weld.Add(p, int32_t(brep.points.size() - 1));
+  }
+  std::vector<int32_t>& faces = brep.faces;
+  bool newFace = true;
+  bool faceHasVertex = false;
+  for (int32_t h : localFaces) {
+    if (newFace) {
+      brep.faceStarts.push_back(int32_t(faces.size()));
+      newFace = false;
+      faceHasVertex = false;
+    }
+    if (h >= 0) {
+      const int32_t g = size_t(h) < localPoints.size() ? weld.Find(localPoints[size_t(h)]) : -1;
+      if (g >= 0) {
+        faces.push_back(g);
+        faceHasVertex = true;
+      }
+    } else if (h == kHoleSeparator || h == kFaceEnd) {
+      if (!faces.empty() && faces.back() != h) faces.push_back(h);
+      if (h == kFaceEnd) {
+        if (!faceHasVertex) brep.faceStarts.pop_back();
+        newFace = true;
+      }
+    }
+  }
+  if (!newFace && !faceHasVertex) brep.faceStarts.pop_back();
+  if (faces.empty() || faces.back() != kShellEnd) {
+    faces.push_back(kShellEnd);
+    brep.shellEnds.push_back(int32_t(faces.size() - 1));
+  }
+}
+
+void AppendShell(CXBrepModel& brep, const std::vector<int32_t>& localFaces,
+                 const std::vector<P3Vector>& localPoints, CXHash<P3Vector>& weld) {
+  std::vector<int32_t>& faces = brep.faces;
+  size_t faceBegin = faces.size();
+  int32_t smallestLoop = 3, currentLoop = 0;
+  bool newFace = true;
+  for (int32_t d : localFaces) {
+    if (newFace) {
+      brep.faceStarts.push_back(int32_t(faces.size()));
+      newFace = false;
+    }
+    if (d < 0) {
+      smallestLoop = std::min(smallestLoop, currentLoop);
+      currentLoop = 0;
+      faces.push_back(d);
+      if (d == kFaceEnd) {
+        if (smallestLoop < 3) {
+          faces.resize(faceBegin);
+          brep.faceStarts.pop_back();
+        }
+        smallestLoop = 3;
+        faceBegin = faces.size();
+        newFace = true;
+      }
+      continue;
+    }
+    if (size_t(d) >= localPoints.size()) continue;
+    const P3Vector& p = localPoints[size_t(d)];
+    const int32_t g = weld.Find(p);
+    if (g < 0) continue;
+    if (!faces.empty() && faces.back() >= 0) {
+      const int32_t h = faces.back();
+      if (g == h || !PointsDiffer(p, brep.points[size_t(h)])) continue;
+    }
+    faces.push_back(g);
+    ++currentLoop;
+  }
+  // A face start with no face behind it (the list ended without its -2).
+  if (!newFace && brep.faceStarts.back() == int32_t(faces.size())) brep.faceStarts.pop_back();
+  faces.push_back(kShellEnd);
+  brep.shellEnds.push_back(int32_t(faces.size()));
+}
