@@ -27,6 +27,7 @@ class ResourceFile {
   void PutStrings(uint32_t type, int32_t id, const std::vector<std::string>& items);
   // TEXT and DATA resources carry their length word in front of the bytes.
   void PutWithLength(uint32_t type, int32_t id, const std::string& bytes);
+  void Remove(uint32_t type, int32_t id) { entries_.erase({type, id}); }
 
   const std::vector<uint8_t>* Find(uint32_t type, int32_t id) const;
   // Item n (from 1) of a string list; false when the list or item is absent.

@@ -44,6 +44,8 @@ int16_t OptionsHandler(int32_t message, int16_t, int16_t item, void* userData) {
 }
 
 TEST_F(AlertsTest, TheOptionsDialogRunsModallyWithItsHandler) {
+  // The built resource file has the dialog; this one is without it.
+  h.resources("torvex").Remove(PlFourCC("DLGX"), kOptionsDialog);
   EXPECT_FALSE(RunOptionsDialog(0, OptionsHandler)) << "the layout is not among the resources";
   h.resources("torvex").Put(PlFourCC("DLGX"), kOptionsDialog,
                             Layout(true, "Options", {{1, "OK"}, {2, "Cancel"}, {3, "Help"}}));
