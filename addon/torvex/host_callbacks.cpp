@@ -233,9 +233,9 @@ PlErr SelectionChangeHandler(const void* record) {
   if (!container) return PlErr_None;
   const int32_t code = WordAt(record, 0);
   if (code == 0)
-    container->Clear();
+    container->ClearSelection();
   else if ((code >= 1 && code <= 23) || (code >= 33 && code <= 36))
-    container->Refresh();
+    container->RefreshSelection();
   return PlErr_None;
 }
 

@@ -83,6 +83,7 @@ void ExportContext::Begin(FI2File* target, CXFillTable* fills, CXMatTable* mater
   reloaded = false;
   cancelled = false;
   project = IfcProject_Hnd();
+  notBuilt.Clear();
   tree_ = std::unique_ptr<tree::CXIfcTree, TreeRelease>(saveTree, releaseTree);
 }
 

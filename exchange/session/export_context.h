@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "addon/foundation/foundation.h"
+#include "exchange/session/export_steps.h"
 #include "exchange/session/host_ifc_file.h"
 #include "exchange/session/representation_codes.h"
 #include "geometry/geometry.h"
@@ -217,6 +218,8 @@ class ExportContext {
   OwnedObject mappableRegistry;
   // The root-type conversion table the driver hands over, or none; owned.
   OwnedObject rootConversion;
+  // What reached the steps of this save that are not built.
+  NotBuiltCounts notBuilt;
 
  private:
   std::unique_ptr<tree::CXIfcTree, TreeRelease> tree_{nullptr, nullptr};

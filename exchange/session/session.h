@@ -8,6 +8,8 @@
 
 #include "exchange/session/current_file.h"
 #include "exchange/session/export_context.h"
+#include "exchange/session/export_seams.h"
+#include "exchange/session/export_steps.h"
 #include "exchange/session/host_ifc_file.h"
 #include "exchange/session/identity_data.h"
 #include "exchange/session/import_context.h"
