@@ -6,3 +6,4 @@
 
 #include "shapes/default_wall_guard.h"
 #include "shapes/host_model_reader.h"
+#include "shapes/site_meshes.h"
