@@ -91,6 +91,7 @@ void ExportContext::End() {
   tree_.reset();
   mappableRegistry.Reset();
   rootConversion.Reset();
+  propertySets.Reset();
   siteElements.Clear();
   coveringLinks.Clear();
   spaces.Clear();

@@ -220,6 +220,9 @@ class ExportContext {
   OwnedObject rootConversion;
   // What reached the steps of this save that are not built.
   NotBuiltCounts notBuilt;
+  // The property sets the property handler made in this save, so that a
+  // set several objects share is written once; made on first use, owned.
+  OwnedObject propertySets;
 
  private:
   std::unique_ptr<tree::CXIfcTree, TreeRelease> tree_{nullptr, nullptr};

@@ -1,0 +1,178 @@
+#include "properties/attributes/attribute.h"
+
+#include <new>
+
+namespace {
+
+enum : uint8_t { kFlagHasValue = 1, kFlagOptional = 2, kFlagFixed = 4 };
+
+// The least bytes of one child of a set record: its tag, its id, an empty
+// text's count, the kind and the flags. A count of children is believed
+// only when the bytes left could hold that many.
+constexpr int32_t kLeastChildBytes = 4 + 4 + 4 + 1 + 1;
+
+}  // namespace
+
+CXAttribute::~CXAttribute() = default;
+
+bool CXAttribute::Read(CXStream& stream) {
+  if (stream.Remaining() < 4) return false;
+  stream.ReadInt(id);
+  if (!text.Read(stream)) return false;
+  if (stream.Remaining() < 2) return false;
+  uint8_t storedKind = 0;
+  uint8_t flags = 0;
+  stream.ReadByte(storedKind);
+  stream.ReadByte(flags);
+  // One byte on the stream, sign-extended back, as the stored records hold it.
+  kind = int32_t(int8_t(storedKind));
+  hasValue = (flags & kFlagHasValue) != 0;
+  optional = (flags & kFlagOptional) != 0;
+  fixed = (flags & kFlagFixed) != 0;
+  return true;
+}
+
+int32_t CXAttribute::Tag() const { return kTag; }
+
+void CXAttribute::Write(CXStream& stream) const {
+  stream.WriteInt(id);
+  text.Write(stream);
+  stream.WriteByte(uint8_t(kind & 0xFF));
+  stream.WriteByte(uint8_t((hasValue ? kFlagHasValue : 0) | (optional ? kFlagOptional : 0) |
+                           (fixed ? kFlagFixed : 0)));
+}
+
+CXAttributeSelect::CXAttributeSelect() : choice("0") {}
+
+CXAttributeSelect::~CXAttributeSelect() = default;
+
+bool CXAttributeSelect::Read(CXStream& stream) {
+  return CXAttribute::Read(stream) && choice.Read(stream);
+}
+
+int32_t CXAttributeSelect::Tag() const { return kTag; }
+
+void CXAttributeSelect::Write(CXStream& stream) const {
+  CXAttribute::Write(stream);
+  choice.Write(stream);
+}
+
+CXAttributeSet::CXAttributeSet() { kind = kAttrKindSet; }
+
+CXAttributeSet::~CXAttributeSet() = default;
+
+bool CXAttributeSet::Read(CXStream& stream) {
+  if (!CXAttribute::Read(stream) || stream.Remaining() < 4) return false;
+  int32_t n = 0;
+  stream.ReadInt(n);
+  if (n < 0 || n > stream.Remaining() / kLeastChildBytes) return false;
+  for (int32_t i = 0; i < n; ++i) {
+    if (stream.Remaining() < 4) return false;
+    int32_t tag = 0;
+    stream.ReadInt(tag);
+    std::unique_ptr<CXAttribute> child(CreateByTag(tag));
+    if (!child || !child->Read(stream)) return false;
+    Append(child.release());
+  }
+  return true;
+}
+
+int32_t CXAttributeSet::Tag() const { return kTag; }
+
+void CXAttributeSet::Write(CXStream& stream) const {
+  CXAttribute::Write(stream);
+  stream.WriteInt(Count());
+  for (const std::unique_ptr<CXAttribute>& child : children_) {
+    stream.WriteInt(child->Tag());
+    child->Write(stream);
+  }
+}
+
+CXAttribute* CXAttributeSet::CreateByTag(int32_t tag) {
+  switch (tag) {
+    case CXAttribute::kTag:
+      return new (std::nothrow) CXAttribute;
+    case CXAttributeSelect::kTag:
+      return new (std::nothrow) CXAttributeSelect;
+    case CXAttributeSet::kTag:
+      return new (std::nothrow) CXAttributeSet;
+    default:
+      return nullptr;
+  }
+}
+
+void CXAttributeSet::Append(CXAttribute* child) {
+  if (!child) return;
+  try {
+    children_.emplace_back(child);
+  } catch (const std::bad_alloc&) {
+    delete child;
+  }
+}
+
+CXAttribute* CXAttributeSet::AddAttribute(int32_t attributeId, int32_t attributeKind, bool isFixed,
+                                          bool isOptional, const char* defaultText) {
+  CXAttribute* attribute = nullptr;
+  if (attributeKind == kAttrKindEnumeration) {
+    attribute = new (std::nothrow) CXAttributeSelect;
+    if (attribute) {
+      attribute->text.Assign("1");
+      attribute->hasValue = true;
+    }
+  } else {
+    attribute = new (std::nothrow) CXAttribute;
+  }
+  if (!attribute) return nullptr;
+  if (defaultText) {
+    attribute->text.Assign(defaultText);
+    attribute->hasValue = true;
+  }
+  attribute->id = attributeId;
+  attribute->kind = attributeKind;
+  attribute->fixed = isFixed;
+  attribute->optional = isOptional;
+  const int32_t before = Count();
+  Append(attribute);
+  return Count() > before ? attribute : nullptr;
+}
+
+CXAttributeSet* CXAttributeSet::Create(CXAttributeSet& parent, int32_t setId, bool isFixed,
+                                       bool isOptional) {
+  auto* set = new (std::nothrow) CXAttributeSet;
+  if (!set) return nullptr;
+  set->id = setId;
+  set->fixed = isFixed;
+  set->optional = isOptional;
+  const int32_t before = parent.Count();
+  parent.Append(set);
+  return parent.Count() > before ? set : nullptr;
+}
+
+CXAttribute* CXAttributeSet::FindAttribute(int32_t wanted) const {
+  for (const std::unique_ptr<CXAttribute>& child : children_) {
+    if (child->Tag() == CXAttributeSet::kTag) {
+      if (CXAttribute* found = static_cast<const CXAttributeSet&>(*child).FindAttribute(wanted))
+        return found;
+    } else if (child->id == wanted) {
+      return child.get();
+    }
+  }
+  return nullptr;
+}
+
+void CXAttributeSet::CopyValues(const CXAttributeSet& source) {
+  for (const std::unique_ptr<CXAttribute>& from : source.children_) {
+    if (from->Tag() == CXAttributeSet::kTag) {
+      CopyValues(static_cast<const CXAttributeSet&>(*from));
+      continue;
+    }
+    CXAttribute* target = FindAttribute(from->id);
+    if (!target || !from->IsPresent()) continue;
+    target->hasValue = true;
+    target->text = from->text;
+  }
+}
+
+CXAttribute* CXAttributeSet::ChildAt(int32_t i) const {
+  return i >= 0 && i < Count() ? children_[size_t(i)].get() : nullptr;
+}

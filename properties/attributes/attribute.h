@@ -1,0 +1,105 @@
+// The attribute model: the named values of one IFC object (GlobalId, Name,
+// the kind's own attributes) kept as texts with a kind and three flags, in
+// sets that nest the way the IFC supertypes do. The IFC tree stores them in
+// the project, the viewer shows them and the handler moves them to and from
+// IFC instances.
+//
+// Records carry no lengths: an int32 tag names the class that reads what
+// follows. A tag that names no class therefore leaves the rest of the record
+// unreadable, and the read answers false so that the record's owner drops
+// the whole record instead of reading garbage after it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "addon/foundation/foundation.h"
+
+// Kinds of attribute values.
+enum : int32_t {
+  kAttrKindInteger = 1,
+  kAttrKindReal = 2,
+  kAttrKindBoolean = 3,
+  kAttrKindString = 4,
+  kAttrKindEnumeration = 5,
+  kAttrKindSet = 6,
+};
+
+class CXAttribute {
+ public:
+  static constexpr int32_t kTag = TypeCodeOf("ATNR");
+
+  CXAttribute() = default;
+  virtual ~CXAttribute();
+  CXAttribute(const CXAttribute&) = delete;
+  CXAttribute& operator=(const CXAttribute&) = delete;
+
+  // The record after the tag; false when the stream cannot hold it.
+  [[nodiscard]] virtual bool Read(CXStream& stream);
+  virtual int32_t Tag() const;
+  virtual void Write(CXStream& stream) const;
+
+  void SetId(int32_t value) { id = value; }
+  // What every writer into IFC and every merge takes as a value.
+  bool IsPresent() const { return !optional || hasValue; }
+
+  int32_t id = 0;
+  CXString text;
+  int32_t kind = 0;
+  bool hasValue = false;
+  bool optional = false;
+  bool fixed = false;
+};
+
+// An enumeration's attribute; its choice is only stored and streamed, the
+// selected value lives in the text.
+class CXAttributeSelect : public CXAttribute {
+ public:
+  static constexpr int32_t kTag = TypeCodeOf("ATSL");
+
+  CXAttributeSelect();
+  ~CXAttributeSelect() override;
+  [[nodiscard]] bool Read(CXStream& stream) override;
+  int32_t Tag() const override;
+  void Write(CXStream& stream) const override;
+
+  CXString choice;
+};
+
+class CXAttributeSet : public CXAttribute {
+ public:
+  static constexpr int32_t kTag = TypeCodeOf("ATST");
+
+  CXAttributeSet();
+  ~CXAttributeSet() override;
+  // Keeps the children it has: readers read into a new, empty set.
+  [[nodiscard]] bool Read(CXStream& stream) override;
+  int32_t Tag() const override;
+  void Write(CXStream& stream) const override;
+
+  // A new, empty object of the class the tag names; null for any other tag
+  // and when memory runs out.
+  static CXAttribute* CreateByTag(int32_t tag);
+  // Takes the child; a null child is not appended.
+  void Append(CXAttribute* child);
+  // A new attribute appended: kind 5 makes a select holding "1" with a
+  // value; a default text replaces the text and gives a value. Null when
+  // memory runs out.
+  CXAttribute* AddAttribute(int32_t id, int32_t kind, bool fixed, bool optional,
+                            const char* defaultText);
+  // A new nested set appended to the parent; null when memory runs out.
+  static CXAttributeSet* Create(CXAttributeSet& parent, int32_t id, bool fixed, bool optional);
+  // Depth first; nested sets are searched, never compared themselves.
+  CXAttribute* FindAttribute(int32_t id) const;
+  // Takes the present values of the source's attributes into this set's
+  // attributes of the same ids, wherever they sit in either nesting.
+  void CopyValues(const CXAttributeSet& source);
+
+  int32_t Count() const { return int32_t(children_.size()); }
+  // Null outside 0 to Count() - 1.
+  CXAttribute* ChildAt(int32_t i) const;
+
+ private:
+  std::vector<std::unique_ptr<CXAttribute>> children_;
+};

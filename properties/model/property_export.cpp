@@ -1,0 +1,445 @@
+// The export side of the property handler.
+//
+// A node's set goes into the IfcPropertySet of the same Name that its object
+// already has (directly, else through its type); without one a new set is
+// made, or, in a new file, the set this save made for another object from
+// the same tree set is shared. Only values that differ from the file's are
+// written, and what other objects or sets use too is copied before it
+// changes: a shared set gets a private copy for this object, a shared
+// property a new instance in this object's set.
+#include <string>
+#include <unordered_map>
+
+#include "properties/attributes/attribute_vocabulary.h"
+#include "properties/model/ifc_property_access.h"
+#include "properties/model/property_handler.h"
+#include "properties/model/property_value_text.h"
+
+using namespace properties;
+using ifc::IfcInstance;
+
+namespace {
+
+// The sets this save made, by their GlobalIds.
+struct WrittenPropertySets {
+  std::unordered_map<std::string, IfcInstance*> byGlobalId;
+};
+
+using PropertyList = ifc::IfcSet<ifc::IfcProperty_Hnd>;
+
+// What the file should hold for a valued property.
+struct WantedValue {
+  int32_t entity = -1;
+  ifc::IfcValue nominal;
+  ifc::IfcList<ifc::IfcValue> values;
+  ifc::IfcValue upper;
+  ifc::IfcValue lower;
+};
+
+bool ValueOfPair(const CXString& value, const CXString& dataType, ifc::IfcValue& out) {
+  return IfcValueFromText(CXValuePair{value, dataType}, out);
+}
+
+// False for a property the file gets nothing of: an unknown data type,
+// reference and table values, a bounded value without a bound.
+bool Wanted(const CXProperty& property, WantedValue& wanted) {
+  if (const auto* single = dynamic_cast<const CXPropertySingleValue*>(&property)) {
+    wanted.entity = ifc::IfcPropertySingleValue_Hnd::kEntityIndex;
+    return ValueOfPair(single->Value, single->DataType, wanted.nominal);
+  }
+  if (const auto* enumerated = dynamic_cast<const CXPropertyEnumValue*>(&property)) {
+    wanted.entity = ifc::IfcPropertyEnumeratedValue_Hnd::kEntityIndex;
+    if (enumerated->Values.empty()) return false;
+    for (const CXValuePair& pair : enumerated->Values) {
+      ifc::IfcValue value;
+      if (!IfcValueFromText(pair, value)) return false;
+      AddValue(wanted.values, value);
+    }
+    return true;
+  }
+  if (const auto* bounded = dynamic_cast<const CXPropertyBoundedValue*>(&property)) {
+    wanted.entity = ifc::IfcPropertyBoundedValue_Hnd::kEntityIndex;
+    if (bounded->LowerValue.GetLength() > 0) ValueOfPair(bounded->LowerValue, bounded->LowerType, wanted.lower);
+    if (bounded->UpperValue.GetLength() > 0) ValueOfPair(bounded->UpperValue, bounded->UpperType, wanted.upper);
+    return wanted.lower.IsSet() || wanted.upper.IsSet();
+  }
+  return false;
+}
+
+bool SameValues(const ifc::IfcList<ifc::IfcValue>& a, const ifc::IfcList<ifc::IfcValue>& b) {
+  const std::vector<ifc::IfcValue> first = ValuesOf(a);
+  const std::vector<ifc::IfcValue> second = ValuesOf(b);
+  if (first.size() != second.size()) return false;
+  for (size_t i = 0; i < first.size(); ++i) {
+    if (!SameValue(first[i], second[i])) return false;
+  }
+  return true;
+}
+
+bool Holds(IfcInstance* property, const WantedValue& wanted) {
+  if (!IsA(property, wanted.entity)) return false;
+  if (wanted.entity == ifc::IfcPropertySingleValue_Hnd::kEntityIndex)
+    return SameValue(ifc::IfcPropertySingleValue_Hnd(property).GetNominalValue(), wanted.nominal);
+  if (wanted.entity == ifc::IfcPropertyEnumeratedValue_Hnd::kEntityIndex)
+    return SameValues(ifc::IfcPropertyEnumeratedValue_Hnd(property).GetEnumerationValues(), wanted.values);
+  const ifc::IfcPropertyBoundedValue_Hnd bounded(property);
+  return SameValue(bounded.GetUpperBoundValue(), wanted.upper) && SameValue(bounded.GetLowerBoundValue(), wanted.lower);
+}
+
+bool IsComplex(const CXProperty& property) { return property.Tag() == CXPropertyComplex::kTag; }
+
+// The file gets something of the property.
+bool Writable(const CXProperty& property) {
+  if (!property.IsSet()) return false;
+  if (IsComplex(property)) {
+    for (const std::unique_ptr<CXProperty>& child : static_cast<const CXPropertyComplex&>(property).Children) {
+      if (Writable(*child)) return true;
+    }
+    return false;
+  }
+  WantedValue wanted;
+  return Wanted(property, wanted);
+}
+
+// The tree's properties of a set or of a complex property.
+template <class Visit>
+void ForEachWritable(const std::vector<std::unique_ptr<CXProperty>>& properties, Visit visit) {
+  for (const std::unique_ptr<CXProperty>& property : properties) {
+    if (property && Writable(*property)) visit(*property);
+  }
+}
+
+IfcInstance* FindByName(const PropertyList& list, const CXString& name) {
+  for (IfcInstance* member : Members(list)) {
+    if (ifc::IsLiveInstance(member) && TextOf(ifc::IfcProperty_Hnd(member).GetName()).Equals(name)) return member;
+  }
+  return nullptr;
+}
+
+PropertyList ListOf(IfcInstance* container) {
+  if (IsA<ifc::IfcComplexProperty_Hnd>(container)) return ifc::IfcComplexProperty_Hnd(container).GetHasProperties();
+  return ifc::IfcPropertySet_Hnd(container).GetHasProperties();
+}
+
+void StoreList(IfcInstance* container, const PropertyList& list) {
+  if (IsA<ifc::IfcComplexProperty_Hnd>(container)) {
+    ifc::IfcComplexProperty_Hnd(container).SetHasProperties(list);
+  } else {
+    ifc::IfcPropertySet_Hnd(container).SetHasProperties(list);
+  }
+}
+
+bool Matches(const CXProperty& property, IfcInstance* present);
+
+// The file's list holds every writable property of the tree's with its
+// value; strict, it holds no other property either.
+bool ListMatches(const std::vector<std::unique_ptr<CXProperty>>& properties, const PropertyList& list, bool strict) {
+  bool all = true;
+  int32_t written = 0;
+  ForEachWritable(properties, [&](const CXProperty& property) {
+    ++written;
+    IfcInstance* present = FindByName(list, property.GetName());
+    if (!present || !Matches(property, present)) all = false;
+  });
+  if (!all || !strict) return all;
+  int32_t live = 0;
+  for (IfcInstance* member : Members(list)) live += ifc::IsLiveInstance(member) ? 1 : 0;
+  return live == written;
+}
+
+bool Matches(const CXProperty& property, IfcInstance* present) {
+  if (IsComplex(property)) {
+    return IsA<ifc::IfcComplexProperty_Hnd>(present) &&
+           ListMatches(static_cast<const CXPropertyComplex&>(property).Children, ListOf(present), false);
+  }
+  WantedValue wanted;
+  return Wanted(property, wanted) && Holds(present, wanted);
+}
+
+ifc::IfcString DescriptionOf(const CXAttributeSet& attributes) {
+  const CXAttribute* description = attributes.FindAttribute(attribute_id::DESCRIPTION);
+  return description && description->IsPresent() ? IfcText(description->text) : ifc::IfcString();
+}
+
+CXString AttributeText(const CXAttributeSet& attributes, int32_t id) {
+  const CXAttribute* attribute = attributes.FindAttribute(id);
+  return attribute ? attribute->text : CXString("");
+}
+
+// The writes of one node's sets into the file of a save.
+class NodeExport {
+ public:
+  NodeExport(exchange::ExportContext& context, IfcInstance* object) : context_(context), object_(object) {}
+
+  void Write(CXPropertySet& set) {
+    IfcInstance* relation = nullptr;
+    IfcInstance* present = FindSet(set.GetName(), relation);
+    if (present) {
+      if (ListMatches(set.Properties, ListOf(present), false)) return;
+      if (Shared(present, relation)) {
+        present = PrivateCopy(present, relation);
+        if (!present) return;
+        set.SetGlobalId(TextOf(ifc::IfcRoot_Hnd(present).GetGlobalId()).GetText());
+      }
+      Merge(set.Properties, present);
+      return;
+    }
+    bool anything = false;
+    ForEachWritable(set.Properties, [&](const CXProperty&) { anything = true; });
+    // A property set holds one property at least.
+    if (!anything) return;
+    if (ShareWritten(set)) return;
+    NewSet(set);
+  }
+
+ private:
+  // The object's set of that Name (with case), its relationship, and the
+  // GlobalIds of the object's sets on the way.
+  IfcInstance* FindSet(const CXString& name, IfcInstance*& relation) {
+    seenGlobalIds_.clear();
+    IfcInstance* byType = nullptr;
+    for (IfcInstance* rel : Members(ifc::GetIsDefinedBy(*object_))) {
+      if (IsA<ifc::IfcRelDefinesByProperties_Hnd>(rel)) {
+        IfcInstance* set = ifc::IfcRelDefinesByProperties_Hnd(rel).GetRelatingPropertyDefinition().instance;
+        if (!IsA<ifc::IfcPropertySet_Hnd>(set)) continue;
+        seenGlobalIds_.push_back(TextOf(ifc::IfcRoot_Hnd(set).GetGlobalId()));
+        if (TextOf(ifc::IfcRoot_Hnd(set).GetName()).Equals(name)) {
+          relation = rel;
+          return set;
+        }
+      } else if (!byType && IsA<ifc::IfcRelDefinesByType_Hnd>(rel)) {
+        IfcInstance* type = ifc::IfcRelDefinesByType_Hnd(rel).GetRelatingType().instance;
+        if (!ifc::IsLiveInstance(type)) continue;
+        for (IfcInstance* set : Members(ifc::IfcTypeObject_Hnd(type).GetHasPropertySets())) {
+          if (IsA<ifc::IfcPropertySet_Hnd>(set) && TextOf(ifc::IfcRoot_Hnd(set).GetName()).Equals(name)) {
+            byType = set;
+            break;
+          }
+        }
+      }
+    }
+    relation = nullptr;
+    return byType;
+  }
+
+  // Other objects see the set as well: through its relationship, another
+  // relationship, or a type.
+  static bool Shared(IfcInstance* set, IfcInstance* relation) {
+    if (!relation) return true;
+    return ifc::IfcRelDefines_Hnd(relation).GetRelatedObjects().Count() > 1 ||
+           LiveReferrers(*set, kKeyPropertyDefinitionOf) > 1 || LiveReferrers(*set, kKeyDefinesType) > 0;
+  }
+
+  // A set of the object's own with the same properties, related to the
+  // object alone; the object leaves the shared relationship.
+  IfcInstance* PrivateCopy(IfcInstance* shared, IfcInstance* relation) {
+    const ifc::IfcPropertySet_Hnd source(shared);
+    const PropertyList list = source.GetHasProperties();
+    const ifc::IfcPropertySet_Hnd copy =
+        ifc::CreateIfcPropertySet(context_.Factory(), IfcText(CXString::NewGlobalId()), context_.ownerHistory,
+                                  source.GetName(), source.GetDescription(), list);
+    if (!copy.instance) return nullptr;
+    CountIn(list, +1);
+    const ifc::IfcRelDefinesByProperties_Hnd old(relation);
+    Relate(copy.instance, relation ? old.GetName() : ifc::IfcString(), relation ? old.GetDescription() : ifc::IfcString());
+    if (relation) {
+      ifc::IfcSet<ifc::IfcObject_Hnd> objects = old.GetRelatedObjects();
+      if (objects.Count() > 1) {
+        ifc::IfcSet<ifc::IfcObject_Hnd> rest{ifc::IfcEmptyAggr()};
+        for (IfcInstance* other : Members(objects)) {
+          if (other != object_) rest.Add(other);
+        }
+        old.SetRelatedObjects(rest);
+      } else {
+        // Its one object has a relationship of its own now.
+        relation->flags |= ifc::kInstanceDeleted;
+      }
+    }
+    return copy.instance;
+  }
+
+  IfcInstance* Relate(IfcInstance* set, const ifc::IfcString& name, const ifc::IfcString& description) {
+    ifc::IfcSet<ifc::IfcObject_Hnd> objects{ifc::IfcEmptyAggr()};
+    objects.Add(object_);
+    return ifc::CreateIfcRelDefinesByProperties(context_.Factory(), IfcText(CXString::NewGlobalId()),
+                                                context_.ownerHistory, name, description, objects,
+                                                ifc::IfcPropertySetDefinition_Hnd(set))
+        .instance;
+  }
+
+  WrittenPropertySets& Written() {
+    if (!context_.propertySets)
+      context_.propertySets.Reset(new WrittenPropertySets, [](void* p) { delete static_cast<WrittenPropertySets*>(p); });
+    return *context_.propertySets.As<WrittenPropertySets>();
+  }
+
+  // The set this save made from a tree set of the same GlobalId, when it
+  // holds just what this one holds: the object joins its relationship.
+  bool ShareWritten(const CXPropertySet& set) {
+    const auto it = Written().byGlobalId.find(set.GetGlobalId().GetText());
+    if (it == Written().byGlobalId.end()) return false;
+    IfcInstance* made = it->second;
+    if (!IsA<ifc::IfcPropertySet_Hnd>(made) || !TextOf(ifc::IfcRoot_Hnd(made).GetName()).Equals(set.GetName()) ||
+        !ListMatches(set.Properties, ListOf(made), true))
+      return false;
+    for (const ifc::IfcBackReference* node = made->backReferences; node; node = node->next) {
+      if (node->key != kKeyPropertyDefinitionOf || !ifc::IsLiveReferrer(*node)) continue;
+      const ifc::IfcRelDefines_Hnd relation(node->referrer);
+      ifc::IfcSet<ifc::IfcObject_Hnd> objects = relation.GetRelatedObjects();
+      objects.Add(object_);
+      relation.SetRelatedObjects(objects);
+      return true;
+    }
+    Relate(made, ifc::IfcString(), ifc::IfcString());
+    return true;
+  }
+
+  void NewSet(CXPropertySet& set) {
+    CXString globalId = set.GetGlobalId();
+    bool taken = globalId.GetLength() == 0 || Written().byGlobalId.count(globalId.GetText()) > 0;
+    for (const CXString& seen : seenGlobalIds_) taken = taken || seen.Equals(globalId);
+    if (taken) {
+      globalId = CXString::NewGlobalId();
+      set.SetGlobalId(globalId.GetText());
+    }
+    const ifc::IfcPropertySet_Hnd made =
+        ifc::CreateIfcPropertySet(context_.Factory(), IfcText(globalId), context_.ownerHistory,
+                                  IfcText(set.GetName()), DescriptionOf(set.Attributes), PropertyList());
+    if (!made.instance) return;
+    Relate(made.instance, ifc::IfcString(), ifc::IfcString());
+    Written().byGlobalId[globalId.GetText()] = made.instance;
+    Merge(set.Properties, made.instance);
+  }
+
+  // Brings the container's list to hold the tree's values.
+  void Merge(const std::vector<std::unique_ptr<CXProperty>>& properties, IfcInstance* container) {
+    PropertyList list = ListOf(container);
+    bool changed = false;
+    ForEachWritable(properties, [&](const CXProperty& property) {
+      IfcInstance* present = FindByName(list, property.GetName());
+      if (present && Matches(property, present)) return;
+      IfcInstance* written = IsComplex(property) ? WriteComplex(static_cast<const CXPropertyComplex&>(property), present)
+                                                 : WriteValue(property, present);
+      if (!written || written == present) return;
+      Replace(list, present, written);
+      changed = true;
+    });
+    if (changed) StoreList(container, list);
+  }
+
+  IfcInstance* WriteComplex(const CXPropertyComplex& property, IfcInstance* present) {
+    if (IsA<ifc::IfcComplexProperty_Hnd>(present)) {
+      IfcInstance* target = present;
+      if (Uses(present) != 1) {
+        const ifc::IfcComplexProperty_Hnd source(present);
+        const PropertyList list = source.GetHasProperties();
+        target = ifc::CreateIfcComplexProperty(context_.Factory(), source.GetName(), source.GetDescription(),
+                                               source.GetUsageName(), list)
+                     .instance;
+        if (!target) return nullptr;
+        CountIn(list, +1);
+      }
+      Merge(property.Children, target);
+      return target;
+    }
+    IfcInstance* made =
+        ifc::CreateIfcComplexProperty(context_.Factory(), IfcText(property.GetName()), DescriptionOf(property.Attributes),
+                                      IfcText(AttributeText(property.Attributes, attribute_id::ATTR_PROP_USAGE_NAME)),
+                                      PropertyList(ifc::IfcEmptyAggr()))
+            .instance;
+    if (made) Merge(property.Children, made);
+    return made;
+  }
+
+  IfcInstance* WriteValue(const CXProperty& property, IfcInstance* present) {
+    WantedValue wanted;
+    if (!Wanted(property, wanted)) return nullptr;
+    if (IsA(present, wanted.entity) && Uses(present) == 1) {
+      Update(present, wanted);
+      return present;
+    }
+    const ifc::IfcString name = IfcText(property.GetName());
+    const ifc::IfcString description = DescriptionOf(property.Attributes);
+    ifc::IfcInstanceFactory& factory = context_.Factory();
+    if (wanted.entity == ifc::IfcPropertySingleValue_Hnd::kEntityIndex)
+      return ifc::CreateIfcPropertySingleValue(factory, name, description, wanted.nominal, ifc::IfcUnit()).instance;
+    if (wanted.entity == ifc::IfcPropertyEnumeratedValue_Hnd::kEntityIndex)
+      return ifc::CreateIfcPropertyEnumeratedValue(factory, name, description, wanted.values,
+                                                   ifc::IfcPropertyEnumeration_Hnd())
+          .instance;
+    return ifc::CreateIfcPropertyBoundedValue(factory, name, description, wanted.upper, wanted.lower, ifc::IfcUnit())
+        .instance;
+  }
+
+  static void Update(IfcInstance* property, const WantedValue& wanted) {
+    if (wanted.entity == ifc::IfcPropertySingleValue_Hnd::kEntityIndex) {
+      ifc::IfcPropertySingleValue_Hnd(property).SetNominalValue(wanted.nominal);
+    } else if (wanted.entity == ifc::IfcPropertyEnumeratedValue_Hnd::kEntityIndex) {
+      ifc::IfcPropertyEnumeratedValue_Hnd(property).SetEnumerationValues(wanted.values);
+    } else {
+      const ifc::IfcPropertyBoundedValue_Hnd bounded(property);
+      bounded.SetUpperBoundValue(wanted.upper);
+      bounded.SetLowerBoundValue(wanted.lower);
+    }
+  }
+
+  void Replace(PropertyList& list, IfcInstance* present, IfcInstance* written) {
+    PropertyList next{ifc::IfcEmptyAggr()};
+    bool replaced = false;
+    for (IfcInstance* member : Members(list)) {
+      if (member == present && !replaced) {
+        next.Add(written);
+        replaced = true;
+      } else {
+        next.Add(member);
+      }
+    }
+    if (!replaced) next.Add(written);
+    list = next;
+    if (present) CountIn(present, -1);
+    CountIn(written, +1);
+  }
+
+  // How many lists of sets and complex properties name the property:
+  // counted over the file once, when first asked, then kept with every list
+  // this export writes.
+  int32_t Uses(IfcInstance* property) {
+    if (!counted_) {
+      counted_ = true;
+      // Reading the lists must not reorder the list being walked.
+      ifc::IfcSwitchOffScope still(context_.Factory().Recency());
+      for (IfcInstance* i = context_.Factory().MostRecent(); i; i = ifc::IfcInstanceList::Older(*i)) {
+        if (IsA<ifc::IfcPropertySet_Hnd>(i) || IsA<ifc::IfcComplexProperty_Hnd>(i)) {
+          for (IfcInstance* member : Members(ListOf(i))) ++uses_[member];
+        }
+      }
+    }
+    const auto it = uses_.find(property);
+    return it == uses_.end() ? 0 : it->second;
+  }
+
+  void CountIn(IfcInstance* property, int32_t delta) {
+    if (counted_) uses_[property] += delta;
+  }
+  void CountIn(const PropertyList& list, int32_t delta) {
+    for (IfcInstance* member : Members(list)) CountIn(member, delta);
+  }
+
+  exchange::ExportContext& context_;
+  IfcInstance* object_;
+  std::vector<CXString> seenGlobalIds_;
+  bool counted_ = false;
+  std::unordered_map<IfcInstance*, int32_t> uses_;
+};
+
+}  // namespace
+
+ifc::IfcObject_Hnd* CXPropertyHandler_Tarvos::Export(CXAttributedNode& node) {
+  if (!object || !exportContext) return object;
+  if (!ifc::IsLiveInstance(object->instance)) return object;
+  NodeExport writes(*exportContext, object->instance);
+  for (int32_t i = 0; i < node.PropertySetCount(); ++i) {
+    if (CXPropertySet* set = node.PropertySetAt(i)) writes.Write(*set);
+  }
+  return object;
+}

@@ -1,0 +1,60 @@
+// A property set: a named, ordered list of properties with the attributes
+// GlobalId, Name and Description. The IFC tree keeps sets with its nodes and
+// stores them with its node records; a set filled from a property-set
+// definition is stored with its set properties only and completed from the
+// definition again when it is read.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "addon/foundation/foundation.h"
+#include "properties/attributes/attribute.h"
+#include "properties/model/property.h"
+
+class CXPropertySetFactory;
+
+class CXPropertySet {
+ public:
+  // A new GlobalId, the name as Name.
+  explicit CXPropertySet(const CXString& name);
+  explicit CXPropertySet(const char* name);
+  ~CXPropertySet();
+  CXPropertySet(const CXPropertySet&) = delete;
+  CXPropertySet& operator=(const CXPropertySet&) = delete;
+
+  // Takes the property; a null one is not appended.
+  void AddProperty(CXProperty* property);
+  // The first property of that Name (with case), complex properties
+  // searched depth first instead of compared; null when none.
+  CXProperty* FindProperty(const CXString& name) const;
+  // Deletes every property; FromDefinition false, DefinitionMode 0.
+  void Clear();
+
+  CXString GetName() const;
+  CXString GetGlobalId() const;
+  void SetName(const char* name);
+  void SetGlobalId(const char* globalId);
+
+  int32_t PropertyCount() const { return int32_t(Properties.size()); }
+  // Null outside 0 to PropertyCount() - 1.
+  CXProperty* PropertyAt(int32_t i) const;
+
+  // Always the current layout; a set from a definition leaves out the
+  // properties that are not set.
+  void Write(CXStream& stream) const;
+  // The record in the layout of the stream's version. False when the
+  // stream cannot hold it or a property names a kind that is not known:
+  // the record is bad, and the set holds what was read before.
+  [[nodiscard]] bool Read(CXStream& stream, CXPropertySetFactory& factory);
+
+  std::vector<std::unique_ptr<CXProperty>> Properties;
+  CXAttributeSet Attributes;
+  bool FromDefinition = false;
+  // -1: a read completes the set from the definition of its Name.
+  int32_t DefinitionMode = -1;
+
+ private:
+  void Build(const char* name);
+};

@@ -1,0 +1,194 @@
+// The attribute model and the attribute sets of each IFC kind: stream
+// records in both byte orders, damaged records, the depth-first search and
+// the merge of stored values into a freshly built layout.
+#include "properties/tests/properties_fixture.h"
+
+namespace properties::test {
+namespace {
+
+using namespace attribute_id;
+
+const std::string kRoot = "7(1sf 9() 2so 3so)";
+const std::string kObject = "8(" + kRoot + " 6so)";
+const std::string kProduct = "27(" + kObject + " 28so)";
+
+struct KindCase {
+  const char* kind;
+  void (CXAttributeSetFactory::*build)(CXAttributedNode&);
+  std::string layout;
+};
+
+TEST_F(PropertiesTest, EachKindHasItsLayout) {
+  const KindCase cases[] = {
+      {"project", &CXAttributeSetFactory::BuildProjectAttributes, kObject + " 4so 5so"},
+      {"site", &CXAttributeSetFactory::BuildSiteAttributes, kObject},
+      {"building", &CXAttributeSetFactory::BuildBuildingAttributes, kObject},
+      {"zone", &CXAttributeSetFactory::BuildZoneAttributes, kObject},
+      {"group", &CXAttributeSetFactory::BuildGroupAttributes, kObject},
+      {"storey", &CXAttributeSetFactory::BuildBuildingStoreyAttributes, kObject + " 4so 23e=2"},
+      {"space", &CXAttributeSetFactory::BuildSpaceAttributes, kObject + " 4so 23e=2 24e=1 25ro"},
+      {"wall", &CXAttributeSetFactory::BuildWallAttributes, kProduct},
+      {"column", &CXAttributeSetFactory::BuildColumnAttributes, kProduct},
+      {"beam", &CXAttributeSetFactory::BuildBeamAttributes, kProduct},
+      {"ramp flight", &CXAttributeSetFactory::BuildRampFlightAttributes, kProduct},
+      {"other element", &CXAttributeSetFactory::BuildElementNotHandledAttributes, kProduct},
+      {"window", &CXAttributeSetFactory::BuildWindowAttributes, kProduct + " 36ro 37ro"},
+      {"door", &CXAttributeSetFactory::BuildDoorAttributes, kProduct + " 36ro 37ro"},
+      {"covering", &CXAttributeSetFactory::BuildCoveringAttributes, kProduct + " 38eo=1"},
+      {"slab", &CXAttributeSetFactory::BuildSlabAttributes, kProduct + " 29ef=1"},
+      {"stair", &CXAttributeSetFactory::BuildStairAttributes, kProduct + " 30eo=1"},
+      {"stair flight", &CXAttributeSetFactory::BuildStairFlightAttributes, kProduct + " 31io 32io 33ro 34ro"},
+      {"ramp", &CXAttributeSetFactory::BuildRampAttributes, kProduct + " 35eo=1"},
+      {"property-set node", &CXAttributeSetFactory::BuildPropertySetNodeAttributes, "7(1sf 9() 2sof 3so)"},
+  };
+  for (const KindCase& c : cases) {
+    TestNode node;
+    (GetAttributeSetFactory()->*c.build)(node);
+    EXPECT_EQ(Render(node.attributes), c.layout) << c.kind;
+  }
+  TestNode wall;
+  GetAttributeSetFactory()->BuildWallAttributes(wall);
+  EXPECT_EQ(wall.attributes.Count(), 1);
+  EXPECT_EQ(wall.attributes.FindAttribute(IFCELEMENT), nullptr) << "a nested set is never found by its id";
+  ASSERT_NE(wall.attributes.FindAttribute(NAME), nullptr);
+}
+
+TEST_F(PropertiesTest, PropertiesAndSetsHaveTheirOwnAttributes) {
+  CXPropertySingleValue single;
+  EXPECT_EQ(Render(single.Attributes), "2s 3so");
+  std::unique_ptr<CXProperty> complex(CXProperty::CreateByTag(CXPropertyComplex::kTag));
+  EXPECT_EQ(Render(complex->Attributes), "2s 3so 26s") << "Name and Description are not added twice";
+  CXPropertySingleValue carrier;
+  carrier.Attributes.FindAttribute(NAME)->id = 99;
+  GetAttributeSetFactory()->BuildComplexPropertyAttributes(carrier);
+  EXPECT_EQ(Render(carrier.Attributes), "99s 3so 2s 26s");
+
+  CXPropertySet first("A");
+  CXPropertySet second("A");
+  EXPECT_EQ(first.GetGlobalId().GetLength(), 22);
+  EXPECT_FALSE(first.GetGlobalId().Equals(second.GetGlobalId()));
+  EXPECT_EQ(Render(first.Attributes), "1sf=" + std::string(first.GetGlobalId().GetText()) + " 2s=A 3so");
+}
+
+TEST_F(PropertiesTest, AddedAttributesStartAsTheirKindSays) {
+  CXAttributeSet set;
+  set.AddAttribute(5, kAttrKindEnumeration, false, true, nullptr);
+  set.AddAttribute(6, kAttrKindEnumeration, false, true, "2");
+  set.AddAttribute(7, kAttrKindString, false, true, nullptr);
+  set.AddAttribute(8, kAttrKindReal, true, false, "1.5");
+  EXPECT_EQ(Render(set), "5eo=1 6eo=2 7so 8rf=1.5");
+  EXPECT_EQ(set.ChildAt(0)->Tag(), CXAttributeSelect::kTag);
+  EXPECT_STREQ(static_cast<CXAttributeSelect*>(set.ChildAt(0))->choice.GetText(), "0");
+  EXPECT_EQ(set.ChildAt(2)->Tag(), CXAttribute::kTag);
+  EXPECT_EQ(set.ChildAt(4), nullptr);
+}
+
+// A wall set with values of every kind, written, compared byte for byte
+// with the record built apart, and read back in either byte order.
+TEST_F(PropertiesTest, SetRecordsRoundTripInBothByteOrders) {
+  CXAttributeSet set;
+  set.SetId(0);
+  CXAttributeSet* group = CXAttributeSet::Create(set, IFCROOT, false, false);
+  group->AddAttribute(GLOBALID, kAttrKindString, true, false, "g");
+  auto* choice = static_cast<CXAttributeSelect*>(set.AddAttribute(ATTR_COMP_TYPE, kAttrKindEnumeration, false, true, "3"));
+  choice->choice.Assign("x");
+  set.AddAttribute(ATTR_SPACE_ELEV_FL, kAttrKindReal, false, true, nullptr);
+
+  const auto expected = [](bool big) {
+    Record r(big);
+    r.Attribute(0, "", kAttrKindSet, 0).Int(3);
+    r.Tag("ATST").Attribute(IFCROOT, "", kAttrKindSet, 0).Int(1);
+    r.Tag("ATNR").Attribute(GLOBALID, "g", kAttrKindString, 1 | 4);
+    r.Tag("ATSL").Attribute(ATTR_COMP_TYPE, "3", kAttrKindEnumeration, 1 | 2).Text("x");
+    r.Tag("ATNR").Attribute(ATTR_SPACE_ELEV_FL, "", kAttrKindReal, 2);
+    return r.bytes;
+  };
+  CXStream stream;
+  set.Write(stream);
+  EXPECT_EQ(BytesOf(stream), expected(false));
+  EXPECT_EQ(BytesOf(stream).substr(14, 4), "TSTA") << "a tag is stored as its int32";
+
+  for (bool big : {false, true}) {
+    Load(stream, expected(big), 11, big);
+    CXAttributeSet back;
+    ASSERT_TRUE(back.Read(stream)) << big;
+    EXPECT_EQ(Render(back), Render(set)) << big;
+    EXPECT_EQ(Render(back), "7(1sf=g) 23eo=3 25ro");
+    EXPECT_STREQ(static_cast<CXAttributeSelect*>(back.ChildAt(1))->choice.GetText(), "x");
+    EXPECT_EQ(stream.Remaining(), 0);
+  }
+}
+
+TEST_F(PropertiesTest, AKindByteAbove127ReadsBackNegative) {
+  CXAttribute a;
+  a.kind = 200;
+  CXStream stream;
+  a.Write(stream);
+  Load(stream, BytesOf(stream), 11);
+  CXAttribute back;
+  ASSERT_TRUE(back.Read(stream));
+  EXPECT_EQ(back.kind, -56);
+}
+
+// Records carry no lengths: a record cut short, a tag that names no class
+// or a count the bytes left cannot hold makes the whole record bad, which
+// its reader then drops, instead of reading what follows as attributes.
+TEST_F(PropertiesTest, DamagedSetRecordsAreBad) {
+  const std::string good = Record().Attribute(0, "", 6, 0).Int(1).Tag("ATNR").Attribute(2, "n", 4, 1).bytes;
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"an unknown tag", Record().Attribute(0, "", 6, 0).Int(2).Tag("ATNR").Attribute(2, "n", 4, 1).Tag("XXXX")
+                             .Attribute(3, "d", 4, 1).bytes},
+      {"a count beyond the bytes", Record().Attribute(0, "", 6, 0).Int(0x10000000).bytes},
+      {"a negative count", Record().Attribute(0, "", 6, 0).Int(-1).bytes},
+      {"a cut child", good.substr(0, good.size() - 1)},
+      {"a text count beyond the bytes", Record().Int(0).Int(500).bytes},
+  };
+  CXStream stream;
+  for (const Case& c : cases) {
+    Load(stream, c.bytes, 11);
+    CXAttributeSet set;
+    EXPECT_FALSE(set.Read(stream)) << c.what;
+  }
+  Load(stream, good, 11);
+  CXAttributeSet set;
+  ASSERT_TRUE(set.Read(stream));
+  EXPECT_EQ(Render(set), "2s=n");
+}
+
+TEST_F(PropertiesTest, SearchIsDepthFirstAndSkipsTheIdsOfNestedSets) {
+  CXAttributeSet set;
+  CXAttributeSet* a = CXAttributeSet::Create(set, 7, false, false);
+  a->AddAttribute(NAME, kAttrKindString, false, false, "inner");
+  CXAttributeSet* b = CXAttributeSet::Create(*a, 8, false, false);
+  b->AddAttribute(TreadLength, kAttrKindReal, false, false, "deep");
+  set.AddAttribute(NAME, kAttrKindString, false, false, "outer");
+  set.AddAttribute(TreadLength, kAttrKindReal, false, false, "outer");
+  EXPECT_EQ(set.FindAttribute(7), nullptr);
+  EXPECT_STREQ(set.FindAttribute(NAME)->text.GetText(), "inner");
+  EXPECT_STREQ(set.FindAttribute(TreadLength)->text.GetText(), "deep");
+  EXPECT_EQ(set.FindAttribute(38), nullptr);
+}
+
+// A stored set merged into a freshly built one: present values by id,
+// wherever they sit; the built layout, kinds and flags stay.
+TEST_F(PropertiesTest, StoredValuesMergeIntoTheCurrentLayout) {
+  TestNode wall;
+  GetAttributeSetFactory()->BuildWallAttributes(wall);
+  CXAttributeSet stored;
+  stored.AddAttribute(NAME, kAttrKindInteger, false, true, "Wall A");     // optional with a value
+  stored.AddAttribute(DESCRIPTION, kAttrKindString, false, true, nullptr);  // optional without one
+  stored.AddAttribute(ATTR_TAG, kAttrKindString, false, false, nullptr);    // required, empty
+  stored.AddAttribute(PHASE, kAttrKindString, false, false, "no target");
+  CXAttribute* desc = wall.attributes.FindAttribute(DESCRIPTION);
+  desc->text.Assign("kept");
+  desc->hasValue = true;
+  wall.attributes.CopyValues(stored);
+  EXPECT_EQ(Render(wall.attributes), "27(8(7(1sf 9() 2so=Wall A 3so=kept) 6so) 28so=)");
+}
+
+}  // namespace
+}  // namespace properties::test
