@@ -63,9 +63,9 @@ class StringWriter : public ifc::IfcWriteFileBase {
 // Reads every parameter as the values an attribute block holds and writes
 // them back, so that readers, writers and messages all run.
 void ReadValues(const ifc::StepPartial* partial, ifc::IfcParser& reader, StringWriter& writer) {
-  writer.WriteRecordStart(1, partial->keyword);
+  writer.WriteRecordStart(1, partial->Keyword());
   int32_t attribute = 1;
-  for (const ifc::StepParam* p = partial->first; p; p = p->next) {
+  for (const ifc::StepParam* p = partial->First(); p; p = p->Next()) {
     reader.SetAttribute(attribute++);
     ifc::IfcInt i;
     i.ReadStep(p, reader);
@@ -119,9 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)parser.CheckHeader();
       writer.SetHeaderRecords(parser.FileName(), parser.FileDescription(), parser.FileSchema());
       writer.WriteHeader("IFC2X2_FINAL", 3);
-      while (ifc::StepRecord* record = parser.NextRecord()) {
-        parser.SetContext(record->number, 1, nullptr);
-        for (const ifc::StepPartial* p = record->first; p; p = p->next) ReadValues(p, parser, writer);
+      while (const ifc::StepRecord* record = parser.NextRecord()) {
+        parser.SetContext(record->Number(), 1, nullptr);
+        for (const ifc::StepPartial* p = record->First(); p; p = p->Next()) ReadValues(p, parser, writer);
       }
     }
   }

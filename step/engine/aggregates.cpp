@@ -188,13 +188,13 @@ void IfcAnyAggr::WriteStep(IfcWriteFileBase& writer) const {
 }
 
 void IfcAnyAggr::ReadStep(const StepParam* param, IfcReadFileBase& reader) {
-  switch (param->kind) {
+  switch (param->Kind()) {
     case StepParamKind::List:
-      if (!param->first) {
+      if (!param->First()) {
         Clear();
         return;
       }
-      for (const StepParam* p = param->first; p; p = p->next) ReadElement(p, reader);
+      for (const StepParam* p = param->First(); p; p = p->Next()) ReadElement(p, reader);
       return;
     case StepParamKind::Unset:
       return;
@@ -293,8 +293,8 @@ void WriteReference(const IfcInstance* instance, IfcWriteFileBase& writer) {
 }
 
 void ReadReference(IfcInstance*& field, const StepParam* param, IfcReadFileBase& reader) {
-  switch (param->kind) {
-    case StepParamKind::Reference: field = reader.ReferenceInstance(param->reference); return;
+  switch (param->Kind()) {
+    case StepParamKind::Reference: field = reader.ReferenceInstance(param->Reference()); return;
     case StepParamKind::Unset: return;
     default: reader.ReportExpectedReference(param);
   }

@@ -54,7 +54,7 @@ void ReadAttributes(const StepParam* p, IfcReadFileBase& reader, void (*const (&
     }
     readers[i](targets[i], p, reader);
     reader.NextAttribute();
-    p = p->next;
+    p = p->Next();
   }
   if (p) reader.ReportSurplusParameters(p);
 }

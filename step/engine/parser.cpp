@@ -4,6 +4,7 @@
 
 #include "step/engine/header_entities.h"
 #include "step/engine/message_log.h"
+#include "step/engine/step_tree_format.h"
 
 namespace ifc {
 
@@ -12,6 +13,7 @@ IfcParser::~IfcParser() { CloseState(); }
 void IfcParser::CloseState() {
   if (!open_) return;
   pool_.Free();
+  tree_.Reset();
   header_ = data_ = open_ = gaveUp_ = false;
   head_ = tail_ = nullptr;
 }
@@ -36,29 +38,25 @@ void IfcParser::CloseFile() {
   EndReading();
 }
 
-StepParam* IfcParser::NewParam(StepParamKind kind) {
-  StepParam* p = pool_.New<StepParam>();
-  p->kind = kind;
-  return p;
+namespace {
+
+// The record after one in the tree.
+const StepRecord* RecordAfter(const StepRecord* record) {
+  return reinterpret_cast<const StepRecord*>(
+      step_tree::Follow(step_tree::AfterNode(reinterpret_cast<const uint8_t*>(record))));
 }
 
-void IfcParser::Enqueue(StepRecord* record) {
-  record->next = nullptr;
-  if (tail_) {
-    tail_->next = record;
-  } else {
-    head_ = record;
-  }
+}  // namespace
+
+void IfcParser::Enqueue(const StepRecord* record) {
+  if (!head_) head_ = record;
   tail_ = record;
 }
 
-StepRecord* IfcParser::Dequeue() {
-  StepRecord* r = head_;
-  if (r) {
-    head_ = r->next;
-    if (!head_) tail_ = nullptr;
-    r->next = nullptr;
-  }
+const StepRecord* IfcParser::Dequeue() {
+  const StepRecord* r = head_;
+  if (r) head_ = r == tail_ ? nullptr : RecordAfter(r);
+  if (!head_) tail_ = nullptr;
   return r;
 }
 
@@ -77,7 +75,7 @@ StepParam* IfcParser::SkipTooDeep() {
     NextToken();
     if (open == 0) break;
   }
-  return NewParam(StepParamKind::Unset);
+  return tree_.Unset();
 }
 
 StepParam* IfcParser::ReadParameter(int depth) {
@@ -87,55 +85,39 @@ StepParam* IfcParser::ReadParameter(int depth) {
     case StepTokenKind::LParen: {
       if (depth >= kMaxNesting) return SkipTooDeep();
       NextToken();
-      StepParam* first = ReadParameterList(depth + 1);
+      p = tree_.List();
+      const StepParam* last = ReadParameterList(depth + 1);
       if (!Expect(StepTokenKind::RParen)) return nullptr;
       NextToken();
-      p = NewParam(StepParamKind::List);
-      p->first = first;
+      tree_.EndRow(p, last);
       return p;
     }
-    case StepTokenKind::Unset: p = NewParam(StepParamKind::Unset); break;
-    case StepTokenKind::Derived: p = NewParam(StepParamKind::Derived); break;
+    case StepTokenKind::Unset: p = tree_.Unset(); break;
+    case StepTokenKind::Derived: p = tree_.Derived(); break;
     case StepTokenKind::Integer:
       if (t.outOfRange) MarkRecordFailed();
-      p = NewParam(StepParamKind::Integer);
-      p->integer = t.integer;
+      p = tree_.Integer(t.integer);
       break;
     case StepTokenKind::Real:
       if (t.outOfRange) MarkRecordFailed();
-      p = NewParam(StepParamKind::Real);
-      p->real = t.real;
+      p = t.decimal ? tree_.Decimal(t.negative, t.mantissa, t.exponent) : tree_.Real(t.real);
       break;
     case StepTokenKind::InstanceName:
       if (t.outOfRange) MarkRecordFailed();
-      p = NewParam(StepParamKind::Reference);
-      p->reference = t.instance;
+      p = tree_.Reference(t.instance);
       break;
-    case StepTokenKind::String:
-    case StepTokenKind::Enumeration:
-    case StepTokenKind::Binary: {
-      StepParamKind kind = t.kind == StepTokenKind::String        ? StepParamKind::String
-                           : t.kind == StepTokenKind::Enumeration ? StepParamKind::Enumeration
-                                                                  : StepParamKind::Binary;
-      p = NewParam(kind);
-      p->text.ptr = pool_.DupString(t.text);
-      p->text.len = t.text.size();
-      break;
-    }
+    case StepTokenKind::String: p = tree_.Text(StepParamKind::String, t.text); break;
+    case StepTokenKind::Enumeration: p = tree_.Text(StepParamKind::Enumeration, t.text); break;
+    case StepTokenKind::Binary: p = tree_.Text(StepParamKind::Binary, t.text); break;
     case StepTokenKind::Keyword: {
       if (depth >= kMaxNesting) return SkipTooDeep();
-      const char* keyword = pool_.DupString(t.text);
-      bool userDefined = t.userDefined;
+      p = tree_.Typed(t.text, t.userDefined);
       NextToken();
       if (!Expect(StepTokenKind::LParen)) return nullptr;
       NextToken();
       StepParam* inner = ReadParameter(depth + 1);
       if (!inner || !Expect(StepTokenKind::RParen)) return nullptr;
       NextToken();
-      p = NewParam(StepParamKind::Typed);
-      p->userDefined = userDefined;
-      p->typed.inner = inner;
-      p->typed.keyword = keyword;
       return p;
     }
     default:
@@ -145,31 +127,36 @@ StepParam* IfcParser::ReadParameter(int depth) {
   return p;
 }
 
-StepParam* IfcParser::ReadParameterList(int depth) {
-  StepParam* first = ReadParameter(depth);
-  if (!first) return nullptr;
-  StepParam* tail = first;
-  while (Token().kind == StepTokenKind::Comma) {
-    NextToken();
-    if (StepParam* p = ReadParameter(depth)) {
-      tail->next = p;
-      tail = p;
+const StepParam* IfcParser::ReadParameterList(int depth) {
+  const StepParam* last = nullptr;
+  for (bool first = true;; first = false) {
+    if (!first) {
+      if (Token().kind != StepTokenKind::Comma) break;
+      NextToken();
+    }
+    // A parameter that cannot be read leaves nothing in the tree, so that
+    // the elements around it stay a row.
+    const StepTreeWriter::Mark before = tree_.Position();
+    if (const StepParam* p = ReadParameter(depth)) {
+      last = p;
+    } else {
+      tree_.Rewind(before);
+      if (first) return nullptr;
     }
   }
-  return first;
+  return last;
 }
 
 StepPartial* IfcParser::ReadPartial() {
   if (!Expect(StepTokenKind::Keyword)) return nullptr;
-  StepPartial* partial = pool_.New<StepPartial>();
-  partial->keyword = pool_.DupString(Token().text);
-  partial->userDefined = Token().userDefined;
+  StepPartial* partial = tree_.Partial(Token().text, Token().userDefined);
   NextToken();
   if (!Expect(StepTokenKind::LParen)) return nullptr;
   NextToken();
-  partial->first = ReadParameterList(1);
+  const StepParam* last = ReadParameterList(1);
   if (!Expect(StepTokenKind::RParen)) return nullptr;
   NextToken();
+  tree_.EndRow(partial, last);
   return partial;
 }
 
@@ -197,52 +184,60 @@ bool IfcParser::ReadScope(int depth) {
   return true;
 }
 
-bool IfcParser::ReadComplexPartials(StepRecord* record) {
+bool IfcParser::ReadComplexPartials() {
   NextToken();
-  record->first = ReadPartial();
-  if (!record->first) return false;
-  StepPartial* tail = record->first;
+  const StepPartial* last = ReadPartial();
+  if (!last) return false;
   while (Token().kind == StepTokenKind::Keyword) {
-    if (StepPartial* p = ReadPartial()) {
-      tail->next = p;
-      tail = p;
+    const StepTreeWriter::Mark before = tree_.Position();
+    if (const StepPartial* p = ReadPartial()) {
+      last = p;
+    } else {
+      tree_.Rewind(before);
     }
   }
   if (!Expect(StepTokenKind::RParen)) return false;
   NextToken();
-  record->complex = true;
+  tree_.EndPartials(last);
   return true;
 }
 
 bool IfcParser::ReadRecord(int depth) {
-  StepRecord* record = pool_.New<StepRecord>();
-  if (header_ && Token().kind != StepTokenKind::LParen) {
-    record->first = ReadPartial();
-    if (!record->first) return false;
-  } else if (header_) {
+  const StepRecord* record = nullptr;
+  if (header_) {
     // A header record in the form of external mapping is read whole, so
     // that it can be reported and ignored instead of ending the header.
-    if (!ReadComplexPartials(record)) return false;
+    const bool complex = Token().kind == StepTokenKind::LParen;
+    record = tree_.Record(0, complex);
+    if (complex) {
+      if (!ReadComplexPartials()) return false;
+    } else {
+      const StepPartial* partial = ReadPartial();
+      if (!partial) return false;
+      tree_.EndPartials(partial);
+    }
   } else {
-    uint32_t number = Token().instance;
-    if (StepPartial* fast = ScanSimpleRecord(pool_, kMaxNesting)) {
-      record->number = number;
-      record->first = fast;
-      Enqueue(record);
+    const uint32_t number = Token().instance;
+    if (const StepRecord* fast = ScanSimpleRecord(tree_, kMaxNesting)) {
+      Enqueue(fast);
       return true;
     }
     if (!Expect(StepTokenKind::InstanceName)) return false;
-    record->number = Token().instance;
     if (Token().outOfRange) MarkRecordFailed();
     NextToken();
     if (!Expect(StepTokenKind::Equal)) return false;
     NextToken();
+    // The records of a scope come first in the tree, so that they are
+    // handed out before the record that holds them.
     if (Token().kind == StepTokenKind::Scope && !ReadScope(depth)) return false;
     if (Token().kind == StepTokenKind::Keyword) {
-      record->first = ReadPartial();
-      if (!record->first) return false;
+      record = tree_.Record(number, false);
+      const StepPartial* partial = ReadPartial();
+      if (!partial) return false;
+      tree_.EndPartials(partial);
     } else if (Token().kind == StepTokenKind::LParen) {
-      if (!ReadComplexPartials(record)) return false;
+      record = tree_.Record(number, true);
+      if (!ReadComplexPartials()) return false;
     } else {
       ReportAt(IfcMsg::ExpectedRecordForm, IfcMessageText(IfcMsg::ExpectedRecordForm, {TokenName()}));
       return false;
@@ -254,20 +249,15 @@ bool IfcParser::ReadRecord(int depth) {
   return true;
 }
 
-StepRecord* IfcParser::NextRecord() {
-  if (StepRecord* queued = Dequeue()) return queued;
+const StepRecord* IfcParser::NextRecord() {
+  if (const StepRecord* queued = Dequeue()) return queued;
   for (;;) {
     pool_.Reset();
+    tree_.Reset();
     DropQueue();
     if (data_ && Token().kind == StepTokenKind::InstanceName) {
       // The common case first: a simple record read in one pass.
-      uint32_t number = Token().instance;
-      if (StepPartial* fast = ScanSimpleRecord(pool_, kMaxNesting)) {
-        StepRecord* record = pool_.New<StepRecord>();
-        record->number = number;
-        record->first = fast;
-        return record;
-      }
+      if (const StepRecord* fast = ScanSimpleRecord(tree_, kMaxNesting)) return fast;
     }
     switch (Token().kind) {
       case StepTokenKind::EndSec:
@@ -294,16 +284,18 @@ StepRecord* IfcParser::NextRecord() {
         break;
     }
     bool wasHeader = header_;
-    StepRecord* record = nullptr;
+    const StepRecord* record = nullptr;
     bool dropped = false;
     for (int recoveries = 0;;) {
       ClearRecordFailed();
+      const StepTreeWriter::Mark start = tree_.Position();
       if (ReadRecord(0)) {
         if (RecordFailed()) {
           // Complete but holding a value that cannot be kept: dropped with
           // its message, and reading goes on with the next record.
           ClearRecordFailed();
           DropQueue();
+          tree_.Rewind(start);
           dropped = true;
           break;
         }
@@ -312,6 +304,7 @@ StepRecord* IfcParser::NextRecord() {
       }
       ClearRecordFailed();
       DropQueue();
+      tree_.Rewind(start);
       header_ = false;
       if (recoveries < 3 && Recover()) {
         ++recoveries;
@@ -322,10 +315,10 @@ StepRecord* IfcParser::NextRecord() {
     }
     if (dropped && header_ == wasHeader) continue;
     if (wasHeader && !header_) {
+      // The record read after the header ended is handed out first.
       if (record) {
-        record->next = head_;
+        if (!head_) tail_ = record;
         head_ = record;
-        if (!tail_) tail_ = record;
       }
       return nullptr;
     }
@@ -344,15 +337,15 @@ void IfcParser::ReadHeader() {
       SetAbortFlag(true);
       break;
     }
-    StepRecord* r = NextRecord();
+    const StepRecord* r = NextRecord();
     if (!r) break;
-    if (r->complex) {
+    if (r->Complex()) {
       IfcReportPlain(IfcMsg::HeaderExternalMapping);
       continue;
     }
-    const StepPartial* p = r->first;
-    std::string_view keyword(p->keyword);
-    if (p->userDefined) {
+    const StepPartial* p = r->First();
+    std::string_view keyword(p->Keyword());
+    if (p->UserDefined()) {
       IfcReportPlain(IfcMsg::HeaderUserDefined, {keyword});
       continue;
     }
@@ -370,11 +363,11 @@ void IfcParser::ReadHeader() {
     }
     *seen = true;
     if (seen == &seenName) {
-      name.ReadStep(p->first, *this);
+      name.ReadStep(p->First(), *this);
     } else if (seen == &seenDescription) {
-      description.ReadStep(p->first, *this);
+      description.ReadStep(p->First(), *this);
     } else {
-      schema.ReadStep(p->first, *this);
+      schema.ReadStep(p->First(), *this);
     }
   }
   if (!seenName) IfcReportPlain(IfcMsg::HeaderEntityMissing, {"FILE_NAME"});

@@ -7,6 +7,7 @@
 
 #include "step/engine/block_pool.h"
 #include "step/engine/step_record.h"
+#include "step/engine/step_tree_writer.h"
 #include "step/engine/tokenizer.h"
 
 namespace ifc {
@@ -25,8 +26,12 @@ class IfcParser : public IfcTokenizer {
   // The next DATA record, or null at the end of the section, at the end of
   // the file, or after four failed attempts in a row. The record and its
   // tree stay valid until a later call finds the queue empty.
-  StepRecord* NextRecord();
+  const StepRecord* NextRecord();
   void CloseFile();
+
+  // Bytes the parse of the latest record holds: its tree, the tokenizer's
+  // window and text buffers.
+  size_t RecordBytes() const { return tree_.BlockBytes() + BufferBytes() + TextBytes(); }
 
   bool InHeader() const { return header_; }
   bool InData() const { return data_; }
@@ -39,23 +44,27 @@ class IfcParser : public IfcTokenizer {
   void ReadHeader();
   bool ReadRecord(int depth);
   bool ReadScope(int depth);
-  bool ReadComplexPartials(StepRecord* record);
+  bool ReadComplexPartials();
   StepPartial* ReadPartial();
-  StepParam* ReadParameterList(int depth);
+  // The elements up to the closing parenthesis, each after the one before
+  // in the tree; the last one, null for none.
+  const StepParam* ReadParameterList(int depth);
   StepParam* ReadParameter(int depth);
   StepParam* SkipTooDeep();
-  StepParam* NewParam(StepParamKind kind);
-  void Enqueue(StepRecord* record);
-  StepRecord* Dequeue();
+  void Enqueue(const StepRecord* record);
+  const StepRecord* Dequeue();
   void DropQueue();
 
   IfcBlockPool pool_{10000};
+  StepTreeWriter tree_{pool_};
   bool header_ = false;
   bool data_ = false;
   bool open_ = false;
   bool gaveUp_ = false;
-  StepRecord* head_ = nullptr;
-  StepRecord* tail_ = nullptr;
+  // The records read but not handed out, which follow each other in the
+  // tree: the first and the last.
+  const StepRecord* head_ = nullptr;
+  const StepRecord* tail_ = nullptr;
 };
 
 }  // namespace ifc

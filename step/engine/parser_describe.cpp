@@ -13,18 +13,18 @@ void Describe(const StepParam* p, std::string& out, int depth) {
     out.append("...");
     return;
   }
-  switch (p->kind) {
+  switch (p->Kind()) {
     case StepParamKind::Typed:
-      if (p->userDefined) out.append("! ");
-      out.append(p->typed.keyword);
+      if (p->UserDefined()) out.append("! ");
+      out.append(p->Keyword());
       out.append(" (");
-      if (p->typed.inner) Describe(p->typed.inner, out, depth + 1);
+      if (p->Inner()) Describe(p->Inner(), out, depth + 1);
       out.append(")");
       break;
     case StepParamKind::Unset: out.push_back('$'); break;
     case StepParamKind::Derived: out.push_back('*'); break;
-    case StepParamKind::Integer: out.append(DecText(p->integer).View()); break;
-    case StepParamKind::Real: out.append(G16Text(p->real).View()); break;
+    case StepParamKind::Integer: out.append(DecText(p->Integer()).View()); break;
+    case StepParamKind::Real: out.append(G16Text(p->Real()).View()); break;
     case StepParamKind::String:
       out.push_back('\'');
       out.append(p->Text());
@@ -32,7 +32,7 @@ void Describe(const StepParam* p, std::string& out, int depth) {
       break;
     case StepParamKind::Reference:
       out.push_back('#');
-      out.append(UDecText(p->reference).View());
+      out.append(UDecText(p->Reference()).View());
       break;
     case StepParamKind::Enumeration:
       out.push_back('.');
@@ -41,13 +41,13 @@ void Describe(const StepParam* p, std::string& out, int depth) {
       break;
     case StepParamKind::Binary:
       out.push_back('"');
-      out.append(p->Text());
+      AppendBinaryBits(p->Text(), out);
       out.push_back('"');
       break;
     case StepParamKind::List:
       out.push_back('(');
-      for (const StepParam* e = p->first; e; e = e->next) {
-        if (e != p->first) out.append(", ");
+      for (const StepParam* e = p->First(); e; e = e->Next()) {
+        if (e != p->First()) out.append(", ");
         Describe(e, out, depth + 1);
       }
       out.push_back(')');

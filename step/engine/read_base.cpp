@@ -91,8 +91,8 @@ void IfcReadFileBase::ReportComplexInClass2(uint32_t instanceNumber) const {
 }
 
 int32_t IfcReadFileBase::ReadEnumeration(const StepParam* param, const char* const* names, int32_t count) const {
-  if (param->kind == StepParamKind::Unset) return 0;
-  if (param->kind != StepParamKind::Enumeration) {
+  if (param->Kind() == StepParamKind::Unset) return 0;
+  if (param->Kind() != StepParamKind::Enumeration) {
     ReportUnexpected(IfcMsg::ExpectedEnumeration, param);
     return 0;
   }

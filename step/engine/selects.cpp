@@ -333,7 +333,7 @@ void WriteSelect(const IfcSelectBox* box, IfcWriteFileBase& writer, const IfcSel
 void ReadSelect(IfcSelectBox*& field, const StepParam* param, IfcReadFileBase& reader, const IfcSelectType& type) {
   bool typedOnly = !type.allowsEntities;
   bool entityOnly = type.memberCount == 0;
-  switch (param->kind) {
+  switch (param->Kind()) {
     case StepParamKind::Unset:
       return;
     case StepParamKind::Reference: {
@@ -342,7 +342,7 @@ void ReadSelect(IfcSelectBox*& field, const StepParam* param, IfcReadFileBase& r
         return;
       }
       IfcSelectBox* box = NewSelectBox(type, 0);
-      box->value.ref = reader.ReferenceInstance(param->reference);
+      box->value.ref = reader.ReferenceInstance(param->Reference());
       ReleaseSharedSelect(field, type);
       field = box;
       return;
@@ -353,14 +353,14 @@ void ReadSelect(IfcSelectBox*& field, const StepParam* param, IfcReadFileBase& r
         return;
       }
       uint8_t tag = 0;
-      const IfcSelectMember* m = param->userDefined ? nullptr : FindMember(type, param->typed.keyword, &tag);
+      const IfcSelectMember* m = param->UserDefined() ? nullptr : FindMember(type, param->Keyword(), &tag);
       if (!m) {
-        IfcMsg code = param->userDefined ? IfcMsg::SelectUserDefined : IfcMsg::SelectWrongType;
+        IfcMsg code = param->UserDefined() ? IfcMsg::SelectUserDefined : IfcMsg::SelectWrongType;
         reader.ReportUnexpected(code, param, type.expectation);
         return;
       }
       IfcSelectBox* box = NewSelectBox(type, tag);
-      ReadMemberValue(*box, *m, param->typed.inner, reader);
+      ReadMemberValue(*box, *m, param->Inner(), reader);
       ReleaseSharedSelect(field, type);
       field = box;
       return;

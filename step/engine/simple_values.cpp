@@ -19,7 +19,7 @@ int CompareSet(const T& a, const T& b) {
 }
 
 bool IsEnumeration(const StepParam* p, std::string_view name) {
-  return p->kind == StepParamKind::Enumeration && p->Text() == name;
+  return p->Kind() == StepParamKind::Enumeration && p->Text() == name;
 }
 
 }  // namespace
@@ -34,12 +34,12 @@ void IfcInt::WriteStep(IfcWriteFileBase& writer) const {
 }
 
 void IfcInt::ReadStep(const StepParam* param, IfcReadFileBase& reader) {
-  switch (param->kind) {
+  switch (param->Kind()) {
     case StepParamKind::Integer:
-      v_ = param->integer;
+      v_ = param->Integer();
       return;
     case StepParamKind::Real: {
-      double t = std::trunc(param->real);
+      double t = std::trunc(param->Real());
       // A real outside the integer range cannot be held: the record is an
       // error instead of an undefined conversion.
       if (!(t >= -2147483648.0 && t <= 2147483647.0)) {
@@ -79,13 +79,13 @@ void IfcReal::WriteStep(IfcWriteFileBase& writer) const {
 }
 
 void IfcReal::ReadStep(const StepParam* param, IfcReadFileBase& reader) {
-  switch (param->kind) {
+  switch (param->Kind()) {
     case StepParamKind::Real:
-      v_ = param->real;
+      v_ = param->Real();
       return;
     case StepParamKind::Integer:
       reader.ReportAttribute(IfcMsg::RealWithoutPoint, IfcMessageText(IfcMsg::RealWithoutPoint));
-      v_ = param->integer;
+      v_ = param->Integer();
       return;
     case StepParamKind::Unset:
       return;
@@ -124,13 +124,13 @@ void IfcNumber::WriteStep(IfcWriteFileBase& writer) const {
 }
 
 void IfcNumber::ReadStep(const StepParam* param, IfcReadFileBase& reader) {
-  switch (param->kind) {
+  switch (param->Kind()) {
     case StepParamKind::Real:
-      *this = FromReal(param->real);
+      *this = FromReal(param->Real());
       return;
     case StepParamKind::Integer:
       reader.ReportAttribute(IfcMsg::NumberWithoutPoint, IfcMessageText(IfcMsg::NumberWithoutPoint));
-      *this = FromInteger(param->integer);
+      *this = FromInteger(param->Integer());
       return;
     case StepParamKind::Unset:
       return;
@@ -162,8 +162,8 @@ void IfcBool::WriteStep(IfcWriteFileBase& writer) const {
 }
 
 void IfcBool::ReadStep(const StepParam* param, IfcReadFileBase& reader) {
-  if (param->kind == StepParamKind::Unset) return;
-  if (param->kind != StepParamKind::Enumeration) {
+  if (param->Kind() == StepParamKind::Unset) return;
+  if (param->Kind() != StepParamKind::Enumeration) {
     reader.ReportUnexpected(IfcMsg::ExpectedBoolean, param);
   } else if (IsEnumeration(param, "T")) {
     v_ = kTrue;
@@ -184,8 +184,8 @@ void IfcLogic::WriteStep(IfcWriteFileBase& writer) const {
 }
 
 void IfcLogic::ReadStep(const StepParam* param, IfcReadFileBase& reader) {
-  if (param->kind == StepParamKind::Unset) return;
-  if (param->kind != StepParamKind::Enumeration) {
+  if (param->Kind() == StepParamKind::Unset) return;
+  if (param->Kind() != StepParamKind::Enumeration) {
     reader.ReportUnexpected(IfcMsg::ExpectedLogical, param);
   } else if (IsEnumeration(param, "T")) {
     v_ = kTrue;
@@ -214,7 +214,7 @@ void IfcString::WriteStep(IfcWriteFileBase& writer) const {
 }
 
 void IfcString::ReadStep(const StepParam* param, IfcReadFileBase& reader) {
-  switch (param->kind) {
+  switch (param->Kind()) {
     case StepParamKind::String: Assign(param->Text()); return;
     case StepParamKind::Unset: return;
     default: reader.ReportUnexpected(IfcMsg::ExpectedString, param);
@@ -269,8 +269,8 @@ void IfcBinary::WriteStep(IfcWriteFileBase& writer) const {
 }
 
 void IfcBinary::ReadStep(const StepParam* param, IfcReadFileBase& reader) {
-  switch (param->kind) {
-    case StepParamKind::Binary: Assign(param->Text()); return;
+  switch (param->Kind()) {
+    case StepParamKind::Binary: Assign(param->Bits()); return;
     case StepParamKind::Unset: return;
     default: reader.ReportUnexpected(IfcMsg::ExpectedString, param);
   }

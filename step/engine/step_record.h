@@ -1,10 +1,17 @@
-// The parser's tree of one Part 21 record. Every node and text lives in the
-// parser's pool and stays valid until the parser rewinds it for a later
-// record, so readers copy what they keep.
+// The parser's tree of one Part 21 record, laid out compactly in the
+// parser's pool so that a record of any size is held in a few bytes per byte
+// of its text: every node is a tag byte (its kind and a few flags) followed
+// by what the kind holds, children follow their parent, and the last of a
+// row of siblings carries a mark. Integers, references and short decimals
+// take variable-length numbers, texts their bytes. The types below are
+// views of such nodes: they are never made, copied or changed, only reached
+// through the parser. Every node and text stays valid until the parser
+// rewinds its pool for a later record, so readers copy what they keep.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace ifc {
@@ -22,51 +29,76 @@ enum class StepParamKind : int32_t {
   List = 9,
 };
 
-struct StepParam;
+class StepParam {
+ public:
+  StepParam() = delete;
+  StepParam(const StepParam&) = delete;
+  StepParam& operator=(const StepParam&) = delete;
 
-struct StepText {
-  const char* ptr;
-  size_t len;
-};
-
-struct StepTyped {
-  StepParam* inner;
-  const char* keyword;
-};
-
-struct StepParam {
-  StepParamKind kind = StepParamKind::Unset;
+  StepParamKind Kind() const;
   // Typed parameters: the keyword was written with a leading "!".
-  bool userDefined = false;
-  union {
-    int32_t integer;
-    double real;
-    uint32_t reference;
-    // Strings, enumerations (upper case, without the dots) and binaries (a
-    // string of "0" and "1"); zero-terminated, with the length kept because a
-    // decoded string may hold a zero byte.
-    StepText text;
-    StepParam* first;  // lists: the first element, null for "()"
-    StepTyped typed;
-  };
-  StepParam* next = nullptr;
+  bool UserDefined() const;
+  int32_t Integer() const;
+  double Real() const;
+  uint32_t Reference() const;
+  // Strings and enumerations (upper case, without the dots) as decoded; a
+  // decoded string may hold a zero byte. Binaries in their short form: the
+  // count of unused leading bits ("0" to "3") and then the hexadecimal
+  // digits in upper case; AppendBinaryBits gives the bit string.
+  std::string_view Text() const;
+  // Binaries: the bit string of the short form.
+  std::string Bits() const;
+  // Zero-terminated: the text of Text(), or the keyword of a typed one.
+  const char* TextData() const;
+  // Lists: the first element, null for "()".
+  const StepParam* First() const;
+  // Typed parameters: the one parameter inside and the keyword (upper case,
+  // without "!").
+  const StepParam* Inner() const;
+  const char* Keyword() const;
+  // The next parameter of the same list or record, null after the last.
+  const StepParam* Next() const;
 
-  StepParam() : first(nullptr) {}
-  std::string_view Text() const { return {text.ptr, text.len}; }
+ private:
+  uint8_t tag_;
 };
 
-struct StepPartial {
-  const char* keyword = "";  // upper case, without "!"
-  bool userDefined = false;
-  StepParam* first = nullptr;
-  StepPartial* next = nullptr;
+class StepPartial {
+ public:
+  StepPartial() = delete;
+  StepPartial(const StepPartial&) = delete;
+  StepPartial& operator=(const StepPartial&) = delete;
+
+  // Upper case, without "!".
+  const char* Keyword() const;
+  bool UserDefined() const;
+  // The first parameter, null for "()".
+  const StepParam* First() const;
+  // The next partial of a complex record, null after the last.
+  const StepPartial* Next() const;
+
+ private:
+  uint8_t tag_;
 };
 
-struct StepRecord {
-  uint32_t number = 0;  // 0 for header records
-  StepPartial* first = nullptr;
-  bool complex = false;  // (A(...)B(...)) external mapping
-  StepRecord* next = nullptr;
+class StepRecord {
+ public:
+  StepRecord() = delete;
+  StepRecord(const StepRecord&) = delete;
+  StepRecord& operator=(const StepRecord&) = delete;
+
+  // 0 for header records.
+  uint32_t Number() const;
+  // (A(...)B(...)): the external mapping.
+  bool Complex() const;
+  const StepPartial* First() const;
+
+ private:
+  uint8_t tag_;
 };
+
+// Appends the bit string of a binary's short form: four bits per digit,
+// without the unused leading ones.
+void AppendBinaryBits(std::string_view shortForm, std::string& bits);
 
 }  // namespace ifc

@@ -13,9 +13,7 @@ namespace {
 // The window holds several read chunks, so a refill costs one move of the
 // unfinished token and a few reads.
 constexpr size_t kWindowChunks = 8;
-// Bytes behind the window's terminating zero byte, so that the scan loops may
-// read whole 16-byte blocks.
-constexpr size_t kWindowPadding = 64;
+constexpr size_t kWindowPadding = IfcTokenizer::kWindowPaddingBytes;
 
 }  // namespace
 
@@ -121,6 +119,7 @@ int IfcTokenizer::Get(bool raw) {
 }
 
 void IfcTokenizer::StartToken() {
+  token_.decimal = false;
   token_.line = line_;
   token_.column = CurrentColumn();
   token_.userDefined = false;

@@ -13,7 +13,7 @@
 #include "step/engine/read_base.h"
 
 namespace ifc {
-class IfcBlockPool;
+class StepTreeWriter;
 }
 
 namespace ifc {
@@ -51,6 +51,12 @@ struct StepToken {
   int64_t column = 0;
   int32_t integer = 0;
   double real = 0.0;
+  // A real that is mantissa * 10^exponent with one rounding, as the scan
+  // loop read it: the parser keeps it in that shorter form.
+  bool decimal = false;
+  bool negative = false;
+  int16_t exponent = 0;
+  uint64_t mantissa = 0;
   uint32_t instance = 0;
   bool userDefined = false;
   // An integer, real or instance number that does not fit: reported
@@ -68,6 +74,9 @@ class IfcTokenizer : public IfcReadFileBase {
  public:
   // Bytes asked of Read at a time.
   static constexpr int32_t kReadChunk = 0x7FFF;
+  // Bytes behind the window's terminating zero byte, so that the scan loops
+  // may read whole 16-byte blocks.
+  static constexpr size_t kWindowPaddingBytes = 64;
 
   IfcTokenizer() = default;
   ~IfcTokenizer() override;
@@ -89,10 +98,15 @@ class IfcTokenizer : public IfcReadFileBase {
   std::string TokenName() const;
   void ReportAt(IfcMsg code, std::string_view text) const;
   void ReportAtToken(IfcMsg code, std::string_view text) const;
-  // A whole simple record after the current instance name, read in one
-  // pass when it holds nothing unusual; null when it must be read token by
-  // token (nothing is consumed then). After it the next token is current.
-  StepPartial* ScanSimpleRecord(IfcBlockPool& pool, int maxDepth);
+  // A whole simple record after the current instance name, written to the
+  // tree in one pass when it holds nothing unusual; null when it must be
+  // read token by token (nothing is consumed or written then). After it the
+  // next token is current.
+  const StepRecord* ScanSimpleRecord(StepTreeWriter& tree, int maxDepth);
+
+  // Bytes the tokenizer holds now: its window and its text buffers.
+  size_t BufferBytes() const { return buf_ ? cap_ + kWindowPaddingBytes : 0; }
+  size_t TextBytes() const { return tokenText_.capacity() + scratch_.capacity(); }
 
   int64_t CurrentLine() const { return line_; }
   // The stream gave out before the file's size was read (a read error or a

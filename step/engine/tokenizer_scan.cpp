@@ -11,7 +11,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "step/engine/block_pool.h"
+#include "step/engine/step_tree_format.h"
+#include "step/engine/step_tree_writer.h"
 #include "step/engine/char_classes.h"
 #include "step/engine/tokenizer.h"
 
@@ -48,8 +49,7 @@ constexpr std::array<uint8_t, 256> BuildFastClasses() {
 
 constexpr auto kFast = BuildFastClasses();
 
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+using step_tree::kPow10;
 
 #if !defined(__SSE2__)
 constexpr std::array<uint8_t, 256> BuildPlainStringChars() {
@@ -192,9 +192,17 @@ bool MayBeSectionKeyword(std::string_view kw, unsigned char stop) {
   return false;
 }
 
+// A real as its decimal digits, when one rounding gives its value.
+struct DecimalParts {
+  bool exact = false;
+  bool negative = false;
+  uint64_t mantissa = 0;
+  int exponent = 0;
+};
+
 // A number token starting at b[i]. Answers the index of the byte that ends
 // it, or 0 when the exact path must read it.
-size_t ScanNumberBytes(const unsigned char* b, size_t i, StepToken* t) {
+size_t ScanNumberBytes(const unsigned char* b, size_t i, StepToken* t, DecimalParts* parts = nullptr) {
   bool negative = b[i] == '-';
   size_t ds = (b[i] == '-' || b[i] == '+') ? i + 1 : i;
   uint64_t mantissa = 0;
@@ -234,6 +242,7 @@ size_t ScanNumberBytes(const unsigned char* b, size_t i, StepToken* t) {
   if (digits <= 19 && mantissa <= (uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
     double m = static_cast<double>(mantissa);
     v = exponent < 0 ? m / kPow10[-exponent] : m * kPow10[exponent];
+    if (parts) *parts = {true, negative, mantissa, static_cast<int>(exponent)};
   } else {
     const char* s = reinterpret_cast<const char*>(b);
     auto res = std::from_chars(s + ds, s + j, v);
@@ -285,6 +294,7 @@ bool IfcTokenizer::FastToken() {
   token_.column = startSeen - lineStart_;
   token_.userDefined = false;
   token_.outOfRange = false;
+  token_.decimal = false;
   token_.text = {};
 
   switch (cls) {
@@ -325,8 +335,13 @@ bool IfcTokenizer::FastToken() {
       return commit(StepTokenKind::Enumeration, j + 1, j);
     }
     case kFastNumber: {
-      size_t j = ScanNumberBytes(b, i, &token_);
+      DecimalParts parts;
+      size_t j = ScanNumberBytes(b, i, &token_, &parts);
       if (j == 0) return false;
+      token_.decimal = parts.exact;
+      token_.negative = parts.negative;
+      token_.exponent = static_cast<int16_t>(parts.exponent);
+      token_.mantissa = parts.mantissa;
       return commit(token_.kind, j, j);
     }
     case kFastKeyword: {
@@ -349,33 +364,37 @@ bool IfcTokenizer::FastToken() {
 }
 
 // One simple record, after its instance name, cut out of the window as a
-// whole: "= KEYWORD ( parameters ) ;". Parameters are built in the pool;
-// the caller gives up on the record's allocations when this answers false,
-// and the record is then read token by token from where this started.
+// whole: "= KEYWORD ( parameters ) ;". Its nodes are written to the tree;
+// when this answers false the caller rewinds the tree, and the record is
+// then read token by token from where this started.
 class IfcRecordScanner {
  public:
-  IfcRecordScanner(const unsigned char* b, IfcBlockPool& pool, int maxDepth)
-      : b_(b), pool_(pool), maxDepth_(maxDepth) {}
+  IfcRecordScanner(const unsigned char* b, StepTreeWriter& tree, int maxDepth)
+      : b_(b), tree_(tree), maxDepth_(maxDepth) {}
 
   // At the end, the index after ";" and the line feeds met, in order.
-  bool Record(size_t i, StepPartial** partial, size_t* end) {
+  bool Record(size_t i, uint32_t number, const StepRecord** record, size_t* end) {
     i = Space(i);
     if (b_[i] != '=') return false;
     i = Space(i + 1);
     const bool userDefined = IsUserDefinedKeyword(i);
     if (userDefined) ++i;
     if (kFast[b_[i]] != kFastKeyword) return false;
-    StepPartial* p = pool_.New<StepPartial>();
-    p->userDefined = userDefined;
-    size_t j = Keyword(i, &p->keyword);
+    std::string_view keyword;
+    size_t j = Keyword(i, &keyword);
     if (j == 0) return false;
     j = Space(j);
     if (b_[j] != '(') return false;
-    j = List(j + 1, 1, &p->first);
+    const StepRecord* r = tree_.Record(number, false);
+    StepPartial* p = tree_.Partial(keyword, userDefined);
+    const StepParam* last = nullptr;
+    j = Row(j + 1, 1, &last);
     if (j == 0) return false;
+    tree_.EndRow(p, last);
+    tree_.EndPartials(p);
     j = Space(j);
     if (b_[j] != ';') return false;
-    *partial = p;
+    *record = r;
     *end = j + 1;
     return true;
   }
@@ -404,34 +423,33 @@ class IfcRecordScanner {
     }
   }
 
-  // A keyword at b[i]; answers the index after it, 0 for the exact path.
-  size_t Keyword(size_t i, const char** out) {
+  // A keyword at b[i], upper case in out (valid until the next keyword);
+  // answers the index after it, 0 for the exact path.
+  size_t Keyword(size_t i, std::string_view* out) {
     bool lower = false;
     size_t j = KeywordEnd(b_, i, &lower);
     if (NeedsExactPath(b_[j])) return 0;
     std::string_view kw(reinterpret_cast<const char*>(b_) + i, j - i);
     if (MayBeSectionKeyword(kw, b_[j])) return 0;
-    char* copy = pool_.DupString(kw);
     if (lower) {
-      for (char* c = copy; *c; ++c) *c = static_cast<char>(UpperChar(static_cast<unsigned char>(*c)));
-      if (MayBeSectionKeyword(copy, b_[j])) return 0;
+      upper_.assign(kw);
+      for (char& c : upper_) c = static_cast<char>(UpperChar(static_cast<unsigned char>(c)));
+      if (MayBeSectionKeyword(upper_, b_[j])) return 0;
+      kw = upper_;
     }
-    *out = copy;
+    *out = kw;
     return j;
   }
 
-  // The elements of a list after its "(", up to and past its ")".
-  size_t List(size_t i, int depth, StepParam** first) {
+  // The elements of a list after its "(", up to and past its ")"; the
+  // last one written in last, null for none.
+  size_t Row(size_t i, int depth, const StepParam** last) {
     i = Space(i);
-    *first = nullptr;
+    *last = nullptr;
     if (b_[i] == ')') return i + 1;
-    StepParam** tail = first;
     for (;;) {
-      StepParam* p = nullptr;
-      i = Param(i, depth, &p);
+      i = Param(i, depth, last);
       if (i == 0) return 0;
-      *tail = p;
-      tail = &p->next;
       if (b_[i] == ',') {
         i = Space(i + 1);
         continue;
@@ -443,58 +461,54 @@ class IfcRecordScanner {
     }
   }
 
-  StepParam* New(StepParamKind kind) {
-    StepParam* p = pool_.New<StepParam>();
-    p->kind = kind;
-    return p;
-  }
-
   // The kinds are tested in the order of their frequency in building
   // models: a chain of direct branches predicts better here than a jump
   // table.
-  size_t Param(size_t i, int depth, StepParam** out) {
+  size_t Param(size_t i, int depth, const StepParam** out) {
     unsigned char c = b_[i];
     uint8_t cls = kFast[c];
     if (cls == kFastNumber) return Number(i, out);
     if (cls == kFastName) return Reference(i, out);
     if (c == '$') {
-      *out = New(StepParamKind::Unset);
+      *out = tree_.Unset();
       return i + 1;
     }
     if (cls == kFastString) return String(i, out);
     if (c == '(') {
       if (depth >= maxDepth_) return 0;
-      StepParam* p = New(StepParamKind::List);
-      *out = p;
-      return List(i + 1, depth + 1, &p->first);
+      StepParam* list = tree_.List();
+      *out = list;
+      const StepParam* last = nullptr;
+      const size_t j = Row(i + 1, depth + 1, &last);
+      if (j != 0) tree_.EndRow(list, last);
+      return j;
     }
     if (cls == kFastEnum) return Enumeration(i, out);
     if (cls == kFastKeyword) return Typed(i, depth, out, false);
     if (IsUserDefinedKeyword(i)) return Typed(i + 1, depth, out, true);
     if (c == '*') {
-      *out = New(StepParamKind::Derived);
+      *out = tree_.Derived();
       return i + 1;
     }
     return 0;
   }
 
-  size_t Number(size_t i, StepParam** out) {
+  size_t Number(size_t i, const StepParam** out) {
     StepToken t;
-    size_t j = ScanNumberBytes(b_, i, &t);
+    DecimalParts parts;
+    size_t j = ScanNumberBytes(b_, i, &t, &parts);
     if (j == 0) return 0;
-    StepParam* p;
     if (t.kind == StepTokenKind::Integer) {
-      p = New(StepParamKind::Integer);
-      p->integer = t.integer;
+      *out = tree_.Integer(t.integer);
+    } else if (parts.exact) {
+      *out = tree_.Decimal(parts.negative, parts.mantissa, parts.exponent);
     } else {
-      p = New(StepParamKind::Real);
-      p->real = t.real;
+      *out = tree_.Real(t.real);
     }
-    *out = p;
     return j;
   }
 
-  size_t Reference(size_t i, StepParam** out) {
+  size_t Reference(size_t i, const StepParam** out) {
     size_t j = i + 1;
     uint64_t v = 0;
     for (unsigned d; (d = static_cast<unsigned>(b_[j]) - '0') <= 9; ++j) {
@@ -502,33 +516,33 @@ class IfcRecordScanner {
       if (v > 0xFFFFFFFFu) return 0;
     }
     if (j == i + 1 || v == 0 || NeedsExactPath(b_[j])) return 0;
-    StepParam* p = New(StepParamKind::Reference);
-    p->reference = static_cast<uint32_t>(v);
-    *out = p;
+    *out = tree_.Reference(static_cast<uint32_t>(v));
     return j;
   }
 
-  size_t String(size_t i, StepParam** out) {
+  size_t String(size_t i, const StepParam** out) {
     size_t j = PlainStringEnd(b_, i + 1);
     if (b_[j] != '\'' || b_[j + 1] == '\'' || NeedsExactPath(b_[j + 1])) return 0;
-    StepParam* p = New(StepParamKind::String);
-    std::string_view text(reinterpret_cast<const char*>(b_) + i + 1, j - i - 1);
-    p->text.ptr = pool_.DupString(text);
-    p->text.len = text.size();
-    *out = p;
+    *out = tree_.Text(StepParamKind::String,
+                      std::string_view(reinterpret_cast<const char*>(b_) + i + 1, j - i - 1));
     return j + 1;
   }
 
-  size_t Enumeration(size_t i, StepParam** out) {
+  size_t Enumeration(size_t i, const StepParam** out) {
     size_t j = i + 1;
-    while (IsKeywordChar(b_[j])) ++j;
+    bool lower = false;
+    while (IsKeywordChar(b_[j])) {
+      lower |= (b_[j] >= 'a' && b_[j] <= 'z');
+      ++j;
+    }
     if (j == i + 1 || b_[j] != '.') return 0;
-    StepParam* p = New(StepParamKind::Enumeration);
-    char* text = pool_.DupString(std::string_view(reinterpret_cast<const char*>(b_) + i + 1, j - i - 1));
-    for (char* q = text; *q; ++q) *q = static_cast<char>(UpperChar(static_cast<unsigned char>(*q)));
-    p->text.ptr = text;
-    p->text.len = j - i - 1;
-    *out = p;
+    std::string_view name(reinterpret_cast<const char*>(b_) + i + 1, j - i - 1);
+    if (lower) {
+      upper_.assign(name);
+      for (char& c : upper_) c = static_cast<char>(UpperChar(static_cast<unsigned char>(c)));
+      name = upper_;
+    }
+    *out = tree_.Text(StepParamKind::Enumeration, name);
     return j + 1;
   }
 
@@ -536,30 +550,27 @@ class IfcRecordScanner {
   // exact path reads it.
   bool IsUserDefinedKeyword(size_t i) const { return b_[i] == '!' && kFast[b_[i + 1]] == kFastKeyword; }
 
-  size_t Typed(size_t i, int depth, StepParam** out, bool userDefined) {
+  size_t Typed(size_t i, int depth, const StepParam** out, bool userDefined) {
     if (depth >= maxDepth_) return 0;
-    const char* keyword = nullptr;
+    std::string_view keyword;
     size_t j = Keyword(i, &keyword);
     if (j == 0) return 0;
     j = Space(j);
     if (b_[j] != '(') return 0;
-    StepParam* inner = nullptr;
+    *out = tree_.Typed(keyword, userDefined);
+    const StepParam* inner = nullptr;
     j = Param(Space(j + 1), depth + 1, &inner);
     if (j == 0) return 0;
     j = Space(j);
     if (b_[j] != ')') return 0;
-    StepParam* p = New(StepParamKind::Typed);
-    p->userDefined = userDefined;
-    p->typed.inner = inner;
-    p->typed.keyword = keyword;
-    *out = p;
     return j + 1;
   }
 
   static constexpr size_t kMaxFeeds = 64;
   const unsigned char* b_;
-  IfcBlockPool& pool_;
+  StepTreeWriter& tree_;
   int maxDepth_;
+  std::string upper_;
   int64_t feeds_[kMaxFeeds];
   size_t feedCount_ = 0;
   bool feedOverflow_ = false;
@@ -600,16 +611,20 @@ bool IfcTokenizer::NextInstanceName() {
   return true;
 }
 
-StepPartial* IfcTokenizer::ScanSimpleRecord(IfcBlockPool& pool, int maxDepth) {
+const StepRecord* IfcTokenizer::ScanSimpleRecord(StepTreeWriter& tree, int maxDepth) {
   if (pendingEqual_ || !buf_ || token_.kind != StepTokenKind::InstanceName || token_.outOfRange) return nullptr;
   if (remaining_ > 0 && len_ - pos_ < (size_t{1} << 16)) {
     keep_ = Mark();
     Refill();
   }
-  IfcRecordScanner scan(reinterpret_cast<const unsigned char*>(buf_), pool, maxDepth);
-  StepPartial* partial = nullptr;
+  const StepTreeWriter::Mark start = tree.Position();
+  IfcRecordScanner scan(reinterpret_cast<const unsigned char*>(buf_), tree, maxDepth);
+  const StepRecord* record = nullptr;
   size_t end = 0;
-  if (!scan.Record(pos_, &partial, &end) || scan.TooManyLineFeeds()) return nullptr;
+  if (!scan.Record(pos_, token_.instance, &record, &end) || scan.TooManyLineFeeds()) {
+    tree.Rewind(start);
+    return nullptr;
+  }
   for (size_t k = 0; k < scan.LineFeedCount(); ++k) {
     int64_t abs = base_ + scan.LineFeeds()[k];
     if (abs >= consumed_) {
@@ -621,7 +636,7 @@ StepPartial* IfcTokenizer::ScanSimpleRecord(IfcBlockPool& pool, int maxDepth) {
   if (seen > consumed_) consumed_ = seen;
   pos_ = end;
   if (!NextInstanceName()) NextToken();
-  return partial;
+  return record;
 }
 
 }  // namespace ifc

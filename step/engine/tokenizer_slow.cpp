@@ -42,6 +42,9 @@ bool ConvertReal(const std::string& text, double* value) {
 void IfcTokenizer::SkipSpaceAndComments() {
   for (;;) {
     int64_t m = Mark();
+    // Nothing before this is read again: a long comment does not make the
+    // window grow to its size.
+    keep_ = m;
     int c = Get(false);
     if (c >= 0 && IsSpaceChar(static_cast<unsigned char>(c))) continue;
     if (c == '\\') {
@@ -60,6 +63,7 @@ void IfcTokenizer::SkipSpaceAndComments() {
         return;
       }
       for (;;) {
+        keep_ = Mark();
         int d = Get(false);
         if (d < 0) {
           line_ = commentLine;
@@ -165,15 +169,16 @@ bool IfcTokenizer::ScanBinary() {
     ReportAtToken(IfcMsg::EmptyBinary, IfcMessageText(IfcMsg::EmptyBinary, {scratch_.substr(0, 1)}));
     return false;
   }
-  tokenText_.clear();
+  // The short form: the unused bits, then the digits in upper case; the
+  // bits are made when a value reads them, four times the text's size.
+  // It is made in place, so that a long binary is not held twice.
+  size_t kept = 1;
   for (size_t k = 1; k < scratch_.size(); ++k) {
     auto h = static_cast<unsigned char>(scratch_[k]);
-    if (!IsHexChar(h)) continue;
-    int v = h <= '9' ? h - '0' : (h & ~0x20) - 'A' + 10;
-    for (int bit = 3; bit >= 0; --bit) tokenText_.push_back((v >> bit) & 1 ? '1' : '0');
+    if (IsHexChar(h)) scratch_[kept++] = static_cast<char>(UpperChar(h));
   }
-  size_t drop = static_cast<size_t>(unused) < tokenText_.size() ? static_cast<size_t>(unused) : tokenText_.size();
-  tokenText_.erase(0, drop);
+  scratch_.resize(kept);
+  tokenText_.swap(scratch_);
   token_.text = tokenText_;
   SetToken(StepTokenKind::Binary);
   return true;

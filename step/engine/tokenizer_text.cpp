@@ -35,6 +35,19 @@ bool IsTerminator(const int* g) { return g[0] == '\\' && (g[1] == 'X' || g[1] ==
 
 int Upper(int c) { return c >= 0 ? UpperChar(static_cast<unsigned char>(c)) : c; }
 
+// A long text grows by half instead of doubling, so that it never holds
+// much more than the string it decodes. (The library's own growth of a
+// string doubles, also when more room is reserved; a new string gets what
+// it reserves.)
+void MakeRoom(std::string& out) {
+  constexpr size_t kLarge = size_t{1} << 16;
+  if (out.size() < out.capacity() || out.capacity() < kLarge) return;
+  std::string larger;
+  larger.reserve(out.capacity() + out.capacity() / 2);
+  larger.assign(out);
+  out.swap(larger);
+}
+
 }  // namespace
 
 void IfcTokenizer::DecodeString(std::string& out) {
@@ -42,6 +55,10 @@ void IfcTokenizer::DecodeString(std::string& out) {
   int32_t page = 1;
   for (;;) {
     int64_t m = Mark();
+    // What is decoded needs no more of the window: a long string does not
+    // make it grow to the string's size.
+    keep_ = m;
+    MakeRoom(out);
     int c = Get(true);
     if (c < 0) {
       Rewind(m);
@@ -120,6 +137,8 @@ void IfcTokenizer::DecodeX2(std::string& out) {
   bool decoded = false;
   for (;;) {
     int64_t group = Mark();
+    keep_ = group;
+    MakeRoom(out);
     int g[4];
     for (int& ch : g) ch = Get(true);
     if (IsTerminator(g)) break;
@@ -141,6 +160,8 @@ void IfcTokenizer::DecodeX4(std::string& out) {
   bool decoded = false;
   for (;;) {
     int64_t group = Mark();
+    keep_ = group;
+    MakeRoom(out);
     int g[8];
     for (int k = 0; k < 4; ++k) g[k] = Get(true);
     if (IsTerminator(g)) break;
@@ -163,6 +184,8 @@ void IfcTokenizer::DecodeBinary(std::string& out) {
   out.clear();
   for (;;) {
     int64_t m = Mark();
+    keep_ = m;
+    MakeRoom(out);
     int c = Get(false);
     if (c == '\\') {
       int64_t afterBackslash = Mark();

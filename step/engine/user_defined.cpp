@@ -210,25 +210,25 @@ void IfcUDParam::SetSpecial(IfcUDKind special, std::string_view name) {
 }
 
 void IfcUDParam::ReadStep(const StepParam* param, IfcReadFileBase& reader) {
-  switch (param->kind) {
+  switch (param->Kind()) {
     case StepParamKind::Typed: {
       IfcUDParam inner;
-      inner.ReadStep(param->typed.inner, reader);
-      SetTyped(param->typed.keyword, inner);
+      inner.ReadStep(param->Inner(), reader);
+      SetTyped(param->Keyword(), inner);
       return;
     }
     case StepParamKind::Unset: SetSpecial(IfcUDKind::Unset); return;
     case StepParamKind::Derived: SetSpecial(IfcUDKind::Derived); return;
-    case StepParamKind::Integer: SetInteger(param->integer); return;
-    case StepParamKind::Real: SetReal(param->real); return;
+    case StepParamKind::Integer: SetInteger(param->Integer()); return;
+    case StepParamKind::Real: SetReal(param->Real()); return;
     case StepParamKind::String: SetString(IfcString(param->Text())); return;
-    case StepParamKind::Binary: SetBinary(IfcBinary(param->Text())); return;
-    case StepParamKind::Reference: SetReference(reader.ReferenceInstance(param->reference)); return;
+    case StepParamKind::Binary: SetBinary(IfcBinary(param->Bits())); return;
+    case StepParamKind::Reference: SetReference(reader.ReferenceInstance(param->Reference())); return;
     case StepParamKind::Enumeration: SetSpecial(IfcUDKind::Enumeration, param->Text()); return;
     case StepParamKind::List: {
       IfcList<IfcUDParam> members;
       members.EnsureList();
-      for (const StepParam* p = param->first; p; p = p->next) members.ReadElement(p, reader);
+      for (const StepParam* p = param->First(); p; p = p->Next()) members.ReadElement(p, reader);
       SetList(members);
       return;
     }
@@ -408,11 +408,11 @@ void IfcUDRecord::Set(std::string_view keyword, const IfcList<IfcUDParam>& list)
 
 void IfcUDRecord::ReadStep(const StepPartial& partial, IfcReadFileBase& reader) {
   IfcList<IfcUDParam> list;
-  for (const StepParam* p = partial.first; p; p = p->next) {
+  for (const StepParam* p = partial.First(); p; p = p->Next()) {
     list.ReadElement(p, reader);
     reader.NextAttribute();
   }
-  Set(partial.keyword, list);
+  Set(partial.Keyword(), list);
 }
 
 void IfcUDRecord::WriteStep(IfcWriteFileBase& writer) const {

@@ -219,7 +219,7 @@ bool IfcFile::CheckAbort() {
 bool IfcFile::ReadRecords() {
   IfcSwitchOffScope scope(Recency());
   while (!CheckAbort()) {
-    StepRecord* record = NextRecord();
+    const StepRecord* record = NextRecord();
     if (!record) break;
     ++records_;
     DispatchRecord(*record);

@@ -91,7 +91,7 @@ void IfcFile::ForgetBackReferencesOf(IfcInstance& instance) {
 void IfcFile::DispatchRecord(const StepRecord& record) {
   ClearRecordFailed();
   referredToPlaceholder_ = false;
-  if (record.complex) {
+  if (record.Complex()) {
     BuildComplexInstance(record);
   } else {
     BuildSimpleInstance(record);
@@ -99,15 +99,15 @@ void IfcFile::DispatchRecord(const StepRecord& record) {
 }
 
 void IfcFile::BuildSimpleInstance(const StepRecord& record) {
-  const StepPartial& partial = *record.first;
-  if (partial.userDefined) {
+  const StepPartial& partial = *record.First();
+  if (partial.UserDefined()) {
     BuildUserDefinedInstance(record);
     return;
   }
-  const IfcEntityDescriptor* descriptor = EntityByName(partial.keyword, record.number);
+  const IfcEntityDescriptor* descriptor = EntityByName(partial.Keyword(), record.Number());
   if (!descriptor) return;
-  SetContext(record.number, 1, nullptr);
-  (void)ReadInstanceTable[static_cast<size_t>(descriptor->index)](*this, record.number, partial.first);
+  SetContext(record.Number(), 1, nullptr);
+  (void)ReadInstanceTable[static_cast<size_t>(descriptor->index)](*this, record.Number(), partial.First());
 }
 
 IfcInstance* IfcFile::ReadSimpleInstance(int32_t entityIndex, uint32_t number, const StepParam* first) {
@@ -138,18 +138,18 @@ IfcInstance* IfcFile::ReadSimpleInstance(int32_t entityIndex, uint32_t number, c
 
 void IfcFile::BuildComplexInstance(const StepRecord& record) {
   int32_t userDefined = 0, schemaDefined = 0;
-  for (const StepPartial* p = record.first; p; p = p->next) ++(p->userDefined ? userDefined : schemaDefined);
+  for (const StepPartial* p = record.First(); p; p = p->Next()) ++(p->UserDefined() ? userDefined : schemaDefined);
   if (schemaDefined == 0) {
     BuildUserDefinedComplex(record);
     return;
   }
-  const uint32_t number = record.number;
+  const uint32_t number = record.Number();
   if (userDefined > 0) ReportForInstance(IfcMsg::MixedUserDefined, number);
   IfcLayout& scratch = ScratchLayout();
   std::vector<PartialEntity> partials;
-  for (const StepPartial* p = record.first; p; p = p->next) {
-    if (p->userDefined) continue;
-    const IfcEntityDescriptor* d = EntityByName(p->keyword, number);
+  for (const StepPartial* p = record.First(); p; p = p->Next()) {
+    if (p->UserDefined()) continue;
+    const IfcEntityDescriptor* d = EntityByName(p->Keyword(), number);
     if (!d) continue;
     const bool repeated = std::any_of(partials.begin(), partials.end(),
                                       [&](const PartialEntity& known) { return known.entity == d->index; });
@@ -182,8 +182,8 @@ void IfcFile::BuildComplexInstance(const StepRecord& record) {
   {
     IfcSwitchOffScope scope(Recency());
     for (const PartialEntity& p : partials) {
-      const StepParam* cursor = p.partial->first;
-      SetContext(number, 1, p.partial->keyword);
+      const StepParam* cursor = p.partial->First();
+      SetContext(number, 1, p.partial->Keyword());
       heap += ReadBlock(*instance, p.entity, cursor, *this);
       if (cursor) ReportSurplusPartialParameters(cursor);
     }
@@ -192,14 +192,14 @@ void IfcFile::BuildComplexInstance(const StepRecord& record) {
 }
 
 void IfcFile::BuildUserDefinedInstance(const StepRecord& record) {
-  SetContext(record.number, 1, nullptr);
-  IfcInstance* instance = DefineUserDefinedInstance(record.number);
+  SetContext(record.Number(), 1, nullptr);
+  IfcInstance* instance = DefineUserDefinedInstance(record.Number());
   size_t heap = 0;
   {
     IfcSwitchOffScope scope(Recency());
     BlockConstructors[kUserDefinedEntity](BlockAddress(*instance, kUserDefinedEntity));
     if (IfcUDRecord* content = UserDefinedRecordOf(*instance)) {
-      content->ReadStep(*record.first, *this);
+      content->ReadStep(*record.First(), *this);
       heap = sizeof(IfcUDRecord) + content->MemorySize();
     }
   }
@@ -209,13 +209,13 @@ void IfcFile::BuildUserDefinedInstance(const StepRecord& record) {
 void IfcFile::BuildUserDefinedComplex(const StepRecord& record) {
   IfcUDRecordList records;
   records.EnsureList();
-  for (const StepPartial* p = record.first; p; p = p->next) {
-    SetContext(record.number, 1, p->keyword);
+  for (const StepPartial* p = record.First(); p; p = p->Next()) {
+    SetContext(record.Number(), 1, p->Keyword());
     auto* node = SmallNew<IfcUDRecordList::Node>();
     records.Append(node);
     node->value.ReadStep(*p, *this);
   }
-  IfcInstance* instance = DefineUserDefinedInstance(record.number);
+  IfcInstance* instance = DefineUserDefinedInstance(record.Number());
   size_t heap = 0;
   {
     IfcSwitchOffScope scope(Recency());

@@ -102,10 +102,10 @@ size_t ReadBlockFields(int32_t entityIndex, void* block, const StepParam*& curso
     const StepParam* p = cursor;
     if (!DerivedIn(f, layout)) {
       ReadField(block, f, codecs ? codecs[i] : nullptr, p, file);
-    } else if (p->kind != StepParamKind::Derived) {
+    } else if (p->Kind() != StepParamKind::Derived) {
       file.ReportExpectedDerived(p);
     }
-    cursor = p->next;
+    cursor = p->Next();
     file.NextAttribute();
   }
   LinkBlockInverses(entityIndex, block, file);

@@ -17,7 +17,7 @@ Parsed Parse(const std::string& text) {
   out.opened = p.OpenFile("t");
   if (out.opened) {
     for (int guard = 0; guard < 1000; ++guard) {
-      StepRecord* r = p.NextRecord();
+      const StepRecord* r = p.NextRecord();
       if (!r) break;
       out.records.push_back(RenderRecord(r));
     }
@@ -170,7 +170,7 @@ TEST(Parser, HeaderRecordsAndTheirMessages) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(IfcStringList::ValueOf(first).View(), "IFC2X2_FINAL");
   EXPECT_FALSE(p.FileName().name.IsSet());
-  StepRecord* r = p.NextRecord();
+  const StepRecord* r = p.NextRecord();
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(RenderRecord(r), "1=IFCA()");
   EXPECT_EQ(p.NextRecord(), nullptr);
@@ -182,7 +182,7 @@ TEST(Parser, SyntaxErrorEndsTheHeaderAtTheFirstRecord) {
                  "ENDSEC;\nDATA;\n#1=IFCA();\n#2=IFCB();\nENDSEC;\nEND-ISO-10303-21;\n");
   ASSERT_TRUE(p.OpenFile("t"));
   EXPECT_EQ(log.Codes(), (std::vector<int32_t>{20038, 10009, 20044, 20044, 20044}));
-  StepRecord* r = p.NextRecord();
+  const StepRecord* r = p.NextRecord();
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(RenderRecord(r), "1=IFCA()");
   r = p.NextRecord();
@@ -270,12 +270,87 @@ TEST(Parser, AFileOfTwoGibibytesOrMoreIsReadWhole) {
     HugeParser p(WrapData("#1=IFCA(1);\n#2=IFCB(#1);"), extra);
     ASSERT_TRUE(p.OpenFile("t")) << extra;
     std::vector<std::string> records;
-    while (StepRecord* r = p.NextRecord()) records.push_back(RenderRecord(r));
+    while (const StepRecord* r = p.NextRecord()) records.push_back(RenderRecord(r));
     EXPECT_EQ(records, (std::vector<std::string>{"1=IFCA(1)", "2=IFCB(#1)"})) << extra;
     ASSERT_FALSE(p.totals.empty());
     EXPECT_EQ(p.totals.back(), p.Size());
     EXPECT_EQ(log.Codes(), (std::vector<int32_t>{20064})) << extra;
   }
+}
+
+// One record of about the given size, made of one value repeated (its last
+// character, a separator, left off the last one).
+std::string LargeRecord(const std::string& open, const std::string& value, const std::string& close,
+                        size_t bytes) {
+  std::string r = "#1=" + open;
+  r.reserve(bytes + 64);
+  while (r.size() < bytes) r += value;
+  r.pop_back();
+  return r + close + ";";
+}
+
+TEST(Parser, ARecordTakesAtMostThreeBytesPerByteOfItsText) {
+  constexpr size_t kBytes = size_t{2} << 20;
+  const struct {
+    const char* what;
+    std::string record;
+  } cases[] = {
+      {"unset values", LargeRecord("IFCA((", "$,", "))", kBytes)},
+      {"one-digit integers", LargeRecord("IFCA((", "7,", "))", kBytes)},
+      {"short reals", LargeRecord("IFCA((", "0.,", "))", kBytes)},
+      {"reals with a fraction", LargeRecord("IFCA((", "0.1,", "))", kBytes)},
+      {"long reals", LargeRecord("IFCA((", "-1234.5678901234567E-200,", "))", kBytes)},
+      {"references", LargeRecord("IFCA((", "#9,", "))", kBytes)},
+      {"empty strings", LargeRecord("IFCA((", "'',", "))", kBytes)},
+      {"empty lists", LargeRecord("IFCA((", "(),", "))", kBytes)},
+      {"nested lists", LargeRecord("IFCA((", "((1)),", "))", kBytes)},
+      {"enumerations", LargeRecord("IFCA((", ".T.,", "))", kBytes)},
+      {"typed values", LargeRecord("IFCA((", "A(1),", "))", kBytes)},
+      {"partials", LargeRecord("(", "A()X", "B())", kBytes)},
+      {"one string", "#1=IFCA('" + std::string(kBytes, 'x') + "');"},
+      {"one string with escapes", "#1=IFCA('" + std::string(kBytes / 2, 'x') + "\\X2\\0041\\X0\\" +
+                                      std::string(kBytes / 2, 'y') + "');"},
+      {"one binary", "#1=IFCA(\"0" + std::string(kBytes, 'F') + "\");"},
+      {"a long comment", "#1=IFCA(/*" + std::string(kBytes, '*') + "*/1);"},
+  };
+  for (const auto& c : cases) {
+    CapturedLog log;
+    MemoryParser p(WrapData(c.record + "\n#2=IFCB(1);"));
+    ASSERT_TRUE(p.OpenFile("t")) << c.what;
+    const StepRecord* r = p.NextRecord();
+    ASSERT_NE(r, nullptr) << c.what;
+    EXPECT_EQ(r->Number(), 1u) << c.what;
+    EXPECT_LE(p.RecordBytes(), 3 * c.record.size()) << c.what;
+    const StepRecord* next = p.NextRecord();
+    ASSERT_NE(next, nullptr) << c.what;
+    EXPECT_EQ(RenderRecord(next), "2=IFCB(1)") << c.what;
+  }
+}
+
+TEST(Parser, ALargeRecordReadsBackItsValues) {
+  std::string record = "#1=IFCA((";
+  for (int i = 0; i < 100000; ++i) record += std::to_string(i) + "," + std::to_string(i) + ".5,#" + std::to_string(i + 1) + ",";
+  record += "'end'));";
+  MemoryParser p(WrapData(record));
+  ASSERT_TRUE(p.OpenFile("t"));
+  const StepRecord* r = p.NextRecord();
+  ASSERT_NE(r, nullptr);
+  int i = 0;
+  const StepParam* e = r->First()->First()->First();
+  for (; e && e->Kind() == StepParamKind::Integer; ++i) {
+    ASSERT_EQ(e->Integer(), i);
+    e = e->Next();
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->Real(), i + 0.5);
+    e = e->Next();
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->Reference(), static_cast<uint32_t>(i + 1));
+    e = e->Next();
+  }
+  EXPECT_EQ(i, 100000);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->Text(), "end");
+  EXPECT_EQ(e->Next(), nullptr);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ Read ReadAll(const std::string& text) {
   MemoryParser p(text);
   Read out;
   if (p.OpenFile("f")) {
-    while (StepRecord* r = p.NextRecord()) out.records.push_back(RenderRecord(r));
+    while (const StepRecord* r = p.NextRecord()) out.records.push_back(RenderRecord(r));
   }
   out.codes = log.Codes();
   return out;

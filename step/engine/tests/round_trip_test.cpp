@@ -6,10 +6,10 @@ namespace {
 
 // Writes a parsed parameter with the value writers.
 void WriteParam(const StepParam* p, IfcWriteFileBase& w) {
-  switch (p->kind) {
+  switch (p->Kind()) {
     case StepParamKind::Typed:
-      w.BeginTypedParameter(std::string(p->userDefined ? "!" : "") + p->typed.keyword);
-      WriteParam(p->typed.inner, w);
+      w.BeginTypedParameter(std::string(p->UserDefined() ? "!" : "") + p->Keyword());
+      WriteParam(p->Inner(), w);
       w.EndTypedParameter();
       break;
     case StepParamKind::Unset: IfcInt().WriteStep(w); break;
@@ -17,24 +17,24 @@ void WriteParam(const StepParam* p, IfcWriteFileBase& w) {
       w.WriteSeparator();
       w.PutChar('*');
       break;
-    case StepParamKind::Integer: IfcInt(p->integer).WriteStep(w); break;
-    case StepParamKind::Real: IfcReal(p->real).WriteStep(w); break;
+    case StepParamKind::Integer: IfcInt(p->Integer()).WriteStep(w); break;
+    case StepParamKind::Real: IfcReal(p->Real()).WriteStep(w); break;
     case StepParamKind::String: IfcString(p->Text()).WriteStep(w); break;
     case StepParamKind::Reference:
       w.WriteSeparator();
       w.PutChar('#');
-      w.PutString(UDecText(p->reference));
+      w.PutString(UDecText(p->Reference()));
       break;
     case StepParamKind::Enumeration:
       w.WriteSeparator();
       w.PutString("." + std::string(p->Text()) + ".");
       break;
-    case StepParamKind::Binary: IfcBinary(p->Text()).WriteStep(w); break;
+    case StepParamKind::Binary: IfcBinary(p->Bits()).WriteStep(w); break;
     case StepParamKind::List:
       w.WriteSeparator();
       w.SetSeparatorFlag(false);
       w.PutChar('(');
-      for (const StepParam* e = p->first; e; e = e->next) WriteParam(e, w);
+      for (const StepParam* e = p->First(); e; e = e->Next()) WriteParam(e, w);
       w.SetSeparatorFlag(true);
       w.PutChar(')');
       break;
@@ -51,19 +51,19 @@ std::string ReadAndWrite(const std::string& text, bool pretty, std::vector<std::
   w.PutString("ISO-10303-21;\n");
   w.WriteHeader("IFC2X2_FINAL", 3);
   w.PutString("DATA;\n");
-  while (StepRecord* r = p.NextRecord()) {
+  while (const StepRecord* r = p.NextRecord()) {
     records->push_back(RenderRecord(r));
-    if (r->complex) {
-      w.WriteComplexStart(r->number);
-      for (const StepPartial* part = r->first; part; part = part->next) {
-        w.WriteRecordStart(0, part->keyword);
-        for (const StepParam* q = part->first; q; q = q->next) WriteParam(q, w);
+    if (r->Complex()) {
+      w.WriteComplexStart(r->Number());
+      for (const StepPartial* part = r->First(); part; part = part->Next()) {
+        w.WriteRecordStart(0, part->Keyword());
+        for (const StepParam* q = part->First(); q; q = q->Next()) WriteParam(q, w);
         w.PutChar(')');
       }
       w.PutString(");\n");
     } else {
-      w.WriteRecordStart(r->number, std::string(r->first->userDefined ? "!" : "") + r->first->keyword);
-      for (const StepParam* q = r->first->first; q; q = q->next) WriteParam(q, w);
+      w.WriteRecordStart(r->Number(), std::string(r->First()->UserDefined() ? "!" : "") + r->First()->Keyword());
+      for (const StepParam* q = r->First()->First(); q; q = q->Next()) WriteParam(q, w);
       w.PutString(");\n");
     }
   }

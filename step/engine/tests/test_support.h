@@ -82,52 +82,29 @@ class CapturedLog {
   IfcMessageHook previousHook_;
 };
 
-// Parameters built by hand for value readers.
+// Parameters built by hand for value readers. Each is written to a tree
+// of its own; a list or typed parameter holds copies of the ones given.
 struct ParamPool {
   IfcBlockPool pool{4096};
-  StepParam* Make(StepParamKind kind) {
-    StepParam* p = pool.New<StepParam>();
-    p->kind = kind;
-    return p;
-  }
-  StepParam* Int(int32_t v) {
-    StepParam* p = Make(StepParamKind::Integer);
-    p->integer = v;
-    return p;
-  }
-  StepParam* Real(double v) {
-    StepParam* p = Make(StepParamKind::Real);
-    p->real = v;
-    return p;
-  }
-  StepParam* Text(StepParamKind kind, std::string_view s) {
-    StepParam* p = Make(kind);
-    p->text.ptr = pool.DupString(s);
-    p->text.len = s.size();
-    return p;
-  }
+  StepTreeWriter tree{pool};
+  StepParam* Int(int32_t v) { return tree.Integer(v); }
+  StepParam* Real(double v) { return tree.Real(v); }
+  StepParam* Text(StepParamKind kind, std::string_view s) { return tree.Text(kind, s); }
   StepParam* Str(std::string_view s) { return Text(StepParamKind::String, s); }
   StepParam* Enum(std::string_view s) { return Text(StepParamKind::Enumeration, s); }
-  StepParam* Ref(uint32_t n) {
-    StepParam* p = Make(StepParamKind::Reference);
-    p->reference = n;
-    return p;
-  }
-  StepParam* Unset() { return Make(StepParamKind::Unset); }
+  StepParam* Ref(uint32_t n) { return tree.Reference(n); }
+  StepParam* Unset() { return tree.Unset(); }
+  StepParam* Derived() { return tree.Derived(); }
   StepParam* List(std::initializer_list<StepParam*> elements) {
-    StepParam* p = Make(StepParamKind::List);
-    StepParam** tail = &p->first;
-    for (StepParam* e : elements) {
-      *tail = e;
-      tail = &e->next;
-    }
+    StepParam* p = tree.List();
+    const StepParam* last = nullptr;
+    for (StepParam* e : elements) last = tree.Copy(e);
+    tree.EndRow(p, last);
     return p;
   }
   StepParam* Typed(const char* keyword, StepParam* inner, bool userDefined = false) {
-    StepParam* p = Make(StepParamKind::Typed);
-    p->typed.keyword = pool.DupString(keyword);
-    p->typed.inner = inner;
-    p->userDefined = userDefined;
+    StepParam* p = tree.Typed(keyword, userDefined);
+    tree.Copy(inner);
     return p;
   }
 };
@@ -172,35 +149,35 @@ namespace ifc::test {
 // A record as text: "12=IFCA(1,'x',(#2,$))", complex as "5=(IFCA(1)IFCB(.T.))".
 inline std::string RenderParam(const StepParam* p) {
   std::string s;
-  if (p->kind == StepParamKind::List) {
+  if (p->Kind() == StepParamKind::List) {
     s = "(";
-    for (const StepParam* e = p->first; e; e = e->next) {
-      if (e != p->first) s += ",";
+    for (const StepParam* e = p->First(); e; e = e->Next()) {
+      if (e != p->First()) s += ",";
       s += RenderParam(e);
     }
     return s + ")";
   }
-  if (p->kind == StepParamKind::Typed) {
-    return std::string(p->userDefined ? "!" : "") + p->typed.keyword + "(" + RenderParam(p->typed.inner) + ")";
+  if (p->Kind() == StepParamKind::Typed) {
+    return std::string(p->UserDefined() ? "!" : "") + p->Keyword() + "(" + RenderParam(p->Inner()) + ")";
   }
   DescribeParameter(p, s);
   return s;
 }
 
 inline std::string RenderPartial(const StepPartial* partial) {
-  std::string s = std::string(partial->userDefined ? "!" : "") + partial->keyword + "(";
-  for (const StepParam* p = partial->first; p; p = p->next) {
-    if (p != partial->first) s += ",";
+  std::string s = std::string(partial->UserDefined() ? "!" : "") + partial->Keyword() + "(";
+  for (const StepParam* p = partial->First(); p; p = p->Next()) {
+    if (p != partial->First()) s += ",";
     s += RenderParam(p);
   }
   return s + ")";
 }
 
 inline std::string RenderRecord(const StepRecord* r) {
-  std::string s = std::to_string(r->number) + "=";
-  if (r->complex) s += "(";
-  for (const StepPartial* p = r->first; p; p = p->next) s += RenderPartial(p);
-  if (r->complex) s += ")";
+  std::string s = std::to_string(r->Number()) + "=";
+  if (r->Complex()) s += "(";
+  for (const StepPartial* p = r->First(); p; p = p->Next()) s += RenderPartial(p);
+  if (r->Complex()) s += ")";
   return s;
 }
 

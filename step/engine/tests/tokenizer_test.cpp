@@ -10,7 +10,11 @@ std::string Render(const StepToken& t) {
   std::string text(t.text);
   switch (t.kind) {
     case StepTokenKind::String: return "S:" + text;
-    case StepTokenKind::Binary: return "B:" + text;
+    case StepTokenKind::Binary: {
+      std::string bits;
+      AppendBinaryBits(text, bits);
+      return "B:" + bits;
+    }
     case StepTokenKind::InstanceName: return "#" + std::to_string(t.instance);
     case StepTokenKind::Enumeration: return "E:" + text;
     case StepTokenKind::Integer: return "I:" + std::to_string(t.integer);

@@ -161,7 +161,7 @@ TEST(Enumerations, ReadReportsWhatIsNoNameOfTheType) {
   const ReadCase cases[] = {
       {"a name", [](ParamPool& p) { return p.Enum("EXTERNAL"); }, 2, {}, {}},
       {"unset", [](ParamPool& p) { return p.Unset(); }, 0, {}, {}},
-      {"omitted", [](ParamPool& p) { return p.Make(StepParamKind::Derived); }, 0, {20003},
+      {"omitted", [](ParamPool& p) { return p.Derived(); }, 0, {20003},
        {"Instance #12, attribute 9: Expecting an enumeration value, but found <*>!"}},
       {"a string", [](ParamPool& p) { return p.Str("EXTERNAL"); }, 0, {20003},
        {"Instance #12, attribute 9: Expecting an enumeration value, but found <'EXTERNAL'>!"}},
@@ -203,7 +203,7 @@ TEST(Enumerations, ANameInLowerCaseReadsThroughTheTokenizer) {
   const StepRecord* record = parser.NextRecord();
   ASSERT_NE(record, nullptr);
   IfcInternalOrExternalEnum value;
-  EXPECT_EQ(value.ReadStep(record->first->first, parser), 3);
+  EXPECT_EQ(value.ReadStep(record->First()->First(), parser), 3);
 }
 
 }  // namespace

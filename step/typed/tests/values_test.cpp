@@ -156,7 +156,7 @@ TEST(IfcValue, ReadingTakesTheMemberByItsKeywordAndTheValueByItsKind) {
        "$"},
       {"a bare real", [](ParamPool& p) { return p.Real(2.5); }, 255, {20012}, "$"},
       {"a reference", [](ParamPool& p) { return p.Ref(12); }, 255, {20012}, "$"},
-      {"omitted", [](ParamPool& p) { return p.Make(StepParamKind::Derived); }, 255, {20012}, "$"},
+      {"omitted", [](ParamPool& p) { return p.Derived(); }, 255, {20012}, "$"},
       {"no list for a complex number", [](ParamPool& p) { return p.Typed("IFCCOMPLEXNUMBER", p.Real(1)); }, 22,
        {20007}, "IFCCOMPLEXNUMBER($)"},
   };
