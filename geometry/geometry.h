@@ -3,7 +3,8 @@
 // and arcs, intersections, circle recognition, the point hash and bit set,
 // the boundary-representation model with the measures, cleanup,
 // triangulation, shells, quantities and contour polygons of its face lists,
-// outlines of points and arcs and the profile shapes. Pure mathematics: it knows nothing of the host or of the
+// outlines of points and arcs and the profile shapes, cut planes and
+// extruded solids. Pure mathematics: it knows nothing of the host or of the
 // STEP toolkit.
 #pragma once
 
@@ -15,10 +16,14 @@
 #include "geometry/contour_measures.h"
 #include "geometry/contour_polygons.h"
 #include "geometry/curve_evaluator.h"
+#include "geometry/curve_lists.h"
+#include "geometry/cut_params.h"
 #include "geometry/edge_hash.h"
 #include "geometry/face_list_cleanup.h"
+#include "geometry/extruded_model.h"
 #include "geometry/face_sets.h"
 #include "geometry/face_triangulation.h"
+#include "geometry/interior_point.h"
 #include "geometry/intersections.h"
 #include "geometry/local_place.h"
 #include "geometry/local_tran.h"

@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "geometry/geometry.h"
 
@@ -63,5 +64,19 @@ class Shapes {
  private:
   std::mt19937_64 engine_;
 };
+
+// An area outline of the points and arcs, of length factor 1.
+inline CurveEvaluator Outline(std::vector<P3Vector> points, std::vector<PolyArc> arcs = {}) {
+  CurveEvaluator c(kCurveArea, 1.0);
+  c.points = std::move(points);
+  c.arcs = std::move(arcs);
+  return c;
+}
+
+// The transform of one frame.
+inline LocalTran Frame(const P3Vector& origin, const P3Vector& axis, const P3Vector& ref) {
+  const LocalPlace place(origin, axis, ref);
+  return LocalTran(&place);
+}
 
 }  // namespace geomtest

@@ -77,6 +77,33 @@ class Geos {
     return area;
   }
 
+  // The shared part of two areas; null when GEOS fails.
+  Geometry Intersection(const Geometry& a, const Geometry& b) const {
+    return Geometry(h_, a.get() && b.get() ? GEOSIntersection_r(h_, a.get(), b.get()) : nullptr);
+  }
+  // The point lies in the area's interior (not on its boundary).
+  bool Contains(const Geometry& area, const P3Vector& p) const {
+    const Geometry point(h_, GEOSGeom_createPointFromXY_r(h_, p.x, p.y));
+    return area.get() && GEOSContains_r(h_, area.get(), point.get()) == 1;
+  }
+  // Every vertex of the geometry's rings and lines (repeats included).
+  std::vector<P3Vector> Vertices(const Geometry& g) const {
+    std::vector<P3Vector> out;
+    if (!g.get()) return out;
+    GEOSGeometry* points = GEOSGeom_extractUniquePoints_r(h_, g.get());
+    if (!points) return out;
+    const int n = GEOSGetNumGeometries_r(h_, points);
+    for (int i = 0; i < n; ++i) {
+      const GEOSGeometry* p = GEOSGetGeometryN_r(h_, points, i);
+      P3Vector v;
+      GEOSGeomGetX_r(h_, p, &v.x);
+      GEOSGeomGetY_r(h_, p, &v.y);
+      out.push_back(v);
+    }
+    GEOSGeom_destroy_r(h_, points);
+    return out;
+  }
+
   // The crossing of two segments: 0 (none), 1 with the point, or 2 when they
   // share a stretch (collinear overlap) or GEOS answers something else.
   int Crossing(const P3Vector& a0, const P3Vector& a1, const P3Vector& b0, const P3Vector& b1, P3Vector& at) const {
