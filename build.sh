@@ -93,6 +93,7 @@ case "$mode" in
     build/bin/bench_read --smoke --dir build
     build/bin/bench_swap --smoke
     build/bin/bench_host_read --smoke --dir build
+    build/bin/bench_brep --smoke
     ;;
   *)
     echo "usage: ./build.sh run|test" >&2

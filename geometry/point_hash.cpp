@@ -22,19 +22,26 @@ void CXHash<P3Vector>::Clear() {
     }
     heads_[c] = nullptr;
     counts_[c] = 0;
+    byX_[c].clear();
   }
 }
 
 int32_t CXHash<P3Vector>::Find(const P3Vector& key) const {
-  for (const Node* n = heads_[HashKey(key)]; n; n = n->next) {
-    if (P3Vector::Equals(n->key, key)) return n->value >= 0 ? n->value : -1;
+  const std::multimap<double, const Node*>& chain = byX_[HashKey(key)];
+  // Equal keys differ by less than 1e-12 in x; the range is wider, Equals decides.
+  const Node* newest = nullptr;
+  for (auto it = chain.lower_bound(key.x - 2 * FineTolerance); it != chain.end() && it->first <= key.x + 2 * FineTolerance; ++it) {
+    const Node* n = it->second;
+    if (P3Vector::Equals(n->key, key) && (!newest || n->order > newest->order)) newest = n;
   }
-  return -1;
+  if (!newest) return -1;
+  return newest->value >= 0 ? newest->value : -1;
 }
 
 void CXHash<P3Vector>::Add(const P3Vector& key, int32_t value) {
   const uint8_t h = HashKey(key);
-  heads_[h] = new Node{key, value, heads_[h]};
+  heads_[h] = new Node{key, value, heads_[h], added_++};
+  byX_[h].emplace(key.x, heads_[h]);
   ++counts_[h];
 }
 

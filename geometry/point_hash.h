@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "geometry/constants.h"
@@ -51,9 +52,16 @@ class CXHash<P3Vector> : public CXHash_T {
     P3Vector key;
     int32_t value;
     Node* next;
+    // Order of addition, newest highest.
+    int64_t order;
   };
   Node* heads_[kPointHashChains] = {};
   int32_t counts_[kPointHashChains] = {};
+  // Each chain's nodes by x, so that a lookup in a long chain visits only the
+  // nodes whose x is near the key's and takes the newest equal one, the node
+  // a walk from the chain's head would meet first.
+  std::multimap<double, const Node*> byX_[kPointHashChains];
+  int64_t added_ = 0;
 };
 
 // CXBit: a fixed-size set of flags indexed by integers. Bit i lives in word

@@ -3,6 +3,8 @@
 // its separators, and the starts naming real faces only.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "geometry/face_sets.h"
 
 namespace {
@@ -56,6 +58,39 @@ TEST(FaceSets, AnIfcFaceSetWeldsWithinItselfAndClosesItsShell) {
   EXPECT_EQ(f.faces, (List{0, 1, 2, 3, -2, 3, 2, 1, 0, -2, -3, 4, 5, 6, 7, -2, 7, 6, 5, 4, -2, -3}));
   EXPECT_EQ(f.faceStarts, (List{0, 5, 11, 16}));
   EXPECT_EQ(f.shellEnds, (List{10, 21}));
+}
+
+// The hash's index answers what a walk of the chain from its head answers:
+// the newest node whose key is equal within 1e-12, or -1 when that node's
+// value is negative.
+TEST(FaceSets, ThePointHashFindsTheNewestEqualNodeOfTheChain) {
+  std::mt19937_64 rng(2106);
+  std::uniform_int_distribution<int> pick(0, 40);
+  std::uniform_real_distribution<double> jitter(-3e-12, 3e-12);
+  CXHash<P3Vector> hash;
+  std::vector<std::vector<std::pair<P3Vector, int32_t>>> chains(256);
+  std::vector<P3Vector> bases;
+  for (int k = 0; k < 41; ++k) bases.push_back({pick(rng) * 0.5, pick(rng) * 0.25, k % 3 ? 0.0 : -0.0});
+  for (int step = 0; step < 4000; ++step) {
+    P3Vector p = bases[size_t(pick(rng))];
+    if (step % 2) p.x += jitter(rng);
+    if (step % 5 == 0) p.y += jitter(rng);
+    const uint8_t chain = CXHash<P3Vector>::HashKey(p);
+    int32_t want = -1;
+    for (auto it = chains[chain].rbegin(); it != chains[chain].rend(); ++it)
+      if (P3Vector::Equals(it->first, p)) {
+        want = it->second >= 0 ? it->second : -1;
+        break;
+      }
+    ASSERT_EQ(hash.Find(p), want) << step;
+    if (step % 3 == 0) {
+      const int32_t value = step % 7 == 0 ? -1 : step;
+      hash.Add(p, value);
+      chains[chain].push_back({p, value});
+    }
+  }
+  hash.Clear();
+  EXPECT_EQ(hash.Find(bases[0]), -1);
 }
 
 }  // namespace

@@ -12,13 +12,17 @@ size_t CallLog::Add(std::string module, std::string library, std::string name,
   e.library = std::move(library);
   e.name = std::move(name);
   e.arguments = std::move(arguments);
+  if (!recording_) {
+    unrecorded_ = std::move(e);
+    return kUnrecorded;
+  }
   entries_.push_back(std::move(e));
   return entries_.size() - 1;
 }
 
 void CallLog::Answer(size_t index, std::string answer) {
-  if (index >= entries_.size()) return;
-  CallEntry& entry = entries_[index];
+  if (index != kUnrecorded && index >= entries_.size()) return;
+  CallEntry& entry = index == kUnrecorded ? unrecorded_ : entries_[index];
   entry.answer = std::move(answer);
   if (stream_)
     std::fprintf(stream_, "%" PRIu64 " %s %s %s(%s) -> %s\n", entry.seq, entry.module.c_str(),

@@ -21,6 +21,8 @@ struct CallEntry {
 
 class CallLog {
  public:
+  // The position Add answers for a call it does not keep.
+  static constexpr size_t kUnrecorded = ~size_t(0);
   // Answers the entry's position; nested calls may add entries before the
   // answer is known, so entries are addressed by position, never by reference.
   size_t Add(std::string module, std::string library, std::string name,
@@ -30,6 +32,9 @@ class CallLog {
   std::vector<std::string> Names(const std::string& library = {}) const;
   void Clear() { entries_.clear(); }
   void StreamTo(std::FILE* out) { stream_ = out; }
+  // Off, calls are counted but not kept (a benchmark that makes millions of
+  // queries); a streamed log still gets every line.
+  void SetRecording(bool on) { recording_ = on; }
   // Library calls (memory, characters...) are many; they are logged on demand.
   void SetLogLibraryCalls(bool on) { libraryCalls_ = on; }
   bool LogLibraryCalls() const { return libraryCalls_; }
@@ -39,6 +44,8 @@ class CallLog {
   uint64_t next_ = 1;
   std::FILE* stream_ = nullptr;
   bool libraryCalls_ = false;
+  bool recording_ = true;
+  CallEntry unrecorded_;
 };
 
 // "0x81060387" for host codes, decimal for the others (0, 2, -1).

@@ -114,6 +114,12 @@ Body MakeOpenSheet(const std::vector<PlanPoint>& outline, double z, int16_t mate
   return body;
 }
 
+size_t Model3DQueries::PolygonOfSlot(int32_t slot) const {
+  if (firstSlots_.size() < 2) return 0;
+  const auto it = std::upper_bound(firstSlots_.begin(), firstSlots_.end(), slot);
+  return size_t(it - firstSlots_.begin()) - 1;
+}
+
 PlErr Model3DQueries::FailureOf(int32_t kind) const {
   const auto it = failures_.find(kind);
   return it == failures_.end() ? PlErr_None : it->second;

@@ -54,8 +54,8 @@ PlErr Model3DGetNum(PlToken t, int32_t kind, int32_t* count) {
 PlErr BodyComponent(Project& p, int32_t index, uint8_t* r) {
   BodyRef ref;
   if (!p.FindBody(index, ref)) return PlErr_NotFound;
-  p.model3d.SetCurrent(ref);
   const Body& b = *p.BodyOf(ref);
+  p.model3d.SetCurrent(ref, b);
   SetField<int32_t>(r, PlBody_OwnerType, ref.type);
   SetField<int32_t>(r, PlBody_OwnerIndex, ref.index);
   SetField<int32_t>(r, PlBody_VertexCount, int32_t(b.vertices.size()));
@@ -68,29 +68,25 @@ PlErr BodyComponent(Project& p, int32_t index, uint8_t* r) {
   return PlErr_None;
 }
 
-PlErr PartComponent(const Body& b, int32_t kind, int32_t index, uint8_t* r) {
+PlErr PartComponent(const Model3DQueries& q, const Body& b, int32_t kind, int32_t index, uint8_t* r) {
   if (index < 1) return PlErr_NotFound;
   const auto i = size_t(index - 1);
   switch (kind) {
     case 2: {
       if (i >= b.polygons.size()) return PlErr_NotFound;
-      int32_t first = 1;
-      for (size_t k = 0; k < i; ++k) first += int32_t(b.polygons[k].edges.size());
+      const int32_t first = q.FirstSlot(i);
       SetField<int16_t>(r, PlPolygon_Material, b.polygons[i].material);
       SetField<int32_t>(r, PlPolygon_FirstSlot, first);
       SetField<int32_t>(r, PlPolygon_LastSlot, first + int32_t(b.polygons[i].edges.size()) - 1);
       return PlErr_None;
     }
     case 3: {
-      size_t k = i;
-      for (const BodyPolygon& poly : b.polygons) {
-        if (k < poly.edges.size()) {
-          SetField<int32_t>(r, PlEdgeSlot_Edge, poly.edges[k]);
-          return PlErr_None;
-        }
-        k -= poly.edges.size();
-      }
-      return PlErr_NotFound;
+      const size_t poly = q.PolygonOfSlot(index);
+      if (poly >= b.polygons.size()) return PlErr_NotFound;
+      const auto k = size_t(index - q.FirstSlot(poly));
+      if (k >= b.polygons[poly].edges.size()) return PlErr_NotFound;
+      SetField<int32_t>(r, PlEdgeSlot_Edge, b.polygons[poly].edges[k]);
+      return PlErr_None;
     }
     case 4: {
       if (i >= b.edges.size()) return PlErr_NotFound;
@@ -132,7 +128,7 @@ PlErr Model3DGet(PlToken t, void* component) {
   }
   const Body* body = Current(p);
   if (!body) return c.Done(PlErr_NotFound);
-  return c.Done(PartComponent(*body, kind, index, r));
+  return c.Done(PartComponent(p.model3d, *body, kind, index, r));
 }
 
 } // namespace

@@ -1,0 +1,199 @@
+// Boundary representations at size: host bodies read through the stand-in
+// host's 3D queries (terrains of up to 10^5 vertices a body, 10^3 to 10^6
+// faces in all), the contour polygons of a 10^5-vertex terrain, and the plan
+// boundary of 10^5 points on level lines and of a free cloud, in this order
+// (the peak memory after the contours is theirs). Each result is
+// checked before it is reported: the faces read, the outline's area, the
+// first contour's area against the hull.
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "platform/harness/harness.h"
+#include "shapes/shapes.h"
+
+namespace {
+
+using bench::Clock;
+using bench::Seconds;
+
+std::vector<double> Heights(int32_t columns, int32_t rows, uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> u(0, 0.5);
+  std::vector<double> h(size_t(columns) * size_t(rows));
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < columns; ++c)
+      h[size_t(r) * size_t(columns) + size_t(c)] = 10 * std::sin(c * 0.05) * std::cos(r * 0.04) + u(rng);
+  return h;
+}
+
+// The faces of `bodies` terrain bodies of columns x rows vertices each, in
+// one wall, read as the exporters read a host body.
+bool HostBodies(int32_t bodies, int32_t columns, int32_t rows, double& facesPerSecond, double& peak) {
+  planora::Harness h;
+  h.host().SetActiveModule(h.linkInProcess("torvex"));
+  h.host().Calls().SetRecording(false);
+  hostapi::AttachModule();
+  hostapi::InstallHostTable(&h.host().Table());
+  hostapi::SetAddOnInited(true);
+  const int32_t index = h.project().addElement(planora::DefaultElement(ElemType_Wall)).last();
+  for (int32_t b = 0; b < bodies; ++b) {
+    planora::Body body = planora::MakeTerrain(columns, rows, 1.0, Heights(columns, rows, uint64_t(b + 1)), 1);
+    for (auto& v : body.vertices) v[0] += b * columns;
+    h.project().element(ElemType_Wall, index).bodies.push_back(std::move(body));
+  }
+  ElemRecArray records = ElemRec_NewArray(1);
+  ElemRec_SetType(records, 0, ElemType_Wall);
+  ElemRec_SetIndex(records, 0, index);
+  bool ok = ElemRec_Load(records, 0);
+  RotationMatrix identity;
+  identity.SetIdentity();
+  CXBrepModel m;
+  const auto t0 = Clock::now();
+  ok = ok && shapes::ReadHostModel(m, records, 0, identity, false);
+  const double s = Seconds(t0, Clock::now());
+  const int64_t want = int64_t(bodies) * 2 * (columns - 1) * (rows - 1);
+  ok = ok && m.FaceCount() == want && m.ShellCount() == bodies && !m.closed;
+  facesPerSecond = double(want) / s;
+  peak = bench::PeakMemoryMiB();
+  ElemRec_FreeArray(&records);
+  hostapi::SetAddOnInited(false);
+  hostapi::ResetHostTable();
+  hostapi::DetachModule();
+  return ok;
+}
+
+// A terrain model made directly: its contour polygon is the grid's outline.
+bool TerrainContours(int32_t side, double& seconds, double& peak) {
+  CXBrepModel m;
+  const std::vector<double> z = Heights(side, side, 7);
+  for (int32_t r = 0; r < side; ++r)
+    for (int32_t c = 0; c < side; ++c) m.points.push_back({double(c), double(r), z[size_t(r * side + c)]});
+  for (int32_t r = 0; r + 1 < side; ++r)
+    for (int32_t c = 0; c + 1 < side; ++c) {
+      const int32_t a = r * side + c, b = a + 1, d = a + side, e = d + 1;
+      for (const std::vector<int32_t>& t : {std::vector<int32_t>{a, b, e}, {a, e, d}}) {
+        m.faceStarts.push_back(int32_t(m.faces.size()));
+        m.faces.insert(m.faces.end(), t.begin(), t.end());
+        m.faces.push_back(-2);
+      }
+    }
+  m.faces.push_back(-3);
+  m.shellEnds.push_back(int32_t(m.faces.size()));
+  std::vector<P3Vector> points;
+  std::vector<int32_t> faces, starts;
+  std::string report;
+  const auto t0 = Clock::now();
+  bool ok = CollectContourPolygons(m, points, faces, starts, -1, &report);
+  seconds = Seconds(t0, Clock::now());
+  peak = bench::PeakMemoryMiB();
+  double twice = 0;
+  for (size_t k = 0; k + 1 < faces.size() && ok; ++k) {
+    const P3Vector& a = points[size_t(faces[k])];
+    const P3Vector& b = points[size_t(faces[k + 1] >= 0 ? faces[k + 1] : faces[0])];
+    twice += a.x * b.y - b.x * a.y;
+  }
+  const double side1 = side - 1;
+  return ok && starts.size() == 1 && std::fabs(twice / 2 - side1 * side1) < 1e-6 * side1 * side1 && report.empty();
+}
+
+double HullArea(std::vector<P3Vector> p) {
+  std::sort(p.begin(), p.end(), [](const P3Vector& a, const P3Vector& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  std::vector<P3Vector> h(2 * p.size());
+  size_t k = 0;
+  const auto cross = [](const P3Vector& o, const P3Vector& a, const P3Vector& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
+  for (size_t i = 0; i < p.size(); ++i) {
+    while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  for (size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
+    while (k >= t && cross(h[k - 2], h[k - 1], p[i - 1]) <= 0) --k;
+    h[k++] = p[i - 1];
+  }
+  double a = 0;
+  for (size_t i = 0; i + 1 < k; ++i) a += h[i].x * h[i + 1].y - h[i + 1].x * h[i].y;
+  return a / 2;
+}
+
+// Points on level lines (rings of a hill) or a free cloud.
+bool PlanBoundary(int32_t count, bool onLines, double& seconds) {
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> u(0, 1);
+  std::vector<P3Vector> points;
+  std::vector<int32_t> lines;
+  const int32_t perRing = onLines ? 500 : count;
+  for (int32_t k = 0; k < count; ++k) {
+    if (onLines) {
+      const int32_t ring = k / perRing;
+      const double r = 1000.0 - ring * 4.0 + u(rng), a = 2 * M_PI * (k % perRing) / perRing;
+      points.push_back({r * std::cos(a), r * std::sin(a), double(ring)});
+      lines.push_back(k);
+      if (k % perRing == perRing - 1) lines.push_back(-1);
+    } else {
+      points.push_back({1000 * u(rng), 1000 * u(rng), u(rng)});
+    }
+  }
+  std::vector<int32_t> loops, starts, ends;
+  const auto t0 = Clock::now();
+  bool ok = PlanBoundaryContours(points, loops, starts, ends, lines, nullptr);
+  seconds = Seconds(t0, Clock::now());
+  std::vector<P3Vector> first;
+  for (int32_t e : loops) {
+    if (e < 0) break;
+    first.push_back(points[size_t(e)]);
+  }
+  double twice = 0;
+  for (size_t k = 0; k < first.size(); ++k)
+    twice += first[k].x * first[(k + 1) % first.size()].y - first[(k + 1) % first.size()].x * first[k].y;
+  const double hull = HullArea(points);
+  return ok && std::fabs(-twice / 2 - hull) < 1e-9 * hull;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"bench_brep: boundary representations at size"};
+  bool smoke = false;
+  app.add_flag("--smoke", smoke, "small sizes only, to check that it runs");
+  CLI11_PARSE(app, argc, argv);
+  bool ok = true;
+  {
+    double seconds = 0, peak = 0;
+    const int32_t side = smoke ? 30 : 317;
+    const bool good = TerrainContours(side, seconds, peak);
+    ok = ok && good;
+    std::printf("contours of a %d-vertex terrain: %.3f s, peak %.0f MiB%s\n", side * side, seconds, peak,
+                good ? "" : "  CHECK FAILED");
+  }
+  for (bool onLines : {true, false}) {
+    double seconds = 0;
+    const int32_t count = smoke ? 1000 : onLines ? 100000 : 10000;
+    const bool good = PlanBoundary(count, onLines, seconds);
+    ok = ok && good;
+    std::printf("plan boundary of %d points %s: %.3f s%s\n", count, onLines ? "on level lines" : "in a free cloud",
+                seconds, good ? "" : "  CHECK FAILED");
+  }
+  // Faces in all: bodies of up to 10^5 vertices (317 x 317).
+  struct Size {
+    int32_t bodies, columns, rows;
+  };
+  const std::vector<Size> sizes = smoke ? std::vector<Size>{{1, 23, 23}}
+                                        : std::vector<Size>{{1, 23, 23}, {1, 72, 72}, {1, 225, 225}, {5, 317, 317}, {10, 317, 317}};
+  for (const Size& s : sizes) {
+    double rate = 0, peak = 0;
+    const bool good = HostBodies(s.bodies, s.columns, s.rows, rate, peak);
+    ok = ok && good;
+    std::printf("host bodies: %d x %d x %d vertices, %lld faces: %.0f faces/s, peak %.0f MiB%s\n", s.bodies,
+                s.columns, s.rows, static_cast<long long>(int64_t(s.bodies) * 2 * (s.columns - 1) * (s.rows - 1)), rate, peak,
+                good ? "" : "  CHECK FAILED");
+  }
+  return ok ? 0 : 1;
+}
