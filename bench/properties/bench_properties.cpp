@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
   std::vector<double> sizes{50, 200};
   std::string dir = "/tmp";
   bool smoke = false;
-  app.add_option("--sizes", sizes, "File sizes in MB of 10^6 bytes")->check(CLI::PositiveNumber);
+  app.add_option("--sizes", sizes, "File sizes in MiB, as p21gen --size-mb takes them")->check(CLI::PositiveNumber);
   app.add_option("--dir", dir, "Folder for the generated file");
   app.add_flag("--smoke", smoke, "One small file (CI)");
   try {
@@ -183,13 +183,14 @@ int main(int argc, char** argv) {
   std::printf("%7s %8s %8s | %11s %8s | %11s %8s | %11s %8s | %8s\n", "MB", "objects", "sets", "import/s", "us/set",
               "same/s", "us/set", "new/s", "us/set", "peak MiB");
   std::vector<double> perSet;
+  double definitions = 0;
   for (double mb : sizes) {
     std::FILE* f = std::fopen(in.c_str(), "wb");
     if (!f) {
       std::fprintf(stderr, "bench_properties: cannot write %s\n", in.c_str());
       return 2;
     }
-    const p21gen::GeneratedFile g = p21gen::GenerateBuilding(f, static_cast<uint64_t>(mb * 1e6), 1);
+    const p21gen::GeneratedFile g = p21gen::GenerateBuilding(f, static_cast<uint64_t>(mb * 1048576.0), 1);
     std::fclose(f);
     const Pass p = bench::RunInChild<Pass>([&] { return RunOnce(in); });
     std::remove(in.c_str());
@@ -210,7 +211,9 @@ int main(int argc, char** argv) {
                 static_cast<long long>(p.importedSets), sets / p.import, 1e6 * p.import / sets, sets / p.exportSame,
                 1e6 * p.exportSame / sets, sets / p.exportNew, 1e6 * p.exportNew / sets, p.peak);
     perSet.push_back(1e6 * (p.import + p.exportSame + p.exportNew) / sets);
+    definitions = p.definitions;
   }
+  std::printf("the definitions parsed once: %.3f s\n", definitions);
   if (perSet.size() > 1) {
     std::printf("cost per set, all three passes: %.2f us at the first size, %.2f us at the last (%+.0f%%)\n",
                 perSet.front(), perSet.back(), 100.0 * (perSet.back() / perSet.front() - 1.0));

@@ -64,7 +64,7 @@ TEST_F(DefinitionsTest, UnrecognisedDefinitionsAreSkippedAndTypesKeptAsWritten) 
 
 TEST_F(DefinitionsTest, EnumerationsAreRegisteredWithTheItemsTheyCameWithFirst) {
   const auto definitions = FixtureDefinitions();
-  definitions->CreatePropertySet(CXString("Pset_DoorCommon"), nullptr);
+  std::unique_ptr<CXPropertySet> door(definitions->CreatePropertySet(CXString("Pset_DoorCommon"), nullptr));
   std::unique_ptr<CXPropertySet> request(definitions->CreatePropertySet(CXString("Pset_ActionRequest"), nullptr));
   const int32_t source = EnumerationRegistry::Find(CXString("PEnum_RequestSourceType"));
   ASSERT_GE(source, 0);
@@ -76,7 +76,7 @@ TEST_F(DefinitionsTest, EnumerationsAreRegisteredWithTheItemsTheyCameWithFirst) 
   EXPECT_STREQ(EnumerationRegistry::NameAt(mounting).GetText(), "pEnum_testmounting");
   EXPECT_EQ(EnumerationRegistry::Count(mounting), 2) << "the later list of the same name adds nothing";
   const int32_t size = EnumerationRegistry::Size();
-  definitions->CreatePropertySet(CXString("Pset_ActionRequest"), nullptr);
+  std::unique_ptr<CXPropertySet> again(definitions->CreatePropertySet(CXString("Pset_ActionRequest"), nullptr));
   EXPECT_EQ(EnumerationRegistry::Size(), size);
   EXPECT_EQ(EnumerationRegistry::Count(source), 8);
 }

@@ -104,6 +104,25 @@ class RealFileTest : public PropertiesTest {
     for (const std::string& set : sets) out += set + " ";
     return out;
   }
+  // An object whose set other objects share, and one of its text values,
+  // edited.
+  ObjectNode* EditASharedSet() {
+    for (ObjectNode& n : nodes) {
+      for (ifc::IfcInstance* rel : Members(ifc::GetIsDefinedBy(*n.instance))) {
+        if (!IsA<ifc::IfcRelDefinesByProperties_Hnd>(rel) || ifc::IfcRelDefines_Hnd(rel).GetRelatedObjects().Count() < 2)
+          continue;
+        const CXString name = TextOf(
+            ifc::IfcRoot_Hnd(ifc::IfcRelDefinesByProperties_Hnd(rel).GetRelatingPropertyDefinition().instance).GetName());
+        for (const auto& p : n.node->FindPropertySet(name)->Properties) {
+          auto* single = dynamic_cast<CXPropertySingleValue*>(p.get());
+          if (!single || !single->IsSet() || DataTypeValueKind(single->DataType) != kValueKindText) continue;
+          single->Value.Append(" edited");
+          return &n;
+        }
+      }
+    }
+    return nullptr;
+  }
   std::map<std::string, size_t> Counts(SaveModel& model) {
     return {{"sets", model.Count<ifc::IfcPropertySet_Hnd>()},
             {"properties", model.Count<ifc::IfcProperty_Hnd>()},
@@ -176,28 +195,8 @@ TEST_F(RealFileTest, ExportingBackWritesNothingAndAnEditChangesOneObject) {
   EXPECT_EQ(Counts(*save), before) << "no set, value or relationship added";
   for (const ObjectNode& n : nodes) EXPECT_EQ(SetsOf(n.instance), sets[n.instance]);
 
-  // An object whose set other objects share, and one of its values.
-  ObjectNode* edited = nullptr;
-  CXPropertySingleValue* value = nullptr;
-  for (ObjectNode& n : nodes) {
-    for (ifc::IfcInstance* rel : Members(ifc::GetIsDefinedBy(*n.instance))) {
-      if (!IsA<ifc::IfcRelDefinesByProperties_Hnd>(rel) || ifc::IfcRelDefines_Hnd(rel).GetRelatedObjects().Count() < 2)
-        continue;
-      const CXString name =
-          TextOf(ifc::IfcRoot_Hnd(ifc::IfcRelDefinesByProperties_Hnd(rel).GetRelatingPropertyDefinition().instance).GetName());
-      for (const auto& p : n.node->FindPropertySet(name)->Properties) {
-        auto* single = dynamic_cast<CXPropertySingleValue*>(p.get());
-        if (single && single->IsSet() && DataTypeValueKind(single->DataType) == kValueKindText) value = single;
-      }
-      if (value) break;
-    }
-    if (value) {
-      edited = &n;
-      break;
-    }
-  }
+  ObjectNode* edited = EditASharedSet();
   ASSERT_TRUE(edited);
-  value->Value.Append(" edited");
   ExportAll(*save);
   std::map<std::string, size_t> after = before;
   ++after["sets"];
@@ -211,7 +210,14 @@ TEST_F(RealFileTest, ExportingBackWritesNothingAndAnEditChangesOneObject) {
     EXPECT_EQ(&n, edited);
   }
   EXPECT_EQ(changed, 1);
+}
 
+// The file written back after an edit holds no error a plain copy of the
+// file does not hold.
+TEST_F(RealFileTest, TheRewrittenFileIsNoWorseThanACopy) {
+  ReadNodes();
+  ASSERT_TRUE(EditASharedSet());
+  ExportAll(*save);
   ASSERT_FALSE(save->Write("rewritten.ifc").empty());
   const std::string copy = std::string(PL_BIN_DIR "/p21tool copy '") + kRealFile + "' '" + dir + "plain.ifc' >/dev/null 2>&1";
   (void)std::system(copy.c_str());  // exit status 1: the copy holds the file's errors
