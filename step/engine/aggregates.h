@@ -20,7 +20,7 @@ namespace ifc {
 class IfcReadFileBase;
 class IfcWriteFileBase;
 class IfcSwapStream;
-struct StepParam;
+class StepParam;
 
 struct IfcAggrNode {
   IfcAggrNode* next = nullptr;

@@ -11,7 +11,7 @@ namespace ifc {
 
 class IfcReadFileBase;
 class IfcWriteFileBase;
-struct StepParam;
+class StepParam;
 
 // The enumeration parameter ".NAME." of value 1..count, after the writer's
 // separator; "$" for 0 and for any value outside the table.

@@ -10,7 +10,7 @@ namespace ifc {
 
 class IfcReadFileBase;
 class IfcWriteFileBase;
-struct StepParam;
+class StepParam;
 
 using IfcStringList = IfcList<IfcString>;
 

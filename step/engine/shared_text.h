@@ -13,7 +13,7 @@ class IfcReadFileBase;
 class IfcWriteFileBase;
 class IfcSwapStream;
 struct IfcAttributeContext;
-struct StepParam;
+class StepParam;
 
 // A new buffer with share count 0 holding the text.
 char* MakeCountedString(std::string_view text);

@@ -15,7 +15,7 @@ namespace ifc {
 class IfcReadFileBase;
 class IfcWriteFileBase;
 class IfcSwapStream;
-struct StepParam;
+class StepParam;
 
 // Comparisons answer as EXPRESS LOGICAL values.
 enum IfcLogical3 : int { kIfcFalse = 0, kIfcUnknown = 1, kIfcTrue = 2 };

@@ -11,7 +11,7 @@ namespace ifc {
 
 struct IfcUDParam;
 struct IfcUDRecord;
-struct StepPartial;
+class StepPartial;
 
 enum class IfcUDKind : int32_t {
   Typed = 0,        // keyword and nested parameter

@@ -12,7 +12,7 @@ namespace ifc {
 
 class IfcFile;
 struct IfcInstance;
-struct StepParam;
+class StepParam;
 
 // Builds instance #number of one entity type from a record's parameters and
 // answers it, or null when it built none.
