@@ -209,8 +209,10 @@ bool IfcTokenizer::Recover() {
     SkipSpaceAndComments();
     int64_t m = Mark();
     int e = Get(false);
-    // A number that does not fit is no place to resume at.
-    if (e == '=' && number <= 0xFFFFFFFFu) {
+    // A number that does not fit is no place to resume at, nor "#0", which
+    // names no instance (a record of number 0 would be written as a header
+    // record).
+    if (e == '=' && number != 0 && number <= 0xFFFFFFFFu) {
       token_ = StepToken();
       token_.kind = StepTokenKind::InstanceName;
       token_.instance = static_cast<uint32_t>(number);
