@@ -1,9 +1,12 @@
 #include "platform/pnf/project_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -22,6 +25,19 @@ template <typename T> T Ranged(const Json& j) {
   if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
     throw std::out_of_range("value out of range");
   return T(v);
+}
+
+// The file a save replaces: the end of a chain of symbolic links, so that a
+// link stays a link and its target gets the project.
+std::string FinalTarget(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path at = path;
+  for (int hops = 0; hops < 40 && std::filesystem::is_symlink(at, ec); ++hops) {
+    const std::filesystem::path next = std::filesystem::read_symlink(at, ec);
+    if (ec) break;
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  return at.string();
 }
 
 bool SyncPath(const std::string& path, int flags) {
@@ -178,22 +194,41 @@ bool WriteProjectFile(const std::string& path, Host& host, std::string& error) {
   doc["addonData"] = AddonDataJson(host);
   doc["identityData"] = Json::array();
   const std::string text = doc.dump(2) + "\n";
-  const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) {
-      std::remove(tmp.c_str());
-      error = "cannot write project file " + path;
+  // Only a regular file is replaced, with its mode: a device, a pipe or a
+  // folder is never turned into a plain file, and a private project stays
+  // private. The temporary file is made new with that mode, so that no
+  // other file or link of its name is written through.
+  const std::string target = FinalTarget(path);
+  struct stat st {};
+  mode_t mode = 0666;
+  if (::stat(target.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      error = "cannot write project file " + path + ": not a regular file";
       return false;
     }
+    mode = st.st_mode & 07777;
   }
-  if (!SyncPath(tmp, O_RDONLY) || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    error = "cannot write project file " + path;
+  const std::string tmp = target + ".tmp-" + std::to_string(::getpid());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
+  bool written = fd >= 0;
+  const int openError = errno;
+  for (size_t at = 0; written && at < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+    written = n > 0;
+    if (written) at += static_cast<size_t>(n);
+  }
+  // A new file was made with the process's mask taken off; an old one's
+  // mode is given back whole.
+  if (written && st.st_mode != 0) written = ::fchmod(fd, mode) == 0;
+  if (written) written = ::fsync(fd) == 0;
+  if (fd >= 0 && ::close(fd) != 0) written = false;
+  if (!written || std::rename(tmp.c_str(), target.c_str()) != 0) {
+    const int why = fd < 0 ? openError : errno;
+    if (fd >= 0) std::remove(tmp.c_str());
+    error = "cannot write project file " + path + ": " + std::strerror(why);
     return false;
   }
-  const auto folder = std::filesystem::absolute(path).parent_path().string();
+  const auto folder = std::filesystem::absolute(target).parent_path().string();
   SyncPath(folder, O_RDONLY | O_DIRECTORY);
   return true;
 }

@@ -2,6 +2,8 @@
 // read back into another host and saved again byte for byte, by the harness
 // and by planora itself; damaged files refused, naming the key.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -206,6 +208,59 @@ TEST(ProjectFile, FilesOfTheFirstPlanoraStillRead) {
   h.loadProject(dir + "old.pnf");
   EXPECT_EQ(h.project().model().attributes.Count(1), 8) << "a new project's attributes";
   EXPECT_EQ(h.project().model().stories.Find(0)->name, "G");
+}
+
+// planora -o as a user runs it: status, the error line, and what is left
+// at the path.
+struct Saved {
+  int status;
+  std::string err;
+};
+Saved SaveWithPlanora(const std::string& path) {
+  const std::string cmd = std::string(PL_BIN_DIR) + "/planora -q -o '" + path + "' list >/dev/null 2>" +
+                          Dir() + "err.txt";
+  const int raw = std::system(cmd.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(Dir() + "err.txt")};
+}
+
+TEST(ProjectFile, ASaveReplacesOnlyARegularFileAndKeepsItsMode) {
+  const std::string dir = pltest::TestFolder("project_file_", true);
+  std::ofstream(dir + "private.pnf") << "old";
+  ASSERT_EQ(::chmod((dir + "private.pnf").c_str(), 0600), 0);
+  Saved s = SaveWithPlanora(dir + "private.pnf");
+  EXPECT_EQ(s.status, 0) << s.err;
+  struct stat st {};
+  ASSERT_EQ(::stat((dir + "private.pnf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u) << "a private project stays private";
+  EXPECT_NE(Slurp(dir + "private.pnf").find("planora-project"), std::string::npos);
+
+  std::filesystem::create_symlink("private.pnf", dir + "link.pnf");
+  s = SaveWithPlanora(dir + "link.pnf");
+  EXPECT_EQ(s.status, 0) << s.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir + "link.pnf")) << "the link stays a link";
+  ASSERT_EQ(::stat((dir + "private.pnf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  ASSERT_EQ(::mkfifo((dir + "pipe.pnf").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir + "folder.pnf");
+  std::vector<std::string> refused = {dir + "pipe.pnf", dir + "folder.pnf"};
+  // A device of its own (the one /dev/null is), where the test may make one.
+  if (::mknod((dir + "null.pnf").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) refused.push_back(dir + "null.pnf");
+  for (const std::string& path : refused) {
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    s = SaveWithPlanora(path);
+    EXPECT_EQ(s.status, 2) << path;
+    EXPECT_EQ(s.err, "planora: error: cannot write project file " + path + ": not a regular file\n");
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode) << path << " is as it was";
+    EXPECT_EQ(after.st_rdev, before.st_rdev) << path;
+  }
+  size_t left = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    left += entry.path().filename().string().find(".tmp-") != std::string::npos;
+  EXPECT_EQ(left, 0u) << "no temporary file is left";
 }
 
 } // namespace
