@@ -2,7 +2,8 @@
 # ./build.sh run   installs what is missing, builds, and runs the main job
 # ./build.sh test  installs what is missing, builds, and runs the tests
 # Internal modes used by .ci/run: sanitize (tests under ASan and UBSan),
-# fuzz SECONDS, bench-smoke, regen-check.
+# fuzz SECONDS [TARGET], bench-smoke, regen-check, release (a fresh clone's
+# Release build).
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -21,7 +22,14 @@ install_missing() {
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "build.sh: installing ${missing[*]}" >&2
   local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "build.sh: ${missing[*]} must be installed; run as root:" >&2
+      echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+      exit 2
+    fi
+    sudo=sudo
+  fi
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
@@ -74,17 +82,54 @@ case "$mode" in
     fi
     ;;
   fuzz)
-    # ./build.sh fuzz SECONDS: the parser fuzzer from the committed seed
-    # corpus; a crash, a leak or a hang (a unit slower than 10 s) fails.
+    # ./build.sh fuzz SECONDS [TARGET]: every fuzz target (or the one named:
+    # parser, read, write, swap, recognition, project, module_data) for
+    # SECONDS each, from its seeds and what earlier runs found; a crash, a
+    # leak, a finding of the target's own checks or a hang (a unit slower
+    # than 10 s) fails.
     seconds=${2:-60}
+    targets=(parser read write swap recognition project module_data)
+    if [ -n "${3:-}" ]; then
+      case " ${targets[*]} " in
+        *" $3 "*) targets=("$3") ;;
+        *) echo "build.sh: no fuzz target '$3' (${targets[*]})" >&2; exit 2 ;;
+      esac
+    fi
     install_missing "${packages[@]}" "${fuzz_packages[@]}"
     CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DPL_FUZZ=ON -DPL_BENCH=OFF \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build build-fuzz -j "$jobs" --target fuzz_parser
-    rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      build-fuzz/bin/fuzz_parser -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -max_len=65536 -print_final_stats=1 build-fuzz/corpus fuzz/corpus
+    cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}"
+    # The real files are seeds of the Part 21 targets; they are copied into
+    # the build tree, never into the project.
+    rm -rf build-fuzz/seeds && mkdir -p build-fuzz/seeds/p21
+    if [ -d ../shared/ifc ]; then
+      find ../shared/ifc -type f \( -name '*.ifc' -o -name '*.p21' -o -name '*.stp' -o -name '*.step' \) \
+        -exec cp {} build-fuzz/seeds/p21/ \;
+    else
+      echo "build.sh: ../shared/ifc is absent; the Part 21 targets start from fuzz/corpus/p21 alone" >&2
+    fi
+    for target in "${targets[@]}"; do
+      case $target in
+        parser|read|write|recognition) seeds=(fuzz/corpus/p21 build-fuzz/seeds/p21) ;;
+        *) seeds=("fuzz/corpus/$target") ;;
+      esac
+      mkdir -p "build-fuzz/corpus/$target"
+      echo "build.sh: fuzz_$target for $seconds s" >&2
+      ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        build-fuzz/bin/"fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -max_len=1048576 -print_final_stats=1 -artifact_prefix=build-fuzz/ \
+        "build-fuzz/corpus/$target" "${seeds[@]}"
+    done
+    ;;
+  release)
+    # A packager's optimised build, from a fresh clone of what is committed.
+    install_missing "${packages[@]}"
+    rm -rf build-release
+    git clone -q . build-release/src
+    cmake -S build-release/src -B build-release/build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DPL_SHARED_DIR="$root/../shared" >/dev/null
+    cmake --build build-release/build -j "$jobs"
+    echo "build.sh: the Release build of a fresh clone succeeded" >&2
     ;;
   bench-smoke)
     install_missing "${packages[@]}"

@@ -6,6 +6,15 @@ function(pl_warnings target)
     -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
     -Wunused -Woverloaded-virtual -Wconversion -Wsign-conversion
     -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+  # GCC 12 at -O3 (a packager's Release build) sees overflows, overlaps and
+  # null dereferences inside the standard library's inlined string and
+  # vector code that cannot happen; in that build these three stay warnings
+  # without stopping it. The project's own builds (RelWithDebInfo, the
+  # sanitizer and fuzz builds) keep them errors.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
+    target_compile_options(${target} PRIVATE
+      -Wno-error=restrict -Wno-error=stringop-overflow -Wno-error=null-dereference)
+  endif()
 endfunction()
 
 # A library, program or module of our own, with the project's warnings.
