@@ -145,6 +145,20 @@ TEST(PlanoraCli, OpenHandsAn2x2FileThroughKelvaneToTorvexsImport) {
   EXPECT_NE(trace.find("BeginUndoable"), std::string::npos);
 }
 
+// Under the sanitizers the leak check of the run decides its status too:
+// the layout that complex records are built in was never freed.
+TEST(PlanoraCli, OpeningAComplexRecordLeavesNothingBehind) {
+  const std::string file = Dir() + "complex.ifc";
+  std::ofstream(file) << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),"
+                         "'2;1');\nFILE_NAME('model','2003-10-17T12:00:00',(''),(''),'','','');\n"
+                         "FILE_SCHEMA(('IFC2X2_FINAL'));\nENDSEC;\nDATA;\n"
+                         "#1=(IFCGEOMETRICREPRESENTATIONITEM()IFCPOINT()IFCCARTESIANPOINT((0.,0.,0.))"
+                         "IFCREPRESENTATIONITEM());\nENDSEC;\nEND-ISO-10303-21;\n";
+  const Result r = Planora("-q open " + file);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("LeakSanitizer"), std::string::npos) << r.err;
+}
+
 TEST(PlanoraCli, AFileOfAnotherReleaseGetsAnAlertSayingWhy) {
   const std::string file = Dir() + "x3.ifc";
   std::ofstream(file) << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"

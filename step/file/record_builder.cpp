@@ -44,10 +44,17 @@ size_t ReadBlock(IfcInstance& instance, int32_t entityIndex, const StepParam*& c
   return read ? read(block, cursor, *instance.layout, file) : 0;
 }
 
-// The scratch layout of complex records, kept for the run.
+// The scratch layout of complex records, kept for the run and freed with
+// the program or the module that holds it.
 IfcLayout& ScratchLayout() {
-  static IfcLayout* scratch = NewLayout();
-  return *scratch;
+  static const struct Scratch {
+    Scratch() : layout(NewLayout()) {}
+    ~Scratch() { FreeLayout(layout); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    IfcLayout* layout;
+  } scratch;
+  return *scratch.layout;
 }
 
 struct PartialEntity {
