@@ -38,8 +38,9 @@ void AddCommands(CLI::App& app, CommandArgs& args, bool withRun) {
 
 int RunCommand(Host& host, const std::string& command, const CommandArgs& args) {
   if (command == "list" || command == "registrations") {
-    ListRegistrations(host, stdout);
-    return kExitDone;
+    if (ListRegistrations(host, stdout)) return kExitDone;
+    ErrorLine("cannot write the list to standard output");
+    return kExitCannotRun;
   }
   if (command == "open") return OpenFile(host, args.file, args.via);
   if (command == "save") return SaveFile(host, args.file, int16_t(args.mode), args.via);

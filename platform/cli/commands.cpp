@@ -77,7 +77,7 @@ void ErrorLine(const std::string& message) {
   std::fprintf(stderr, "planora: error: %s\n", message.c_str());
 }
 
-void ListRegistrations(Host& host, std::FILE* out) {
+bool ListRegistrations(Host& host, std::FILE* out) {
   for (ModuleRecord* m : host.Modules()) {
     const EntryAnswers& a = m->answers;
     std::fprintf(out, "%s %s:%s %s\n", m->name.c_str(), Hex8(m->idPair[0]).c_str(),
@@ -116,7 +116,7 @@ void ListRegistrations(Host& host, std::FILE* out) {
   for (const auto& [name, answer] : host.declined)
     std::fprintf(out, "%s declined this host (CheckEnvironment %s)\n", name.c_str(),
                  ErrText(answer).c_str());
-  std::fflush(out);
+  return std::fflush(out) == 0 && std::ferror(out) == 0;
 }
 
 int OpenFile(Host& host, const std::string& path, const std::string& via) {

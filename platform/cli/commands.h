@@ -13,7 +13,8 @@ namespace planora {
 enum ExitStatus { kExitDone = 0, kExitFailed = 1, kExitCannotRun = 2, kExitInterrupted = 130 };
 
 // Per module: id pair, entry answers, file types, menus, commands, codes, handlers.
-void ListRegistrations(Host& host, std::FILE* out);
+// False when out could not take it all.
+bool ListRegistrations(Host& host, std::FILE* out);
 int OpenFile(Host& host, const std::string& path, const std::string& via);
 int SaveFile(Host& host, const std::string& path, int16_t mode, const std::string& via);
 int ChooseMenuItem(Host& host, const std::string& text);

@@ -131,12 +131,20 @@ int Run(const Options& o, const std::string& command) {
   if (!o.saveProject.empty()) planora::DeliverProjectEvent(host, 4);
   planora::DeliverProjectEvent(host, 64);
   planora::ShutDownAll(host);
+  // A trace that could not be written whole is a failure, even when the
+  // command went well.
+  bool traced = true;
   if (trace) {
     host.Calls().StreamTo(nullptr);
-    std::fclose(trace);
+    traced = std::ferror(trace) == 0;
+    traced = std::fclose(trace) == 0 && traced;
   }
   if (!o.saveProject.empty() && !planora::WriteProjectFile(o.saveProject, host, error)) {
     planora::ErrorLine(error);
+    return planora::kExitCannotRun;
+  }
+  if (!traced) {
+    planora::ErrorLine("cannot write trace file " + o.trace);
     return planora::kExitCannotRun;
   }
   if (host.Report().Failed()) {

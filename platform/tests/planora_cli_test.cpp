@@ -159,6 +159,23 @@ TEST(PlanoraCli, OpeningAComplexRecordLeavesNothingBehind) {
   EXPECT_EQ(r.err.find("LeakSanitizer"), std::string::npos) << r.err;
 }
 
+TEST(PlanoraCli, OutputThatCannotBeWrittenIsAnError) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::string err = Dir() + "full.txt";
+  const struct {
+    std::string args, line;
+  } cases[] = {
+      {"list >/dev/full", "planora: error: cannot write the list to standard output\n"},
+      {"--trace /dev/full list >/dev/null", "planora: error: cannot write trace file /dev/full\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string cmd = std::string(PL_BIN_DIR) + "/planora " + c.args + " 2>" + err;
+    const int raw = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << c.args;
+    EXPECT_EQ(Slurp(err), c.line) << c.args;
+  }
+}
+
 TEST(PlanoraCli, AFileOfAnotherReleaseGetsAnAlertSayingWhy) {
   const std::string file = Dir() + "x3.ifc";
   std::ofstream(file) << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"
