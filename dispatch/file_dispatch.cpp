@@ -63,6 +63,24 @@ void AlertUnrecognisedFile(const char* path, const HeaderScan& scan) {
   hostapi::ShowAlert(-1, title.c_str(), text.c_str(), nullptr, nullptr, button.c_str(), nullptr);
 }
 
+void AlertNoAddOnFor(const char* path, const HeaderScan& scan) {
+  std::string schema;
+  for (const std::string& s : scan.schemas) {
+    if (!scan.release || s.size() != std::strlen(scan.release->schema)) continue;
+    bool same = true;
+    for (size_t i = 0; i < s.size(); ++i)
+      same = same && std::toupper(static_cast<unsigned char>(s[i])) == scan.release->schema[i];
+    if (same) schema = s;
+  }
+  const std::string text =
+      Filled(OwnText(kMessageList, 6, "The file %s is written in %s (schema %s); no add-on that opens this release "
+                                      "is installed."),
+             {path ? path : "", scan.release ? scan.release->release : "", schema});
+  const std::string title = OwnText(kAlertTextList, 3, "Error!");
+  const std::string button = OwnText(kAlertTextList, 7, "Noticed");
+  hostapi::ShowAlert(-1, title.c_str(), text.c_str(), nullptr, nullptr, button.c_str(), nullptr);
+}
+
 PlErr DispatchIfcFile(void* operation) {
   try {
     if (!operation) return -1;
@@ -77,8 +95,16 @@ PlErr DispatchIfcFile(void* operation) {
       AlertUnrecognisedFile(path.Text(), scan);
       return -1;
     }
-    return HostApi_CallAddOnCommand(idPair, hostapi::kImportCommand, hostapi::kImportCommandVersion,
-                                    operation, 0, 0);
+    const PlErr answer = HostApi_CallAddOnCommand(idPair, hostapi::kImportCommand, hostapi::kImportCommandVersion,
+                                                  operation, 0, 0);
+    // The release was recognised, but no add-on of the host takes it: the
+    // host's answer alone would not tell the user which release or why.
+    if (answer == PlErr_NoSuchCommand) {
+      FR::PathReceiver path;
+      FR::Location::Borrow(op.location).ToPath(path);
+      AlertNoAddOnFor(path.Text(), scan);
+    }
+    return answer;
   } catch (...) {
     return -1;
   }

@@ -14,5 +14,7 @@ PlErr DispatchIfcFile(void* operation);
 
 // The alert for a file that was not recognised, with the path of the file.
 void AlertUnrecognisedFile(const char* path, const HeaderScan& scan);
+// The alert for a file of a known release that no installed add-on opens.
+void AlertNoAddOnFor(const char* path, const HeaderScan& scan);
 
 } // namespace dispatch

@@ -23,10 +23,16 @@ bool FillPair(PlObjectId location, NamePathPair& pair) {
   FR::PathReceiver path;
   if (hostapi::Ferrio().locationToPath(location, &path) != PlErr_None) return false;
   const size_t n = std::strlen(path.Text());
-  if (n >= sizeof pair.path || !hostapi::LocationLastName(location, pair.name, sizeof pair.name)) {
+  if (n >= sizeof pair.path) {
     ClearPair(pair);
     ReportStream().Format("Error:   The path of the file is longer than %d characters: %s\n",
                           int(sizeof pair.path) - 1, path.Text());
+    return false;
+  }
+  if (!hostapi::LocationLastName(location, pair.name, sizeof pair.name)) {
+    ClearPair(pair);
+    ReportStream().Format("Error:   The name of the file is longer than %d characters: %s\n",
+                          int(sizeof pair.name) - 1, path.Text());
     return false;
   }
   std::memcpy(pair.path, path.Text(), n + 1);

@@ -38,8 +38,9 @@ PlErr OpenFile(const void* operation) {
   const bool viewerWasOpen = tree::CloseTreeViewer();
   exchange::FreeProjectIdentityData();
   FilePairs pairs;
-  GetFileTypePaths(operation, pairs, true);
-  const bool imported = exchange::ImportIfcFile(pairs.a, false);
+  // A file whose name or path does not fit is not read under an empty one.
+  const bool located = GetFileTypePaths(operation, pairs, true);
+  const bool imported = located && exchange::ImportIfcFile(pairs.a, false);
   if (imported) {
     exchange::SaveProjectIdentityData(pairs.second);
     exchange::ReleaseCurrentIfcFile();
@@ -148,13 +149,13 @@ PlErr ImportCommandHandler(void* operation) {
   const bool viewerWasOpen = tree::CloseTreeViewer();
   exchange::FreeProjectIdentityData();
   FilePairs pairs;
-  GetFileTypePaths(operation, pairs, true);
+  const bool located = GetFileTypePaths(operation, pairs, true);
   SetNotifications(false);
   HostApi_BeginUndoable("Reading IFC 2.x File");
   PlErr answer = -1;
   {
     const shapes::DefaultWallGuard wallDefaults;
-    if (exchange::ImportIfcFile(pairs.a, false)) {
+    if (located && exchange::ImportIfcFile(pairs.a, false)) {
       exchange::SaveProjectIdentityData(pairs.second);
       exchange::ReleaseCurrentIfcFile();
       hostapi::ZoomAll();

@@ -176,6 +176,38 @@ TEST(PlanoraCli, OutputThatCannotBeWrittenIsAnError) {
   }
 }
 
+TEST(PlanoraCli, AReleaseNoAddOnOpensGetsAnAlertNamingIt) {
+  const struct {
+    const char* schema;
+    const char* release;
+  } cases[] = {{"IFC151", "IFC 1.5.1"}, {"IFC20_LONGFORM", "IFC 2.0"}, {"ifc2x_final", "IFC 2x"}};
+  for (const auto& c : cases) {
+    const std::string file = Dir() + "release.ifc";
+    std::ofstream(file) << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\n"
+                           "FILE_NAME('a name of some length','2003-10-17T12:00:00',(''),(''),'','','');\n"
+                           "FILE_SCHEMA(('" << c.schema << "'));\nENDSEC;\n";
+    const Result r = Planora("open " + file);
+    EXPECT_EQ(r.status, 1) << c.schema;
+    EXPECT_NE(r.err.find("The file " + file + " is written in " + c.release + " (schema " + c.schema +
+                         "); no add-on that opens this release is installed."),
+              std::string::npos)
+        << r.err;
+  }
+}
+
+TEST(PlanoraCli, ANameTooLongForTheAddOnIsRefusedForWhatItIs) {
+  const std::string file = Dir() + std::string(100, 'n') + ".ifc";
+  std::ofstream(file) << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\n"
+                         "FILE_NAME('model','2003-10-17T12:00:00',(''),(''),'','','');\n"
+                         "FILE_SCHEMA(('IFC2X2_FINAL'));\nENDSEC;\nDATA;\nENDSEC;\nEND-ISO-10303-21;\n";
+  const Result r = Planora("open " + file);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("Error:   The name of the file is longer than 99 characters: " + file), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("longer than 299"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("<>"), std::string::npos) << "no file of an empty path is opened:\n" << r.out;
+}
+
 TEST(PlanoraCli, AFileOfAnotherReleaseGetsAnAlertSayingWhy) {
   const std::string file = Dir() + "x3.ifc";
   std::ofstream(file) << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"
