@@ -146,7 +146,15 @@ bool OpenIfcFile(const FileNamePath& location, FI2File** file, IFCXString* heade
   *file = new (std::nothrow) FI2File(nullptr, FI2File::kLowerLimit, FI2File::kUpperLimit);
   if (!*file) return false;
   headerText->Empty();
-  if (!(*file)->Read(location, true)) return false;
+  // The full read that follows reads the header again and reports its
+  // messages: those of this read are held back, and reported only when the
+  // import ends here, so that each is reported and counted once.
+  ifc::IfcMessageCapture headerMessages;
+  ifc::IfcMessageCapture* previous = ifc::IfcSetMessageCapture(&headerMessages);
+  const bool read = (*file)->Read(location, true);
+  ifc::IfcSetMessageCapture(previous);
+  if (!read || !IsIfc2xSchema(**file)) headerMessages.Replay(0, headerMessages.Count());
+  if (!read) return false;
   CXReportStream& report = ReportStream();
   if (!IsIfc2xSchema(**file)) {
     IFCXString error;

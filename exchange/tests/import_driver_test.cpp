@@ -108,8 +108,9 @@ TEST_F(ImportDriverTest, CountsAreThoseOfTheMessageLog) {
   };
   const Case cases[] = {
       {"a clean file", Part21(kDescription, kName, kSchema, "#1=!IFCTHING('a');\n"), 0, 0},
-      // the header is read twice, the second time with the whole file
-      {"a read that passes with warnings", Part21("(''),'CV2.0'", kName, kSchema, "#1=!IFCTHING('a');\n"), 0, 2},
+      // the header is read twice, the second time with the whole file, and
+      // its messages are reported and counted once
+      {"a read that passes with warnings", Part21("(''),'CV2.0'", kName, kSchema, "#1=!IFCTHING('a');\n"), 0, 1},
       {"a read that fails", Part21(kDescription, kName, kSchema, "#1=!IFCTHING(#5);\n#1=!IFCTHING(#1);\n"), 2, 0},
   };
   for (const Case& c : cases) {

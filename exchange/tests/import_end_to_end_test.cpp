@@ -87,9 +87,10 @@ TEST(ImportEndToEnd, TheToolkitsMessagesAndTheirCountsReachTheReport) {
   const std::string warning = "Warning   10030: Unknown implementation level <CV2.0>!\n";
   const size_t first = r.out.find(warning);
   ASSERT_NE(first, std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(warning, first + 1), std::string::npos) << "the header is read again with the whole file";
+  EXPECT_EQ(r.out.find(warning, first + 1), std::string::npos)
+      << "the header is read again with the whole file, and its messages are reported once";
   EXPECT_NE(r.out.find(CountsOf(r.out)), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\nVireo Warning:   2\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nVireo Warning:   1\n"), std::string::npos) << r.out;
 }
 
 TEST(ImportEndToEnd, AFileOfAnotherSchemaIsRefusedWithAnAlert) {

@@ -208,6 +208,19 @@ TEST(PlanoraCli, ANameTooLongForTheAddOnIsRefusedForWhatItIs) {
   EXPECT_EQ(r.out.find("<>"), std::string::npos) << "no file of an empty path is opened:\n" << r.out;
 }
 
+TEST(PlanoraCli, HeaderMessagesAreReportedAndCountedOnce) {
+  const std::string file = Dir() + "level.ifc";
+  std::ofstream(file) << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'CV2.0');\n"
+                         "FILE_NAME('model','2003-10-17T12:00:00',(''),(''),'','','');\n"
+                         "FILE_SCHEMA(('IFC2X2_FINAL'));\nENDSEC;\nDATA;\nENDSEC;\nEND-ISO-10303-21;\n";
+  const Result r = Planora("open " + file);
+  const std::string line = "Warning   10030: Unknown implementation level <CV2.0>!";
+  const size_t first = r.out.find(line);
+  ASSERT_NE(first, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(line, first + 1), std::string::npos) << "reported twice:\n" << r.out;
+  EXPECT_NE(r.out.find("\nVireo Error:     0\nVireo Warning:   1\n"), std::string::npos) << r.out;
+}
+
 TEST(PlanoraCli, AFileOfAnotherReleaseGetsAnAlertSayingWhy) {
   const std::string file = Dir() + "x3.ifc";
   std::ofstream(file) << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"
