@@ -79,7 +79,7 @@ bool IsIfc2xSchema(const ifc::IfcFile& file) {
 std::vector<ifc::IfcInstance*> Collect(ifc::IfcFile& file, int32_t entity) {
   std::vector<ifc::IfcInstance*> found;
   for (ifc::IfcInstance* i = file.MostRecent(); i; i = file.Older(*i)) {
-    if (!i->IsPlaceholder() && i->layout && i->layout->HasEntity(entity)) found.push_back(i);
+    if (!i->IsPlaceholder() && i->Layout() && i->Layout()->HasEntity(entity)) found.push_back(i);
   }
   return found;
 }

@@ -113,8 +113,8 @@ std::vector<uint64_t> Digests(const std::vector<IfcInstance*>& instances) {
   for (IfcInstance* i : instances) {
     bytes.clear();
     ifc::IfcSwapStream sink(bytes);
-    (void)ifc::BlockAddress(*i, i->layout->leaf);
-    if (!ifc::SwapOutTable[static_cast<size_t>(i->layout->leaf)](*i, sink)) return {};
+    (void)ifc::BlockAddress(*i, i->Layout()->leaf);
+    if (!ifc::SwapOutTable[static_cast<size_t>(i->Layout()->leaf)](*i, sink)) return {};
     uint64_t h = 14695981039346656037ull;
     for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     digests.push_back(h);
@@ -144,7 +144,7 @@ bool Run(int64_t groups, size_t textBytes, Figures* f) {
   int64_t out = 0;
   for (IfcInstance* i : all) out += (i->flags & ifc::kInstanceSwappedOut) ? 1 : 0;
   const auto t2 = Clock::now();
-  for (IfcInstance* i : all) (void)ifc::BlockAddress(*i, i->layout->leaf);
+  for (IfcInstance* i : all) (void)ifc::BlockAddress(*i, i->Layout()->leaf);
   const auto t3 = Clock::now();
   const std::vector<uint64_t> after = Digests(all);
 
@@ -153,7 +153,7 @@ bool Run(int64_t groups, size_t textBytes, Figures* f) {
   // of the list meets them.
   file.SwapOut(nullptr);
   const auto t4 = Clock::now();
-  for (auto i = all.rbegin(); i != all.rend(); ++i) (void)ifc::BlockAddress(**i, (*i)->layout->leaf);
+  for (auto i = all.rbegin(); i != all.rend(); ++i) (void)ifc::BlockAddress(**i, (*i)->Layout()->leaf);
   const auto t5 = Clock::now();
   const std::vector<uint64_t> backwards = Digests(all);
 

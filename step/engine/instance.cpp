@@ -2,32 +2,78 @@
 
 #include <cstddef>
 #include <new>
+#include <unordered_map>
 
+#include "step/engine/instance_list.h"
 #include "step/engine/small_blocks.h"
 
 namespace ifc {
+namespace {
+
+using UserDataMap = std::unordered_map<const IfcInstance*, IfcUserData*>;
+
+// User data is rare beside the records: it is kept in a table by record,
+// and a record's state says whether to look. The table is static storage,
+// never destroyed (static objects torn down at exit may still delete
+// instances), and an empty table holds nothing on the heap, so that a module
+// that links the toolkit is unloaded without a leak.
+UserDataMap& UserDataTable() {
+  alignas(UserDataMap) static unsigned char storage[sizeof(UserDataMap)];
+  static UserDataMap* table = new (storage) UserDataMap();
+  return *table;
+}
+
+}  // namespace
 
 void IfcInstance::Init(const IfcLayout* newLayout, uint32_t newNumber, IfcInstanceList* newOwner,
                        uint8_t newFlags) {
-  owner = newOwner;
-  layout = newLayout;
+  ownerId_ = newOwner ? newOwner->Id() : 0;
+  SetLayout(newLayout);
   number = newNumber;
   flags = newFlags;
-  older = newer = nullptr;
-  backReferences = nullptr;
+  older_ = newer_ = 0;
+  firstBackReference_ = 0;
   body = SmallAlloc(static_cast<size_t>(newLayout->dataSize));
   new (body) IfcBodyHead();
 }
 
 void IfcInstance::FreeBody() {
   if ((flags & kInstanceSwappedOut) != 0 || body == nullptr) return;
-  SmallFree(body, static_cast<size_t>(layout->dataSize));
+  SmallFree(body, static_cast<size_t>(Layout()->dataSize));
   body = nullptr;
+}
+
+IfcUserData* IfcInstance::FirstUserData() const {
+  if ((state & kStateUserData) == 0) return nullptr;
+  const auto it = UserDataTable().find(this);
+  return it == UserDataTable().end() ? nullptr : it->second;
+}
+
+void IfcInstance::SetFirstUserData(IfcUserData* first) {
+  if (first) {
+    UserDataTable()[this] = first;
+    state |= kStateUserData;
+  } else if ((state & kStateUserData) != 0) {
+    UserDataMap& table = UserDataTable();
+    table.erase(this);
+    if (table.empty()) UserDataMap().swap(table);
+    state &= static_cast<uint8_t>(~kStateUserData);
+  }
+}
+
+void IfcInstance::DeleteUserData() {
+  IfcUserData* d = FirstUserData();
+  SetFirstUserData(nullptr);
+  while (d) {
+    IfcUserData* next = d->next;
+    delete d;
+    d = next;
+  }
 }
 
 IfcUserData* IfcInstance::FindUserData(int32_t key) const {
   const auto wanted = static_cast<int8_t>(key);
-  for (IfcUserData* d = userData; d; d = d->next) {
+  for (IfcUserData* d = FirstUserData(); d; d = d->next) {
     if (d->key == wanted) return d;
   }
   return nullptr;
@@ -35,21 +81,30 @@ IfcUserData* IfcInstance::FindUserData(int32_t key) const {
 
 void IfcInstance::AddUserData(IfcUserData* object, int32_t key) {
   object->key = static_cast<int8_t>(key);
-  object->next = userData;
-  userData = object;
+  object->next = FirstUserData();
+  SetFirstUserData(object);
+}
+
+IfcUserData* IfcInstance::TakeUserData(int32_t key) {
+  const auto wanted = static_cast<int8_t>(key);
+  IfcUserData* first = FirstUserData();
+  for (IfcUserData *d = first, *before = nullptr; d; before = d, d = d->next) {
+    if (d->key != wanted) continue;
+    if (before) {
+      before->next = d->next;
+    } else {
+      SetFirstUserData(d->next);
+    }
+    d->next = nullptr;
+    return d;
+  }
+  return nullptr;
 }
 
 IfcUserData* AttachUserData(const IfcHandle& handle, IfcUserData* object) {
   IfcInstance* instance = handle.instance;
   if (!IsLiveInstance(instance)) return nullptr;
-  for (IfcUserData** link = &instance->userData; *link; link = &(*link)->next) {
-    if ((*link)->key == 0) {
-      IfcUserData* old = *link;
-      *link = old->next;
-      delete old;
-      break;
-    }
-  }
+  delete instance->TakeUserData(0);
   if (object) instance->AddUserData(object, 0);
   return object;
 }

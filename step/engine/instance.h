@@ -1,7 +1,10 @@
 // The instance record, its data block and the layout that says where each
 // entity type's attribute block lies in it. References between values are
-// pointers to instance records; records live in their file's instance pool
-// and are never freed one by one.
+// pointers to instance records; records live in their list's record store
+// and are never freed one by one. A record takes 32 bytes: its layout and its
+// list are named by small numbers, and its links within the list by record
+// numbers, so that a large model's records cost less than half of what eight
+// pointers would.
 #pragma once
 
 #include <cstdint>
@@ -14,13 +17,13 @@ class IfcUserData;
 struct IfcInstance;
 
 // One back-reference to an instance: the instance whose attribute refers to
-// it, under the inverse key of that attribute. The list of an instance runs
-// newest first.
+// it, under the inverse key of that attribute. An instance's back-references
+// run newest first (IfcInstance::BackReferences).
 struct IfcBackReference {
   IfcInstance* referrer = nullptr;
-  IfcBackReference* next = nullptr;
   int32_t key = -1;
 };
+class IfcBackReferences;
 
 // What block access asks of the list that owns an instance: the
 // least-recently-used touch and bringing a swapped-out body back. The
@@ -54,6 +57,8 @@ struct IfcLayout {
   IfcLayout* next = nullptr;
   int32_t* offsets = nullptr;  // kEntityOffsetCount entries, -1 where absent
   int32_t offsetCount = kEntityOffsetCount;
+  // The number instances name the layout by; 0 until an instance takes it.
+  mutable uint32_t id = 0;
 
   bool HasEntity(int32_t entityIndex) const {
     return offsets && entityIndex >= 0 && entityIndex < offsetCount && offsets[entityIndex] != -1;
@@ -79,9 +84,6 @@ enum IfcInstanceFlag : uint8_t {
   kInstanceSwappedOut = 0x10,
   kInstanceSwapCurrent = 0x20,
   kInstanceChangedAfterSwap = 0x40,
-  // While a file is read: the instance's attribute checks ran as its record
-  // was read; the validation at the end of the read finishes them.
-  kInstanceFieldsChecked = 0x80,
 };
 
 // Data that other subsystems attach to an instance under a key; the
@@ -97,36 +99,71 @@ class IfcUserData {
   int8_t key = 0;
 };
 
+// Layouts and lists by the numbers that instance records keep of them. A
+// layout gets its number when the first instance takes it, and gives it up
+// when it is freed; a list has its number for its lifetime. Number 0 is none.
+namespace detail {
+inline constexpr uint32_t kLayoutIdChunkBits = 12;
+inline constexpr uint32_t kLayoutIdChunkSize = 1u << kLayoutIdChunkBits;
+// Chunk 0 always exists, so that id 0 reads null without a test.
+extern const IfcLayout** LayoutIdChunks[kLayoutIdChunkSize];
+uint32_t RegisterLayoutId(const IfcLayout* layout);
+}  // namespace detail
+inline const IfcLayout* LayoutOfId(uint32_t id) {
+  return detail::LayoutIdChunks[id >> detail::kLayoutIdChunkBits][id & (detail::kLayoutIdChunkSize - 1)];
+}
+// A copy of a layout carries the original's number: it gets one of its own.
+inline uint32_t LayoutIdOf(const IfcLayout* layout) {
+  if (layout->id != 0 && LayoutOfId(layout->id) == layout) return layout->id;
+  return detail::RegisterLayoutId(layout);
+}
+void ForgetLayoutId(const IfcLayout* layout);
+inline constexpr uint32_t kMaxInstanceLists = 65536;
+extern IfcInstanceList* InstanceListsById[kMaxInstanceLists];
+
+// Internal state of a record, beside the flags that the Parts name.
+enum IfcInstanceState : uint8_t {
+  // User data is attached (kept in a table beside the records).
+  kStateUserData = 0x01,
+  // While a file is read: the instance's attribute checks ran as its record
+  // was read; the validation at the end of the read finishes them.
+  kStateFieldsChecked = 0x02,
+};
+
 struct IfcInstance {
-  IfcInstanceList* owner = nullptr;
-  const IfcLayout* layout = nullptr;
-  // Toward the least and the most recently used end of the owner's list.
-  IfcInstance* older = nullptr;
-  IfcInstance* newer = nullptr;
-  IfcBackReference* backReferences = nullptr;
   union {
     void* body = nullptr;  // the data block
     int64_t swapPosition;  // while flag 0x10 is set: where the body's copy lies
   };
-  // The chain of the file's instance-number table while a file is read.
-  IfcInstance* bucketNext = nullptr;
-  IfcUserData* userData = nullptr;
   uint32_t number = 0;
   uint8_t flags = 0;
+  uint8_t state = 0;
 
   bool IsDeleted() const { return (flags & kInstanceDeleted) != 0; }
   bool IsPlaceholder() const { return (flags & kInstancePlaceholder) != 0; }
-  bool HasEntity(int32_t entityIndex) const { return layout && layout->HasEntity(entityIndex); }
+  const IfcLayout* Layout() const { return LayoutOfId(layoutId_); }
+  void SetLayout(const IfcLayout* layout) { layoutId_ = layout ? LayoutIdOf(layout) : 0; }
+  bool HasEntity(int32_t entityIndex) const {
+    const IfcLayout* layout = Layout();
+    return layout && layout->HasEntity(entityIndex);
+  }
+  // The list the instance belongs to, or null.
+  IfcInstanceList* Owner() const { return InstanceListsById[ownerId_]; }
+  // Gives a record of a list to that list again, or to none: block access
+  // then asks nobody to touch or restore it.
+  void SetOwner(IfcInstanceList* list);
+  // Newest first; the referrers are instances of the owner.
+  IfcBackReferences BackReferences() const;
+  bool HasBackReferences() const { return firstBackReference_ != 0; }
 
   // Owner, layout, number and flags; no links, no back-references, and a
-  // new data block of the layout's size whose head is zero. Bucket next and
-  // user data are the caller's.
+  // new data block of the layout's size whose head is zero.
   void Init(const IfcLayout* newLayout, uint32_t newNumber, IfcInstanceList* newOwner, uint8_t newFlags);
 
   // The data block, after the owner's touch and, for a body that is out, its
   // restore: the first steps of every block access.
   void* Data() {
-    if (owner) {
+    if (ownerId_ != 0) {
       if (InstanceOwnerOperations.touch) InstanceOwnerOperations.touch(*this);
       if ((flags & kInstanceSwappedOut) != 0 && InstanceOwnerOperations.restore) {
         InstanceOwnerOperations.restore(*this);
@@ -152,9 +189,30 @@ struct IfcInstance {
   // Frees a resident data block without releasing its blocks.
   void FreeBody();
 
+  // The instance's user data, newest first: the first object and, from
+  // there, each object's next.
+  IfcUserData* FirstUserData() const;
   IfcUserData* FindUserData(int32_t key) const;
   void AddUserData(IfcUserData* object, int32_t key);
+  // Unlinks the first object with the key, which the caller then owns.
+  IfcUserData* TakeUserData(int32_t key);
+  // Deletes every object, in list order.
+  void DeleteUserData();
+
+ private:
+  friend class IfcInstanceList;
+  void SetFirstUserData(IfcUserData* first);
+
+  uint16_t ownerId_ = 0;
+  uint32_t layoutId_ = 0;
+  // Record numbers in the owner's store: toward the least and the most
+  // recently used end of its list (0 at either end and outside the list),
+  // and the first node of the back-references.
+  uint32_t older_ = 0;
+  uint32_t newer_ = 0;
+  uint32_t firstBackReference_ = 0;
 };
+static_assert(sizeof(IfcInstance) == 32, "instance records take 32 bytes");
 
 // Present when not null and not flagged deleted.
 inline bool IsLiveInstance(const IfcInstance* instance) { return instance && !instance->IsDeleted(); }

@@ -1,58 +1,111 @@
 #include "step/engine/instance_list.h"
 
+#include <cstdlib>
+#include <new>
+
 #include "step/engine/message_log.h"
 
 namespace ifc {
 namespace {
 
-void TouchThroughOwner(IfcInstance& instance) { instance.owner->Touch(instance); }
-void RestoreThroughOwner(IfcInstance& instance) { instance.owner->Restore(instance); }
+void TouchThroughOwner(IfcInstance& instance) { instance.Owner()->Touch(instance); }
+void RestoreThroughOwner(IfcInstance& instance) { instance.Owner()->Restore(instance); }
+
+// The free numbers of the list registry: every number from 1 up is free
+// until a list takes it, and comes back when that list goes.
+struct ListNumbers {
+  uint16_t free[kMaxInstanceLists];
+  uint32_t freeCount = 0;
+  uint32_t next = 1;
+};
+
+ListNumbers& Numbers() {
+  static ListNumbers numbers;
+  return numbers;
+}
 
 }  // namespace
 
+IfcInstanceList* InstanceListsById[kMaxInstanceLists] = {};
+
 IfcInstanceList::IfcInstanceList() {
-  InstanceOwnerOperations.touch = TouchThroughOwner;
-  InstanceOwnerOperations.restore = RestoreThroughOwner;
-  head_.flags = tail_.flags = kInstanceEndMarker;
-  head_.older = &tail_;
-  tail_.newer = &head_;
+  // Operations a test installed in their place stay.
+  if (!InstanceOwnerOperations.touch) InstanceOwnerOperations.touch = TouchThroughOwner;
+  if (!InstanceOwnerOperations.restore) InstanceOwnerOperations.restore = RestoreThroughOwner;
+  ListNumbers& n = Numbers();
+  if (n.freeCount > 0) {
+    id_ = n.free[--n.freeCount];
+  } else {
+    if (n.next >= kMaxInstanceLists) std::abort();
+    id_ = static_cast<uint16_t>(n.next++);
+  }
+  InstanceListsById[id_] = this;
 }
 
-IfcInstanceList::~IfcInstanceList() = default;
+IfcInstanceList::~IfcInstanceList() {
+  InstanceListsById[id_] = nullptr;
+  ListNumbers& n = Numbers();
+  n.free[n.freeCount++] = id_;
+}
+
+IfcInstance* IfcInstanceList::NewRecord() {
+  uint32_t number = 0;
+  auto* record = new (records_.New(&number)) IfcInstance();
+  record->ownerId_ = id_;
+  return record;
+}
 
 void IfcInstanceList::ResetList() {
-  head_.older = &tail_;
-  tail_.newer = &head_;
+  newest_ = oldest_ = 0;
   count_ = 0;
   lowest_ = 0xFFFFFFFFu;
   highest_ = 0;
   purge_ = false;
-  backReferencePool_.Free();
-  freeBackReferences_ = nullptr;
+  records_.Reset();
+  nodes_.Reset();
+  freeBackReferences_ = 0;
 }
 
-void IfcInstanceList::Unlink(IfcInstance& instance) {
-  instance.older->newer = instance.newer;
-  instance.newer->older = instance.older;
+void IfcInstanceList::Unlink(IfcInstance& instance, uint32_t self) {
+  if (instance.older_) {
+    RecordAt(instance.older_)->newer_ = instance.newer_;
+  } else if (oldest_ == self) {
+    oldest_ = instance.newer_;
+  }
+  if (instance.newer_) {
+    RecordAt(instance.newer_)->older_ = instance.older_;
+  } else if (newest_ == self) {
+    newest_ = instance.older_;
+  }
+  instance.older_ = instance.newer_ = 0;
 }
 
-void IfcInstanceList::LinkNewest(IfcInstance& instance) {
-  IfcInstance* newest = head_.older;
-  instance.older = newest;
-  instance.newer = &head_;
-  newest->newer = &instance;
-  head_.older = &instance;
+void IfcInstanceList::LinkNewest(IfcInstance& instance, uint32_t self) {
+  instance.older_ = newest_;
+  instance.newer_ = 0;
+  if (newest_) {
+    RecordAt(newest_)->newer_ = self;
+  } else {
+    oldest_ = self;
+  }
+  newest_ = self;
 }
 
 void IfcInstanceList::Touch(IfcInstance& instance) {
-  // Only appended instances have a newer link; a placeholder has none.
-  if (!recency_.IsOn() || instance.newer == nullptr || instance.newer == &head_) return;
-  Unlink(instance);
-  LinkNewest(instance);
+  // Only appended instances have a newer link, the most recent one aside;
+  // a placeholder has none.
+  if (!recency_.IsOn() || instance.newer_ == 0) return;
+  const uint32_t self = RecordNumber(instance);
+  if (self == 0) return;
+  Unlink(instance, self);
+  LinkNewest(instance, self);
+  ++reorders_;
 }
 
 void IfcInstanceList::Append(IfcInstance& instance) {
-  LinkNewest(instance);
+  const uint32_t self = RecordNumber(instance);
+  if (self == 0) std::abort();
+  LinkNewest(instance, self);
   ++count_;
   if (instance.number < lowest_) lowest_ = instance.number;
   if (instance.number > highest_) highest_ = instance.number;
@@ -81,45 +134,61 @@ void IfcInstanceList::SetNumber(IfcInstance& instance, uint32_t number) {
   if (number > highest_) highest_ = number;
 }
 
-IfcBackReference* IfcInstanceList::NewBackReference() {
-  if (IfcBackReference* node = freeBackReferences_) {
-    freeBackReferences_ = node->next;
+uint32_t IfcInstanceList::NewBackReference() {
+  if (const uint32_t node = freeBackReferences_) {
+    freeBackReferences_ = NodeAt(node).next;
     return node;
   }
-  return backReferencePool_.New<IfcBackReference>();
+  uint32_t node = 0;
+  (void)nodes_.New(&node);
+  return node;
 }
 
-void IfcInstanceList::FreeBackReference(IfcBackReference* node) {
-  node->referrer = nullptr;
-  node->key = -1;
-  node->next = freeBackReferences_;
+void IfcInstanceList::FreeBackReference(uint32_t node) {
+  Node& n = NodeAt(node);
+  n.referrer = 0;
+  n.key = -1;
+  n.next = freeBackReferences_;
   freeBackReferences_ = node;
 }
 
-void IfcInstanceList::ForgetReferrer(IfcInstance& target, const IfcInstance& referrer) {
-  for (IfcBackReference** link = &target.backReferences; *link;) {
-    IfcBackReference* node = *link;
-    if (node->referrer == &referrer) {
-      *link = node->next;
-      FreeBackReference(node);
+template <class Keep>
+void IfcInstanceList::DropBackReferences(IfcInstance& holder, Keep keep) {
+  uint32_t* link = &holder.firstBackReference_;
+  while (*link) {
+    const uint32_t node = *link;
+    Node& n = NodeAt(node);
+    if (keep(n)) {
+      link = &n.next;
     } else {
-      link = &node->next;
+      *link = n.next;
+      FreeBackReference(node);
     }
   }
 }
 
+void IfcInstanceList::ForgetReferrer(IfcInstance& target, const IfcInstance& referrer) {
+  if (target.Owner() != this) return;
+  const uint32_t self = RecordNumber(referrer);
+  DropBackReferences(target, [&](const Node& n) { return n.referrer != self; });
+}
+
 int64_t IfcInstanceList::FreeBackReferences() const {
   int64_t n = 0;
-  for (const IfcBackReference* node = freeBackReferences_; node; node = node->next) ++n;
+  for (uint32_t node = freeBackReferences_; node; node = NodeAt(node).next) ++n;
   return n;
 }
 
 void IfcInstanceList::LinkInverse(IfcInstance* oldTarget, IfcInstance* newTarget, IfcInstance* referrer,
                                   int32_t key, int32_t ownerIndex, int32_t referrerIndex) {
   if (!referrer || !referrer->HasEntity(referrerIndex)) return;
-  if (oldTarget && !oldTarget->HasEntity(ownerIndex)) oldTarget = nullptr;
+  const uint32_t from = RecordNumber(*referrer);
+  if (from == 0) return;
+  if (oldTarget && (oldTarget->Owner() != this || !oldTarget->HasEntity(ownerIndex))) oldTarget = nullptr;
+  if (newTarget && newTarget->Owner() != this) newTarget = nullptr;
   if (newTarget && !newTarget->HasEntity(ownerIndex)) {
-    if (newTarget->layout && newTarget->layout->blockCount == 0) {
+    const IfcLayout* layout = newTarget->Layout();
+    if (layout && layout->blockCount == 0) {
       // A placeholder: its type is not known yet, so the link is kept and
       // checked once the DATA section is read.
       purge_ = true;
@@ -129,13 +198,14 @@ void IfcInstanceList::LinkInverse(IfcInstance* oldTarget, IfcInstance* newTarget
   }
   if (oldTarget == newTarget) return;
   if (oldTarget) {
-    for (IfcBackReference** link = &oldTarget->backReferences; *link; link = &(*link)->next) {
-      IfcBackReference* node = *link;
-      if (node->key != key || node->referrer != referrer) continue;
-      *link = node->next;
+    for (uint32_t* link = &oldTarget->firstBackReference_; *link; link = &NodeAt(*link).next) {
+      const uint32_t node = *link;
+      Node& n = NodeAt(node);
+      if (n.key != key || n.referrer != from) continue;
+      *link = n.next;
       if (newTarget) {
-        node->next = newTarget->backReferences;
-        newTarget->backReferences = node;
+        n.next = newTarget->firstBackReference_;
+        newTarget->firstBackReference_ = node;
       } else {
         FreeBackReference(node);
       }
@@ -143,27 +213,21 @@ void IfcInstanceList::LinkInverse(IfcInstance* oldTarget, IfcInstance* newTarget
     }
   }
   if (!newTarget) return;
-  IfcBackReference* node = NewBackReference();
-  node->referrer = referrer;
-  node->key = key;
-  node->next = newTarget->backReferences;
-  newTarget->backReferences = node;
+  const uint32_t node = NewBackReference();
+  Node& n = NodeAt(node);
+  n.referrer = from;
+  n.key = key;
+  n.next = newTarget->firstBackReference_;
+  newTarget->firstBackReference_ = node;
 }
 
 void IfcInstanceList::PurgeInverses(IfcInstance* first, const int32_t* ownerIndex, int32_t keyCount) {
   if (!purge_) return;
   purge_ = false;
   for (IfcInstance* i = first; i; i = Older(*i)) {
-    for (IfcBackReference** link = &i->backReferences; *link;) {
-      IfcBackReference* node = *link;
-      const bool known = node->key >= 0 && node->key < keyCount;
-      if (known && i->HasEntity(ownerIndex[node->key])) {
-        link = &node->next;
-        continue;
-      }
-      *link = node->next;
-      FreeBackReference(node);
-    }
+    DropBackReferences(*i, [&](const Node& n) {
+      return n.key >= 0 && n.key < keyCount && i->HasEntity(ownerIndex[n.key]);
+    });
   }
 }
 

@@ -1,12 +1,13 @@
-// The owner of a file's instances: one intrusive list ordered by use, the
-// range of instance numbers, and the back-references between instances.
+// The owner of a file's instances: their records, one list of them ordered by
+// use, the range of instance numbers, and the back-references between
+// instances.
 #pragma once
 
 #include <cstdint>
 
-#include "step/engine/block_pool.h"
 #include "step/engine/instance.h"
 #include "step/engine/recency_switch.h"
+#include "step/engine/record_store.h"
 
 namespace ifc {
 
@@ -21,6 +22,11 @@ class IfcInstanceList {
   // and bringing a swapped-out body back.
   virtual void ReportRestoredWithDefaults(IfcInstance& instance) = 0;
   virtual void Restore(IfcInstance& instance) = 0;
+
+  // A cleared record of this list, in no list order yet.
+  IfcInstance* NewRecord();
+  // The number records keep of their list.
+  uint16_t Id() const { return id_; }
 
   IfcRecencySwitch& Recency() { return recency_; }
   // Moves an appended instance to the most recently used end while the
@@ -38,21 +44,24 @@ class IfcInstanceList {
   void SetNumber(IfcInstance& instance, uint32_t number);
 
   int64_t Count() const { return count_; }
+  // How often a touch has moved an instance: a walk that remembers where it
+  // stopped starts again from the end when the order changed.
+  uint64_t Reorders() const { return reorders_; }
   uint32_t LowestNumber() const { return lowest_; }
   uint32_t HighestNumber() const { return highest_; }
 
-  // Walking the list: the markers' links lead from one end to the other;
-  // the functions below answer null at the far marker. Placeholders are
-  // never in the list; deleted and internal instances are.
-  const IfcInstance& HeadMarker() const { return head_; }
-  const IfcInstance& TailMarker() const { return tail_; }
-  IfcInstance* MostRecent() const { return Inner(head_.older); }
-  IfcInstance* LeastRecent() const { return Inner(tail_.newer); }
-  static IfcInstance* Older(const IfcInstance& instance) { return Inner(instance.older); }
-  static IfcInstance* Newer(const IfcInstance& instance) { return Inner(instance.newer); }
+  // Walking the list from one end to the other; the functions answer null
+  // past the far end. Placeholders are never in the list; deleted and
+  // internal instances are.
+  IfcInstance* MostRecent() const { return RecordAt(newest_); }
+  IfcInstance* LeastRecent() const { return RecordAt(oldest_); }
+  static IfcInstance* Older(const IfcInstance& instance) { return instance.Owner()->RecordAt(instance.older_); }
+  static IfcInstance* Newer(const IfcInstance& instance) { return instance.Owner()->RecordAt(instance.newer_); }
 
   // Keeps the back-reference of one (referrer, key) pair on the holder that
-  // the referrer's attribute now names; either target may be null.
+  // the referrer's attribute now names; either target may be null. The
+  // referrer and the targets are instances of this list; a target of
+  // another list keeps no back-reference.
   void LinkInverse(IfcInstance* oldTarget, IfcInstance* newTarget, IfcInstance* referrer, int32_t key,
                    int32_t ownerIndex, int32_t referrerIndex);
   // Drops the back-references kept on placeholders whose records turned out
@@ -62,32 +71,93 @@ class IfcInstanceList {
   bool PurgePending() const { return purge_; }
   // Drops every back-reference of the referrer from the target's list.
   void ForgetReferrer(IfcInstance& target, const IfcInstance& referrer);
-  // Back-reference nodes on the free list, for the tests of reuse.
+  // Back-reference nodes on the free list, and the node that heads an
+  // instance's back-references (0 for none), for the tests of reuse.
   int64_t FreeBackReferences() const;
+  static uint32_t FirstBackReferenceNode(const IfcInstance& instance) { return instance.firstBackReference_; }
+
+  // The memory that the instance records and the back-reference nodes
+  // take, for the benchmarks.
+  uint64_t RecordBytes() const { return records_.CommittedBytes(); }
+  uint64_t BackReferenceBytes() const { return nodes_.CommittedBytes(); }
 
  protected:
-  // Empties the list and frees every back-reference node; the instances
-  // themselves are the caller's.
+  // Empties the list and gives up every record and back-reference node; the
+  // instances must have been deleted.
   void ResetList();
+  // A record of this list by its number in the store (null for 0), and the
+  // number of one of its records.
+  IfcInstance* RecordAt(uint32_t number) const {
+    return number ? static_cast<IfcInstance*>(records_.At(number)) : nullptr;
+  }
+  uint32_t RecordNumber(const IfcInstance& instance) const { return records_.NumberOf(&instance); }
 
  private:
-  static IfcInstance* Inner(IfcInstance* link) {
-    return link && (link->flags & kInstanceEndMarker) == 0 ? link : nullptr;
-  }
-  void Unlink(IfcInstance& instance);
-  void LinkNewest(IfcInstance& instance);
-  IfcBackReference* NewBackReference();
-  void FreeBackReference(IfcBackReference* node);
+  friend class IfcBackReferences;
+  // One back-reference as the list keeps it: record numbers instead of
+  // pointers.
+  struct Node {
+    uint32_t referrer;
+    uint32_t next;
+    int32_t key;
+  };
 
-  IfcInstance head_;
-  IfcInstance tail_;
+  Node& NodeAt(uint32_t number) const { return *static_cast<Node*>(nodes_.At(number)); }
+  void Unlink(IfcInstance& instance, uint32_t self);
+  void LinkNewest(IfcInstance& instance, uint32_t self);
+  uint32_t NewBackReference();
+  void FreeBackReference(uint32_t node);
+  // Drops the holder's back-references that keep refuses; the others keep
+  // their order.
+  template <class Keep>
+  void DropBackReferences(IfcInstance& holder, Keep keep);
+
+  IfcRecordStore records_{sizeof(IfcInstance)};
+  IfcRecordStore nodes_{sizeof(Node)};
+  uint16_t id_ = 0;
+  uint32_t newest_ = 0;
+  uint32_t oldest_ = 0;
   IfcRecencySwitch recency_;
   int64_t count_ = 0;
-  IfcBlockPool backReferencePool_{10000};
-  IfcBackReference* freeBackReferences_ = nullptr;
+  uint64_t reorders_ = 0;
+  uint32_t freeBackReferences_ = 0;
   uint32_t lowest_ = 0xFFFFFFFFu;
   uint32_t highest_ = 0;
   bool purge_ = false;
 };
+
+// The back-references of an instance, newest first.
+class IfcBackReferences {
+ public:
+  class Iterator {
+   public:
+    Iterator(const IfcInstanceList* list, uint32_t node) : list_(list), node_(node) {}
+    IfcBackReference operator*() const {
+      const IfcInstanceList::Node& n = list_->NodeAt(node_);
+      return {list_->RecordAt(n.referrer), n.key};
+    }
+    Iterator& operator++() {
+      node_ = list_->NodeAt(node_).next;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return node_ != other.node_; }
+
+   private:
+    const IfcInstanceList* list_;
+    uint32_t node_;
+  };
+
+  IfcBackReferences(const IfcInstanceList* list, uint32_t first) : list_(list), first_(list ? first : 0) {}
+  Iterator begin() const { return {list_, first_}; }
+  Iterator end() const { return {list_, 0}; }
+  bool empty() const { return first_ == 0; }
+
+ private:
+  const IfcInstanceList* list_;
+  uint32_t first_;
+};
+
+inline IfcBackReferences IfcInstance::BackReferences() const { return {Owner(), firstBackReference_}; }
+inline void IfcInstance::SetOwner(IfcInstanceList* list) { ownerId_ = list ? list->Id() : 0; }
 
 }  // namespace ifc

@@ -20,6 +20,15 @@ constinit IfcLayout placeholderLayout{0, kBodyHeadSize, 0, -2, nullptr, placehol
                                       kEntityOffsetCount};
 
 constinit IfcLayout* buckets[kLayoutBucketCount] = {};
+
+// Numbers above 2^24 would mean millions of layouts of 2.5 kB each: the
+// chunk table stops there.
+constexpr uint32_t kMaxLayoutId = detail::kLayoutIdChunkSize * detail::kLayoutIdChunkSize;
+constinit const IfcLayout* firstLayoutIds[detail::kLayoutIdChunkSize] = {};
+
+// Numbers are not given out again while the toolkit is in use: layouts are
+// freed rarely, and the next number after the last one is always free.
+constinit uint32_t nextLayoutId = 1;
 constinit int32_t registered = 0;
 
 int32_t* NewOffsets() {
@@ -31,6 +40,32 @@ int32_t* NewOffsets() {
 }  // namespace
 
 constinit const IfcLayout* EntityLayouts[kEntityOffsetCount] = {};
+
+namespace detail {
+
+constinit const IfcLayout** LayoutIdChunks[kLayoutIdChunkSize] = {firstLayoutIds};
+
+uint32_t RegisterLayoutId(const IfcLayout* layout) {
+  if (nextLayoutId >= kMaxLayoutId) std::abort();
+  const uint32_t id = nextLayoutId++;
+  const IfcLayout**& chunk = LayoutIdChunks[id >> kLayoutIdChunkBits];
+  if (!chunk) {
+    chunk = static_cast<const IfcLayout**>(std::calloc(kLayoutIdChunkSize, sizeof(IfcLayout*)));
+    if (!chunk) std::abort();
+  }
+  chunk[id & (kLayoutIdChunkSize - 1)] = layout;
+  layout->id = id;
+  return id;
+}
+
+}  // namespace detail
+
+void ForgetLayoutId(const IfcLayout* layout) {
+  if (!layout || layout->id == 0 || LayoutOfId(layout->id) != layout) return;
+  detail::LayoutIdChunks[layout->id >> detail::kLayoutIdChunkBits][layout->id & (detail::kLayoutIdChunkSize - 1)] =
+      nullptr;
+  layout->id = 0;
+}
 
 void IfcLayout::Clear() {
   blockCount = 0;
@@ -71,6 +106,7 @@ IfcLayout* CopyLayout(const IfcLayout& from) {
 
 void FreeLayout(IfcLayout* layout) {
   if (!layout) return;
+  ForgetLayoutId(layout);
   std::free(layout->offsets);
   delete layout;
 }
@@ -85,6 +121,14 @@ void DestroyLayoutRegistry() {
   }
   registered = 0;
   std::fill(std::begin(EntityLayouts), std::end(EntityLayouts), nullptr);
+  // The numbers start again, and the number table leaves nothing on the
+  // heap: a module that links the toolkit is unloaded without a leak.
+  for (uint32_t c = 1; c < detail::kLayoutIdChunkSize; ++c) {
+    std::free(detail::LayoutIdChunks[c]);
+    detail::LayoutIdChunks[c] = nullptr;
+  }
+  std::fill(std::begin(firstLayoutIds), std::end(firstLayoutIds), nullptr);
+  nextLayoutId = 1;
 }
 
 void RegisterLayout(IfcLayout* layout) {

@@ -10,4 +10,5 @@
 #include "step/file/instance_writer.h"
 #include "step/file/inverse_collectors.h"
 #include "step/file/layout_check.h"
+#include "step/file/number_table.h"
 #include "step/file/user_defined_records.h"

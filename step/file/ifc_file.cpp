@@ -12,13 +12,6 @@
 namespace ifc {
 namespace {
 
-// The table starts at one bucket per 60 bytes of file, at most 32768
-// buckets, and doubles whenever it holds two records per bucket, so that
-// finding a number stays a short walk however large the file is.
-constexpr int64_t kBytesPerBucket = 60;
-constexpr int64_t kInitialBucketLimit = 16384;
-constexpr uint64_t kRecordsPerBucket = 2;
-
 void ReportWriteFailure(const char* what, const char* path) {
   IfcReportPlain(IfcMsg::WriteFailed, {what, path ? path : ""});
 }
@@ -80,74 +73,26 @@ bool IfcFile::OpenRead(const char* path) {
     SetImplementationLevel(kLevelUnknown);
     IfcReportPlain(IfcMsg::UnknownImplementationLevel, {text});
   }
-  SizeTable();
+  numbers_.Open(Size());
   return true;
 }
 
-void IfcFile::SizeTable() {
-  FreeTable();
-  const int64_t a = Size() / kBytesPerBucket;
-  mask_ = BucketMask(a < kInitialBucketLimit ? a : kInitialBucketLimit, kInitialBucketLimit);
-  buckets_ = static_cast<IfcInstance**>(std::calloc(mask_ + 1, sizeof(IfcInstance*)));
-  if (!buckets_) std::abort();
-  tableCount_ = 0;
-}
-
-void IfcFile::FreeTable() {
-  std::free(buckets_);
-  buckets_ = nullptr;
-  mask_ = 0;
-  tableCount_ = 0;
-}
-
-void IfcFile::GrowTable() {
-  const uint64_t oldCount = mask_ + 1;
-  const uint64_t newMask = oldCount * 2 - 1;
-  auto** grown = static_cast<IfcInstance**>(std::calloc(newMask + 1, sizeof(IfcInstance*)));
-  if (!grown) std::abort();
-  // Each old chain is moved in its order onto the tails of the new chains,
-  // so that records of one number stay newest first.
-  std::vector<IfcInstance*> tails(newMask + 1, nullptr);
-  for (uint64_t b = 0; b < oldCount; ++b) {
-    for (IfcInstance* i = buckets_[b]; i;) {
-      IfcInstance* next = i->bucketNext;
-      const uint64_t nb = i->number & newMask;
-      i->bucketNext = nullptr;
-      if (tails[nb]) {
-        tails[nb]->bucketNext = i;
-      } else {
-        grown[nb] = i;
-      }
-      tails[nb] = i;
-      i = next;
-    }
-  }
-  std::free(buckets_);
-  buckets_ = grown;
-  mask_ = newMask;
-}
+void IfcFile::FreeTable() { numbers_.Close(); }
 
 void IfcFile::InsertIntoTable(IfcInstance& instance) {
-  if (++tableCount_ > (mask_ + 1) * kRecordsPerBucket) GrowTable();
-  IfcInstance*& head = buckets_[instance.number & mask_];
-  instance.bucketNext = head;
-  head = &instance;
+  replacedInTable_ = numbers_.Set(instance.number, RecordNumber(instance));
   if (instance.number > highestSeen_) highestSeen_ = instance.number;
 }
 
 IfcInstance* IfcFile::FindInstance(uint32_t number) const {
-  if (!buckets_) return nullptr;
-  for (IfcInstance* i = buckets_[number & mask_]; i; i = i->bucketNext) {
-    if (i->number == number) return i;
-  }
-  return nullptr;
+  return numbers_.IsOpen() ? RecordAt(numbers_.Find(number)) : nullptr;
 }
 
 IfcInstance* IfcFile::DefineInstance(const IfcLayout& layout, uint32_t number) {
   IfcInstance* record = FindInstance(number);
   filledPlaceholder_ = record && record->IsPlaceholder() ? record : nullptr;
   if (filledPlaceholder_) {
-    record->layout = &layout;
+    record->SetLayout(&layout);
     record->body = SmallAlloc(static_cast<size_t>(layout.dataSize));
     new (record->body) IfcBodyHead();
     record->flags &= static_cast<uint8_t>(~kInstancePlaceholder);
@@ -162,7 +107,7 @@ IfcInstance* IfcFile::DefineInstance(const IfcLayout& layout, uint32_t number) {
   }
   IfcInstance* fresh = NewRecord();
   fresh->Init(&layout, number, this, 0);
-  if (buckets_) InsertIntoTable(*fresh);
+  if (numbers_.IsOpen()) InsertIntoTable(*fresh);
   if (record) duplicates_.push_back(fresh);
   SetLastInstanceMade(fresh);
   return fresh;
@@ -173,13 +118,12 @@ IfcInstance* IfcFile::ReferenceInstance(uint32_t number) {
     if (known->IsPlaceholder()) referredToPlaceholder_ = true;
     return known;
   }
-  if (!buckets_) return nullptr;
+  if (!numbers_.IsOpen()) return nullptr;
   referredToPlaceholder_ = true;
   // A placeholder has no data block: nothing reads one, and one whose
   // record never comes is never appended, so it could not be freed.
   IfcInstance* placeholder = NewRecord();
-  placeholder->owner = this;
-  placeholder->layout = &PlaceholderLayout();
+  placeholder->SetLayout(&PlaceholderLayout());
   placeholder->number = number;
   placeholder->flags = kInstancePlaceholder;
   InsertIntoTable(*placeholder);
@@ -295,7 +239,7 @@ bool IfcFile::ValidateInstances(bool finishEarlyChecks) {
   for (IfcInstance* instance = MostRecent(); instance; instance = Older(*instance), ++i) {
     if (CheckAbort()) break;
     if ((instance->flags & (kInstancePlaceholder | kInstanceDeleted | kInstanceInternal)) == 0) {
-      const int32_t leaf = instance->layout->leaf;
+      const int32_t leaf = instance->Layout()->leaf;
       bool ok;
       if (finishEarlyChecks && IfcReadValidation::IsCheckedEarly(*instance)) {
         ok = readValidation_.Finish(*instance);
@@ -304,7 +248,7 @@ bool IfcFile::ValidateInstances(bool finishEarlyChecks) {
       }
       result = ok && result;
     }
-    instance->flags &= static_cast<uint8_t>(~kInstanceFieldsChecked);
+    instance->state &= static_cast<uint8_t>(~kStateFieldsChecked);
     Progress(i, count, kProgressChecking);
   }
   return CheckHeader() && result;
@@ -314,7 +258,7 @@ void IfcFile::ForgetEarlyChecks() {
   readValidation_.Clear();
   // A validation that ran to its end cleared every mark.
   if (!AbortFlag()) return;
-  for (IfcInstance* i = MostRecent(); i; i = Older(*i)) i->flags &= static_cast<uint8_t>(~kInstanceFieldsChecked);
+  for (IfcInstance* i = MostRecent(); i; i = Older(*i)) i->state &= static_cast<uint8_t>(~kStateFieldsChecked);
 }
 
 void IfcFile::BeginWrite(int32_t level, const IfcHeaderName& fileName, const IfcHeaderDescription& fileDescription,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "step/file/instance_file.h"
+#include "step/file/number_table.h"
 #include "step/engine/engine.h"
 #include "step/model/model.h"
 
@@ -81,7 +82,7 @@ class IfcFile : public IfcParser, public IfcWriteFileBase, public IfcInstanceFac
   // DATA records handed to the builders by the latest read.
   int64_t RecordCount() const { return records_; }
   // Buckets of the instance-number table while a file is read.
-  uint64_t BucketCount() const { return mask_ + 1; }
+  uint64_t BucketCount() const { return numbers_.Slots(); }
 
  private:
   void DispatchRecord(const StepRecord& record);
@@ -98,9 +99,8 @@ class IfcFile : public IfcParser, public IfcWriteFileBase, public IfcInstanceFac
   // registered: they would name an instance that is a placeholder again.
   void ForgetBackReferencesOf(IfcInstance& instance);
 
-  void SizeTable();
+  // Enters the record as the one its number names.
   void InsertIntoTable(IfcInstance& instance);
-  void GrowTable();
   void FreeTable();
   void ReportUnresolved();
   void RenumberDuplicates();
@@ -123,9 +123,10 @@ class IfcFile : public IfcParser, public IfcWriteFileBase, public IfcInstanceFac
   };
   mutable std::array<KeywordCacheEntry, 256> keywordCache_{};
 
-  IfcInstance** buckets_ = nullptr;
-  uint64_t mask_ = 0;
-  uint64_t tableCount_ = 0;
+  IfcNumberTable numbers_;
+  // What the table held for the number of the record defined last, before
+  // that record: a record that is dropped gives its number back to it.
+  uint32_t replacedInTable_ = 0;
   uint32_t highestSeen_ = 0;
   int64_t records_ = 0;
   bool headerRead_ = false;

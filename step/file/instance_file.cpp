@@ -18,12 +18,12 @@ namespace ifc {
 namespace {
 
 IfcSwapBlocks SwapWriterOf(const IfcInstance& instance) {
-  const int32_t leaf = instance.layout->leaf;
+  const int32_t leaf = instance.Layout()->leaf;
   return leaf >= 0 ? SwapOutTable[static_cast<size_t>(leaf)] : SwapOutComplex;
 }
 
 IfcSwapBlocks SwapReaderOf(const IfcInstance& instance) {
-  const int32_t leaf = instance.layout->leaf;
+  const int32_t leaf = instance.Layout()->leaf;
   return leaf >= 0 ? SwapInTable[static_cast<size_t>(leaf)] : SwapInComplex;
 }
 
@@ -31,7 +31,7 @@ IfcSwapBlocks SwapReaderOf(const IfcInstance& instance) {
 // chain for a simple instance, which is short, and by entity index for a
 // complex one.
 void ConstructBlocks(IfcInstance& instance) {
-  const int32_t leaf = instance.layout->leaf;
+  const int32_t leaf = instance.Layout()->leaf;
   if (leaf < 0) {
     ConstructAllBlocks(instance);
     return;
@@ -56,18 +56,15 @@ constexpr size_t kSwapWindowAhead = size_t{64} << 10;
 }  // namespace
 
 void IfcInstance::ReleaseBlocks() {
-  if (layout->leaf >= 0) {
-    if (IfcReleaseBlocks release = ReleaseBlocksTable[layout->leaf]) release(*this);
+  if (Layout()->leaf >= 0) {
+    if (IfcReleaseBlocks release = ReleaseBlocksTable[Layout()->leaf]) release(*this);
   } else {
     ReleaseAllBlocks(*this);
   }
 }
 
 void IfcInstance::Delete() {
-  while (IfcUserData* d = userData) {
-    userData = d->next;
-    delete d;
-  }
+  DeleteUserData();
   if ((flags & kInstanceSwappedOut) != 0 || body == nullptr) return;
   ReleaseBlocks();
   FreeBody();
@@ -83,7 +80,7 @@ void IfcInstance::DropData() {
 
 bool IfcInstance::SwapIn(IfcSwapStream& record) {
   const int64_t position = swapPosition;
-  body = SmallAlloc(static_cast<size_t>(layout->dataSize));
+  body = SmallAlloc(static_cast<size_t>(Layout()->dataSize));
   new (body) IfcBodyHead();
   Head()->swapPosition = position;
   flags &= static_cast<uint8_t>(~kInstanceSwappedOut);
@@ -98,7 +95,7 @@ bool IfcInstance::SwapIn(IfcSwapStream& record) {
     Head()->memorySize = size;
     return true;
   }
-  owner->ReportRestoredWithDefaults(*this);
+  Owner()->ReportRestoredWithDefaults(*this);
   ReleaseBlocks();
   ConstructBlocks(*this);
   Head()->memorySize = 0;
@@ -128,9 +125,9 @@ void IfcInstanceFile::Clear() {
     IfcSwitchOffScope scope(Recency());
     for (IfcInstance* i = MostRecent(); i; i = Older(*i)) i->Delete();
   }
-  instancePool_.Free();
   ResetList();
   bytesInUse_ = 0;
+  walkStart_ = 0;
 }
 
 void IfcInstanceFile::OpenSwapFile() {
@@ -177,8 +174,6 @@ void IfcInstanceFile::ReportRestoredWithDefaults(IfcInstance& instance) {
   detail.append(" is restored with default values");
   ReportSwapError(IfcSwapErrorKind::Reading, detail.c_str());
 }
-
-IfcInstance* IfcInstanceFile::NewRecord() { return instancePool_.New<IfcInstance>(); }
 
 void IfcInstanceFile::CountIn(IfcInstance& instance) {
   if (!SwappingOn()) return;
@@ -283,8 +278,20 @@ void IfcInstanceFile::SwapOut(const IfcInstance* spared) {
   written_.clear();
   uint64_t pending = 0;
   bool failed = false;
-  for (IfcInstance* i = LeastRecent(); i && bytesInUse_ > lower_ + pending; i = Newer(*i)) {
-    if (i == spared || (i->flags & (kInstanceSwappedOut | kInstanceChangedAfterSwap)) != 0) continue;
+  // The walk starts where the last one found the first body it kept: every
+  // instance before that is out, changed or without a swap form, and stays
+  // so until a body comes back or the order changes.
+  if (walkReorders_ != Reorders()) walkStart_ = 0;
+  IfcInstance* i = walkStart_ ? RecordAt(walkStart_) : LeastRecent();
+  IfcInstance* firstKept = nullptr;
+  IfcInstance* last = nullptr;
+  for (; i && bytesInUse_ > lower_ + pending; i = Newer(*i)) {
+    last = i;
+    if (i == spared) {
+      if (!firstKept) firstKept = i;
+      continue;
+    }
+    if ((i->flags & (kInstanceSwappedOut | kInstanceChangedAfterSwap)) != 0) continue;
     if (!SwapWriterOf(*i) || !SwapReaderOf(*i)) continue;
     const uint64_t size = i->Head()->memorySize;
     if ((i->flags & kInstanceSwapCurrent) != 0) {
@@ -300,26 +307,30 @@ void IfcInstanceFile::SwapOut(const IfcInstance* spared) {
     written_.push_back(i);
     pending += size;
   }
+  if (!firstKept) firstKept = i ? i : last;
+  walkStart_ = firstKept ? RecordNumber(*firstKept) : 0;
+  walkReorders_ = Reorders();
   // A body leaves memory only once the file has taken its copy: the
   // pending records are written before any written body is dropped.
   if (!failed && !pending_.empty() && !FlushSwapRecords()) failed = true;
   pending_.clear();
   if (failed) {
-    for (IfcInstance* i : written_) i->flags &= static_cast<uint8_t>(~kInstanceSwapCurrent);
+    for (IfcInstance* w : written_) w->flags &= static_cast<uint8_t>(~kInstanceSwapCurrent);
     written_.clear();
     lower_ = upper_ = 0;
     ReportSwapError(IfcSwapErrorKind::Writing, nullptr);
     return;
   }
-  for (IfcInstance* i : written_) {
-    bytesInUse_ -= i->Head()->memorySize;
-    i->DropData();
+  for (IfcInstance* w : written_) {
+    bytesInUse_ -= w->Head()->memorySize;
+    w->DropData();
   }
   written_.clear();
 }
 
 void IfcInstanceFile::Restore(IfcInstance& instance) {
   IfcSwitchOffScope scope(Recency());
+  walkStart_ = 0;
   const bool read = ReadSwapRecord(instance.swapPosition, record_);
   IfcSwapStream stream(record_.data(), read ? record_.size() : 0);
   (void)instance.SwapIn(stream);

@@ -39,8 +39,6 @@ class IfcInstanceFile : public IfcInstanceList {
   // The last step of making or reading an instance: its body is counted in,
   // and others are swapped out when the upper limit is passed.
   void CountIn(IfcInstance& instance);
-  // A cleared record from the instance pool.
-  IfcInstance* NewRecord();
 
   bool SwappingOn() const { return lower_ != 0; }
   uint64_t LowerLimit() const { return lower_; }
@@ -57,7 +55,6 @@ class IfcInstanceFile : public IfcInstanceList {
   bool ReadSwapRecord(int64_t position, std::string& record);
   bool ReadSwapBytes(int64_t position, size_t count, char* out);
 
-  IfcBlockPool instancePool_{10000};
   char* swapPath_ = nullptr;
   std::FILE* swapFile_ = nullptr;
   uint64_t lower_ = 0;
@@ -77,6 +74,10 @@ class IfcInstanceFile : public IfcInstanceList {
   // Bodies written in the current swap-out, dropped once the stream has
   // taken them without error.
   std::vector<IfcInstance*> written_;
+  // Where the next swap-out walk starts (0: the least recently used end),
+  // and the list's reorders when it was set.
+  uint32_t walkStart_ = 0;
+  uint64_t walkReorders_ = 0;
 };
 
 class IfcInstanceFactory : public IfcInstanceFile {

@@ -64,12 +64,12 @@ bool WritePartialBlock(IfcInstance& instance, IfcWriteFileBase& writer, const If
     IfcReport(IfcMsg::BlockNotWritable, text);
     return false;
   }
-  if (const void* block = BlockAddress(instance, e)) write(block, writer, *instance.layout);
+  if (const void* block = BlockAddress(instance, e)) write(block, writer, *instance.Layout());
   return true;
 }
 
 bool WriteInstance(IfcInstance& instance, IfcWriteFileBase& writer) {
-  const IfcLayout& layout = *instance.layout;
+  const IfcLayout& layout = *instance.Layout();
   if (layout.HasEntity(kUserDefinedEntity)) {
     WriteUserDefined(instance, writer);
     return true;

@@ -9,8 +9,8 @@ template <class H>
 IfcSet<H> Collect(const IfcInstance& instance, int32_t key) {
   IfcSet<H> result;
   result.EnsureList();
-  for (const IfcBackReference* node = instance.backReferences; node; node = node->next) {
-    if (node->key == key && IsLiveReferrer(*node)) result.Add(node->referrer);
+  for (const IfcBackReference node : instance.BackReferences()) {
+    if (node.key == key && IsLiveReferrer(node)) result.Add(node.referrer);
   }
   return result;
 }
@@ -35,9 +35,9 @@ IfcSet<IfcRelConnectsElements_Hnd> GetConnectedFrom(const IfcInstance& instance)
 }
 IfcRelAssignsToGroup_Hnd GetIsGroupedBy(const IfcInstance& instance) {
   IfcRelAssignsToGroup_Hnd handle;
-  for (const IfcBackReference* node = instance.backReferences; node; node = node->next) {
-    if (node->key == kKeyIsGroupedBy && IsLiveReferrer(*node)) {
-      handle.instance = node->referrer;
+  for (const IfcBackReference node : instance.BackReferences()) {
+    if (node.key == kKeyIsGroupedBy && IsLiveReferrer(node)) {
+      handle.instance = node.referrer;
       break;
     }
   }

@@ -41,7 +41,7 @@ size_t ReadBlock(IfcInstance& instance, int32_t entityIndex, const StepParam*& c
   if (!block) return 0;
   if (IfcBlockConstructor construct = BlockConstructors[entityIndex]) construct(block);
   IfcBlockReader read = BlockReaders[static_cast<size_t>(entityIndex)];
-  return read ? read(block, cursor, *instance.layout, file) : 0;
+  return read ? read(block, cursor, *instance.Layout(), file) : 0;
 }
 
 // The scratch layout of complex records, kept for the run and freed with
@@ -210,7 +210,7 @@ void IfcFile::BuildUserDefinedInstance(const StepRecord& record) {
       heap = sizeof(IfcUDRecord) + content->MemorySize();
     }
   }
-  FinishRecord(*instance, static_cast<uint64_t>(instance->layout->dataSize) + heap);
+  FinishRecord(*instance, static_cast<uint64_t>(instance->Layout()->dataSize) + heap);
 }
 
 void IfcFile::BuildUserDefinedComplex(const StepRecord& record) {
@@ -229,7 +229,7 @@ void IfcFile::BuildUserDefinedComplex(const StepRecord& record) {
     BlockConstructors[kUserDefinedEntity](BlockAddress(*instance, kUserDefinedEntity));
     heap = SetUserDefinedRecordList(*instance, records);
   }
-  FinishRecord(*instance, static_cast<uint64_t>(instance->layout->dataSize) + heap);
+  FinishRecord(*instance, static_cast<uint64_t>(instance->Layout()->dataSize) + heap);
 }
 
 void IfcFile::FinishRecord(IfcInstance& instance, uint64_t memorySize) {
@@ -251,21 +251,14 @@ void IfcFile::DropRecord(IfcInstance& instance) {
     instance.ReleaseBlocks();
   }
   instance.FreeBody();
-  instance.layout = &PlaceholderLayout();
+  instance.SetLayout(&PlaceholderLayout());
   instance.flags = kInstancePlaceholder;
   if (LastInstanceMade() == &instance) SetLastInstanceMade(nullptr);
-  if (&instance == filledPlaceholder_ || !buckets_) return;
+  if (&instance == filledPlaceholder_ || !numbers_.IsOpen()) return;
   // Nothing referred to the record before it was read: it leaves the table,
   // so that later references find what stood there before, or a placeholder
   // of their own.
-  for (IfcInstance** link = &buckets_[instance.number & mask_]; *link; link = &(*link)->bucketNext) {
-    if (*link == &instance) {
-      *link = instance.bucketNext;
-      --tableCount_;
-      break;
-    }
-  }
-  instance.bucketNext = nullptr;
+  if (numbers_.Find(instance.number) == RecordNumber(instance)) (void)numbers_.Set(instance.number, replacedInTable_);
 }
 
 }  // namespace ifc

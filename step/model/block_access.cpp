@@ -10,7 +10,7 @@ void* BlockAddress(IfcInstance& instance, int32_t entityIndex) {
                        (instance.flags & kInstanceSwappedOut) == 0;
   assert(present && "block accessor called for an entity the layout does not hold");
   if (!present) return nullptr;
-  return static_cast<char*>(data) + instance.layout->offsets[entityIndex];
+  return static_cast<char*>(data) + instance.Layout()->offsets[entityIndex];
 }
 
 }  // namespace ifc

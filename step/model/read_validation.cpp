@@ -39,7 +39,7 @@ const DerivedChecks& EntitiesWithDerivedChecks() {
 // (ValidateComplex).
 template <class F>
 void ForEachValidatedBlock(const IfcInstance& instance, F f) {
-  const IfcLayout& layout = *instance.layout;
+  const IfcLayout& layout = *instance.Layout();
   if (layout.leaf >= 0) {
     int32_t chain[kEntityCount];
     int32_t depth = 0;
@@ -61,7 +61,7 @@ void ForEachValidatedBlock(const IfcInstance& instance, F f) {
 }  // namespace
 
 bool IfcReadValidation::CanCheckEarly(const IfcInstance& instance) {
-  const IfcLayout* layout = instance.layout;
+  const IfcLayout* layout = instance.Layout();
   if (layout == nullptr || layout->blockCount == 0) return false;
   const DerivedChecks& derived = EntitiesWithDerivedChecks();
   for (int32_t i = 0; i < derived.count; ++i) {
@@ -80,11 +80,11 @@ void IfcReadValidation::CheckFields(IfcInstance& instance) {
   });
   IfcSetMessageCapture(previous);
   if (blocks_.size() != firstBlock) kept_.push_back({&instance, blocks_.size()});
-  instance.flags |= kInstanceFieldsChecked;
+  instance.state |= kStateFieldsChecked;
 }
 
 bool IfcReadValidation::Finish(IfcInstance& instance) {
-  instance.flags &= static_cast<uint8_t>(~kInstanceFieldsChecked);
+  instance.state &= static_cast<uint8_t>(~kStateFieldsChecked);
   size_t block = blocks_.size(), blockEnd = block;
   const bool keptHere = !kept_.empty() && kept_.back().instance == &instance;
   if (keptHere) {

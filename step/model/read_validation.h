@@ -23,7 +23,7 @@ class IfcReadValidation {
   // entities checks a value derived from other instances, and a complex
   // instance holds at least one block.
   static bool CanCheckEarly(const IfcInstance& instance);
-  static bool IsCheckedEarly(const IfcInstance& instance) { return (instance.flags & kInstanceFieldsChecked) != 0; }
+  static bool IsCheckedEarly(const IfcInstance& instance) { return (instance.state & kStateFieldsChecked) != 0; }
 
   // Runs the field checks of every block in validation order, keeps what
   // they report and marks the instance.

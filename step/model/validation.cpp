@@ -126,10 +126,10 @@ void CheckBlockInverses(IfcInstance& instance, int32_t entityIndex) {
   const IfcBlockChecks& checks = BlockChecks[entityIndex];
   if (checks.inverseCount == 0) return;
   std::array<uint32_t, kInverseKeyCount> counts{};
-  for (const IfcBackReference* node = instance.backReferences; node != nullptr; node = node->next) {
-    const IfcInstance* referrer = node->referrer;
+  for (const IfcBackReference node : instance.BackReferences()) {
+    const IfcInstance* referrer = node.referrer;
     if (referrer != nullptr && (referrer->flags & (kInstanceDeleted | kInstanceInternal)) != 0) continue;
-    if (node->key >= 0 && node->key < kInverseKeyCount) ++counts[static_cast<size_t>(node->key)];
+    if (node.key >= 0 && node.key < kInverseKeyCount) ++counts[static_cast<size_t>(node.key)];
   }
   for (int32_t i = 0; i < checks.inverseCount; ++i) {
     const int32_t key = checks.inverseKeys[i];
@@ -194,7 +194,7 @@ bool CheckDerivedPresence(IfcInstance& instance, int32_t attributeNumber,
 }
 
 bool ValidateComplex(IfcInstance& instance) {
-  if (instance.layout == nullptr || instance.layout->blockCount == 0) {
+  if (instance.Layout() == nullptr || instance.Layout()->blockCount == 0) {
     ReportEmpty(instance);
     return false;
   }

@@ -75,8 +75,9 @@ void LinkTarget(IfcFile& file, IfcInstance* target, IfcInstance* referrer, const
   for (int32_t k = 0; k < link.keyCount; ++k) {
     const int32_t key = link.keys[k];
     bool known = false;
-    for (const IfcBackReference* n = target->backReferences; n && n->referrer == referrer; n = n->next) {
-      if (n->key == key) {
+    for (const IfcBackReference n : target->BackReferences()) {
+      if (n.referrer != referrer) break;
+      if (n.key == key) {
         known = true;
         break;
       }

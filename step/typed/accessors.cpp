@@ -8,8 +8,8 @@ namespace {
 
 int32_t BackReferencesFrom(const IfcInstance& target, const IfcInstance& referrer, int32_t key) {
   int32_t n = 0;
-  for (const IfcBackReference* b = target.backReferences; b; b = b->next) {
-    if (b->referrer == &referrer && b->key == key) ++n;
+  for (const IfcBackReference b : target.BackReferences()) {
+    if (b.referrer == &referrer && b.key == key) ++n;
   }
   return n;
 }
@@ -26,7 +26,7 @@ void MarkChanged(IfcInstance& instance) {
 
 void KeepInverses(IfcInstance& referrer, const IfcAnyAggr& old, const IfcAnyAggr& next, const int32_t* keys,
                   size_t keyCount) {
-  IfcInstanceList* list = referrer.owner;
+  IfcInstanceList* list = referrer.Owner();
   if (list == nullptr) return;
   // Each target once, those of the new value first and in its order, with
   // the number of times the new value names it.
@@ -47,7 +47,7 @@ void KeepInverses(IfcInstance& referrer, const IfcAnyAggr& old, const IfcAnyAggr
     for (IfcInstance* target : targets) {
       // Only an instance of the holder entity, or a placeholder that may
       // still become one, keeps back-references under the key.
-      if (!target->HasEntity(rule.holder) && target->layout->blockCount != 0) continue;
+      if (!target->HasEntity(rule.holder) && target->Layout()->blockCount != 0) continue;
       const int32_t want = wanted[target];
       for (int32_t have = BackReferencesFrom(*target, referrer, key); have > want; --have) {
         list->LinkInverse(target, nullptr, &referrer, key, rule.holder, rule.referrer);

@@ -37,7 +37,7 @@ const std::array<int32_t, kInverseKeyCount>& ForwardDeclarers() {
 void Link(IfcInstance& referrer, IfcInstance* target, int32_t key) {
   if (target == nullptr) return;
   const IfcInverseRule& rule = InverseRules[key];
-  referrer.owner->LinkInverse(nullptr, target, &referrer, key, rule.holder, rule.referrer);
+  referrer.Owner()->LinkInverse(nullptr, target, &referrer, key, rule.holder, rule.referrer);
 }
 
 // The entities of the instance's simple chain, root first.
@@ -72,7 +72,7 @@ uint64_t BlockHeapBytes(IfcInstance& instance, int32_t entityIndex) {
 }
 
 void LinkBlockInverses(IfcInstance& instance, int32_t entityIndex) {
-  if (instance.owner == nullptr) return;
+  if (instance.Owner() == nullptr) return;
   const IfcBlockChecks& checks = BlockChecks[entityIndex];
   const void* block = BlockAddress(instance, entityIndex);
   for (int32_t i = 0; i < checks.fieldCount; ++i) {
@@ -120,14 +120,14 @@ IfcInstance* IfcCreation::Finish() {
   if (finished_ || instance_ == nullptr) return instance_;
   finished_ = true;
   int32_t chain[kEntityOffsetCount];
-  const int32_t n = ChainOf(instance_->layout->leaf, chain);
+  const int32_t n = ChainOf(instance_->Layout()->leaf, chain);
   uint64_t heap = 0;
   for (int32_t i = 0; i < n; ++i) {
     LinkBlockInverses(*instance_, chain[i]);
     heap += BlockHeapBytes(*instance_, chain[i]);
   }
   factory_.Recency().Restore();
-  instance_->Head()->memorySize = static_cast<uint64_t>(instance_->layout->dataSize) + heap;
+  instance_->Head()->memorySize = static_cast<uint64_t>(instance_->Layout()->dataSize) + heap;
   factory_.Append(*instance_);
   factory_.CountIn(*instance_);
   return instance_;

@@ -67,7 +67,7 @@ IfcDimensionalExponents_Hnd DimExpo::OfSIUnit(const IfcSIUnit_Hnd& unit) {
   if (instance == nullptr) return IfcDimensionalExponents_Hnd();
   auto* dimensions = dynamic_cast<DimExpo*>(instance->FindUserData(kKey));
   if (dimensions == nullptr) {
-    auto* factory = dynamic_cast<IfcInstanceFactory*>(instance->owner);
+    auto* factory = dynamic_cast<IfcInstanceFactory*>(instance->Owner());
     if (factory == nullptr) return IfcDimensionalExponents_Hnd();
     const IfcDimensionalExponents_Hnd made = CreateIfcDimensionalExponents(*factory, 0, 0, 0, 0, 0, 0, 0);
     if (made.instance == nullptr) return made;

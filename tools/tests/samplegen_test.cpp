@@ -29,7 +29,7 @@ TEST(Sample, ReadsAndValidatesAsATwoStoreyBuilding) {
     for (size_t i = 0; i < log.LineCount(); ++i) messages += std::string(log.Line(i)) + "\n";
     EXPECT_EQ(messages, "");
     std::map<std::string, int> kinds;
-    for (ifc::IfcInstance* i : ifc::test::InstancesInOrder(file)) ++kinds[ifc::EntityDescriptors[i->layout->leaf].name];
+    for (ifc::IfcInstance* i : ifc::test::InstancesInOrder(file)) ++kinds[ifc::EntityDescriptors[i->Layout()->leaf].name];
     const std::map<std::string, int> expected = {
         {"IFCBUILDINGSTOREY", 2},
         {"IFCWALLSTANDARDCASE", 8},

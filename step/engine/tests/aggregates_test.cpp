@@ -27,7 +27,7 @@ struct Instances {
     other.offsets = otherOffsets.data();
     for (uint32_t i = 0; i < 4; ++i) {
       records[i].number = 10 + i;
-      records[i].layout = i == 2 ? &other : &person;
+      records[i].SetLayout(i == 2 ? &other : &person);
     }
   }
 };

@@ -95,33 +95,36 @@ TEST(LinkInverse, TheKeysOfTheCollectorsAreTheirInverses) {
 TEST(LinkInverse, AReferrerWithoutTheReferencingEntityChangesNothing) {
   VoidsFixture f;
   f.Link(nullptr, &f.wall, f.role);
-  EXPECT_EQ(f.wall.backReferences, nullptr);
+  EXPECT_FALSE(f.wall.HasBackReferences());
 }
 
 TEST(LinkInverse, AChangedReferenceMovesTheSameNodeAndAFreedNodeIsReused) {
   VoidsFixture f;
   f.Link(nullptr, &f.wall, f.voids);
-  IfcBackReference* node = f.wall.backReferences;
-  ASSERT_NE(node, nullptr);
-  EXPECT_EQ(node->referrer, &f.voids);
-  EXPECT_EQ(node->key, VoidsFixture::kKey);
+  const uint32_t node = IfcInstanceList::FirstBackReferenceNode(f.wall);
+  ASSERT_NE(node, 0u);
+  ASSERT_FALSE(f.wall.BackReferences().empty());
+  EXPECT_EQ((*f.wall.BackReferences().begin()).referrer, &f.voids);
+  EXPECT_EQ((*f.wall.BackReferences().begin()).key, VoidsFixture::kKey);
   f.Link(nullptr, &f.column, f.voids2);
   f.Link(&f.wall, &f.column, f.voids);
-  EXPECT_EQ(f.wall.backReferences, nullptr);
-  EXPECT_EQ(f.column.backReferences, node) << "the same node, at the head of the new holder's list";
-  ASSERT_NE(node->next, nullptr);
-  EXPECT_EQ(node->next->referrer, &f.voids2);
+  EXPECT_FALSE(f.wall.HasBackReferences());
+  EXPECT_EQ(IfcInstanceList::FirstBackReferenceNode(f.column), node)
+      << "the same node, at the head of the new holder's list";
+  std::vector<const IfcInstance*> referrers;
+  for (const IfcBackReference r : f.column.BackReferences()) referrers.push_back(r.referrer);
+  EXPECT_EQ(referrers, (std::vector<const IfcInstance*>{&f.voids, &f.voids2}));
   f.Link(&f.column, nullptr, f.voids);
   EXPECT_EQ(f.list.FreeBackReferences(), 1);
   f.Link(nullptr, &f.wall, f.voids);
-  EXPECT_EQ(f.wall.backReferences, node) << "the freed node is taken first";
+  EXPECT_EQ(IfcInstanceList::FirstBackReferenceNode(f.wall), node) << "the freed node is taken first";
   EXPECT_EQ(f.list.FreeBackReferences(), 0);
 }
 
 TEST(LinkInverse, ATargetOfAnotherTypeCountsAsNone) {
   VoidsFixture f;
   f.Link(nullptr, &f.role, f.voids);
-  EXPECT_EQ(f.role.backReferences, nullptr);
+  EXPECT_FALSE(f.role.HasBackReferences());
   EXPECT_FALSE(f.list.PurgePending());
 }
 
@@ -139,10 +142,10 @@ TEST(PurgeInverses, ALinkKeptOnAPlaceholderIsDroppedWhenTheRecordIsOfAnotherEnti
   ASSERT_EQ(all.size(), 5u);
   IfcInstance& wall = *all[2];
   IfcInstance& role = *all[3];
-  ASSERT_NE(wall.backReferences, nullptr);
-  EXPECT_EQ(wall.backReferences->referrer, all[0]);
-  EXPECT_EQ(wall.backReferences->next, nullptr);
-  EXPECT_EQ(role.backReferences, nullptr);
+  std::vector<const IfcInstance*> referrers;
+  for (const IfcBackReference r : wall.BackReferences()) referrers.push_back(r.referrer);
+  EXPECT_EQ(referrers, (std::vector<const IfcInstance*>{all[0]}));
+  EXPECT_FALSE(role.HasBackReferences());
 }
 
 class Tag : public IfcUserData {
@@ -172,12 +175,12 @@ TEST(UserData, FoundByKeyAttachedInPlaceOfKeyZeroAndDeletedWithTheInstance) {
   deleted.flags |= kInstanceDeleted;
   Tag kept(&deletions);
   EXPECT_EQ(AttachUserData(IfcHandle(&deleted), &kept), nullptr);
-  EXPECT_EQ(deleted.userData, nullptr);
+  EXPECT_EQ(deleted.FirstUserData(), nullptr);
   EXPECT_EQ(AttachUserData(IfcHandle(), &kept), nullptr);
 
   a.Delete();
   EXPECT_EQ(deletions, 3);
-  EXPECT_EQ(a.userData, nullptr);
+  EXPECT_EQ(a.FirstUserData(), nullptr);
 }
 
 }  // namespace

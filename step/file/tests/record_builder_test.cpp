@@ -44,7 +44,7 @@ TEST(ComplexRecord, OneLeafInClass1IsWarnedAndTakesTheLayoutInRecordOrder) {
             "conformance class 1!");
   const auto all = r.All();
   ASSERT_EQ(all.size(), 1u);
-  const IfcLayout& layout = *all[0]->layout;
+  const IfcLayout& layout = *all[0]->Layout();
   EXPECT_EQ(layout.leaf, kIfcActor);
   EXPECT_LT(layout.offsets[kIfcActor], layout.offsets[kIfcObject]);
   EXPECT_LT(layout.offsets[kIfcObject], layout.offsets[kIfcRoot]);
@@ -66,20 +66,20 @@ TEST(ComplexRecord, PartialsInSupertypeOrderShareTheLayoutOfSimpleRecords) {
     Read r(rootFirst + "\n" + simple);
     const auto all = r.All();
     ASSERT_EQ(all.size(), 2u);
-    EXPECT_EQ(all[0]->layout, all[1]->layout);
+    EXPECT_EQ(all[0]->Layout(), all[1]->Layout());
   }
   {
     Read r(simple + "\n" + rootFirst);
     const auto all = r.All();
     ASSERT_EQ(all.size(), 2u);
-    EXPECT_EQ(all[0]->layout, all[1]->layout);
+    EXPECT_EQ(all[0]->Layout(), all[1]->Layout());
   }
   {
     Read r(simple + "\n" + actorFirst);
     const auto all = r.All();
     ASSERT_EQ(all.size(), 2u);
-    const IfcLayout* a = all[0]->layout;
-    const IfcLayout* b = all[1]->layout;
+    const IfcLayout* a = all[0]->Layout();
+    const IfcLayout* b = all[1]->Layout();
     EXPECT_NE(a, b);
     EXPECT_NE(a->key, b->key);
   }
@@ -200,7 +200,7 @@ TEST(SimpleRecord, TheMemorySizeIsTheDataBlockAndWhatTheBlocksOwn) {
   Read r("#1=IFCACTORROLE(.ARCHITECT.,'abc',$);");
   const auto all = r.All();
   ASSERT_EQ(all.size(), 1u);
-  EXPECT_EQ(all[0]->Head()->memorySize, static_cast<uint64_t>(all[0]->layout->dataSize) + 5);
+  EXPECT_EQ(all[0]->Head()->memorySize, static_cast<uint64_t>(all[0]->Layout()->dataSize) + 5);
 }
 
 TEST(UserDefinedRecord, ARecordIsKeptWithItsNameAndParameters) {
@@ -208,7 +208,7 @@ TEST(UserDefinedRecord, ARecordIsKeptWithItsNameAndParameters) {
   EXPECT_TRUE(r.Codes().empty());
   const auto all = r.All();
   ASSERT_EQ(all.size(), 1u);
-  EXPECT_EQ(all[0]->layout, UserDefinedLayout());
+  EXPECT_EQ(all[0]->Layout(), UserDefinedLayout());
   const IfcUDRecord* record = UserDefinedRecordOf(*all[0]);
   ASSERT_NE(record, nullptr);
   EXPECT_STREQ(record->Name(), "MYTHING");
@@ -216,7 +216,7 @@ TEST(UserDefinedRecord, ARecordIsKeptWithItsNameAndParameters) {
   EXPECT_EQ(ElementAt(record->parameters, 0).Kind(), IfcUDKind::String);
   EXPECT_EQ(ElementAt(record->parameters, 1).Integer(), 1);
   EXPECT_EQ(all[0]->Head()->memorySize,
-            static_cast<uint64_t>(all[0]->layout->dataSize) + sizeof(IfcUDRecord) + record->MemorySize());
+            static_cast<uint64_t>(all[0]->Layout()->dataSize) + sizeof(IfcUDRecord) + record->MemorySize());
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST(BlockAccess, BlocksLieInsideTheDataBlockAtTheLayoutOffsets) {
       auto* block = static_cast<unsigned char*>(BlockAddress(simple, chain[i]));
       ASSERT_NE(block, nullptr);
       EXPECT_LE(block + EntityDescriptors[chain[i]].blockSize,
-                static_cast<unsigned char*>(simple.body) + simple.layout->dataSize)
+                static_cast<unsigned char*>(simple.body) + simple.Layout()->dataSize)
           << "a block ends inside the data block: " << EntityDescriptors[e].name;
     }
   }
@@ -95,28 +95,28 @@ TEST_F(BlockAccessOwner, EveryAccessTouchesAnOwnedInstance) {
   IfcInstance& root = arena.Simple(kIfcActor);
   (void)GetIfcRootBlock(root);
   EXPECT_EQ(CountingOwner::touches, 0) << "an instance without an owner has nobody to ask";
-  root.owner = reinterpret_cast<IfcInstanceList*>(&arena);
+  root.SetOwner(&arena.List());
   (void)GetIfcRootBlock(root);
   (void)GetIfcActorBlock(root);
   EXPECT_EQ(CountingOwner::touches, 2);
   EXPECT_EQ(CountingOwner::restores, 0);
-  root.owner = nullptr;
+  root.SetOwner(nullptr);
 }
 
 TEST_F(BlockAccessOwner, ASwappedOutBodyIsRestoredOnceAndTheAddressLiesInTheNewBody) {
   InstanceArena arena;
   IfcInstance& actor = arena.Simple(kIfcActor);
-  actor.owner = reinterpret_cast<IfcInstanceList*>(&arena);
+  actor.SetOwner(&arena.List());
   CountingOwner::keptBody = actor.body;
   actor.body = reinterpret_cast<void*>(uintptr_t{4096});  // the swap-file position
   actor.flags |= kInstanceSwappedOut;
   auto* block = reinterpret_cast<unsigned char*>(GetIfcActorBlock(actor));
   EXPECT_EQ(CountingOwner::restores, 1);
-  EXPECT_EQ(block, static_cast<unsigned char*>(CountingOwner::keptBody) + actor.layout->offsets[kIfcActor]);
+  EXPECT_EQ(block, static_cast<unsigned char*>(CountingOwner::keptBody) + actor.Layout()->offsets[kIfcActor]);
   (void)GetIfcRootBlock(actor);
   EXPECT_EQ(CountingOwner::restores, 1);
   EXPECT_EQ(CountingOwner::touches, 2);
-  actor.owner = nullptr;
+  actor.SetOwner(nullptr);
 }
 
 }  // namespace

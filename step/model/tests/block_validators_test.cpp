@@ -312,7 +312,7 @@ TEST(BlockValidators, AValidInstanceOfEveryInstantiableTypePasses) {
     if (test::IsAbstract(e)) continue;
     ++instantiable;
     IfcInstance& instance = valid.Of(e);
-    ASSERT_EQ(instance.layout->leaf, e);
+    ASSERT_EQ(instance.Layout()->leaf, e);
     MessageCapture messages;
     EXPECT_TRUE(ValidateTable[e](instance)) << EntityDescriptors[e].name;
     EXPECT_EQ(messages.Lines(), std::vector<std::string>()) << EntityDescriptors[e].name;

@@ -19,8 +19,17 @@ class InstanceArena {
   InstanceArena(const InstanceArena&) = delete;
   InstanceArena& operator=(const InstanceArena&) = delete;
   ~InstanceArena() {
-    for (IfcInstance& instance : instances_) Release(instance);
+    for (IfcInstance* instance : instances_) Release(*instance);
   }
+
+  // The list that holds the records and the back-references of the
+  // instances; they are in no list order, so block access never moves them.
+  class Records : public IfcInstanceList {
+   public:
+    void ReportRestoredWithDefaults(IfcInstance&) override {}
+    void Restore(IfcInstance&) override {}
+  };
+  Records& List() { return list_; }
 
   // A layout holding the entities in this order, with the given leaf.
   const IfcLayout& Layout(const std::vector<int>& entities, int leaf) {
@@ -43,8 +52,11 @@ class InstanceArena {
   // An instance of the layout whose blocks are default-constructed in a data
   // block that held the fill byte before.
   IfcInstance& Make(const IfcLayout& layout, unsigned char fill = 0xA5) {
-    IfcInstance& instance = instances_.emplace_back();
-    instance.layout = &layout;
+    IfcInstance& instance = *instances_.emplace_back(list_.NewRecord());
+    // Owned by nobody until it takes back-references: block access asks
+    // nobody to touch or restore it.
+    instance.SetOwner(nullptr);
+    instance.SetLayout(&layout);
     instance.number = ++lastNumber_;
     instance.body = std::malloc(static_cast<size_t>(layout.dataSize));
     std::memset(instance.body, fill, static_cast<size_t>(layout.dataSize));
@@ -64,8 +76,8 @@ class InstanceArena {
   // frees the data block.
   static void Release(IfcInstance& instance) {
     if (instance.body == nullptr || (instance.flags & kInstanceSwappedOut) != 0) return;
-    if (instance.layout->leaf >= 0) {
-      ReleaseBlocksTable[instance.layout->leaf](instance);
+    if (instance.Layout()->leaf >= 0) {
+      ReleaseBlocksTable[instance.Layout()->leaf](instance);
     } else {
       ReleaseAllBlocks(instance);
     }
@@ -76,7 +88,8 @@ class InstanceArena {
  private:
   std::deque<IfcLayout> layouts_;
   std::deque<std::vector<int32_t>> offsetArrays_;
-  std::deque<IfcInstance> instances_;
+  Records list_;
+  std::vector<IfcInstance*> instances_;
   uint32_t lastNumber_ = 0;
 };
 

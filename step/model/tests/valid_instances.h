@@ -38,11 +38,16 @@ class ValidInstances {
 
   // Adds a back-reference to the instance from the referrer under the key.
   void Refer(IfcInstance& instance, IfcInstance& referrer, int32_t key) {
-    IfcBackReference& node = nodes_.emplace_back();
-    node.referrer = &referrer;
-    node.key = key;
-    node.next = instance.backReferences;
-    instance.backReferences = &node;
+    const IfcInverseRule& rule = InverseRules[key];
+    instance.SetOwner(&arena_.List());
+    referrer.SetOwner(&arena_.List());
+    arena_.List().LinkInverse(nullptr, &instance, &referrer, key, rule.holder, rule.referrer);
+  }
+  // Drops every back-reference of the instance.
+  void ForgetReferrers(IfcInstance& instance) {
+    std::vector<IfcInstance*> referrers;
+    for (const IfcBackReference r : instance.BackReferences()) referrers.push_back(r.referrer);
+    for (IfcInstance* r : referrers) arena_.List().ForgetReferrer(instance, *r);
   }
 
   static int ConcreteFor(int entity) {
@@ -153,7 +158,6 @@ class ValidInstances {
 
   InstanceArena& arena_;
   std::map<int, IfcInstance*> made_;
-  std::deque<IfcBackReference> nodes_;
 };
 
 }  // namespace ifc::test

@@ -28,7 +28,7 @@ class Validation : public ::testing::Test {
   MessageCapture messages_;
 
   bool Validate(IfcInstance& instance) {
-    return instance.layout->leaf >= 0 ? ValidateTable[instance.layout->leaf](instance)
+    return instance.Layout()->leaf >= 0 ? ValidateTable[instance.Layout()->leaf](instance)
                                       : ValidateComplex(instance);
   }
   // A valid instance of the type, with the messages of its making cleared.
@@ -216,7 +216,7 @@ TEST_F(Validation, AnyRealButTheUnsetOneIsPresent) {
 TEST_F(Validation, InverseCardinalitiesAreWarningsOnly) {
   IfcInstance& layer = Valid(kIfcMaterialLayer);
   IfcInstance& set = Valid(kIfcMaterialLayerSet);
-  layer.backReferences = nullptr;
+  valid_.ForgetReferrers(layer);
   EXPECT_TRUE(Validate(layer));
   const std::string n = Number(layer);
   valid_.Refer(layer, set, 43);
@@ -234,7 +234,7 @@ TEST_F(Validation, InverseCardinalitiesAreWarningsOnly) {
 
   messages_.Clear();
   IfcInstance& segment = Valid(kIfcCompositeCurveSegment);
-  segment.backReferences = nullptr;
+  valid_.ForgetReferrers(segment);
   IfcInstance& deleted = arena_.Simple(kIfcCompositeCurve);
   deleted.flags |= kInstanceDeleted;
   IfcInstance& internal = arena_.Simple(kIfcCompositeCurve);
@@ -251,7 +251,7 @@ TEST_F(Validation, InverseCardinalitiesAreWarningsOnly) {
 
   messages_.Clear();
   IfcInstance& wall = Valid(kIfcWall);
-  wall.backReferences = nullptr;
+  valid_.ForgetReferrers(wall);
   valid_.Refer(wall, Valid(kIfcRelContainedInSpatialStructure), 36);
   valid_.Refer(wall, arena_.Simple(kIfcRelContainedInSpatialStructure), 36);
   EXPECT_TRUE(Validate(wall));

@@ -21,7 +21,7 @@ Pass ReadAndWrite(const std::string& text, bool pretty) {
   Pass p;
   p.read = file.ReadText(text);
   p.errors = log.Log().Errors();
-  for (IfcInstance* i : InstancesInOrder(file)) p.leaves.push_back(i->layout->leaf);
+  for (IfcInstance* i : InstancesInOrder(file)) p.leaves.push_back(i->Layout()->leaf);
   EXPECT_TRUE(file.Write(kLevel21, pretty));
   p.written = file.output;
   return p;

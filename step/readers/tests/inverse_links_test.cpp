@@ -131,7 +131,7 @@ TEST(Registration, OfAShortRecordCoversWhatItRead) {
   const IfcInstance* rel = r.Numbered(5);
   EXPECT_EQ(KeysFrom(*r.Numbered(1), rel), (std::vector<int32_t>{36}));
   EXPECT_EQ(KeysFrom(*r.Numbered(2), rel), (std::vector<int32_t>{39}));
-  EXPECT_EQ(rel->Head()->memorySize, static_cast<uint64_t>(rel->layout->dataSize) + 3 + sizeof(IfcAggrHead) +
+  EXPECT_EQ(rel->Head()->memorySize, static_cast<uint64_t>(rel->Layout()->dataSize) + 3 + sizeof(IfcAggrHead) +
                                          2 * sizeof(IfcAggrNodeOf<IfcInstance*>));
 }
 
@@ -141,7 +141,7 @@ TEST(Registration, OfADroppedRecordIsTakenBack) {
   Read r(Elements() +
          Record(5, "IFCRELCONNECTSPATHELEMENTS", {{1, kGuid}, {6, "#1"}, {7, "#1"}, {8, "(1.E+20)"}, {9, "()"}}));
   EXPECT_EQ(r.Numbered(5), nullptr);
-  EXPECT_EQ(r.Numbered(1)->backReferences, nullptr);
+  EXPECT_FALSE(r.Numbered(1)->HasBackReferences());
   EXPECT_EQ(GetConnectedTo(*r.Numbered(1)).Count(), 0u);
 }
 

@@ -113,8 +113,8 @@ T& FieldOf(IfcInstance& instance, int32_t entity, std::string_view name) {
 // The keys of the instance's back-references from one referrer, newest first.
 inline std::vector<int32_t> KeysFrom(const IfcInstance& target, const IfcInstance* referrer) {
   std::vector<int32_t> keys;
-  for (const IfcBackReference* n = target.backReferences; n; n = n->next) {
-    if (n->referrer == referrer) keys.push_back(n->key);
+  for (const IfcBackReference n : target.BackReferences()) {
+    if (n.referrer == referrer) keys.push_back(n.key);
   }
   return keys;
 }

@@ -183,7 +183,7 @@ TEST_P(SimpleRecords, HoldTheChainsBlocksWithAttributesRootFirst) {
   (void)file.ReadText(FileOf("#1=IFCCARTESIANPOINT((0.,0.,0.));\n" + RecordText(2, d->index, Filling::kValues, 3)));
   IfcInstance* instance = file.MostRecent();
   ASSERT_NE(instance, nullptr);
-  ASSERT_EQ(instance->layout->leaf, d->index);
+  ASSERT_EQ(instance->Layout()->leaf, d->index);
   const uint64_t size = instance->Head()->memorySize;
   std::string expected(reinterpret_cast<const char*>(&size), sizeof size);
   IfcSwapStream sink(expected);

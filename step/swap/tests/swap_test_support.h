@@ -120,7 +120,7 @@ inline std::string SwapRecordOf(IfcInstance& instance) {
   IfcSwapStream sink(record);
   const uint64_t size = instance.Head()->memorySize;
   EXPECT_TRUE(sink.Put(&size, sizeof size));
-  const int32_t leaf = instance.layout->leaf;
+  const int32_t leaf = instance.Layout()->leaf;
   IfcSwapBlocks writer = leaf >= 0 ? SwapOutTable[static_cast<size_t>(leaf)] : SwapOutComplex;
   EXPECT_TRUE(writer(instance, sink));
   return record;

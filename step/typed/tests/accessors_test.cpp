@@ -234,8 +234,8 @@ TEST_F(Accessors, TheEdgesOfAnOrientedEdgeAreDerived) {
 // The referrers that hold back-references on an instance under a key.
 std::vector<IfcInstance*> Referrers(const IfcInstance* target, int32_t key) {
   std::vector<IfcInstance*> referrers;
-  for (const IfcBackReference* b = target->backReferences; b; b = b->next) {
-    if (b->key == key) referrers.push_back(b->referrer);
+  for (const IfcBackReference b : target->BackReferences()) {
+    if (b.key == key) referrers.push_back(b.referrer);
   }
   return referrers;
 }
@@ -292,10 +292,10 @@ TEST_F(InverseSetters, ContainmentKeepsTheInverseOfTheElementsEntity) {
   EXPECT_EQ(Referrers(annotation, 3), std::vector<IfcInstance*>{rel.instance});
   EXPECT_EQ(Referrers(wall, 36), std::vector<IfcInstance*>{rel.instance});
   EXPECT_EQ(Referrers(grid, 39), std::vector<IfcInstance*>{rel.instance});
-  EXPECT_EQ(space->backReferences, nullptr) << "no inverse to keep";
+  EXPECT_FALSE(space->HasBackReferences()) << "no inverse to keep";
   EXPECT_EQ(rel.GetRelatedElements().Count(), 4u) << "but the element is stored";
   rel.SetRelatedElements(IfcSet<IfcProduct_Hnd>(IfcEmptyAggr()));
-  for (IfcInstance* o : {wall, grid, annotation}) EXPECT_EQ(o->backReferences, nullptr);
+  for (IfcInstance* o : {wall, grid, annotation}) EXPECT_FALSE(o->HasBackReferences());
 }
 
 TEST_F(InverseSetters, AComplexPropertyKeepsPartOfComplex) {

@@ -274,13 +274,13 @@ TEST(Creators, TheMemorySizeIsTheDataSizeAndWhatTheValuesHold) {
   IfcList<IfcCartesianPoint_Hnd> points{IfcEmptyAggr()};
   for (int i = 0; i < 3; ++i) points.Add(file.CreateInstance(kIfcCartesianPoint));
   const IfcPolyline_Hnd line = CreateIfcPolyline(file, points);
-  const IfcLayout* layout = line.instance->layout;
+  const IfcLayout* layout = line.instance->Layout();
   EXPECT_EQ(layout, EntityLayouts[kIfcPolyline]);
   EXPECT_EQ(line.instance->Head()->memorySize,
             static_cast<uint64_t>(layout->dataSize) + sizeof(IfcAggrHead) + 3 * sizeof(IfcList<IfcCartesianPoint_Hnd>::Node));
   const IfcPolyline_Hnd unset = CreateIfcPolyline(file, IfcList<IfcCartesianPoint_Hnd>());
   EXPECT_EQ(unset.instance->Head()->memorySize, static_cast<uint64_t>(layout->dataSize));
-  EXPECT_EQ(unset.instance->layout, layout) << "one layout for every creation";
+  EXPECT_EQ(unset.instance->Layout(), layout) << "one layout for every creation";
   const IfcPolyline_Hnd empty = CreateIfcPolyline(file, IfcList<IfcCartesianPoint_Hnd>(IfcEmptyAggr()));
   EXPECT_EQ(empty.instance->Head()->memorySize, static_cast<uint64_t>(layout->dataSize) + sizeof(IfcAggrHead));
 }
@@ -290,7 +290,7 @@ TEST(Creators, RelationshipsRegisterTheirInversesAndOthersNone) {
   const IfcOwnerHistory_Hnd history(file.CreateInstance(kIfcOwnerHistory));
   const IfcWall_Hnd wall = CreateIfcWall(file, IfcString(), history, IfcString(), IfcString(), IfcString(),
                                          IfcObjectPlacement_Hnd(), IfcProductRepresentation_Hnd(), IfcString());
-  EXPECT_EQ(history.instance->backReferences, nullptr);
+  EXPECT_FALSE(history.instance->HasBackReferences());
   const IfcBuildingStorey_Hnd storey(file.CreateInstance(kIfcBuildingStorey));
   const IfcSpace_Hnd space(file.CreateInstance(kIfcSpace));
   IfcSet<IfcProduct_Hnd> elements{IfcEmptyAggr()};
@@ -301,9 +301,9 @@ TEST(Creators, RelationshipsRegisterTheirInversesAndOthersNone) {
   const IfcSet<IfcRelContainedInSpatialStructure_Hnd> contains = GetContainsElements(*storey.instance);
   ASSERT_EQ(contains.Count(), 1u);
   EXPECT_EQ(*contains.At(0), rel.instance);
-  ASSERT_NE(wall.instance->backReferences, nullptr);
-  EXPECT_EQ(wall.instance->backReferences->referrer, rel.instance);
-  EXPECT_EQ(space.instance->backReferences, nullptr) << "a space is contained by decomposition";
+  ASSERT_TRUE(wall.instance->HasBackReferences());
+  EXPECT_EQ((*wall.instance->BackReferences().begin()).referrer, rel.instance);
+  EXPECT_FALSE(space.instance->HasBackReferences()) << "a space is contained by decomposition";
 }
 
 TEST(Creators, AModelMadeOnlyByCreatorsIsWrittenValidAndReadsBackWithoutError) {

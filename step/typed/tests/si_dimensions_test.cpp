@@ -119,7 +119,7 @@ TEST_F(SIUnitDimensions, ValidationMakesNothing) {
   test::CapturedLog log;
   EXPECT_TRUE(ValidateTable[kIfcSIUnit](*metre.instance));
   EXPECT_EQ(file_.Count(), before);
-  EXPECT_EQ(metre.instance->userData, nullptr);
+  EXPECT_EQ(metre.instance->FirstUserData(), nullptr);
   EXPECT_EQ(log.Lines(), std::vector<std::string>());
 }
 
