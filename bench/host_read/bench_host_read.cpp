@@ -59,7 +59,7 @@ Pass RunOnce(const std::string& in, const std::string& out, uint64_t lower, uint
     const bool read = file.Read(Location(in), false);
     const auto t1 = Clock::now();
     p.instances = file.Count();
-    p.recordsMiB = static_cast<double>(file.RecordBytes()) / 1048576.0;
+    p.recordsMiB = static_cast<double>(file.InstanceRecordBytes()) / 1048576.0;
     p.linksMiB = static_cast<double>(file.BackReferenceBytes()) / 1048576.0;
     p.bodiesMiB = static_cast<double>(file.BytesInUse()) / 1048576.0;
     for (ifc::IfcInstance* i = file.MostRecent(); i; i = file.Older(*i)) p.swappedOut += (i->flags & 0x10) != 0;

@@ -28,8 +28,8 @@ bool SameValue(const ifc::IfcValue& a, const ifc::IfcValue& b) {
 
 int32_t LiveReferrers(const ifc::IfcInstance& instance, int32_t key) {
   int32_t n = 0;
-  for (const ifc::IfcBackReference* node = instance.backReferences; node; node = node->next) {
-    if (node->key == key && ifc::IsLiveReferrer(*node)) ++n;
+  for (const ifc::IfcBackReference node : instance.BackReferences()) {
+    if (node.key == key && ifc::IsLiveReferrer(node)) ++n;
   }
   return n;
 }

@@ -282,9 +282,9 @@ class NodeExport {
     if (!IsA<ifc::IfcPropertySet_Hnd>(made) || !TextOf(ifc::IfcRoot_Hnd(made).GetName()).Equals(set.GetName()) ||
         !ListMatches(set.Properties, ListOf(made), true))
       return false;
-    for (const ifc::IfcBackReference* node = made->backReferences; node; node = node->next) {
-      if (node->key != kKeyPropertyDefinitionOf || !ifc::IsLiveReferrer(*node)) continue;
-      const ifc::IfcRelDefines_Hnd relation(node->referrer);
+    for (const ifc::IfcBackReference node : made->BackReferences()) {
+      if (node.key != kKeyPropertyDefinitionOf || !ifc::IsLiveReferrer(node)) continue;
+      const ifc::IfcRelDefines_Hnd relation(node.referrer);
       ifc::IfcSet<ifc::IfcObject_Hnd> objects = relation.GetRelatedObjects();
       objects.Add(object_);
       relation.SetRelatedObjects(objects);

@@ -78,7 +78,7 @@ class IfcInstanceList {
 
   // The memory that the instance records and the back-reference nodes
   // take, for the benchmarks.
-  uint64_t RecordBytes() const { return records_.CommittedBytes(); }
+  uint64_t InstanceRecordBytes() const { return records_.CommittedBytes(); }
   uint64_t BackReferenceBytes() const { return nodes_.CommittedBytes(); }
 
  protected:
