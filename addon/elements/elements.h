@@ -17,3 +17,4 @@
 #include "addon/elements/host_lookups.h"
 #include "addon/elements/lib_part_registry.h"
 #include "addon/elements/storey_levels.h"
+#include "addon/elements/unit_factors.h"

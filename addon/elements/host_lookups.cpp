@@ -10,8 +10,6 @@
 
 using namespace hostapi;
 
-double AngleUnitFactor = 57.29577951308232;
-
 namespace {
 
 constexpr int32_t kNameSize = 32;
@@ -286,4 +284,3 @@ void HandleDispose(PlHandle* holder) {
   if (holder) HostMemDispose(*holder);
 }
 
-void InitAngleUnitFactor() { AngleUnitFactor = 57.29577951308232; }

@@ -74,5 +74,3 @@ bool ElemRec_SetLibIndex(ElemRecArray array, int32_t i, int32_t index);
 
 void UpperCaseAscii(char* text);
 void HandleDispose(PlHandle* holder);
-void InitAngleUnitFactor();
-extern double AngleUnitFactor;
