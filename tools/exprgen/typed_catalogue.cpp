@@ -44,6 +44,7 @@ const AccessorRow kAccessors[] = {
     {"IfcCompositeCurve", "Segments", true, false},
     {"IfcCompositeCurve", "SelfIntersect", true, false},
     {"IfcCompositeCurveSegment", "Transition", true, false},
+    {"IfcCompositeCurveSegment", "SameSense", true, false},
     {"IfcCompositeCurveSegment", "ParentCurve", true, false},
     {"IfcConic", "Position", true, false},
     {"IfcConnectedFaceSet", "CfsFaces", true, false},

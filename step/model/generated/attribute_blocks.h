@@ -1684,6 +1684,7 @@ struct IfcCompositeCurveSegment_Hnd
   static constexpr int32_t kEntityIndex = 88;
   static constexpr const char* kEntityName = EntityNameTexts[88];
   IfcTransitionCode GetTransition() const;
+  IfcBool GetSameSense() const;
   IfcCurve_Hnd GetParentCurve() const;
 };
 struct IfcCurve_Hnd : IfcGeometricRepresentationItem_Hnd {

@@ -141,6 +141,10 @@ IfcTransitionCode IfcCompositeCurveSegment_Hnd::GetTransition() const {
   using Block = IfcCompositeCurveSegmentBlock;
   return GetValue(*this, kEntityIndex, &Block::Transition);
 }
+IfcBool IfcCompositeCurveSegment_Hnd::GetSameSense() const {
+  using Block = IfcCompositeCurveSegmentBlock;
+  return GetValue(*this, kEntityIndex, &Block::SameSense);
+}
 IfcCurve_Hnd IfcCompositeCurveSegment_Hnd::GetParentCurve() const {
   using Block = IfcCompositeCurveSegmentBlock;
   IfcInstance* stored = GetReference(*this, kEntityIndex, &Block::ParentCurve);
