@@ -1,9 +1,24 @@
 // The readers and writers of IFC placements, representations and boundary
-// representations over the geometry kernel, the library parts and host
-// elements made from them, and the guard of the host's wall defaults that
-// an import holds while it makes walls. Other areas include only this header.
+// representations over the geometry kernel, as other areas reach them: IFC
+// points, directions and placements, products and shape representations
+// chosen by kind, mapped items, bounding boxes, boundary representations
+// (from IFC and from the host's 3D model), library-part parameters, IFC
+// curves and profiles, site meshes, and the guard of the host's wall
+// defaults that an import holds while it makes walls. Other areas include
+// only this header.
 #pragma once
 
+#include "shapes/any_handle.h"
+#include "shapes/bounding_box.h"
+#include "shapes/brep.h"
 #include "shapes/default_wall_guard.h"
 #include "shapes/host_model_reader.h"
+#include "shapes/ifc_curves.h"
+#include "shapes/ifc_placements.h"
+#include "shapes/ifc_profiles.h"
+#include "shapes/lib_params.h"
+#include "shapes/mapped_item.h"
+#include "shapes/product_shape.h"
+#include "shapes/report_items.h"
+#include "shapes/shape_rep.h"
 #include "shapes/site_meshes.h"

@@ -8,6 +8,7 @@
 #include "addon/torvex/torvex_texts.h"
 #include "exchange/session/session.h"
 #include "properties/properties.h"
+#include "shapes/shapes.h"
 
 namespace {
 
@@ -71,6 +72,9 @@ PlErr RegisterInterface() {
 PlErr Initialize() {
   try {
     hostapi::SetAddOnInited(true);
+    // The export context moves placements by the world transforms the
+    // shape readers work out.
+    shapes::InstallPlacementTransform();
     const PlErr answer = InstallHandlers();
     torvex::ResetAddOnState();
     return answer;

@@ -49,10 +49,11 @@ class Geos {
   Geometry Polygon(const std::vector<std::vector<P3Vector>>& rings) const {
     std::vector<GEOSGeometry*> made;
     for (const auto& ring : rings) {
+      // GEOS wants the ring closed exactly: a last point within 1e-12 of the
+      // first becomes it.
       std::vector<P3Vector> closedRing = ring;
-      if (!closedRing.empty() && !P3Vector::Equals(closedRing.front(), closedRing.back())) {
-        closedRing.push_back(closedRing.front());
-      }
+      if (!closedRing.empty() && P3Vector::Equals(closedRing.front(), closedRing.back())) closedRing.pop_back();
+      if (!closedRing.empty()) closedRing.push_back(closedRing.front());
       made.push_back(GEOSGeom_createLinearRing_r(h_, Sequence(closedRing)));
     }
     for (GEOSGeometry* g : made) {

@@ -1,0 +1,80 @@
+// IFC placements read into the kernel's types: cartesian points, directions
+// and vectors into P3Vectors, axis placements into LocalPlace frames, object
+// placements (IfcLocalPlacement chains through PlacementRelTo, and grid
+// placements) into LocalPlace chains and LocalTrans. Readers answer a status,
+// 2 read and 0 not read, and leave the caller's default in place otherwise.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/geometry.h"
+#include "step/typed/typed.h"
+
+namespace shapes {
+
+inline constexpr int32_t kRead = 2;
+inline constexpr int32_t kNotRead = 0;
+
+// Two entries force two dimensions; two or three entries are read (z dropped
+// in two dimensions), any other number gives (0, 0, 0) and 0. An entry that
+// is missing, unset or not finite gives 0 there and counts as not read.
+int32_t ReadCoordinateList(const ifc::IfcList<ifc::IfcLengthMeasure>& list, P3Vector* out, bool twoDimensional);
+int32_t ReadCoordinateList(const ifc::IfcList<ifc::IfcReal>& list, P3Vector* out, bool twoDimensional);
+// The point of the coordinates, GlobalOrigin when they are not read.
+P3Vector PointFromCoordinates(const ifc::IfcList<ifc::IfcLengthMeasure>& list);
+// (x, y, 0) for two coordinates, (x, y, z) for three, else GlobalOrigin.
+P3Vector ReadCartesianPoint(const ifc::IfcCartesianPoint_Hnd& point);
+// The direction's ratios by the list rule; read only when not zero
+// (|x| + |y| + |z| above 1e-12).
+int32_t ReadDirection(const ifc::IfcDirection_Hnd& direction, P3Vector* out, bool twoDimensional);
+int32_t ReadDirectionRatios(const ifc::IfcDirection_Hnd& direction, P3Vector* out);
+// The orientation's ratios (zero when not read) and the magnitude as stored.
+void ReadVector(const ifc::IfcVector_Hnd& vector, P3Vector* direction, double* magnitude);
+
+struct Axis2PlacementHandles {
+  ifc::IfcCartesianPoint_Hnd location;
+  ifc::IfcDirection_Hnd refDirection;
+  ifc::IfcDirection_Hnd axis;
+  bool twoDimensional = false;
+  bool threeDimensional = false;
+};
+// The handles of the select's member without reading them.
+int32_t ReadAxis2PlacementHandles(const ifc::IfcAxis2Placement& placement, Axis2PlacementHandles* out);
+// Location, axis and reference direction of either member; GlobalOrigin,
+// GlobalZAxis, GlobalXAxis and false for the three-dimensional marker when
+// the select holds neither.
+void ReadAxis2Placement(const ifc::IfcAxis2Placement& placement, P3Vector* location, P3Vector* axis,
+                        P3Vector* refDirection, bool* threeDimensional);
+// True when the location was read. The reference direction is made
+// perpendicular to the axis ((axis x ref) x axis), not normalised: the zero
+// vector when the two are parallel.
+bool ReadAxis2Placement3D(const ifc::IfcAxis2Placement3D_Hnd& placement, P3Vector* location, P3Vector* axis,
+                          P3Vector* refDirection);
+LocalPlace LocalPlaceFromAxis2Placement2D(const ifc::IfcAxis2Placement2D_Hnd& placement);
+
+// A new chain for the placement and its PlacementRelTo parents (the caller
+// owns it), or null. Frames at depths 0 to 100 are built: a circular or
+// deeper chain is cut after 101 frames with one report.
+LocalPlace* PlacementToLocalPlace(const ifc::IfcObjectPlacement_Hnd& placement, int32_t depth);
+// The transform of the chain; the identity, after a report, when no chain
+// could be built; the identity, silently, for an absent placement.
+LocalTran LocalTranFromPlacement(const ifc::IfcObjectPlacement_Hnd& placement);
+// The same rebuilt with the translation divided by the length factor; a
+// factor of 0 (within 1e-12) or not finite is refused: the identity with
+// Valid clear.
+LocalTran LocalTranFromPlacementScaled(const ifc::IfcObjectPlacement_Hnd& placement, double lengthFactor);
+
+// Resolves a grid placement into a location, an axis and a reference
+// direction; false when the grid intersection cannot be resolved. The grid
+// readers install their resolution; until then none resolves.
+using GridPlacementResolver = bool (*)(P3Vector* location, P3Vector* axis,
+                                       const ifc::IfcGridPlacement_Hnd& placement, P3Vector* refDirection);
+void SetGridPlacementResolver(GridPlacementResolver resolver);
+bool ResolveGridAxisPlacement(P3Vector* location, P3Vector* axis, const ifc::IfcGridPlacement_Hnd& placement,
+                              P3Vector* refDirection);
+
+// Installs LocalTranFromPlacement as the world transform of placements that
+// the export context moves.
+void InstallPlacementTransform();
+
+}  // namespace shapes

@@ -1,0 +1,181 @@
+// IFC points, directions and placements: the list and direction rules, the
+// reference direction made perpendicular, chains with their reports, scaled
+// transforms and refused factors.
+#include <gtest/gtest.h>
+
+#include "geometry/tests/geometry_test_support.h"
+#include "shapes/tests/shapes_fixture.h"
+
+namespace shapes::test {
+namespace {
+
+using namespace ifc;
+using geomtest::ExpectVector;
+
+class IfcPlacementsTest : public ShapesTest {};
+
+TEST_F(IfcPlacementsTest, PointsAndDirectionsByTheListRule) {
+  Read(
+      "#1=IFCCARTESIANPOINT((5.));\n"
+      "#2=IFCCARTESIANPOINT((1.,2.));\n"
+      "#3=IFCCARTESIANPOINT((1.,2.,3.));\n"
+      "#4=IFCCARTESIANPOINT((1.,2.,3.,4.));\n"
+      "#5=IFCDIRECTION((0.,0.,0.));\n"
+      "#6=IFCDIRECTION((0.,1.,5.));\n"
+      "#7=IFCDIRECTION((3.,4.));\n");
+  const struct {
+    const char* what;
+    uint32_t number;
+    P3Vector expected;
+  } points[] = {
+      {"one coordinate reads as the origin", 1, {0, 0, 0}},
+      {"two as (x, y, 0)", 2, {1, 2, 0}},
+      {"three", 3, {1, 2, 3}},
+      {"four as the origin", 4, {0, 0, 0}},
+  };
+  for (const auto& c : points) ExpectVector(ReadCartesianPoint(Handle<IfcCartesianPoint_Hnd>(c.number)), c.expected, 0, c.what);
+  P3Vector d(7, 7, 7);
+  EXPECT_EQ(ReadDirection(Handle<IfcDirection_Hnd>(5), &d, false), kNotRead) << "a zero direction is not read";
+  EXPECT_EQ(ReadDirection(Handle<IfcDirection_Hnd>(6), &d, true), kRead);
+  ExpectVector(d, {0, 1, 0}, 0, "two dimensions drop z");
+  EXPECT_EQ(ReadDirectionRatios(Handle<IfcDirection_Hnd>(6), &d), kRead);
+  ExpectVector(d, {0, 1, 5}, 0, "ratios keep it");
+  EXPECT_EQ(ReadDirection(Handle<IfcDirection_Hnd>(7), &d, false), kRead) << "two entries force two dimensions";
+  ExpectVector(d, {3, 4, 0}, 0, "");
+  EXPECT_EQ(ReadDirection(IfcDirection_Hnd(), &d, false), kNotRead) << "an absent handle";
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_EQ(ReadDirection(Handle<IfcDirection_Hnd>(6), nullptr, false), kNotRead);
+  ASSERT_EQ(Lines().size(), 1u);
+  EXPECT_EQ(Lines()[0], "Error:   NULL Parameter passed to vector!\r");
+}
+
+TEST_F(IfcPlacementsTest, UnsetRealsAreNotRead) {
+  // An unset coordinate is the largest double: taken as read it would put a
+  // point at 1.8e308.
+  Read(
+      "#1=IFCCARTESIANPOINT((1.,$,3.));\n"
+      "#2=IFCDIRECTION((1.,$,0.));\n");
+  ExpectVector(ReadCartesianPoint(Handle<IfcCartesianPoint_Hnd>(1)), GlobalOrigin, 0, "unset y");
+  P3Vector d;
+  EXPECT_EQ(ReadDirectionRatios(Handle<IfcDirection_Hnd>(2), &d), kNotRead);
+  EXPECT_EQ(ReadCoordinateList(Handle<IfcCartesianPoint_Hnd>(1).GetCoordinates(), &d, false), kNotRead);
+}
+
+TEST_F(IfcPlacementsTest, AxisPlacementsAndTheirReferenceDirections) {
+  Read(
+      "#1=IFCCARTESIANPOINT((10.,20.,30.));\n"
+      "#2=IFCDIRECTION((0.,0.,2.));\n"
+      "#3=IFCDIRECTION((1.,0.,1.));\n"
+      "#4=IFCAXIS2PLACEMENT3D(#1,#2,#3);\n"
+      "#5=IFCDIRECTION((0.,1.,5.));\n"
+      "#6=IFCCARTESIANPOINT((4.,5.));\n"
+      "#7=IFCAXIS2PLACEMENT2D(#6,#5);\n"
+      "#8=IFCAXIS2PLACEMENT3D(#1,#2,#2);\n");
+  P3Vector l, a, r;
+  ASSERT_TRUE(ReadAxis2Placement3D(Handle<IfcAxis2Placement3D_Hnd>(4), &l, &a, &r));
+  ExpectVector(r, {4, 0, 0}, 0, "made perpendicular, not normalised");
+  ASSERT_TRUE(ReadAxis2Placement3D(Handle<IfcAxis2Placement3D_Hnd>(8), &l, &a, &r));
+  ExpectVector(r, {0, 0, 0}, 0, "parallel to the axis: the zero vector");
+  bool three = true;
+  ReadAxis2Placement(IfcAxis2Placement(Handle<IfcAxis2Placement2D_Hnd>(7)), &l, &a, &r, &three);
+  ExpectVector(r, {0, 1, 5}, 0, "the plain list rule keeps z");
+  ExpectVector(l, {4, 5, 0}, 0, "location");
+  ExpectVector(a, GlobalZAxis, 0, "axis");
+  EXPECT_FALSE(three);
+  const LocalPlace p = LocalPlaceFromAxis2Placement2D(Handle<IfcAxis2Placement2D_Hnd>(7));
+  ExpectVector(p.RefDirection, {0, 1, 0}, 0, "two dimensions drop z");
+  ReadAxis2Placement(IfcAxis2Placement(), &l, &a, &r, &three);
+  ExpectVector(l, GlobalOrigin, 0, "defaults for an empty select");
+}
+
+TEST_F(IfcPlacementsTest, ChainsResolveFromTheHeadOutward) {
+  Read(
+      "#1=IFCCARTESIANPOINT((0.,0.,5000.));\n"
+      "#2=IFCAXIS2PLACEMENT3D(#1,$,$);\n"
+      "#3=IFCLOCALPLACEMENT($,#2);\n"
+      "#4=IFCCARTESIANPOINT((1000.,0.,0.));\n"
+      "#5=IFCDIRECTION((0.,1.,0.));\n"
+      "#6=IFCAXIS2PLACEMENT3D(#4,$,#5);\n"
+      "#7=IFCLOCALPLACEMENT(#3,#6);\n"
+      "#8=IFCDIRECTION((0.,1.));\n"
+      "#9=IFCCARTESIANPOINT((2000.,0.));\n"
+      "#10=IFCAXIS2PLACEMENT2D(#9,#8);\n"
+      "#11=IFCLOCALPLACEMENT(#7,#10);\n");
+  const LocalTran t = LocalTranFromPlacement(Handle<IfcObjectPlacement_Hnd>(7));
+  ExpectVector(t.TransformPoint({1000, 0, 0}), {1000, 1000, 5000}, 1e-9, "a quarter turn, moved, in its parent");
+  const LocalTran scaled = LocalTranFromPlacementScaled(Handle<IfcObjectPlacement_Hnd>(11), 1000);
+  ExpectVector(scaled.Translation, {1, 2, 5}, 1e-12, "metres");
+  ExpectVector(scaled.TransformDirection(GlobalXAxis), {-1, 0, 0}, 1e-12, "two quarter turns");
+  LocalPlace* chain = PlacementToLocalPlace(Handle<IfcObjectPlacement_Hnd>(11), 0);
+  int frames = 0;
+  for (const LocalPlace* f = chain; f; f = f->Next) ++frames;
+  delete chain;
+  EXPECT_EQ(frames, 3);
+  ExpectVector(LocalTranFromPlacement(IfcObjectPlacement_Hnd()).Translation, GlobalOrigin, 0, "an absent placement");
+  EXPECT_TRUE(Lines().empty()) << "all silent";
+}
+
+TEST_F(IfcPlacementsTest, AFactorThatCannotDivideIsRefused) {
+  Read(
+      "#1=IFCCARTESIANPOINT((2000.,0.,3000.));\n"
+      "#2=IFCAXIS2PLACEMENT3D(#1,$,$);\n"
+      "#3=IFCLOCALPLACEMENT($,#2);\n");
+  const LocalTran metres = LocalTranFromPlacementScaled(Handle<IfcObjectPlacement_Hnd>(3), 1000);
+  ExpectVector(metres.Translation, {2, 0, 3}, 1e-12, "factor 1000");
+  EXPECT_TRUE(metres.Valid);
+  for (double f : {0.0, 1e-13, std::numeric_limits<double>::infinity(), std::nan("")}) {
+    const LocalTran refused = LocalTranFromPlacementScaled(Handle<IfcObjectPlacement_Hnd>(3), f);
+    EXPECT_FALSE(refused.Valid) << f;
+    EXPECT_EQ(refused.Translation.x, 0.0) << f << ": never a translation of 1e12 scale";
+  }
+}
+
+TEST_F(IfcPlacementsTest, CircularPlacementsAreCutAfter101FramesWithOneReport) {
+  Read(
+      "#1=IFCCARTESIANPOINT((1.,0.,0.));\n"
+      "#2=IFCAXIS2PLACEMENT3D(#1,$,$);\n"
+      "#3=IFCLOCALPLACEMENT(#4,#2);\n"
+      "#4=IFCLOCALPLACEMENT(#3,#2);\n");
+  LocalPlace* chain = PlacementToLocalPlace(Handle<IfcObjectPlacement_Hnd>(3), 0);
+  int frames = 0;
+  for (const LocalPlace* f = chain; f; f = f->Next) ++frames;
+  delete chain;
+  EXPECT_EQ(frames, 101);
+  ASSERT_EQ(Lines().size(), 1u);
+  EXPECT_EQ(Lines()[0], "Error:   Too deep or circular LocalPlacement references!\r");
+  const LocalTran t = LocalTranFromPlacement(Handle<IfcObjectPlacement_Hnd>(3));
+  EXPECT_DOUBLE_EQ(t.Translation.x, 101) << "the transform of the 101 frames is used";
+  EXPECT_EQ(Lines().size(), 2u);
+}
+
+TEST_F(IfcPlacementsTest, BrokenPlacementsAreReportedWithTheirNumbers) {
+  Read(
+      "#1=IFCCARTESIANPOINT((0.,0.,7.));\n"
+      "#2=IFCAXIS2PLACEMENT3D(#1,$,$);\n"
+      "#3=IFCLOCALPLACEMENT($,#2);\n"
+      "#4=IFCLOCALPLACEMENT(#3,$);\n"
+      "#5=IFCGRIDPLACEMENT($,$);\n");
+  const LocalTran t = LocalTranFromPlacement(Handle<IfcObjectPlacement_Hnd>(4));
+  ExpectVector(t.Translation, {0, 0, 7}, 0, "a frame at the origin, still placed in its parent");
+  ASSERT_EQ(Lines().size(), 1u);
+  EXPECT_EQ(Lines()[0], "Error: Invalid Relative Placement (#4)!");
+  (void)LocalTranFromPlacement(Handle<IfcObjectPlacement_Hnd>(5));
+  ASSERT_EQ(Lines().size(), 2u);
+  EXPECT_EQ(Lines()[1], "Error: Invalid Grid Placement (#5)!") << "no grid resolution yet";
+  SetGridPlacementResolver([](P3Vector* location, P3Vector*, const IfcGridPlacement_Hnd&, P3Vector*) {
+    *location = P3Vector(3, 4, 0);
+    return true;
+  });
+  ExpectVector(LocalTranFromPlacement(Handle<IfcObjectPlacement_Hnd>(5)).Translation, {3, 4, 0}, 0, "resolved");
+  SetGridPlacementResolver(nullptr);
+  EXPECT_EQ(Lines().size(), 2u);
+}
+
+TEST_F(IfcPlacementsTest, TheExportContextMovesPlacementsThroughTheseReaders) {
+  InstallPlacementTransform();
+  EXPECT_EQ(exchange::GetPlacementTransform(), &LocalTranFromPlacement);
+  exchange::SetPlacementTransform(nullptr);
+}
+
+}  // namespace
+}  // namespace shapes::test
