@@ -14,7 +14,8 @@
 #   the test support of other areas' tests/ folders, generated row lists
 #   (generated/*.inc) and the tools' headers;
 # - nothing outside platform/ includes a platform header, except tests/
-#   folders and bench/ including platform/harness/harness.h or test_files.h;
+#   folders, bench/ and tools/geomcheck (which drives the readers in process
+#   as a benchmark does) including platform/harness/harness.h or test_files.h;
 #   platform/ includes of the add-on only addon/hostapi/host_table.h, the
 #   host's function table that both sides share;
 # - every layer that another may include has its public header.
@@ -99,7 +100,8 @@ function(pl_include_problem file fileLayer target out)
   pl_layer_of("${target}" targetLayer)
   if(target MATCHES "^platform/")
     if(NOT file MATCHES "^platform/"
-       AND NOT ((inTests OR file MATCHES "^bench/") AND target MATCHES "^platform/harness/(harness|test_files)\\.h$")
+       AND NOT ((inTests OR file MATCHES "^(bench|tools/geomcheck)/")
+                AND target MATCHES "^platform/harness/(harness|test_files)\\.h$")
        AND NOT (file MATCHES "^fuzz/" AND target MATCHES "^platform/(harness/harness|pnf/project_file)\\.h$"))
       set(problem "a platform header outside platform/")
     endif()

@@ -301,14 +301,19 @@ std::string TwoStoreyBuilding() {
   return text;
 }
 
-BuildingFile WriteBuildingOfSize(std::FILE* out, uint64_t targetBytes) {
-  const uint64_t perStorey = TwoStoreyBuilding().size() / 2;
-  const uint64_t storeys = targetBytes / perStorey + 1;
+BuildingFile WriteBuildingOfStoreys(std::FILE* out, int storeys) {
   BuildingFile file;
-  file.records = WriteBuilding(static_cast<int>(storeys < 2 ? 2 : storeys), [&](const std::string& piece) {
+  file.records = WriteBuilding(storeys < 2 ? 2 : storeys, [&](const std::string& piece) {
     file.bytes += std::fwrite(piece.data(), 1, piece.size(), out);
   });
   return file;
 }
+
+BuildingFile WriteBuildingOfSize(std::FILE* out, uint64_t targetBytes) {
+  const uint64_t perStorey = TwoStoreyBuilding().size() / 2;
+  return WriteBuildingOfStoreys(out, static_cast<int>(targetBytes / perStorey + 1));
+}
+
+int64_t ShapedProductsOfStoreys(int storeys) { return 8 * static_cast<int64_t>(storeys < 2 ? 2 : storeys) + 1; }
 
 }  // namespace samplegen

@@ -21,5 +21,12 @@ struct BuildingFile {
   uint64_t records = 0;
 };
 BuildingFile WriteBuildingOfSize(std::FILE* out, uint64_t targetBytes);
+// The same building with the given number of storeys (two at least), for
+// benchmarks that count products.
+BuildingFile WriteBuildingOfStoreys(std::FILE* out, int storeys);
+// The products with a shape that a building of that many storeys holds:
+// per storey a slab, four walls, an opening, its door or window and a
+// space, and the roof slab.
+int64_t ShapedProductsOfStoreys(int storeys);
 
 }  // namespace samplegen

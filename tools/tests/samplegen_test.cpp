@@ -45,6 +45,9 @@ TEST(Sample, ReadsAndValidatesAsATwoStoreyBuilding) {
         {"IFCBUILDING", 1},
     };
     for (const auto& [kind, count] : expected) EXPECT_EQ(kinds[kind], count) << kind;
+    const int shaped = kinds["IFCWALLSTANDARDCASE"] + kinds["IFCOPENINGELEMENT"] + kinds["IFCDOOR"] +
+                       kinds["IFCWINDOW"] + kinds["IFCSLAB"] + kinds["IFCSPACE"];
+    EXPECT_EQ(samplegen::ShapedProductsOfStoreys(2), shaped) << "the products with a shape";
   }
   ifc::IfcSetMessageHook(hook);
   ifc::IfcSetMessageLog(previous);

@@ -17,6 +17,7 @@ set(CASES
   "private_header_from_tests|includes|not the public header step/engine/engine.h|exchange/tests/extra_test.cpp=step/engine/tokenizer.h"
   "tool_header_outside_tests|includes|a tool's header outside tests/|step/readers/extra.cpp=tools/p21gen/p21_generator.h"
   "platform_header_outside_platform|includes|a platform header outside platform/|tree/extra.cpp=platform/host/host.h"
+  "harness_in_another_tool|includes|a platform header outside platform/|tools/p21tool/extra.cpp=platform/harness/harness.h"
   "platform_reaching_past_the_table|includes|platform/ shares only addon/hostapi/host_table.h|platform/host/extra.cpp=addon/hostapi/hostapi.h"
   "layer_without_public_header|includes|no public header codepages/codepages.h|codepages/code_pages.cpp=codepages/code_pages.h"
   "libraries_keep_the_layers|libraries||good"
@@ -68,6 +69,7 @@ function(write_good_tree root)
   write_file(${root} addon/kelvane/entry_callbacks.cpp "#include \"dispatch/dispatch.h\"\n")
   write_file(${root} platform/host/host.h "#pragma once\n#include \"addon/hostapi/host_table.h\"\n")
   write_file(${root} bench/read/bench_read.cpp "#include \"platform/harness/test_files.h\"\n")
+  write_file(${root} tools/geomcheck/geomcheck.cpp "#include \"platform/harness/harness.h\"\n")
   write_file(${root} tools/exprgen/emit.cpp "constexpr auto k = R\"(\n#include \"step/engine/tokenizer.h\"\n)\";\n")
 endfunction()
 
