@@ -140,6 +140,7 @@ case "$mode" in
     build/bin/bench_host_read --smoke --dir build
     build/bin/bench_brep --smoke
     build/bin/bench_properties --smoke --dir build
+    build/bin/bench_geometry_read --smoke --dir build
     ;;
   *)
     echo "usage: ./build.sh run|test" >&2
