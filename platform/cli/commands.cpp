@@ -60,6 +60,7 @@ int FileOperation(Host& host, const std::string& path, int16_t mode, const std::
     return kExitCannotRun;
   }
   PlErr answer = 0;
+  const size_t errorsBefore = host.Report().NumberedErrors();
   host.Report().HostLine("planora: " + std::string(mode == 1 ? "open" : "save") + " \"" + path +
                          "\" through " + m->name + " (mode " + std::to_string(mode) + ")");
   if (!DeliverFileType(host, *m, reg->record.index, mode, path, answer)) {
@@ -68,7 +69,10 @@ int FileOperation(Host& host, const std::string& path, int16_t mode, const std::
     return kExitCannotRun;
   }
   host.Report().HostLine("planora: " + m->name + " answered " + ErrText(answer));
-  return answer == PlErr_None ? kExitDone : kExitFailed;
+  // A file that was read but holds errors is work that found errors, even
+  // when the add-on took it.
+  const bool foundErrors = host.Report().NumberedErrors() > errorsBefore;
+  return answer == PlErr_None && !foundErrors ? kExitDone : kExitFailed;
 }
 
 } // namespace

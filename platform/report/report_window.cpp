@@ -4,6 +4,16 @@
 
 namespace planora {
 
+namespace {
+
+// A numbered message of severity 2 as the toolkit writes it:
+// "Error     20013: ...".
+bool IsNumberedError(const std::string& line) {
+  return line.size() > 10 && line.compare(0, 10, "Error     ") == 0 && line[10] >= '0' && line[10] <= '9';
+}
+
+}  // namespace
+
 ReportWindow::~ReportWindow() {
   if (ownsOut_ && out_) std::fclose(out_);
 }
@@ -31,6 +41,7 @@ void ReportWindow::Write(const char* piece, uint8_t) {
   Out(piece, n);
   for (size_t i = 0; i < n; ++i) {
     if (piece[i] == '\n') {
+      if (IsNumberedError(pending_)) ++numberedErrors_;
       lines_.push_back(pending_);
       pending_.clear();
     } else {

@@ -27,6 +27,8 @@ class ReportWindow {
   const std::vector<std::string>& Lines() const { return lines_; }
   const std::string& Pending() const { return pending_; }
   size_t Pieces() const { return pieces_; }
+  // Lines that are numbered messages of severity 2 (errors of a file read).
+  size_t NumberedErrors() const { return numberedErrors_; }
   bool Failed() const { return failed_; }
 
  private:
@@ -38,6 +40,7 @@ class ReportWindow {
   std::vector<std::string> lines_;
   std::string pending_;
   size_t pieces_ = 0;
+  size_t numberedErrors_ = 0;
 };
 
 } // namespace planora

@@ -221,6 +221,18 @@ TEST(PlanoraCli, HeaderMessagesAreReportedAndCountedOnce) {
   EXPECT_NE(r.out.find("\nVireo Error:     0\nVireo Warning:   1\n"), std::string::npos) << r.out;
 }
 
+TEST(PlanoraCli, AnOpenThatFoundErrorsExitsWithOne) {
+  const std::string file = Dir() + "errors.ifc";
+  std::ofstream(file) << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\n"
+                         "FILE_NAME('model','2003-10-17T12:00:00',(''),(''),'','','');\n"
+                         "FILE_SCHEMA(('IFC2X2_FINAL'));\nENDSEC;\nDATA;\n#1=IFCPOLYLOOP((#7,#8,#9));\n"
+                         "ENDSEC;\nEND-ISO-10303-21;\n";
+  const Result r = Planora("open " + file);
+  EXPECT_NE(r.out.find("kelvane answered 0"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Error     20013"), std::string::npos) << r.out;
+  EXPECT_EQ(r.status, 1) << "the import ran and found errors";
+}
+
 TEST(PlanoraCli, AFileOfAnotherReleaseGetsAnAlertSayingWhy) {
   const std::string file = Dir() + "x3.ifc";
   std::ofstream(file) << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"
