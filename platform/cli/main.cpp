@@ -14,6 +14,7 @@
 #include "platform/loader/addon_module.h"
 #include "platform/loader/startup.h"
 #include "platform/pnf/project_file.h"
+#include "platform/report/process_window.h"
 
 namespace {
 
@@ -53,7 +54,13 @@ std::string CommandWord(int argc, char** argv) {
 }
 
 volatile std::sig_atomic_t g_interrupted = 0;
-void OnInterrupt(int) { g_interrupted = 1; }
+// The first interrupt cancels the work as the process window's cancel
+// does; a second one ends planora at once.
+void OnInterrupt(int) {
+  g_interrupted = 1;
+  planora::ProcessWindow::Interrupt();
+  std::signal(SIGINT, SIG_DFL);
+}
 
 // Builds the host's configuration; false after an error line.
 bool Configure(const Options& o, planora::HostConfig& cfg) {

@@ -2,6 +2,8 @@
 
 namespace planora {
 
+volatile std::sig_atomic_t ProcessWindow::interrupted_ = 0;
+
 void ProcessWindow::Open(const std::string& title) {
   open_ = true;
   cancelled_ = false;

@@ -3,6 +3,7 @@
 // script ('CANC' answers 0x81060003 from the scripted update on).
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,7 +17,10 @@ class ProcessWindow {
   void Phase(const std::string& title, int32_t n);
   void Value(int32_t v);
   void Close();
-  bool Cancelled() const { return cancelled_; }
+  // Cancelled from the answers, or by an interrupt of the process.
+  bool Cancelled() const { return cancelled_ || interrupted_ != 0; }
+  // From a signal handler: every process window of the process cancels.
+  static void Interrupt() { interrupted_ = 1; }
   void CancelAtUpdate(int n) { cancelAt_ = n; }
 
   bool IsOpen() const { return open_; }
@@ -27,6 +31,7 @@ class ProcessWindow {
   bool cancelled_ = false;
   int updates_ = 0;
   std::optional<int> cancelAt_;
+  static volatile std::sig_atomic_t interrupted_;
   std::vector<std::string> events_;
 };
 

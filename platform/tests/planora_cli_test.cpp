@@ -2,6 +2,9 @@
 // line with a non-zero exit for bad input.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -231,6 +234,29 @@ TEST(PlanoraCli, AnOpenThatFoundErrorsExitsWithOne) {
   EXPECT_NE(r.out.find("kelvane answered 0"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Error     20013"), std::string::npos) << r.out;
   EXPECT_EQ(r.status, 1) << "the import ran and found errors";
+}
+
+TEST(PlanoraCli, AnInterruptCancelsTheImportAsTheProgressWindowDoes) {
+  const std::string dir = Dir();
+  const std::string file = dir + "large.ifc", report = dir + "report.txt";
+  const std::string make = std::string(PL_BIN_DIR) + "/p21gen --size-mb 40 --out " + file + " >/dev/null";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  std::filesystem::remove(report);
+  const pid_t child = fork();
+  if (child == 0) {
+    const std::string planora = std::string(PL_BIN_DIR) + "/planora";
+    execl(planora.c_str(), planora.c_str(), "-q", "-r", report.c_str(), "open", file.c_str(), nullptr);
+    _exit(127);
+  }
+  ASSERT_GT(child, 0);
+  // Once the read has begun (its header is in the report), the interrupt.
+  for (int i = 0; i < 3000 && Slurp(report).find("Name:") == std::string::npos; ++i) usleep(2000);
+  ASSERT_EQ(kill(child, SIGINT), 0);
+  int raw = 0;
+  ASSERT_EQ(waitpid(child, &raw, 0), child);
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 130);
+  const std::string text = Slurp(report);
+  EXPECT_NE(text.find("Process was aborted!"), std::string::npos) << "the import says it was cancelled:\n" << text;
 }
 
 TEST(PlanoraCli, AFileOfAnotherReleaseGetsAnAlertSayingWhy) {
