@@ -28,8 +28,8 @@ std::vector<IfcInstance*> InstancesOf(const IfcFile& file, int32_t entity) {
 }
 
 const char* NameOf(const IfcInstance* i) {
-  return i && i->layout && i->layout->leaf >= 0 && i->layout->leaf < kEntityCount ? EntityNameTexts[i->layout->leaf]
-                                                                                 : "?";
+  const IfcLayout* layout = i ? i->Layout() : nullptr;
+  return layout && layout->leaf >= 0 && layout->leaf < kEntityCount ? EntityNameTexts[layout->leaf] : "?";
 }
 
 void Put(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
