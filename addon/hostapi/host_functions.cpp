@@ -149,6 +149,9 @@ PlErr HostApi_SetCallbackMode(bool flag) {
 PlErr HostApi_GetSizedData(int32_t* word, int32_t* size, void* buffer) {
   return WithToken<PlSlot_GetSizedData>(word, size, buffer);
 }
+PlErr HostApi_SetSizedData(int32_t size, const void* buffer) {
+  return WithToken<PlSlot_SetSizedData>(size, buffer);
+}
 PlErr HostApi_BeginUndoable(const char* scopeName) {
   return WithToken<PlSlot_BeginUndoable>(scopeName);
 }

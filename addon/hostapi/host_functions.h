@@ -48,6 +48,7 @@ PlErr HostApi_CallAddOnCommand(const uint32_t* idPair, uint32_t code, int32_t ve
 // Session.
 PlErr HostApi_SetCallbackMode(bool flag);
 PlErr HostApi_GetSizedData(int32_t* word, int32_t* size, void* buffer);
+PlErr HostApi_SetSizedData(int32_t size, const void* buffer);
 PlErr HostApi_BeginUndoable(const char* scopeName);
 PlErr HostApi_EndUndoable();
 PlErr HostApi_WriteReport(const char* text, uint8_t flag);

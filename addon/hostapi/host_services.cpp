@@ -176,6 +176,15 @@ bool QuerySizedData(PlHandle* holder) {
   return true;
 }
 
+bool StoreSizedData(PlHandle data) {
+  const int32_t size = data ? HandleSize(data) : 0;
+  if (size <= 0) return HostApi_SetSizedData(0, nullptr) == PlErr_None;
+  HandleLock(data);
+  const PlErr e = HostApi_SetSizedData(size, HandleAddress(data));
+  HandleUnlock(data);
+  return e == PlErr_None;
+}
+
 bool NewEntryList8(void* block, int32_t n) { return NewEntryList(block, n, 8, 28); }
 bool NewEntryList32(void* block, int32_t n) { return NewEntryList(block, n, 32, 32); }
 

@@ -46,6 +46,9 @@ bool ProcessWindowCancelled();
 // The identity-data block of the project file: false when the host has
 // none; with a holder, a new handle filled by the host.
 bool QuerySizedData(PlHandle* holder);
+// Hands the handle's bytes to the host as the project's identity-data block
+// (none forgets the block); true when the host kept them.
+bool StoreSizedData(PlHandle data);
 
 bool NewEntryList8(void* block, int32_t n);
 bool NewEntryList32(void* block, int32_t n);

@@ -755,6 +755,8 @@ enum PlSlot : int {
   PlSlot_InstallElemDataHandler = 40,
   PlSlot_SetCallbackMode = 50,
   PlSlot_GetSizedData = 52,
+  // The platform's own: stores the identity-data block that slot 52 answers.
+  PlSlot_SetSizedData = 53,
   PlSlot_BeginUndoable = 55,
   PlSlot_EndUndoable = 56,
   PlSlot_WriteReport = 60,
@@ -838,6 +840,8 @@ PL_SLOT_SIG(32, PlErr (*)(PlToken, int32_t fileTypeIndex, PlFileTypeHandler));
 PL_SLOT_SIG(40, PlErr (*)(PlToken, PlElemDataHandler));
 PL_SLOT_SIG(50, PlErr (*)(PlToken, uint8_t flag));
 PL_SLOT_SIG(52, PlErr (*)(PlToken, int32_t* word, int32_t* size, void* buffer));
+// Size 0 forgets the block.
+PL_SLOT_SIG(53, PlErr (*)(PlToken, int32_t size, const void* buffer));
 PL_SLOT_SIG(55, PlErr (*)(PlToken, const char* scopeName));
 PL_SLOT_SIG(56, PlErr (*)(PlToken));
 PL_SLOT_SIG(60, PlErr (*)(PlToken, const char* text, uint8_t flag));

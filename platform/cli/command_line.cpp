@@ -5,11 +5,12 @@
 #include <utility>
 
 #include "platform/cli/commands.h"
+#include "platform/cli/summary.h"
 #include "platform/pnl/answers.h"
 
 namespace planora {
 
-const char* const kCommandNames = "list, open, save, menu, select, event, run";
+const char* const kCommandNames = "list, open, save, menu, select, event, summary, run";
 
 void AddCommands(CLI::App& app, CommandArgs& args, bool withRun) {
   app.add_subcommand("list", "list what each add-on registered");
@@ -30,6 +31,9 @@ void AddCommands(CLI::App& app, CommandArgs& args, bool withRun) {
   event->add_option("words", args.eventWords,
                     "project CODE | selection CODE | element ACTION TYPE INDEX | defaults TYPE")
       ->required();
+  auto* summary =
+      app.add_subcommand("summary", "print the project's stories, city, north, identity data and elements");
+  summary->add_flag("--json", args.json, "as one JSON object");
   if (withRun) {
     auto* run = app.add_subcommand("run", "run the commands of a script, one a line, in one session");
     run->add_option("script", args.script, "the script, - for stdin")->required();
@@ -47,6 +51,7 @@ int RunCommand(Host& host, const std::string& command, const CommandArgs& args) 
   if (command == "menu") return ChooseMenuItem(host, args.menuText);
   if (command == "select") return SelectElements(host, args.selectWords);
   if (command == "event") return InjectEvent(host, args.eventWords);
+  if (command == "summary") return PrintSummary(host, args.json, stdout);
   if (command == "run") return RunScript(host, args.script);
   ErrorLine("unknown command '" + command + "'");
   return kExitCannotRun;

@@ -22,6 +22,7 @@ struct CommandArgs {
   std::string file, via, menuText, script;
   std::vector<std::string> eventWords, selectWords;
   int mode = 4;
+  bool json = false;
 };
 
 // The commands' names, as the unknown-command line lists them.

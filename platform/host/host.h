@@ -172,6 +172,9 @@ class Host {
   void ReleaseLocation(PlObjectId id) { ferrio_.ReleaseLocation(id); }
 
   Place place;
+  // The identity-data block the exchange drivers keep with the project
+  // (slots 52 and 53); empty when the project holds none.
+  std::vector<uint8_t> identityBlock;
   // The project file that was opened, empty for a new project; 'PROJ'
   // answers its location.
   std::string projectFile;

@@ -96,6 +96,15 @@ bool ReadAddonData(const Json& j, Host& host) {
   return true;
 }
 
+// The identity-data block: its bytes in base64, or an empty list when the
+// project holds none (as files written before the block was kept have it).
+bool ReadIdentityData(const Json& j, std::vector<uint8_t>& block) {
+  block.clear();
+  if (j.is_array() && j.empty()) return true;
+  return j.is_string() && Base64Decode(j.get<std::string>(), block) && !block.empty() &&
+         block.size() <= size_t(PlMaxHandleSize);
+}
+
 Json AddonDataJson(Host& host) {
   Json out = Json::object();
   for (const auto& [owner, data] : host.GetAddonData().All())
@@ -135,6 +144,7 @@ bool ReadProjectFile(const std::string& path, Host& host, std::string& error) {
   }
   const char* key = "place";
   Project project;
+  std::vector<uint8_t> identity;
   try {
     if (doc.contains("place")) {
       const Json& p = doc["place"];
@@ -161,6 +171,11 @@ bool ReadProjectFile(const std::string& path, Host& host, std::string& error) {
       error = path + ": key \"addonData\" is malformed";
       return false;
     }
+    key = "identityData";
+    if (doc.contains("identityData") && !ReadIdentityData(doc["identityData"], identity)) {
+      error = path + ": key \"identityData\" is malformed";
+      return false;
+    }
   } catch (const ProjectKeyError& e) {
     const std::string top = e.key.substr(0, e.key.find_first_of(".["));
     error = path + ": key \"" + top + "\" is malformed (" + e.key + ": " + e.what() + ")";
@@ -170,6 +185,7 @@ bool ReadProjectFile(const std::string& path, Host& host, std::string& error) {
     return false;
   }
   host.GetProject() = std::move(project);
+  host.identityBlock = std::move(identity);
   return true;
 }
 
@@ -192,7 +208,8 @@ bool WriteProjectFile(const std::string& path, Host& host, std::string& error) {
   doc["selection"] = SelectionToJson(p.selection);
   doc["polygons"] = PolygonsToJson(p.polygons);
   doc["addonData"] = AddonDataJson(host);
-  doc["identityData"] = Json::array();
+  doc["identityData"] =
+      host.identityBlock.empty() ? Json::array() : Json(Base64Encode(host.identityBlock));
   const std::string text = doc.dump(2) + "\n";
   // Only a regular file is replaced, with its mode: a device, a pipe or a
   // folder is never turned into a plain file, and a private project stays

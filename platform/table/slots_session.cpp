@@ -1,5 +1,8 @@
-// Session slots: callback mode, the identity-data block, undoable scopes and
-// the report window.
+// Session slots: callback mode, the identity-data block (read and stored),
+// undoable scopes and the report window.
+#include <algorithm>
+#include <cstring>
+
 #include "platform/table/slot_call.h"
 #include "platform/table/slot_table.h"
 
@@ -14,13 +17,30 @@ PlErr SetCallbackMode(PlToken t, uint8_t flag) {
   return c.Done(PlErr_None);
 }
 
-// The project has no identity-data block until the exchange drivers keep one.
+// Without a buffer the size of the project's identity-data block (0 when
+// it holds none); with one, as many of its bytes as the size asks for.
 PlErr GetSizedData(PlToken t, int32_t* word, int32_t* size, void* buffer) {
-  SlotCall c("GetSizedData", t, buffer ? "buffer" : "none");
+  SlotCall c("GetSizedData", t, buffer ? "buffer, " + std::to_string(size ? *size : 0) : "none");
   if (!c.Ok()) return c.Refused();
   if (!size) return c.Done(PlErr_MissingArgument);
   if (word) *word = 0;
-  *size = 0;
+  const auto stored = static_cast<int32_t>(c.host->identityBlock.size());
+  if (buffer) {
+    const int32_t n = std::min(std::max(*size, 0), stored);
+    if (n > 0) std::memcpy(buffer, c.host->identityBlock.data(), static_cast<size_t>(n));
+    *size = n;
+  } else {
+    *size = stored;
+  }
+  return c.Done(PlErr_None);
+}
+
+PlErr SetSizedData(PlToken t, int32_t size, const void* buffer) {
+  SlotCall c("SetSizedData", t, std::to_string(size));
+  if (!c.Ok()) return c.Refused();
+  if (size < 0 || size > PlMaxHandleSize || (size > 0 && !buffer)) return c.Done(PlErr_BadParameter);
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  c.host->identityBlock.assign(bytes, bytes + size);
   return c.Done(PlErr_None);
 }
 
@@ -58,6 +78,7 @@ PlErr WriteReport(PlToken t, const char* text, uint8_t flag) {
 void AddSessionSlots(PlHostTable& t) {
   PlSlotSet<PlSlot_SetCallbackMode>(t, SetCallbackMode);
   PlSlotSet<PlSlot_GetSizedData>(t, GetSizedData);
+  PlSlotSet<PlSlot_SetSizedData>(t, SetSizedData);
   PlSlotSet<PlSlot_BeginUndoable>(t, BeginUndoable);
   PlSlotSet<PlSlot_EndUndoable>(t, EndUndoable);
   PlSlotSet<PlSlot_WriteReport>(t, WriteReport);

@@ -34,6 +34,8 @@ std::vector<uint8_t> Bytes(std::initializer_list<int> b) {
 // Every kind of thing the project file holds, with values that are easy to
 // lose: negative story numbers, array parameters, 'MM' data, deleted elements.
 void BuildProject(Harness& h) {
+  // The identity block the exchange drivers keep with the project.
+  h.host().identityBlock = {0x57, 0x57, 2, 0, 101, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0};
   ProjectBuilder& p = h.project();
   p.addStory(-1, -3.0, "Basement").addStory(1, 3.0, "First").addStory(2, 6.5, "Roof level");
   p.addPen("Grey", 0.5, 0.5, 0.5).addAttribute(2, "Walls").addAttribute(7, "Budapest");
@@ -120,6 +122,7 @@ TEST(ProjectFile, EverythingSavedReadsBackAndSavesByteForByte) {
   EXPECT_EQ(b.selection.Entries(), a.selection.Entries());
   EXPECT_TRUE(b.selection.AllStories());
   EXPECT_EQ(*b.polygons.Find(12), *a.polygons.Find(12));
+  EXPECT_EQ(second.host().identityBlock, first.host().identityBlock);
   a.elements.Find(1, 1)->observed = true;
   first.saveProject(dir + "observed.pnf");
   EXPECT_EQ(Slurp(dir + "a.pnf"), Slurp(dir + "observed.pnf"))
@@ -176,6 +179,8 @@ TEST(ProjectFile, DamagedFilesAreRefusedNamingTheKey) {
       {"a selection entry of no kind",
        [](Json& j) { j["selection"]["entries"][0]["kind"] = 30; }, "selection.entries[0]"},
       {"a polygon end past its points", [](Json& j) { j["polygons"][0]["ends"][0] = 9; }, "polygons[0].ends[0]"},
+      {"an identity block that is no base64", [](Json& j) { j["identityData"] = "!!"; }, "identityData"},
+      {"an identity block that is a number", [](Json& j) { j["identityData"] = 5; }, "identityData"},
       {"defaults of another type",
        [](Json& j) { j["defaults"][1]["record"] = j["defaults"][0]["record"]; }, "defaults[1].record"},
   };
