@@ -1,5 +1,7 @@
-// The element converters as other areas reach them; for now the
-// association of coverings. Other areas include only this header.
+// The element converters as other areas reach them: the list the import's
+// steps are built from, and for now the association of coverings. Other
+// areas include only this header.
 #pragma once
 
 #include "convert/coverings.h"
+#include "convert/import_registration.h"

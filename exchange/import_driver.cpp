@@ -1,11 +1,15 @@
 #include "exchange/import_driver.h"
 
+#include <memory>
 #include <new>
 #include <string_view>
+#include <vector>
 
 #include "addon/elements/elements.h"
-#include "exchange/import_steps.h"
+#include "exchange/import_dispatch.h"
+#include "exchange/spatial_import.h"
 #include "step/model/model.h"
+#include "tree/tree.h"
 
 namespace exchange {
 namespace {
@@ -41,13 +45,28 @@ enum : int16_t {
 constexpr int16_t kNotIfc2x2Error = 1, kSeveralProjectsError = 2, kNoProjectError = 3, kNotIfc2x2Warning = 33;
 constexpr const char* kIndent = "                     ";  // the width of a label
 
+// The flags of the layers the import showed or unlocked, given back when
+// it ends.
+struct LayerFlags {
+  int16_t layer;
+  bool hidden;
+  bool locked;
+};
+std::vector<LayerFlags> g_clearedLayers;
+
 void ShowAndUnlockLayers() {
   const int32_t count = GetLayerCount();
   for (int32_t n = 1; n <= count && n <= INT16_MAX; ++n) {
     bool hidden = false, locked = false;
     const auto index = static_cast<int16_t>(n);
-    if (GetLayerFlags(index, &hidden, &locked) && (hidden || locked)) (void)SetLayerFlags(index, false, false);
+    if (!GetLayerFlags(index, &hidden, &locked) || !(hidden || locked)) continue;
+    if (SetLayerFlags(index, false, false)) g_clearedLayers.push_back({index, hidden, locked});
   }
+}
+
+void RestoreLayers() {
+  for (const LayerFlags& f : g_clearedLayers) (void)SetLayerFlags(f.layer, f.hidden, f.locked);
+  g_clearedLayers.clear();
 }
 
 void PutLabelled(IFCXString& text, int16_t label, const ifc::IfcString& value) {
@@ -74,16 +93,6 @@ bool IsIfc2xSchema(const ifc::IfcFile& file) {
   return first && first->IsSet() && first->View().substr(0, 5) == "IFC2X";
 }
 
-// Every instance of the file whose layout holds the entity's block, from
-// the most recent end of the instance list.
-std::vector<ifc::IfcInstance*> Collect(ifc::IfcFile& file, int32_t entity) {
-  std::vector<ifc::IfcInstance*> found;
-  for (ifc::IfcInstance* i = file.MostRecent(); i; i = file.Older(*i)) {
-    if (!i->IsPlaceholder() && i->Layout() && i->Layout()->HasEntity(entity)) found.push_back(i);
-  }
-  return found;
-}
-
 // Ends a conversion on any way out: the running context is cleared.
 struct RunningContext {
   explicit RunningContext(ImportContext& context) { SetImportContext(&context); }
@@ -100,26 +109,71 @@ void ReportCounts(const ifc::IfcMessageLog& log) {
   report.Put("\n").Put("\n");
 }
 
-// The conversion after the counts, as far as the subsystems reach.
-bool ConvertInstances(FI2File& file, ImportContext& context) {
-  context.relAggregates = Collect(file, ifc::kIfcRelAggregates);
-  context.objectPlacements = Collect(file, ifc::kIfcObjectPlacement);
-  context.roots = Collect(file, ifc::kIfcRoot);
-  context.relConnectsElements = Collect(file, ifc::kIfcRelConnectsElements);
-  context.grids = Collect(file, ifc::kIfcGrid);
-  ReportStepNotBuilt(context, ImportStep::DeletedObjects);
-  const std::vector<ifc::IfcInstance*> projects = Collect(file, ifc::kIfcProject);
-  if (!projects.empty()) {
-    if (projects.size() > 1) ReportStream().Put(IFCXString().PutError(kSeveralProjectsError).GetText());
-    context.project = projects.front();
-    ReportStepNotBuilt(context, ImportStep::ProjectImport);
-  } else {
-    ReportStream().Put(IFCXString().PutError(kNoProjectError).GetText());
+// Without a project the walks reach no product: each product the file
+// places goes to the dispatch instead, once.
+void ImportPlacedProducts(ImportContext& context) {
+  for (ifc::IfcInstance* root : context.roots) {
+    if (context.IsCancelled()) return;
+    if (IsLiveOf(root, ifc::kIfcProduct) && ifc::IfcProduct_Hnd(root).GetObjectPlacement().instance)
+      ImportIfcObject(ifc::IfcHandle(root), context);
   }
-  if (!context.objectPlacements.empty()) ReportStepNotBuilt(context, ImportStep::ObjectDispatch);
-  if (!Collect(file, ifc::kIfcGroup).empty()) ReportStepNotBuilt(context, ImportStep::GroupRows);
-  ReportStepNotBuilt(context, ImportStep::WallConnections);
-  ReportStepNotBuilt(context, ImportStep::PropertyData);
+}
+
+void ImportGroups(ImportContext& context, FI2File& file) {
+  const InstanceList groups = CollectInstances(file, ifc::kIfcGroup);
+  const auto row = GetImportSeams().groupRow;
+  for (ifc::IfcInstance* group : groups) {
+    if (row)
+      row(ifc::IfcHandle(group));
+    else
+      context.CountNotBuilt(NotBuiltStep::GroupRows, -1);
+  }
+}
+
+void ImportWallConnections(ImportContext& context) {
+  if (const auto join = GetImportSeams().wallConnections)
+    join(context, context.relConnectsElements);
+  else if (!context.relConnectsElements.empty())
+    context.CountNotBuilt(NotBuiltStep::WallConnections, -1, static_cast<int32_t>(context.relConnectsElements.size()));
+}
+
+void WritePropertyData(ImportContext& context, const FileNamePath& location) {
+  if (const auto write = GetImportSeams().propertyData)
+    write(location);
+  else
+    context.CountNotBuilt(NotBuiltStep::PropertyData, -1);
+}
+
+// The conversion after the counts: collections, the project and its
+// spatial structure, the groups, the wall connections and the property
+// data. False when it was cancelled.
+bool ConvertInstances(FI2File& file, const FileNamePath& location, ImportContext& context,
+                      tree::CXIfcTarvosTree& tree) {
+  context.relAggregates = CollectInstances(file, ifc::kIfcRelAggregates);
+  context.objectPlacements = CollectInstances(file, ifc::kIfcObjectPlacement);
+  context.roots = CollectInstances(file, ifc::kIfcRoot);
+  context.relConnectsElements = CollectInstances(file, ifc::kIfcRelConnectsElements);
+  context.grids = CollectInstances(file, ifc::kIfcGrid);
+  RemoveDeletedObjects(context.roots);
+  context.rootIndex.Build(context.roots);
+  const InstanceList projects = CollectInstances(file, ifc::kIfcProject);
+  if (!projects.empty()) {
+    if (projects.size() > 1) ReportErrorItem(kSeveralProjectsError);
+    context.project = ifc::IfcProject_Hnd(projects.front());
+    tree.BuildFromFile(context.project);
+    if (!tree::OpenTreeViewer(tree)) return false;
+    (void)tree.Save();
+    ImportProject(context);
+  } else {
+    ReportErrorItem(kNoProjectError);
+    ImportPlacedProducts(context);
+  }
+  if (context.IsCancelled()) return false;
+  ImportGroups(context, file);
+  tree.BuildZonesAndGroups(file);
+  ImportWallConnections(context);
+  WritePropertyData(context, location);
+  (void)tree.Save();
   return true;
 }
 
@@ -140,7 +194,8 @@ void FillHeaderBlock(const ifc::IfcFile& file, IFCXString& text) {
 }
 
 bool OpenIfcFile(const FileNamePath& location, FI2File** file, IFCXString* headerText, bool silent) {
-  ShowAndUnlockLayers();
+  // A silent read brings no element in, so it leaves the layers alone.
+  if (!silent) ShowAndUnlockLayers();
   ReleaseCurrentIfcFile();
   if (!file || !headerText) return false;
   *file = new (std::nothrow) FI2File(nullptr, FI2File::kLowerLimit, FI2File::kUpperLimit);
@@ -171,13 +226,20 @@ bool OpenIfcFile(const FileNamePath& location, FI2File** file, IFCXString* heade
 }
 
 bool ConvertIfcFile(FI2File& file, const FileNamePath& location, bool silent) {
+  // The tree outlives the context, whose objects may refer to it.
+  const std::unique_ptr<tree::CXIfcTarvosTree> tree(tree::CreateIfcTree());
+  if (!tree) return false;
   ImportContext context;
   const RunningContext running(context);
-  if (!silent) {
-    ReportStepNotBuilt(context, ImportStep::Tree);
-    ReportStepNotBuilt(context, ImportStep::RootConversion);
-  }
+  context.tree = tree.get();
   context.siteCoordinatesTaken = false;
+  // The first storey of every import takes over a host story, not only the
+  // first of a file that has a site.
+  ::ClearCurrentStoryCache();
+  if (const auto check = GetImportSeams().rootConversion)
+    check(context);
+  else
+    context.CountNotBuilt(NotBuiltStep::RootConversion, -1);
   (void)file.Read(location, false);
   // A read the user cancelled, or whose stream gave out, is never taken for
   // the file; errors of the instances only show in the counts.
@@ -185,8 +247,9 @@ bool ConvertIfcFile(FI2File& file, const FileNamePath& location, bool silent) {
   if (silent) return !partial;
   ReportCounts(*ifc::IfcGetMessageLog());
   if (file.Cancelled()) return false;
-  ReportRecordsWithoutReaders(context, file);
-  return ConvertInstances(file, context);
+  const bool converted = ConvertInstances(file, location, context, *tree);
+  context.ReportNotBuilt();
+  return converted;
 }
 
 bool CloseIfcFile(FI2File* file) {
@@ -211,6 +274,10 @@ bool ImportIfcFile(const FileNamePath& location, bool silent) {
     report.Put("\n");
   }
   (void)CloseIfcFile(file);
+  RestoreLayers();
+  // A file that was not read or converted whole is no file a later save may
+  // write into.
+  if (!result) ReleaseCurrentIfcFile();
   return result;
 }
 

@@ -6,13 +6,15 @@
 
 #include <vector>
 
-class StoreyLevelList {
+#include "addon/elements/host_lookups.h"
+
+class StoreyLevelList : public StoreyLevelContext {
  public:
   void Init() {
     levels_.clear();
     spacing_ = 0.001;
   }
-  double Snap(double level);
+  double Snap(double level) override;
   const std::vector<double>& Levels() const { return levels_; }
 
  private:

@@ -6,6 +6,7 @@
 #include "addon/hostapi/hostapi.h"
 #include "addon/torvex/host_callbacks.h"
 #include "addon/torvex/torvex_texts.h"
+#include "convert/convert.h"
 #include "exchange/session/session.h"
 #include "properties/properties.h"
 #include "shapes/shapes.h"
@@ -75,6 +76,7 @@ PlErr Initialize() {
     // The export context moves placements by the world transforms the
     // shape readers work out.
     shapes::InstallPlacementTransform();
+    convert::RegisterImportSeams(exchange::GetImportSeams());
     const PlErr answer = InstallHandlers();
     torvex::ResetAddOnState();
     return answer;

@@ -18,7 +18,6 @@ namespace torvex {
 namespace {
 
 constexpr int32_t kProjectEventMask = 0x50074;
-constexpr uint32_t kBuildingNode = PlFourCC("IFBN");
 bool g_busy = false;
 
 void Prologue() {
@@ -118,7 +117,7 @@ void SetNotifications(bool on) {
 
 void ResetAddOnState() {
   exchange::ReleaseCurrentIfcFile();
-  exchange::FreeIdentityDataHandle();
+  exchange::DisposeIdentityTable();
   exchange::RefreshProjectIdentityData(1);
   exchange::SaveProjectIdentityData(nullptr);
   ::ClearCurrentStoryCache();
@@ -218,7 +217,7 @@ PlErr ProjectEventHandler(int32_t code) {
       break;
     case 0x40000:
       if (tree::CXIfcTree* tree = GetTree(created)) {
-        if (!tree->FindNode(kBuildingNode)) tree->CreateSpatialRoot(1);
+        if (!tree->FindNode(tree::kBuildingNode)) (void)tree->CreateSpatialRoot(true);
         tree->BuildWithProgress(0, 0);
         ReleaseTree(tree, created);
       }

@@ -1,5 +1,7 @@
 #include "exchange/session/current_file.h"
 
+#include "exchange/session/links.h"
+
 namespace exchange {
 namespace {
 
@@ -12,6 +14,8 @@ void SetCurrentIfcFile(FI2File* file) { g_currentFile = file; }
 
 void ReleaseCurrentIfcFile() {
   if (!g_currentFile) return;
+  // The links point into the file's instances.
+  ClearLinkRegistries();
   delete g_currentFile;
   g_currentFile = nullptr;
 }

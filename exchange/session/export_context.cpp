@@ -61,12 +61,6 @@ bool CXSiteElems::Contains(int32_t type, int32_t index) const {
   return false;
 }
 
-void OwnedObject::Reset(void* object, Release release) {
-  if (object_ && release_) release_(object_);
-  object_ = object;
-  release_ = release;
-}
-
 void ExportContext::Begin(FI2File* target, CXFillTable* fills, CXMatTable* materials, tree::CXIfcTree* saveTree,
                           TreeRelease releaseTree) {
   End();

@@ -16,6 +16,7 @@
 #include "addon/foundation/foundation.h"
 #include "exchange/session/export_steps.h"
 #include "exchange/session/host_ifc_file.h"
+#include "exchange/session/owned_object.h"
 #include "exchange/session/representation_codes.h"
 #include "geometry/geometry.h"
 #include "step/typed/typed.h"
@@ -70,30 +71,6 @@ class CXSiteElems {
 
  private:
   CXPagedArray<CXElem*> elements_;
-};
-
-// An object of a later layer that the context owns for one save; the layer
-// that makes it hands over the function that deletes it.
-class OwnedObject {
- public:
-  using Release = void (*)(void*);
-  OwnedObject() = default;
-  OwnedObject(const OwnedObject&) = delete;
-  OwnedObject& operator=(const OwnedObject&) = delete;
-  ~OwnedObject() { Reset(); }
-
-  // Deletes the object held before.
-  void Reset(void* object = nullptr, Release release = nullptr);
-  void* Get() const { return object_; }
-  template <class T>
-  T* As() const {
-    return static_cast<T*>(object_);
-  }
-  explicit operator bool() const { return object_ != nullptr; }
-
- private:
-  void* object_ = nullptr;
-  Release release_ = nullptr;
 };
 
 class ExportContext {

@@ -3,52 +3,81 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <map>
+#include <memory>
+#include <utility>
 
-#include "step/engine/engine.h"
+#include "addon/elements/elements.h"
+#include "exchange/session/links.h"
+#include "exchange/session/owned_object.h"
+#include "exchange/session/relations.h"
+#include "step/typed/typed.h"
+
+namespace tree {
+class CXIfcTree;
+}
 
 namespace exchange {
 
-// The steps that the conversion calls in the subsystems that are not built
-// yet; each says so in the report once per conversion.
-enum class ImportStep : uint32_t {
-  Tree = 1u << 0,
-  RootConversion = 1u << 1,
-  DeletedObjects = 1u << 2,
-  ProjectImport = 1u << 3,
-  ObjectDispatch = 1u << 4,
-  GroupRows = 1u << 5,
-  WallConnections = 1u << 6,
-  PropertyData = 1u << 7,
-  EntityReaders = 1u << 8,
+// What an import reports at its end for the steps that are not built: how
+// many instances of each kind reached each of them.
+enum class NotBuiltStep : int32_t {
+  Converter,        // a converter of the dispatch, by entity kind
+  NotHandledNode,   // the tree node of an element the import does not convert
+  SiteElement,      // the mesh or library part of a site
+  WallConnections,  // the joins of the imported walls
+  RootConversion,   // the root attributes as library-part parameters
+  GroupRows,        // the property-set rows of groups
+  PropertyData,     // the property data XML of the project
 };
 
 struct ImportContext {
   ImportContext() = default;
+  ~ImportContext();
   ImportContext(const ImportContext&) = delete;
   ImportContext& operator=(const ImportContext&) = delete;
 
-  // The spatial parents that the walks set while they import below them.
-  ifc::IfcInstance* project = nullptr;
-  ifc::IfcInstance* site = nullptr;
-  ifc::IfcInstance* building = nullptr;
-  ifc::IfcInstance* storey = nullptr;
+  // The spatial parents the walks set before they import below them; after
+  // a walk they name the last element entered.
+  ifc::IfcProject_Hnd project;
+  ifc::IfcSite_Hnd site;
+  ifc::IfcBuilding_Hnd building;
+  ifc::IfcBuildingStorey_Hnd storey;
   // The instances of each kind, subtypes included, in instance-list order.
-  std::vector<ifc::IfcInstance*> relAggregates;
-  std::vector<ifc::IfcInstance*> relConnectsElements;
-  std::vector<ifc::IfcInstance*> spaceBoundaries;
-  std::vector<ifc::IfcInstance*> objectPlacements;
-  std::vector<ifc::IfcInstance*> grids;
-  std::vector<ifc::IfcInstance*> roots;
+  InstanceList relAggregates;
+  InstanceList relConnectsElements;
+  InstanceList spaceBoundaries;
+  InstanceList objectPlacements;
+  InstanceList grids;
+  // Every IfcRoot but the objects marked deleted, and the same by GlobalId.
+  InstanceList roots;
+  GlobalIdIndex rootIndex;
+  // What later steps keep for the conversion, deleted with it: the
+  // registry of mappable objects and the root-type conversion table.
+  OwnedObject mappables;
+  OwnedObject rootConversion;
+  // The IFC tree of the conversion; the driver makes and deletes it.
+  tree::CXIfcTree* tree = nullptr;
+  // The levels of the host stories this import made.
+  std::unique_ptr<StoreyLevelList> storeyLevels;
+  // Set once a site's coordinates went to the host, with the six numbers.
   bool siteCoordinatesTaken = false;
-  // The steps already reported as not built.
-  uint32_t notBuiltReported = 0;
+  int32_t siteCoordinates[6] = {};
 
   bool IsCancelled() const { return cancelled_; }
   void Cancel() { cancelled_ = true; }
 
+  // One instance (entity index, or -1 for steps of no entity kind) that
+  // reached a step that is not built.
+  void CountNotBuilt(NotBuiltStep step, int32_t entity, int32_t count = 1);
+  // Per step and kind, in that order: "Warning: <step> is not built yet:
+  // <n> not converted.", without the count for the steps that run once.
+  void ReportNotBuilt() const;
+  int32_t NotBuiltCount(NotBuiltStep step, int32_t entity) const;
+
  private:
   bool cancelled_ = false;
+  std::map<std::pair<NotBuiltStep, int32_t>, int32_t> notBuilt_;
 };
 
 // The conversion under way, null outside one.

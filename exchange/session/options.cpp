@@ -6,12 +6,10 @@
 
 namespace exchange {
 
-void FreeOptions() {}
-
 namespace {
 
-// The options dialog's own handler comes with the options record; until
-// then the dialog closes with the item clicked.
+// The options dialog's own handler comes with the dialog; until then the
+// dialog closes with the item clicked.
 int16_t OptionsDialogHandler(int32_t message, int16_t, int16_t item, void*) {
   return message == PlDialogMsg_Click ? item : 0;
 }

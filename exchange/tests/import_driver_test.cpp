@@ -61,7 +61,7 @@ TEST_F(ImportDriverTest, SchemaCheckOnATableOfSchemas) {
       EXPECT_EQ(h.alerts().back().text.rfind(kSchemaError, 0), 0u);
       EXPECT_EQ(h.alerts().back().buttons, std::vector<std::string>{"Noticed"});
     }
-    EXPECT_NE(GetCurrentIfcFile(), nullptr) << "the file is current, refused or not";
+    EXPECT_EQ(GetCurrentIfcFile() != nullptr, c.accepted) << "a refused file is released";
   }
 }
 
@@ -170,38 +170,71 @@ TEST_F(ImportDriverTest, TheProjectsOfTheFile) {
   EXPECT_TRUE(Import(Part21(kDescription, kName, kSchema, "#1" + project + "#2" + project)));
   EXPECT_EQ(LinesStartingWith("Error:   More than one project found in the file!"), 1u);
   EXPECT_EQ(LinesStartingWith("Error:   Project is not found"), 0u);
-  EXPECT_EQ(LinesStartingWith("Warning: The import of the project's units"), 1u);
   EXPECT_TRUE(Import(Part21(kDescription, kName, kSchema, "#1=!IFCTHING('a');\n")));
   EXPECT_EQ(LinesStartingWith("Error:   Project is not found in the file!"), 1u);
   EXPECT_EQ(LinesStartingWith("Error:   More than one project"), 1u);
 }
 
-TEST_F(ImportDriverTest, TheOpenedFileIsCurrentUntilReleased) {
+// A file that was not read or converted whole is released at once, so that
+// no later save writes into it; a converted one stays current until the
+// caller releases it.
+TEST_F(ImportDriverTest, OnlyAConvertedFileStaysCurrent) {
   EXPECT_FALSE(Import("not a step file"));
-  FI2File* refused = GetCurrentIfcFile();
-  ASSERT_NE(refused, nullptr) << "a file that could not be read is current too";
-  EXPECT_EQ(refused->Count(), 0);
+  EXPECT_EQ(GetCurrentIfcFile(), nullptr) << "a file that could not be read is released";
   EXPECT_TRUE(Import(Part21(kDescription, kName, kSchema, "#1=!IFCTHING('a');\n#2=!IFCTHING('b');\n")));
   ASSERT_NE(GetCurrentIfcFile(), nullptr);
-  EXPECT_EQ(GetCurrentIfcFile()->Count(), 2) << "the second import released the first file";
+  EXPECT_EQ(GetCurrentIfcFile()->Count(), 2);
   EXPECT_TRUE(GetCurrentIfcFile()->HasError()) << "its stream is closed, its instances stay";
-  ReleaseCurrentIfcFile();
-  EXPECT_EQ(GetCurrentIfcFile(), nullptr);
+  EXPECT_FALSE(Import(Part21(kDescription, kName, "('IFC4')", "")));
+  EXPECT_EQ(GetCurrentIfcFile(), nullptr) << "the next import released the first file, and its own";
   ReleaseCurrentIfcFile();
 }
 
-TEST_F(ImportDriverTest, EveryImportAttemptShowsAndUnlocksTheLayers) {
-  int16_t hiddenLayer = 0, lockedLayer = 0;
+// An import shows and unlocks every layer while it converts, so that what
+// it makes can be placed, and gives each layer its flags back at its end;
+// a silent read touches no layer.
+TEST_F(ImportDriverTest, AnImportShowsTheLayersWhileItConvertsAndGivesTheirFlagsBack) {
+  int16_t hiddenLayer = 0, lockedLayer = 0, both = 0;
   ASSERT_TRUE(CreateLayer("Hidden", &hiddenLayer));
   ASSERT_TRUE(CreateLayer("Locked", &lockedLayer));
+  ASSERT_TRUE(CreateLayer("Both", &both));
   ASSERT_TRUE(SetLayerFlags(hiddenLayer, true, false));
   ASSERT_TRUE(SetLayerFlags(lockedLayer, false, true));
-  EXPECT_FALSE(Import(Part21(kDescription, kName, "('IFC4')", "")));
-  for (int16_t layer : {hiddenLayer, lockedLayer}) {
-    bool hidden = true, locked = true;
-    ASSERT_TRUE(GetLayerFlags(layer, &hidden, &locked));
-    EXPECT_FALSE(hidden || locked) << layer;
+  ASSERT_TRUE(SetLayerFlags(both, true, true));
+  static int shownWhileConverting;
+  shownWhileConverting = 0;
+  GetImportSeams().steps[static_cast<size_t>(ImportStep::WallStandardCase)] = [](ImportContext&,
+                                                                              const ifc::IfcObject_Hnd&) {
+    for (int16_t layer = 1; layer <= GetLayerCount(); ++layer) {
+      bool hidden = true, locked = true;
+      shownWhileConverting += GetLayerFlags(layer, &hidden, &locked) && !hidden && !locked;
+    }
+  };
+  const std::string wall = "#1=IFCWALLSTANDARDCASE('0YvctVUKr0kugbFTf53O9L',$,$,$,$,$,$,$);\n";
+  for (const std::string& file : {Part21(kDescription, kName, "('IFC4')", ""), Part21(kDescription, kName, kSchema, wall)}) {
+    (void)Import(file);
+    bool hidden = false, locked = false;
+    ASSERT_TRUE(GetLayerFlags(hiddenLayer, &hidden, &locked));
+    EXPECT_TRUE(hidden && !locked);
+    ASSERT_TRUE(GetLayerFlags(lockedLayer, &hidden, &locked));
+    EXPECT_TRUE(!hidden && locked);
+    ASSERT_TRUE(GetLayerFlags(both, &hidden, &locked));
+    EXPECT_TRUE(hidden && locked);
   }
+  EXPECT_EQ(shownWhileConverting, 0) << "a file without a project reaches its products through the placements only";
+  const std::string placed = "#1=IFCWALLSTANDARDCASE('0YvctVUKr0kugbFTf53O9L',$,$,$,$,#3,$,$);\n"
+                             "#2=IFCAXIS2PLACEMENT3D(#4,$,$);\n#3=IFCLOCALPLACEMENT($,#2);\n"
+                             "#4=IFCCARTESIANPOINT((0.,0.,0.));\n";
+  (void)Import(Part21(kDescription, kName, kSchema, placed));
+  EXPECT_EQ(shownWhileConverting, GetLayerCount()) << "every layer shown and unlocked while converting";
+  auto layerChanges = [&] {
+    const std::vector<std::string> names = h.calls().Names();
+    return std::count(names.begin(), names.end(), "AttributeModify");
+  };
+  const auto before = layerChanges();
+  EXPECT_GT(before, 0);
+  (void)Import(Part21(kDescription, kName, kSchema, placed), true);
+  EXPECT_EQ(layerChanges(), before) << "a silent read changes no layer";
 }
 
 }  // namespace

@@ -1,0 +1,237 @@
+#include "exchange/session/links.h"
+
+#include <array>
+#include <cstring>
+#include <new>
+
+#include "addon/foundation/foundation.h"
+
+namespace exchange {
+namespace {
+
+constexpr int16_t kUndefinedHandleWarning = 1;
+
+std::array<LinkRegistry, kLinkRegistryCount>& Registries() {
+  static std::array<LinkRegistry, kLinkRegistryCount> registries;
+  return registries;
+}
+
+bool IsLive(const ifc::IfcInstance* instance) { return ifc::IsLiveInstance(instance); }
+
+// The set GlobalId of a live instance, else none.
+bool GlobalIdOf(const ifc::IfcInstance* instance, ifc::IfcString& out) {
+  if (!IsLive(instance)) return false;
+  out = ifc::IfcRoot_Hnd(const_cast<ifc::IfcInstance*>(instance)).GetGlobalId();
+  return out.IsSet();
+}
+
+void CopyCut(char* to, const char* from, size_t room) {
+  const size_t n = from ? std::min(std::strlen(from), room - 1) : 0;
+  if (n) std::memcpy(to, from, n);
+  to[n] = 0;
+}
+
+}  // namespace
+
+bool GlobalIdKey::Make(const char* from, GlobalIdKey& key) {
+  key = GlobalIdKey();
+  if (!from || !from[0]) return false;
+  size_t n = 0;
+  while (n < static_cast<size_t>(kGlobalIdLength) && from[n]) ++n;
+  std::memcpy(key.text, from, n);
+  key.length = static_cast<uint8_t>(n);
+  return true;
+}
+
+bool GlobalIdKey::operator==(const GlobalIdKey& other) const {
+  return length == other.length && std::memcmp(text, other.text, length) == 0;
+}
+
+size_t GlobalIdKeyHash::operator()(const GlobalIdKey& key) const {
+  uint64_t h = 1469598103934665603ull;
+  for (uint8_t i = 0; i < key.length; ++i) h = (h ^ static_cast<uint8_t>(key.text[i])) * 1099511628211ull;
+  return static_cast<size_t>(h);
+}
+
+void GlobalIdIndex::Build(const std::vector<ifc::IfcInstance*>& roots) {
+  first_.clear();
+  first_.reserve(roots.size());
+  for (ifc::IfcInstance* instance : roots) {
+    ifc::IfcString id;
+    GlobalIdKey key;
+    if (GlobalIdOf(instance, id) && GlobalIdKey::Make(std::string(id.View()).c_str(), key)) first_.emplace(key, instance);
+  }
+}
+
+ifc::IfcInstance* GlobalIdIndex::Find(const char* text) const {
+  GlobalIdKey key;
+  if (!GlobalIdKey::Make(text, key)) return nullptr;
+  const auto at = first_.find(key);
+  return at == first_.end() ? nullptr : at->second;
+}
+
+bool LinkRegistry::MakeRoom() {
+  if (Count() < capacity_) return true;
+  try {
+    entries_.reserve(static_cast<size_t>(capacity_) + kLinkGrowthStep);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  capacity_ += kLinkGrowthStep;
+  return true;
+}
+
+void LinkRegistry::Append(const LinkEntry& entry) {
+  const auto at = static_cast<int32_t>(entries_.size());
+  entries_.push_back(entry);
+  firstByKey_.emplace(entry.key, at);
+  GlobalIdKey text;
+  if (!entry.hasGlobalId || !GlobalIdKey::Make(entry.text, text)) return;
+  firstByText_.emplace(text, at);
+  if (entry.instance) firstMemberByText_.emplace(text, at);
+}
+
+void LinkRegistry::Add(int32_t key, const ifc::IfcHandle& handle) {
+  if (!MakeRoom()) return;
+  LinkEntry entry;
+  entry.key = key;
+  entry.instance = handle.instance;
+  entry.hasGlobalId = ProjectGlobalIdText(handle, &entry.instanceNumber, entry.text, kLinkTextSize);
+  Append(entry);
+}
+
+void LinkRegistry::AddByGlobalId(const GlobalIdIndex& bag, int32_t key, int32_t instanceNumber, const char* text) {
+  if (!MakeRoom()) return;
+  LinkEntry entry;
+  entry.key = key;
+  entry.instanceNumber = instanceNumber;
+  CopyCut(entry.text, text, kLinkTextSize);
+  entry.hasGlobalId = entry.text[0] != 0;
+  entry.instance = bag.Find(entry.text);
+  Append(entry);
+}
+
+ifc::IfcInstance* LinkRegistry::FindInstance(int32_t key) const {
+  const auto at = firstByKey_.find(key);
+  return at == firstByKey_.end() ? nullptr : entries_[static_cast<size_t>(at->second)].instance;
+}
+
+ifc::IfcInstance* LinkRegistry::FindInstanceByGlobalId(const char* text) const {
+  GlobalIdKey key;
+  if (!GlobalIdKey::Make(text, key)) return nullptr;
+  const auto at = firstMemberByText_.find(key);
+  return at == firstMemberByText_.end() ? nullptr : entries_[static_cast<size_t>(at->second)].instance;
+}
+
+bool LinkRegistry::FindKey(const ifc::IfcHandle& handle, int32_t* key) const {
+  char text[kLinkTextSize];
+  int32_t number = 0;
+  GlobalIdKey k;
+  if (!ProjectGlobalIdText(handle, &number, text, kLinkTextSize) || !GlobalIdKey::Make(text, k)) return false;
+  const auto at = firstByText_.find(k);
+  if (at == firstByText_.end()) return false;
+  if (key) *key = entries_[static_cast<size_t>(at->second)].key;
+  return true;
+}
+
+void LinkRegistry::Clear() {
+  std::vector<LinkEntry>().swap(entries_);
+  capacity_ = 0;
+  firstByText_ = {};
+  firstMemberByText_ = {};
+  firstByKey_ = {};
+}
+
+const LinkEntry* LinkRegistry::Entry(int32_t i) const {
+  return i >= 0 && i < Count() ? &entries_[static_cast<size_t>(i)] : nullptr;
+}
+
+ifc::IfcInstance* LinkRegistry::Member(int32_t i) const {
+  const LinkEntry* entry = Entry(i);
+  return entry ? entry->instance : nullptr;
+}
+
+bool IsLinkType(int32_t type) { return type >= 0 && type < kLinkRegistryCount; }
+
+LinkRegistry& LinkRegistryOf(int32_t type) { return Registries()[static_cast<size_t>(type)]; }
+
+bool ProjectGlobalIdText(const ifc::IfcHandle& handle, int32_t* number, char* buffer, int32_t size) {
+  if (size <= 0 || !buffer) return false;
+  buffer[0] = 0;
+  ifc::IfcString id;
+  const bool set = GlobalIdOf(handle.instance, id);
+  const std::string source = set ? std::string(id.View()) : std::string(kEmptyGlobalIdText);
+  CopyCut(buffer, source.c_str(), static_cast<size_t>(size));
+  if (number) *number = IsLive(handle.instance) ? static_cast<int32_t>(handle.instance->number) : 0;
+  return set;
+}
+
+UserData* AttachElementUserData(const ifc::IfcHandle& handle, int32_t type, int32_t number) {
+  auto* data = new (std::nothrow) UserData(type, number);
+  if (!data) return nullptr;
+  if (ifc::AttachUserData(handle, data)) return data;
+  delete data;
+  ReportStream().Put(IFCXString().PutWarning(kUndefinedHandleWarning).GetText()).EndLine();
+  return nullptr;
+}
+
+void LinkElementToInstance(ElemRecArray records, int32_t i, const ifc::IfcHandle& handle) {
+  const int32_t type = ElemRec_GetType(records, i);
+  if (!IsLinkType(type)) return;
+  LinkRegistryOf(type).Add(ElemRec_GetUniqueId(records, i), handle);
+  ifc::IfcString id;
+  const std::string text = GlobalIdOf(handle.instance, id) ? std::string(id.View()) : std::string();
+  const int32_t number = IsLive(handle.instance) ? static_cast<int32_t>(handle.instance->number) : 0;
+  (void)ElemRec_UpdateUserData(records, i, text.c_str(), number);
+}
+
+void RegisterImportedElement(const GlobalIdIndex& bag, ElemRecArray records, int32_t i) {
+  const int32_t type = ElemRec_GetType(records, i);
+  if (!IsLinkType(type)) return;
+  const int32_t number = ElemRec_GetConvKind(records, i);
+  char text[kLinkTextSize];
+  CopyCut(text, ElemRec_ConvFields(records, i), kLinkTextSize);
+  LinkRegistryOf(type).AddByGlobalId(bag, ElemRec_GetUniqueId(records, i), number, text);
+  (void)ElemRec_UpdateUserData(records, i, text, number);
+}
+
+void AddLink(int32_t key, int32_t type, const ifc::IfcHandle& handle) {
+  if (IsLinkType(type)) LinkRegistryOf(type).Add(key, handle);
+}
+
+ifc::IfcInstance* FindLinkedInstanceByIndex(int32_t type, int32_t key) {
+  return IsLinkType(type) ? LinkRegistryOf(type).FindInstance(key) : nullptr;
+}
+
+ifc::IfcInstance* FindLinkedInstance(int32_t type, int32_t key) {
+  ifc::IfcInstance* instance = FindLinkedInstanceByIndex(type, key);
+  return IsLive(instance) && instance->HasEntity(ifc::kIfcObject) ? instance : nullptr;
+}
+
+bool FindLinkedElementOfType(const ifc::IfcHandle& handle, int32_t type, int32_t* key) {
+  return IsLinkType(type) && LinkRegistryOf(type).FindKey(handle, key);
+}
+
+bool FindLinkedElement(const ifc::IfcHandle& handle, int32_t* type, int32_t* key) {
+  for (int32_t t = 0; t < kLinkRegistryCount; ++t) {
+    if (!FindLinkedElementOfType(handle, t, key)) continue;
+    if (type) *type = t;
+    return true;
+  }
+  return false;
+}
+
+void ClearLinkRegistries() {
+  for (LinkRegistry& registry : Registries()) registry.Clear();
+}
+
+bool LinkElementByStoredGlobalId(const GlobalIdIndex& bag, ElemRecArray records, int32_t i) {
+  char text[kGlobalIdLength + 1] = {};
+  int32_t number = 0;
+  if (!ElemRec_ReadUserData(records, i, text, &number)) return false;
+  const int32_t type = ElemRec_GetType(records, i);
+  if (IsLinkType(type)) LinkRegistryOf(type).AddByGlobalId(bag, ElemRec_GetUniqueId(records, i), number, text);
+  return true;
+}
+
+}  // namespace exchange

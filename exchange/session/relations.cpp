@@ -1,0 +1,55 @@
+#include "exchange/session/relations.h"
+
+namespace exchange {
+namespace {
+
+template <class Set>
+InstanceList MembersOf(const Set& set) {
+  InstanceList out;
+  out.reserve(set.Count());
+  for (const ifc::IfcAggrNode* n = set.First(); n; n = n->next) out.push_back(Set::ValueOf(n));
+  return out;
+}
+
+}  // namespace
+
+InstanceList Members(const ifc::IfcAnyAggr& aggregate) {
+  return MembersOf(static_cast<const ifc::IfcBag<ifc::IfcRoot_Hnd>&>(aggregate));
+}
+
+bool IsLiveOf(const ifc::IfcInstance* instance, int32_t entity) {
+  return ifc::IsLiveInstance(instance) && instance->HasEntity(entity);
+}
+
+InstanceList IsDecomposedBy(const ifc::IfcInstance* instance) {
+  return instance ? MembersOf(ifc::GetIsDecomposedBy(*instance)) : InstanceList();
+}
+InstanceList Decomposes(const ifc::IfcInstance* instance) {
+  return instance ? MembersOf(ifc::GetDecomposes(*instance)) : InstanceList();
+}
+InstanceList ContainsElements(const ifc::IfcInstance* instance) {
+  return instance ? MembersOf(ifc::GetContainsElements(*instance)) : InstanceList();
+}
+InstanceList HasOpenings(const ifc::IfcInstance* instance) {
+  return instance ? MembersOf(ifc::GetHasOpenings(*instance)) : InstanceList();
+}
+InstanceList HasFillings(const ifc::IfcInstance* instance) {
+  return instance ? MembersOf(ifc::GetHasFillings(*instance)) : InstanceList();
+}
+
+InstanceList RelatedObjects(const ifc::IfcInstance* relation) {
+  return MembersOf(ifc::IfcRelDecomposes_Hnd(const_cast<ifc::IfcInstance*>(relation)).GetRelatedObjects());
+}
+InstanceList RelatedElements(const ifc::IfcInstance* relation) {
+  return MembersOf(
+      ifc::IfcRelContainedInSpatialStructure_Hnd(const_cast<ifc::IfcInstance*>(relation)).GetRelatedElements());
+}
+
+InstanceList CollectInstances(ifc::IfcFile& file, int32_t entity) {
+  InstanceList found;
+  for (ifc::IfcInstance* i = file.MostRecent(); i; i = file.Older(*i))
+    if (!i->IsPlaceholder() && i->HasEntity(entity)) found.push_back(i);
+  return found;
+}
+
+}  // namespace exchange

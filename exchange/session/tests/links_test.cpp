@@ -1,0 +1,223 @@
+// The links between host elements and instances: the first link of a key
+// or a GlobalId wins, texts compare in their first 22 characters and keep
+// 27, the registries grow in steps of 5000, instances without a GlobalId
+// never match, the export's key-0 collection of unclaimed element
+// instances, and the user data of an instance.
+#include <algorithm>
+#include <string>
+
+#include "exchange/session/tests/exchange_fixture.h"
+
+namespace exchange::test {
+namespace {
+
+// A GlobalId of 22 characters ending in the number.
+std::string Gid(int n) {
+  std::string id = std::to_string(n);
+  return std::string(22 - id.size(), '0') + id;
+}
+
+std::string Proxy(int number, const std::string& gid) {
+  return "#" + std::to_string(number) + "=IFCBUILDINGELEMENTPROXY(" + (gid.empty() ? "$" : "'" + gid + "'") +
+         ",$,$,$,$,$,$,$,$);\n";
+}
+
+class LinksTest : public ExchangeTest {
+ protected:
+  ifc::IfcHandle H(uint32_t number) const { return ifc::IfcHandle(Instance(number)); }
+};
+
+TEST_F(LinksTest, ARegistryAnswersItsFirstLinkOfAKeyOrAText) {
+  // #1 and #2 agree in their first 22 characters; #3 has none.
+  ReadData(Proxy(1, Gid(1)) + Proxy(2, Gid(1)) + Proxy(3, "") + Proxy(4, "") + Proxy(5, Gid(5)));
+  LinkRegistry r;
+  r.Add(7, H(1));
+  r.Add(8, H(2));
+  r.Add(7, H(5));
+  r.Add(9, H(3));
+  EXPECT_EQ(r.Count(), 4);
+  EXPECT_EQ(r.Capacity(), kLinkGrowthStep);
+  EXPECT_EQ(r.FindInstance(7), Instance(1)) << "the first entry of a key wins";
+  EXPECT_EQ(r.FindInstance(8), Instance(2));
+  EXPECT_EQ(r.FindInstance(10), nullptr);
+  int32_t key = 0;
+  ASSERT_TRUE(r.FindKey(H(2), &key));
+  EXPECT_EQ(key, 7) << "#2's GlobalId is #1's: the first entry of that text";
+  EXPECT_EQ(r.FindInstanceByGlobalId(Gid(5).c_str()), Instance(5));
+  EXPECT_EQ(r.FindInstanceByGlobalId((Gid(5) + "trailing").c_str()), Instance(5)) << "22 characters compared";
+  EXPECT_STREQ(r.Entry(3)->text, kEmptyGlobalIdText);
+  EXPECT_EQ(r.Entry(3)->instanceNumber, 3);
+  EXPECT_FALSE(r.FindKey(H(4), &key)) << "no GlobalId matches another that has none";
+  EXPECT_EQ(r.FindInstanceByGlobalId(kEmptyGlobalIdText), nullptr);
+  r.Clear();
+  EXPECT_EQ(r.Count(), 0);
+  EXPECT_EQ(r.Capacity(), 0);
+  EXPECT_EQ(r.FindInstance(7), nullptr);
+}
+
+TEST_F(LinksTest, LinksByAGlobalIdTextKeepTwentySevenCharactersAndStayInStepWithTheBag) {
+  ReadData(Proxy(1, Gid(1)) + Proxy(2, Gid(2)));
+  const GlobalIdIndex bag(CollectInstances(*dataFile, ifc::kIfcRoot));
+  LinkRegistry r;
+  const std::string longText = Gid(2) + "ABCDEFGHIJ";  // 32 characters
+  r.AddByGlobalId(bag, 5, 22, longText.c_str());
+  r.AddByGlobalId(bag, 6, 33, Gid(9).c_str());
+  r.AddByGlobalId(bag, 7, 44, "");
+  ASSERT_EQ(r.Count(), 3);
+  EXPECT_EQ(std::string(r.Entry(0)->text), longText.substr(0, 27));
+  EXPECT_EQ(r.Member(0), Instance(2)) << "found by its first 22 characters";
+  EXPECT_EQ(r.Entry(0)->instanceNumber, 22) << "the number given, not the instance's";
+  EXPECT_EQ(r.Member(1), nullptr) << "a text no instance has still makes an entry, with no instance";
+  EXPECT_EQ(r.Member(2), nullptr);
+  int32_t key = 0;
+  EXPECT_TRUE(r.FindKey(H(2), &key));
+  EXPECT_EQ(key, 5);
+}
+
+TEST_F(LinksTest, RegistriesGrowInStepsOf5000AndKeepTheFirstOfEachKey) {
+  ReadData(Proxy(1, Gid(1)) + Proxy(2, Gid(2)));
+  LinkRegistry r;
+  for (int32_t i = 0; i < kLinkGrowthStep; ++i) r.Add(i, H(1));
+  EXPECT_EQ(r.Capacity(), kLinkGrowthStep);
+  r.Add(kLinkGrowthStep, H(2));
+  r.Add(0, H(2));
+  EXPECT_EQ(r.Count(), kLinkGrowthStep + 2);
+  EXPECT_EQ(r.Capacity(), 2 * kLinkGrowthStep);
+  EXPECT_EQ(r.FindInstance(kLinkGrowthStep), Instance(2));
+  EXPECT_EQ(r.FindInstance(0), Instance(1));
+  EXPECT_EQ(r.FindInstanceByGlobalId(Gid(2).c_str()), Instance(2));
+}
+
+TEST_F(LinksTest, TheRegistriesOfAllTypes) {
+  ReadData(Proxy(1, Gid(1)) + Proxy(2, Gid(2)) + "#3=IFCMATERIAL('brick');\n" + Proxy(4, ""));
+  AddLink(11, 9, H(1));
+  AddLink(12, 3, H(1));
+  AddLink(13, kLinkRegistryCount, H(2));
+  AddLink(14, -1, H(2));
+  int32_t type = -1, key = -1;
+  ASSERT_TRUE(FindLinkedElement(H(1), &type, &key));
+  EXPECT_EQ(type, 3) << "the lowest type code";
+  EXPECT_EQ(key, 12);
+  EXPECT_FALSE(FindLinkedElement(H(2), &type, &key)) << "types outside 0 to 59 hold nothing";
+  EXPECT_FALSE(FindLinkedElementOfType(H(1), kLinkRegistryCount, &key));
+  EXPECT_EQ(FindLinkedInstanceByIndex(kLinkRegistryCount, 11), nullptr);
+  EXPECT_EQ(FindLinkedInstance(9, 11), Instance(1));
+  AddLink(15, 9, H(3));
+  EXPECT_EQ(FindLinkedInstanceByIndex(9, 15), Instance(3));
+  EXPECT_EQ(FindLinkedInstance(9, 15), nullptr) << "a material is no IfcObject";
+  Instance(1)->flags |= ifc::kInstanceDeleted;
+  EXPECT_EQ(FindLinkedInstanceByIndex(9, 11), Instance(1));
+  EXPECT_EQ(FindLinkedInstance(9, 11), nullptr) << "deleted since it was linked";
+  Instance(1)->flags &= static_cast<uint8_t>(~ifc::kInstanceDeleted);
+  AddLink(16, 2, H(4));
+  EXPECT_FALSE(FindLinkedElement(H(4), &type, &key)) << "an unset GlobalId never matches";
+  ClearLinkRegistries();
+  EXPECT_FALSE(FindLinkedElement(H(1), &type, &key));
+}
+
+TEST_F(LinksTest, AProjectTextTakesAtMostTheBufferLessOne) {
+  ReadData(Proxy(1, Gid(1)) + Proxy(2, ""));
+  struct Case {
+    uint32_t instance;
+    int32_t size;
+    const char* text;
+    int32_t number;
+  };
+  const std::string gid = Gid(1);
+  const Case cases[] = {{1, 28, gid.c_str(), 1}, {1, 10, "000000000", 1}, {2, 28, kEmptyGlobalIdText, 2},
+                        {2, 6, "Empty", 2},      {0, 28, kEmptyGlobalIdText, 0}};
+  for (const Case& c : cases) {
+    char buffer[28] = {'x'};
+    int32_t number = -1;
+    (void)ProjectGlobalIdText(H(c.instance), &number, buffer, c.size);
+    EXPECT_STREQ(buffer, c.text) << c.instance << " " << c.size;
+    EXPECT_EQ(number, c.number);
+  }
+}
+
+TEST_F(LinksTest, UserDataTiesAnInstanceToTheElementItBecame) {
+  ReadData(Proxy(1, Gid(1)) + Proxy(2, Gid(2)));
+  UserData* first = AttachElementUserData(H(1), 6, 1);
+  ASSERT_NE(first, nullptr);
+  UserData* second = AttachElementUserData(H(1), 41, 7);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(Instance(1)->FindUserData(0), second) << "the earlier user data of key 0 is replaced";
+  EXPECT_EQ(second->type, 41);
+  EXPECT_EQ(second->number, 7);
+  Instance(2)->flags |= ifc::kInstanceDeleted;
+  EXPECT_EQ(AttachElementUserData(H(2), 6, 2), nullptr);
+  EXPECT_EQ(AttachElementUserData(ifc::IfcHandle(), 6, 0), nullptr);
+  EXPECT_EQ(LinesStartingWith("Warning: Try to add UserData to an undefined IfcHandle!"), 2u);
+}
+
+TEST_F(LinksTest, AnImportedElementStoresTheGlobalIdOfItsInstance) {
+  ReadData(Proxy(1, Gid(1)) + Proxy(2, Gid(2)));
+  h.project().addElement(planora::DefaultElement(ElemType_Wall));
+  ElemRecArray records = ElemRec_NewArray(1);
+  ElemRec_SetType(records, 0, ElemType_Wall);
+  ElemRec_SetIndex(records, 0, h.project().last());
+  ASSERT_TRUE(ElemRec_Load(records, 0));
+  LinkElementToInstance(records, 0, H(1));
+  char text[23] = {};
+  int32_t number = 0;
+  ASSERT_TRUE(ElemRec_ReadUserData(records, 0, text, &number));
+  EXPECT_EQ(text, Gid(1));
+  EXPECT_EQ(number, 1);
+  EXPECT_EQ(FindLinkedInstance(ElemType_Wall, ElemRec_GetUniqueId(records, 0)), Instance(1));
+  // A filling the wall import made carries its number and text in the
+  // conversion fields.
+  ElemRec_SetConvKind(records, 0, 2);
+  (void)ElemRec_SetConvText(records, 0, Gid(2).c_str());
+  const GlobalIdIndex bag(CollectInstances(*dataFile, ifc::kIfcRoot));
+  RegisterImportedElement(bag, records, 0);
+  ASSERT_TRUE(ElemRec_ReadUserData(records, 0, text, &number));
+  EXPECT_EQ(text, Gid(2));
+  EXPECT_EQ(number, 2);
+  EXPECT_EQ(LinkRegistryOf(ElemType_Wall).Member(1), Instance(2));
+  // An entry of a type code of 60 or more links nothing and stores nothing.
+  ElemRec_SetType(records, 0, kLinkRegistryCount);
+  LinkElementToInstance(records, 0, H(2));
+  EXPECT_EQ(LinkRegistryOf(ElemType_Wall).Count(), 2);
+  ElemRec_FreeArray(&records);
+}
+
+// Building #10 aggregates storey #11 and wall #20; the storey contains wall
+// #12 (linked already), slab #13 and a material; wall #12 has opening #14
+// filled by door #15 and opening #16 that nothing fills; wall #20 has
+// opening #21.
+TEST_F(LinksTest, TheUnclaimedElementInstancesOfABuildingAreRecordedUnderKeyZero) {
+  std::string data = "#10=IFCBUILDING('" + Gid(10) + "',$,$,$,$,$,$,$,.ELEMENT.,$,$,$);\n";
+  data += "#11=IFCBUILDINGSTOREY('" + Gid(11) + "',$,$,$,$,$,$,$,.ELEMENT.,0.);\n";
+  data += "#12=IFCWALLSTANDARDCASE('" + Gid(12) + "',$,$,$,$,$,$,$);\n";
+  data += "#13=IFCSLAB('" + Gid(13) + "',$,$,$,$,$,$,$,.FLOOR.);\n";
+  data += "#14=IFCOPENINGELEMENT('" + Gid(14) + "',$,$,$,$,$,$,$);\n";
+  data += "#15=IFCDOOR('" + Gid(15) + "',$,$,$,$,$,$,$,$,$);\n";
+  data += "#16=IFCOPENINGELEMENT('" + Gid(16) + "',$,$,$,$,$,$,$);\n";
+  data += "#17=IFCMATERIAL('brick');\n";
+  data += "#20=IFCWALL('" + Gid(20) + "',$,$,$,$,$,$,$);\n";
+  data += "#21=IFCOPENINGELEMENT('" + Gid(21) + "',$,$,$,$,$,$,$);\n";
+  data += "#30=IFCRELAGGREGATES('" + Gid(30) + "',$,$,$,#10,(#11,#20));\n";
+  data += "#31=IFCRELCONTAINEDINSPATIALSTRUCTURE('" + Gid(31) + "',$,$,$,(#12,#13),#11);\n";
+  data += "#32=IFCRELVOIDSELEMENT('" + Gid(32) + "',$,$,$,#12,#14);\n";
+  data += "#33=IFCRELFILLSELEMENT('" + Gid(33) + "',$,$,$,#14,#15);\n";
+  data += "#34=IFCRELVOIDSELEMENT('" + Gid(34) + "',$,$,$,#12,#16);\n";
+  data += "#35=IFCRELVOIDSELEMENT('" + Gid(35) + "',$,$,$,#20,#21);\n";
+  ReadData(data);
+  const GlobalIdIndex bag(CollectInstances(*dataFile, ifc::kIfcRoot));
+  AddLink(77, ElemType_Wall, H(12));
+  ASSERT_TRUE(LinkExistingInstances(bag, H(10)));
+  const LinkRegistry& unclaimed = LinkRegistryOf(ElemType_Object);
+  std::vector<uint32_t> recorded;
+  for (int32_t i = 0; i < unclaimed.Count(); ++i) {
+    EXPECT_EQ(unclaimed.Entry(i)->key, 0);
+    recorded.push_back(unclaimed.Member(i)->number);
+  }
+  std::sort(recorded.begin(), recorded.end());
+  EXPECT_EQ(recorded, (std::vector<uint32_t>{13, 15, 16, 20, 21}))
+      << "not the linked wall, the filled opening, the storey, the building or the material";
+  EXPECT_FALSE(RegisterUnlinkedInstance(bag, H(13))) << "recorded already";
+  EXPECT_FALSE(RegisterUnlinkedInstance(bag, H(11)));
+}
+
+}  // namespace
+}  // namespace exchange::test
