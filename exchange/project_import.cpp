@@ -13,17 +13,15 @@ namespace {
 constexpr int16_t kNorthConflictError = 83;
 constexpr double kDirectionTolerance = 1e-5;
 
-double Length(const P3Vector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
 // The turned TrueNorth of a geometric context; false when it has none.
 bool ContextNorth(ifc::IfcInstance* context, P3Vector* north) {
   if (!IsLiveOf(context, ifc::kIfcGeometricRepresentationContext)) return false;
   const ifc::IfcGeometricRepresentationContext_Hnd geometric(context);
   P3Vector ratios;
   if (ReadPointCoordinates(geometric.GetTrueNorth(), &ratios) != 2) return false;
-  PlacementFrame frame;
+  LocalPlace frame;
   if (!ReadAxis2Placement3D(geometric.GetWorldCoordinateSystem(), &frame)) return false;
-  *north = frame.TransformDirection(ratios);
+  *north = LocalTran(&frame).TransformDirection(ratios);
   return true;
 }
 
@@ -34,18 +32,18 @@ bool ImportRepresentationContexts(ImportContext& context) {
   P3Vector north;
   for (ifc::IfcInstance* c : Members(context.project.GetRepresentationContexts())) {
     P3Vector turned;
-    if (!ContextNorth(c, &turned) || Length(turned) <= kDirectionTolerance) continue;
-    const P3Vector unit{turned.x / Length(turned), turned.y / Length(turned), turned.z / Length(turned)};
+    if (!ContextNorth(c, &turned) || P3Vector::Length(turned) <= kDirectionTolerance) continue;
+    const P3Vector unit = P3Vector::Normalized(turned);
     if (!found) {
       north = unit;
       found = true;
-    } else if (Length({unit.x - north.x, unit.y - north.y, unit.z - north.z}) > kDirectionTolerance) {
+    } else if (P3Vector::Length(P3Vector::Subtract(unit, north)) > kDirectionTolerance) {
       conflict = true;
     }
   }
   bool stored = false;
   if (found) {
-    double angle = Atan2Guarded(north.y, north.x);
+    double angle = ::Atan2Guarded(north.y, north.x);
     if (angle < 0) angle += 2 * std::numbers::pi;
     stored = hostapi::SetNorthDirection(angle);
   }
