@@ -201,12 +201,7 @@ std::vector<uint8_t> BuildIdentityBlock(const ProjectIdentityData& d) {
   w.U16(kIdentityBlockVersion);
   w.Head(kTagEntries, kIdentityEntrySize * n + 12);
   w.I32(n);
-  if (n > 0) {
-    hostapi::HandleLock(d.EntryTable());
-    w.Raw(static_cast<const uint8_t*>(hostapi::HandleAddress(d.EntryTable())) + 4,
-          size_t{kIdentityEntrySize} * static_cast<size_t>(n));
-    hostapi::HandleUnlock(d.EntryTable());
-  }
+  w.Raw(d.Entries().data(), d.Entries().size());
   if (!d.associatedFile.name.empty()) {
     w.Head(kTagFile, kFileRecord);
     w.Text(d.associatedFile.name, kFileNameField);
@@ -290,7 +285,7 @@ bool SaveProjectIdentityData(const FileNamePath* location) {
     file.path = location->path;
     (void)SetAssociatedIfcFile(&file);
   }
-  if (!data->EntryTable() && !RefreshProjectIdentityData(1)) return false;
+  if (!data->HasTable() && !RefreshProjectIdentityData(1)) return false;
   if (data->EntryCount() <= 0) return false;
   if (SaysNothing(*data)) return true;
   const std::vector<uint8_t> bytes = BuildIdentityBlock(*data);

@@ -67,15 +67,6 @@ bool AllFound(const std::vector<std::string>& stored, ifc::IfcFile& file, int32_
 
 }  // namespace
 
-ProjectIdentityData::~ProjectIdentityData() { DisposeTable(); }
-
-int32_t ProjectIdentityData::EntryCount() const {
-  if (!table_ || hostapi::HandleSize(table_) < 4) return 0;
-  int32_t n = 0;
-  std::memcpy(&n, hostapi::HandleAddress(table_), 4);
-  return n;
-}
-
 bool ProjectIdentityData::MakeDefaultTable() {
   uint8_t entry[kIdentityEntrySize];
   FillDefaultEntry(entry);
@@ -84,20 +75,20 @@ bool ProjectIdentityData::MakeDefaultTable() {
 
 bool ProjectIdentityData::SetTable(int32_t count, const uint8_t* entries) {
   DisposeTable();
-  if (count < 0) return false;
-  const int64_t size = 4 + int64_t{kIdentityEntrySize} * count;
-  if (size > PlMaxHandleSize) return false;
-  table_ = hostapi::HandleNew(static_cast<int32_t>(size));
-  if (!table_) return false;
-  hostapi::HandleLock(table_);
-  auto* bytes = static_cast<uint8_t*>(hostapi::HandleAddress(table_));
-  std::memcpy(bytes, &count, 4);
-  if (count > 0) std::memcpy(bytes + 4, entries, static_cast<size_t>(size - 4));
-  hostapi::HandleUnlock(table_);
+  if (count < 0 || (count > 0 && !entries)) return false;
+  try {
+    entries_.assign(entries, entries + size_t{kIdentityEntrySize} * static_cast<size_t>(count));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  hasTable_ = true;
   return true;
 }
 
-void ProjectIdentityData::DisposeTable() { hostapi::HostMemDispose(table_); }
+void ProjectIdentityData::DisposeTable() {
+  std::vector<uint8_t>().swap(entries_);
+  hasTable_ = false;
+}
 
 std::string ProjectIdentityData::ProjectGlobalId() { return FirstOrNew(projects); }
 std::string ProjectIdentityData::SiteGlobalId() { return FirstOrNew(sites); }
@@ -122,7 +113,7 @@ void FreeProjectIdentityData() { g_identity.reset(); }
 bool RefreshProjectIdentityData(int32_t) {
   ProjectIdentityData* data = IdentityData();
   if (!data) return false;
-  return data->EntryTable() || data->MakeDefaultTable();
+  return data->HasTable() || data->MakeDefaultTable();
 }
 
 void DisposeIdentityTable() {

@@ -50,18 +50,19 @@ inline constexpr double kStoreyElevationTolerance = 0.00001;
 class ProjectIdentityData {
  public:
   ProjectIdentityData() = default;
-  ~ProjectIdentityData();
   ProjectIdentityData(const ProjectIdentityData&) = delete;
   ProjectIdentityData& operator=(const ProjectIdentityData&) = delete;
 
-  // The entry table: a host memory handle of an int32 count and the
-  // 1400-byte entries; none until RefreshProjectIdentityData or a load.
-  PlHandle EntryTable() const { return table_; }
-  int32_t EntryCount() const;
+  // The entry table: the 1400-byte entries, copied between the block and
+  // the table without being read; none until RefreshProjectIdentityData or
+  // a load.
+  bool HasTable() const { return hasTable_; }
+  int32_t EntryCount() const { return static_cast<int32_t>(entries_.size() / kIdentityEntrySize); }
+  const std::vector<uint8_t>& Entries() const { return entries_; }
   // A table of n = 1 default entries; false when memory runs out.
   bool MakeDefaultTable();
-  // A table of count entries copied from bytes; false (no table) when the
-  // host cannot give the memory.
+  // A table of count entries copied from bytes; false (no table) when they
+  // cannot be held.
   bool SetTable(int32_t count, const uint8_t* entries);
   void DisposeTable();
 
@@ -81,7 +82,8 @@ class ProjectIdentityData {
   StoredFileName psetConfigFile;
 
  private:
-  PlHandle table_ = 0;
+  std::vector<uint8_t> entries_;
+  bool hasTable_ = false;
 };
 
 // The object when it exists; null otherwise.
