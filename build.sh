@@ -83,12 +83,12 @@ case "$mode" in
     ;;
   fuzz)
     # ./build.sh fuzz SECONDS [TARGET]: every fuzz target (or the one named:
-    # parser, read, write, swap, recognition, project, module_data) for
-    # SECONDS each, from its seeds and what earlier runs found; a crash, a
-    # leak, a finding of the target's own checks or a hang (a unit slower
-    # than 10 s) fails.
+    # parser, read, write, swap, recognition, project, module_data,
+    # identity_block, options_record) for SECONDS each, from its seeds and
+    # what earlier runs found; a crash, a leak, a finding of the target's own
+    # checks or a hang (a unit slower than 10 s) fails.
     seconds=${2:-60}
-    targets=(parser read write swap recognition project module_data)
+    targets=(parser read write swap recognition project module_data identity_block options_record)
     if [ -n "${3:-}" ]; then
       case " ${targets[*]} " in
         *" $3 "*) targets=("$3") ;;
@@ -141,6 +141,7 @@ case "$mode" in
     build/bin/bench_brep --smoke
     build/bin/bench_properties --smoke --dir build
     build/bin/bench_geometry_read --smoke --dir build
+    build/bin/bench_import --smoke --dir build
     ;;
   *)
     echo "usage: ./build.sh run|test" >&2

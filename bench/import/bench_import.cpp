@@ -1,0 +1,163 @@
+// Importing synthetic building models (p21gen --building) through the import
+// driver into the stand-in host, with a converter that makes one bare host
+// element per product and links it to its instance. Each size runs two
+// kinds of pass, each in processes of its own and the best of a few runs
+// taken: the silent read alone, then the whole import; what the import adds
+// to the read is the conversion (the
+// collections, the spatial walks, the dispatch, the elements and their
+// links). Before anything is reported the result is checked: every product
+// became one host element and one link, every link finds its instance by
+// its GlobalId. The figures: read seconds, conversion seconds and their
+// ratio, conversion time per element, and the peak memory of both passes
+// with the bytes the whole import takes per link above the read.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/child_pass.h"
+#include "exchange/exchange.h"
+#include "platform/harness/harness.h"
+#include "tools/p21gen/building_model.h"
+
+namespace {
+
+using bench::Clock;
+using bench::Seconds;
+
+FileNamePath Location(const std::string& path) {
+  FileNamePath l{};
+  const size_t slash = path.rfind('/');
+  path.substr(slash == std::string::npos ? 0 : slash + 1).copy(l.name, sizeof l.name - 1);
+  path.copy(l.path, sizeof l.path - 1);
+  return l;
+}
+
+struct Pass {
+  double seconds = 0, peak = 0;
+  int64_t products = 0, elements = 0, links = 0, found = 0;
+  bool ok = false;
+};
+
+ElemRecArray g_records = 0;
+int64_t g_made = 0;
+
+// The bench converter: a bare host element of the product, linked to it.
+void BareElement(exchange::ImportContext&, const ifc::IfcObject_Hnd& product) {
+  (void)exchange::AttachElementUserData(product, ElemType_Wall, static_cast<int32_t>(product.instance->number));
+  ElemRec_Clear(g_records, 0);
+  if (!ElemRec_LoadDefaults(g_records, 0, ElemType_Wall, false)) return;
+  if (ElemRec_Create(g_records, 0) != PlErr_None) return;
+  exchange::LinkElementToInstance(g_records, 0, product);
+  ++g_made;
+}
+
+Pass RunOnce(const std::string& in, bool whole) {
+  planora::Harness h;
+  h.linkInProcess("torvex", PL_BIN_DIR "/torvex.rsc");
+  hostapi::AttachModule();
+  h.host().SetActiveModule(h.module("torvex").id);
+  hostapi::InstallHostTable(&h.host().Table());
+  hostapi::SetAddOnInited(true);
+  ifc::IfcMessageLog log;
+  ifc::IfcMessageLog* previous = ifc::IfcSetMessageLog(&log);
+  exchange::ImportSeams& seams = exchange::GetImportSeams();
+  for (exchange::ImportStep step : {exchange::ImportStep::WallStandardCase, exchange::ImportStep::Slab,
+                                    exchange::ImportStep::NotHandledElement})
+    seams.steps[static_cast<size_t>(step)] = BareElement;
+  g_records = ElemRec_NewArray(1);
+  Pass p;
+  const auto t0 = Clock::now();
+  p.ok = exchange::ImportIfcFile(Location(in), !whole);
+  p.seconds = Seconds(t0, Clock::now());
+  if (exchange::FI2File* file = exchange::GetCurrentIfcFile()) {
+    for (int32_t entity : {ifc::kIfcWallStandardCase, ifc::kIfcSlab, ifc::kIfcDoor, ifc::kIfcWindow})
+      p.products += static_cast<int64_t>(exchange::CollectInstances(*file, entity).size());
+    const exchange::LinkRegistry& walls = exchange::LinkRegistryOf(ElemType_Wall);
+    p.links = walls.Count();
+    const exchange::GlobalIdIndex roots(exchange::CollectInstances(*file, ifc::kIfcRoot));
+    for (int32_t i = 0; i < walls.Count(); ++i)
+      p.found += roots.Find(walls.Entry(i)->text) == walls.Member(i) && walls.Member(i) != nullptr;
+  }
+  p.elements = g_made;
+  exchange::ReleaseCurrentIfcFile();
+  ElemRec_FreeArray(&g_records);
+  ifc::IfcSetMessageLog(previous);
+  hostapi::SetAddOnInited(false);
+  hostapi::ResetHostTable();
+  hostapi::DetachModule();
+  return p;
+}
+
+struct Size {
+  double mb = 0;
+  Pass read, whole;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Importing synthetic building models through the import driver, with a bench converter"};
+  std::vector<double> sizes = {50, 100, 200};
+  std::string dir = "/tmp";
+  bool smoke = false;
+  int runs = 3;
+  app.add_option("--sizes", sizes, "File sizes in MB (10^6 bytes)")->check(CLI::PositiveNumber);
+  app.add_option("--runs", runs, "Runs of each pass; the fastest counts")->check(CLI::PositiveNumber);
+  app.add_option("--dir", dir, "Folder for the generated files");
+  app.add_flag("--smoke", smoke, "Two small files (CI)");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;
+  }
+  if (smoke) {
+    sizes = {2, 4};
+    runs = 1;
+  }
+  dir = std::filesystem::absolute(dir).string();
+  std::vector<Size> results;
+  for (double mb : sizes) {
+    const std::string in = dir + "/bench_import.ifc";
+    std::FILE* f = std::fopen(in.c_str(), "wb");
+    if (!f) {
+      std::fprintf(stderr, "bench_import: cannot write %s\n", in.c_str());
+      return 2;
+    }
+    const p21gen::GeneratedFile g = p21gen::GenerateBuilding(f, static_cast<uint64_t>(mb * 1e6), 1);
+    std::fclose(f);
+    Size s;
+    s.mb = static_cast<double>(g.bytes) / 1e6;
+    for (int r = 0; r < runs; ++r) {
+      const Pass read = bench::RunInChild<Pass>([&] { return RunOnce(in, false); });
+      const Pass whole = bench::RunInChild<Pass>([&] { return RunOnce(in, true); });
+      if (r == 0 || read.seconds < s.read.seconds) s.read = read;
+      if (r == 0 || whole.seconds < s.whole.seconds) s.whole = whole;
+    }
+    std::remove(in.c_str());
+    const Pass& w = s.whole;
+    if (!s.read.ok || !w.ok || w.products == 0 || w.elements != w.products || w.links != w.products ||
+        w.found != w.links) {
+      std::fprintf(stderr,
+                   "bench_import: %.1f MB: read %s, import %s; %lld products, %lld elements, %lld links, %lld found "
+                   "by GlobalId\n",
+                   s.mb, s.read.ok ? "ok" : "failed", w.ok ? "ok" : "failed", static_cast<long long>(w.products),
+                   static_cast<long long>(w.elements), static_cast<long long>(w.links),
+                   static_cast<long long>(w.found));
+      return 1;
+    }
+    results.push_back(s);
+  }
+  std::printf("%8s %9s %8s %9s %7s %11s %9s %9s %10s\n", "MB", "elements", "read s", "convert s", "ratio",
+              "us/element", "read MiB", "peak MiB", "B/link");
+  for (const Size& s : results) {
+    const double convert = s.whole.seconds - s.read.seconds;
+    const auto elements = static_cast<double>(s.whole.elements);
+    std::printf("%8.1f %9lld %8.2f %9.2f %6.0f%% %11.2f %9.0f %9.0f %10.0f\n", s.mb,
+                static_cast<long long>(s.whole.elements), s.read.seconds, convert, 100.0 * convert / s.read.seconds,
+                1e6 * convert / elements, s.read.peak, s.whole.peak,
+                (s.whole.peak - s.read.peak) * 1048576.0 / elements);
+  }
+  return 0;
+}
