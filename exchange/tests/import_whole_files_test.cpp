@@ -87,6 +87,8 @@ TEST_F(WholeFiles, TheSampleAndItsSecondImport) {
   EXPECT_NEAR(s["north"].get<double>(), 1.5707963267948966, 1e-15);
   EXPECT_EQ(s["identityData"]["size"], 2568);
   EXPECT_EQ(s["identityData"]["file"], "two_storey_building.ifc");
+  ASSERT_EQ(s["identityData"]["storeys"].size(), 2u);
+  EXPECT_EQ(s["identityData"]["storeys"][1]["elevation"], 3.0) << "the host level in metres, not 3000 mm";
   EXPECT_TRUE(s["elements"].is_object());
   EXPECT_TRUE(s["libraryParts"].is_array());
   ASSERT_EQ(Planora("-q -p " + first + " -o " + second + " open " + kSample).status, 0);
