@@ -127,7 +127,7 @@ bool OptionsRecord::ChooseLayerForSide(bool exterior, int16_t* layer) {
 void ApplyUnitOptions() {
   const OptionsRecord* o = GetOptions();
   if (!o) return;
-  const long double feet = kFeetPerMetre;
+  const long double feet = static_cast<long double>(kFeetPerMetre);
   switch (o->image.lengthUnit) {
     case 1: LengthUnitFactor = 1.0; break;
     case 2: LengthUnitFactor = 1000.0; break;

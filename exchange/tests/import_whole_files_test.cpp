@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -100,16 +101,23 @@ TEST_F(WholeFiles, TheSampleAndItsSecondImport) {
   EXPECT_TRUE(a["identityData"].is_string());
 }
 
+// One session opens them all, one after the other.
 TEST_F(WholeFiles, EveryFileOfTheNextReleaseImportsWithoutACrash) {
   const std::string folder = kShared + "/ifc/2x3";
   if (!std::filesystem::exists(folder)) GTEST_SKIP() << folder << " is absent";
+  std::string script;
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    const Result r = Planora("-q --variant edition2 open " + entry.path().string());
-    EXPECT_TRUE(r.status == 0 || r.status == 1) << entry.path() << ": " << r.err;
+    script += "open \"" + entry.path().string() + "\"\n";
     ++files;
   }
-  EXPECT_GT(files, 0);
+  std::ofstream(dir + "opens.txt") << script;
+  const Result r = Planora("--variant edition2 run " + dir + "opens.txt");
+  EXPECT_TRUE(r.status == 0 || r.status == 1) << r.err;
+  size_t answered = 0;
+  for (size_t at = r.out.find("torvex answered"); at != std::string::npos; at = r.out.find("torvex answered", at + 1))
+    ++answered;
+  EXPECT_EQ(answered, static_cast<size_t>(files)) << "every file was imported to its end";
 }
 
 }  // namespace
