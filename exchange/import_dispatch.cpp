@@ -179,7 +179,7 @@ void RunStep(ImportStep step, const ifc::IfcHandle& object, ImportContext& conte
     return;
   }
   const NotBuiltStep what = step == ImportStep::NotHandledElement ? NotBuiltStep::NotHandledNode : NotBuiltStep::Converter;
-  context.CountNotBuilt(what, object.instance->layout->leaf);
+  context.CountNotBuilt(what, object.instance->Layout()->leaf);
 }
 
 }  // namespace
@@ -198,9 +198,9 @@ bool TakesNotHandledNodeFirst(int32_t entity) {
 
 void ImportIfcObject(const ifc::IfcHandle& object, ImportContext& context) {
   ifc::IfcInstance* instance = object.instance;
-  if (!instance || !instance->layout || instance->layout->leaf < 0 || instance->layout->leaf >= ifc::kEntityCount)
+  if (!instance || !instance->Layout() || instance->Layout()->leaf < 0 || instance->Layout()->leaf >= ifc::kEntityCount)
     return;
-  const int32_t leaf = instance->layout->leaf;
+  const int32_t leaf = instance->Layout()->leaf;
   const bool deleted = instance->IsDeleted();
   if (!deleted && instance->HasEntity(ifc::kIfcElement) && TakesNotHandledNodeFirst(leaf))
     RunStep(ImportStep::NotHandledElement, object, context);

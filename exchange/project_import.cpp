@@ -5,7 +5,7 @@
 
 #include "exchange/import_dispatch.h"
 #include "exchange/spatial_import.h"
-#include "exchange/spatial_placement.h"
+#include "shapes/shapes.h"
 
 namespace exchange {
 namespace {
@@ -18,9 +18,12 @@ bool ContextNorth(ifc::IfcInstance* context, P3Vector* north) {
   if (!IsLiveOf(context, ifc::kIfcGeometricRepresentationContext)) return false;
   const ifc::IfcGeometricRepresentationContext_Hnd geometric(context);
   P3Vector ratios;
-  if (ReadPointCoordinates(geometric.GetTrueNorth(), &ratios) != 2) return false;
-  LocalPlace frame;
-  if (!ReadAxis2Placement3D(geometric.GetWorldCoordinateSystem(), &frame)) return false;
+  if (shapes::ReadDirectionRatios(geometric.GetTrueNorth(), &ratios) != shapes::kRead) return false;
+  P3Vector location, axis, reference;
+  bool threeDimensional = false;
+  shapes::ReadAxis2Placement(geometric.GetWorldCoordinateSystem(), &location, &axis, &reference, &threeDimensional);
+  if (!threeDimensional) return false;
+  const LocalPlace frame(location, axis, reference);
   *north = LocalTran(&frame).TransformDirection(ratios);
   return true;
 }

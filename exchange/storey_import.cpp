@@ -7,7 +7,7 @@
 
 #include "exchange/import_dispatch.h"
 #include "exchange/spatial_import.h"
-#include "exchange/spatial_placement.h"
+#include "shapes/shapes.h"
 #include "tree/tree.h"
 
 namespace exchange {
@@ -19,6 +19,12 @@ constexpr int16_t kProgressTitle = 10, kProgressLevel = 12;
 constexpr int32_t kMaxCollectDepth = 2;
 
 enum class Relations { Decompositions, Containments };
+
+// The world Z of a product's placement, in file units.
+double PlacementZ(const ifc::IfcHandle& product) {
+  const ifc::IfcObjectPlacement_Hnd placement = ifc::IfcProduct_Hnd(product.instance).GetObjectPlacement();
+  return shapes::LocalTranFromPlacement(placement).TransformPoint(GlobalOrigin).z;
+}
 
 bool Collect(const InstanceList& relations, Relations kind, InstanceList* storeys, InstanceList* others,
              int32_t depth) {

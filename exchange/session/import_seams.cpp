@@ -43,9 +43,9 @@ ImportSeams& GetImportSeams() {
 
 void LogNotHandledEntity(ImportContext&, const ifc::IfcHandle& object) {
   const ifc::IfcInstance* instance = object.instance;
-  const bool named = ifc::IsLiveInstance(instance) && instance->layout && instance->layout->leaf >= 0 &&
-                     instance->layout->leaf < ifc::kEntityCount;
-  const char* name = named ? ifc::EntityNameTexts[instance->layout->leaf] : "Ifc_NONE_PIT";
+  const bool named = ifc::IsLiveInstance(instance) && instance->Layout() && instance->Layout()->leaf >= 0 &&
+                     instance->Layout()->leaf < ifc::kEntityCount;
+  const char* name = named ? ifc::EntityNameTexts[instance->Layout()->leaf] : "Ifc_NONE_PIT";
   const uint32_t number = instance ? instance->number : 0;
   ReportWarningItem(kNotProcessedWarning, {number, name});
 }

@@ -129,12 +129,13 @@ TEST_F(ImportDispatchTest, InstancesOnATableOfKinds) {
   EXPECT_EQ(Dispatch(nullptr), std::vector<std::string>{});
   // A complex instance reaches no step.
   ifc::IfcInstance* wall = file.CreateInstance(ifc::kIfcWall);
-  ifc::IfcLayout complex = *wall->layout;
+  ifc::IfcLayout complex = *wall->Layout();
   complex.leaf = -2;
-  const ifc::IfcLayout* own = wall->layout;
-  wall->layout = &complex;
+  const ifc::IfcLayout* own = wall->Layout();
+  wall->SetLayout(&complex);
   EXPECT_EQ(Dispatch(wall), std::vector<std::string>{});
-  wall->layout = own;
+  wall->SetLayout(own);
+  ifc::ForgetLayoutId(&complex);
 }
 
 TEST_F(ImportDispatchTest, StepsThatAreNotBuiltCountWhatReachedThem) {
