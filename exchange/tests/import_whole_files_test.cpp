@@ -53,7 +53,7 @@ TEST_F(WholeFiles, TheRealModelsStoreysCityAndWhatIsNotBuilt) {
   if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is absent";
   const std::string project = dir + "revit.pnf";
   const Result r = Planora("-o " + project + " open " + file);
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.status, 1) << "the file holds errors of the toolkit's: " << r.err;
   const Json s = Summary(project);
   const auto stories = Stories(s);
   ASSERT_EQ(stories.size(), 4u);
