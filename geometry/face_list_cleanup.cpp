@@ -49,8 +49,72 @@ int32_t FaceEndMarker(const std::vector<int32_t>& faces, int32_t a) {
 
 }  // namespace
 
+namespace {
+
+// The face-deleting stage of RemoveCollapsedFaces on the faces from start
+// on, without the compaction.
+void DeleteCollapsedFaces(const std::vector<P3Vector>& points, std::vector<int32_t>& faces, int32_t start);
+
+}  // namespace
+
 bool RemoveCollapsedFaces(const std::vector<P3Vector>& points, std::vector<int32_t>& faces,
                           int32_t start) {
+  DeleteCollapsedFaces(points, faces, start);
+  CompactFaceList(faces, 0);
+  return true;
+}
+
+void FaceSetCleanup::FaceAppended(const std::vector<P3Vector>& points, int32_t vertexCount,
+                                  std::vector<int32_t>& faces, int32_t start, bool singleBound) {
+  if (size_t(start) >= faces.size()) return;
+  if (!singleBound) {
+    faces_.push_back({start, calls_, 0});
+    return;
+  }
+  DeleteCollapsedFaces(points, faces, start);
+  if (size_t(start) < faces.size()) {
+    // This call's pass over the list reaches the new face as its first.
+    CompactFaceList(faces, start);
+    RemoveContourSpikes(vertexCount, faces, start, nullptr);
+    faces_.push_back({start, calls_, 1});
+  }
+  ++calls_;
+}
+
+void FaceSetCleanup::Finish(std::vector<int32_t>& faces, std::vector<int32_t>& faceStarts) {
+  std::vector<int32_t> out, face;
+  size_t cursor = 0;
+  for (size_t k = 0; k < faces_.size(); ++k) {
+    const auto from = size_t(faces_[k].start);
+    const size_t to = k + 1 < faces_.size() ? size_t(faces_[k + 1].start) : faces.size();
+    // Entries between faces (none from a reader) stay as they are.
+    out.insert(out.end(), faces.begin() + std::ptrdiff_t(cursor), faces.begin() + std::ptrdiff_t(from));
+    // A face after another is compacted behind that face's end, as the
+    // pass over the whole list meets it; the first face of the list keeps
+    // its first entry.
+    const bool first = from == 0;
+    face.clear();
+    if (!first) face.push_back(kFaceEnd);
+    face.insert(face.end(), faces.begin() + std::ptrdiff_t(from), faces.begin() + std::ptrdiff_t(to));
+    int64_t owed = calls_ - faces_[k].callsBefore - faces_[k].passesDone;
+    for (; owed > 0; --owed) {
+      const size_t before = face.size();
+      CompactFaceList(face, first ? 0 : 1);
+      if (face.size() == before) break;
+    }
+    out.insert(out.end(), face.begin() + (first ? 0 : 1), face.end());
+    cursor = to;
+  }
+  out.insert(out.end(), faces.begin() + std::ptrdiff_t(cursor), faces.end());
+  faces.swap(out);
+  faces_.clear();
+  calls_ = 0;
+  RebuildFaceStarts(faces, faceStarts);
+}
+
+namespace {
+
+void DeleteCollapsedFaces(const std::vector<P3Vector>& points, std::vector<int32_t>& faces, int32_t start) {
   const auto count = int32_t(faces.size());
   VertexNames names;
   // Deleted faces are taken out in one pass at the end; until then every
@@ -81,17 +145,25 @@ bool RemoveCollapsedFaces(const std::vector<P3Vector>& points, std::vector<int32
     faces[size_t(out++)] = k >= start ? names.Find(v) : v;
   }
   faces.resize(size_t(out));
-  CompactFaceList(faces, 0);
-  return true;
 }
+
+}  // namespace
 
 void CompactFaceList(std::vector<int32_t>& faces, int32_t from) {
   const auto count = int32_t(faces.size());
   if (from < 0) from = 0;
   if (from >= count) return;
-  int32_t b = faces[size_t(from)], g = b, d = from;
+  // From 0 the first entry is kept as it is; further on the pass goes on as
+  // a pass over the whole list would there, the entries before it kept.
+  int32_t b = faces[size_t(from)], g = b, d = from, i = from + 1;
   bool afterFace = false;
-  for (int32_t i = from + 1; i < count; ++i) {
+  if (from > 0) {
+    g = faces[size_t(from - 1)];
+    afterFace = g == kFaceEnd;
+    d = from - 1;
+    i = from;
+  }
+  for (; i < count; ++i) {
     const int32_t h = faces[size_t(i)];
     if (afterFace && h >= 0) {
       b = h;

@@ -15,12 +15,38 @@
 // the whole list once (CompactFaceList). True.
 bool RemoveCollapsedFaces(const std::vector<P3Vector>& points, std::vector<int32_t>& faces,
                           int32_t start);
-// One pass over the list from position `from` (the first entry kept as it
-// is) that drops an entry equal to the last one kept, and a face's first
-// vertex repeated at the end of a loop (not as the list's last entry).
-// Faces are compacted independently of each other, so compacting the list
-// from a face start equals compacting the whole list there; a second pass
-// may drop more than the first.
+// The cleanup a face-set reader runs on each face it appends: a face with
+// one bound has its collapsed faces removed and its spikes taken out, and
+// every call compacts the whole list once more, faces read before it
+// included. The earlier faces' passes are owed and paid in Finish, face by
+// face (a face's compaction depends on nothing else), so that a face set
+// costs its entries, not entries times faces; the list comes out as the
+// calls one after the other leave it.
+class FaceSetCleanup {
+ public:
+  // The face just appended at `start` (the last one of the list).
+  void FaceAppended(const std::vector<P3Vector>& points, int32_t vertexCount, std::vector<int32_t>& faces,
+                    int32_t start, bool singleBound);
+  // The owed passes, and the face starts of what is left.
+  void Finish(std::vector<int32_t>& faces, std::vector<int32_t>& faceStarts);
+
+ private:
+  struct Face {
+    int32_t start;
+    int64_t callsBefore;
+    int32_t passesDone;
+  };
+  std::vector<Face> faces_;
+  int64_t calls_ = 0;
+};
+
+// One pass over the list that drops an entry equal to the last one kept, and
+// a face's first vertex where a negative entry follows it (a repeat at the
+// end of a loop, or a first vertex alone before a hole), not as the list's
+// last entry. From 0 the first entry is kept as it is; from a later face
+// start the pass goes on as the pass over the whole list would there, so
+// that faces can be compacted one at a time. A second pass may drop more
+// than the first.
 void CompactFaceList(std::vector<int32_t>& faces, int32_t from = 0);
 // Takes repeated vertices and spikes (A, B, A) out of every contour from
 // start on that has at least five vertex entries, down to three; a vertex

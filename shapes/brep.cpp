@@ -1,6 +1,10 @@
 #include "shapes/brep.h"
 
 #include <new>
+#include <string>
+
+#include "shapes/host_model_reader.h"
+#include "shapes/ifc_brep_reader.h"
 
 namespace shapes {
 
@@ -24,16 +28,44 @@ bool CXBrep::ReadRepresentation() {
   faceStarts.clear();
   shellEnds.clear();
   loaded = false;
+  loaded = ReadFacetedBrep(handle, *this, GeomLengthFactor);
   return loaded;
 }
 
-bool CXBrep::ReadPlacedItem(ElemRecArray, int32_t, const RotationMatrix& matrix, bool) {
+bool CXBrep::ReadPlacedItem(ElemRecArray records, int32_t entry, const RotationMatrix& matrix, bool compare) {
   P3Vector location, axis, ref;
   matrix.GetPlacement(location, axis, ref);
   const LocalPlace frame(location, axis, ref);
   transform = LocalTran(&frame);
-  loaded = false;
+  // Nothing of the read may reach the host's callback: a failure of memory
+  // while the lists grow ends it as a failed read.
+  if (!records) {
+    loaded = false;
+    return false;
+  }
+  try {
+    const int32_t type = ElemRec_GetType(records, entry);
+    if (!ReadHostModel(*this, records, entry, matrix, compare)) {
+      loaded = false;
+      return false;
+    }
+    if (type == ElemType_Window || type == ElemType_Door || type == ElemType_Object || type == ElemType_Lamp) {
+      if (!mappable) mappable.reset(new (std::nothrow) CXMappableObj());
+      if (mappable) mappable->LoadFromLibPart(records, entry);
+    }
+  } catch (...) {
+    loaded = false;
+    return false;
+  }
   return loaded;
+}
+
+bool CXBrep::CollectContourPolygons(std::vector<P3Vector>& outPoints, std::vector<int32_t>& outFaces,
+                                    std::vector<int32_t>& outFaceStarts, int32_t shell) const {
+  std::string report;
+  const bool found = ::CollectContourPolygons(*this, outPoints, outFaces, outFaceStarts, shell, &report);
+  if (!report.empty()) ReportStream().Put(report.c_str());
+  return found;
 }
 
 bool CXBrep::ReadPlacedItemWithoutOpenings(ElemRecArray records, int32_t entry, const RotationMatrix& matrix,

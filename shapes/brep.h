@@ -28,16 +28,37 @@ class CXBrep : public CXAnyHandle, public CXBrepModel {
   CXBrep& Assign(const CXBrep& other);
 
   // Empties the lists, clears loaded and reads the representation's faceted
-  // solids, surface models and geometric sets. Until their readers are
-  // wired nothing is read and the answer is false.
+  // solids (voids as shells of reversed faces), surface models and
+  // geometric sets, lengths divided by GeomLengthFactor; loaded tells
+  // whether anything was read.
   bool ReadRepresentation();
   // Reads a host element's 3D model placed by its matrix (row by row,
-  // columns the local X, Y and Z axes and the origin): the transform is set
-  // from the matrix, and until the host-model reader is wired nothing is
-  // read and the answer is false.
+  // columns the local X, Y and Z axes and the origin): one shell per group
+  // of its bodies' polygons, the transform from the matrix, closed when
+  // every group is, the box of the used points; a window, door, object or
+  // lamp also gets its mappable record. Never throws.
   bool ReadPlacedItem(ElemRecArray records, int32_t entry, const RotationMatrix& matrix, bool compare);
   bool ReadPlacedItemWithoutOpenings(ElemRecArray records, int32_t entry, const RotationMatrix& matrix,
                                      bool compare);
+
+  // The quantities in the export's units (GeomVolumeFactor, GeomAreaFactor);
+  // false, outputs untouched, when nothing is loaded or too small.
+  bool GetVolume(double* volume) const { return BrepVolume(*this, GeomVolumeFactor, volume); }
+  bool GetHorizontalArea(double* area) const { return BrepHorizontalArea(*this, GeomAreaFactor, area); }
+  bool GetSideAreas(double* left, double* right, const P3Vector& direction) const {
+    return BrepSideAreas(*this, direction, GeomAreaFactor, left, right);
+  }
+  bool GetSideAreasTwoDirections(double* left, double* right, const P3Vector& leftDirection,
+                                 const P3Vector& rightDirection) const {
+    return BrepSideAreasTwoDirections(*this, leftDirection, rightDirection, GeomAreaFactor, left, right);
+  }
+  bool GetSideAreasAroundCentre(double* left, double* right, const P3Vector& centre) const {
+    return BrepSideAreasAroundCentre(*this, centre, GeomAreaFactor, left, right);
+  }
+  // The plan outline of the up-facing faces (one shell, or all for an index
+  // outside the shells); the messages go to the report.
+  bool CollectContourPolygons(std::vector<P3Vector>& outPoints, std::vector<int32_t>& outFaces,
+                              std::vector<int32_t>& outFaceStarts, int32_t shell) const;
 
   // The IFC placement of the transform: location times GeomLengthFactor,
   // the images of the Z and X axes, relative to the parent placement.

@@ -13,6 +13,7 @@
 #include "shapes/brep.h"
 #include "shapes/default_wall_guard.h"
 #include "shapes/host_model_reader.h"
+#include "shapes/ifc_brep_reader.h"
 #include "shapes/ifc_curves.h"
 #include "shapes/ifc_placements.h"
 #include "shapes/ifc_profiles.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "geometry/contour_measures.h"
@@ -129,6 +130,54 @@ TEST(FaceListCleanup, CollapsedFacesAreDeletedAndTheirVerticesWelded) {
   List kept = {0, 1, 2, -2};
   RemoveCollapsedFaces(tiny, kept, 0);
   EXPECT_EQ(kept, (List{0, 1, 2, -2})) << "a tiny planar triangle stays";
+}
+
+// A face set's cleanup owes the earlier faces their passes and pays them at
+// the end: the same list as compacting the whole list after every face. The
+// spikes are taken from the face just read, where the compaction of the
+// faces before it has moved it (a start noted before the compaction would
+// point into the middle of some face).
+TEST(FaceListCleanup, AFaceSetComesOutAsFaceByFaceCleanupLeavesIt) {
+  std::mt19937_64 rng(2107);
+  std::uniform_int_distribution<int32_t> vertex(0, 9), length(2, 6), kind(0, 9);
+  Points p;
+  for (int k = 0; k < 10; ++k) p.push_back(k < 3 ? P3Vector(0, 0, 0) : P3Vector(double(k), double(k * k % 7), 0));
+  for (int run = 0; run < 200; ++run) {
+    List literal, mine, starts;
+    FaceSetCleanup cleanup;
+    for (int face = 0; face < 12; ++face) {
+      List entries;
+      const int32_t n = length(rng);
+      for (int32_t k = 0; k < n; ++k) {
+        const int32_t v = vertex(rng);
+        entries.push_back(v);
+        if (kind(rng) == 0) entries.push_back(v);
+      }
+      const bool holed = kind(rng) < 2;
+      if (holed) entries.insert(entries.end(), {-1, vertex(rng), vertex(rng), vertex(rng)});
+      entries.push_back(-2);
+      const auto a = int32_t(literal.size()), b = int32_t(mine.size());
+      literal.insert(literal.end(), entries.begin(), entries.end());
+      mine.insert(mine.end(), entries.begin(), entries.end());
+      if (!holed) {
+        List before(literal.begin(), literal.begin() + a);
+        RemoveCollapsedFaces(p, literal, a);
+        CompactFaceList(before);
+        RemoveContourSpikes(int32_t(p.size()), literal, int32_t(before.size()), nullptr);
+      }
+      cleanup.FaceAppended(p, int32_t(p.size()), mine, b, !holed);
+    }
+    cleanup.Finish(mine, starts);
+    const auto text = [](const List& l) {
+      std::string t;
+      for (int32_t e : l) t += std::to_string(e) + " ";
+      return t;
+    };
+    ASSERT_EQ(mine, literal) << run << "\n" << text(mine) << "\n" << text(literal);
+    List want;
+    RebuildFaceStarts(literal, want);
+    EXPECT_EQ(starts, want);
+  }
 }
 
 TEST(FaceListCleanup, SpikesStartsAndTraversal) {

@@ -37,7 +37,7 @@ TEST_F(BrepTest, ACopyHasItsOwnLibraryPartRecord) {
   EXPECT_EQ(fresh.handle.instance, nullptr);
 }
 
-TEST_F(BrepTest, TheReadEntryPointsAnswerFalseUntilTheirReadersAreThere) {
+TEST_F(BrepTest, TheReadEntryPointsAnswerFalseWithoutARepresentationOrARecord) {
   CXBrep brep;
   brep.points.emplace_back(1, 2, 3);
   brep.loaded = true;

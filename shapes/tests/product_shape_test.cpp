@@ -229,10 +229,11 @@ TEST_F(ProductShapeTest, ItemTestsAndBodyReaders) {
   EXPECT_FALSE(CXShapeRep(IfcRepresentation_Hnd()).HasGeometricSet());
   CXBrep brep;
   brep.points.emplace_back(1, 1, 1);
-  EXPECT_FALSE(CXShapeRep(Handle<IfcRepresentation_Hnd>(203)).ReadBrepBody(&brep));
+  EXPECT_TRUE(CXShapeRep(Handle<IfcRepresentation_Hnd>(203)).ReadBrepBody(&brep)) << "a face set was taken";
   EXPECT_EQ(brep.handle.instance->number, 203u);
-  EXPECT_TRUE(brep.points.empty()) << "the read empties the lists first";
-  EXPECT_FALSE(CXShapeRep(Handle<IfcRepresentation_Hnd>(211)).ReadSurfaceModelBody(&brep));
+  EXPECT_EQ(brep.points.size(), 2u) << "the read empties the lists first; the loop's two points stay";
+  EXPECT_EQ(brep.faces, (std::vector<int32_t>{-3})) << "a face of two points is no face";
+  EXPECT_TRUE(CXShapeRep(Handle<IfcRepresentation_Hnd>(211)).ReadSurfaceModelBody(&brep));
   EXPECT_FALSE(CXShapeRep(Handle<IfcRepresentation_Hnd>(203)).ReadGeometricSetBody(&brep)) << "no geometric set";
   EXPECT_FALSE(CXShapeRep(Handle<IfcRepresentation_Hnd>(203)).ReadBrepBody(nullptr));
 }

@@ -90,6 +90,7 @@ const AccessorRow kAccessors[] = {
     {"IfcFaceBasedSurfaceModel", "FbsmFaces", true, true},
     {"IfcFaceBound", "Bound", true, false},
     {"IfcFaceBound", "Orientation", true, false},
+    {"IfcFacetedBrepWithVoids", "Voids", true, false},
     {"IfcGeometricRepresentationContext", "CoordinateSpaceDimension", true, false},
     {"IfcGeometricRepresentationContext", "Precision", true, false},
     {"IfcGeometricRepresentationContext", "WorldCoordinateSystem", true, false},

@@ -3171,6 +3171,7 @@ struct IfcFacetedBrepWithVoids_Hnd
       : IfcManifoldSolidBrep_Hnd(i) {}
   static constexpr int32_t kEntityIndex = 216;
   static constexpr const char* kEntityName = EntityNameTexts[216];
+  IfcSet<IfcClosedShell_Hnd> GetVoids() const;
 };
 struct IfcExtrudedAreaSolid_Hnd
       : IfcSweptAreaSolid_Hnd {

@@ -372,6 +372,11 @@ IfcBool IfcFaceBound_Hnd::GetOrientation() const {
   using Block = IfcFaceBoundBlock;
   return GetValue(*this, kEntityIndex, &Block::Orientation);
 }
+// IFCFACETEDBREPWITHVOIDS
+IfcSet<IfcClosedShell_Hnd> IfcFacetedBrepWithVoids_Hnd::GetVoids() const {
+  using Block = IfcFacetedBrepWithVoidsBlock;
+  return GetValue(*this, kEntityIndex, &Block::Voids);
+}
 // IFCGEOMETRICREPRESENTATIONCONTEXT
 // IFCGEOMETRICSET
 IfcSet<IfcGeometricSetSelect> IfcGeometricSet_Hnd::GetElements() const {
