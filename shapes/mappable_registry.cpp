@@ -1,0 +1,81 @@
+#include "shapes/mappable_registry.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace shapes {
+namespace {
+
+using namespace ifc;
+
+bool SameKind(const CXMappableObj& a, const CXMappableObj& b) {
+  return a.elementType == b.elementType && std::strcmp(a.libPartName.GetText(), b.libPartName.GetText()) == 0;
+}
+
+// Per axis new / registered; false when a registered size is too small to
+// scale from while the new one is not.
+bool ScaleBetween(const P3Vector& registered, const P3Vector& wanted, P3Vector& scale) {
+  const double r[3] = {registered.x, registered.y, registered.z}, w[3] = {wanted.x, wanted.y, wanted.z};
+  double s[3] = {1, 1, 1};
+  for (int k = 0; k < 3; ++k) {
+    if (r[k] >= CoarseTolerance) s[k] = w[k] / r[k];
+    else if (w[k] > CoarseTolerance) return false;
+  }
+  scale = P3Vector(s[0], s[1], s[2]);
+  return true;
+}
+
+bool TakesOnlyEqualSizes(int32_t type) {
+  return type == ElemType_Window || type == ElemType_Door || type == ElemType_Object || type == ElemType_Lamp;
+}
+
+}  // namespace
+
+const CXMappableObj* CXMappableRegistry::Entry(int32_t i) const {
+  return i >= 0 && i < Count() ? &objects_[size_t(i)] : nullptr;
+}
+
+int32_t CXMappableRegistry::FindEqual(const CXMappableObj& object, CXMappableObj* found, P3Vector* scale) const {
+  for (size_t k = 0; k < objects_.size(); ++k) {
+    const CXMappableObj& r = objects_[k];
+    if (!SameKind(r, object)) continue;
+    P3Vector s(1, 1, 1);
+    if (!ScaleBetween(r.sizes, object.sizes, s)) continue;
+    if (TakesOnlyEqualSizes(object.elementType) &&
+        P3Vector::Length(P3Vector::Subtract(r.sizes, object.sizes)) > CoarseTolerance)
+      continue;
+    if (found) found->Assign(r);
+    if (scale) *scale = s;
+    return int32_t(k);
+  }
+  return -1;
+}
+
+void CXMappableRegistry::Add(const CXMappableObj& object) {
+  for (const CXMappableObj& r : objects_)
+    if (SameKind(r, object) && P3Vector::Length(P3Vector::Subtract(r.sizes, object.sizes)) <= CoarseTolerance) return;
+  objects_.push_back(object);
+  maps_.emplace_back();
+}
+
+IfcRepresentationMap_Hnd CXMappableRegistry::At(exchange::ExportContext& context, int32_t i) {
+  if (i < 0 || i >= Count()) return IfcRepresentationMap_Hnd();
+  IfcRepresentationMap_Hnd& map = maps_[size_t(i)];
+  if (!IsLiveInstance(map.instance)) {
+    const IfcAxis2Placement3D_Hnd origin = context.NewAxis2Placement3D(GlobalOrigin, GlobalZAxis, GlobalXAxis);
+    map = CreateIfcRepresentationMap(context.Factory(), IfcAxis2Placement(origin), objects_[size_t(i)].shape);
+  }
+  return map;
+}
+
+CXMappableRegistry* ExportRegistry(exchange::ExportContext& context) {
+  if (!context.mappableRegistry) {
+    auto* made = new (std::nothrow) CXMappableRegistry();
+    if (!made) return nullptr;
+    context.mappableRegistry.Reset(made, [](void* p) { delete static_cast<CXMappableRegistry*>(p); });
+  }
+  return context.mappableRegistry.As<CXMappableRegistry>();
+}
+
+}  // namespace shapes

@@ -1,0 +1,144 @@
+// Host bodies written as IFC items and read back: a box and a prism with
+// holes as faceted solids, a sheet as a surface model, a repeated library
+// part as a mapped item of the first one's map (Scale 1, or non-uniform),
+// and the loop check.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "shapes/tests/shapes_fixture.h"
+
+namespace shapes::test {
+namespace {
+
+using namespace ifc;
+using planora::Body;
+
+class BrepWriterTest : public ShapesExportTest {
+ protected:
+  void TearDown() override {
+    if (records) ElemRec_FreeArray(&records);
+    ShapesExportTest::TearDown();
+  }
+  // A wall with the body, read as the exporters read it.
+  void ReadWall(CXBrep& brep, Body body) {
+    const int32_t index = h.project().addElement(planora::DefaultElement(ElemType_Wall)).last();
+    h.project().element(ElemType_Wall, index).bodies = {std::move(body)};
+    if (!records) records = ElemRec_NewArray(1);
+    ElemRec_SetType(records, 0, ElemType_Wall);
+    ElemRec_SetIndex(records, 0, index);
+    ASSERT_TRUE(ElemRec_Load(records, 0));
+    RotationMatrix identity;
+    identity.SetIdentity();
+    ASSERT_TRUE(brep.ReadPlacedItem(records, 0, identity, false));
+  }
+  // Every face as the set of its loops, each loop its points from its
+  // smallest, so that two readings compare whatever their numbering.
+  static std::multiset<std::vector<std::vector<long long>>> Faces(const CXBrepModel& m) {
+    std::multiset<std::vector<std::vector<long long>>> out;
+    std::vector<std::vector<long long>> face;
+    std::vector<long long> loop;
+    const auto key = [&](int32_t v) {
+      const P3Vector& p = m.points[size_t(v)];
+      return std::llround(p.x * 1e6) * 1000003LL * 1000003LL + std::llround(p.y * 1e6) * 1000003LL + std::llround(p.z * 1e6);
+    };
+    for (int32_t e : m.faces) {
+      if (e >= 0) {
+        loop.push_back(key(e));
+        continue;
+      }
+      if (!loop.empty()) {
+        std::rotate(loop.begin(), std::min_element(loop.begin(), loop.end()), loop.end());
+        face.push_back(loop);
+        loop.clear();
+      }
+      if (e == -2) {
+        out.insert(face);
+        face.clear();
+      }
+    }
+    return out;
+  }
+  std::string Type(const IfcShapeRepresentation_Hnd& r) { return r.GetRepresentationType().Text(); }
+
+  ElemRecArray records = 0;
+};
+
+TEST_F(BrepWriterTest, ClosedBodiesAreFacetedSolidsAndReadBackTheSame) {
+  for (Body body : {planora::MakeBox({0, 0, 0}, {2, 1, 3}, 1),
+                    planora::MakePrism({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{1, 1}, {1, 2}, {2, 2}, {2, 1}}}, 0, 1, 1)}) {
+    CXBrep brep;
+    ReadWall(brep, body);
+    ASSERT_TRUE(brep.closed);
+    IfcShapeRepresentation_Hnd rep;
+    ASSERT_TRUE(ExportBodyRepresentation(brep, context, rep, true, "Body"));
+    EXPECT_EQ(Type(rep), "Brep");
+    CXBrep back(rep);
+    ASSERT_TRUE(back.ReadRepresentation());
+    EXPECT_EQ(Faces(back), Faces(brep));
+    double a = 0, b = 0;
+    ASSERT_TRUE(brep.GetVolume(&a));
+    ASSERT_TRUE(back.GetVolume(&b));
+    EXPECT_NEAR(a, b, 1e-9 * a);
+  }
+}
+
+TEST_F(BrepWriterTest, AnOpenBodyIsASurfaceModelAndRepeatedPartsAreMapped) {
+  CXBrep sheet;
+  ReadWall(sheet, planora::MakeOpenSheet({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 2, 1));
+  EXPECT_FALSE(sheet.closed);
+  IfcShapeRepresentation_Hnd rep;
+  ASSERT_TRUE(ExportBodyRepresentation(sheet, context, rep, true, "Body"));
+  EXPECT_EQ(Type(rep), "SurfaceModel");
+  CXBrep back(rep);
+  ASSERT_TRUE(back.ReadRepresentation());
+  EXPECT_EQ(Faces(back), Faces(sheet));
+
+  // The same part three times: the first is written, the second maps it
+  // with Scale 1, a beam of another size maps it non-uniformly.
+  const auto part = [&](int32_t type, P3Vector sizes) {
+    auto m = std::make_unique<CXMappableObj>();
+    m->elementType = type;
+    m->libPartName.Assign("IFC2XPAH00000000H");
+    m->sizes = sizes;
+    return m;
+  };
+  IfcShapeRepresentation_Hnd first, second, third;
+  CXBrep a, b, c;
+  for (CXBrep* x : {&a, &b, &c}) ReadWall(*x, planora::MakeBox({0, 0, 0}, {1, 1, 1}, 1));
+  a.mappable = part(ElemType_Beam, {1, 1, 1});
+  b.mappable = part(ElemType_Beam, {1, 1, 1});
+  c.mappable = part(ElemType_Beam, {2, 1, 1});
+  ASSERT_TRUE(ExportBodyRepresentation(a, context, first, true, "Body"));
+  ASSERT_TRUE(ExportBodyRepresentation(b, context, second, true, "Body"));
+  ASSERT_TRUE(ExportBodyRepresentation(c, context, third, true, "Body"));
+  EXPECT_EQ(Type(first), "Brep");
+  EXPECT_EQ(Type(second), "MappedRepresentation");
+  const auto item = [](const IfcShapeRepresentation_Hnd& r) {
+    return IfcMappedItem_Hnd(IfcSet<IfcRepresentationItem_Hnd>::ValueOf(r.GetItems().First()));
+  };
+  const IfcMappedItem_Hnd m2 = item(second), m3 = item(third);
+  EXPECT_EQ(m2.GetMappingSource().instance, m3.GetMappingSource().instance) << "one map";
+  EXPECT_EQ(m2.GetMappingSource().GetMappedRepresentation().instance, first.instance);
+  EXPECT_FALSE(m2.GetMappingTarget().instance->HasEntity(IfcCartesianTransformationOperator3DnonUniform_Hnd::kEntityIndex));
+  EXPECT_EQ(IfcCartesianTransformationOperator_Hnd(m2.GetMappingTarget().instance).GetScale().Value(), 1.0);
+  EXPECT_TRUE(m3.GetMappingTarget().instance->HasEntity(IfcCartesianTransformationOperator3DnonUniform_Hnd::kEntityIndex));
+  EXPECT_EQ(IfcCartesianTransformationOperator3DnonUniform_Hnd(m3.GetMappingTarget().instance).GetScale2().Value(), 1.0);
+  EXPECT_EQ(IfcCartesianTransformationOperator_Hnd(m3.GetMappingTarget().instance).GetScale().Value(), 2.0);
+  CXBrep none;
+  EXPECT_FALSE(ExportBodyRepresentation(none, context, rep, false, "Body"));
+  ASSERT_FALSE(Lines().empty());
+  EXPECT_EQ(Lines().back(), "ERROR: No Geom Rep Item");
+}
+
+TEST(BrepLoops, RepeatsAreRejectedUnlessTheyCloseTheLoop) {
+  std::vector<int32_t> closing = {4, 5, 6, 4}, inside = {4, 5, 4, 6}, two = {4, 5, 4};
+  EXPECT_TRUE(CheckPolyLoop(closing));
+  EXPECT_EQ(closing, (std::vector<int32_t>{4, 5, 6}));
+  EXPECT_FALSE(CheckPolyLoop(inside));
+  EXPECT_FALSE(CheckPolyLoop(two));
+}
+
+}  // namespace
+}  // namespace shapes::test
