@@ -69,7 +69,7 @@ const std::vector<AccessorRow>& AccessorRows() {
   return rows;
 }
 
-TEST(AccessorCatalogue, Has209GettersAnd50SettersOn104HandlesOfTheDeclaringEntities) {
+TEST(AccessorCatalogue, Has211GettersAnd50SettersOn105HandlesOfTheDeclaringEntities) {
   int getters = 0;
   int setters = 0;
   std::set<std::string> handles;
@@ -81,10 +81,10 @@ TEST(AccessorCatalogue, Has209GettersAnd50SettersOn104HandlesOfTheDeclaringEntit
     for (int32_t f = 0; f < own.fieldCount; ++f) declared = declared || std::strcmp(own.fields[f].name, row.attribute) == 0;
     EXPECT_TRUE(declared) << row.entity << "." << row.attribute;
   }
-  EXPECT_EQ(getters, 209);
+  EXPECT_EQ(getters, 211);
   EXPECT_EQ(setters, 50);
-  EXPECT_EQ(getters + setters, 259);
-  EXPECT_EQ(handles.size(), 104u);
+  EXPECT_EQ(getters + setters, 261);
+  EXPECT_EQ(handles.size(), 105u);
 }
 
 // Every getter: unset for a null handle, a deleted instance, an instance
