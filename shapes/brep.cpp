@@ -68,9 +68,52 @@ bool CXBrep::CollectContourPolygons(std::vector<P3Vector>& outPoints, std::vecto
   return found;
 }
 
+namespace {
+
+// The element wrapper with its one-entry record in reach, which the read of
+// the model takes.
+class WrappedElement : public CXAPIElement {
+ public:
+  using CXAPIElement::CXAPIElement;
+  ElemRecArray Record() const { return record_; }
+};
+
+constexpr int16_t kCannotHideOpenings = 76;
+constexpr int16_t kCannotRestoreHiding = 77;
+
+void ReportWithIndex(int16_t item, int32_t index) {
+  IFCXString line;
+  line.PutError(item);
+  std::string text = line.GetText();
+  const size_t at = text.find("%u");
+  if (at != std::string::npos) text.replace(at, 2, std::to_string(uint32_t(index)));
+  ReportStream().Put(text.c_str());
+}
+
+}  // namespace
+
 bool CXBrep::ReadPlacedItemWithoutOpenings(ElemRecArray records, int32_t entry, const RotationMatrix& matrix,
                                            bool compare) {
-  return ReadPlacedItem(records, entry, matrix, compare);
+  if (!records) return false;
+  WrappedElement element(ElemRec_GetType(records, entry), ElemRec_GetIndex(records, entry));
+  if (!element.Load() || !element.LoadMemo()) return false;
+  bool hidden = true;
+  // A missing parameter, or one that is not a boolean, counts as set.
+  if (element.GetBoolParam("ifc2x_hideop", -1, -1, &hidden) != 0) hidden = true;
+  bool switched = false;
+  if (!hidden) {
+    element.SetParamByIndex(-1, "ifc2x_hideop", -1, -1, "1.0");
+    switched = element.Store();
+    if (!switched) ReportWithIndex(kCannotHideOpenings, ElemRec_GetIndex(element.Record(), 0));
+  }
+  const bool read = ReadPlacedItem(element.Record(), 0, matrix, compare);
+  if (!hidden) {
+    element.SetParamByIndex(-1, "ifc2x_hideop", -1, -1, "0.0");
+    if (!element.Store() && switched) ReportWithIndex(kCannotRestoreHiding, ElemRec_GetIndex(element.Record(), 0));
+  }
+  // Storing may give the element a new index.
+  ElemRec_SetIndex(records, entry, ElemRec_GetIndex(element.Record(), 0));
+  return read;
 }
 
 IfcLocalPlacement_Hnd CXBrep::NewLocalPlacement(exchange::ExportContext& context,

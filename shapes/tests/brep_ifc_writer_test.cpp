@@ -132,6 +132,19 @@ TEST_F(BrepWriterTest, AnOpenBodyIsASurfaceModelAndRepeatedPartsAreMapped) {
   EXPECT_EQ(Lines().back(), "ERROR: No Geom Rep Item");
 }
 
+TEST_F(BrepWriterTest, AnElementWithoutAMemoIsNotReadWithItsOpeningsHidden) {
+  CXBrep plain;
+  ReadWall(plain, planora::MakeBox({0, 0, 0}, {1, 2, 3}, 1));
+  h.calls().Clear();
+  CXBrep hidden;
+  RotationMatrix identity;
+  identity.SetIdentity();
+  EXPECT_FALSE(hidden.ReadPlacedItemWithoutOpenings(records, 0, identity, false));
+  EXPECT_TRUE(hidden.faces.empty());
+  for (const planora::CallEntry& e : h.calls().Entries())
+    EXPECT_EQ(e.name.find("ElemChange"), std::string::npos) << "nothing stored: " << e.name;
+}
+
 TEST(BrepLoops, RepeatsAreRejectedUnlessTheyCloseTheLoop) {
   std::vector<int32_t> closing = {4, 5, 6, 4}, inside = {4, 5, 4, 6}, two = {4, 5, 4};
   EXPECT_TRUE(CheckPolyLoop(closing));
