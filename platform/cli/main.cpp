@@ -53,6 +53,21 @@ std::string CommandWord(int argc, char** argv) {
   return {};
 }
 
+// A run under the sanitizers must end the same way every time: the leak
+// check at exit walks the thread-local storage of every library, and those
+// that the modules brought would be gone had the modules been unloaded.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kBuiltWithSanitizers = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kBuiltWithSanitizers = true;
+#else
+constexpr bool kBuiltWithSanitizers = false;
+#endif
+#else
+constexpr bool kBuiltWithSanitizers = false;
+#endif
+
 volatile std::sig_atomic_t g_interrupted = 0;
 // The first interrupt cancels the work as the process window's cancel
 // does; a second one ends planora at once.
@@ -83,6 +98,7 @@ bool Configure(const Options& o, planora::HostConfig& cfg) {
   }
   cfg.guidSeed = o.guidSeed;
   cfg.dataDir = o.dataDir;
+  cfg.keepModulesLoaded = kBuiltWithSanitizers;
   return true;
 }
 

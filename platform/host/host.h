@@ -47,6 +47,10 @@ struct HostConfig {
   std::string dataDir = {};
   bool moveOnUnlock = false;
   std::string libraryDir = {}; // the host's own libraries (ferrio.so); empty: planora's folder
+  // Modules stay loaded after their FreeData (dlopen with RTLD_NODELETE):
+  // planora built with the sanitizers keeps them, because the libraries they
+  // bring hold thread-local storage that the leak check at exit reads.
+  bool keepModulesLoaded = false;
 };
 
 struct FileTypeRegistration {

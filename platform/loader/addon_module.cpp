@@ -52,7 +52,8 @@ ModuleRecord* LoadModule(Host& host, const std::string& path, std::string& error
     return nullptr;
   }
   m.resourcesLoaded = true;
-  void* lib = CallInto(host, m, "attach", [&] { return dlopen(m.path.c_str(), RTLD_NOW | RTLD_LOCAL); });
+  const int keep = host.Config().keepModulesLoaded ? RTLD_NODELETE : 0;
+  void* lib = CallInto(host, m, "attach", [&] { return dlopen(m.path.c_str(), RTLD_NOW | RTLD_LOCAL | keep); });
   if (!lib) {
     const char* why = dlerror();
     error = "cannot load " + m.path + ": " + (why ? why : "unknown reason");

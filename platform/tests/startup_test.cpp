@@ -2,6 +2,8 @@
 // the registration records byte for byte, the call order and the answers of
 // early calls, empty slots and every host release and variant.
 #include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -111,6 +113,30 @@ TEST(StartUp, CallOrderPhaseByPhaseAndFreeDataInReverse) {
                                 "Kelvane::RegisterInterface()\n",
                                 "Torvex::RegisterInterface()\n"}));
   EXPECT_TRUE(h.faults().Empty());
+}
+
+// In a process of its own: a module kept loaded would keep its state for
+// the tests after it.
+TEST(StartUp, ModulesKeptLoadedStayMappedAfterTheirShutDown) {
+  for (bool keep : {false, true}) {
+    const pid_t child = fork();
+    if (child == 0) {
+      HostConfig config;
+      config.keepModulesLoaded = keep;
+      {
+        Harness h(config);
+        h.load({"kelvane"});
+        h.startUp();
+        h.shutDown();
+      }
+      const std::string path = std::string(PL_BIN_DIR) + "/kelvane.adn";
+      _exit(dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD) != nullptr ? 1 : 0);
+    }
+    ASSERT_GT(child, 0);
+    int raw = 0;
+    ASSERT_EQ(waitpid(child, &raw, 0), child);
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, keep ? 1 : 0) << (keep ? "kept" : "unloaded");
+  }
 }
 
 TEST(StartUp, TorvexSlotsInTheOrderOfItsStartUp) {
