@@ -29,7 +29,6 @@
 #include "geometry/local_tran.h"
 #include "geometry/p3_vector.h"
 #include "geometry/plan_boundary.h"
-#include "geometry/plan_geometry.h"
 #include "geometry/point_hash.h"
 #include "geometry/polygon_groups.h"
 #include "geometry/profile_shapes.h"

@@ -8,7 +8,7 @@ bool ArcPoints(const P3Vector& begin, const P3Vector& end, double angle, double 
                CXPagedArray<P3Vector>& points, bool withEnds) {
   if (std::fabs(angle) <= 1.0 / 8388608.0) return true;
   P3Vector c;
-  if (!ArcCenterFromChord(begin, end, angle, c)) return false;
+  if (!::ArcCenterFromChord(begin, end, angle, &c)) return false;
   int count = step > 0 ? int(std::fabs(angle) / step) + 1 : 2;
   if (count < 2) count = 2;
   if (withEnds) points.Append(begin);

@@ -13,7 +13,6 @@
 #include "addon/elements/record_fields.h"
 
 using namespace hostapi;
-namespace pg = plan_geometry;
 
 namespace {
 
@@ -90,7 +89,7 @@ void AppendPolygonOutline(int32_t polygonId, CXPagedArray<P3Vector>& points) {
     for (int32_t k = 1; k <= last && k < pointCount; ++k) {
       points.Append(point(k));
       if (k == arcBegin && arcEnd > 0 && arcEnd < pointCount)
-        pg::ArcPoints(point(k), point(arcEnd), arcAngle, std::numbers::pi / 18, points, false);
+        plan_geometry::ArcPoints(point(k), point(arcEnd), arcAngle, std::numbers::pi / 18, points, false);
     }
   }
   HostApi_DisposeElemMemo(answer);
@@ -373,13 +372,13 @@ bool ElemRec_GetPlacement(ElemRecArray array, int32_t i, P3Vector* origin, P3Vec
                           P3Vector* xAxis) {
   if (!origin || !zAxis || !xAxis) return false;
   const auto setZ = [&] {
-    if (zAxis != &pg::kZAxis) *zAxis = pg::kZAxis;
+    if (zAxis != &GlobalZAxis) *zAxis = GlobalZAxis;
   };
   const auto d = [&](size_t at) { return Double(array, i, at); };
   const auto direction = [&](double x0, double y0, double x1, double y1) {
     const P3Vector v(x1 - x0, y1 - y0, 0.0);
-    if (pg::Length(v) <= 1e-5) return false;
-    *xAxis = pg::Normalized(v);
+    if (P3Vector::Length(v) <= 1e-5) return false;
+    *xAxis = P3Vector::Normalized(v);
     return true;
   };
   switch (ElemRec_GetType(array, i)) {
@@ -448,7 +447,7 @@ bool ElemRec_SetElevation(ElemRecArray array, int32_t i, const P3Vector* up, con
     case ElemType_Object:
     case ElemType_Lamp: {
       if (!dir) return false;
-      double a = pg::Atan2Guarded(dir->y, dir->x);
+      double a = Atan2Guarded(dir->y, dir->x);
       const bool lamp = ElemRec_GetType(array, i) == ElemType_Lamp;
       if (lamp || useUp) {
         const bool vertical = up && std::fabs(up->x) <= 1e-5 && std::fabs(up->y) <= 1e-5 && up->z >= 1e-5;
@@ -474,10 +473,10 @@ bool ElemRec_StretchWall(ElemRecArray array, int32_t i, double bx, double by, do
   if (std::fabs(arc) > 1e-5) {
     P3Vector centre;
     const P3Vector b(GetF64(wall, 208), GetF64(wall, 216), 0), e(GetF64(wall, 224), GetF64(wall, 232), 0);
-    if (pg::ArcCenterFromChord(b, e, arc, centre)) {
+    if (ArcCenterFromChord(b, e, arc, &centre)) {
       // The angle between the ends keeps the turning sense of the wall.
-      double angle = pg::AngleTo(pg::Subtract(P3Vector(bx, by, 0), centre),
-                                 pg::Subtract(P3Vector(ex, ey, 0), centre));
+      double angle = P3Vector::AngleTo(P3Vector::Subtract(P3Vector(bx, by, 0), centre),
+                                 P3Vector::Subtract(P3Vector(ex, ey, 0), centre));
       if (arc < 0) angle = -angle;
       ok = ElemChangeWallGeometry(wall, bx, by, ex, ey, angle) && ok;
     }

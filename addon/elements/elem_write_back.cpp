@@ -10,7 +10,6 @@
 #include "addon/elements/record_fields.h"
 
 using namespace hostapi;
-namespace pg = plan_geometry;
 
 namespace {
 
@@ -52,7 +51,7 @@ bool MemoPoint(ElemRecArray a, int32_t i, int32_t n, double z, P3Vector& out) {
   return true;
 }
 
-bool Parallel(const P3Vector& a, const P3Vector& b) { return pg::Length(pg::Cross(a, b)) <= kEps; }
+bool Parallel(const P3Vector& a, const P3Vector& b) { return P3Vector::Length(P3Vector::Cross(a, b)) <= kEps; }
 
 } // namespace
 
@@ -225,7 +224,7 @@ bool ElemRec_PlaceObject(ElemRecArray array, int32_t i, int32_t libIndex, const 
   e.elevation = point.z - level;
   e.originX = point.x;
   e.originY = point.y;
-  e.angle = pg::Atan2Guarded(direction.y, direction.x);
+  e.angle = Atan2Guarded(direction.y, direction.x);
   return true;
 }
 
@@ -244,10 +243,10 @@ bool ElemRec_PlaceProfileObject(ElemRecArray array, int32_t i, ExtrusionFrame* f
     case ElemType_Column: {
       const ColumnElement& c = e.column;
       f->origin = P3Vector(c.originX, c.originY, c.bottomElevation);
-      f->secondPoint = pg::Add(f->origin, P3Vector(std::cos(c.angle), std::sin(c.angle), 0));
+      f->secondPoint = P3Vector::Add(f->origin, P3Vector(std::cos(c.angle), std::sin(c.angle), 0));
       f->depth = c.field120;
-      f->direction = pg::kZAxis;
-      f->reference = pg::kXAxis;
+      f->direction = GlobalZAxis;
+      f->reference = GlobalXAxis;
       f->value = 0.0;
       f->material = c.fill;
       return true;
@@ -256,9 +255,9 @@ bool ElemRec_PlaceProfileObject(ElemRecArray array, int32_t i, ExtrusionFrame* f
       const BeamElement& b = e.beam;
       f->origin = P3Vector(b.beginX, b.beginY, b.elevation);
       f->secondPoint = P3Vector(b.endX, b.endY, b.elevation);
-      f->depth = pg::Length(pg::Subtract(f->secondPoint, f->origin));
-      f->direction = pg::kYAxis;
-      f->reference = pg::kZAxis;
+      f->depth = P3Vector::Length(P3Vector::Subtract(f->secondPoint, f->origin));
+      f->direction = GlobalYAxis;
+      f->reference = GlobalZAxis;
       f->value = -b.field136;
       f->material = b.fill;
       return true;
@@ -270,8 +269,8 @@ bool ElemRec_PlaceProfileObject(ElemRecArray array, int32_t i, ExtrusionFrame* f
       const double z = sl.elevation - sl.thickness;
       if (!MemoPoint(array, i, 1, z, f->origin) || !MemoPoint(array, i, 2, z, f->secondPoint)) return false;
       f->depth = sl.thickness;
-      f->direction = pg::kZAxis;
-      f->reference = pg::kXAxis;
+      f->direction = GlobalZAxis;
+      f->reference = GlobalXAxis;
       f->value = 0.0;
       f->material = sl.attributes.fill;
       return true;
@@ -284,7 +283,7 @@ bool ElemRec_PlaceProfileObject(ElemRecArray array, int32_t i, ExtrusionFrame* f
       f->secondPoint = p2;
       const double s = r.slopeAngle;
       f->direction = P3Vector(0, -std::sin(s), std::cos(s));
-      f->reference = pg::kXAxis;
+      f->reference = GlobalXAxis;
       f->depth = std::cos(s) * r.thickness;
       f->value = 0.0;
       f->material = r.attributes.fill;
@@ -296,8 +295,8 @@ bool ElemRec_PlaceProfileObject(ElemRecArray array, int32_t i, ExtrusionFrame* f
       if (!MemoPoint(array, i, 1, z.field376, f->origin) || !MemoPoint(array, i, 2, z.field376, f->secondPoint))
         return false;
       f->depth = z.field384;
-      f->direction = pg::kZAxis;
-      f->reference = pg::kXAxis;
+      f->direction = GlobalZAxis;
+      f->reference = GlobalXAxis;
       f->value = 0.0;
       return true;
     }
@@ -327,13 +326,13 @@ bool ContourDirection(ElemRecArray array, int32_t i, int32_t contour, const P3Ve
 
   const P3Vector p0 = xy(first);
   double z = 0.0;
-  for (int32_t k = first; k < last; ++k) z += pg::Cross(pg::Subtract(xy(k), p0), pg::Subtract(xy(k + 1), p0)).z;
+  for (int32_t k = first; k < last; ++k) z += P3Vector::Cross(P3Vector::Subtract(xy(k), p0), P3Vector::Subtract(xy(k + 1), p0)).z;
   bool counterClockwise = z >= kEps;
   if (contour > 0) counterClockwise = !counterClockwise;
 
   const double planXY = std::sqrt(e.x * e.x + e.y * e.y);
   const double slope = e.z / planXY;
-  const P3Vector r = pg::Normalized(P3Vector(e.x, e.y, 0));
+  const P3Vector r = P3Vector::Normalized(P3Vector(e.x, e.y, 0));
   const double bx = roof.lineBeginX, by = roof.lineBeginY, l0 = roof.elevation;
   const auto at = [&](int32_t k) {
     P3Vector p = xy(k);
@@ -347,47 +346,47 @@ bool ContourDirection(ElemRecArray array, int32_t i, int32_t contour, const P3Ve
   P3Vector answer(0, 0, 0), previous;
   int32_t edgeNumber = 0;
   for (int32_t k = first; k < last; ++k) {
-    const P3Vector o3 = pg::Subtract(at(k + 1), at(k));
-    if (pg::Length(o3) < kEps) return false;
-    const P3Vector o = pg::Normalized(o3);
+    const P3Vector o3 = P3Vector::Subtract(at(k + 1), at(k));
+    if (P3Vector::Length(o3) < kEps) return false;
+    const P3Vector o = P3Vector::Normalized(o3);
     const int32_t kind = k < edgeCount ? GetI32(edges + size_t(k) * 16, 4) : 0;
     const double angle = k < edgeCount ? GetF64(edges + size_t(k) * 16, 8) : 0.0;
     bool isArc = false;
     for (int32_t a = 0; a < arcCount && !isArc; ++a) isArc = GetI32(arcs + size_t(a) * 16, 0) == k;
     P3Vector n;
     if (isArc) {
-      if (kind == 0) n = pg::kZAxis;
+      if (kind == 0) n = GlobalZAxis;
       else if (kind == 1 || (kind == 3 && std::fabs(angle - std::numbers::pi / 2) <= kEps)) n = h;
       else return false;
-      if (pg::Length(answer) > kEps) {
+      if (P3Vector::Length(answer) > kEps) {
         if (!Parallel(answer, n)) return false;
         answer = n;
       }
     } else if (kind == 1) {
-      n = pg::Cross(o, h);
+      n = P3Vector::Cross(o, h);
     } else if (kind == 0) {
-      n = pg::Cross(o, pg::kZAxis);
+      n = P3Vector::Cross(o, GlobalZAxis);
     } else if (kind == 2) {
-      n = pg::kZAxis;
+      n = GlobalZAxis;
     } else {
-      const P3Vector w = counterClockwise ? pg::Cross(h, o) : pg::Cross(o, h);
-      n = pg::Subtract(pg::Scale(h, -std::cos(angle)), pg::Scale(w, std::sin(angle)));
+      const P3Vector w = counterClockwise ? P3Vector::Cross(h, o) : P3Vector::Cross(o, h);
+      n = P3Vector::Subtract(P3Vector::ScaleBy(h, -std::cos(angle)), P3Vector::ScaleBy(w, std::sin(angle)));
     }
-    n = pg::Normalized(n);
+    n = P3Vector::Normalized(n);
     if (++edgeNumber >= 2) {
-      const P3Vector m = pg::Cross(previous, n);
-      const double length = pg::Length(answer);
+      const P3Vector m = P3Vector::Cross(previous, n);
+      const double length = P3Vector::Length(answer);
       const bool unset = edgeNumber == 2 ? length <= kEps : length < kEps;
       if (unset) {
         answer = m;
-        if (pg::Length(answer) > kEps) answer = pg::Normalized(answer);
+        if (P3Vector::Length(answer) > kEps) answer = P3Vector::Normalized(answer);
       } else if (!Parallel(answer, m)) {
         return false;
       }
     }
     previous = n;
   }
-  if (pg::Length(answer) <= kEps) return false;
+  if (P3Vector::Length(answer) <= kEps) return false;
   *direction = answer;
   return true;
 }
@@ -402,24 +401,24 @@ bool ElemRec_GetRoofEdgeGeometry(ElemRecArray array, int32_t i, int32_t contour,
   const RoofElement& e = ElemRec_At(array, i)->host.roof;
   const int32_t kind = e.kind;
   if (kind == 0) {
-    *direction = pg::kZAxis;
+    *direction = GlobalZAxis;
     return true;
   }
   const P3Vector p1(e.lineBeginX, e.lineBeginY, e.elevation);
   const P3Vector p2(e.lineEndX, e.lineEndY, e.elevation);
-  P3Vector p = pg::Subtract(p2, p1);
-  if (pg::Length(p) <= kEps) return false;
-  p = pg::Normalized(p);
-  P3Vector up = pg::Cross(pg::kZAxis, p);
-  if (pg::Length(up) <= kEps) return false;
-  up = pg::Normalized(up);
+  P3Vector p = P3Vector::Subtract(p2, p1);
+  if (P3Vector::Length(p) <= kEps) return false;
+  p = P3Vector::Normalized(p);
+  P3Vector up = P3Vector::Cross(GlobalZAxis, p);
+  if (P3Vector::Length(up) <= kEps) return false;
+  up = P3Vector::Normalized(up);
   double a = e.field216 ? e.slopeAngle : std::numbers::pi - e.slopeAngle;
   if (a > std::numbers::pi) a -= std::numbers::pi;
-  up = pg::Add(pg::Scale(pg::kZAxis, std::sin(a)), pg::Scale(up, std::cos(a)));
-  P3Vector h = pg::Cross(p, up);
+  up = P3Vector::Add(P3Vector::ScaleBy(GlobalZAxis, std::sin(a)), P3Vector::ScaleBy(up, std::cos(a)));
+  P3Vector h = P3Vector::Cross(p, up);
   if (h.z < kEps) {
-    h = pg::Scale(h, -1.0);
-    p = pg::Cross(up, h);
+    h = P3Vector::ScaleBy(h, -1.0);
+    p = P3Vector::Cross(up, h);
   }
   if (kind == 1) {
     *direction = h;
