@@ -1,9 +1,10 @@
 // The element converters as other areas reach them: the list the import's
-// steps are built from, the library-part services of the script writers,
-// and for now the association of coverings. Other
-// areas include only this header.
+// steps are built from, the library-part services of the shape writers and
+// readers, and for now the association of coverings. Other areas include
+// only this header.
 #pragma once
 
 #include "convert/coverings.h"
 #include "convert/import_registration.h"
+#include "convert/lib_part_services.h"
 #include "convert/script_text.h"

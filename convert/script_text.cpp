@@ -20,6 +20,4 @@ void AppendScriptText(shapes::ScriptText& script, const char* text) {
   last->Append(text);
 }
 
-void RegisterLibPartServices(shapes::LibPartServices& services) { services.appendScriptText = AppendScriptText; }
-
 }  // namespace convert

@@ -7,8 +7,5 @@
 namespace convert {
 
 void AppendScriptText(shapes::ScriptText& script, const char* text);
-// The library-part services of this layer, into the table the script
-// writers below it call through.
-void RegisterLibPartServices(shapes::LibPartServices& services);
 
 }  // namespace convert

@@ -11,6 +11,17 @@ void AppendPoint(CurveEvaluator& curve, const P3Vector& p) {
   if (curve.TakesPoints()) curve.points.push_back(p);
 }
 
+// The summed cross products of the polygon's corners (its area vector) is
+// vertical, or too short to tell.
+bool LiesFlat(const std::vector<P3Vector>& p) {
+  P3Vector n;
+  for (size_t i = 0; i + 1 < p.size(); ++i) n.AddInPlace(P3Vector::Cross(p[i], p[i + 1]));
+  if (!p.empty()) n.AddInPlace(P3Vector::Cross(p.back(), p.front()));
+  const double length = P3Vector::Length(n);
+  return length < CoarseTolerance || P3Vector::Length(P3Vector::Cross(P3Vector::Scale(1 / length, n), GlobalZAxis)) <=
+                                         CoarseTolerance;
+}
+
 // The crossings of the edge from a to b (straight) with the outline.
 void EdgeCrossings(const CurveEvaluator& outline, const P3Vector& a, const P3Vector& b, std::vector<P3Vector>& out) {
   (void)outline.IntersectElement(a, b, 0, &out);
@@ -124,6 +135,9 @@ bool CutParams::RangeFromPolygon(const CurveEvaluator& profile) {
   if (profile.points.size() <= 1 || polygon.points.size() <= 1) return true;
   const P3Vector up = frame.TransformDirection(GlobalZAxis);
   if (P3Vector::Length(P3Vector::Cross(up, GlobalZAxis)) > CoarseTolerance) return false;
+  // A polygon that stands upright (an elevation outline, as some writers
+  // bound their half-spaces) has no strip in the plan: its plan is a line.
+  if (!LiesFlat(polygon.points)) return false;
 
   std::vector<P3Vector> plan(polygon.points);
   for (P3Vector& p : plan) p.z = 0;

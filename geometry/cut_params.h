@@ -35,8 +35,8 @@ class CutParams {
 
   // The strip from the polygon's edge that crosses the element's profile;
   // true and nothing changed when there is nothing to derive it from, false
-  // when the polygon's frame is tilted, the cut edge has no length or a
-  // crossing lies below the first one.
+  // when the polygon's frame is tilted or the polygon stands upright, the
+  // cut edge has no length or a crossing lies below the first one.
   bool RangeFromPolygon(const CurveEvaluator& profile);
   // A beam's cut in the beam's frame (x along the beam): the plane lowered by
   // the height shift, the strip turned into x limits over the band from

@@ -3,9 +3,11 @@
 // points, directions and placements, products and shape representations
 // chosen by kind, mapped items, bounding boxes, boundary representations
 // (from IFC and from the host's 3D model), library-part parameters, IFC
-// curves and profiles, site meshes, and the guard of the host's wall
-// defaults that an import holds while it makes walls. Other areas include
-// only this header.
+// curves and profiles, site meshes, extruded solids with their cuts (between
+// host elements, IFC bodies and generated library parts) and the services
+// of library parts they use, and the guard of the host's wall defaults that
+// an import holds while it makes walls. Other areas include only this
+// header.
 #pragma once
 
 #include "shapes/any_handle.h"
@@ -13,8 +15,12 @@
 #include "shapes/brep.h"
 #include "shapes/brep_ifc_writer.h"
 #include "shapes/default_wall_guard.h"
+#include "shapes/extruded.h"
+#include "shapes/extruded_parts.h"
+#include "shapes/extrusion_ifc.h"
 #include "shapes/hole_line_scripts.h"
 #include "shapes/host_model_reader.h"
+#include "shapes/host_outline.h"
 #include "shapes/ifc_brep_reader.h"
 #include "shapes/ifc_curves.h"
 #include "shapes/ifc_placements.h"

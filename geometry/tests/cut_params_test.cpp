@@ -310,6 +310,13 @@ TEST(RangeFromPolygon, RefusedForATiltedFrameAndACrossingBelowTheFirst) {
   EXPECT_FALSE(zigzag.RangeFromPolygon(kWall));
   EXPECT_FALSE(zigzag.HasStrip());
 
+  // An elevation outline in the plane y = -0.2 over the whole wall: it bounds
+  // the half-space along its own normal, so it gives no strip in the plan.
+  CutParams upright = PlaneCut({0, -1, 0}, 0.2);
+  upright.polygon.points = {{0, -0.2, 3}, {10, -0.2, 3}, {10, -0.2, 0}, {0, -0.2, 0}, {0, -0.2, 3}};
+  EXPECT_FALSE(upright.RangeFromPolygon(kWall));
+  EXPECT_FALSE(upright.HasStrip()) << "unlimited, not a strip of no width";
+
   CutParams onePoint = PlaneCut({1, 0, 0}, 3);
   onePoint.polygon.points = {{2, -1, 0}, {5, -1, 0}, {5, 1.3, 0}, {2, 1.3, 0}, {2, -1, 0}};
   EXPECT_TRUE(onePoint.RangeFromPolygon(Outline({{0, 0, 0}})));

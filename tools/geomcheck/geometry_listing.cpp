@@ -87,6 +87,41 @@ void CollectProfiles(const IfcHandle& item, int32_t depth, std::vector<IfcInstan
   }
 }
 
+// The extruded solid the representation reads as, under the product's
+// placement, with the bodies of the openings that void the product.
+void PutExtrusion(std::string& out, Listing& listing, const IfcProduct_Hnd& product,
+                  const IfcShapeRepresentation_Hnd& best, const LocalTran& placement) {
+  shapes::CXExtruded e;
+  if (!e.ReadRepresentationItem(IfcRepresentation_Hnd(best.instance), placement)) {
+    out += "  extrusion not read\n";
+    return;
+  }
+  const int32_t voids = e.openings.Count();
+  const char* shape = ShapeOf(e.profile);
+  ++listing.extrusions;
+  ++listing.extrusionShapes[shape];
+  if (voids > 0) ++listing.withVoids;
+  if (e.cuts.HasEntries()) ++listing.clipped;
+  listing.cuts += e.cuts.used;
+  Put(out, "  extrusion %s depth %.9g direction ", shape, e.depth);
+  PutVector(out, e.extrusionDirection);
+  Put(out, " voids %d cuts %d", voids, e.cuts.used);
+  if (product.instance->HasEntity(IfcElement_Hnd::kEntityIndex)) {
+    const int32_t before = e.openings.Count();
+    const bool read = e.ReadOpeningBodies(IfcElement_Hnd(product.instance));
+    Put(out, " opening bodies %d%s", e.openings.Count() - before, read ? "" : " (not all read)");
+  }
+  out += "\n";
+  for (const CutParams& c : e.cuts.items) {
+    out += "    cut normal ";
+    PutVector(out, c.normal);
+    Put(out, " offset %.9g", c.offset);
+    if (c.HasStrip())
+      Put(out, " strip %.9g to %.9g across (%.9g %.9g)", c.rangeLow, c.rangeHigh, c.direction[0], c.direction[1]);
+    Put(out, " polygon %zu points\n", c.polygon.points.size());
+  }
+}
+
 double RealOf(const IfcValue& value) {
   const IfcSelectBox* box = value.Box();
   const bool real = value.IsRatioMeasure() || value.IsPositiveRatioMeasure() || value.IsPlaneAngleMeasure() ||
@@ -145,7 +180,8 @@ Listing ListGeometry(const IfcFile& file, const UnitFactors& units) {
     ++listing.products;
     Put(out, "#%" PRIu32 " %s placement ", p->number, NameOf(p));
     LocalTran t;
-    if (product.GetLocalTran(&t)) {
+    const bool placed = product.GetLocalTran(&t);
+    if (placed) {
       PutVector(out, t.Translation);
       out += " z ";
       PutVector(out, t.TransformDirection(GlobalZAxis));
@@ -185,10 +221,15 @@ Listing ListGeometry(const IfcFile& file, const UnitFactors& units) {
       PutOutline(out, "outline", outer);
       for (const CurveEvaluator& hole : inner) PutOutline(out, "hole", hole);
     }
+    if (kind == shapes::kKindExtrusion || kind == shapes::kKindClipping)
+      PutExtrusion(out, listing, product.Product(), best, placed ? t : LocalTran());
   }
   Put(out, "products %d, profiles %d, kinds", listing.products, listing.profiles);
   for (const auto& [kind, count] : kinds) Put(out, " %d:%d", kind, count);
   out += "\n";
+  Put(out, "extrusions %d:", listing.extrusions);
+  for (const auto& [shape, count] : listing.extrusionShapes) Put(out, " %s %d", shape.c_str(), count);
+  Put(out, ", with voids %d, clipped %d, cuts %d\n", listing.withVoids, listing.clipped, listing.cuts);
   return listing;
 }
 

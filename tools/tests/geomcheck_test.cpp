@@ -65,6 +65,10 @@ TEST(Geomcheck, ListsPlacementRepresentationAndOutline) {
   EXPECT_NE(r.out.find("    outline 4 points 1 arcs closed arbitrary\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("      arcs 2-3 1.57079633\n"), std::string::npos) << "the trimmed circle in degrees";
   EXPECT_NE(r.out.find("products 1, profiles 1, kinds 4:1\n"), std::string::npos);
+  EXPECT_NE(r.out.find("  extrusion arbitrary depth 3 direction (0 0 1) voids 0 cuts 0 opening bodies 0\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("extrusions 1: arbitrary 1, with voids 0, clipped 0, cuts 0\n"), std::string::npos);
   EXPECT_EQ(r.out.find("report:"), std::string::npos) << "nothing reported";
 }
 
