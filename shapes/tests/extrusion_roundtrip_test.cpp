@@ -12,7 +12,7 @@
 
 #include "addon/elements/elements.h"
 #include "geometry/tests/geometry_test_support.h"
-#include "shapes/tests/shapes_fixture.h"
+#include "shapes/tests/extrusion_fixture.h"
 #include "step/readers/tests/reader_test_support.h"
 
 namespace shapes::test {
@@ -20,28 +20,8 @@ namespace {
 
 using namespace ifc;
 
-class ExtrusionRoundTripTest : public ShapesExportTest {
+class ExtrusionRoundTripTest : public ExtrusionExportTest {
  protected:
-  void SetUp() override {
-    ShapesExportTest::SetUp();
-    ClearCurrentStoryCache();
-    records = ElemRec_NewArray(2);
-    ASSERT_NE(records, 0u);
-  }
-  void TearDown() override {
-    for (int32_t i = 0; i < 2; ++i) ElemRec_FreeMemo(records, i);
-    ElemRec_FreeArray(&records);
-    ClearCurrentStoryCache();
-    ShapesExportTest::TearDown();
-  }
-
-  void Fresh(int32_t type, int32_t i) {
-    ElemRec_FreeMemo(records, i);
-    ElemRec_Clear(records, i);
-    ASSERT_TRUE(ElemRec_LoadDefaults(records, i, type, false));
-  }
-  PLElemRecord& Rec(int32_t i) { return *ElemRec_At(records, i); }
-
   void Polygon(const std::vector<std::vector<P3Vector>>& contours, const std::vector<PolyArc>& arcs = {}) {
     int32_t points = 1;
     for (const auto& c : contours) points += int32_t(c.size());
@@ -126,17 +106,13 @@ class ExtrusionRoundTripTest : public ShapesExportTest {
     IfcRepresentation_Hnd body;
     LocalTran placement;
     ASSERT_TRUE(ExportBodyWithCuts(out, context, member, &body, &placement, nullptr));
-    IfcList<IfcRepresentation_Hnd> representations;
-    representations.Add(body.instance);
-    const IfcBuildingElementProxy_Hnd element = CreateIfcBuildingElementProxy(
-        context.Factory(), IfcString(CXString::NewGlobalId().GetText()), context.ownerHistory, IfcString(),
-        IfcString(), IfcString(),
-        IfcObjectPlacement_Hnd(context.NewPlacementFromTran(nullptr, placement, GeomLengthFactor).instance),
-        IfcProductRepresentation_Hnd(context.NewProductDefinitionShape(representations, IfcString()).instance),
-        IfcString(), IfcElementCompositionEnum());
+    const IfcBuildingElementProxy_Hnd element = NewProduct(body, placement);
     if (out.HasSeparateOpenings() && !out.openings.Empty()) {
       ASSERT_TRUE(ExportOpeningElements(out, context, IfcElement_Hnd(element.instance)));
     }
+    // No project and no owner history: the file does not validate, and need
+    // not for what it is read for here.
+    const ifc::test::CapturedLog quiet;
     const std::string path = dir + "roundtrip.ifc";
     ASSERT_TRUE(file.Write(Location(path), kLevel21, IfcHeaderName(), IfcHeaderDescription(), false, false));
 
@@ -176,8 +152,6 @@ class ExtrusionRoundTripTest : public ShapesExportTest {
     EXPECT_EQ(a.ends, b.ends);
     ExpectNear(a.arcs, b.arcs, "arcs");
   }
-
-  ElemRecArray records = 0;
 };
 
 TEST_F(ExtrusionRoundTripTest, Columns) {
