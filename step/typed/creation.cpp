@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "step/typed/si_dimensions.h"
 
@@ -32,6 +33,31 @@ const std::array<int32_t, kInverseKeyCount>& ForwardDeclarers() {
     return found;
   }();
   return declarers;
+}
+
+// Per entity, the (field, key) pairs of the keys whose forward attribute is
+// one of the entity's own fields: the creators link every instance they make,
+// and matching names for each of them cost more than the instance.
+struct FieldKey {
+  int32_t field;
+  int32_t key;
+};
+const std::vector<FieldKey>& OwnFieldKeys(int32_t entityIndex) {
+  static const std::vector<std::vector<FieldKey>> table = [] {
+    std::vector<std::vector<FieldKey>> t(static_cast<size_t>(kEntityCount));
+    for (int32_t e = 0; e < kEntityCount; ++e) {
+      const IfcBlockChecks& checks = BlockChecks[e];
+      for (int32_t i = 0; i < checks.fieldCount; ++i) {
+        for (int32_t key = 0; key < kInverseKeyCount; ++key) {
+          if (ForwardDeclarers()[static_cast<size_t>(key)] == e &&
+              std::strcmp(InverseRules[key].forward, checks.fields[i].name) == 0)
+            t[static_cast<size_t>(e)].push_back({i, key});
+        }
+      }
+    }
+    return t;
+  }();
+  return table[static_cast<size_t>(entityIndex)];
 }
 
 void Link(IfcInstance& referrer, IfcInstance* target, int32_t key) {
@@ -75,23 +101,18 @@ void LinkBlockInverses(IfcInstance& instance, int32_t entityIndex) {
   if (instance.Owner() == nullptr) return;
   const IfcBlockChecks& checks = BlockChecks[entityIndex];
   const void* block = BlockAddress(instance, entityIndex);
-  for (int32_t i = 0; i < checks.fieldCount; ++i) {
-    const IfcBlockField& f = checks.fields[i];
-    for (int32_t key = 0; key < kInverseKeyCount; ++key) {
-      const IfcInverseRule& rule = InverseRules[key];
-      if (ForwardDeclarers()[static_cast<size_t>(key)] != entityIndex || std::strcmp(rule.forward, f.name) != 0 ||
-          !instance.HasEntity(rule.referrer)) {
-        continue;
-      }
-      if (f.kind == kFieldReference) {
-        Link(instance, FieldAt<IfcInstance*>(block, f), key);
-      } else if (f.kind == kFieldSelect) {
-        const IfcSelectBox* box = FieldAt<IfcSelectBox*>(block, f);
-        if (box != nullptr && box->tag == 0) Link(instance, box->value.ref, key);
-      } else if (f.kind == kFieldAggregate && f.element == kFieldReference) {
-        for (const IfcAggrNode* n = FieldAt<IfcAnyAggr>(block, f).First(); n; n = n->next) {
-          Link(instance, static_cast<const IfcAggrNodeOf<IfcInstance*>*>(n)->value, key);
-        }
+  for (const FieldKey& fk : OwnFieldKeys(entityIndex)) {
+    const IfcBlockField& f = checks.fields[fk.field];
+    const int32_t key = fk.key;
+    if (!instance.HasEntity(InverseRules[key].referrer)) continue;
+    if (f.kind == kFieldReference) {
+      Link(instance, FieldAt<IfcInstance*>(block, f), key);
+    } else if (f.kind == kFieldSelect) {
+      const IfcSelectBox* box = FieldAt<IfcSelectBox*>(block, f);
+      if (box != nullptr && box->tag == 0) Link(instance, box->value.ref, key);
+    } else if (f.kind == kFieldAggregate && f.element == kFieldReference) {
+      for (const IfcAggrNode* n = FieldAt<IfcAnyAggr>(block, f).First(); n; n = n->next) {
+        Link(instance, static_cast<const IfcAggrNodeOf<IfcInstance*>*>(n)->value, key);
       }
     }
   }
