@@ -141,6 +141,7 @@ case "$mode" in
     build/bin/bench_brep --smoke
     build/bin/bench_properties --smoke --dir build
     build/bin/bench_geometry_read --smoke --dir build
+    build/bin/bench_extrusion --smoke --dir build
     build/bin/bench_import --smoke --dir build
     ;;
   *)

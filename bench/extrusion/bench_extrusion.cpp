@@ -1,0 +1,189 @@
+// Extrusions written as IFC bodies with their cuts, read back from them, and
+// extruded library parts written and read back, for 10^3 to 10^6
+// extrusions. The extrusions come from a fixed seed: rectangles, circles
+// and outlines with arcs, tilted and placed anywhere, each with a cut. They
+// are written and read in batches of 10^4 into an export context of their
+// own (the file of a batch is dropped after it), library parts on one object
+// entry of the stand-in host, a thousand geometries over and over as an
+// import of many equal members meets them. Every pass is checked before it
+// is timed: each body written and read with its depth, profile and cut,
+// each part read back with its depth. Each size runs in a process of its
+// own. Figures: extrusions per second written, read, and library parts per
+// second written and read back, and the peak memory.
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "addon/hostapi/hostapi.h"
+#include "bench/bench_support.h"
+#include "bench/child_pass.h"
+#include "convert/convert.h"
+#include "exchange/session/session.h"
+#include "platform/harness/harness.h"
+#include "shapes/shapes.h"
+
+namespace {
+
+using namespace ifc;
+using bench::Clock;
+
+constexpr int64_t kBatch = 10000;
+constexpr int64_t kPartGeometries = 1000;
+
+struct Pass {
+  int64_t written = 0, read = 0, parts = 0, failures = 0;
+  double write = 0, readBack = 0, partRoundTrip = 0, peak = 0;
+};
+
+LocalTran Frame(const P3Vector& origin, const P3Vector& axis, const P3Vector& ref) {
+  const LocalPlace place(origin, axis, ref);
+  return LocalTran(&place);
+}
+
+// Extrusion k of the seed, as an export makes it: profile in its local
+// system, one cut with a strip across x.
+shapes::CXExtruded Extrusion(int64_t k) {
+  std::mt19937_64 engine(static_cast<uint64_t>(k) * 2654435761u + 22);
+  std::uniform_real_distribution<double> u(-1, 1);
+  shapes::CXExtruded e;
+  switch (k % 3) {
+    case 0: RectangleProfilePoints(e.profile, 0.2 + std::fabs(u(engine)), 0.3 + std::fabs(u(engine))); break;
+    case 1: CircleProfilePoints(e.profile, 0.2 + std::fabs(u(engine))); break;
+    default:
+      e.profile.points = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1.5, 0}, {0, 1, 0}, {0, 0, 0}};
+      e.profile.arcs = {PolyArc(1, 2, 0.5 * u(engine)), PolyArc(3, 4, -0.4)};
+  }
+  e.depth = 1 + std::fabs(u(engine)) * 5;
+  e.positionOrigin = {u(engine), u(engine), 0};
+  e.extrusionDirection = P3Vector::Normalized({0.1 * u(engine), 0.1 * u(engine), 1});
+  e.placement = Frame({100 * u(engine), 100 * u(engine), 10 * u(engine)}, P3Vector::Normalized({0.2 * u(engine), 0, 1}),
+                      P3Vector::Normalized({1, u(engine), 0}));
+  (void)e.cuts.Allocate(1);
+  CutParams cut;
+  cut.SetPlane({0, 0, e.depth * 0.8}, {0.3 * u(engine), 0, 1}, false);
+  cut.rangeLow = -0.1;
+  cut.rangeHigh = 0.1;
+  cut.direction[0] = 1;
+  (void)cut.ProfilePolygon(e.profile);
+  (void)e.cuts.Append(cut);
+  return e;
+}
+
+// The extrusion k as an import reads it: its profile in world coordinates.
+shapes::CXExtruded Imported(int64_t k) {
+  shapes::CXExtruded e = Extrusion(k);
+  e.sourceProfile = e.profile;
+  e.TransformProfile();
+  e.cuts.Transform(e.placement);
+  return e;
+}
+
+void WriteAndRead(int64_t n, Pass& p) {
+  std::vector<shapes::CXExtruded> batch;
+  std::vector<IfcRepresentation_Hnd> bodies;
+  for (int64_t first = 0; first < n; first += kBatch) {
+    const int64_t count = std::min(kBatch, n - first);
+    batch.clear();
+    for (int64_t k = 0; k < count; ++k) batch.push_back(Extrusion(first + k));
+    exchange::FI2File file(nullptr, 0, 0);
+    exchange::ExportContext context;
+    context.Begin(&file, nullptr, nullptr, nullptr, nullptr);
+    bodies.assign(size_t(count), IfcRepresentation_Hnd());
+    const auto t0 = Clock::now();
+    for (int64_t k = 0; k < count; ++k)
+      p.written += shapes::ExportBodyWithCuts(batch[size_t(k)], context, true, &bodies[size_t(k)], nullptr, nullptr);
+    const auto t1 = Clock::now();
+    for (int64_t k = 0; k < count; ++k) {
+      shapes::CXExtruded read;
+      const bool ok = read.ReadRepresentationItem(bodies[size_t(k)], batch[size_t(k)].placement);
+      p.read += ok;
+      if (!ok || std::fabs(read.depth - batch[size_t(k)].depth) > 1e-9 || read.cuts.used != 1 ||
+          read.profile.points.size() != batch[size_t(k)].profile.points.size()) {
+        ++p.failures;
+      }
+    }
+    const auto t2 = Clock::now();
+    p.write += bench::Seconds(t0, t1);
+    p.readBack += bench::Seconds(t1, t2);
+    context.End();
+  }
+}
+
+void PartsRoundTrip(int64_t n, Pass& p) {
+  std::vector<shapes::CXExtruded> geometries;
+  for (int64_t k = 0; k < std::min(n, kPartGeometries); ++k) geometries.push_back(Imported(k));
+  ElemRecArray records = ElemRec_NewArray(1);
+  const auto t0 = Clock::now();
+  for (int64_t k = 0; k < n; ++k) {
+    const shapes::CXExtruded& e = geometries[size_t(k % kPartGeometries)];
+    ElemRec_FreeMemo(records, 0);
+    ElemRec_Clear(records, 0);
+    (void)ElemRec_LoadDefaults(records, 0, ElemType_Object, false);
+    shapes::CXExtruded back;
+    const bool ok = shapes::WriteExtrudedLibraryPartScripts(e, records, 0, "IFCBEAM_STANDARD", "BE", nullptr) &&
+                    shapes::ReadExtrudedFromLibraryPart(back, records, 0) && std::fabs(back.depth - e.depth) < 1e-5;
+    p.parts += ok;
+    p.failures += !ok;
+  }
+  p.partRoundTrip = bench::Seconds(t0, Clock::now());
+  ElemRec_FreeMemo(records, 0);
+  ElemRec_FreeArray(&records);
+}
+
+Pass RunOnce(int64_t n, const std::string& dir) {
+  planora::HostConfig config;
+  config.dataDir = dir + "/bench_extrusion_data";
+  planora::Harness h(config);
+  h.linkInProcess("torvex");
+  hostapi::AttachModule();
+  h.host().SetActiveModule(h.module("torvex").id);
+  hostapi::InstallHostTable(&h.host().Table());
+  hostapi::SetAddOnInited(true);
+  convert::RegisterLibPartServices(shapes::TheLibPartServices());
+  IfcSetMessageHook(nullptr);
+  IfcMessageLog log;
+  IfcMessageLog* previous = IfcSetMessageLog(&log);
+  Pass p;
+  WriteAndRead(n, p);
+  PartsRoundTrip(n, p);
+  IfcSetMessageLog(previous);
+  hostapi::SetAddOnInited(false);
+  hostapi::ResetHostTable();
+  hostapi::DetachModule();
+  return p;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Extrusions written as IFC bodies with cuts, read back, and as library parts written and read back"};
+  std::vector<int64_t> sizes = {1000, 10000, 100000, 1000000};
+  std::string dir = "/tmp";
+  bool smoke = false;
+  app.add_option("--extrusions", sizes, "Numbers of extrusions, one pass each")->check(CLI::PositiveNumber);
+  app.add_option("--dir", dir, "Folder for the library parts made");
+  app.add_flag("--smoke", smoke, "One small pass (CI)");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;
+  }
+  if (smoke) sizes = {1000};
+  std::printf("%9s | %11s %11s %11s | %9s\n", "extrusions", "written/s", "read/s", "parts/s", "peak MiB");
+  for (const int64_t n : sizes) {
+    const Pass p = bench::RunInChild<Pass>([&] { return RunOnce(n, dir); });
+    if (p.written != n || p.read != n || p.parts != n || p.failures != 0) {
+      std::fprintf(stderr, "bench_extrusion: %lld extrusions; %lld written, %lld read, %lld parts, %lld failures\n",
+                   static_cast<long long>(n), static_cast<long long>(p.written), static_cast<long long>(p.read),
+                   static_cast<long long>(p.parts), static_cast<long long>(p.failures));
+      return 1;
+    }
+    std::printf("%10lld | %11.0f %11.0f %11.0f | %9.0f\n", static_cast<long long>(n),
+                static_cast<double>(n) / p.write, static_cast<double>(n) / p.readBack,
+                static_cast<double>(n) / p.partRoundTrip, p.peak);
+  }
+  return 0;
+}
