@@ -119,8 +119,7 @@ void ImportPlacedProducts(ImportContext& context) {
   }
 }
 
-void ImportGroups(ImportContext& context, FI2File& file) {
-  const InstanceList groups = CollectInstances(file, ifc::kIfcGroup);
+void ImportGroups(ImportContext& context, const InstanceList& groups) {
   const auto row = GetImportSeams().groupRow;
   for (ifc::IfcInstance* group : groups) {
     if (row)
@@ -149,14 +148,16 @@ void WritePropertyData(ImportContext& context, const FileNamePath& location) {
 // data. False when it was cancelled.
 bool ConvertInstances(FI2File& file, const FileNamePath& location, ImportContext& context,
                       tree::CXIfcTarvosTree& tree) {
-  context.relAggregates = CollectInstances(file, ifc::kIfcRelAggregates);
-  context.objectPlacements = CollectInstances(file, ifc::kIfcObjectPlacement);
-  context.roots = CollectInstances(file, ifc::kIfcRoot);
-  context.relConnectsElements = CollectInstances(file, ifc::kIfcRelConnectsElements);
-  context.grids = CollectInstances(file, ifc::kIfcGrid);
+  // The five collections, the projects and the groups in one walk of the list.
+  InstanceList projects, groups;
+  CollectInstances(file, {{ifc::kIfcRelAggregates, &context.relAggregates},
+                          {ifc::kIfcObjectPlacement, &context.objectPlacements},
+                          {ifc::kIfcRoot, &context.roots},
+                          {ifc::kIfcRelConnectsElements, &context.relConnectsElements},
+                          {ifc::kIfcGrid, &context.grids},
+                          {ifc::kIfcProject, &projects},
+                          {ifc::kIfcGroup, &groups}});
   RemoveDeletedObjects(context.roots);
-  context.rootIndex.Build(context.roots);
-  const InstanceList projects = CollectInstances(file, ifc::kIfcProject);
   if (!projects.empty()) {
     if (projects.size() > 1) ReportErrorItem(kSeveralProjectsError);
     context.project = ifc::IfcProject_Hnd(projects.front());
@@ -169,7 +170,7 @@ bool ConvertInstances(FI2File& file, const FileNamePath& location, ImportContext
     ImportPlacedProducts(context);
   }
   if (context.IsCancelled()) return false;
-  ImportGroups(context, file);
+  ImportGroups(context, groups);
   tree.BuildZonesAndGroups(file);
   ImportWallConnections(context);
   WritePropertyData(context, location);

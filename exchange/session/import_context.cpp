@@ -28,6 +28,12 @@ ImportContext::~ImportContext() {
   storeyLevels.reset();
 }
 
+const GlobalIdIndex& ImportContext::RootIndex() {
+  if (!rootIndexBuilt_) rootIndex_.Build(roots);
+  rootIndexBuilt_ = true;
+  return rootIndex_;
+}
+
 void ImportContext::CountNotBuilt(NotBuiltStep step, int32_t entity, int32_t count) {
   notBuilt_[{step, entity}] += count;
 }

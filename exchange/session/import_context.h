@@ -49,9 +49,10 @@ struct ImportContext {
   InstanceList spaceBoundaries;
   InstanceList objectPlacements;
   InstanceList grids;
-  // Every IfcRoot but the objects marked deleted, and the same by GlobalId.
+  // Every IfcRoot but the objects marked deleted.
   InstanceList roots;
-  GlobalIdIndex rootIndex;
+  // The roots by GlobalId, made on first use (the wall import's fillings).
+  const GlobalIdIndex& RootIndex();
   // What later steps keep for the conversion, deleted with it: the
   // registry of mappable objects and the root-type conversion table.
   OwnedObject mappables;
@@ -77,6 +78,8 @@ struct ImportContext {
 
  private:
   bool cancelled_ = false;
+  GlobalIdIndex rootIndex_;
+  bool rootIndexBuilt_ = false;
   std::map<std::pair<NotBuiltStep, int32_t>, int32_t> notBuilt_;
 };
 

@@ -1,5 +1,6 @@
 #include "exchange/session/links.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
@@ -34,11 +35,18 @@ void CopyCut(char* to, const char* from, size_t room) {
 }  // namespace
 
 bool GlobalIdKey::Make(const char* from, GlobalIdKey& key) {
+  if (!from) {
+    key = GlobalIdKey();
+    return false;
+  }
+  return Make(std::string_view(from, strnlen(from, static_cast<size_t>(kGlobalIdLength))), key);
+}
+
+bool GlobalIdKey::Make(std::string_view from, GlobalIdKey& key) {
   key = GlobalIdKey();
-  if (!from || !from[0]) return false;
-  size_t n = 0;
-  while (n < static_cast<size_t>(kGlobalIdLength) && from[n]) ++n;
-  std::memcpy(key.text, from, n);
+  const size_t n = std::min(from.size(), static_cast<size_t>(kGlobalIdLength));
+  if (n == 0) return false;
+  std::memcpy(key.text, from.data(), n);
   key.length = static_cast<uint8_t>(n);
   return true;
 }
@@ -59,7 +67,7 @@ void GlobalIdIndex::Build(const std::vector<ifc::IfcInstance*>& roots) {
   for (ifc::IfcInstance* instance : roots) {
     ifc::IfcString id;
     GlobalIdKey key;
-    if (GlobalIdOf(instance, id) && GlobalIdKey::Make(std::string(id.View()).c_str(), key)) first_.emplace(key, instance);
+    if (GlobalIdOf(instance, id) && GlobalIdKey::Make(id.View(), key)) first_.emplace(key, instance);
   }
 }
 
@@ -72,8 +80,12 @@ ifc::IfcInstance* GlobalIdIndex::Find(const char* text) const {
 
 bool LinkRegistry::MakeRoom() {
   if (Count() < capacity_) return true;
+  const auto room = static_cast<size_t>(capacity_) + kLinkGrowthStep;
   try {
-    entries_.reserve(static_cast<size_t>(capacity_) + kLinkGrowthStep);
+    entries_.reserve(room);
+    firstByKey_.reserve(room);
+    firstByText_.reserve(room);
+    firstMemberByText_.reserve(room);
   } catch (const std::bad_alloc&) {
     return false;
   }

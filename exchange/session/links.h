@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -29,8 +30,9 @@ struct GlobalIdKey {
   char text[kGlobalIdLength] = {};
   uint8_t length = 0;
 
-  // Null for a null or empty text: such a text matches nothing.
+  // False for a null or empty text: such a text matches nothing.
   static bool Make(const char* from, GlobalIdKey& key);
+  static bool Make(std::string_view from, GlobalIdKey& key);
   bool operator==(const GlobalIdKey& other) const;
 };
 struct GlobalIdKeyHash {

@@ -45,6 +45,15 @@ InstanceList RelatedElements(const ifc::IfcInstance* relation) {
       ifc::IfcRelContainedInSpatialStructure_Hnd(const_cast<ifc::IfcInstance*>(relation)).GetRelatedElements());
 }
 
+void CollectInstances(ifc::IfcFile& file, std::initializer_list<Collection> collections) {
+  for (ifc::IfcInstance* i = file.MostRecent(); i; i = file.Older(*i)) {
+    const ifc::IfcLayout* layout = i->IsPlaceholder() ? nullptr : i->Layout();
+    if (!layout) continue;
+    for (const Collection& c : collections)
+      if (layout->HasEntity(c.entity)) c.list->push_back(i);
+  }
+}
+
 InstanceList CollectInstances(ifc::IfcFile& file, int32_t entity) {
   InstanceList found;
   for (ifc::IfcInstance* i = file.MostRecent(); i; i = file.Older(*i))

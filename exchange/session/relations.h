@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "step/file/file.h"
@@ -34,5 +35,12 @@ InstanceList RelatedElements(const ifc::IfcInstance* relation);
 // Every instance of the file that holds the entity's block, from the most
 // recent end of the instance list, as every collection of the exchange walks.
 InstanceList CollectInstances(ifc::IfcFile& file, int32_t entity);
+// The same for several entities in one walk: lists[k] receives those of
+// entities[k].
+struct Collection {
+  int32_t entity;
+  InstanceList* list;
+};
+void CollectInstances(ifc::IfcFile& file, std::initializer_list<Collection> collections);
 
 }  // namespace exchange
