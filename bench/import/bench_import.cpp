@@ -41,13 +41,17 @@ struct Pass {
 };
 
 ElemRecArray g_records = 0;
+// The host's default wall, loaded once: every bare element starts from it.
+PLElemRecord g_bareWall;
 int64_t g_made = 0;
+// Set by the root-conversion step, which the conversion runs right before
+// its whole read, silent or not: both passes are timed from there.
+Clock::time_point g_convertStart;
 
 // The bench converter: a bare host element of the product, linked to it.
 void BareElement(exchange::ImportContext&, const ifc::IfcObject_Hnd& product) {
   (void)exchange::AttachElementUserData(product, ElemType_Wall, static_cast<int32_t>(product.instance->number));
-  ElemRec_Clear(g_records, 0);
-  if (!ElemRec_LoadDefaults(g_records, 0, ElemType_Wall, false)) return;
+  *ElemRec_At(g_records, 0) = g_bareWall;
   if (ElemRec_Create(g_records, 0) != PlErr_None) return;
   exchange::LinkElementToInstance(g_records, 0, product);
   ++g_made;
@@ -55,6 +59,8 @@ void BareElement(exchange::ImportContext&, const ifc::IfcObject_Hnd& product) {
 
 Pass RunOnce(const std::string& in, bool whole) {
   planora::Harness h;
+  // A call log of every element's calls would be most of the memory.
+  h.calls().SetRecording(false);
   h.linkInProcess("torvex", PL_BIN_DIR "/torvex.rsc");
   hostapi::AttachModule();
   h.host().SetActiveModule(h.module("torvex").id);
@@ -66,11 +72,13 @@ Pass RunOnce(const std::string& in, bool whole) {
   for (exchange::ImportStep step : {exchange::ImportStep::WallStandardCase, exchange::ImportStep::Slab,
                                     exchange::ImportStep::NotHandledElement})
     seams.steps[static_cast<size_t>(step)] = BareElement;
+  seams.rootConversion = [](exchange::ImportContext&) { g_convertStart = Clock::now(); };
   g_records = ElemRec_NewArray(1);
+  if (!ElemRec_LoadDefaults(g_records, 0, ElemType_Wall, false)) return {};
+  g_bareWall = *ElemRec_At(g_records, 0);
   Pass p;
-  const auto t0 = Clock::now();
   p.ok = exchange::ImportIfcFile(Location(in), !whole);
-  p.seconds = Seconds(t0, Clock::now());
+  p.seconds = Seconds(g_convertStart, Clock::now());
   if (exchange::FI2File* file = exchange::GetCurrentIfcFile()) {
     for (int32_t entity : {ifc::kIfcWallStandardCase, ifc::kIfcSlab, ifc::kIfcDoor, ifc::kIfcWindow})
       p.products += static_cast<int64_t>(exchange::CollectInstances(*file, entity).size());
