@@ -51,7 +51,7 @@ bool RecordOf(ifc::IfcInstance& instance, std::string& record) {
   ifc::IfcSwapStream sink(record);
   const uint64_t size = instance.Head()->memorySize;
   if (!sink.Put(&size, sizeof size)) return false;
-  const int32_t leaf = instance.layout->leaf;
+  const int32_t leaf = instance.Layout()->leaf;
   ifc::IfcSwapBlocks writer = leaf >= 0 ? ifc::SwapOutTable[static_cast<size_t>(leaf)] : ifc::SwapOutComplex;
   return writer && writer(instance, sink);
 }
