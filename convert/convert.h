@@ -4,6 +4,7 @@
 // only this header.
 #pragma once
 
+#include "convert/body_script.h"
 #include "convert/coverings.h"
 #include "convert/import_registration.h"
 #include "convert/lib_part_services.h"

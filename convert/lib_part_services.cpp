@@ -1,4 +1,5 @@
 #include "convert/lib_part_services.h"
+#include "convert/body_script.h"
 #include "convert/script_text.h"
 
 namespace convert {
@@ -31,6 +32,7 @@ void Record(const shapes::LibNameRecord& record, int32_t libIndex) {
 
 void RegisterLibPartServices(shapes::LibPartServices& s) {
   s.appendScriptText = AppendScriptText;
+  s.writeBodyScript = WriteBodyScript;
   s.getLibPartScript = GetLibPartScript;
   s.scriptSkipBlanks = ScriptSkipBlanks;
   s.scriptSkipComma = ScriptSkipComma;

@@ -10,6 +10,12 @@ void AppendScriptText(ScriptText& script, const char* text) {
   if (TheLibPartServices().appendScriptText && text) TheLibPartServices().appendScriptText(script, text);
 }
 
+int32_t WriteBodyScript(const std::vector<P3Vector>& points, const std::vector<int32_t>& faces,
+                        const std::vector<int32_t>& faceStarts, ScriptText& script3D) {
+  const auto write = TheLibPartServices().writeBodyScript;
+  return write ? write(points, faces, faceStarts, script3D) : 0;
+}
+
 std::string ScriptTextOf(const ScriptText& script) {
   std::string text;
   for (int32_t k = 0; k < script.Count(); ++k) text += script.Get(k)->GetText();

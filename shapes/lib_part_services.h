@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "addon/elements/elements.h"
 #include "addon/foundation/foundation.h"
 #include "exchange/session/session.h"
+#include "geometry/geometry.h"
 #include "shapes/lib_params.h"
 #include "step/typed/typed.h"
 
@@ -54,6 +56,8 @@ struct LibPartServices {
                                                                    double offset, int32_t direction,
                                                                    int32_t sense, double lengthFactor) = nullptr;
   ifc::IfcMaterial_Hnd (*getIfcMaterialForIndex)(exchange::ExportContext& context, int16_t material) = nullptr;
+  int32_t (*writeBodyScript)(const std::vector<P3Vector>& points, const std::vector<int32_t>& faces,
+                             const std::vector<int32_t>& faceStarts, ScriptText& script3D) = nullptr;
 };
 
 // The one table, which the converters fill.
@@ -62,6 +66,11 @@ LibPartServices& TheLibPartServices();
 // The services under their own names, through the table; nothing when
 // none is installed.
 void AppendScriptText(ScriptText& script, const char* text);
+// One body's VERT, VECT, EDGE, PGON and BODY lines from welded points and a
+// face list with its face starts; 0, and nothing written when no writer is
+// installed.
+int32_t WriteBodyScript(const std::vector<P3Vector>& points, const std::vector<int32_t>& faces,
+                        const std::vector<int32_t>& faceStarts, ScriptText& script3D);
 // The chunks of a script as one text.
 std::string ScriptTextOf(const ScriptText& script);
 char* GetLibPartScript(ElemRecArray records, int32_t i, int32_t elemType);
