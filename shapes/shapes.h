@@ -14,6 +14,7 @@
 #include "shapes/bounding_box.h"
 #include "shapes/brep.h"
 #include "shapes/brep_ifc_writer.h"
+#include "shapes/brep_scripts.h"
 #include "shapes/default_wall_guard.h"
 #include "shapes/extruded.h"
 #include "shapes/extruded_parts.h"
