@@ -68,6 +68,16 @@ void WriteIfcParameters(const ifc::IfcObject_Hnd& object, const char* typeName, 
   if (TheLibPartServices().writeIfcParameters) TheLibPartServices().writeIfcParameters(object, typeName, parameters, valueList);
 }
 
+bool ReadRootTypeParam(const char* rootType, ElemRecArray records, int32_t i) {
+  const auto read = TheLibPartServices().readRootTypeParam;
+  return read && read(rootType, records, i);
+}
+
+bool WriteRootTypeValues(const ifc::IfcObject_Hnd& object, const char* typeName, ElemRecArray records, int32_t i) {
+  const auto write = TheLibPartServices().writeRootTypeValues;
+  return write && write(object, typeName, records, i);
+}
+
 ifc::IfcMaterialLayerSetUsage_Hnd CreateMaterialLayerSetUsage(exchange::ExportContext& context, int16_t material,
                                                               double thickness, double offset, int32_t direction,
                                                               int32_t sense, double lengthFactor) {

@@ -58,6 +58,13 @@ struct LibPartServices {
   ifc::IfcMaterial_Hnd (*getIfcMaterialForIndex)(exchange::ExportContext& context, int16_t material) = nullptr;
   int32_t (*writeBodyScript)(const std::vector<P3Vector>& points, const std::vector<int32_t>& faces,
                              const std::vector<int32_t>& faceStarts, ScriptText& script3D) = nullptr;
+  // Whether entry i's part has "Ifc2xRootType" among its first 1000
+  // parameters with the value rootType (both without case).
+  bool (*readRootTypeParam)(const char* rootType, ElemRecArray records, int32_t i) = nullptr;
+  // The values of the IFC parameters of the object's root type set on
+  // entry i by name; refusals ignored.
+  bool (*writeRootTypeValues)(const ifc::IfcObject_Hnd& object, const char* typeName, ElemRecArray records,
+                              int32_t i) = nullptr;
 };
 
 // The one table, which the converters fill.
@@ -92,6 +99,9 @@ bool LibNameCollectionGetName(ElemRecArray records, int32_t i, int32_t libType, 
 void LibNameCollectionRecord(const LibNameRecord& record, int32_t libIndex);
 void WriteIfcParameters(const ifc::IfcObject_Hnd& object, const char* typeName, CXParamList* parameters,
                         CXString* valueList);
+// False, and nothing set, when no service is installed.
+bool ReadRootTypeParam(const char* rootType, ElemRecArray records, int32_t i);
+bool WriteRootTypeValues(const ifc::IfcObject_Hnd& object, const char* typeName, ElemRecArray records, int32_t i);
 ifc::IfcMaterialLayerSetUsage_Hnd CreateMaterialLayerSetUsage(exchange::ExportContext& context, int16_t material,
                                                               double thickness, double offset, int32_t direction,
                                                               int32_t sense, double lengthFactor);
