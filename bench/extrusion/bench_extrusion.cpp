@@ -5,11 +5,12 @@
 // are written and read in batches of 10^4 into an export context of their
 // own (the file of a batch is dropped after it), library parts on one object
 // entry of the stand-in host, a thousand geometries over and over as an
-// import of many equal members meets them. Every pass is checked before it
-// is timed: each body written and read with its depth, profile and cut,
-// each part read back with its depth. Each size runs in a process of its
-// own. Figures: extrusions per second written, read, and library parts per
-// second written and read back, and the peak memory.
+// import of many equal members meets them. Each size runs in a process of
+// its own: a checked pass first (each body written and read with its depth,
+// profile and cut, each part read back with its depth), then the timed
+// passes, the best of three (the machine may be busy). Figures: extrusions
+// per second written, read, and library parts per second written and read
+// back, and the peak memory.
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
@@ -81,6 +82,7 @@ shapes::CXExtruded Imported(int64_t k) {
   return e;
 }
 
+// One pass over n extrusions; its counts and seconds added to p.
 void WriteAndRead(int64_t n, Pass& p) {
   std::vector<shapes::CXExtruded> batch;
   std::vector<IfcRepresentation_Hnd> bodies;
@@ -146,9 +148,19 @@ Pass RunOnce(int64_t n, const std::string& dir) {
   IfcSetMessageHook(nullptr);
   IfcMessageLog log;
   IfcMessageLog* previous = IfcSetMessageLog(&log);
+  h.host().Calls().SetRecording(false);
   Pass p;
   WriteAndRead(n, p);
   PartsRoundTrip(n, p);
+  for (int run = 0; run < 3; ++run) {
+    Pass timed;
+    WriteAndRead(n, timed);
+    PartsRoundTrip(n, timed);
+    if (timed.failures != 0 || timed.written != n || timed.read != n || timed.parts != n) ++p.failures;
+    p.write = run == 0 ? timed.write : std::min(p.write, timed.write);
+    p.readBack = run == 0 ? timed.readBack : std::min(p.readBack, timed.readBack);
+    p.partRoundTrip = run == 0 ? timed.partRoundTrip : std::min(p.partRoundTrip, timed.partRoundTrip);
+  }
   IfcSetMessageLog(previous);
   hostapi::SetAddOnInited(false);
   hostapi::ResetHostTable();
