@@ -1,6 +1,11 @@
 #include "shapes/brep_scripts.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
+
+#include "shapes/hole_line_scripts.h"
 
 namespace shapes {
 namespace {
@@ -74,6 +79,120 @@ bool WriteBrepBodyScript(const CXBrepModel& brep, int32_t partType, ScriptText& 
   if (written > 0)
     AppendScriptText(script2D, PlanScaled(partType) ? "\nPROJECT2 5, 90.0, 1\n" : "\nPROJECT2 3, 270.0, 1\n");
   return written > 0;
+}
+
+namespace {
+
+std::string NumberText(double v) {
+  CXString text;
+  text.AppendDouble(v);
+  return text.GetText();
+}
+
+// "Tans", the heading of the transformation, and T11 ... T34 of the unit
+// matrix, which the part's XFORM applies.
+void AppendTransformParameters(CXParamList& parameters) {
+  parameters.emplace_back("Tans", "TransMatrix", "TransMatrix", kParamHeading, false, true);
+  static const char* const kNames[] = {"T11", "T12", "T13", "T14", "T21", "T22",
+                                       "T23", "T24", "T31", "T32", "T33", "T34"};
+  for (int32_t k = 0; k < 12; ++k) {
+    const bool diagonal = k == 0 || k == 5 || k == 10;
+    parameters.emplace_back(kNames[k], kNames[k], diagonal ? "1.0" : "0.0", kParamReal, true, false);
+  }
+}
+
+// The text before or after a wall's body, shown while openings are shown.
+void AppendUnlessOpeningsHidden(ScriptText& script3D, const ScriptText& text) {
+  Append(script3D, {"\nIF ", "ifc2x_hideop = 0.0 THEN"});
+  for (int32_t k = 0; k < text.Count(); ++k) AppendScriptText(script3D, text.Get(k)->GetText());
+  AppendScriptText(script3D, "\nENDIF\n");
+}
+
+}  // namespace
+
+bool MakeOrReuseLibraryPart(ElemRecArray records, int32_t entry, int32_t partType, const char* nameCode,
+                            const ScriptText& script2D, const ScriptText& script3D, const char* documentName,
+                            const CXParamList& parameters, const char* valueList) {
+  CXString name;
+  name.Append("IFC2X");
+  name.Append(nameCode ? nameCode : "");
+  const std::string text2D = ScriptTextOf(script2D), text3D = ScriptTextOf(script3D);
+  LibNameRecord record;
+  if (LibNameCollectionGetName(records, entry, partType, &name, text2D.c_str(), text3D.c_str(), documentName,
+                               parameters, valueList, &record))
+    return true;
+  if (Do_LibObjectFromCStr(records, entry, partType, name.GetText(), text2D.c_str(), text3D.c_str(), documentName, 1,
+                           parameters, valueList) != 0)
+    return false;
+  LibNameCollectionRecord(record, ElemRec_GetLibIndex(records, entry));
+  return true;
+}
+
+P3Vector BrepBodySize(const std::vector<P3Vector>& points) {
+  if (points.empty()) return P3Vector(1, 1, 1);
+  P3Vector low = points.front(), high = points.front();
+  for (const P3Vector& p : points) {
+    low = P3Vector(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+    high = P3Vector(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+  }
+  const auto extent = [](double d) { return d < CoarseTolerance ? 1.0 : d; };
+  return P3Vector(extent(high.x - low.x), extent(high.y - low.y), extent(high.z - low.z));
+}
+
+P3Vector BrepPartScale(int32_t partType, const P3Vector& size) {
+  // A flat axis given by a caller would otherwise divide by zero and write
+  // "inf" into the script.
+  const auto inverse = [](double d) { return std::fabs(d) < CoarseTolerance ? 1.0 : 1.0 / d; };
+  if (partType == kLibPartObject || partType == kLibPartLamp)
+    return P3Vector(inverse(size.x), inverse(size.y), inverse(size.z));
+  if (PlanScaled(partType)) return P3Vector(inverse(size.x), inverse(size.y), 1.0);
+  return P3Vector(1, 1, 1);
+}
+
+bool WriteBrepLibraryPartScripts(const CXBrepModel& brep, ElemRecArray records, int32_t entry, int32_t partType,
+                                 const char* documentName, const char* nameCode,
+                                 const std::vector<P3Vector>* holePoints, const std::vector<int32_t>* holeIndices,
+                                 P3Vector* sizeOut, const ifc::IfcObject_Hnd* ifcObject,
+                                 const P3Vector* givenSize) {
+  if (!sizeOut) return false;
+  ScriptText script2D, script3D;
+  WriteScriptHeader(script2D, false, documentName);
+  WriteScriptHeader(script3D, true, documentName);
+  *sizeOut = BrepBodySize(brep.points);
+  const P3Vector scale = BrepPartScale(partType, givenSize ? *givenSize : *sizeOut);
+  const bool hole = WriteWallHoleScript(holePoints, holeIndices, scale, script3D);
+  const bool body = WriteBrepBodyScript(brep, partType, script2D, script3D, scale, true);
+  CXParamList parameters;
+  AppendTransformParameters(parameters);
+  CXString valueList;
+  if (ifcObject) WriteIfcParameters(*ifcObject, documentName, &parameters, &valueList);
+  if (!body && !hole) return false;
+  return MakeOrReuseLibraryPart(records, entry, partType, nameCode, script2D, script3D, documentName, parameters,
+                                valueList.GetText());
+}
+
+bool WriteWallPartScripts(const CXBrepModel& brep, ElemRecArray records, int32_t entry, int32_t partType,
+                          const char* documentName, const char* nameCode, CXParamList& parameters,
+                          const char* valueList, const ScriptText& textBeforeBody, const ScriptText& textAfterBody,
+                          const P3Vector& size) {
+  if (!documentName || !nameCode) return false;
+  ScriptText script2D, script3D;
+  WriteScriptHeader(script2D, false, documentName);
+  WriteScriptHeader(script3D, true, documentName);
+  AppendUnlessOpeningsHidden(script3D, textBeforeBody);
+  const auto inverse = [](double d) { return d > CoarseTolerance ? 1.0 / d : 1.0; };
+  const P3Vector scale(inverse(size.x), inverse(size.y), inverse(size.z));
+  if (!WriteBrepBodyScript(brep, partType, script2D, script3D, scale, false)) return false;
+  AppendUnlessOpeningsHidden(script3D, textAfterBody);
+  parameters.emplace_back("ifc2x_hideop", "Hide openings", "0.0", kParamBoolean, false, false);
+  parameters.emplace_back("A", "X dimension", NumberText(size.x).c_str(), kParamLength, false, false);
+  parameters.emplace_back("B", "Y dimension", NumberText(size.y).c_str(), kParamLength, false, false);
+  parameters.emplace_back("ZZYZX", "Z dimension", NumberText(size.z).c_str(), kParamLength, false, false);
+  CXString name;
+  name.Append("IFC2X");
+  name.Append(nameCode);
+  return Do_LibObjectFromCStr(records, entry, partType, name.GetText(), ScriptTextOf(script2D).c_str(),
+                              ScriptTextOf(script3D).c_str(), documentName, 1, parameters, valueList) == 0;
 }
 
 }  // namespace shapes

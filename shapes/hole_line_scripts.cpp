@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "shapes/brep_scripts.h"
+
 namespace shapes {
 namespace {
 
@@ -94,6 +96,49 @@ bool WriteWallHoleScript(const std::vector<P3Vector>* points, const std::vector<
   for (const char* piece : {"\nDEL 1\n", "\n!", "\n! end of WALLHOLE for door or window", "\n!\n"})
     AppendScriptText(script3D, piece);
   return true;
+}
+
+bool WriteLineLibraryPartScripts(const CXBrepModel& brep, ElemRecArray records, int32_t entry, int32_t partType,
+                                 const char* documentName, const char* nameCode, const ifc::IfcObject_Hnd* ifcObject) {
+  if (!documentName || !nameCode) return false;
+  ScriptText script2D, script3D;
+  WriteScriptHeader(script2D, false, documentName);
+  WriteScriptHeader(script3D, true, documentName);
+  CXString lines;
+  const auto coordinates = [&lines](const P3Vector& p) {
+    AppendNumber(lines, p.x);
+    lines.Append(", ");
+    AppendNumber(lines, p.y);
+    lines.Append(", ");
+    AppendNumber(lines, p.z);
+  };
+  bool haveCurrent = false;
+  P3Vector current;
+  for (const int32_t e : brep.faces) {
+    if (e < 0) {
+      haveCurrent = false;
+      continue;
+    }
+    const P3Vector next = PointAt(brep.points, e);
+    if (haveCurrent) {
+      lines.Append("\nLIN_ ");
+      coordinates(current);
+      lines.Append(", ");
+      coordinates(next);
+      lines.Append("\nHOTSPOT ");
+      coordinates(current);
+    }
+    current = next;
+    haveCurrent = true;
+  }
+  AppendScriptText(script3D, lines.GetText());
+  AppendScriptText(script2D, "\nPROJECT2 3, 270, 2");
+  CXParamList parameters;
+  CXString valueList;
+  if (ifcObject) WriteIfcParameters(*ifcObject, documentName, &parameters, &valueList);
+  if (brep.faces.empty()) return false;
+  return MakeOrReuseLibraryPart(records, entry, partType, nameCode, script2D, script3D, documentName, parameters,
+                                valueList.GetText());
 }
 
 }  // namespace shapes

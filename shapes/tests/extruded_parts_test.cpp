@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "addon/elements/tests/element_fixture.h"
 #include "convert/convert.h"
 #include "geometry/tests/geometry_test_support.h"
 #include "shapes/shapes.h"
+#include "shapes/tests/lib_part_fixture.h"
 #include "shapes/tests/random_extrusions.h"
 
 namespace shapes {
@@ -20,39 +20,9 @@ namespace {
 using geomtest::ExpectVector;
 using geomtest::Frame;
 
-class ExtrudedPartsTest : public ElementTest {
+class ExtrudedPartsTest : public LibPartTest {
  protected:
-  void SetUp() override {
-    ElementTest::SetUp();
-    convert::RegisterLibPartServices(TheLibPartServices());
-    convert::CXLibNameCollection::Instance().Clear();
-  }
-  void TearDown() override {
-    convert::CXLibNameCollection::Instance().Clear();
-    ElementTest::TearDown();
-  }
-  void Object(int32_t i = 0) {
-    ElemRec_FreeMemo(records, i);
-    ElemRec_Clear(records, i);
-    ASSERT_TRUE(ElemRec_LoadDefaults(records, i, ElemType_Object, false));
-  }
-  const planora::LibPart* Part() { return model().library.Find(ElemRec_GetLibIndex(records, 0)); }
-  std::string Section(uint32_t code, int16_t sub) {
-    const planora::LibPart* p = Part();
-    if (!p) return "";
-    const auto it = p->sections.find({code, sub});
-    return it == p->sections.end() ? "" : std::string(it->second.begin(), it->second.end());
-  }
-  // The names of the part's parameters in order (the height first).
-  std::vector<std::string> ParameterNames() {
-    std::vector<std::string> names;
-    const planora::LibPart* p = Part();
-    for (int32_t k = 0; p && k < p->params.Count(); ++k) {
-      const auto* e = reinterpret_cast<const PlParamEntry*>(p->params.entries.data()) + k;
-      names.emplace_back(e->name);
-    }
-    return names;
-  }
+  void Object(int32_t i = 0) { Fresh(ElemType_Object, i); }
   // A part of our own scripts and parameters on entry 0.
   void MakePart(const std::string& descriptor, const std::string& script, const CXParamList& parameters) {
     Object();
