@@ -60,12 +60,18 @@ class StringWriter : public ifc::IfcWriteFileBase {
   std::string out;
 };
 
+// Each parameter is read nine ways and described, which costs far more than
+// parsing it: past this many parameters an input's records are still parsed
+// but no longer read, so that one large input cannot run into the fuzzer's
+// time limit while the small ones that find faults keep every path.
+constexpr int64_t kParametersReadPerInput = 20000;
+
 // Reads every parameter as the values an attribute block holds and writes
 // them back, so that readers, writers and messages all run.
-void ReadValues(const ifc::StepPartial* partial, ifc::IfcParser& reader, StringWriter& writer) {
+void ReadValues(const ifc::StepPartial* partial, ifc::IfcParser& reader, StringWriter& writer, int64_t& budget) {
   writer.WriteRecordStart(1, partial->Keyword());
   int32_t attribute = 1;
-  for (const ifc::StepParam* p = partial->First(); p; p = p->Next()) {
+  for (const ifc::StepParam* p = partial->First(); p && budget > 0; p = p->Next(), --budget) {
     reader.SetAttribute(attribute++);
     ifc::IfcInt i;
     i.ReadStep(p, reader);
@@ -119,9 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)parser.CheckHeader();
       writer.SetHeaderRecords(parser.FileName(), parser.FileDescription(), parser.FileSchema());
       writer.WriteHeader("IFC2X2_FINAL", 3);
+      int64_t budget = kParametersReadPerInput;
       while (const ifc::StepRecord* record = parser.NextRecord()) {
+        if (budget <= 0) continue;
         parser.SetContext(record->Number(), 1, nullptr);
-        for (const ifc::StepPartial* p = record->First(); p; p = p->Next()) ReadValues(p, parser, writer);
+        for (const ifc::StepPartial* p = record->First(); p; p = p->Next()) ReadValues(p, parser, writer, budget);
       }
     }
   }
