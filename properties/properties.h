@@ -12,6 +12,7 @@
 #include "properties/attributes/attribute_set_factory.h"
 #include "properties/attributes/attribute_vocabulary.h"
 #include "properties/attributes/attributed_node.h"
+#include "properties/config/expression.h"
 #include "properties/model/dialog_list_model.h"
 #include "properties/model/enumeration_registry.h"
 #include "properties/model/property.h"
