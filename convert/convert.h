@@ -6,6 +6,11 @@
 
 #include "convert/body_script.h"
 #include "convert/coverings.h"
+#include "convert/ifc_parameters.h"
 #include "convert/import_registration.h"
+#include "convert/lib_name_collection.h"
+#include "convert/lib_part_creation.h"
+#include "convert/lib_part_kinds.h"
 #include "convert/lib_part_services.h"
+#include "convert/root_conversion.h"
 #include "convert/script_text.h"

@@ -1,4 +1,4 @@
-#include "convert/lib_part_services.h"
+#include "convert/element_materials.h"
 
 namespace convert {
 

@@ -1,10 +1,23 @@
 #include "convert/import_registration.h"
 
+#include "convert/lib_name_collection.h"
+#include "convert/root_conversion.h"
+
 namespace convert {
+namespace {
+
+// Each import checks its own table and scans the library once again, so
+// that it sees the parts made since the last one.
+void StartImport(exchange::ImportContext& context) {
+  CXLibNameCollection::Free();
+  (void)CheckRootConversionEntity(context);
+}
+
+}  // namespace
 
 void RegisterImportSeams(exchange::ImportSeams& seams) {
-  // No converter is built yet: every entry keeps its empty default.
   seams = exchange::ImportSeams();
+  seams.rootConversion = StartImport;
 }
 
 }  // namespace convert

@@ -1,76 +1,216 @@
+#include "convert/lib_name_collection.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 
-#include "convert/lib_part_services.h"
+#include "addon/hostapi/hostapi.h"
 
 namespace convert {
 namespace {
 
-// FNV-1a over the texts that make a part what it is.
-uint32_t Hash(uint32_t h, const char* text) {
-  for (const char* p = text ? text : ""; *p; ++p) {
-    h ^= static_cast<uint8_t>(*p);
-    h *= 16777619u;
-  }
-  return h ^ 0x1Fu;
+constexpr const char* kPrefix = "IFC2X";
+constexpr size_t kMarker1 = 7;
+constexpr size_t kMarker2 = 16;
+
+std::unique_ptr<CXLibNameCollection>& Global() {
+  static std::unique_ptr<CXLibNameCollection> collection;
+  return collection;
 }
 
-// The entry's parameters set to the values given, numbers and texts.
-void SetValues(ElemRecArray records, int32_t i, const shapes::CXParamList& parameters) {
-  for (const shapes::CXParam& p : parameters) {
-    const char* name = p.name.GetText();
-    if (p.type == shapes::kParamText) {
-      (void)ElemRec_SetParam(records, i, name, 2, p.value.GetText());
-    } else {
-      const double v = std::strtod(p.value.GetText(), nullptr);
-      (void)ElemRec_SetParam(records, i, name, 1, &v);
+uint32_t RotateLeft(uint32_t v, uint32_t n) { return n == 0 ? v : (v << n) | (v >> (32 - n)); }
+
+bool IsBlank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+
+void AppendNonBlank(const char* text, size_t n, std::string& out) {
+  for (size_t k = 0; k < n; ++k)
+    if (!IsBlank(text[k])) out.push_back(text[k]);
+}
+
+std::string NonBlankOf(const shapes::ScriptText* script) {
+  std::string out;
+  if (script)
+    for (int32_t k = 0; k < script->Count(); ++k) {
+      const CXString& chunk = *script->Get(k);
+      AppendNonBlank(chunk.GetText(), size_t(chunk.GetLength()), out);
     }
+  return out;
+}
+
+// The part's section without its blanks; empty when it has none.
+std::string SectionNonBlank(int32_t libIndex, uint32_t code) {
+  PlSectionHeader header{};
+  header.code = code;
+  PlHandle data = 0;
+  std::string out;
+  if (HostApi_LibPartGetSection(libIndex, &header, &data) == PlErr_None && data)
+    AppendNonBlank(static_cast<const char*>(hostapi::HandleAddress(data)), size_t(hostapi::HandleSize(data)), out);
+  hostapi::HostMemDispose(data);
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The hash a generated part's name carries; false for another name.
+bool HashOfName(const char* name, uint32_t* hash) {
+  if (std::strncmp(name, kPrefix, std::strlen(kPrefix)) != 0 || std::strlen(name) <= kMarker2) return false;
+  if (name[kMarker1] != 'H' || name[kMarker2] != 'H') return false;
+  uint32_t h = 0;
+  for (size_t k = kMarker1 + 1; k < kMarker2; ++k) {
+    const int d = HexDigit(name[k]);
+    if (d < 0) return false;
+    h = (h << 4) | uint32_t(d);
   }
+  *hash = h;
+  return true;
+}
+
+uint32_t ContentHash(const LibPartContent& c) {
+  uint32_t h = 0;
+  if (c.script2D) h ^= HashLibPartScript(*c.script2D);
+  if (c.script3D) h ^= HashLibPartScript(*c.script3D);
+  if (c.attributes)
+    for (int32_t k = 0; k < c.attributes->GetAttributeCount(); ++k)
+      h ^= HashLibPartText(c.attributes->GetAttributeName(k)) ^ HashLibPartText(c.attributes->GetAttributeType(k));
+  if (c.valueList && c.valueList->GetLength() > 0) h ^= HashLibPartText(c.valueList->GetText());
+  if (c.parameters)
+    for (const shapes::CXParam& p : *c.parameters) h ^= HashLibPartText(p.name.GetText());
+  return h;
 }
 
 }  // namespace
 
+uint32_t HashLibPartText(const char* text) {
+  uint32_t r = 0, n = 0;
+  if (!text) return 0;
+  for (uint32_t i = 0; text[i]; ++i) {
+    const auto c = static_cast<uint8_t>(text[i]);
+    if (c < 33 || c > 122) continue;
+    r = r ^ i ^ RotateLeft(c, n);
+    n = (n + 1) % 32;
+  }
+  return r;
+}
+
+uint32_t HashLibPartScript(const shapes::ScriptText& script) {
+  uint32_t h = 0;
+  for (int32_t k = 0; k < script.Count(); ++k) h ^= HashLibPartText(script.Get(k)->GetText());
+  return h;
+}
+
 CXLibNameCollection& CXLibNameCollection::Instance() {
-  static CXLibNameCollection collection;
-  return collection;
+  if (!Global()) Global() = std::make_unique<CXLibNameCollection>();
+  return *Global();
+}
+
+void CXLibNameCollection::Free() { Global().reset(); }
+
+void CXLibNameCollection::Clear() {
+  records_.clear();
+  scanned_ = false;
+}
+
+void CXLibNameCollection::CollectExistingParts() {
+  const int32_t count = GetLibPartCount();
+  for (int32_t index = 1; index <= count; ++index) {
+    int32_t type = 0;
+    CXString name;
+    uint32_t hash = 0;
+    if (GetLibPartInfo(index, &type, &name) && HashOfName(name.GetText(), &hash))
+      records_.push_back({type, hash, index});
+  }
+}
+
+// The hash names parts, but XOR lets equal names cancel and says nothing of
+// where the texts differ: a part is reused only when its scripts, its value
+// list and its parameters' names and types are those of the new part.
+bool CXLibNameCollection::SameContent(int32_t libIndex, const LibPartContent& content) const {
+  PlHandle record = 0;
+  if (!NewLibPartRecord(libIndex, &record)) return false;
+  HandleDispose(&record);
+  if (SectionNonBlank(libIndex, PlFourCC("3DSC")) != NonBlankOf(content.script3D)) return false;
+  if (SectionNonBlank(libIndex, PlFourCC("2DSC")) != NonBlankOf(content.script2D)) return false;
+  std::string valueList;
+  if (content.valueList)
+    AppendNonBlank(content.valueList->GetText(), size_t(content.valueList->GetLength()), valueList);
+  if (SectionNonBlank(libIndex, PlFourCC("VLSC")) != valueList) return false;
+  double a = 1, b = 1;
+  CXPagedArray<CXString> names;
+  CXPagedArray<int> types;
+  if (!GetLibPartDefaults(libIndex, &a, &b, &names, &types, nullptr)) return false;
+  const shapes::LibPartParameters wanted =
+      shapes::DefineLibPartParameters(content.parameters ? *content.parameters : shapes::CXParamList());
+  if (names.Count() != int32_t(wanted.parameters.size())) return false;
+  for (int32_t k = 0; k < names.Count(); ++k) {
+    const shapes::LibPartParameter& w = wanted.parameters[size_t(k)];
+    if (w.name != names.Get(k)->GetText() || w.type != *types.Get(k)) return false;
+  }
+  return true;
+}
+
+bool CXLibNameCollection::TakePart(ElemRecArray records, int32_t i, int32_t libIndex,
+                                   const shapes::CXParamList* parameters) const {
+  (void)ElemRec_LoadDefaults(records, i, ElemRec_GetType(records, i), true);
+  (void)ElemRec_SetLibIndex(records, i, libIndex);
+  (void)ElemRec_LoadLibParams(records, i, libIndex);
+  (void)ElemRec_SetLibPart(records, i, libIndex);
+  if (!parameters) return true;
+  for (const shapes::CXParam& p : *parameters) {
+    const char* name = p.name.GetText();
+    bool set = true;
+    if ((p.type >= 1 && p.type <= 11) || p.type == 13) {
+      const double v = std::atof(p.value.GetText());
+      set = ElemRec_SetParam(records, i, name, 1, &v);
+    } else if (p.type == shapes::kParamText) {
+      set = ElemRec_SetParam(records, i, name, 2, p.value.GetText());
+    } else if (p.type != 14 && p.type != 15) {
+      return false;
+    }
+    if (!set) return false;
+  }
+  return true;
 }
 
 bool CXLibNameCollection::GetName(ElemRecArray records, int32_t i, int32_t libType, CXString* name,
-                                  const char* script2D, const char* script3D, const char* typeName,
-                                  const shapes::CXParamList& parameters, const char* valueList,
-                                  shapes::LibNameRecord* record) {
+                                  const LibPartContent& content, Record* out) {
   if (!name) return false;
-  uint32_t h = 2166136261u;
-  h = Hash(h, script2D);
-  h = Hash(h, script3D);
-  h = Hash(h, typeName);
-  h = Hash(h, valueList);
-  for (const shapes::CXParam& p : parameters) h = Hash(h, p.name.GetText());
-  char suffix[16];
-  std::snprintf(suffix, sizeof suffix, "H%08XH", h);
-  name->Append(suffix);
-  for (const Part& part : parts_) {
-    const shapes::LibNameRecord& r = part.record;
-    if (r.libType == libType && r.hash == h && r.script2D == (script2D ? script2D : "") &&
-        r.script3D == (script3D ? script3D : "") && ElemRec_SetLibIndex(records, i, part.libIndex)) {
-      (void)ElemRec_LoadLibParams(records, i, part.libIndex);
-      SetValues(records, i, parameters);
-      return true;
-    }
+  if (!scanned_) {
+    CollectExistingParts();
+    scanned_ = true;
   }
-  if (record) {
-    record->libType = libType;
-    record->hash = h;
-    record->name = name->GetText();
-    record->script2D = script2D ? script2D : "";
-    record->script3D = script3D ? script3D : "";
+  const uint32_t hash = ContentHash(content);
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, "H%08XH", hash);
+  name->Append(suffix);
+  for (const Record& r : records_) {
+    if (r.libType != libType || r.hash != hash || !SameContent(r.libIndex, content)) continue;
+    return TakePart(records, i, r.libIndex, content.parameters);
+  }
+  if (out) {
+    out->libType = libType;
+    out->hash = hash;
+    out->libIndex = 0;
   }
   return false;
 }
 
-void CXLibNameCollection::Record(const shapes::LibNameRecord& record, int32_t libIndex) {
-  parts_.push_back({record, libIndex});
+bool CXLibNameCollection::ScanLibrary(int32_t libIndex, Record* record) {
+  if (!record) return false;
+  record->libIndex = libIndex;
+  if (libIndex <= 0 || record->hash == 0 || record->libType == 0) return false;
+  records_.push_back(*record);
+  return true;
+}
+
+bool CXLibNameCollection::ScanLibrary(ElemRecArray records, int32_t i, Record* record) {
+  return ScanLibrary(ElemRec_LibPartIndex(records, i), record);
 }
 
 }  // namespace convert

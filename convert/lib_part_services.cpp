@@ -1,32 +1,80 @@
 #include "convert/lib_part_services.h"
+
 #include "convert/body_script.h"
+#include "convert/element_materials.h"
+#include "convert/ifc_parameters.h"
+#include "convert/lib_name_collection.h"
+#include "convert/lib_part_creation.h"
 #include "convert/script_text.h"
 
 namespace convert {
-
-char* GetLibPartScript(ElemRecArray records, int32_t i, int32_t elemType);
-int32_t LibObjectFromCStr(ElemRecArray records, int32_t i, int32_t libType, const char* name, const char* script2D,
-                          const char* script3D, const char* documentName, int32_t createFlag,
-                          const shapes::CXParamList& parameters, const char* valueList);
-void WriteIfcParameters(const ifc::IfcObject_Hnd& object, const char* typeName, shapes::CXParamList* parameters,
-                        CXString* valueList);
-ifc::IfcMaterial_Hnd GetIfcMaterialForIndex(exchange::ExportContext& context, int16_t material);
-ifc::IfcMaterialLayerSetUsage_Hnd CreateMaterialLayerSetUsage(exchange::ExportContext& context, int16_t material,
-                                                              double thickness, double offset, int32_t direction,
-                                                              int32_t sense, double lengthFactor);
-
 namespace {
 
+// The shape writers hand over whole texts: each is a script of one chunk.
+void OneChunk(shapes::ScriptText& script, const char* text) {
+  if (text && *text) AppendScriptText(script, text);
+}
+
+int32_t LibObjectFromText(ElemRecArray records, int32_t i, int32_t libType, const char* name, const char* script2D,
+                          const char* script3D, const char* kindName, int32_t findFlag,
+                          const shapes::CXParamList& parameters, const char* valueList) {
+  shapes::ScriptText text2D, text3D;
+  OneChunk(text2D, script2D);
+  OneChunk(text3D, script3D);
+  const CXString values(valueList ? valueList : "");
+  LibPartSpec spec;
+  spec.libType = libType;
+  spec.fileName = name;
+  spec.script2D = &text2D;
+  spec.script3D = &text3D;
+  spec.kindName = kindName;
+  spec.find = findFlag != 0;
+  spec.parameters = &parameters;
+  spec.valueList = &values;
+  return Do_LibObjectFromCStr(records, i, spec);
+}
+
 bool GetName(ElemRecArray records, int32_t i, int32_t libType, CXString* name, const char* script2D,
-             const char* script3D, const char* typeName, const shapes::CXParamList& parameters,
-             const char* valueList, shapes::LibNameRecord* record) {
-  return CXLibNameCollection::Instance().GetName(records, i, libType, name, script2D, script3D, typeName,
-                                                 parameters, valueList, record);
+             const char* script3D, const char*, const shapes::CXParamList& parameters, const char* valueList,
+             shapes::LibNameRecord* record) {
+  shapes::ScriptText text2D, text3D;
+  OneChunk(text2D, script2D);
+  OneChunk(text3D, script3D);
+  const CXString values(valueList ? valueList : "");
+  LibPartContent content;
+  content.script2D = &text2D;
+  content.script3D = &text3D;
+  content.valueList = &values;
+  content.parameters = &parameters;
+  CXLibNameCollection::Record out;
+  const bool taken = CXLibNameCollection::Instance().GetName(records, i, libType, name, content, &out);
+  if (!taken && record) {
+    record->libType = out.libType;
+    record->hash = out.hash;
+    record->name = name ? name->GetText() : "";
+  }
+  return taken;
 }
 
 void Record(const shapes::LibNameRecord& record, int32_t libIndex) {
-  CXLibNameCollection::Instance().Record(record, libIndex);
+  CXLibNameCollection::Record r{record.libType, record.hash, 0};
+  (void)CXLibNameCollection::Instance().ScanLibrary(libIndex, &r);
 }
+
+// The table of the running import; outside of one, a table of its own.
+RootConversionHolder& CurrentRootConversion() {
+  if (exchange::ImportContext* context = exchange::GetImportContext()) return ImportRootConversion(*context);
+  static RootConversionHolder holder;
+  return holder;
+}
+
+void WriteObjectIfcParameters(const ifc::IfcObject_Hnd& object, const char*, shapes::CXParamList* parameters,
+                              CXString* valueList) {
+  CXRootTypeAttributes set;
+  if (set.SetupForInstance(object, CurrentRootConversion())) (void)WriteIfcParameters(set, parameters, valueList);
+}
+
+bool ReadWord(const char* text, int32_t* pos, CXString* word) { return ScriptReadWord(text, pos, word, true); }
 
 }  // namespace
 
@@ -36,14 +84,14 @@ void RegisterLibPartServices(shapes::LibPartServices& s) {
   s.getLibPartScript = GetLibPartScript;
   s.scriptSkipBlanks = ScriptSkipBlanks;
   s.scriptSkipComma = ScriptSkipComma;
-  s.scriptReadWord = ScriptReadWord;
+  s.scriptReadWord = ReadWord;
   s.scriptReadReal = ScriptReadReal;
   s.scriptReadInt = ScriptReadInt;
   s.scriptReadField = ScriptReadField;
-  s.libObjectFromCStr = LibObjectFromCStr;
+  s.libObjectFromCStr = LibObjectFromText;
   s.libNameGetName = GetName;
   s.libNameRecord = Record;
-  s.writeIfcParameters = WriteIfcParameters;
+  s.writeIfcParameters = WriteObjectIfcParameters;
   s.createMaterialLayerSetUsage = CreateMaterialLayerSetUsage;
   s.getIfcMaterialForIndex = GetIfcMaterialForIndex;
 }

@@ -53,48 +53,79 @@ bool ScriptSkipBlanks(const char* text, int32_t* pos) {
 bool ScriptSkipComma(const char* text, int32_t* pos) {
   if (!ScriptSkipBlanks(text, pos) || text[*pos] != ',') return false;
   ++*pos;
-  (void)ScriptSkipBlanks(text, pos);
-  return true;
+  return ScriptSkipBlanks(text, pos);
 }
 
-bool ScriptReadWord(const char* text, int32_t* pos, CXString* word) {
-  if (!word || !ScriptSkipBlanks(text, pos) || !IsLetter(text[*pos])) return false;
+bool ScriptReadWord(const char* text, int32_t* pos, CXString* word, bool clear) {
+  if (!word) return false;
+  if (clear) word->Assign("");
+  if (!ScriptSkipBlanks(text, pos) || !IsLetter(text[*pos])) return false;
   std::string w;
   int32_t p = *pos;
   while (IsLetter(text[p]) || IsDigit(text[p])) {
     const char c = text[p++];
     w += c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
   }
-  word->Assign(w.c_str());
+  word->Append(w.c_str());
   *pos = p;
   return true;
 }
 
 bool ScriptReadReal(const char* text, int32_t* pos, double* value) {
   std::string number;
-  if (!value || !ReadNumberText(text, pos, true, false, number)) return false;
+  if (!value) return false;
+  *value = 0;
+  if (!ReadNumberText(text, pos, true, false, number)) return false;
   *value = std::strtod(number.c_str(), nullptr);
   return true;
 }
 
 bool ScriptReadInt(const char* text, int32_t* pos, int32_t* value) {
   std::string number;
-  if (!value || !ReadNumberText(text, pos, false, true, number)) return false;
+  if (!value) return false;
+  *value = 0;
+  if (!ReadNumberText(text, pos, false, true, number)) return false;
   *value = static_cast<int32_t>(std::strtol(number.c_str(), nullptr, 10));
   return true;
 }
 
+bool ScriptReadString(const char* text, int32_t* pos, CXString* string) {
+  if (!string || !ScriptSkipBlanks(text, pos) || text[*pos] != '"') return false;
+  int32_t p = *pos + 1;
+  std::string s;
+  while (text[p] && text[p] != '"') {
+    if (text[p] == '\n') {
+      string->Assign("");
+      *pos = p;
+      return false;
+    }
+    s += text[p++];
+  }
+  *pos = p;
+  if (!text[p]) return false;
+  string->Append(s.c_str());
+  *pos = p + 1;
+  return true;
+}
+
+bool ScriptExpectChar(const char* text, int32_t* pos, char expected) {
+  if (!ScriptSkipBlanks(text, pos)) return false;
+  return text[(*pos)++] == expected;
+}
+
 bool ScriptReadField(const char* text, int32_t* pos, CXString* field, bool dropBlanks) {
-  if (!text || !pos || !field) return false;
+  if (!field || !ScriptSkipBlanks(text, pos)) return false;
   std::string f;
   int32_t p = *pos;
   while (text[p] && text[p] != ',' && text[p] != '\n' && text[p] != '\r') {
     const char c = text[p++];
     if (!(dropBlanks && (c == ' ' || c == '\t'))) f += c;
   }
-  field->Assign(f.c_str());
+  field->Append(f.c_str());
   *pos = p;
   return true;
 }
+
+bool ScriptIsDigit(const char* c) { return c && IsDigit(*c); }
 
 }  // namespace convert

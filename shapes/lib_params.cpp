@@ -34,6 +34,13 @@ double NumberOf(const char* text) {
   return result.ec == std::errc() ? v : 0.0;
 }
 
+// The sizes are taken out whatever their case, as the host names them.
+bool IsSize(const char* name, const char* size) {
+  for (; *name && *size; ++name, ++size)
+    if ((*name >= 'a' && *name <= 'z' ? *name - 32 : *name) != *size) return false;
+  return *name == 0 && *size == 0;
+}
+
 int32_t HostType(int32_t type) {
   if (type >= 1 && type <= 13) return type;
   if (type == 14 || type == 15) return kParamHeading;
@@ -47,10 +54,10 @@ LibPartParameters DefineLibPartParameters(const CXParamList& list) {
   std::vector<LibPartParameter> rest;
   for (const CXParam& p : list) {
     const char* name = p.name.GetText();
-    double* size = std::strcmp(name, "A") == 0       ? &result.a
-                   : std::strcmp(name, "B") == 0     ? &result.b
-                   : std::strcmp(name, "ZZYZX") == 0 ? &result.height
-                                                     : nullptr;
+    double* size = IsSize(name, "A")       ? &result.a
+                   : IsSize(name, "B")     ? &result.b
+                   : IsSize(name, "ZZYZX") ? &result.height
+                                           : nullptr;
     if (size) {
       if (p.type == kParamLength) *size = NumberOf(p.value.GetText());
       continue;

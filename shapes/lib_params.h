@@ -54,7 +54,7 @@ struct LibPartParameter {
 
 // What the creator makes of a list: the part's A and B sizes and height
 // (1.0 unless an entry of type 2 sets them), and its parameters, the height
-// "ZZYZX" first. Entries named "A", "B" or "ZZYZX" never become ordinary
+// "ZZYZX" first. Entries named "A", "B" or "ZZYZX" in any case never become ordinary
 // parameters; types 1 to 13 pass, 14 and 15 become 15, others 0.
 struct LibPartParameters {
   double a = 1.0;

@@ -1,0 +1,68 @@
+// The names of generated library parts: "IFC2X", the converter's kind code
+// and "H%08XH" of a hash of the part's content. A part whose content equals
+// one made before, in this import or in an earlier one, is not made again:
+// the element is given the existing part with its own parameter values.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "convert/root_conversion.h"
+
+namespace convert {
+
+// The hash of a text: its characters "!" to "z" rotated by their running
+// count and mixed with their positions; blanks count only as positions.
+uint32_t HashLibPartText(const char* text);
+// The XOR of the hashes of the chunks, each from position 0.
+uint32_t HashLibPartScript(const shapes::ScriptText& script);
+
+// What a part is to make it one that may be reused.
+struct LibPartContent {
+  const shapes::ScriptText* script2D = nullptr;
+  const shapes::ScriptText* script3D = nullptr;
+  const CXRootTypeAttributes* attributes = nullptr;
+  const CXString* valueList = nullptr;
+  const shapes::CXParamList* parameters = nullptr;
+};
+
+class CXLibNameCollection {
+ public:
+  struct Record {
+    int32_t libType = 0;
+    uint32_t hash = 0;
+    int32_t libIndex = 0;
+  };
+
+  // The collection of the running import, made on first use.
+  static CXLibNameCollection& Instance();
+  // Deletes it; the next use scans the library again.
+  static void Free();
+
+  virtual ~CXLibNameCollection() = default;
+
+  // Appends the hash's suffix to the prefix in name. True when an existing
+  // part of that type and content was given to entry i with the values of
+  // the parameters; false otherwise, with type and hash in *out.
+  bool GetName(ElemRecArray records, int32_t i, int32_t libType, CXString* name, const LibPartContent& content,
+               Record* out);
+  // Records the part just made for entry i; false when its index, hash or
+  // type is missing.
+  bool ScanLibrary(ElemRecArray records, int32_t i, Record* record);
+  bool ScanLibrary(int32_t libIndex, Record* record);
+  // The generated parts of the host library, by their names.
+  void CollectExistingParts();
+  void Clear();
+
+  const std::vector<Record>& Records() const { return records_; }
+  bool Scanned() const { return scanned_; }
+
+ private:
+  bool SameContent(int32_t libIndex, const LibPartContent& content) const;
+  bool TakePart(ElemRecArray records, int32_t i, int32_t libIndex, const shapes::CXParamList* parameters) const;
+
+  std::vector<Record> records_;
+  bool scanned_ = false;
+};
+
+}  // namespace convert
