@@ -92,6 +92,26 @@ TEST_F(IfcParametersTest, DisabledAttributesAreLockedAfterTheirValues) {
             "\n!! IFC2X Value List End !!\n");
 }
 
+// The shape writers ask through their table with the instance itself: its
+// root type chooses the block, an instance without one adds nothing.
+TEST_F(IfcParametersTest, TheWritersTableTakesTheRootTypeOfTheInstance) {
+  RegisterLibPartServices(shapes::TheLibPartServices());
+  ReadData("#1=IFCRAILING('0aaaaaaaaaaaaaaaaaaaa1',$,$,$,$,$,$,$,.HANDRAIL.);\n"
+           "#2=IFCWALL('0aaaaaaaaaaaaaaaaaaaa2',$,$,$,$,$,$,$);\n");
+  shapes::CXParamList list;
+  CXString script;
+  shapes::WriteIfcParameters(ifc::IfcObject_Hnd(Instance(1)), "IFCRAILING", &list, &script);
+  ASSERT_EQ(list.size(), 7u);
+  EXPECT_STREQ(list[1].value.GetText(), "IfcRailing");
+  EXPECT_NE(std::string(script.GetText()).find("values \"IFC2XAPredefinedType\""), std::string::npos);
+  shapes::CXParamList none;
+  CXString empty;
+  shapes::WriteIfcParameters(ifc::IfcObject_Hnd(Instance(2)), "IFCWALL", &none, &empty);
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(empty.GetLength(), 0);
+  shapes::TheLibPartServices() = shapes::LibPartServices();
+}
+
 TEST(IfcTypeToParamType, TypesOfParameters) {
   const struct {
     const char* type;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/tests/lib_part_fixture.h"
+#include "shapes/tests/lib_part_fixture.h"
 
 namespace convert {
 namespace {
@@ -53,7 +53,7 @@ class LibNameCollectionTest : public LibPartTest {
   };
   // The protocol of every script writer: ask, else make and record.
   Made Place(const char* script3D, const shapes::CXParamList& parameters, const char* valueList = "") {
-    Object();
+    Fresh();
     shapes::ScriptText s2, s3;
     AppendScriptText(s2, "HOTSPOT2 0, 0");
     AppendScriptText(s3, script3D);
@@ -160,7 +160,7 @@ TEST_F(LibNameCollectionTest, APartIsReusedOnlyWhenItsContentIsTheSame) {
 
   // A part of the library with the name of our content but no 3D script.
   CXLibNameCollection::Free();
-  Object();
+  Fresh();
   shapes::ScriptText s2, s3;
   AppendScriptText(s2, "HOTSPOT2 0, 0");
   AppendScriptText(s3, "BLOCK 9, 9, 9");

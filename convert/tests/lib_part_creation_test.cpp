@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/tests/lib_part_fixture.h"
+#include "shapes/tests/lib_part_fixture.h"
 
 namespace convert {
 namespace {
@@ -18,7 +18,7 @@ class LibPartCreationTest : public LibPartTest {
   int32_t Make(const char* name, const shapes::CXParamList* parameters, const char* kind = "IFCBEAM_STANDARD",
                int32_t libType = 4, const char* valueList = "", const std::string& text2D = "PROJECT2 3, 270, 2",
                const std::string& text3D = "BLOCK 1, 1, 1") {
-    Object(libType == 5 ? ElemType_Lamp : ElemType_Object);
+    Fresh(libType == 5 ? ElemType_Lamp : ElemType_Object);
     script2D.Clear();
     script3D.Clear();
     if (!text2D.empty()) AppendScriptText(script2D, text2D.c_str());
@@ -34,11 +34,7 @@ class LibPartCreationTest : public LibPartTest {
     spec.valueList = &values;
     return Do_LibObjectFromCStr(records, 0, spec);
   }
-  const planora::LibPart* Part() { return model().library.Find(ElemRec_GetLibIndex(records, 0)); }
-  const planora::LibPart* LastPart() {
-    return model().library.Count() ? model().library.Find(model().library.Count()) : nullptr;
-  }
-  static std::string Section(const planora::LibPart* p, const char (&code)[5], int16_t sub = 0) {
+  static std::string SectionOf(const planora::LibPart* p, const char (&code)[5], int16_t sub = 0) {
     if (!p) return "<no part>";
     const auto it = p->sections.find(planora::SectionKey(PlFourCC(code), sub));
     return it == p->sections.end() ? "<none>" : std::string(it->second.begin(), it->second.end());
@@ -113,23 +109,23 @@ TEST_F(LibPartCreationTest, SizesLeaveTheListAndTheRestKeepsItsOrderTypesAndValu
 TEST_F(LibPartCreationTest, SectionsAreWrittenInOrderAndTheKindChoosesTheParent) {
   ASSERT_EQ(Make("S1", nullptr, "IFCRAILING", 4, "values \"x\" 1"), 0);
   const planora::LibPart* p = Part();
-  EXPECT_EQ(Section(p, "2DSC"), "PROJECT2 3, 270, 2");
-  EXPECT_EQ(Section(p, "3DSC"), "BLOCK 1, 1, 1");
-  EXPECT_EQ(Section(p, "VLSC"), "values \"x\" 1");
-  EXPECT_EQ(Section(p, "IFCS", -1), "IFCRAILING");
+  EXPECT_EQ(SectionOf(p, "2DSC"), "PROJECT2 3, 270, 2");
+  EXPECT_EQ(SectionOf(p, "3DSC"), "BLOCK 1, 1, 1");
+  EXPECT_EQ(SectionOf(p, "VLSC"), "values \"x\" 1");
+  EXPECT_EQ(SectionOf(p, "IFCS", -1), "IFCRAILING");
   EXPECT_EQ(p->parentGuid.find("{37669729"), std::string::npos);
 
   ASSERT_EQ(Make("S2", nullptr, "IFCBEAM_ARBITRARY\nSHAPE_EXTRUDED"), 0);
   p = Part();
-  EXPECT_EQ(Section(p, "VLSC"), "<none>") << "an empty value list writes no section";
-  EXPECT_EQ(Section(p, "IFCS", -1), "IFCBEAM_ARBITRARY\nSHAPE_EXTRUDED");
+  EXPECT_EQ(SectionOf(p, "VLSC"), "<none>") << "an empty value list writes no section";
+  EXPECT_EQ(SectionOf(p, "IFCS", -1), "IFCBEAM_ARBITRARY\nSHAPE_EXTRUDED");
   EXPECT_EQ(p->parentGuid, GetLibPartTypeGuid("IFCBEAM_ARBITRARY"));
 }
 
 TEST_F(LibPartCreationTest, EmptyScriptsStillWriteTheirSections) {
   ASSERT_EQ(Make("E", nullptr, "IFCPROXY_ARBITRARY", 4, "", "", ""), 0);
-  EXPECT_EQ(Section(Part(), "2DSC"), "");
-  EXPECT_EQ(Section(Part(), "3DSC"), "");
+  EXPECT_EQ(SectionOf(Part(), "2DSC"), "");
+  EXPECT_EQ(SectionOf(Part(), "3DSC"), "");
 }
 
 TEST_F(LibPartCreationTest, AStairIsASystemElementAndOtherKindsAreNot) {

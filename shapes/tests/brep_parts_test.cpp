@@ -58,9 +58,16 @@ TEST_F(BrepPartTest, EachKindOfPartScalesItsBodyAsItsTypeAsks) {
     P3Vector size;
     // A name of its own: the host refuses a second part of a name it has.
     const std::string code = "PX" + std::to_string(c.partType);
-    ASSERT_TRUE(WriteBrepLibraryPartScripts(box, records, 0, c.partType, "IFCBUILDINGELEMENTPROXY", code.c_str(),
-                                            nullptr, nullptr, &size, nullptr, nullptr));
+    const bool made = WriteBrepLibraryPartScripts(box, records, 0, c.partType, "IFCBUILDINGELEMENTPROXY", code.c_str(),
+                                                  nullptr, nullptr, &size, nullptr, nullptr);
     ExpectVector(size, {0.9, 0.2, 2.1}, 1e-12, "size");
+    if (c.partType == 6) {
+      // The creator saves a part of type 6 but no element can take it.
+      EXPECT_FALSE(made);
+      EXPECT_EQ(model().library.All().back().fileName.rfind("IFC2X" + code + "H", 0), 0u);
+      continue;
+    }
+    ASSERT_TRUE(made);
     ASSERT_NE(Part(), nullptr);
     EXPECT_EQ(Part()->type, c.partType);
     EXPECT_EQ(Part()->fileName.rfind("IFC2X" + code + "H", 0), 0u) << Part()->fileName;
@@ -156,18 +163,14 @@ TEST_F(BrepPartTest, AnEqualPartIsGivenAgainAndIfcObjectsAddTheirParameters) {
   EXPECT_NE(ElemRec_GetLibIndex(records, 0), first);
   EXPECT_EQ(model().library.Count(), 2);
 
-  // An IFC object: its parameters follow the transformation's, its value
-  // list goes with the part.
+  // An object without a root type adds no IFC parameters: the same part.
   const ifc::IfcObject_Hnd object;
   Fresh();
   ASSERT_TRUE(WriteBrepLibraryPartScripts(box, records, 0, kLibPartObject, "IFCFURNISHINGELEMENT", "FU", nullptr,
                                           nullptr, &size, &object, nullptr));
-  const std::vector<std::string> names = ParameterNames();
-  ASSERT_EQ(names.size(), 16u);
-  EXPECT_EQ(names[14], "Title");
-  EXPECT_EQ(names[15], "Ifc2xRootType");
-  EXPECT_NE(Section(PlFourCC("VLSC")).find("IFC2X Value List Begin"), std::string::npos);
-  EXPECT_EQ(model().library.Count(), 3) << "other parameters, another part";
+  EXPECT_EQ(ParameterNames().size(), 14u);
+  EXPECT_EQ(ElemRec_GetLibIndex(records, 0), first);
+  EXPECT_EQ(model().library.Count(), 2);
 }
 
 TEST_F(BrepPartTest, AWallPartShowsItsOpeningTextsWhileOpeningsAreShown) {
@@ -200,7 +203,9 @@ TEST_F(BrepPartTest, AWallPartShowsItsOpeningTextsWhileOpeningsAreShown) {
   EXPECT_STREQ(parameters[3].value.GetText(), "0.300000000000000");
   EXPECT_STREQ(parameters[4].name.GetText(), "ZZYZX");
   EXPECT_EQ(parameters[4].type, kParamLength);
-  EXPECT_EQ(Part()->fileName, "IFC2XVS") << "no equal-part lookup, no hash";
+  // The prefix and the host's unique ending, no hash between markers.
+  EXPECT_EQ(Part()->fileName.rfind("IFC2XVS", 0), 0u);
+  EXPECT_EQ(Part()->fileName.find('H', 7), std::string::npos) << "no equal-part lookup, no hash";
   EXPECT_EQ(Part()->a, 4.0);
   EXPECT_EQ(Value("ZZYZX"), 2.5);
   EXPECT_EQ(ParameterNames(), (std::vector<std::string>{"ZZYZX", "w", "ifc2x_hideop"}));
