@@ -82,6 +82,34 @@ class Geos {
   Geometry Intersection(const Geometry& a, const Geometry& b) const {
     return Geometry(h_, a.get() && b.get() ? GEOSIntersection_r(h_, a.get(), b.get()) : nullptr);
   }
+  // A less B; null when GEOS fails.
+  Geometry Difference(const Geometry& a, const Geometry& b) const {
+    return Geometry(h_, a.get() && b.get() ? GEOSDifference_r(h_, a.get(), b.get()) : nullptr);
+  }
+  // The area of the part that lies in exactly one of A and B.
+  double SymmetricDifferenceArea(const Geometry& a, const Geometry& b) const {
+    return Area(Geometry(h_, a.get() && b.get() ? GEOSSymDifference_r(h_, a.get(), b.get()) : nullptr));
+  }
+  // The union of the areas (an empty collection for none); null when GEOS
+  // fails.
+  Geometry UnionOf(std::vector<Geometry>& parts) const {
+    std::vector<GEOSGeometry*> raw;
+    for (Geometry& g : parts) {
+      if (!g.get()) return Geometry(h_, nullptr);
+      raw.push_back(GEOSGeom_clone_r(h_, g.get()));
+    }
+    GEOSGeometry* all =
+        GEOSGeom_createCollection_r(h_, GEOS_GEOMETRYCOLLECTION, raw.data(), static_cast<unsigned>(raw.size()));
+    GEOSGeometry* merged = all ? GEOSUnaryUnion_r(h_, all) : nullptr;
+    if (all) GEOSGeom_destroy_r(h_, all);
+    return Geometry(h_, merged);
+  }
+  // A region with its boundary widened by the distance each way, so that
+  // pieces meeting along a shared edge are seen as one.
+  Geometry Buffer(const Geometry& g, double distance) const {
+    return Geometry(h_, g.get() ? GEOSBuffer_r(h_, g.get(), distance, 2) : nullptr);
+  }
+
   // The point lies in the area's interior (not on its boundary).
   bool Contains(const Geometry& area, const P3Vector& p) const {
     const Geometry point(h_, GEOSGeom_createPointFromXY_r(h_, p.x, p.y));
