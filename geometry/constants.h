@@ -48,8 +48,10 @@ inline constexpr double kPlanarSlope = 0.1;
 inline constexpr double kVerticalAngle = kPi * 3 * 0.005555555555555556;
 // One degree: a roof edge steeper than vertical less this is near vertical.
 inline constexpr double kNearVerticalRoofAngle = kPi * 0.005555555555555556;
-// Convex pieces of a smaller area are dropped (twice the area is compared).
-inline constexpr double kMinConvexPieceArea = 0.1;
+// Convex pieces of a smaller area are slivers and are dropped (twice the
+// area is compared). Pieces of a tenth of a square metre are real parts of
+// small openings and are kept.
+inline constexpr double kMinConvexPieceArea = CoarseTolerance;
 // Circle recognition: the least number of polygon points, of face-loop
 // entries (one more with a closing repeat), and the relative spread of edge
 // lengths.

@@ -82,6 +82,15 @@ class Geos {
   Geometry Intersection(const Geometry& a, const Geometry& b) const {
     return Geometry(h_, a.get() && b.get() ? GEOSIntersection_r(h_, a.get(), b.get()) : nullptr);
   }
+  // The length of the geometry's lines (0 for points and for none).
+  double Length(const Geometry& g) const {
+    double length = 0;
+    if (g.get()) GEOSLength_r(h_, g.get(), &length);
+    return length;
+  }
+  Geometry ConvexHull(const Geometry& g) const {
+    return Geometry(h_, g.get() ? GEOSConvexHull_r(h_, g.get()) : nullptr);
+  }
   // A less B; null when GEOS fails.
   Geometry Difference(const Geometry& a, const Geometry& b) const {
     return Geometry(h_, a.get() && b.get() ? GEOSDifference_r(h_, a.get(), b.get()) : nullptr);
