@@ -1,7 +1,7 @@
 // The element converters as other areas reach them: the list the import's
-// steps are built from, the library-part services of the shape writers and
-// readers, and for now the association of coverings. Other areas include
-// only this header.
+// steps are built from, the wall, opening, door and window converters, the
+// library-part services of the shape writers and readers, and for now the
+// association of coverings. Other areas include only this header.
 #pragma once
 
 #include "convert/body_script.h"
@@ -14,3 +14,5 @@
 #include "convert/lib_part_services.h"
 #include "convert/root_conversion.h"
 #include "convert/script_text.h"
+#include "convert/walls/wall_import.h"
+#include "convert/walls/wall_item.h"

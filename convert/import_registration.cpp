@@ -2,6 +2,7 @@
 
 #include "convert/lib_name_collection.h"
 #include "convert/root_conversion.h"
+#include "convert/walls/wall_import.h"
 
 namespace convert {
 namespace {
@@ -18,6 +19,8 @@ void StartImport(exchange::ImportContext& context) {
 void RegisterImportSeams(exchange::ImportSeams& seams) {
   seams = exchange::ImportSeams();
   seams.rootConversion = StartImport;
+  seams.steps[static_cast<size_t>(exchange::ImportStep::Wall)] = ImportWall;
+  seams.steps[static_cast<size_t>(exchange::ImportStep::WallStandardCase)] = ImportWallStandardCase;
 }
 
 }  // namespace convert

@@ -1,6 +1,7 @@
 #include "exchange/session/report_texts.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "addon/foundation/foundation.h"
@@ -9,8 +10,9 @@ namespace exchange {
 namespace {
 
 // The length of the field at pattern[at] ('%'), 0 when it is none we fill.
-size_t FieldLength(const char* p, FieldValue::Kind* kind) {
-  if (p[1] == 'd') {
+size_t FieldLength(const char* p, FieldValue::Kind* kind, int* decimals) {
+  *decimals = -1;
+  if (p[1] == 'd' || p[1] == 'u') {
     *kind = FieldValue::Kind::Number;
     return 2;
   }
@@ -26,17 +28,24 @@ size_t FieldLength(const char* p, FieldValue::Kind* kind) {
     *kind = FieldValue::Kind::Real;
     return 2;
   }
+  // A fixed count of decimals, one digit: the coordinates of the wall texts.
+  if (p[1] == '.' && p[2] >= '0' && p[2] <= '9' && p[3] == 'f') {
+    *kind = FieldValue::Kind::Real;
+    *decimals = p[2] - '0';
+    return 4;
+  }
   return 0;
 }
 
-std::string ValueText(const FieldValue& v) {
+std::string ValueText(const FieldValue& v, int decimals) {
   if (v.kind == FieldValue::Kind::Text) return v.text;
   char buffer[40];
   if (v.kind == FieldValue::Kind::Number) {
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, v.number);
     return std::string(buffer, r.ptr);
   }
-  std::snprintf(buffer, sizeof buffer, "%g", v.real);
+  if (decimals >= 0 && std::fabs(v.real) < 1e15) std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v.real);
+  else std::snprintf(buffer, sizeof buffer, "%g", v.real);
   return buffer;
 }
 
@@ -57,12 +66,13 @@ std::string FillFields(const char* pattern, std::initializer_list<FieldValue> va
       continue;
     }
     FieldValue::Kind kind{};
-    const size_t length = FieldLength(p, &kind);
+    int decimals = -1;
+    const size_t length = FieldLength(p, &kind, &decimals);
     if (length == 0 || next == values.end() || next->kind != kind) {
       out += *p;
       continue;
     }
-    out += ValueText(*next++);
+    out += ValueText(*next++, decimals);
     p += length - 1;
   }
   return out;

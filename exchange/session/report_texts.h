@@ -1,6 +1,6 @@
 // Report lines from the add-on's string lists with their printf-style
 // fields filled. The lists are resources: a field is filled only with a
-// value of its own kind (%d and %ld numbers, %s texts, %g reals), so that no
+// value of its own kind (%d, %u and %ld numbers, %s texts, %g and %.Nf reals), so that no
 // resource text can make the formatting read what was not given.
 #pragma once
 

@@ -1,0 +1,206 @@
+// The records of one wall opening while a wall is converted: its size and
+// place in the wall, the IFC opening and the door or window filling it, and
+// the filling's style data (construction, style, lining slots and panels).
+// Records are values: copying one copies everything it holds, and each
+// keeps the model unit factors that were current when it was made.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "addon/elements/elements.h"
+#include "geometry/geometry.h"
+#include "shapes/shapes.h"
+#include "step/typed/typed.h"
+
+namespace convert {
+
+// The factors between IFC model units and host units (metres, radians).
+class ConvertUnit {
+ public:
+  ConvertUnit() = default;
+  virtual ~ConvertUnit() = default;
+  // The current model unit factors into the record.
+  void TakeModelUnits();
+
+  double lengthFactor = 1.0;
+  double angleFactor = 1.0;
+  double areaFactor = 1.0;
+  double volumeFactor = 1.0;
+};
+
+// A transform with the flag that says it was built from a placement.
+struct LocalTranEx {
+  // The frame of location, axis and reference direction applied to the
+  // transform; the flag is raised.
+  void SetAxes(const P3Vector& location, const P3Vector& axis, const P3Vector& refDirection);
+
+  LocalTran tran;
+  uint8_t isSet = 0;
+};
+
+struct CXOpeningParams {
+  double height = 0;
+  double width = 0;
+  // Along the wall at the opening's middle, across the wall, the sill height.
+  P3Vector location;
+  P3Vector refDirection = GlobalXAxis;
+  double depth = 0;
+  double baseOffset = 0;
+};
+
+// Door panel operation and position indices (the tables of the panels).
+enum : int32_t {
+  kDoorPanelSwinging = 0, kDoorPanelDoubleActing = 1, kDoorPanelSliding = 2, kDoorPanelFolding = 3,
+  kDoorPanelRevolving = 4, kDoorPanelRollingUp = 5, kDoorPanelUserDefined = 6, kDoorPanelNotDefined = 7,
+};
+enum : int32_t {
+  kPanelLeft = 0, kPanelMiddle = 1, kPanelRight = 2, kDoorPanelMiddleOfOne = 3, kDoorPanelUndefined = 4,
+  kWindowPanelBottom = 3, kWindowPanelTop = 4, kWindowPanelSingle = 5, kWindowPanelUndefined = 6,
+};
+inline constexpr int32_t kWindowPanelNotDefined = 13;
+
+class CXDoorPanel : public ConvertUnit {
+ public:
+  CXDoorPanel(int32_t op = kDoorPanelNotDefined, int32_t pos = kDoorPanelUndefined);
+  // The panel data only; the unit factors stay.
+  void Assign(const CXDoorPanel& other);
+
+  int32_t operation;
+  int32_t position;
+  uint8_t widthSet = 0;
+  uint8_t depthSet = 0;
+  // A ratio of the door's width.
+  double width = 0;
+  double depth = 0;
+};
+
+// A window panel keeps the door panel's layout: its first value is the
+// frame depth, its second the frame thickness.
+class CXWindowPanel : public CXDoorPanel {
+ public:
+  explicit CXWindowPanel(int32_t pos = kWindowPanelUndefined);
+  double& frameDepth() { return width; }
+  double& frameThickness() { return depth; }
+  uint8_t& frameDepthSet() { return widthSet; }
+  uint8_t& frameThicknessSet() { return depthSet; }
+};
+
+inline constexpr int32_t kDoorLiningSlots = 10;
+inline constexpr int32_t kWindowLiningSlots = 8;
+
+class CXDoorParameters : public ConvertUnit {
+ public:
+  CXDoorParameters();
+  // The value of a slot that holds one.
+  bool GetLining(int32_t slot, double* value) const;
+  // The panels the style makes, each with its defaults (none above 12).
+  void AddStylePanels(bool mirrored);
+
+  uint8_t takesPrecedence = 0;
+  int32_t construction = 8;
+  int32_t style = 12;
+  std::vector<CXDoorPanel> panels;
+  std::array<uint8_t, kDoorLiningSlots> liningSet{};
+  std::array<double, kDoorLiningSlots> lining{};
+};
+
+class CXWindowParameters : public ConvertUnit {
+ public:
+  CXWindowParameters();
+  bool GetLining(int32_t slot, double* value) const;
+  void AddStylePanels();
+
+  uint8_t takesPrecedence = 0;
+  int32_t construction = 7;
+  int32_t style = 10;
+  std::vector<CXWindowPanel> panels;
+  std::array<uint8_t, kWindowLiningSlots> liningSet{};
+  std::array<double, kWindowLiningSlots> lining{};
+};
+
+// Where the filling's data came from.
+enum : int32_t {
+  kFillingNone = 0, kFillingDoorStyle = 1, kFillingDoor = 2, kFillingWindowStyle = 3, kFillingWindow = 4,
+};
+
+class CXDWParam : public ConvertUnit {
+ public:
+  CXDWParam();
+
+  bool IsDoor() const { return kind == kFillingDoorStyle || kind == kFillingDoor; }
+  bool IsWindow() const { return kind == kFillingWindowStyle || kind == kFillingWindow; }
+  // The library index of the style part of that name for the element
+  // type, 0 when there is none.
+  int32_t FindStyleLibPart(int32_t elemType) const;
+
+  std::string libPartFile;
+  uint8_t flip = 0;
+  uint8_t mirrored = 0;
+  uint8_t swingFlag = 0;
+  double wallOffset = 0;
+  P3Vector insertionPoint;
+  double sidePosition = 0;
+  std::string name;
+  std::string description;
+  std::string tag;
+  std::string objectType;
+  int32_t kind = kFillingNone;
+  CXDoorParameters door;
+  CXWindowParameters window;
+  LocalTranEx fillingPlacement;
+  shapes::CXBrep body;
+};
+
+class CXOpening : public ConvertUnit {
+ public:
+  CXOpening();
+  CXOpening(const CXOpening& other);
+  CXOpening& operator=(const CXOpening& other);
+
+  // The record as the host door or window at `index` of the records, in
+  // the wall that the import made before it; false when it is not valid or
+  // has no library part.
+  bool CreateHostFilling(ElemRecArray records, int32_t index) const;
+  // The filling's part: from its body, or a wall hole of its outline when
+  // the body cannot be written; the library index or 0.
+  int32_t CreateArbitraryFillingPart(ElemRecArray records, int32_t index) const;
+
+  uint8_t isValid = 0;
+  // Host element type of the filling: 4 window, 5 door, 6 object.
+  int32_t hostType = 0;
+  int32_t hostIndex = 0;
+  std::string guid;
+  CXOpeningParams params;
+  CXDWParam filling;
+  LocalTranEx placement;
+  // In the plane of the wall face: x from location, y above the outline's
+  // bottom, z 0.
+  std::vector<P3Vector> outline;
+  std::vector<int32_t> outlineMarks;
+  P3Vector outlineCentre;
+  P3Vector wallDirection;
+  CurveEvaluator cutOutline;
+  ifc::IfcHandle fillingInstance;
+  ifc::IfcHandle openingInstance;
+};
+
+// The wall-hole part of a door's or window's outline for entry `index`
+// (reused when an equal part exists); its library index or 0.
+int32_t CreateOpeningPart(ElemRecArray records, int32_t index, bool isWindow, const std::vector<P3Vector>& outline,
+                          const std::vector<int32_t>& marks);
+
+// The names of the program's tables, by index.
+const char* DoorStyleName(int32_t index);
+const char* WindowStyleName(int32_t index);
+const char* DoorConstructionName(int32_t index);
+const char* WindowConstructionName(int32_t index);
+const char* WindowPanelOperationName(int32_t index);
+
+// The outline points without those that repeat their predecessor within
+// 0.00001, one mark per point kept: its index in the outline.
+void BuildOutlineMarks(const std::vector<P3Vector>& outline, std::vector<int32_t>* marks);
+
+}  // namespace convert

@@ -1,0 +1,260 @@
+// The wall item's geometry along straight and curved walls, and walls read
+// from IFC records in memory: their axis, body and kind.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "convert/walls/wall_item.h"
+#include "geometry/tests/geometry_test_support.h"
+#include "shapes/tests/shapes_fixture.h"
+
+namespace {
+
+using convert::CXWallItem;
+using geomtest::ExpectVector;
+using namespace ifc;
+
+class WallItemTest : public shapes::test::ShapesTest {
+ protected:
+  void SetUp() override {
+    ShapesTest::SetUp();
+    SetFactors(1.0, kRadianFactor);
+  }
+  size_t Count(const std::string& text) {
+    ReportStream().Put("\n");
+    size_t n = 0;
+    for (const std::string& line : Lines()) n += line.find(text) != std::string::npos;
+    return n;
+  }
+};
+
+// A wall from (0, 0) to (4, 0), or the quarter circle of radius 2 about the
+// origin from (2, 0) to (0, 2) counter-clockwise, or the same arc read
+// clockwise from (0, 2) to (2, 0).
+void Straight(CXWallItem& w) {
+  w.params.kind = convert::kWallStraight;
+  w.params.axisBegin = P3Vector(0, 0, 0);
+  w.params.axisEnd = P3Vector(4, 0, 0);
+  w.params.thickness = w.params.endThickness = 0.3;
+}
+void Curved(CXWallItem& w, bool clockwise) {
+  w.params.kind = convert::kWallStraight;
+  w.params.axisBegin = clockwise ? P3Vector(0, 2, 0) : P3Vector(2, 0, 0);
+  w.params.axisEnd = clockwise ? P3Vector(2, 0, 0) : P3Vector(0, 2, 0);
+  w.params.arcAngle = clockwise ? -kHalfPi : kHalfPi;
+  w.params.thickness = w.params.endThickness = 0.3;
+}
+
+TEST_F(WallItemTest, PointsAlongTheWallAndBack) {
+  const struct {
+    const char* name;
+    int shape;  // 0 straight, 1 counter-clockwise arc, 2 clockwise arc
+    double along, height;
+    P3Vector point;
+  } cases[] = {
+      {"straight, middle", 0, 2.0, 0.5, {2, 0, 0.5}},
+      {"straight, past the end", 0, 5.0, 0, {5, 0, 0}},
+      {"arc, halfway", 1, kPi / 2, 0, {std::sqrt(2.0), std::sqrt(2.0), 0}},
+      {"arc, near the end", 1, kPi * 0.9, 1, {2 * std::cos(kHalfPi * 0.9), 2 * std::sin(kHalfPi * 0.9), 1}},
+      // A clockwise arc is as curved as a counter-clockwise one: it must not
+      // count as straight by the sign of its angle.
+      {"clockwise arc, halfway", 2, kPi / 2, 0, {std::sqrt(2.0), std::sqrt(2.0), 0}},
+      {"clockwise arc, a quarter", 2, kPi / 4, 0, {2 * std::sin(kPi / 8), 2 * std::cos(kPi / 8), 0}},
+  };
+  for (const auto& c : cases) {
+    CXWallItem w;
+    if (c.shape == 0) Straight(w);
+    else Curved(w, c.shape == 2);
+    EXPECT_EQ(w.IsCurved(), c.shape != 0) << c.name;
+    P3Vector p;
+    LocalTran frame;
+    ASSERT_TRUE(w.PointOnWall(c.along, 0, c.height, &p, &frame)) << c.name;
+    ExpectVector(p, c.point, 1e-12, c.name);
+    double along[3] = {0, 0, 0};
+    P3Vector tangent;
+    ASSERT_TRUE(w.LocateOnAxis(p, along, &tangent)) << c.name;
+    EXPECT_NEAR(along[0], c.along, 1e-12) << c.name;
+    EXPECT_NEAR(along[2], c.height, 1e-12) << c.name;
+    ExpectVector(tangent, frame.TransformDirection(GlobalXAxis), 1e-12, c.name);
+  }
+}
+
+TEST_F(WallItemTest, AcrossTheWallGoesToItsLeftOrOutward) {
+  CXWallItem straight, arc;
+  Straight(straight);
+  Curved(arc, false);
+  P3Vector p;
+  ASSERT_TRUE(straight.PointOnWall(1, 0.3, 0, &p, nullptr));
+  ExpectVector(p, {1, 0.3, 0}, 1e-12, "left of a straight wall");
+  ASSERT_TRUE(arc.PointOnWall(0, 0.3, 0, &p, nullptr));
+  ExpectVector(p, {1.7, 0, 0}, 1e-12, "towards the centre of a counter-clockwise arc");
+}
+
+// A curved axis whose centre cannot be found is no place along the wall.
+TEST_F(WallItemTest, LocateOnAxisFailsWithoutACentre) {
+  CXWallItem w;
+  Curved(w, false);
+  w.params.axisEnd = w.params.axisBegin;
+  double along[3] = {0, 0, 0};
+  P3Vector tangent;
+  EXPECT_FALSE(w.LocateOnAxis(P3Vector(1, 1, 0), along, &tangent));
+  EXPECT_EQ(Count("Bad wall radius!"), 1u);
+}
+
+TEST_F(WallItemTest, OpeningsInCurvedWalls) {
+  CXWallItem straight;
+  Straight(straight);
+  double inner = 0.1, outer = 7;
+  P3Vector location(1, 2, 3), direction(5, 5, 5);
+  ASSERT_TRUE(straight.FitOpeningToArc(1.0, &inner, &outer, &location, &direction));
+  EXPECT_EQ(inner, 0.1);
+  EXPECT_EQ(outer, 7);
+  ExpectVector(location, {1, 2, 3}, 0, "unchanged on a straight wall");
+
+  CXWallItem arc;
+  Curved(arc, false);
+  inner = 0;
+  location = P3Vector(0, 0, 0);
+  ASSERT_TRUE(arc.FitOpeningToArc(1.0, &inner, &outer, &location, &direction));
+  EXPECT_NEAR(inner, 2 * (1 - std::sqrt(1 - 0.0625)), 1e-12);
+  EXPECT_NEAR(outer, -2.3 * (1 - std::sqrt(1 - std::pow(0.5 / 2.3, 2))), 1e-12);
+  EXPECT_FALSE(arc.FitOpeningToArc(4.1, &inner, &outer, &location, &direction));
+  EXPECT_EQ(Count("Opening width too large!"), 1u);
+
+  double depth = 0;
+  ASSERT_TRUE(straight.OpeningDepthInArc(1.0, true, 0.1, &depth));
+  EXPECT_NEAR(depth, 0.2, 1e-15);
+  ASSERT_TRUE(straight.OpeningDepthInArc(1.0, false, 0.1, &depth));
+  EXPECT_NEAR(depth, 0.1, 1e-15);
+}
+
+// A filling 0.1 in from the right face of a 0.3 wall that lies right of
+// its axis (reference offset 0, layers counted against the axis's left).
+TEST_F(WallItemTest, FillingsSitInTheWallBySideAndDirection) {
+  const struct {
+    const char* name;
+    P3Vector direction;
+    bool fromOtherSide, invert;
+    double offset;
+    uint8_t flipped;
+  } cases[] = {
+      {"along the wall", {1, 0, 0}, false, false, 0.2, 0},
+      {"against the wall", {-1, 0, 0}, false, false, 0.1, 1},
+      {"against, inverted", {-1, 0, 0}, false, true, 0.2, 0},
+      {"along, from the other side", {1, 0, 0}, true, false, 0.1, 0},
+  };
+  for (const auto& c : cases) {
+    CXWallItem w;
+    Straight(w);
+    double offset = -1;
+    uint8_t flipped = 9;
+    P3Vector out;
+    ASSERT_TRUE(w.FitFillingToWall(P3Vector(2, -0.2, 1), P3Vector(2, -0.15, 1), c.direction, 2, 1, c.fromOtherSide,
+                                   c.invert, &offset, &flipped, &out))
+        << c.name;
+    EXPECT_NEAR(offset, c.offset, 1e-12) << c.name;
+    EXPECT_EQ(flipped, c.flipped) << c.name;
+    ExpectVector(out, {2, -0.2, 1}, 1e-12, c.name);
+  }
+  CXWallItem w;
+  Straight(w);
+  double offset = 0;
+  uint8_t flipped = 0;
+  ASSERT_TRUE(w.FitFillingToWall(P3Vector(2, 0.1, 0), P3Vector(), P3Vector(0, 1, 0), 2, 1, false, false, &offset,
+                                 &flipped, nullptr));
+  EXPECT_EQ(Count("The door/window is not parallel with the wall in the middle of the related opening. "
+                  "Door/window insertion point: (2.00000;0.10000;0.00000)"),
+            1u);
+}
+
+// A wall placed at (1, 2, 3) turned a quarter, its axis 4 long and its body
+// a rectangle 0.3 by 4 centred on the axis, 2.5 high.
+const std::string kPlacedWall =
+    "#1=IFCCARTESIANPOINT((0.,0.,0.));\n#2=IFCDIRECTION((0.,0.,1.));\n#3=IFCDIRECTION((1.,0.,0.));\n"
+    "#4=IFCCARTESIANPOINT((1.,2.,3.));\n#5=IFCDIRECTION((0.,1.,0.));\n#6=IFCAXIS2PLACEMENT3D(#4,#2,#5);\n"
+    "#7=IFCLOCALPLACEMENT($,#6);\n#8=IFCAXIS2PLACEMENT3D(#1,#2,#3);\n"
+    "#10=IFCCARTESIANPOINT((0.,0.));\n#11=IFCCARTESIANPOINT((4.,0.));\n#12=IFCPOLYLINE((#10,#11));\n"
+    "#20=IFCCARTESIANPOINT((2.,0.));\n#21=IFCAXIS2PLACEMENT2D(#20,$);\n"
+    "#22=IFCRECTANGLEPROFILEDEF(.AREA.,$,#21,4.,0.3);\n#23=IFCEXTRUDEDAREASOLID(#22,#8,#2,2.5);\n";
+
+std::string Wall(const std::string& axisId, const std::string& bodyItems, const std::string& more = "") {
+  return kPlacedWall + more + "#30=IFCSHAPEREPRESENTATION($,'" + axisId + "','Curve2D',(#12));\n" +
+         "#31=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(" + bodyItems + "));\n" +
+         "#32=IFCPRODUCTDEFINITIONSHAPE($,$,(#30,#31));\n"
+         "#40=IFCWALLSTANDARDCASE('0YvctVUKr0kugbFTf53O9L',$,$,$,$,#7,#32,$);\n";
+}
+
+TEST_F(WallItemTest, AStraightWallFromItsAxisAndExtrusion) {
+  for (const char* axis : {"Axis", "curve2d"}) {
+    Read(Wall(axis, "#23"));
+    CXWallItem w;
+    ASSERT_TRUE(w.ReadIfcWall(Handle<IfcWall_Hnd>(40))) << axis;
+    EXPECT_EQ(w.params.kind, convert::kWallStraight) << axis;
+    ExpectVector(w.params.axisBegin, {1, 2, 3}, 1e-12, axis);
+    ExpectVector(w.params.axisEnd, {1, 6, 3}, 1e-12, axis);
+    EXPECT_NEAR(w.params.thickness, 0.3, 1e-12) << axis;
+    EXPECT_NEAR(w.params.height, 2.5, 1e-12) << axis;
+    EXPECT_NEAR(w.params.referenceOffset, 0.15, 1e-12) << axis;
+    EXPECT_EQ(w.params.fillIndex, 1) << axis;
+    EXPECT_TRUE(w.heightKnown && w.thicknessKnown && w.offsetKnown) << axis;
+    EXPECT_GE(w.footprint.points.size(), 4u) << axis;
+  }
+}
+
+TEST_F(WallItemTest, AClockwiseArcAxisIsStoredCounterClockwise) {
+  const std::string arc =
+      "#50=IFCAXIS2PLACEMENT2D(#10,$);\n#51=IFCCIRCLE(#50,2.);\n"
+      "#52=IFCTRIMMEDCURVE(#51,(IFCPARAMETERVALUE(1.5707963267948966)),(IFCPARAMETERVALUE(0.)),.F.,.PARAMETER.);\n"
+      "#53=IFCSHAPEREPRESENTATION($,'Axis','Curve2D',(#52));\n";
+  Read(kPlacedWall + arc);
+  CXWallItem w;
+  w.placement.SetAxes(P3Vector(), GlobalZAxis, GlobalXAxis);
+  ASSERT_TRUE(w.ReadAxis(Handle<IfcRepresentation_Hnd>(53).GetItems()));
+  EXPECT_NEAR(w.params.arcAngle, kHalfPi, 1e-12);
+  ExpectVector(w.params.axisBegin, {2, 0, 0}, 1e-12, "begin");
+  ExpectVector(w.params.axisEnd, {0, 2, 0}, 1e-12, "end");
+}
+
+// A body the extrusion reader cannot take (here two items) would lose the
+// wall: it is read by the kernel for a library part instead. A body of
+// nothing readable still leaves the wall invalid.
+TEST_F(WallItemTest, OtherBodiesBecomeLibraryParts) {
+  const std::string faces =
+      "#60=IFCCARTESIANPOINT((0.,0.,0.));\n#61=IFCCARTESIANPOINT((1.,0.,0.));\n#62=IFCCARTESIANPOINT((0.,1.,0.));\n"
+      "#63=IFCPOLYLOOP((#60,#61,#62));\n#64=IFCFACEOUTERBOUND(#63,.T.);\n#65=IFCFACE((#64));\n"
+      "#66=IFCOPENSHELL((#65));\n#67=IFCSHELLBASEDSURFACEMODEL((#66));\n";
+  Read(Wall("Axis", "#67,#23", faces));
+  CXWallItem w;
+  ASSERT_TRUE(w.ReadIfcWall(Handle<IfcWall_Hnd>(40)));
+  EXPECT_EQ(w.params.kind, convert::kWallLibraryPart);
+  EXPECT_TRUE(w.body.loaded);
+
+  Read(Wall("Axis", "#12"));
+  CXWallItem line;
+  EXPECT_FALSE(line.ReadIfcWall(Handle<IfcWall_Hnd>(40))) << "a body of a polyline";
+}
+
+// Three radii of a faceted footprint of 8 points about the axis centre give
+// back the curved wall; 7 points are not enough.
+TEST_F(WallItemTest, AFacetedCurvedFootprintTurnsBackIntoArcs) {
+  for (const size_t n : {8u, 7u}) {
+    CXWallItem w;
+    Curved(w, false);
+    CurveEvaluator profile(kCurveArea, 1.0);
+    for (size_t k = 0; k < n; ++k) {
+      const double r = k < n / 2 ? 2.15 : 1.85;
+      const double a = kHalfPi * double(k % (n / 2)) / double(n / 2 - 1);
+      profile.points.emplace_back(r * std::cos(a), r * std::sin(a), 0);
+    }
+    const bool restored = w.RestoreCurvedFootprint(profile, LocalTran());
+    EXPECT_EQ(restored, n == 8) << n;
+    if (!restored) continue;
+    EXPECT_EQ(profile.arcs.size(), 2u);
+    ASSERT_TRUE(w.MeasureFootprint(profile, LocalTran()));
+    EXPECT_NEAR(w.params.thickness, 0.3, 1e-9);
+    EXPECT_NEAR(w.params.referenceOffset, 0.15, 1e-9);
+  }
+  EXPECT_EQ(Count("Warning : Polygon faceted wall converted back to curved wall!"), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The real IFC 2x2 model through planora: its walls become host walls on
+// their storeys, and the openings in them doors and windows with the sizes
+// and sills of the file, each in its wall.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <tuple>
+#include <vector>
+#include <algorithm>
+
+#include "platform/harness/test_files.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+const std::string kShared = PL_SHARED_DIR;
+
+std::vector<uint8_t> FromBase64(const std::string& text) {
+  std::vector<uint8_t> out;
+  uint32_t bits = 0;
+  int count = 0;
+  for (const char c : text) {
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const char* at = std::strchr(digits, c);
+    if (c == '=' || !at || !c) continue;
+    bits = (bits << 6) | static_cast<uint32_t>(at - digits);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      out.push_back(static_cast<uint8_t>(bits >> count));
+    }
+  }
+  return out;
+}
+
+template <class T>
+T Field(const std::vector<uint8_t>& b, size_t at) {
+  T v{};
+  std::memcpy(&v, b.data() + at, sizeof v);
+  return v;
+}
+
+struct Element {
+  int32_t type = 0;
+  int32_t index = 0;
+  std::vector<uint8_t> bytes;
+  double F(size_t at) const { return Field<double>(bytes, at); }
+  int32_t I(size_t at) const { return Field<int32_t>(bytes, at); }
+  int16_t S(size_t at) const { return Field<int16_t>(bytes, at); }
+};
+
+class RealModelWalls : public ::testing::Test {
+ protected:
+  // ctest runs each test in a process of its own, side by side: each
+  // imports the model into a folder of its own.
+  void Import() {
+    const std::string file = kShared + "/ifc/2x2/revit2011-testfile.ifc";
+    if (!std::filesystem::exists(file)) return;
+    dir_ = pltest::TestFolder("walls_", true);
+    const std::string cmd = std::string(PL_BIN_DIR) + "/planora --data-dir " + dir_ + "data -o " + dir_ +
+                            "r.pnf open " + file + " >" + dir_ + "out.txt 2>" + dir_ + "err.txt </dev/null";
+    const int raw = std::system(cmd.c_str());
+    status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    report_ = pltest::Slurp(dir_ + "out.txt");
+    const Json project = Json::parse(pltest::Slurp(dir_ + "r.pnf"), nullptr, false);
+    if (!project.is_object()) return;
+    for (const Json& e : project["elements"]) {
+      if (e.value("deleted", false)) continue;
+      elements_.push_back({e["type"].get<int32_t>(), e["index"].get<int32_t>(), FromBase64(e["record"].get<std::string>())});
+    }
+    read_ = true;
+  }
+  void SetUp() override {
+    Import();
+    if (!read_) GTEST_SKIP() << "the real model is absent or was not imported";
+  }
+  std::vector<const Element*> OfType(int32_t type) const {
+    std::vector<const Element*> out;
+    for (const Element& e : elements_)
+      if (e.type == type) out.push_back(&e);
+    return out;
+  }
+  std::string dir_, report_;
+  int status_ = -1;
+  bool read_ = false;
+  std::vector<Element> elements_;
+};
+
+// The toolkit's own errors of the file make the exit status 1; the walls
+// add no error line of their own.
+TEST_F(RealModelWalls, GiveStraightHostWallsOnTheirStoreys) {
+  EXPECT_EQ(status_, 1);
+  const auto walls = OfType(1);
+  ASSERT_EQ(walls.size(), 56u);
+  std::map<int16_t, int> perStory;
+  for (const Element* w : walls) {
+    ++perStory[w->S(28)];
+    EXPECT_EQ(w->I(88), 0) << "a simple wall along its axis";
+    EXPECT_EQ(w->F(280), 0.0) << "straight";
+    EXPECT_GT(w->F(112), 0.05) << "thickness";
+    EXPECT_GT(w->F(96), 0.2) << "height";
+    EXPECT_GT(std::hypot(w->F(224) - w->F(208), w->F(232) - w->F(216)), 0.3) << "a wall line";
+  }
+  EXPECT_EQ(perStory, (std::map<int16_t, int>{{0, 7}, {1, 21}, {2, 24}, {3, 4}}));
+  EXPECT_EQ(report_.find("Creation of Wall element is failed"), std::string::npos);
+  EXPECT_EQ(report_.find("The conversion of IFCWALLSTANDARDCASE is not built yet"), std::string::npos);
+  // The one IfcWall is a surface model: a library part, which is reported.
+  EXPECT_NE(report_.find("The wall becomes a library part, which cannot be made yet: it is not imported (InstNum: #5399)"),
+            std::string::npos);
+}
+
+// Wall #4131: its axis runs 3.583 from (2.538, -0.417) along -y, its body is
+// a rectangle 0.124 thick centred on the axis and 2.795 high.
+TEST_F(RealModelWalls, KeepTheAxisThicknessAndHeightOfTheirBodies) {
+  const Element* found = nullptr;
+  for (const Element* w : OfType(1))
+    if (std::fabs(w->F(208) - 2.538) < 1e-9 && std::fabs(w->F(216) + 0.417) < 1e-9 && std::fabs(w->F(112) - 0.124) < 1e-9)
+      found = w;
+  ASSERT_NE(found, nullptr);
+  EXPECT_NEAR(found->F(224), 2.538, 1e-5);
+  EXPECT_NEAR(found->F(232), -0.417 - 3.583, 1e-5);
+  EXPECT_NEAR(found->F(96), 2.795, 1e-5);
+  EXPECT_NEAR(found->F(128), 0.062, 1e-5) << "the reference line half the thickness from the face";
+}
+
+TEST_F(RealModelWalls, GiveDoorsAndWindowsWithTheirSillsInTheirWalls) {
+  std::map<std::pair<int32_t, long>, int> sills;
+  std::map<int32_t, int> hosts;
+  const auto walls = OfType(1);
+  for (const int32_t type : {4, 5})
+    for (const Element* o : OfType(type)) {
+      ++sills[{type, std::lround(o->F(96) * 10000)}];
+      const int32_t wall = o->I(224);
+      ++hosts[wall];
+      EXPECT_GT(o->I(208), 0) << "a library part";
+      EXPECT_GT(o->F(88), 0.3) << "width";
+      EXPECT_GT(o->F(104), 0.3) << "height";
+      const auto in = std::find_if(walls.begin(), walls.end(), [&](const Element* w) { return w->index == wall; });
+      ASSERT_NE(in, walls.end()) << "its wall";
+      const Element& w = **in;
+      const double length = std::hypot(w.F(224) - w.F(208), w.F(232) - w.F(216));
+      EXPECT_GT(o->F(216) - o->F(88) / 2, -1e-5) << "within its wall";
+      EXPECT_LT(o->F(216) + o->F(88) / 2, length + 1e-5) << "within its wall";
+      EXPECT_LE(o->F(96) + o->F(104), w.F(96) + 1e-5) << "below the wall's top";
+      EXPECT_EQ(o->S(28), w.S(28)) << "on its wall's story";
+    }
+  const std::map<std::pair<int32_t, long>, int> expected = {
+      {{5, 0}, 12}, {{5, 4880}, 2}, {{4, 1000}, 14}, {{4, 9255}, 4}, {{4, 17510}, 4}};
+  EXPECT_EQ(sills, expected);
+  EXPECT_EQ(hosts.size(), 18u) << "the walls the openings are in";
+}
+
+// Every door and window has the OverallWidth and OverallHeight of its
+// IfcDoor or IfcWindow, which its opening's outline gives; the file's two
+// windows of 634.8 x 1172.5 lie in the roof, not in a wall.
+TEST_F(RealModelWalls, GiveFillingsTheSizesOfTheFile) {
+  std::map<std::tuple<int32_t, long, long>, int> sizes;
+  for (const int32_t type : {4, 5})
+    for (const Element* o : OfType(type)) ++sizes[{type, std::lround(o->F(88) * 100000), std::lround(o->F(104) * 100000)}];
+  const std::map<std::tuple<int32_t, long, long>, int> expected = {
+      {{4, 75000, 220000}, 4},  {{4, 81900, 75900}, 12}, {{4, 280000, 241000}, 4}, {{4, 483500, 242000}, 2},
+      {{5, 76200, 203200}, 4},  {{5, 81300, 242000}, 2}, {{5, 86400, 203200}, 6},  {{5, 125000, 201000}, 2},
+  };
+  EXPECT_EQ(sizes, expected);
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// The body of an IFC wall, which decides what the wall becomes in the host:
+// an extrusion (clipped or bare) a wall along its axis, a boundary
+// representation a library part unless it is analysed as a host wall, and
+// any other body read by the geometry kernel into a library part.
+#include <cmath>
+
+#include "convert/walls/ifc_access.h"
+#include "convert/walls/wall_item.h"
+#include "convert/walls/wall_reports.h"
+
+namespace convert {
+
+using namespace ifc;
+using ifcaccess::Live;
+
+namespace {
+
+constexpr const char* kContradictingPath = "Error : Contradicting wallpath (curve) and wallbody (polygon) definitions\n";
+constexpr const char* kCurvedRestored = "Warning : Polygon faceted wall converted back to curved wall!\n";
+constexpr int32_t kMaxRadiusClusters = 6;
+
+double FlatDistance(const P3Vector& a, const P3Vector& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+struct Cluster {
+  double distance;
+  int32_t count;
+};
+
+// A group's radius: its marking distance unless a single point widens it.
+double GroupRadius(double marking, const std::vector<Cluster>& singles, bool outer) {
+  if (singles.empty()) return marking;
+  double largest = singles.front().distance, smallest = largest;
+  for (const Cluster& c : singles) {
+    largest = std::max(largest, c.distance);
+    smallest = std::min(smallest, c.distance);
+  }
+  (void)outer;
+  return largest > marking ? largest : smallest;
+}
+
+}  // namespace
+
+bool CXWallItem::ReadBody(const IfcShapeRepresentation_Hnd& representation, const IfcWall_Hnd& wall) {
+  const IfcSet<IfcRepresentationItem_Hnd> items = IfcRepresentation_Hnd(representation.instance).GetItems();
+  bool read = false;
+  if (items.Count() == 1) {
+    const IfcHandle item(IfcSet<IfcRepresentationItem_Hnd>::ValueOf(items.First()));
+    if (const auto solid = Live<IfcExtrudedAreaSolid_Hnd>(item); solid.instance) {
+      read = ReadExtrudedBody(solid);
+    } else if (const auto clipping = Live<IfcBooleanClippingResult_Hnd>(item); clipping.instance) {
+      std::vector<IfcHalfSpaceSolid_Hnd> halfSpaces;
+      if (shapes::CollectHalfSpaces(clipping, &halfSpaces)) (void)shapes::FromHalfSpaces(cuts, halfSpaces, lengthFactor);
+      const auto clipped = Live<IfcExtrudedAreaSolid_Hnd>(IfcHandle(shapes::FindClippedSolid(clipping).instance));
+      read = clipped.instance && ReadExtrudedBody(clipped);
+    } else if (Live<IfcManifoldSolidBrep_Hnd>(item).instance || Live<IfcFacetedBrep_Hnd>(item).instance) {
+      return ReadBrepBody(representation, wall);
+    }
+  }
+  if (read) return true;
+  // A body of several items, a mapped one, a surface model or an extrusion
+  // that gives no wall along an axis would lose the wall: the geometry
+  // kernel reads what it can of it for a library part.
+  body.handle = IfcRepresentation_Hnd(representation.instance);
+  if (!body.ReadRepresentation() || !body.loaded) return false;
+  params.kind = kWallLibraryPart;
+  libraryPartReason = items.Count() != 1 ? "a body of several items" : "a body that is no extruded wall";
+  return true;
+}
+
+bool CXWallItem::ReadExtrudedBody(const IfcExtrudedAreaSolid_Hnd& solid) {
+  CurveEvaluator profile(kCurveArea, lengthFactor);
+  LocalTran position;
+  P3Vector axis, direction, ref;
+  double depth = 0;
+  if (!shapes::ReadExtrudedAreaSolid(solid, &profile, nullptr, &position, &axis, &direction, &ref, &depth)) return false;
+  const LocalPlace place(position.Translation, axis, ref);
+  const LocalTran working = LocalTran::ComposedWith(placement.tran, &place);
+  placement.tran = working;
+  placement.isSet = 1;
+  bodyPlacement.tran = LocalTran::ComposedWith(bodyPlacement.tran, &place);
+  bodyPlacement.isSet = 1;
+
+  const P3Vector sweep = working.TransformDirection(direction);
+  if (P3Vector::Length(P3Vector::Cross(sweep, GlobalZAxis)) >= CoarseTolerance) {
+    params.thickness = depth;
+    thicknessKnown = 1;
+    return true;
+  }
+  params.height = depth;
+  heightKnown = 1;
+  if (profile.points.empty()) return true;
+  if (IsCurved() && profile.arcs.empty() && !RestoreCurvedFootprint(profile, working)) return false;
+  if (!MeasureFootprint(profile, working)) return false;
+  footprint = CurveEvaluator(kCurveArea, 1.0);
+  for (const P3Vector& p : profile.points) {
+    P3Vector q = working.TransformPoint(p);
+    q.z = 0;
+    footprint.points.push_back(q);
+  }
+  params.kind = kWallStraight;
+  return true;
+}
+
+bool CXWallItem::MeasureFootprint(const CurveEvaluator& profile, const LocalTran& transform) {
+  if (profile.points.empty()) return false;
+  if (std::fabs(params.arcAngle) >= CoarseTolerance) {
+    if (profile.arcs.empty()) return false;
+    const P3Vector centre = ArcAxisCentre(params.axisBegin, params.axisEnd, params.arcAngle);
+    const double r0 = FlatDistance(params.axisBegin, centre);
+    double smallest = r0, largest = r0;
+    for (const PolyArc& arc : profile.arcs) {
+      if (arc.first < 0 || arc.last < 0 || size_t(arc.first) >= profile.points.size() ||
+          size_t(arc.last) >= profile.points.size())
+        continue;
+      const P3Vector a = transform.TransformPoint(profile.points[size_t(arc.first)]);
+      const P3Vector b = transform.TransformPoint(profile.points[size_t(arc.last)]);
+      const P3Vector c = ArcAxisCentre(a, b, arc.angle);
+      const double radius = FlatDistance(a, c);
+      smallest = std::min(smallest, radius);
+      largest = std::max(largest, radius);
+    }
+    params.thickness = params.endThickness = largest - smallest;
+    params.referenceOffset = smallest - r0;
+  } else {
+    const P3Vector d = P3Vector::Subtract(params.axisEnd, params.axisBegin);
+    if (P3Vector::Length(d) < CoarseTolerance) return false;
+    const LocalPlace place(params.axisBegin, GlobalZAxis, d);
+    LocalTran frame(&place);
+    double smallest = 0, largest = 0;
+    bool first = true;
+    for (const P3Vector& p : profile.points) {
+      P3Vector local;
+      if (!frame.InverseTransformPoint(transform.TransformPoint(p), &local)) return false;
+      smallest = first ? local.y : std::min(smallest, local.y);
+      largest = first ? local.y : std::max(largest, local.y);
+      first = false;
+    }
+    params.referenceOffset = smallest;
+    params.thickness = params.endThickness = largest - smallest;
+  }
+  thicknessKnown = offsetKnown = 1;
+  params.fillIndex = 1;
+  params.positiveSense = 0;
+  params.referenceOffset = std::fabs(params.referenceOffset);
+  return true;
+}
+
+bool CXWallItem::RestoreCurvedFootprint(CurveEvaluator& profile, const LocalTran& transform) {
+  if (std::fabs(params.arcAngle) < CoarseTolerance || !profile.arcs.empty() || profile.points.size() <= 7) return false;
+  P3Vector m = ArcAxisCentre(params.axisBegin, params.axisEnd, params.arcAngle);
+  m.z = params.axisBegin.z;
+  std::vector<Cluster> clusters;
+  for (const P3Vector& p : profile.points) {
+    const double d = FlatDistance(transform.TransformPoint(p), m);
+    bool found = false;
+    for (Cluster& c : clusters)
+      if (std::fabs(c.distance - d) <= CoarseTolerance) {
+        ++c.count;
+        found = true;
+        break;
+      }
+    if (found) continue;
+    if (clusters.size() == size_t(kMaxRadiusClusters)) {
+      ReportWallText(kContradictingPath);
+      return false;
+    }
+    clusters.push_back({d, 1});
+  }
+  if (clusters.size() < 2) return false;
+  double r1 = clusters[0].distance, r2 = clusters[1].distance;
+  if (clusters.size() > 2) {
+    double outerMark = -1, innerMark = -1;
+    for (const Cluster& c : clusters)
+      if (c.count >= 2) {
+        if (outerMark < 0 || c.distance > outerMark) outerMark = c.distance;
+        if (innerMark < 0 || c.distance < innerMark) innerMark = c.distance;
+      }
+    if (outerMark < 0) return false;
+    std::vector<Cluster> outerSingles, innerSingles;
+    for (const Cluster& c : clusters) {
+      if (c.distance == outerMark || c.distance == innerMark) continue;
+      const bool outer = std::fabs(c.distance - innerMark) > std::fabs(c.distance - outerMark);
+      if (c.count == 1) (outer ? outerSingles : innerSingles).push_back(c);
+    }
+    r1 = GroupRadius(outerMark, outerSingles, true);
+    r2 = GroupRadius(innerMark, innerSingles, false);
+  }
+  profile.points.clear();
+  profile.arcs.clear();
+  const double r = FlatDistance(params.axisBegin, m);
+  if (r < CoarseTolerance) return false;
+  LocalTran inverse = transform;
+  const auto corner = [&](const P3Vector& towards, double radius) {
+    P3Vector v = P3Vector::Subtract(towards, m);
+    v.z = 0;
+    const P3Vector world = P3Vector::Add(m, P3Vector::Scale(radius / r, v));
+    P3Vector local;
+    (void)inverse.InverseTransformPoint(world, &local);
+    return local;
+  };
+  const P3Vector beginR1 = corner(params.axisBegin, r1), beginR2 = corner(params.axisBegin, r2);
+  const P3Vector endR1 = corner(params.axisEnd, r1), endR2 = corner(params.axisEnd, r2);
+  if (profile.kind == kCurveArea || profile.kind == kCurveOpen) {
+    profile.points = {endR1, beginR1, beginR2, endR2, endR1};
+    profile.arcs.emplace_back(0, 1, params.arcAngle);
+    profile.arcs.emplace_back(2, 3, params.arcAngle);
+  }
+  ReportWallText(kCurvedRestored);
+  return true;
+}
+
+bool CXWallItem::ReadBrepBody(const IfcShapeRepresentation_Hnd& representation, const IfcWall_Hnd& wall) {
+  (void)wall;
+  body.handle = IfcRepresentation_Hnd(representation.instance);
+  if (!body.ReadRepresentation() || !body.loaded) return false;
+  P3Vector lo, hi;
+  if (body.Bounds(&lo, &hi)) {
+    LocalTran local = placement.tran;
+    P3Vector a, b;
+    if (local.InverseTransformPoint(lo, &a) && local.InverseTransformPoint(hi, &b)) {
+      params.bottom = std::min(a.z, b.z);
+      params.height = std::fabs(b.z - a.z);
+      params.thickness = params.endThickness = std::fabs(b.y - a.y);
+      params.referenceOffset = std::max(0.0, -std::min(a.y, b.y));
+    }
+  }
+  // The straight-wall analysis of boundary representations and the faces'
+  // trapezoid and polygon analysis are not in the kernel: such a wall is a
+  // library part.
+  params.kind = kWallLibraryPart;
+  libraryPartReason = "a boundary representation";
+  return true;
+}
+
+}  // namespace convert

@@ -1,0 +1,216 @@
+// The import converter of walls: the wall item's host wall and the doors
+// and windows in it, created, kept in place when the host moves the wall's
+// begin, and linked to their instances.
+#include "convert/walls/wall_import.h"
+
+#include <cmath>
+#include <string>
+
+#include "convert/walls/ifc_access.h"
+#include "convert/walls/wall_item.h"
+#include "convert/walls/wall_reports.h"
+
+namespace convert {
+
+using namespace ifc;
+
+namespace {
+
+constexpr const char* kLibraryPartWall = "The wall becomes a library part, which cannot be made yet: it is not imported";
+constexpr const char* kRecordsNotMade = "The records of the wall could not be made: it is not imported";
+
+LocalTran HorizontalFrame(const P3Vector& origin, const P3Vector& towards) {
+  P3Vector x = P3Vector::Subtract(towards, origin);
+  x.z = 0;
+  const LocalPlace place(P3Vector(origin.x, origin.y, 0), GlobalZAxis, x);
+  return LocalTran(&place);
+}
+
+// How far the doors and windows move along the wall when the host moved its
+// begin from ib to ab.
+double BeginShift(const P3Vector& ib, const P3Vector& ie, double plannedAngle, const P3Vector& ab, const P3Vector& ae,
+                  double actualAngle) {
+  const P3Vector b(ab.x, ab.y, 0), e(ae.x, ae.y, 0), pb(ib.x, ib.y, 0), pe(ie.x, ie.y, 0);
+  if (plannedAngle >= CoarseTolerance) {
+    P3Vector m;
+    (void)ArcCenterFromChord(b, e, actualAngle, &m);
+    const P3Vector u = P3Vector::Normalized(P3Vector::Subtract(b, m));
+    const P3Vector v = P3Vector::Normalized(P3Vector::Subtract(pb, m));
+    const double z = P3Vector::Cross(u, v).z;
+    const double angle = Atan2Guarded(z, P3Vector::Dot(u, v));
+    const double shift = P3Vector::Length(P3Vector::Subtract(b, m)) * std::fabs(angle);
+    return z < 0 ? -shift : shift;
+  }
+  return P3Vector::Dot(P3Vector::Normalized(P3Vector::Subtract(pb, pe)), P3Vector::Subtract(b, pb));
+}
+
+std::string GlobalIdOf(const IfcHandle& h) {
+  return ifcaccess::TextOf(IfcRoot_Hnd(h.instance).GetGlobalId());
+}
+
+}  // namespace
+
+bool CXWallItem::CreateElements(ElemRecArray* records, int32_t* count) {
+  if (!valid || !records || !count) return false;
+  const int32_t n = static_cast<int32_t>(doors.size() + windows.size()) + 1;
+  *count = n;
+  ElemRecArray array = ElemRec_NewArray(n);
+  if (!array) return false;
+  *records = array;
+  if (params.kind == kWallLibraryPart) return false;
+  if (!ElemRec_LoadDefaults(array, 0, ElemType_Wall, true)) return false;
+  PLElemRecord* r = ElemRec_PrepareWall(array, 0, 1.0, 1.0);
+  if (!r) return false;
+  WallConv& w = r->wall;
+  w.beginX = params.axisBegin.x;
+  w.beginY = params.axisBegin.y;
+  w.endX = params.axisEnd.x;
+  w.endY = params.axisEnd.y;
+  w.arcAngle = params.arcAngle;
+  const double z = placement.tran.Translation.z;
+  w.bottomElevation = heightKnown ? params.bottom + z : z;
+  const LocalTran wallLine = HorizontalFrame(P3Vector(params.axisBegin.x, params.axisBegin.y, z), params.axisEnd);
+  LocalTran lineFrame = wallLine;
+  lineFrame.Translation.z = z;
+  if (heightKnown) w.field96 = params.height;
+  if (thicknessKnown) {
+    w.thickness = params.thickness;
+    w.secondThickness = params.endThickness;
+  }
+  if (offsetKnown) w.referenceOffset = params.referenceOffset;
+  if (params.fillIndex != 0) {
+    w.fill = params.fillIndex;
+    w.thickness = params.thickness;
+    w.secondThickness = params.endThickness;
+    w.referenceOffset = w.secondOffset = params.positiveSense ? -params.referenceOffset : params.referenceOffset;
+    w.referenceLocation = params.positiveSense ? 0 : 1;
+  }
+  if (params.kind == kWallTrapezoid) {
+    w.geometryCode = 4;
+  } else if (params.kind == kWallPolygonal) {
+    w.geometryCode = 5;
+    const int32_t points = static_cast<int32_t>(outline.points.size());
+    ElemRec_InitPolyLine(array, 0, params.height, points);
+    for (int32_t k = 0; k < points; ++k)
+      (void)ElemRec_SetPolyPoint(array, 0, k, outline.points[size_t(k)].x, outline.points[size_t(k)].y);
+  } else {
+    w.geometryCode = IsCurved() ? 2 : 1;
+  }
+  if (!ElemRec_StoreWall(array, 0)) return false;
+  if (cuts.HasEntries() && !shapes::ToHostCuts(cuts, array, 0, lineFrame)) return false;
+  int32_t i = 1;
+  for (const CXOpening& o : doors) (void)o.CreateHostFilling(array, i++);
+  for (const CXOpening& o : windows) (void)o.CreateHostFilling(array, i++);
+  return true;
+}
+
+int32_t BuildWallElements(const IfcWall_Hnd& wall, int32_t* count, ElemRecArray* records) {
+  if (!count || !records) return -1;
+  *count = 0;
+  *records = 0;
+  CXWallItem item;
+  if (!item.ReadIfcWall(wall)) return -1;
+  const int32_t number = static_cast<int32_t>(wall.instance->number);
+  if (item.params.kind == kWallLibraryPart) {
+    ReportWallWarningText(kLibraryPartWall, number);
+    return -1;
+  }
+  int32_t made = 0;
+  if (!item.CreateElements(records, &made)) {
+    // A wall whose records were not all made is no success.
+    ReportWallWarningText(kRecordsNotMade, number);
+    if (*records) ElemRec_FreeArray(records);
+    return -1;
+  }
+  *count = made;
+  return 0;
+}
+
+void CorrectWallGables(ElemRecArray records, int32_t i, const P3Vector& plannedBegin, const P3Vector& plannedEnd,
+                       const char* globalId, int32_t instanceNumber) {
+  if (!ElemRec_LoadMemo(records, i)) return;
+  CXCutParams gables;
+  if (!shapes::FromHostCuts(records, i, &gables, nullptr) || !gables.HasEntries()) return;
+  P3Vector ab, ae;
+  double angle = 0;
+  if (!ElemRec_GetWallLine(records, i, &ab, &ae, &angle)) {
+    ReportWallErrorAt(kGableCorrectionError, instanceNumber);
+    return;
+  }
+  const LocalTran planned = HorizontalFrame(plannedBegin, plannedEnd);
+  const LocalTran actual = HorizontalFrame(ab, ae);
+  gables.Transform(planned);
+  if (!shapes::ToHostCuts(gables, records, i, actual)) ReportWallErrorAt(kGableCorrectionError, instanceNumber);
+  const int32_t first = ElemRec_GetIndex(records, i);
+  if (ElemRec_WriteUserData(records, i, globalId, instanceNumber) != PlErr_None) {
+    ReportWallErrorAt(kGableCorrectionError, instanceNumber);
+    return;
+  }
+  ElemRecArray old = ElemRec_NewArray(1);
+  if (old) {
+    ElemRec_SetType(old, 0, ElemType_Wall);
+    ElemRec_SetIndex(old, 0, first);
+    (void)ElemRec_Delete(old, 0);
+    ElemRec_FreeArray(&old);
+  }
+}
+
+void ImportWall(exchange::ImportContext& context, const IfcObject_Hnd& object) {
+  const IfcWall_Hnd wall(object.instance);
+  const int32_t number = static_cast<int32_t>(object.instance->number);
+  (void)exchange::AttachElementUserData(object, RecType_IfcWall, number);
+  int32_t count = 0;
+  ElemRecArray records = 0;
+  if (BuildWallElements(wall, &count, &records) != 0 || count < 1) {
+    if (records) ElemRec_FreeArray(&records);
+    return;
+  }
+  double shift = 0;
+  int32_t owner = 0;
+  int16_t layer = 0;
+  P3Vector plannedBegin, plannedEnd;
+  double plannedAngle = 0;
+  bool planned = false;
+  const std::string wallId = GlobalIdOf(object);
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t type = ElemRec_GetType(records, i);
+    if (type == ElemType_Wall) planned = ElemRec_GetWallLine(records, i, &plannedBegin, &plannedEnd, &plannedAngle);
+    if (type == ElemType_Window || type == ElemType_Door) {
+      if (layer != 0) ElemRec_SetLayer(records, i, layer);
+      ElemRec_SetField976(records, i, owner);
+      if (shift != 0) (void)ElemRec_OffsetOpeningHeight(records, i, shift);
+    }
+    if (type != ElemType_Wall && type != ElemType_Window && type != ElemType_Door) continue;
+    const bool isWall = type == ElemType_Wall;
+    const std::string id = isWall ? wallId : std::string(ElemRec_ConvFields(records, i));
+    const int32_t instance = isWall ? number : ElemRec_GetConvKind(records, i);
+    if (ElemRec_WriteUserData(records, i, id.c_str(), instance) != PlErr_None) {
+      ReportWallErrorAt(kWallCreationError, instance);
+      continue;
+    }
+    if (isWall && planned) {
+      P3Vector ab, ae;
+      double angle = 0;
+      if (ElemRec_GetWallLine(records, i, &ab, &ae, &angle) &&
+          std::hypot(ab.x - plannedBegin.x, ab.y - plannedBegin.y) > CoarseTolerance) {
+        shift = BeginShift(plannedBegin, plannedEnd, plannedAngle, ab, ae, angle);
+        CorrectWallGables(records, i, plannedBegin, plannedEnd, id.c_str(), instance);
+      }
+    }
+    if (isWall) {
+      exchange::LinkElementToInstance(records, i, object);
+      owner = ElemRec_GetIndex(records, i);
+      layer = ElemRec_GetLayer(records, i);
+    } else {
+      exchange::RegisterImportedElement(context.RootIndex(), records, i);
+    }
+  }
+  for (int32_t i = 0; i < count; ++i) ElemRec_FreeMemo(records, i);
+  ElemRec_FreeArray(&records);
+}
+
+void ImportWallStandardCase(exchange::ImportContext& context, const IfcObject_Hnd& object) {
+  ImportWall(context, object);
+}
+
+}  // namespace convert

@@ -1,0 +1,107 @@
+// CXWallItem: one wall while it is converted, in either direction. Read
+// from an IfcWall it holds the wall's placement, axis, body, layers and
+// openings, and its body decides what the wall becomes in the host; it
+// answers where points lie along a straight or curved wall for the
+// openings and fillings that sit in it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "addon/elements/elements.h"
+#include "convert/openings/opening_records.h"
+#include "geometry/geometry.h"
+#include "shapes/shapes.h"
+#include "step/typed/typed.h"
+
+namespace convert {
+
+enum : int32_t {
+  kWallUndecided = 0, kWallStraight = 1, kWallCurved = 2, kWallTrapezoid = 4, kWallPolygonal = 5,
+  kWallLibraryPart = 6,
+};
+
+struct WallItemParams {
+  virtual ~WallItemParams() = default;
+  int32_t kind = kWallUndecided;
+  double bottom = 0;
+  double height = 0;
+  double thickness = 0;
+  double endThickness = 0;
+  double referenceOffset = 0;
+  P3Vector axisBegin;
+  P3Vector axisEnd;
+  // Radians; never negative after reading.
+  double arcAngle = 0;
+  int16_t fillIndex = 0;
+  uint8_t positiveSense = 0;
+};
+
+class CXWallItem : public ConvertUnit {
+ public:
+  CXWallItem();
+  ~CXWallItem() override = default;
+  CXWallItem(const CXWallItem&) = delete;
+  CXWallItem& operator=(const CXWallItem&) = delete;
+
+  bool IsStandardCase() const { return params.kind == kWallStraight || params.kind == kWallCurved; }
+  // A curved axis by the magnitude of its angle: a clockwise arc is as
+  // curved as a counter-clockwise one.
+  bool IsCurved() const;
+
+  // Reading an IfcWall or subtype into a fresh item; answers valid.
+  bool ReadIfcWall(const ifc::IfcWall_Hnd& wall);
+  bool ReadAxis(const ifc::IfcSet<ifc::IfcRepresentationItem_Hnd>& items);
+  void ReadMaterialLayers(const ifc::IfcWall_Hnd& wall);
+  void ReadOpeningFillings(const ifc::IfcWall_Hnd& wall);
+
+  // The body.
+  bool ReadBody(const ifc::IfcShapeRepresentation_Hnd& representation, const ifc::IfcWall_Hnd& wall);
+  bool ReadExtrudedBody(const ifc::IfcExtrudedAreaSolid_Hnd& solid);
+  bool MeasureFootprint(const CurveEvaluator& profile, const LocalTran& transform);
+  bool RestoreCurvedFootprint(CurveEvaluator& profile, const LocalTran& transform);
+  bool ReadBrepBody(const ifc::IfcShapeRepresentation_Hnd& representation, const ifc::IfcWall_Hnd& wall);
+
+  // The host records: the wall at 0, then every door and every window.
+  bool CreateElements(ElemRecArray* records, int32_t* count);
+
+  bool GetPlacement(LocalTran* out) const;
+  // along[0] the distance along the axis, along[2] the height above the
+  // axis; false when a curved axis has no centre.
+  bool LocateOnAxis(const P3Vector& point, double* along, P3Vector* tangent) const;
+  bool PointOnWall(double along, double across, double height, P3Vector* point, LocalTran* frame) const;
+  bool FitOpeningToArc(double width, double* innerDepth, double* outerDepth, P3Vector* location,
+                       P3Vector* direction) const;
+  bool OpeningDepthInArc(double width, bool fromFirstSide, double partThickness, double* depth) const;
+  bool FitFillingToWall(const P3Vector& insertion, const P3Vector& location, const P3Vector& direction, double along,
+                        double width, bool fromOtherSide, bool invert, double* offset, uint8_t* flipped,
+                        P3Vector* outLocation) const;
+
+  uint8_t valid = 0;
+  WallItemParams params;
+  LocalTranEx placement;
+  LocalTranEx bodyPlacement;
+  uint8_t heightKnown = 0;
+  uint8_t thicknessKnown = 0;
+  uint8_t offsetKnown = 0;
+  int32_t isExternal = 2;
+  CurveEvaluator outline;
+  CXCutParams cuts;
+  std::vector<CXOpening> doors;
+  std::vector<CXOpening> windows;
+  CurveEvaluator footprint;
+  shapes::CXBrep body;
+  // Why the body made the wall a library part, for the report; empty when
+  // it did not.
+  const char* libraryPartReason = nullptr;
+
+ private:
+  bool AxisCentre(P3Vector* centre) const;
+};
+
+// The centre of the arc through begin and end with that angle: the
+// half-angle cotangent rule, the chord's middle near pi, the origin for an
+// angle below 0.00001.
+P3Vector ArcAxisCentre(const P3Vector& begin, const P3Vector& end, double angle);
+
+}  // namespace convert

@@ -1,0 +1,122 @@
+// Reading an IfcWall into the wall item: its placement, its axis, its body,
+// its material layers and its openings with their fillings.
+#include <cctype>
+#include <cmath>
+
+#include "convert/openings/opening_import.h"
+#include "convert/walls/ifc_access.h"
+#include "convert/walls/material_layers.h"
+#include "convert/walls/wall_item.h"
+
+namespace convert {
+
+using namespace ifc;
+using ifcaccess::ForEach;
+using ifcaccess::Live;
+
+bool ifcaccess::SameTextNoCase(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i]; ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return i == a.size() && !b[i];
+}
+
+namespace {
+
+// The shape representations of the product, in order.
+std::vector<IfcShapeRepresentation_Hnd> ShapeRepresentations(const IfcProduct_Hnd& product) {
+  std::vector<IfcShapeRepresentation_Hnd> out;
+  const auto shape = Live<IfcProductRepresentation_Hnd>(IfcHandle(product.GetRepresentation().instance));
+  if (!shape.instance) return out;
+  ForEach(shape.GetRepresentations(), [&](const IfcHandle& h) {
+    if (const auto r = Live<IfcShapeRepresentation_Hnd>(h); r.instance) out.push_back(r);
+  });
+  return out;
+}
+
+std::string Identifier(const IfcShapeRepresentation_Hnd& r) {
+  return ifcaccess::TextOf(IfcRepresentation_Hnd(r.instance).GetRepresentationIdentifier());
+}
+
+}  // namespace
+
+bool CXWallItem::ReadIfcWall(const IfcWall_Hnd& wall) {
+  const auto live = Live<IfcWall_Hnd>(IfcHandle(wall.instance));
+  if (!live.instance) return false;
+  const IfcProduct_Hnd product(live.instance);
+  const LocalTran t = shapes::LocalTranFromPlacement(product.GetObjectPlacement());
+  placement.SetAxes(P3Vector::Divide(t.Translation, lengthFactor), t.TransformDirection(GlobalZAxis),
+                    t.TransformDirection(GlobalXAxis));
+  const LocalTran wallPlacement = placement.tran;
+
+  const std::vector<IfcShapeRepresentation_Hnd> representations = ShapeRepresentations(product);
+  for (const IfcShapeRepresentation_Hnd& r : representations) {
+    const std::string id = Identifier(r);
+    if (!ifcaccess::SameTextNoCase(id, "Axis") && !ifcaccess::SameTextNoCase(id, "Curve2D")) continue;
+    if (ReadAxis(IfcRepresentation_Hnd(r.instance).GetItems())) break;
+  }
+  for (const IfcShapeRepresentation_Hnd& r : representations) {
+    if (!ifcaccess::SameTextNoCase(Identifier(r), "Body")) continue;
+    if (!ReadBody(r, live)) continue;
+    if (params.kind != kWallUndecided && params.kind != kWallLibraryPart) {
+      cuts.Transform(wallPlacement);
+      (void)cuts.RangesFromPolygons(footprint);
+    }
+    ReadMaterialLayers(live);
+    ReadOpeningFillings(live);
+    valid = 1;
+    break;
+  }
+  return valid != 0;
+}
+
+bool CXWallItem::ReadAxis(const IfcSet<IfcRepresentationItem_Hnd>& items) {
+  if (items.Count() != 1) return false;
+  const IfcHandle item(IfcSet<IfcRepresentationItem_Hnd>::ValueOf(items.First()));
+  CurveEvaluator curve(kCurveArea, lengthFactor);
+  if (const auto polyline = Live<IfcPolyline_Hnd>(item); polyline.instance)
+    shapes::ReadPolyline(curve, polyline);
+  else if (const auto trimmed = Live<IfcTrimmedCurve_Hnd>(item); trimmed.instance)
+    shapes::ReadTrimmedCurve(curve, trimmed, 0);
+  else
+    return false;
+  params.arcAngle = 0;
+  if (curve.points.size() != 2) return false;
+  params.axisBegin = curve.points[0];
+  params.axisEnd = curve.points[1];
+  if (curve.arcs.size() == 1) {
+    params.arcAngle = curve.arcs[0].angle;
+    if (params.arcAngle < 0) {
+      std::swap(params.axisBegin, params.axisEnd);
+      params.arcAngle = -params.arcAngle;
+    }
+  }
+  params.axisBegin = placement.tran.TransformPoint(params.axisBegin);
+  params.axisEnd = placement.tran.TransformPoint(params.axisEnd);
+  return true;
+}
+
+void CXWallItem::ReadMaterialLayers(const IfcWall_Hnd& wall) {
+  ForEach(GetHasAssociations(*wall.instance), [&](const IfcHandle& h) {
+    const auto relation = Live<IfcRelAssociatesMaterial_Hnd>(h);
+    if (!relation.instance) return;
+    const auto usage = Live<IfcMaterialLayerSetUsage_Hnd>(IfcHandle(relation.GetRelatingMaterial().Instance()));
+    if (!usage.instance) return;
+    ReadMaterialLayerSet(usage, &params.fillIndex, lengthFactor, &params.referenceOffset, &params.positiveSense);
+  });
+}
+
+void CXWallItem::ReadOpeningFillings(const IfcWall_Hnd& wall) {
+  ForEach(GetHasOpenings(*wall.instance), [&](const IfcHandle& h) {
+    const auto relation = Live<IfcRelVoidsElement_Hnd>(h);
+    if (!relation.instance) return;
+    const auto opening = Live<IfcOpeningElement_Hnd>(IfcHandle(relation.GetRelatedOpeningElement().instance));
+    if (!opening.instance) return;
+    CXOpening record;
+    if (!ReadOpening(record, opening, *this)) return;
+    if (record.hostType == ElemType_Window) windows.push_back(record);
+    else if (record.hostType == ElemType_Door) doors.push_back(record);
+  });
+}
+
+}  // namespace convert
