@@ -9,10 +9,6 @@ namespace {
 
 using namespace ifc;
 
-bool SameKind(const CXMappableObj& a, const CXMappableObj& b) {
-  return a.elementType == b.elementType && std::strcmp(a.libPartName.GetText(), b.libPartName.GetText()) == 0;
-}
-
 // Per axis new / registered; false when a registered size is too small to
 // scale from while the new one is not.
 bool ScaleBetween(const P3Vector& registered, const P3Vector& wanted, P3Vector& scale) {
@@ -39,12 +35,14 @@ const CXMappableObj* CXMappableRegistry::Entry(int32_t i) const {
 int32_t CXMappableRegistry::FindEqual(const CXMappableObj& object, CXMappableObj* found, P3Vector* scale) const {
   for (size_t k = 0; k < objects_.size(); ++k) {
     const CXMappableObj& r = objects_[k];
-    if (!SameKind(r, object)) continue;
+    if (!object.Equals(r)) continue;
     P3Vector s(1, 1, 1);
-    if (!ScaleBetween(r.sizes, object.sizes, s)) continue;
-    if (TakesOnlyEqualSizes(object.elementType) &&
-        P3Vector::Length(P3Vector::Subtract(r.sizes, object.sizes)) > CoarseTolerance)
-      continue;
+    if (r.loaded && object.loaded) {
+      if (TakesOnlyEqualSizes(object.elementType) &&
+          P3Vector::Length(P3Vector::Subtract(r.sizes, object.sizes)) > CoarseTolerance)
+        continue;
+      if (!ScaleBetween(r.sizes, object.sizes, s)) continue;
+    }
     if (found) found->Assign(r);
     if (scale) *scale = s;
     return int32_t(k);
@@ -52,11 +50,11 @@ int32_t CXMappableRegistry::FindEqual(const CXMappableObj& object, CXMappableObj
   return -1;
 }
 
-void CXMappableRegistry::Add(const CXMappableObj& object) {
-  for (const CXMappableObj& r : objects_)
-    if (SameKind(r, object) && P3Vector::Length(P3Vector::Subtract(r.sizes, object.sizes)) <= CoarseTolerance) return;
+bool CXMappableRegistry::Add(const CXMappableObj& object) {
+  if (FindEqual(object, nullptr, nullptr) >= 0) return false;
   objects_.push_back(object);
   maps_.emplace_back();
+  return true;
 }
 
 IfcRepresentationMap_Hnd CXMappableRegistry::At(exchange::ExportContext& context, int32_t i) {

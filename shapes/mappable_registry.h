@@ -16,12 +16,13 @@ class CXMappableRegistry {
  public:
   int32_t Count() const { return static_cast<int32_t>(objects_.size()); }
   const CXMappableObj* Entry(int32_t i) const;
-  // A copy, unless an equal object is registered.
-  void Add(const CXMappableObj& object);
-  // The first registered object of the same element type and library part
-  // whose sizes scale to the given one (per axis new / registered, from a
-  // registered size of at least 0.00001; windows, doors, objects and lamps
-  // only at equal sizes): its index, a copy and the scale; -1 when none.
+  // A copy, unless an equal object is registered (then false).
+  bool Add(const CXMappableObj& object);
+  // The first registered object equal to the given one (CXMappableObj::
+  // Equals) whose sizes scale to the given one (per axis new / registered,
+  // from a registered size of at least 0.00001; windows, doors, objects and
+  // lamps only at equal sizes; scale 1 when either has no sizes loaded):
+  // its index, a copy and the scale; -1 when none.
   int32_t FindEqual(const CXMappableObj& object, CXMappableObj* found, P3Vector* scale) const;
   // The map of entry i, made on first use: MappingOrigin the world frame,
   // MappedRepresentation the entry's shape representation.

@@ -1,6 +1,11 @@
 #include "shapes/mapped_item.h"
 
+#include <cmath>
+#include <cstring>
+#include <new>
+
 #include "shapes/brep.h"
+#include "shapes/brep_scripts.h"
 #include "shapes/ifc_placements.h"
 #include "shapes/instance_access.h"
 
@@ -38,9 +43,75 @@ bool CXMappableObj::GetPlacement(P3Vector* out) const {
   return true;
 }
 
-bool CXMappableObj::LoadFromLibPart(ElemRecArray, int32_t) {
+bool CXMappableObj::LoadFromLibPart(ElemRecArray records, int32_t entry) {
   loaded = 0;
-  return false;
+  elementType = ElemRec_GetType(records, entry);
+  uniqueId = ElemRec_GetUniqueId(records, entry);
+  char name[255] = {};
+  if (!ElemRec_GetLibPartFileName(records, entry, name, int32_t(sizeof name))) return false;
+  libPartName.Assign(name);
+  doorMirror = ElemRec_IsMirroredDoor(records, entry) ? 1 : 0;
+  isObject = ElemRec_IsMirroredObject(records, entry) ? 1 : 0;
+  double a = 0, b = 0, height = 0;
+  if (!ElemRec_GetSizes(records, entry, &a, &b, &height)) return false;
+  const auto size = [](double v) { return v >= 0 ? v : 0.0; };
+  sizes = P3Vector(size(a), size(b), size(height));
+  loaded = 1;
+  return true;
+}
+
+namespace {
+
+// A parameter of the first element and the same cell of the second: equal
+// when the first does not read, or both read the same text.
+enum class Cell { kAbsent, kEqual, kDiffers };
+Cell CompareCell(const CXAPIElement& x, const CXAPIElement& y, int32_t n, int32_t row, int32_t column) {
+  // Each element's parameter n under its own name: names are not compared.
+  CXString type, value, otherType, otherValue;
+  if (x.GetParamText(n, x.GetParamName(n), row, column, type, value) != CXAPIElement::kDone) return Cell::kAbsent;
+  if (y.GetParamText(n, y.GetParamName(n), row, column, otherType, otherValue) != CXAPIElement::kDone)
+    return Cell::kDiffers;
+  return std::strcmp(value.GetText(), otherValue.GetText()) == 0 ? Cell::kEqual : Cell::kDiffers;
+}
+
+// An array parameter cell by cell: a row ends at its first cell that does
+// not read, the array at its first empty row.
+bool SameArray(const CXAPIElement& x, const CXAPIElement& y, int32_t n) {
+  for (int32_t row = 0; row < 100; ++row) {
+    for (int32_t column = 0; column < 100; ++column) {
+      const Cell c = CompareCell(x, y, n, row, column);
+      if (c == Cell::kDiffers) return false;
+      if (c == Cell::kAbsent) {
+        if (column == 0) return true;
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+bool SameParameterValues(const CXMappableObj& a, const CXMappableObj& b) {
+  CXAPIElement x(a.elementType, UniqueIdOf{a.uniqueId}), y(b.elementType, UniqueIdOf{b.uniqueId});
+  if (!x.Load() || !y.Load() || x.IsMirrored() != y.IsMirrored() || x.GetLibIndex() != y.GetLibIndex() ||
+      !x.LoadMemo() || !y.LoadMemo() || x.GetParamCount() != y.GetParamCount())
+    return false;
+  for (int32_t n = 0; n < x.GetParamCount(); ++n) {
+    const ParamEntry* e = x.FindParam(x.GetParamName(n));
+    if (e && e->dimension == PlParamArray) {
+      if (!SameArray(x, y, n)) return false;
+    } else if (CompareCell(x, y, n, -1, -1) == Cell::kDiffers) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CXMappableObj::Equals(const CXMappableObj& other) const {
+  return elementType == other.elementType && libPartName.GetLength() > 0 &&
+         std::strcmp(libPartName.GetText(), other.libPartName.GetText()) == 0 && doorMirror == other.doorMirror &&
+         isObject == other.isObject && SameParameterValues(*this, other);
 }
 
 LocalTran Axis2PlacementTran(const IfcAxis2Placement& placement) {
@@ -91,7 +162,27 @@ bool ReadTransformationOperator(const IfcCartesianTransformationOperator_Hnd& op
   return true;
 }
 
-bool CXMappedItem::ReadMap(bool) { return false; }
+CXMappedItem::CXMappedItem() = default;
+CXMappedItem::~CXMappedItem() = default;
+
+bool CXMappedItem::ReadMap(bool flag) {
+  reusable = flag;
+  if (!IsLiveInstance(item_.instance)) return false;
+  body.reset(new (std::nothrow) CXBrep());
+  if (!body) return false;
+  origin = P3Vector();
+  if (!ReadSourceTransform(body.get(), &originTransform, &origin, &axis1, &axis2, &axis3, &scale)) return false;
+  return body->ReadRepresentation();
+}
+
+bool CXMappedItem::WriteScript(ElemRecArray records, int32_t entry, int32_t partType, const char* documentName,
+                               const char* nameCode, const std::vector<P3Vector>* holePoints,
+                               const std::vector<int32_t>* holeIndices, P3Vector* sizeOut,
+                               const ifc::IfcObject_Hnd* ifcObject, const P3Vector* givenSize) const {
+  if (!body) return false;
+  return WriteBrepLibraryPartScripts(*body, records, entry, partType, documentName, nameCode, holePoints, holeIndices,
+                                     sizeOut, ifcObject, givenSize);
+}
 
 IfcShapeRepresentation_Hnd CXMappedItem::BodySource() const {
   const auto source = As<IfcRepresentationMap_Hnd>(As<IfcMappedItem_Hnd>(item_).GetMappingSource());

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "addon/elements/elements.h"
 #include "addon/foundation/foundation.h"
@@ -29,9 +31,14 @@ class CXMappableObj : public CXAnyHandle {
   CXMappableObj& Assign(const CXMappableObj& other);
   bool GetPlacement(P3Vector* out) const;
   void SetShape(const ifc::IfcShapeRepresentation_Hnd& representation) { shape = representation; }
-  // The library part's name, flags and sizes of an element; false until the
-  // library-part services are there to read them.
+  // The element's type and unique id, its library part's file name, its
+  // mirror flags and its sizes A, B and height (negative ones as 0); false
+  // when the name or the sizes cannot be read (loaded then stays clear).
   bool LoadFromLibPart(ElemRecArray records, int32_t entry);
+  // The same element type and part name (with case; an object without a
+  // name equals none), the same mirror flags, and both elements on the
+  // same part with the same parameter values, array cells included.
+  bool Equals(const CXMappableObj& other) const;
 
   int32_t elementType = 0;
   int32_t elementIndex = 0;
@@ -48,14 +55,24 @@ class CXMappableObj : public CXAnyHandle {
 
 class CXMappedItem : public CXAnyHandle {
  public:
-  CXMappedItem() = default;
-  ~CXMappedItem() override = default;
+  CXMappedItem();
+  ~CXMappedItem() override;
+  CXMappedItem(const CXMappedItem&) = delete;
+  CXMappedItem& operator=(const CXMappedItem&) = delete;
 
   void SetItem(const ifc::IfcMappedItem_Hnd& handle) { item_ = handle; }
   const ifc::IfcMappedItem_Hnd& Item() const { return item_; }
-  // Reads the mapped representation into its body; false until the B-rep
-  // readers are wired, and then also when the map cannot be read.
+  // A new body read from the map's first solid or surface model, with the
+  // map's origin and the target operator's origin, axes and scale; the flag
+  // is kept as `reusable`. False without a live item, a body source, or
+  // when nothing of the source could be read.
   bool ReadMap(bool reusable);
+  // The library part of the body for entry `entry` (the body's part writer,
+  // as it is); false when no map was read.
+  bool WriteScript(ElemRecArray records, int32_t entry, int32_t partType, const char* documentName,
+                   const char* nameCode, const std::vector<P3Vector>* holePoints,
+                   const std::vector<int32_t>* holeIndices, P3Vector* sizeOut, const ifc::IfcObject_Hnd* ifcObject,
+                   const P3Vector* givenSize) const;
   // When the MappingSource's MappedRepresentation is a live shape
   // representation with a manifold solid or surface-model item: it becomes
   // the brep's source (not read here), tran the LocalTran of the
@@ -65,7 +82,9 @@ class CXMappedItem : public CXAnyHandle {
   bool ReadSourceTransform(CXBrep* brep, LocalTran* tran, P3Vector* origin, P3Vector* axis1, P3Vector* axis2,
                            P3Vector* axis3, P3Vector* scaleOut) const;
 
-  bool reusable = false;
+  std::unique_ptr<CXBrep> body;
+  LocalTran originTransform;
+  bool reusable = true;
   P3Vector scale{1, 1, 1};
   P3Vector origin;
   P3Vector axis1 = GlobalXAxis;

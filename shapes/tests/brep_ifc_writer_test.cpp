@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/harness/harness.h"
 #include "shapes/tests/shapes_fixture.h"
 
 namespace shapes::test {
@@ -95,37 +96,66 @@ TEST_F(BrepWriterTest, AnOpenBodyIsASurfaceModelAndRepeatedPartsAreMapped) {
   ASSERT_TRUE(back.ReadRepresentation());
   EXPECT_EQ(Faces(back), Faces(sheet));
 
-  // The same part three times: the first is written, the second maps it
-  // with Scale 1, a beam of another size maps it non-uniformly.
-  const auto part = [&](int32_t type, P3Vector sizes) {
-    auto m = std::make_unique<CXMappableObj>();
-    m->elementType = type;
-    m->libPartName.Assign("IFC2XPAH00000000H");
-    m->sizes = sizes;
-    return m;
+  // Chairs of one part, read as the exporters read them: each records its
+  // part, flags and sizes. The second, equal to the first, maps it with
+  // Scale 1; one of another width, one of another colour and one mirrored
+  // are written in full, as are two bodies without a part's name.
+  planora::LibPart chair = planora::MakeLibPart(4, "Chair");
+  planora::AddParam(chair.params, planora::MakeParam("Colour", 12, 0, "red"));
+  h.project().addLibPart(chair);
+  const auto readChair = [&](CXBrep& brep, double width, const char* colour, bool mirrored) {
+    planora::ElementBytes o = planora::DefaultElement(ElemType_Object);
+    planora::PutField<int32_t>(o.data(), 208, 1);
+    planora::PutField<double>(o.data(), 104, width);
+    planora::StoredMemo memo;
+    memo.hasParams = true;
+    planora::AddParam(memo.params, planora::MakeParam("Colour", 12, 0, colour));
+    const int32_t index = h.project().addElement(o, memo).last();
+    planora::Element& e = h.project().element(ElemType_Object, index);
+    e.bodies = {planora::MakeBox({0, 0, 0}, {1, 1, 1}, 1)};
+    if (!records) records = ElemRec_NewArray(1);
+    ElemRec_SetType(records, 0, ElemType_Object);
+    ElemRec_SetIndex(records, 0, index);
+    ASSERT_TRUE(ElemRec_Load(records, 0));
+    if (mirrored) ElemRec_At(records, 0)->host.object.mirrored = 1;
+    RotationMatrix identity;
+    identity.SetIdentity();
+    ASSERT_TRUE(brep.ReadPlacedItem(records, 0, identity, false));
+    ASSERT_NE(brep.mappable, nullptr);
   };
-  IfcShapeRepresentation_Hnd first, second, third;
-  CXBrep a, b, c;
-  for (CXBrep* x : {&a, &b, &c}) ReadWall(*x, planora::MakeBox({0, 0, 0}, {1, 1, 1}, 1));
-  a.mappable = part(ElemType_Beam, {1, 1, 1});
-  b.mappable = part(ElemType_Beam, {1, 1, 1});
-  c.mappable = part(ElemType_Beam, {2, 1, 1});
+  CXBrep a, b, wide, blue, mirrored;
+  readChair(a, 0.5, "red", false);
+  readChair(b, 0.5, "red", false);
+  readChair(wide, 0.6, "red", false);
+  readChair(blue, 0.5, "blue", false);
+  readChair(mirrored, 0.5, "red", true);
+  ASSERT_TRUE(a.mappable->loaded);
+  EXPECT_STREQ(a.mappable->libPartName.GetText(), "Chair");
+  EXPECT_EQ(a.mappable->elementType, ElemType_Object);
+  EXPECT_NEAR(a.mappable->sizes.x, 0.5, 1e-12);
+  IfcShapeRepresentation_Hnd first, second;
   ASSERT_TRUE(ExportBodyRepresentation(a, context, first, true, "Body"));
   ASSERT_TRUE(ExportBodyRepresentation(b, context, second, true, "Body"));
-  ASSERT_TRUE(ExportBodyRepresentation(c, context, third, true, "Body"));
   EXPECT_EQ(Type(first), "Brep");
   EXPECT_EQ(Type(second), "MappedRepresentation");
-  const auto item = [](const IfcShapeRepresentation_Hnd& r) {
-    return IfcMappedItem_Hnd(IfcSet<IfcRepresentationItem_Hnd>::ValueOf(r.GetItems().First()));
-  };
-  const IfcMappedItem_Hnd m2 = item(second), m3 = item(third);
-  EXPECT_EQ(m2.GetMappingSource().instance, m3.GetMappingSource().instance) << "one map";
+  const IfcMappedItem_Hnd m2(IfcSet<IfcRepresentationItem_Hnd>::ValueOf(second.GetItems().First()));
   EXPECT_EQ(m2.GetMappingSource().GetMappedRepresentation().instance, first.instance);
   EXPECT_FALSE(m2.GetMappingTarget().instance->HasEntity(IfcCartesianTransformationOperator3DnonUniform_Hnd::kEntityIndex));
   EXPECT_EQ(IfcCartesianTransformationOperator_Hnd(m2.GetMappingTarget().instance).GetScale().Value(), 1.0);
-  EXPECT_TRUE(m3.GetMappingTarget().instance->HasEntity(IfcCartesianTransformationOperator3DnonUniform_Hnd::kEntityIndex));
-  EXPECT_EQ(IfcCartesianTransformationOperator3DnonUniform_Hnd(m3.GetMappingTarget().instance).GetScale2().Value(), 1.0);
-  EXPECT_EQ(IfcCartesianTransformationOperator_Hnd(m3.GetMappingTarget().instance).GetScale().Value(), 2.0);
+  for (CXBrep* x : {&wide, &blue, &mirrored}) {
+    SCOPED_TRACE(x == &wide ? "wide" : x == &blue ? "blue" : "mirrored");
+    IfcShapeRepresentation_Hnd r;
+    ASSERT_TRUE(ExportBodyRepresentation(*x, context, r, true, "Body"));
+    EXPECT_EQ(Type(r), "Brep");
+  }
+  CXBrep unnamed1, unnamed2;
+  for (CXBrep* x : {&unnamed1, &unnamed2}) {
+    ReadWall(*x, planora::MakeBox({0, 0, 0}, {1, 1, 1}, 1));
+    x->mappable = std::make_unique<CXMappableObj>();
+    IfcShapeRepresentation_Hnd r;
+    ASSERT_TRUE(ExportBodyRepresentation(*x, context, r, true, "Body"));
+    EXPECT_EQ(Type(r), "Brep") << "an object without a part's name maps nothing";
+  }
   CXBrep none;
   EXPECT_FALSE(ExportBodyRepresentation(none, context, rep, false, "Body"));
   ASSERT_FALSE(Lines().empty());

@@ -213,9 +213,24 @@ TEST_F(ProductShapeTest, MappedItemsGiveTheirSourceAndFrame) {
   EXPECT_FALSE(CXShapeRep(Handle<IfcRepresentation_Hnd>(202)).ReadMappedItemSource(&brep, &tran, &scale));
   CXShapeRep reader(Handle<IfcRepresentation_Hnd>(209));
   CXMappedItem item;
-  EXPECT_FALSE(reader.ReadMappedItem(&item)) << "the map is not read until the B-rep readers are wired";
-  EXPECT_FALSE(reader.Reusable);
+  ASSERT_TRUE(reader.ReadMappedItem(&item));
+  EXPECT_TRUE(reader.Reusable) << "the reader's flag, kept by the item";
   EXPECT_EQ(item.Item().instance->number, 107u);
+  ASSERT_NE(item.body, nullptr);
+  EXPECT_EQ(item.body->handle.instance->number, 120u);
+  EXPECT_TRUE(item.body->loaded);
+  EXPECT_FALSE(item.body->faces.empty());
+  CXShapeRep notReusable(Handle<IfcRepresentation_Hnd>(209));
+  notReusable.Reusable = false;
+  ASSERT_TRUE(notReusable.ReadMappedItem(&item));
+  EXPECT_FALSE(notReusable.Reusable);
+  // A map whose source holds no solid or surface model is not read.
+  Read(std::string(kItems) + "#130=IFCREPRESENTATIONMAP(#2,#202);\n#131=IFCMAPPEDITEM(#130,#122);\n"
+       "#230=IFCSHAPEREPRESENTATION(#3,'Body','MappedRepresentation',(#131));\n");
+  CXShapeRep swept(Handle<IfcRepresentation_Hnd>(230));
+  CXMappedItem other;
+  EXPECT_FALSE(swept.ReadMappedItem(&other));
+  EXPECT_FALSE(swept.Reusable);
 }
 
 TEST_F(ProductShapeTest, ItemTestsAndBodyReaders) {
