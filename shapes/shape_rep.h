@@ -2,6 +2,8 @@
 // and frame of its mapped item, and its bodies read into a CXBrep.
 #pragma once
 
+#include "addon/elements/elements.h"
+#include "exchange/session/session.h"
 #include "geometry/geometry.h"
 #include "shapes/any_handle.h"
 #include "shapes/mapped_item.h"
@@ -10,6 +12,8 @@
 namespace shapes {
 
 class CXBrep;
+class CXMappableRegistry;
+class CXProduct;
 
 class CXShapeRep : public CXAnyHandle {
  public:
@@ -39,6 +43,37 @@ class CXShapeRep : public CXAnyHandle {
   bool ReadMappedItemFrame(P3Vector* origin, P3Vector* axis1, P3Vector* axis2, P3Vector* axis3, P3Vector* scale,
                            LocalTran* tran) const;
   bool ReadMappedItemSource(CXBrep* brep, LocalTran* tran, P3Vector* scale) const;
+
+  // The library part of entry i from this representation: a faceted brep or
+  // surface model as a body part, a geometric set as a line part, a mapped
+  // item as the part of its map's body; T11 ... T34 carry the product's
+  // tilt (and the map's axes and scales), the body size goes to scale.
+  // False for a bounding box, an element type without library parts, a
+  // body that cannot be read or a part that cannot be made.
+  bool WriteLibraryPart(ElemRecArray records, int32_t i, const char* documentName, const char* nameCode,
+                        const LocalTran& transform, P3Vector* scale, const ifc::IfcObject_Hnd* ifcObject);
+  // The part written and, when it may be shared, registered with the import
+  // under its source representation.
+  bool CreateProductLibraryPart(ElemRecArray records, int32_t i, const char* documentName, const char* nameCode,
+                                const LocalTran& transform, exchange::ImportContext& context,
+                                const ifc::IfcObject_Hnd* ifcObject);
+  // The first entry made from the same source representation (by number).
+  bool FindRegisteredLibraryPart(const CXMappableRegistry* registry, int32_t* elementType, int32_t* libIndex,
+                                 P3Vector* scale) const;
+  // A new entry unless one is found; false when none was added.
+  bool RegisterLibraryPart(exchange::ImportContext& context, int32_t elementType, int32_t libIndex,
+                           const P3Vector& scale);
+  // Entry i reset to its defaults and given the registered part of the
+  // same source, with the map's frame and the registered body size in its
+  // transformation parameters. With an IFC object the part must carry its
+  // root type (typeName).
+  bool CreateHostObject(const CXMappableRegistry* registry, ElemRecArray records, int32_t i,
+                        const ifc::IfcObject_Hnd* ifcObject, const char* typeName, const LocalTran& transform);
+  // Every geometric set a host mesh (outline and level lines from the plan
+  // boundary of its points) in entry *count, placed by the product; the
+  // array grows by one after each. True when the walk ended normally and a
+  // mesh was placed; a failure stops it, the meshes made staying.
+  bool CreateMeshesFromGeometricSets(const CXProduct& product, ElemRecArray* elements, int32_t* count) const;
 
   const ifc::IfcRepresentation_Hnd& Representation() const { return representation_; }
 

@@ -32,5 +32,6 @@
 #include "shapes/mapped_item.h"
 #include "shapes/product_shape.h"
 #include "shapes/report_items.h"
+#include "shapes/shape_library_parts.h"
 #include "shapes/shape_rep.h"
 #include "shapes/site_meshes.h"

@@ -11,6 +11,17 @@
 #include "convert/convert.h"
 #include "shapes/shapes.h"
 
+// The number entry i keeps for the parameter; -999 when it has none.
+inline double ParamValue(ElemRecArray records, int32_t i, const char* name) {
+  for (int32_t k = 0;; ++k) {
+    char n[32] = {};
+    int32_t kind = 0, type = 0;
+    double v[32] = {};
+    if (!ElemRec_GetParam(records, i, k, n, &kind, v, &type)) return -999.0;
+    if (std::strcmp(n, name) == 0) return v[0];
+  }
+}
+
 class LibPartTest : public ElementTest {
  protected:
   void SetUp() override {
@@ -43,14 +54,5 @@ class LibPartTest : public ElementTest {
       names.emplace_back(reinterpret_cast<const PlParamEntry*>(p->params.entries.data())[k].name);
     return names;
   }
-  // The number entry i keeps for the parameter; -999 when it has none.
-  double Value(const char* name, int32_t i = 0) {
-    for (int32_t k = 0;; ++k) {
-      char n[32] = {};
-      int32_t kind = 0, type = 0;
-      double v[32] = {};
-      if (!ElemRec_GetParam(records, i, k, n, &kind, v, &type)) return -999.0;
-      if (std::strcmp(n, name) == 0) return v[0];
-    }
-  }
+  double Value(const char* name, int32_t i = 0) { return ParamValue(records, i, name); }
 };
