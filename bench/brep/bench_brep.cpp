@@ -1,10 +1,12 @@
 // Boundary representations at size: host bodies read through the stand-in
 // host's 3D queries (terrains of up to 10^5 vertices a body, 10^3 to 10^6
-// faces in all), the contour polygons of a 10^5-vertex terrain, and the plan
-// boundary of 10^5 points on level lines and of a free cloud, in this order
-// (the peak memory after the contours is theirs). Each result is
-// checked before it is reported: the faces read, the outline's area, the
-// first contour's area against the hull.
+// faces in all), the same bodies written as IFC items, read back as face
+// sets and written as body scripts, the contour polygons of a 10^5-vertex
+// terrain, and the plan boundary of 10^5 points on level lines and of a free
+// cloud, in this order (the peak memory after the contours is theirs). Each
+// result is checked before it is reported: the faces read, written and read
+// back, the scripts' polygons, the outline's area, the first contour's area
+// against the hull.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "convert/convert.h"
 #include "platform/harness/harness.h"
 #include "shapes/shapes.h"
 
@@ -33,15 +36,30 @@ std::vector<double> Heights(int32_t columns, int32_t rows, uint64_t seed) {
   return h;
 }
 
+// The stand-in host with Torvex active and its call log off, for one
+// workload.
+struct HostSession {
+  explicit HostSession(planora::Harness& h) {
+    h.host().SetActiveModule(h.linkInProcess("torvex"));
+    h.host().Calls().SetRecording(false);
+    hostapi::AttachModule();
+    hostapi::InstallHostTable(&h.host().Table());
+    hostapi::SetAddOnInited(true);
+  }
+  ~HostSession() {
+    hostapi::SetAddOnInited(false);
+    hostapi::ResetHostTable();
+    hostapi::DetachModule();
+  }
+  HostSession(const HostSession&) = delete;
+  HostSession& operator=(const HostSession&) = delete;
+};
+
 // The faces of `bodies` terrain bodies of columns x rows vertices each, in
 // one wall, read as the exporters read a host body.
 bool HostBodies(int32_t bodies, int32_t columns, int32_t rows, double& facesPerSecond, double& peak) {
   planora::Harness h;
-  h.host().SetActiveModule(h.linkInProcess("torvex"));
-  h.host().Calls().SetRecording(false);
-  hostapi::AttachModule();
-  hostapi::InstallHostTable(&h.host().Table());
-  hostapi::SetAddOnInited(true);
+  const HostSession session(h);
   const int32_t index = h.project().addElement(planora::DefaultElement(ElemType_Wall)).last();
   for (int32_t b = 0; b < bodies; ++b) {
     planora::Body body = planora::MakeTerrain(columns, rows, 1.0, Heights(columns, rows, uint64_t(b + 1)), 1);
@@ -63,29 +81,82 @@ bool HostBodies(int32_t bodies, int32_t columns, int32_t rows, double& facesPerS
   facesPerSecond = double(want) / s;
   peak = bench::PeakMemoryMiB();
   ElemRec_FreeArray(&records);
-  hostapi::SetAddOnInited(false);
-  hostapi::ResetHostTable();
-  hostapi::DetachModule();
+  return ok;
+}
+
+// `bodies` terrains of columns x rows vertices side by side, one shell each.
+void TerrainModel(CXBrepModel& m, int32_t bodies, int32_t columns, int32_t rows) {
+  for (int32_t b = 0; b < bodies; ++b) {
+    const int32_t first = int32_t(m.points.size());
+    const std::vector<double> z = Heights(columns, rows, uint64_t(b + 1));
+    for (int32_t r = 0; r < rows; ++r)
+      for (int32_t c = 0; c < columns; ++c)
+        m.points.push_back({double(c + b * columns), double(r), z[size_t(r) * size_t(columns) + size_t(c)]});
+    for (int32_t r = 0; r + 1 < rows; ++r)
+      for (int32_t c = 0; c + 1 < columns; ++c) {
+        const int32_t a = first + r * columns + c, p = a + 1, d = a + columns, e = d + 1;
+        for (const std::vector<int32_t>& t : {std::vector<int32_t>{a, p, e}, {a, e, d}}) {
+          m.faceStarts.push_back(int32_t(m.faces.size()));
+          m.faces.insert(m.faces.end(), t.begin(), t.end());
+          m.faces.push_back(-2);
+        }
+      }
+    m.faces.push_back(-3);
+    m.shellEnds.push_back(int32_t(m.faces.size()));
+  }
+  m.loaded = true;
+}
+
+struct ItemRates {
+  double written = 0, read = 0, scripts = 0;
+};
+
+// The bodies written as IFC items (an open sheet: a shell-based surface
+// model), read back as face sets, and written as body scripts.
+bool ItemsFaceSetsAndScripts(int32_t bodies, int32_t columns, int32_t rows, ItemRates& rates) {
+  planora::Harness h;
+  const HostSession session(h);
+  convert::RegisterLibPartServices(shapes::TheLibPartServices());
+  ifc::IfcMessageLog log;
+  ifc::IfcMessageLog* previous = ifc::IfcSetMessageLog(&log);
+  const int64_t want = int64_t(bodies) * 2 * (columns - 1) * (rows - 1);
+  bool ok = true;
+  {
+    shapes::CXBrep brep;
+    TerrainModel(brep, bodies, columns, rows);
+    exchange::FI2File file(nullptr, 0, 0);
+    exchange::ExportContext context;
+    context.Begin(&file, nullptr, nullptr, nullptr, nullptr);
+    ifc::IfcShapeRepresentation_Hnd rep;
+    const auto t0 = Clock::now();
+    ok = shapes::ExportBodyRepresentation(brep, context, rep, false, "Body");
+    const auto t1 = Clock::now();
+    shapes::CXBrep back(rep);
+    ok = ok && back.ReadRepresentation();
+    const auto t2 = Clock::now();
+    ok = ok && back.FaceCount() == want && back.ShellCount() == bodies;
+    shapes::ScriptText script2D, script3D;
+    const auto t3 = Clock::now();
+    ok = ok && shapes::WriteBrepBodyScript(brep, 4, script2D, script3D, {1, 1, 1}, true);
+    const auto t4 = Clock::now();
+    // The whole text: a line may begin in one chunk and go on in the next.
+    const std::string text = shapes::ScriptTextOf(script3D);
+    int64_t polygons = 0;
+    for (size_t at = text.find("\nPGON"); at != std::string::npos; at = text.find("\nPGON", at + 1)) ++polygons;
+    ok = ok && polygons == want;
+    rates.written = double(want) / Seconds(t0, t1);
+    rates.read = double(want) / Seconds(t1, t2);
+    rates.scripts = double(want) / Seconds(t3, t4);
+    context.End();
+  }
+  ifc::IfcSetMessageLog(previous);
   return ok;
 }
 
 // A terrain model made directly: its contour polygon is the grid's outline.
 bool TerrainContours(int32_t side, double& seconds, double& peak) {
   CXBrepModel m;
-  const std::vector<double> z = Heights(side, side, 7);
-  for (int32_t r = 0; r < side; ++r)
-    for (int32_t c = 0; c < side; ++c) m.points.push_back({double(c), double(r), z[size_t(r * side + c)]});
-  for (int32_t r = 0; r + 1 < side; ++r)
-    for (int32_t c = 0; c + 1 < side; ++c) {
-      const int32_t a = r * side + c, b = a + 1, d = a + side, e = d + 1;
-      for (const std::vector<int32_t>& t : {std::vector<int32_t>{a, b, e}, {a, e, d}}) {
-        m.faceStarts.push_back(int32_t(m.faces.size()));
-        m.faces.insert(m.faces.end(), t.begin(), t.end());
-        m.faces.push_back(-2);
-      }
-    }
-  m.faces.push_back(-3);
-  m.shellEnds.push_back(int32_t(m.faces.size()));
+  TerrainModel(m, 1, side, side);
   std::vector<P3Vector> points;
   std::vector<int32_t> faces, starts;
   std::string report;
@@ -187,6 +258,16 @@ int main(int argc, char** argv) {
   };
   const std::vector<Size> sizes = smoke ? std::vector<Size>{{1, 23, 23}}
                                         : std::vector<Size>{{1, 23, 23}, {1, 72, 72}, {1, 225, 225}, {5, 317, 317}, {10, 317, 317}};
+  for (const Size& s : sizes) {
+    ItemRates rates;
+    const bool good = ItemsFaceSetsAndScripts(s.bodies, s.columns, s.rows, rates);
+    ok = ok && good;
+    std::printf("IFC items: %d x %d x %d vertices, %lld faces: written %.0f faces/s, read as face sets %.0f faces/s, "
+                "body scripts %.0f faces/s%s\n",
+                s.bodies, s.columns, s.rows,
+                static_cast<long long>(int64_t(s.bodies) * 2 * (s.columns - 1) * (s.rows - 1)), rates.written,
+                rates.read, rates.scripts, good ? "" : "  CHECK FAILED");
+  }
   for (const Size& s : sizes) {
     double rate = 0, peak = 0;
     const bool good = HostBodies(s.bodies, s.columns, s.rows, rate, peak);

@@ -85,6 +85,45 @@ TEST_F(BrepWriterTest, ClosedBodiesAreFacetedSolidsAndReadBackTheSame) {
   }
 }
 
+TEST_F(BrepWriterTest, BodiesComeBackFromAWrittenFile) {
+  // Each body written as the only item of its representation, in order: the
+  // file read again gives the representations in that order.
+  const std::vector<Body> bodies = {
+      planora::MakeBox({0, 0, 0}, {2, 1, 3}, 1),
+      planora::MakePrism({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{1, 1}, {1, 2}, {2, 2}, {2, 1}}}, 0, 1, 1),
+      planora::MakeOpenSheet({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 2, 1), planora::MakeEdgeSharingCubes(1)};
+  std::vector<std::multiset<std::vector<std::vector<long long>>>> written;
+  std::vector<std::string> types;
+  for (const Body& body : bodies) {
+    CXBrep brep;
+    ReadWall(brep, body);
+    IfcShapeRepresentation_Hnd rep;
+    ASSERT_TRUE(ExportBodyRepresentation(brep, context, rep, false, "Body"));
+    written.push_back(Faces(brep));
+    types.push_back(Type(rep));
+  }
+  EXPECT_EQ(types, (std::vector<std::string>{"Brep", "Brep", "SurfaceModel", "SurfaceModel"}))
+      << "the cubes sharing an edge are not closed";
+  const ifc::test::CapturedLog quiet;
+  const std::string path = dir + "bodies.ifc";
+  ASSERT_TRUE(file.Write(Location(path), kLevel21, IfcHeaderName(), IfcHeaderDescription(), false, false));
+  exchange::FI2File again(nullptr, 0, 0);
+  (void)again.Read(Location(path), false);
+  size_t k = 0;
+  for (IfcInstance* i : ifc::test::InstancesInOrder(again)) {
+    if (!IsLiveInstance(i) || !i->HasEntity(IfcShapeRepresentation_Hnd::kEntityIndex)) continue;
+    ASSERT_LT(k, written.size());
+    const IfcShapeRepresentation_Hnd rep(i);
+    EXPECT_EQ(Type(rep), types[k]) << k;
+    CXBrep back(rep);
+    ASSERT_TRUE(back.ReadRepresentation()) << k;
+    EXPECT_EQ(Faces(back), written[k]) << k;
+    ++k;
+  }
+  EXPECT_EQ(k, written.size());
+  (void)again.Close();
+}
+
 TEST_F(BrepWriterTest, AnOpenBodyIsASurfaceModelAndRepeatedPartsAreMapped) {
   CXBrep sheet;
   ReadWall(sheet, planora::MakeOpenSheet({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 2, 1));

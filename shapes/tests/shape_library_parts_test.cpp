@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/harness/test_files.h"
 #include "shapes/tests/lib_part_fixture.h"
 #include "shapes/tests/shapes_fixture.h"
+#include "tools/samplegen/sample_building.h"
 
 namespace shapes::test {
 namespace {
@@ -320,6 +322,42 @@ TEST_F(ShapeLibraryPartTest, TheRealFilesFurnitureSharesOnePartPerMappedSource) 
   // collection gives the part made first.
   EXPECT_EQ(parts.size(), 12u);
   EXPECT_EQ(h.project().model().library.Count(), 12);
+}
+
+// A generated site of 10^4 points on 100 level lines becomes one placed
+// mesh whose level lines are the file's.
+TEST_F(ShapeLibraryPartTest, AGeneratedSiteOfTenThousandPointsIsOneMesh) {
+  const std::filesystem::path folder = pltest::TestFolder("site_mesh_", true);
+  const std::filesystem::path path = folder / "site.ifc";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << samplegen::SiteOfPoints(10000);
+  }
+  DiskFile file;
+  {
+    ifc::test::CapturedLog reading;
+    // No owner history: the file does not validate, and need not for this.
+    (void)file.ReadFile(path.string().c_str(), false);
+  }
+  IfcSite_Hnd site;
+  for (IfcInstance* i : ifc::test::InstancesInOrder(file))
+    if (IsLiveInstance(i) && i->HasEntity(IfcSite_Hnd::kEntityIndex)) site = IfcSite_Hnd(i);
+  ASSERT_NE(site.instance, nullptr);
+  const CXProduct product(site);
+  IfcShapeRepresentation_Hnd terrain;
+  ASSERT_TRUE(product.FindBestRepresentation(&terrain));
+  ElemRecArray meshes = ElemRec_NewArray(1);
+  int32_t count = 0;
+  ASSERT_TRUE(CXShapeRep(terrain).CreateMeshesFromGeometricSets(product, &meshes, &count));
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(ElemRec_GetType(meshes, 0), ElemType_Mesh);
+  int32_t levelPoints = 0;
+  while (ElemRec_MemoList9Entry(meshes, 0, levelPoints)) ++levelPoints;
+  EXPECT_EQ(levelPoints, 10000) << "every point lies on a level line";
+  EXPECT_EQ(hostapi::HandleSize(ElemRec_Field1388(meshes, 0)) / 4, 100) << "one level line per row";
+  for (int32_t i = 0; i <= count; ++i) ElemRec_FreeMemo(meshes, i);
+  ElemRec_FreeArray(&meshes);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -314,6 +314,45 @@ BuildingFile WriteBuildingOfSize(std::FILE* out, uint64_t targetBytes) {
   return WriteBuildingOfStoreys(out, static_cast<int>(targetBytes / perStorey + 1));
 }
 
+std::string SiteOfPoints(int points) {
+  int side = 2;
+  while (side * side < points) ++side;
+  std::string text =
+      "ISO-10303-21;\nHEADER;\n"
+      "FILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\n"
+      "FILE_NAME('site.ifc','2003-10-17T12:00:00',('Planora samples'),('Planora'),"
+      "'samplegen','Planora sample generator','none');\n"
+      "FILE_SCHEMA(('IFC2X2_FINAL'));\nENDSEC;\nDATA;\n";
+  Model m;
+  Shared s;
+  const int length = m.Add("IFCSIUNIT", {"*", ".LENGTHUNIT.", ".MILLI.", ".METRE."});
+  const int units = m.Add("IFCUNITASSIGNMENT", {ListOf({length})});
+  s.origin = m.Add("IFCCARTESIANPOINT", {List({Real(0), Real(0), Real(0)})});
+  s.zAxis = m.Add("IFCDIRECTION", {List({Real(0), Real(0), Real(1)})});
+  s.xAxis = m.Add("IFCDIRECTION", {List({Real(1), Real(0), Real(0)})});
+  const int world = m.Add("IFCAXIS2PLACEMENT3D", {Ref(s.origin), Ref(s.zAxis), Ref(s.xAxis)});
+  s.context = m.Add("IFCGEOMETRICREPRESENTATIONCONTEXT", {"$", "'Model'", "3", Real(1e-5), Ref(world), "$"});
+  const int project = m.Add("IFCPROJECT", {m.NewGlobalId(), "$", "'Terrain'", "$", "$", "$", "$",
+                                           ListOf({s.context}), Ref(units)});
+  std::vector<int> lines;
+  for (int row = 0; row < side; ++row) {
+    std::vector<int> rowPoints;
+    // A slope that rises and falls, so that the rows are not one plane.
+    const double height = 1000.0 * row + 500.0 * ((row * 7) % 5);
+    for (int column = 0; column < side; ++column)
+      rowPoints.push_back(m.Add("IFCCARTESIANPOINT", {List({Real(1000.0 * column), Real(1000.0 * row), Real(height)})}));
+    lines.push_back(m.Add("IFCPOLYLINE", {ListOf(rowPoints)}));
+  }
+  const int set = m.Add("IFCGEOMETRICSET", {ListOf(lines)});
+  const int body = m.Add("IFCSHAPEREPRESENTATION", {Ref(s.context), "'Body'", "'GeometricSet'", ListOf({set})});
+  const int shape = m.Add("IFCPRODUCTDEFINITIONSHAPE", {"$", "$", ListOf({body})});
+  const int site = m.Add("IFCSITE", {m.NewGlobalId(), "$", "'Site'", "$", "$", Ref(Placement(m, s, 0, 0, 0, 0)),
+                                     Ref(shape), "$", ".ELEMENT.", "$", "$", "$", "$", "$"});
+  m.Add("IFCRELAGGREGATES", {m.NewGlobalId(), "$", "$", "$", Ref(project), ListOf({site})});
+  m.FlushTo([&](const std::string& piece) { text += piece; });
+  return text + "ENDSEC;\nEND-ISO-10303-21;\n";
+}
+
 int64_t ShapedProductsOfStoreys(int storeys) { return 8 * static_cast<int64_t>(storeys < 2 ? 2 : storeys) + 1; }
 
 }  // namespace samplegen

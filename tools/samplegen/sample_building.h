@@ -29,4 +29,9 @@ BuildingFile WriteBuildingOfStoreys(std::FILE* out, int storeys);
 // space, and the roof slab.
 int64_t ShapedProductsOfStoreys(int storeys);
 
+// A site alone whose terrain is a geometric set of level lines: rows of
+// points 1 m apart, each row one polyline at its own height, as many rows
+// as make a square of at least `points` points. The whole file's text.
+std::string SiteOfPoints(int points);
+
 }  // namespace samplegen
