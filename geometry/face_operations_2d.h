@@ -113,13 +113,26 @@ class CXFace2DOperations {
   const P3Vector& StartPoint(int32_t edge) const { return nodes[size_t(edges[size_t(edge)].node)].point; }
   int32_t EndNode(int32_t edge) const { return edges[size_t(edges[size_t(edge)].next)].node; }
   int32_t EdgeCount() const { return static_cast<int32_t>(edges.size()); }
-  // Traces one loop from edge s through the chooser; a loop of three
-  // vertices or more is appended.
+  // The accepted edge at a's end node that turns furthest to the left; -1
+  // for none.
+  template <class Accept>
+  int32_t ChooseAtNode(int32_t a, Accept accept) const;
+  using TracedLoops = std::vector<std::vector<int32_t>>;
+  // Traces one loop of nodes from edge s through the chooser; a loop of
+  // three nodes or more is kept.
   template <class Next>
-  void TraceLoop(int32_t s, Next next, std::vector<CXFace2D>& out);
-  // The loop of nodes as faces: one, or several where it passes a node
-  // twice.
-  void AppendPinchedLoop(std::vector<int32_t> loop, std::vector<CXFace2D>& out) const;
+  void TraceLoop(int32_t s, Next next, TracedLoops& traced);
+  // The loop as simple loops: one, or several where it passes a node twice.
+  void SplitPinchedLoop(std::vector<int32_t> loop, TracedLoops& traced) const;
+  // The counter-clockwise loops as new faces of out, the clockwise ones as
+  // holes of the face beside them, out of those from firstOwner on.
+  void AppendTracedLoops(const TracedLoops& traced, std::vector<CXFace2D>& out, size_t firstOwner) const;
+  // The edge becomes visited, and with a shared edge the other face's edge
+  // along it, so that a shared stretch is taken once.
+  void VisitWithPartner(int32_t e);
+  // No edge of r's loop after r is visited or lies along the other face: a
+  // traced loop took none of it, so it is a hole of its own.
+  bool LoopUntouched(int32_t r) const;
   // Removes the last hole of the face again (its points stay, unreferenced).
   static void TakeBackHole(CXFace2D& face);
   void OverlapPair(int32_t a, int32_t b, P3Vector& v1, int32_t& a1);

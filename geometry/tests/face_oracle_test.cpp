@@ -22,6 +22,10 @@ namespace {
 using facetest::Points;
 using geomtest::Geos;
 
+// Vertices within 0.00001 of an edge are taken onto it, which moves areas by
+// up to that distance times the edge length.
+constexpr double kModelTolerance = 1e-4;
+
 // A star-shaped ring about the centre: n vertices at evenly spread angles
 // with a jitter, radii between lo and hi, counter-clockwise.
 Points Star(geomtest::Shapes& shapes, const P3Vector& centre, int n, double lo, double hi) {
@@ -126,9 +130,12 @@ Checked CheckPair(const Geos& geos, const std::vector<Points>& a, const std::vec
 
 // Pairs the random families once got wrong: an edge of A's hole lying in
 // B's hole taken for a boundary of the intersection; a hole edge of B lying
-// on A's edge starting a piece of the difference; pieces of the difference
-// that touch at a point traced as one loop through it twice; and a hole of
-// the difference touching its outer loop.
+// on A's edge starting a piece of the difference; pieces that touch at a
+// point traced as one loop through it twice; a hole of the difference
+// touching its outer loop; B touching A's outline at two vertices; A's hole
+// and B merged into one hole of the difference; B inside A's hole along its
+// edges; holes of A and B touching at a point, or the same hole in both; and
+// a part between two overlapping holes that lies in neither.
 TEST(FaceOracle, PairsOnceGotWrong) {
   const Geos geos;
   struct Case {
@@ -146,6 +153,28 @@ TEST(FaceOracle, PairsOnceGotWrong) {
        {{{-2, 2.5, 0}, {-1.5, 0, 0}, {1, -0.5, 0}, {1.5, 0.5, 0}, {2, 1.5, 0}, {0.5, 2.5, 0}}},
        {{{2, 1, 0}, {0, 2.5, 0}, {-2, 0, 0}, {-1, -1, 0}, {1, -2, 0}, {2, -0.5, 0}}}},
       {"a hole touching the outer loop", {Rectangle(0, 0, 4, 4)}, {{{2, 0, 0}, {3, 1, 0}, {2, 2, 0}, {1, 1, 0}}}},
+      {"B touching A's outline at two vertices",
+       {{{-2, 1, 0}, {-1, -1, 0}, {1, -2, 0}, {2, -0.5, 0}, {1, 1, 0}}},
+       {{{-1, 0.5, 0}, {1, -2, 0}, {1, 1, 0}}}},
+      {"A's hole and B merged",
+       {Rectangle(0.75, 1, 2.25, 3), facetest::Reversed(Rectangle(1.75, 2.25, 2, 2.75)),
+        facetest::Reversed(Rectangle(1.25, 1.25, 1.5, 2.25))},
+       {Rectangle(1, 1.25, 1.5, 1.75)}},
+      {"B inside A's hole along its edges",
+       {Rectangle(0.25, 0, 1.25, 2), facetest::Reversed(Rectangle(0.5, 0.5, 1, 1.75))},
+       {Rectangle(0.5, 1, 1, 1.75)}},
+      {"holes touching at a point",
+       {Rectangle(0.75, 0.5, 2.75, 1.5), facetest::Reversed(Rectangle(1, 1, 1.5, 1.25)),
+        facetest::Reversed(Rectangle(2.25, 0.75, 2.5, 1))},
+       {Rectangle(0.25, 0.25, 2.25, 1.5), facetest::Reversed(Rectangle(1.5, 0.75, 2, 1))}},
+      {"the same hole in both",
+       {Rectangle(0.5, 0.5, 1.25, 1.25), facetest::Reversed(Rectangle(0.75, 0.75, 1, 1))},
+       {Rectangle(0, 0.25, 1.25, 1.25), facetest::Reversed(Rectangle(0.25, 0.75, 0.5, 1)),
+        facetest::Reversed(Rectangle(0.75, 0.75, 1, 1))}},
+      {"a part between overlapping holes",
+       {Rectangle(-3, -3, 3, 3), {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, 0.5, 0}, {-0.5, 0.5, 0}, {-0.5, -0.5, 0},
+                                   {1, -0.5, 0}, {1, -1, 0}}},
+       {Rectangle(-4, -4, 4, 4), facetest::Reversed(Rectangle(0, -2, 2, 2))}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,7 +191,7 @@ TEST(FaceOracle, StarShapesInGeneralPosition) {
     const std::vector<Points> a{Star(shapes, ca, shapes.Int(3, 12), 1, 3)};
     const std::vector<Points> b{Star(shapes, cb, shapes.Int(3, 12), 1, 3)};
     if (!ValidFace(geos, a) || !ValidFace(geos, b)) continue;
-    overlapping += CheckPair(geos, a, b, 1e-6).intersectionEmpty ? 0 : 1;
+    overlapping += CheckPair(geos, a, b, kModelTolerance).intersectionEmpty ? 0 : 1;
     if (HasFailure()) break;
   }
   EXPECT_GT(overlapping, 100);
@@ -178,7 +207,7 @@ TEST(FaceOracle, StarShapesWithHoles) {
     if (shapes.Coin()) a.push_back(facetest::Reversed(Star(shapes, ca, shapes.Int(3, 8), 0.3, 0.9)));
     if (shapes.Coin()) b.push_back(facetest::Reversed(Star(shapes, cb, shapes.Int(3, 8), 0.3, 0.9)));
     if (!ValidFace(geos, a) || !ValidFace(geos, b)) continue;
-    CheckPair(geos, a, b, 1e-6);
+    CheckPair(geos, a, b, kModelTolerance);
     if (HasFailure()) break;
   }
 }
@@ -189,7 +218,7 @@ TEST(FaceOracle, GridRectanglesWithHolesShareVerticesAndEdges) {
   for (int run = 0; run < 400; ++run) {
     const std::vector<Points> a = GridRectangle(shapes, 0.25), b = GridRectangle(shapes, 0.25);
     if (!ValidFace(geos, a) || !ValidFace(geos, b)) continue;
-    CheckPair(geos, a, b, 1e-6);
+    CheckPair(geos, a, b, kModelTolerance);
     if (HasFailure()) break;
   }
 }
@@ -203,7 +232,7 @@ TEST(FaceOracle, StarShapesSnappedToAGrid) {
     const std::vector<Points> a{Snapped(Star(shapes, ca, shapes.Int(3, 8), 1, 3), 0.5)};
     const std::vector<Points> b{Snapped(Star(shapes, cb, shapes.Int(3, 8), 1, 3), 0.5)};
     if (!ValidFace(geos, a) || !ValidFace(geos, b)) continue;
-    CheckPair(geos, a, b, 1e-6);
+    CheckPair(geos, a, b, kModelTolerance);
     if (HasFailure()) break;
   }
 }

@@ -95,9 +95,11 @@ class Geos {
   Geometry Difference(const Geometry& a, const Geometry& b) const {
     return Geometry(h_, a.get() && b.get() ? GEOSDifference_r(h_, a.get(), b.get()) : nullptr);
   }
-  // The area of the part that lies in exactly one of A and B.
+  // The area of the part that lies in exactly one of A and B, computed on a
+  // grid of 1e-9: without one, GEOS has taken two copies of one polygon
+  // whose vertices differ in the last bit for two disjoint polygons.
   double SymmetricDifferenceArea(const Geometry& a, const Geometry& b) const {
-    return Area(Geometry(h_, a.get() && b.get() ? GEOSSymDifference_r(h_, a.get(), b.get()) : nullptr));
+    return Area(Geometry(h_, a.get() && b.get() ? GEOSSymDifferencePrec_r(h_, a.get(), b.get(), 1e-9) : nullptr));
   }
   // The union of the areas (an empty collection for none); null when GEOS
   // fails.
