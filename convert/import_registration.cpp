@@ -2,6 +2,7 @@
 
 #include "convert/lib_name_collection.h"
 #include "convert/root_conversion.h"
+#include "convert/walls/wall_connections.h"
 #include "convert/walls/wall_import.h"
 
 namespace convert {
@@ -21,6 +22,7 @@ void RegisterImportSeams(exchange::ImportSeams& seams) {
   seams.rootConversion = StartImport;
   seams.steps[static_cast<size_t>(exchange::ImportStep::Wall)] = ImportWall;
   seams.steps[static_cast<size_t>(exchange::ImportStep::WallStandardCase)] = ImportWallStandardCase;
+  seams.wallConnections = ImportWallConnectionsStep;
 }
 
 }  // namespace convert

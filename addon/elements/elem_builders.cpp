@@ -500,7 +500,10 @@ bool ElemRec_StretchWall(ElemRecArray array, int32_t i, double bx, double by, do
         ElemRec_SetIndex(opening, 0, next);
         if (!ElemRec_Load(opening, 0)) break;
         next = GetI32(ElemRec_Element(opening, 0), 232);
-        ok = ElemChangeOpeningPosition(ElemRec_Element(opening, 0), position) && ok;
+        // Each opening keeps its place on the wall: it moves by the distance
+        // the begin moved, not to it.
+        const double centre = GetF64(ElemRec_Element(opening, 0), 216);
+        ok = ElemChangeOpeningPosition(ElemRec_Element(opening, 0), centre + position) && ok;
       }
     }
     ElemRec_FreeArray(&opening);

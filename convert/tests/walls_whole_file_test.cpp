@@ -14,7 +14,9 @@
 #include <tuple>
 #include <vector>
 #include <algorithm>
+#include <array>
 
+#include "convert/tests/project_records.h"
 #include "platform/harness/test_files.h"
 
 namespace {
@@ -23,35 +25,15 @@ using Json = nlohmann::json;
 
 const std::string kShared = PL_SHARED_DIR;
 
-std::vector<uint8_t> FromBase64(const std::string& text) {
-  std::vector<uint8_t> out;
-  uint32_t bits = 0;
-  int count = 0;
-  for (const char c : text) {
-    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const char* at = std::strchr(digits, c);
-    if (c == '=' || !at || !c) continue;
-    bits = (bits << 6) | static_cast<uint32_t>(at - digits);
-    count += 6;
-    if (count >= 8) {
-      count -= 8;
-      out.push_back(static_cast<uint8_t>(bits >> count));
-    }
-  }
-  return out;
-}
-
-template <class T>
-T Field(const std::vector<uint8_t>& b, size_t at) {
-  T v{};
-  std::memcpy(&v, b.data() + at, sizeof v);
-  return v;
-}
+using converttest::Field;
+using converttest::FromBase64;
 
 struct Element {
   int32_t type = 0;
   int32_t index = 0;
   std::vector<uint8_t> bytes;
+  // The IFC instance it came from, by its user data.
+  int32_t instance = 0;
   double F(size_t at) const { return Field<double>(bytes, at); }
   int32_t I(size_t at) const { return Field<int32_t>(bytes, at); }
   int16_t S(size_t at) const { return Field<int16_t>(bytes, at); }
@@ -74,7 +56,9 @@ class RealModelWalls : public ::testing::Test {
     if (!project.is_object()) return;
     for (const Json& e : project["elements"]) {
       if (e.value("deleted", false)) continue;
-      elements_.push_back({e["type"].get<int32_t>(), e["index"].get<int32_t>(), FromBase64(e["record"].get<std::string>())});
+      Element element{e["type"].get<int32_t>(), e["index"].get<int32_t>(), FromBase64(e["record"].get<std::string>())};
+      if (e.contains("userData")) element.instance = Field<int32_t>(FromBase64(e["userData"]["data"].get<std::string>()), 8);
+      elements_.push_back(element);
     }
     read_ = true;
   }
@@ -118,15 +102,17 @@ TEST_F(RealModelWalls, GiveStraightHostWallsOnTheirStoreys) {
 }
 
 // Wall #4131: its axis runs 3.583 from (2.538, -0.417) along -y, its body is
-// a rectangle 0.124 thick centred on the axis and 2.795 high.
+// a rectangle 0.124 thick centred on the axis and 2.795 high; its begin,
+// which stops at the face of the outer wall #3797, is joined onto that
+// wall's axis at y -0.2085.
 TEST_F(RealModelWalls, KeepTheAxisThicknessAndHeightOfTheirBodies) {
   const Element* found = nullptr;
   for (const Element* w : OfType(1))
-    if (std::fabs(w->F(208) - 2.538) < 1e-9 && std::fabs(w->F(216) + 0.417) < 1e-9 && std::fabs(w->F(112) - 0.124) < 1e-9)
+    if (std::fabs(w->F(224) - 2.538) < 1e-9 && std::fabs(w->F(232) + 4.0) < 1e-9 && std::fabs(w->F(112) - 0.124) < 1e-9)
       found = w;
   ASSERT_NE(found, nullptr);
-  EXPECT_NEAR(found->F(224), 2.538, 1e-5);
-  EXPECT_NEAR(found->F(232), -0.417 - 3.583, 1e-5);
+  EXPECT_NEAR(found->F(208), 2.538, 1e-5);
+  EXPECT_NEAR(found->F(216), -0.2085, 1e-5);
   EXPECT_NEAR(found->F(96), 2.795, 1e-5);
   EXPECT_NEAR(found->F(128), 0.062, 1e-5) << "the reference line half the thickness from the face";
 }
@@ -170,6 +156,52 @@ TEST_F(RealModelWalls, GiveFillingsTheSizesOfTheFile) {
       {{5, 76200, 203200}, 4},  {{5, 81300, 242000}, 2}, {{5, 86400, 203200}, 6},  {{5, 125000, 201000}, 2},
   };
   EXPECT_EQ(sizes, expected);
+}
+
+// After the joins the two walls of each IfcRelConnectsPathElements meet:
+// an end of one on the other, or the two crossing. The rules leave the
+// pairs whose lines are parallel (three, 0.014 apart), and six pairs hold the
+// IfcWall #5399, which is not imported.
+TEST_F(RealModelWalls, MeetWhereTheFileConnectsThem) {
+  std::map<int32_t, std::array<double, 4>> byInstance;
+  for (const Element* w : OfType(1)) byInstance[w->instance] = {w->F(208), w->F(216), w->F(224), w->F(232)};
+  const std::string text = pltest::Slurp(kShared + "/ifc/2x2/revit2011-testfile.ifc");
+  int pairs = 0, meet = 0, parallel = 0, missing = 0;
+  for (size_t at = text.find("IFCRELCONNECTSPATHELEMENTS("); at != std::string::npos;
+       at = text.find("IFCRELCONNECTSPATHELEMENTS(", at + 1)) {
+    const std::string line = text.substr(at, text.find(';', at) - at);
+    std::vector<int32_t> refs;
+    for (size_t h = line.find('#'); h != std::string::npos; h = line.find('#', h + 1))
+      refs.push_back(std::atoi(line.c_str() + h + 1));
+    ASSERT_GE(refs.size(), 2u);
+    ++pairs;
+    const auto a = byInstance.find(refs[refs.size() - 2]), b = byInstance.find(refs[refs.size() - 1]);
+    if (a == byInstance.end() || b == byInstance.end()) {
+      ++missing;
+      continue;
+    }
+    const auto& p = a->second;
+    const auto& q = b->second;
+    const auto side = [](double ax, double ay, double bx, double by, double x, double y) {
+      return (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+    };
+    const auto onSegment = [&](const std::array<double, 4>& s, double x, double y) {
+      const double length = std::hypot(s[2] - s[0], s[3] - s[1]);
+      const double t = ((x - s[0]) * (s[2] - s[0]) + (y - s[1]) * (s[3] - s[1])) / (length * length);
+      return std::fabs(side(s[0], s[1], s[2], s[3], x, y)) / length < 1e-5 && t > -1e-5 && t < 1 + 1e-5;
+    };
+    const bool crossing = side(p[0], p[1], p[2], p[3], q[0], q[1]) * side(p[0], p[1], p[2], p[3], q[2], q[3]) < 0 &&
+                          side(q[0], q[1], q[2], q[3], p[0], p[1]) * side(q[0], q[1], q[2], q[3], p[2], p[3]) < 0;
+    if (crossing || onSegment(q, p[0], p[1]) || onSegment(q, p[2], p[3]) || onSegment(p, q[0], q[1]) ||
+        onSegment(p, q[2], q[3]))
+      ++meet;
+    else if (std::fabs((p[2] - p[0]) * (q[3] - q[1]) - (p[3] - p[1]) * (q[2] - q[0])) < 1e-9)
+      ++parallel;
+  }
+  EXPECT_EQ(pairs, 82);
+  EXPECT_EQ(meet, 73);
+  EXPECT_EQ(parallel, 3);
+  EXPECT_EQ(missing, 6);
 }
 
 }  // namespace

@@ -112,6 +112,7 @@ int32_t BuildWallElements(const IfcWall_Hnd& wall, int32_t* count, ElemRecArray*
   if (!item.ReadIfcWall(wall)) return -1;
   const int32_t number = static_cast<int32_t>(wall.instance->number);
   if (item.params.kind == kWallLibraryPart) {
+    // The wall part's scripts are not made here yet.
     ReportWallWarningText(kLibraryPartWall, number);
     return -1;
   }

@@ -72,8 +72,7 @@ TEST_F(WholeFiles, TheRealModelsStoreysCityAndWhatIsNotBuilt) {
   for (const char* line : {"Warning: The conversion of IFCSLAB is not built yet: 20 not converted.",
                            "Warning: The conversion of IFCSPACE is not built yet: 21 not converted.",
                            "Warning: The IFC tree node of IFCWINDOW is not built yet: 24 not converted.",
-                           "Warning: The IFC tree node of IFCDOOR is not built yet: 14 not converted.",
-                           "Warning: The import of wall connections is not built yet: 82 not converted."})
+                           "Warning: The IFC tree node of IFCDOOR is not built yet: 14 not converted."})
     EXPECT_NE(r.out.find(line), std::string::npos) << line;
   EXPECT_EQ(Planora("-q -p " + project + " summary").status, 0);
 }

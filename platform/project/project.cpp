@@ -20,6 +20,39 @@ PlErr Project::CheckElement(const ElementBytes& bytes) {
   return PlErr_None;
 }
 
+namespace {
+
+// A window's or door's wall index, the wall's first window and first door,
+// and each opening's next one of its type in its wall.
+constexpr size_t kOpeningWall = 224, kNextOpening = 232, kFirstWindow = 292, kFirstDoor = 296;
+
+}  // namespace
+
+void Project::ChainOpening(int32_t type, int32_t index) {
+  Element* opening = elements.Find(type, index);
+  if (!opening) return;
+  // An opening of no wall keeps the link it was given.
+  Element* wall = elements.Live(1, Field<int32_t>(opening->bytes.data(), kOpeningWall));
+  if (!wall) return;
+  SetField<int32_t>(opening->bytes.data(), kNextOpening, 0);
+  // Appended at the end of the wall's chain, which visits each opening once.
+  const size_t first = type == 4 ? kFirstWindow : kFirstDoor;
+  int32_t next = Field<int32_t>(wall->bytes.data(), first);
+  if (next <= 0 || !elements.Find(type, next)) {
+    SetField<int32_t>(wall->bytes.data(), first, index);
+    return;
+  }
+  for (int32_t steps = 0; steps < elements.Count(type); ++steps) {
+    Element* at = elements.Find(type, next);
+    const int32_t after = Field<int32_t>(at->bytes.data(), kNextOpening);
+    if (after <= 0 || after == index || !elements.Find(type, after)) {
+      SetField<int32_t>(at->bytes.data(), kNextOpening, index);
+      return;
+    }
+    next = after;
+  }
+}
+
 PlErr Project::Create(Element& e) {
   if (const PlErr bad = CheckElement(e.bytes)) return bad;
   SetField<int32_t>(e.bytes.data(), PlElem_UniqueId, 0);
@@ -27,6 +60,7 @@ PlErr Project::Create(Element& e) {
   e.deleted = false;
   const int32_t type = e.Type();
   const int32_t index = elements.Append(e);
+  if (type == 4 || type == 5) ChainOpening(type, index);
   e = *elements.Find(type, index);
   return PlErr_None;
 }

@@ -35,7 +35,9 @@ class Project {
   // Why an element record cannot stand in this project, or 0.
   PlErr CheckElement(const ElementBytes& bytes);
   // A new element (index and unique id written into it); its memo is kept.
+  // A window or door joins the end of its wall's chain of that type.
   PlErr Create(Element& e);
+  void ChainOpening(int32_t type, int32_t index);
   // The element named by the record's type and index changes where the mask
   // byte is 255 (never type, index or unique id).
   PlErr Change(const uint8_t* record, const uint8_t* mask);

@@ -116,6 +116,32 @@ TEST_F(ModelTest, ElementsChangeByMaskButNeverTheirIdentity) {
   EXPECT_GT(h.project().element(1, b).UniqueId(), uid) << "ids are never reused";
 }
 
+// Windows and doors made in a wall join the end of its chain of their
+// type, so that a walk from the wall visits them in the order made; an
+// opening of no wall keeps the link it was given.
+TEST_F(ModelTest, OpeningsJoinTheirWallsChains) {
+  h.project().addLibPart(MakeLibPart(2, "Window")).addLibPart(MakeLibPart(3, "Door"));
+  const int32_t wall = h.project().addElement(DefaultElement(1)).last();
+  const auto opening = [&](int32_t type, int32_t in) {
+    ElementBytes o = DefaultElement(type);
+    PutField<int32_t>(o.data(), PlElem_LibPart, type == 4 ? 1 : 2);
+    PutField<int32_t>(o.data(), 224, in);
+    PutField<int32_t>(o.data(), 232, 77);
+    return h.project().addElement(o).last();
+  };
+  const int32_t w1 = opening(4, wall), d1 = opening(5, wall), w2 = opening(4, wall), loose = opening(4, 0);
+  const int32_t w3 = opening(4, wall);
+  const RecordView v(h.project().element(1, wall).bytes);
+  EXPECT_EQ(v.i32(292), w1);
+  EXPECT_EQ(v.i32(296), d1);
+  std::vector<int32_t> windows;
+  for (int32_t at = v.i32(292); at > 0 && windows.size() < 10; at = RecordView(h.project().element(4, at).bytes).i32(232))
+    windows.push_back(at);
+  EXPECT_EQ(windows, (std::vector<int32_t>{w1, w2, w3}));
+  EXPECT_EQ(RecordView(h.project().element(5, d1).bytes).i32(232), 0) << "the last of its chain";
+  EXPECT_EQ(RecordView(h.project().element(4, loose).bytes).i32(232), 77) << "in no wall";
+}
+
 TEST_F(ModelTest, StretchUserDataAndDefaults) {
   ElementBytes w = DefaultElement(1);
   PutField<double>(w.data(), 224, 4.0);

@@ -208,8 +208,8 @@ TEST_F(BuilderTest, StretchMovesWallAndOpeningsAndAnswersTheHost) {
   EXPECT_EQ(RecordView(element(5, second).bytes).f64(216), 1.0) << "position 0 moves no opening";
   Load(1, wall);
   ASSERT_TRUE(ElemRec_StretchWall(records, 0, 0.0, 0.0, 7.0, 0.0, 2.5));
-  EXPECT_EQ(RecordView(element(5, first).bytes).f64(216), 2.5);
-  EXPECT_EQ(RecordView(element(5, second).bytes).f64(216), 2.5) << "down the chain";
+  EXPECT_EQ(RecordView(element(5, first).bytes).f64(216), 3.5) << "moved by the distance, keeping its place";
+  EXPECT_EQ(RecordView(element(5, second).bytes).f64(216), 3.5) << "down the chain";
   EXPECT_FALSE(h.host().databaseFlag) << "'SECF' off again";
 
   Load(1, wall);
