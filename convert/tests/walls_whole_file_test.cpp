@@ -204,4 +204,36 @@ TEST_F(RealModelWalls, MeetWhereTheFileConnectsThem) {
   EXPECT_EQ(missing, 6);
 }
 
+// The project's sample gives its walls no axis: each runs along the middle
+// of its rectangular body, 0.3 thick and 2.8 high, which is reported.
+TEST(SampleWalls, RunAlongTheMiddleOfTheirBodies) {
+  const std::string dir = pltest::TestFolder("walls_", true);
+  const std::string cmd = std::string(PL_BIN_DIR) + "/planora --data-dir " + dir + "data -o " + dir + "s.pnf open " +
+                          PL_SOURCE_DIR + "/samples/two_storey_building.ifc >" + dir + "out.txt 2>" + dir +
+                          "err.txt </dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string report = pltest::Slurp(dir + "out.txt");
+  size_t reported = 0;
+  for (size_t at = report.find("The wall has no axis: it runs along the middle of its rectangular body");
+       at != std::string::npos; at = report.find("The wall has no axis", at + 1))
+    ++reported;
+  EXPECT_EQ(reported, 8u);
+  const Json project = Json::parse(pltest::Slurp(dir + "s.pnf"), nullptr, false);
+  ASSERT_TRUE(project.is_object());
+  std::vector<std::array<double, 4>> lines;
+  for (const Json& e : project["elements"]) {
+    if (e["type"] != 1) continue;
+    const auto b = FromBase64(e["record"].get<std::string>());
+    EXPECT_NEAR(Field<double>(b, 112), 0.3, 1e-9) << "thickness";
+    EXPECT_NEAR(Field<double>(b, 96), 2.8, 1e-9) << "height";
+    lines.push_back({Field<double>(b, 208), Field<double>(b, 216), Field<double>(b, 224), Field<double>(b, 232)});
+  }
+  ASSERT_EQ(lines.size(), 8u);
+  // The front wall: 10 long, its axis 0.15 in from the outer face.
+  EXPECT_NEAR(lines[0][0], 0, 1e-9);
+  EXPECT_NEAR(lines[0][1], 0.15, 1e-9);
+  EXPECT_NEAR(lines[0][2], 10, 1e-9);
+  EXPECT_NEAR(lines[0][3], 0.15, 1e-9);
+}
+
 }  // namespace

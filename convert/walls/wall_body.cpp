@@ -90,6 +90,9 @@ bool CXWallItem::ReadExtrudedBody(const IfcExtrudedAreaSolid_Hnd& solid) {
   heightKnown = 1;
   if (profile.points.empty()) return true;
   if (IsCurved() && profile.arcs.empty() && !RestoreCurvedFootprint(profile, working)) return false;
+  if (!IsCurved() && P3Vector::Length(P3Vector::Subtract(params.axisEnd, params.axisBegin)) < CoarseTolerance &&
+      !AxisFromRectangle(profile, working))
+    return false;
   if (!MeasureFootprint(profile, working)) return false;
   footprint = CurveEvaluator(kCurveArea, 1.0);
   for (const P3Vector& p : profile.points) {
@@ -98,6 +101,25 @@ bool CXWallItem::ReadExtrudedBody(const IfcExtrudedAreaSolid_Hnd& solid) {
     footprint.points.push_back(q);
   }
   params.kind = kWallStraight;
+  return true;
+}
+
+bool CXWallItem::AxisFromRectangle(const CurveEvaluator& profile, const LocalTran& transform) {
+  CurveEvaluator world(profile);
+  (void)PointList::Transform(world, transform);
+  double width = 0, depth = 0;
+  P3Vector centre, normal, along;
+  if (!RectangleProfileFromPoints(world, &width, &depth, &centre, &normal, &along)) return false;
+  if (std::fabs(normal.z) < 1 - CoarseTolerance) return false;
+  // The axis runs along the longer sides, through the middle of the short ones.
+  if (depth > width) {
+    along = P3Vector::Normalized(P3Vector::Subtract(world.points[1], world.points[2]));
+    width = depth;
+  }
+  centre.z = transform.Translation.z;
+  params.axisBegin = P3Vector::Subtract(centre, P3Vector::Scale(width / 2, along));
+  params.axisEnd = P3Vector::Add(centre, P3Vector::Scale(width / 2, along));
+  axisFromBody = 1;
   return true;
 }
 

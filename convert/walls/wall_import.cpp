@@ -17,6 +17,8 @@ using namespace ifc;
 namespace {
 
 constexpr const char* kLibraryPartWall = "The wall becomes a library part, which cannot be made yet: it is not imported";
+constexpr const char* kBodyNotRead = "The body of the wall cannot be read: it is not imported";
+constexpr const char* kAxisFromBody = "The wall has no axis: it runs along the middle of its rectangular body";
 constexpr const char* kRecordsNotMade = "The records of the wall could not be made: it is not imported";
 
 LocalTran HorizontalFrame(const P3Vector& origin, const P3Vector& towards) {
@@ -109,8 +111,13 @@ int32_t BuildWallElements(const IfcWall_Hnd& wall, int32_t* count, ElemRecArray*
   *count = 0;
   *records = 0;
   CXWallItem item;
-  if (!item.ReadIfcWall(wall)) return -1;
   const int32_t number = static_cast<int32_t>(wall.instance->number);
+  // A wall whose body cannot be read would vanish without a word.
+  if (!item.ReadIfcWall(wall)) {
+    ReportWallWarningText(kBodyNotRead, number);
+    return -1;
+  }
+  if (item.axisFromBody) ReportWallWarningText(kAxisFromBody, number);
   if (item.params.kind == kWallLibraryPart) {
     // The wall part's scripts are not made here yet.
     ReportWallWarningText(kLibraryPartWall, number);

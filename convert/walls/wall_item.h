@@ -60,6 +60,9 @@ class CXWallItem : public ConvertUnit {
   bool ReadExtrudedBody(const ifc::IfcExtrudedAreaSolid_Hnd& solid);
   bool MeasureFootprint(const CurveEvaluator& profile, const LocalTran& transform);
   bool RestoreCurvedFootprint(CurveEvaluator& profile, const LocalTran& transform);
+  // A wall without an axis whose footprint is a rectangle: the axis along
+  // its longer sides, through the middle of the short ones.
+  bool AxisFromRectangle(const CurveEvaluator& profile, const LocalTran& transform);
   bool ReadBrepBody(const ifc::IfcShapeRepresentation_Hnd& representation, const ifc::IfcWall_Hnd& wall);
 
   // The host records: the wall at 0, then every door and every window.
@@ -91,6 +94,8 @@ class CXWallItem : public ConvertUnit {
   std::vector<CXOpening> windows;
   CurveEvaluator footprint;
   shapes::CXBrep body;
+  // The axis was taken from the body, the file giving none.
+  uint8_t axisFromBody = 0;
   // Why the body made the wall a library part, for the report; empty when
   // it did not.
   const char* libraryPartReason = nullptr;
