@@ -137,18 +137,23 @@ TEST_F(BrepWriterTest, AnOpenBodyIsASurfaceModelAndRepeatedPartsAreMapped) {
 
   // Chairs of one part, read as the exporters read them: each records its
   // part, flags and sizes. The second, equal to the first, maps it with
-  // Scale 1; one of another width, one of another colour and one mirrored
-  // are written in full, as are two bodies without a part's name.
+  // Scale 1; one of another width, one of another colour, one mirrored and
+  // one with another array cell are written in full, as are two bodies
+  // without a part's name.
   planora::LibPart chair = planora::MakeLibPart(4, "Chair");
   planora::AddParam(chair.params, planora::MakeParam("Colour", 12, 0, "red"));
   h.project().addLibPart(chair);
-  const auto readChair = [&](CXBrep& brep, double width, const char* colour, bool mirrored) {
+  const auto readChair = [&](CXBrep& brep, double width, const char* colour, bool mirrored, double cell = 9.5) {
     planora::ElementBytes o = planora::DefaultElement(ElemType_Object);
     planora::PutField<int32_t>(o.data(), 208, 1);
     planora::PutField<double>(o.data(), 104, width);
     planora::StoredMemo memo;
     memo.hasParams = true;
     planora::AddParam(memo.params, planora::MakeParam("Colour", 12, 0, colour));
+    // A 2 x 2 array whose last cell the chairs may differ in.
+    std::vector<uint8_t> grid(4 * 8, 0);
+    planora::PutField<double>(grid.data(), 24, cell);
+    planora::AddParam(memo.params, planora::MakeArrayParam("Grid", 2, 2, 2), grid);
     const int32_t index = h.project().addElement(o, memo).last();
     planora::Element& e = h.project().element(ElemType_Object, index);
     e.bodies = {planora::MakeBox({0, 0, 0}, {1, 1, 1}, 1)};
@@ -162,12 +167,13 @@ TEST_F(BrepWriterTest, AnOpenBodyIsASurfaceModelAndRepeatedPartsAreMapped) {
     ASSERT_TRUE(brep.ReadPlacedItem(records, 0, identity, false));
     ASSERT_NE(brep.mappable, nullptr);
   };
-  CXBrep a, b, wide, blue, mirrored;
+  CXBrep a, b, wide, blue, mirrored, otherCell;
   readChair(a, 0.5, "red", false);
   readChair(b, 0.5, "red", false);
   readChair(wide, 0.6, "red", false);
   readChair(blue, 0.5, "blue", false);
   readChair(mirrored, 0.5, "red", true);
+  readChair(otherCell, 0.5, "red", false, 7.0);
   ASSERT_TRUE(a.mappable->loaded);
   EXPECT_STREQ(a.mappable->libPartName.GetText(), "Chair");
   EXPECT_EQ(a.mappable->elementType, ElemType_Object);
@@ -181,8 +187,8 @@ TEST_F(BrepWriterTest, AnOpenBodyIsASurfaceModelAndRepeatedPartsAreMapped) {
   EXPECT_EQ(m2.GetMappingSource().GetMappedRepresentation().instance, first.instance);
   EXPECT_FALSE(m2.GetMappingTarget().instance->HasEntity(IfcCartesianTransformationOperator3DnonUniform_Hnd::kEntityIndex));
   EXPECT_EQ(IfcCartesianTransformationOperator_Hnd(m2.GetMappingTarget().instance).GetScale().Value(), 1.0);
-  for (CXBrep* x : {&wide, &blue, &mirrored}) {
-    SCOPED_TRACE(x == &wide ? "wide" : x == &blue ? "blue" : "mirrored");
+  for (CXBrep* x : {&wide, &blue, &mirrored, &otherCell}) {
+    SCOPED_TRACE(x == &wide ? "wide" : x == &blue ? "blue" : x == &mirrored ? "mirrored" : "another cell");
     IfcShapeRepresentation_Hnd r;
     ASSERT_TRUE(ExportBodyRepresentation(*x, context, r, true, "Body"));
     EXPECT_EQ(Type(r), "Brep");

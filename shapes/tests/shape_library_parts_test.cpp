@@ -238,7 +238,7 @@ TEST_F(ShapeLibraryPartTest, ProductsOfOneMappedSourceShareOnePart) {
   EXPECT_EQ(type, ElemType_Object);
 }
 
-TEST_F(ShapeLibraryPartTest, GeometricSetsAreLinePartsNeverSharedBoundingBoxesNoParts) {
+TEST_F(ShapeLibraryPartTest, GeometricSetsAreLinePartsNeverSharedBoxesAndRefusedPartsNone) {
   Object(0);
   CXShapeRep lines = Rep(4002);
   ASSERT_TRUE(lines.CreateProductLibraryPart(records, 0, "IFCANNOTATION", "AN", LocalTran(), context, nullptr));
@@ -248,6 +248,11 @@ TEST_F(ShapeLibraryPartTest, GeometricSetsAreLinePartsNeverSharedBoundingBoxesNo
   ExpectVector(Sizes(), {1, 1, 1}, 1e-12, "A, B and ZZYZX");
   Object(1);
   EXPECT_FALSE(Rep(5001).CreateProductLibraryPart(records, 1, "IFCANNOTATION", "AN", LocalTran(), context, nullptr));
+  // A part the creator refuses (a zone's) is neither placed nor shared.
+  ElemRec_Clear(records, 1);
+  ASSERT_TRUE(ElemRec_LoadDefaults(records, 1, ElemType_Zone, false));
+  EXPECT_FALSE(Rep(1042).CreateProductLibraryPart(records, 1, "IFCSPACE", "SP", LocalTran(), context, nullptr));
+  EXPECT_FALSE(context.mappables);
   // An element type without library parts.
   ElemRec_Clear(records, 1);
   ASSERT_TRUE(ElemRec_LoadDefaults(records, 1, ElemType_Beam, false));
