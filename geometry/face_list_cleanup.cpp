@@ -119,8 +119,12 @@ void DeleteCollapsedFaces(const std::vector<P3Vector>& points, std::vector<int32
   VertexNames names;
   // Deleted faces are taken out in one pass at the end; until then every
   // face from start on is read with the names given so far.
+  // Entries before start are neither renamed nor deleted, so the marks and
+  // the final pass cover only the faces from there: a face set cleaned face
+  // by face then costs each face its own length, not the whole list's.
+  const int32_t first = start < 0 ? 0 : start;
   std::vector<char> deleted;
-  int32_t a = start < 0 ? 0 : start;
+  int32_t a = first;
   while (a < count) {
     if (faces[size_t(a)] < 0) break;
     const int32_t marker = FaceEndMarker(faces, a);
@@ -131,18 +135,17 @@ void DeleteCollapsedFaces(const std::vector<P3Vector>& points, std::vector<int32
       const int32_t d = faces[size_t(a)];
       for (int32_t k = a + 1; k < marker && faces[size_t(k)] >= 0; ++k)
         names.Rename(faces[size_t(k)], d);
-      if (deleted.empty()) deleted.assign(size_t(count), 0);
+      if (deleted.empty()) deleted.assign(size_t(count - first), 0);
       const int32_t last = marker < count ? marker : count - 1;
-      for (int32_t k = a; k <= last; ++k) deleted[size_t(k)] = 1;
+      for (int32_t k = a; k <= last; ++k) deleted[size_t(k - first)] = 1;
     }
     if (marker >= count) break;
     a = marker + 1;
   }
-  int32_t out = 0;
-  for (int32_t k = 0; k < count; ++k) {
-    if (!deleted.empty() && deleted[size_t(k)]) continue;
-    const int32_t v = faces[size_t(k)];
-    faces[size_t(out++)] = k >= start ? names.Find(v) : v;
+  int32_t out = first;
+  for (int32_t k = first; k < count; ++k) {
+    if (!deleted.empty() && deleted[size_t(k - first)]) continue;
+    faces[size_t(out++)] = names.Find(faces[size_t(k)]);
   }
   faces.resize(size_t(out));
 }
