@@ -17,8 +17,6 @@ using detail::IsUsableFactor;
 
 namespace {
 
-constexpr int32_t kTransitionDiscontinuous = 1;
-constexpr int32_t kTransitionContinuous = 2;
 constexpr int32_t kTrimCartesian = 1;
 
 // One trim: its point (when it names a live cartesian point) and parameter.

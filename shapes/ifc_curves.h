@@ -13,6 +13,10 @@
 
 namespace shapes {
 
+// The values of IfcTransitionCode that the curve writers give segments.
+inline constexpr int32_t kTransitionDiscontinuous = 1;
+inline constexpr int32_t kTransitionContinuous = 2;
+
 // Appends the polyline's points; its first point is dropped when it equals
 // the curve's last one, so that composite segments share their joints.
 void ReadPolyline(CurveEvaluator& curve, const ifc::IfcPolyline_Hnd& polyline);

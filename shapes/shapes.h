@@ -6,8 +6,9 @@
 // curves and profiles, site meshes, extruded solids with their cuts (between
 // host elements, IFC bodies and generated library parts) and the services
 // of library parts they use, and the guard of the host's wall defaults that
-// an import holds while it makes walls. Other areas include only this
-// header.
+// an import holds while it makes walls, and the faces of space boundaries
+// (zone faces split with their owners, written as curve-bounded planes).
+// Other areas include only this header.
 #pragma once
 
 #include "shapes/any_handle.h"
@@ -15,6 +16,7 @@
 #include "shapes/brep.h"
 #include "shapes/brep_ifc_writer.h"
 #include "shapes/brep_scripts.h"
+#include "shapes/curve_bounded_plane.h"
 #include "shapes/default_wall_guard.h"
 #include "shapes/extruded.h"
 #include "shapes/extruded_parts.h"
@@ -35,3 +37,4 @@
 #include "shapes/shape_library_parts.h"
 #include "shapes/shape_rep.h"
 #include "shapes/site_meshes.h"
+#include "shapes/space_rel_geom.h"
