@@ -19,6 +19,7 @@ namespace {
 // A sill this high or higher makes an unfilled opening a window.
 constexpr double kWindowSillHeight = 0.4;
 constexpr double kArcPointAngle = kPi / 18;
+constexpr const char* kUprightOpening = "The opening is swept upright: it is taken as its box in the wall's face";
 
 bool Is(const char* name, const char* literal) { return name && std::strcmp(name, literal) == 0; }
 
@@ -83,6 +84,51 @@ void ForEachStyle(const IfcHandle& object, F f) {
     const auto style = Live<T>(IfcHandle(relation.GetRelatingType().instance));
     if (style.instance) f(style);
   });
+}
+
+// A host wall along an axis, which openings are placed along.
+bool WallHasAxis(const CXWallItem& wall) {
+  return wall.params.kind != kWallLibraryPart &&
+         P3Vector::Length(P3Vector::Subtract(wall.params.axisEnd, wall.params.axisBegin)) >= CoarseTolerance;
+}
+
+// The face outline, in the world, of an opening swept upright by `rise`
+// from its footprint: its extent along the wall by its height; its depth
+// the footprint's extent across the wall.
+bool UprightOpeningOutline(CXOpening& record, const CurveEvaluator& profile, const LocalTran& composed, double rise,
+                           const CXWallItem& wall) {
+  double lo = 0, hi = 0, in = 0, out = 0, base = 0;
+  P3Vector centre, tangent;
+  bool first = true;
+  for (const P3Vector& q : profile.points) {
+    const P3Vector p = composed.TransformPoint(q);
+    centre = P3Vector::Add(centre, P3Vector::Scale(1.0 / double(profile.points.size()), p));
+    base = p.z;
+  }
+  double at[3] = {0, 0, 0};
+  if (!wall.LocateOnAxis(centre, at, &tangent)) return false;
+  const P3Vector across = P3Vector::Cross(GlobalZAxis, tangent);
+  for (const P3Vector& q : profile.points) {
+    const P3Vector d = P3Vector::Subtract(composed.TransformPoint(q), centre);
+    const double x = P3Vector::Dot(d, tangent), y = P3Vector::Dot(d, across);
+    lo = first ? x : std::min(lo, x);
+    hi = first ? x : std::max(hi, x);
+    in = first ? y : std::min(in, y);
+    out = first ? y : std::max(out, y);
+    first = false;
+  }
+  const double bottom = std::min(base, base + rise), top = std::max(base, base + rise);
+  const P3Vector foot(centre.x, centre.y, bottom);
+  const auto corner = [&](double x, double z) {
+    P3Vector p = P3Vector::Add(foot, P3Vector::Scale(x, tangent));
+    p.z = z;
+    return p;
+  };
+  record.outline = {corner(lo, bottom), corner(hi, bottom), corner(hi, top), corner(lo, top), corner(lo, bottom)};
+  record.cutOutline = CurveEvaluator(kCurveArea, record.lengthFactor);
+  record.cutOutline.points = record.outline;
+  record.params.depth = out - in;
+  return true;
 }
 
 }  // namespace
@@ -314,7 +360,11 @@ bool ReadOpeningExtrusion(CXOpening& record, const IfcSet<IfcRepresentationItem_
   const LocalPlace place(position.Translation, axis, ref);
   const LocalTran composed = LocalTran::ComposedWith(record.placement.tran, &place);
   const P3Vector sweep = P3Vector::Normalized(composed.TransformDirection(direction));
-  if (std::fabs(P3Vector::Dot(sweep, GlobalZAxis)) >= CoarseTolerance) {
+  const double rise = std::fabs(P3Vector::Dot(sweep, GlobalZAxis));
+  // An opening swept upright through a wall along an axis is its box in the
+  // wall's face; any other slope is no opening of a wall.
+  const bool upright = rise > 1 - CoarseTolerance && WallHasAxis(wall);
+  if (rise >= CoarseTolerance && !upright) {
     ReportWallErrorAt(kOpeningNotHorizontalError, number);
     return false;
   }
@@ -323,26 +373,31 @@ bool ReadOpeningExtrusion(CXOpening& record, const IfcSet<IfcRepresentationItem_
     ReportWallErrorAt(kOpeningCurveError, number);
     return false;
   }
-  record.cutOutline = profile;
-  record.outline.clear();
-  size_t nextArc = 0;
-  for (size_t i = 0; i < profile.points.size(); ++i) {
-    while (nextArc < profile.arcs.size() && size_t(profile.arcs[nextArc].last) < i) ++nextArc;
-    if (i >= 1 && nextArc < profile.arcs.size() && size_t(profile.arcs[nextArc].first) + 1 == i &&
-        size_t(profile.arcs[nextArc].last) == i && !record.outline.empty())
-      (void)AppendArcPoints(record.outline.back(), profile.points[i], profile.arcs[nextArc].angle, kArcPointAngle,
-                            &record.outline, false);
-    record.outline.push_back(profile.points[i]);
+  if (upright) {
+    if (!UprightOpeningOutline(record, profile, composed, depth * sweep.z, wall)) return false;
+    ReportWallWarningText(kUprightOpening, InstanceNumber(record.openingInstance));
+  } else {
+    record.cutOutline = profile;
+    record.outline.clear();
+    size_t nextArc = 0;
+    for (size_t i = 0; i < profile.points.size(); ++i) {
+      while (nextArc < profile.arcs.size() && size_t(profile.arcs[nextArc].last) < i) ++nextArc;
+      if (i >= 1 && nextArc < profile.arcs.size() && size_t(profile.arcs[nextArc].first) + 1 == i &&
+          size_t(profile.arcs[nextArc].last) == i && !record.outline.empty())
+        (void)AppendArcPoints(record.outline.back(), profile.points[i], profile.arcs[nextArc].angle, kArcPointAngle,
+                              &record.outline, false);
+      record.outline.push_back(profile.points[i]);
+    }
+    for (P3Vector& p : record.outline) p = composed.TransformPoint(p);
+    (void)PointList::Transform(record.cutOutline, composed);
   }
   P3Vector lo, hi;
   for (size_t i = 0; i < record.outline.size(); ++i) {
-    const P3Vector p = composed.TransformPoint(record.outline[i]);
-    record.outline[i] = p;
+    const P3Vector& p = record.outline[i];
     if (i == 0) lo = hi = p;
     lo = P3Vector(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
     hi = P3Vector(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
   }
-  (void)PointList::Transform(record.cutOutline, composed);
   record.outlineCentre = P3Vector((lo.x + hi.x) / 2, (lo.y + hi.y) / 2, lo.z);
   record.wallDirection = P3Vector::Cross(GlobalZAxis, sweep);
   record.params.height = hi.z - lo.z;
@@ -350,8 +405,7 @@ bool ReadOpeningExtrusion(CXOpening& record, const IfcSet<IfcRepresentationItem_
 
   const int32_t kind = wall.params.kind;
   const bool alongAxis = kind == kWallStraight || kind == kWallCurved;
-  const bool hasAxis = P3Vector::Length(P3Vector::Subtract(wall.params.axisEnd, wall.params.axisBegin)) >= CoarseTolerance;
-  if (alongAxis || (kind != kWallLibraryPart && hasAxis)) {
+  if (WallHasAxis(wall)) {
     double along[3] = {0, 0, 0};
     P3Vector tangent;
     if (!wall.LocateOnAxis(record.outlineCentre, along, &tangent)) return false;

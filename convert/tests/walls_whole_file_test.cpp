@@ -205,7 +205,9 @@ TEST_F(RealModelWalls, MeetWhereTheFileConnectsThem) {
 }
 
 // The project's sample gives its walls no axis: each runs along the middle
-// of its rectangular body, 0.3 thick and 2.8 high, which is reported.
+// of its rectangular body, 0.3 thick and 2.8 high, which is reported. Its
+// door and window openings are swept upright from their footprints: each is
+// its box in the wall's face, reported, with the filling's size.
 TEST(SampleWalls, RunAlongTheMiddleOfTheirBodies) {
   const std::string dir = pltest::TestFolder("walls_", true);
   const std::string cmd = std::string(PL_BIN_DIR) + "/planora --data-dir " + dir + "data -o " + dir + "s.pnf open " +
@@ -218,12 +220,18 @@ TEST(SampleWalls, RunAlongTheMiddleOfTheirBodies) {
        at != std::string::npos; at = report.find("The wall has no axis", at + 1))
     ++reported;
   EXPECT_EQ(reported, 8u);
+  EXPECT_NE(report.find("The opening is swept upright: it is taken as its box in the wall's face (InstNum: #125)"),
+            std::string::npos);
   const Json project = Json::parse(pltest::Slurp(dir + "s.pnf"), nullptr, false);
   ASSERT_TRUE(project.is_object());
   std::vector<std::array<double, 4>> lines;
+  std::map<int, std::array<double, 5>> fillings;
   for (const Json& e : project["elements"]) {
-    if (e["type"] != 1) continue;
     const auto b = FromBase64(e["record"].get<std::string>());
+    if (e["type"] == 4 || e["type"] == 5)
+      fillings[e["type"].get<int>()] = {Field<double>(b, 88), Field<double>(b, 104), Field<double>(b, 96),
+                                        Field<double>(b, 216), double(Field<int32_t>(b, 224))};
+    if (e["type"] != 1) continue;
     EXPECT_NEAR(Field<double>(b, 112), 0.3, 1e-9) << "thickness";
     EXPECT_NEAR(Field<double>(b, 96), 2.8, 1e-9) << "height";
     lines.push_back({Field<double>(b, 208), Field<double>(b, 216), Field<double>(b, 224), Field<double>(b, 232)});
@@ -234,6 +242,11 @@ TEST(SampleWalls, RunAlongTheMiddleOfTheirBodies) {
   EXPECT_NEAR(lines[0][1], 0.15, 1e-9);
   EXPECT_NEAR(lines[0][2], 10, 1e-9);
   EXPECT_NEAR(lines[0][3], 0.15, 1e-9);
+  // width, height, sill, centre along the wall, wall
+  const std::map<int, std::array<double, 5>> expected = {{5, {1.0, 2.1, 0, 5.0, 1}}, {4, {1.5, 1.2, 0.9, 3.75, 5}}};
+  ASSERT_EQ(fillings.size(), 2u);
+  for (const auto& [type, want] : expected)
+    for (size_t k = 0; k < 5; ++k) EXPECT_NEAR(fillings[type][k], want[k], 1e-9) << type << " field " << k;
 }
 
 }  // namespace
