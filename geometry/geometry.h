@@ -40,3 +40,4 @@
 #include "geometry/profile_shapes.h"
 #include "geometry/rotation_matrix.h"
 #include "geometry/shell_volume.h"
+#include "geometry/slab_recognition.h"
