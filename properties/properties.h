@@ -13,6 +13,8 @@
 #include "properties/attributes/attribute_vocabulary.h"
 #include "properties/attributes/attributed_node.h"
 #include "properties/config/expression.h"
+#include "properties/config/pset_config.h"
+#include "properties/elements/xml_line_files.h"
 #include "properties/model/dialog_list_model.h"
 #include "properties/model/enumeration_registry.h"
 #include "properties/model/property.h"

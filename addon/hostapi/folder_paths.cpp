@@ -14,9 +14,9 @@ constexpr int32_t kProjectRecordSize = 48;
 constexpr int32_t kProjectQuery = 19; // 'PROJ'
 constexpr int32_t kDataFolder = 2;
 
-} // namespace
-
-bool EnsureSubfolder(const FR::Location& location, const char* folderName) {
+// Whether the location's folder holds a folder of that name; with create,
+// one is made when it is not there.
+bool FindSubfolder(const FR::Location& location, const char* folderName, bool create) {
   if (!folderName) return false;
   FactoryLocation object(location);
   FactoryFolder folder(object.Id());
@@ -26,7 +26,17 @@ bool EnsureSubfolder(const FR::Location& location, const char* folderName) {
   if (Ferrio().folderEntryKind(folder.Id(), name.Id(), &status) == PlFerrioEntry_Folder &&
       status == 0)
     return true;
-  return Ferrio().folderCreate(folder.Id(), name.Id()) == PlErr_None;
+  return create && Ferrio().folderCreate(folder.Id(), name.Id()) == PlErr_None;
+}
+
+} // namespace
+
+bool EnsureSubfolder(const FR::Location& location, const char* folderName) {
+  return FindSubfolder(location, folderName, true);
+}
+
+bool HasSubfolder(const FR::Location& location, const char* folderName) {
+  return FindSubfolder(location, folderName, false);
 }
 
 int32_t RenameFileInFolder(const FR::Location& location, const char* name, const char* newName) {

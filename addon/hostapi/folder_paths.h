@@ -11,6 +11,8 @@ namespace hostapi {
 // True when the location's folder holds a folder of that name, or one
 // could be made.
 bool EnsureSubfolder(const FR::Location& location, const char* folderName);
+// True when the location's folder holds a folder of that name; makes none.
+bool HasSubfolder(const FR::Location& location, const char* folderName);
 // The folder's own answer, -1 when the folder or the names cannot be made.
 int32_t RenameFileInFolder(const FR::Location& location, const char* name, const char* newName);
 // The last name of the project file; false for a project without a file or

@@ -105,6 +105,9 @@ class OptionsRecord {
   OptionsImage image{};
   std::vector<uint8_t> layerBlock;
   LayerLists layers;
+  // The record was read from the user's options file (not the defaults of a
+  // host that never saved options).
+  bool fromFile = false;
 
  private:
   bool HasLayerBlock() const;

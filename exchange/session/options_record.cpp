@@ -153,7 +153,7 @@ bool OptionsRecord::Save(const char* name) {
 OptionsRecord* GetOptions() {
   if (!g_options) {
     g_options.reset(new (std::nothrow) OptionsRecord());
-    if (g_options) (void)g_options->Load();
+    if (g_options) g_options->fromFile = g_options->Load();
   }
   return g_options.get();
 }
