@@ -33,13 +33,31 @@ void IfcInstance::Init(const IfcLayout* newLayout, uint32_t newNumber, IfcInstan
   flags = newFlags;
   older_ = newer_ = 0;
   firstBackReference_ = 0;
-  body = SmallAlloc(static_cast<size_t>(newLayout->dataSize));
-  new (body) IfcBodyHead();
+  AllocateBody(newOwner && newOwner->KeepsBodyHeads());
+}
+
+void IfcInstance::AllocateBody(bool withHead) {
+  const size_t size = static_cast<size_t>(Layout()->dataSize);
+  if (withHead) {
+    char* raw = static_cast<char*>(SmallAlloc(size + kBodyHeadSize));
+    new (raw) IfcBodyHead();
+    body = raw + kBodyHeadSize;
+    state |= kStateBodyHead;
+  } else {
+    body = SmallAlloc(size);
+    state &= static_cast<uint8_t>(~kStateBodyHead);
+  }
 }
 
 void IfcInstance::FreeBody() {
   if ((flags & kInstanceSwappedOut) != 0 || body == nullptr) return;
-  SmallFree(body, static_cast<size_t>(Layout()->dataSize));
+  const size_t size = static_cast<size_t>(Layout()->dataSize);
+  if (HasBodyHead()) {
+    SmallFree(Head(), size + kBodyHeadSize);
+    state &= static_cast<uint8_t>(~kStateBodyHead);
+  } else {
+    SmallFree(body, size);
+  }
   body = nullptr;
 }
 

@@ -38,18 +38,22 @@ inline IfcOwnerOperations InstanceOwnerOperations;
 
 inline constexpr int32_t kEntityOffsetCount = 624;
 
-// The head of every data block. The memory size is what the swap policy adds
-// up; the swap position is where the body's copy lies in the swap file once
-// one was written. Both are 64-bit: swap files and byte totals pass 2 GiB.
+// What the swap policy keeps of a body: the memory size it adds up, and
+// where the body's copy lies in the swap file once one was written. Both are
+// 64-bit: swap files and byte totals pass 2 GiB. Only a file that pages keeps
+// them, in front of each body (IfcInstance::Head); a body of a file that
+// does not page is its blocks alone.
 struct IfcBodyHead {
   uint64_t memorySize = 0;
   int64_t swapPosition = 0;
 };
 inline constexpr int32_t kBodyHeadSize = static_cast<int32_t>(sizeof(IfcBodyHead));
+// The blocks start at the front of a body.
+inline constexpr int32_t kFirstBlockOffset = 0;
 
 struct IfcLayout {
   int32_t blockCount = 0;
-  int32_t dataSize = kBodyHeadSize;
+  int32_t dataSize = kFirstBlockOffset;
   uint32_t key = 0;
   // The one most-derived entity; -1 while undecided, -2 for several leaves,
   // a refused combination and the placeholder layout.
@@ -128,6 +132,8 @@ enum IfcInstanceState : uint8_t {
   // While a file is read: the instance's attribute checks ran as its record
   // was read; the validation at the end of the read finishes them.
   kStateFieldsChecked = 0x02,
+  // The body has a head (IfcBodyHead) in front of it.
+  kStateBodyHead = 0x04,
 };
 
 struct IfcInstance {
@@ -157,7 +163,8 @@ struct IfcInstance {
   bool HasBackReferences() const { return firstBackReference_ != 0; }
 
   // Owner, layout, number and flags; no links, no back-references, and a
-  // new data block of the layout's size whose head is zero.
+  // new data block of the layout's size, with a zero head when the owner
+  // keeps heads.
   void Init(const IfcLayout* newLayout, uint32_t newNumber, IfcInstanceList* newOwner, uint8_t newFlags);
 
   // The data block, after the owner's touch and, for a body that is out, its
@@ -171,8 +178,15 @@ struct IfcInstance {
     }
     return body;
   }
-  // The head of a resident data block, without touch or restore.
-  IfcBodyHead* Head() const { return static_cast<IfcBodyHead*>(body); }
+  // The head in front of a resident data block of a file that pages,
+  // without touch or restore.
+  bool HasBodyHead() const { return (state & kStateBodyHead) != 0; }
+  IfcBodyHead* Head() const {
+    return reinterpret_cast<IfcBodyHead*>(static_cast<char*>(body) - kBodyHeadSize);
+  }
+  // A new data block of the layout's size, with a zero head in front of it
+  // when asked for one; the blocks are not constructed.
+  void AllocateBody(bool withHead);
 
   // Deletes the user data and releases the blocks and the data block of a
   // resident body; the record keeps its place in the list and the pool.

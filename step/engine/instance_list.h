@@ -27,6 +27,9 @@ class IfcInstanceList {
   IfcInstance* NewRecord();
   // The number records keep of their list.
   uint16_t Id() const { return id_; }
+  // The bodies of this list carry a head (IfcBodyHead): a list that pages
+  // keeps them.
+  bool KeepsBodyHeads() const { return keepsBodyHeads_; }
 
   IfcRecencySwitch& Recency() { return recency_; }
   // Moves an appended instance to the most recently used end while the
@@ -91,6 +94,7 @@ class IfcInstanceList {
     return number ? static_cast<IfcInstance*>(records_.At(number)) : nullptr;
   }
   uint32_t RecordNumber(const IfcInstance& instance) const { return records_.NumberOf(&instance); }
+  void KeepBodyHeads() { keepsBodyHeads_ = true; }
 
  private:
   friend class IfcBackReferences;
@@ -124,6 +128,7 @@ class IfcInstanceList {
   uint32_t lowest_ = 0xFFFFFFFFu;
   uint32_t highest_ = 0;
   bool purge_ = false;
+  bool keepsBodyHeads_ = false;
 };
 
 // The back-references of an instance, newest first.

@@ -16,7 +16,7 @@ constexpr std::array<int32_t, kEntityOffsetCount> AllAbsent() {
 
 // The placeholder layout is constant data: no instance ever writes it.
 constinit std::array<int32_t, kEntityOffsetCount> placeholderOffsets = AllAbsent();
-constinit IfcLayout placeholderLayout{0, kBodyHeadSize, 0, -2, nullptr, placeholderOffsets.data(),
+constinit IfcLayout placeholderLayout{0, kFirstBlockOffset, 0, -2, nullptr, placeholderOffsets.data(),
                                       kEntityOffsetCount};
 
 constinit IfcLayout* buckets[kLayoutBucketCount] = {};
@@ -69,7 +69,7 @@ void ForgetLayoutId(const IfcLayout* layout) {
 
 void IfcLayout::Clear() {
   blockCount = 0;
-  dataSize = kBodyHeadSize;
+  dataSize = kFirstBlockOffset;
   key = 0;
   leaf = -1;
   std::fill(offsets, offsets + offsetCount, -1);

@@ -93,8 +93,7 @@ IfcInstance* IfcFile::DefineInstance(const IfcLayout& layout, uint32_t number) {
   filledPlaceholder_ = record && record->IsPlaceholder() ? record : nullptr;
   if (filledPlaceholder_) {
     record->SetLayout(&layout);
-    record->body = SmallAlloc(static_cast<size_t>(layout.dataSize));
-    new (record->body) IfcBodyHead();
+    record->AllocateBody(KeepsBodyHeads());
     record->flags &= static_cast<uint8_t>(~kInstancePlaceholder);
     SetLastInstanceMade(record);
     return record;

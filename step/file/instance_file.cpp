@@ -1,5 +1,6 @@
 #include "step/file/instance_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,8 +81,7 @@ void IfcInstance::DropData() {
 
 bool IfcInstance::SwapIn(IfcSwapStream& record) {
   const int64_t position = swapPosition;
-  body = SmallAlloc(static_cast<size_t>(Layout()->dataSize));
-  new (body) IfcBodyHead();
+  AllocateBody(true);
   Head()->swapPosition = position;
   flags &= static_cast<uint8_t>(~kInstanceSwappedOut);
   // Every block holds a value before the reader runs, so that whatever it
@@ -110,6 +110,7 @@ IfcInstanceFile::IfcInstanceFile(const char* swapPath, uint64_t lowerLimit, uint
   if (lowerLimit != 0 && upperLimit != 0 && lowerLimit <= upperLimit) {
     lower_ = lowerLimit < kMinimumLower ? kMinimumLower : lowerLimit;
     upper_ = upperLimit < lower_ + kMinimumGap ? lower_ + kMinimumGap : upperLimit;
+    KeepBodyHeads();
     OpenSwapFile();
   }
 }
@@ -275,6 +276,11 @@ bool IfcInstanceFile::ReadSwapRecord(int64_t position, std::string& record) {
 void IfcInstanceFile::SwapOut(const IfcInstance* spared) {
   if (!swapFile_ || !SwappingOn()) return;
   IfcSwitchOffScope scope(Recency());
+  // New records go at the end the file has now: a file cut short behind the
+  // toolkit's back would otherwise get a hole of zeros that the records
+  // across the cut would read back as values.
+  struct stat st;
+  if (fstat(fileno(swapFile_), &st) == 0) swapEnd_ = static_cast<int64_t>(st.st_size);
   written_.clear();
   uint64_t pending = 0;
   bool failed = false;
@@ -353,7 +359,7 @@ IfcInstance* IfcInstanceFactory::CreateInstance(int32_t entityIndex) {
   {
     IfcSwitchOffScope scope(Recency());
     ConstructBlocks(*instance);
-    instance->Head()->memorySize = static_cast<uint64_t>(layout->dataSize);
+    if (instance->HasBodyHead()) instance->Head()->memorySize = static_cast<uint64_t>(layout->dataSize);
   }
   Append(*instance);
   CountIn(*instance);

@@ -57,7 +57,7 @@ bool WritePartialBlock(IfcInstance& instance, IfcWriteFileBase& writer, const If
   if (e < 0 || e >= kUserDefinedEntity) return true;
   IfcBlockWriter write = BlockWriters[static_cast<size_t>(e)];
   if (!write) {
-    if (descriptor.blockSize <= 1) return true;
+    if (descriptor.blockSize == 0) return true;
     std::string text = "Instance #";
     text.append(UDecText(instance.number).View());
     text.append(IfcMessageText(IfcMsg::BlockNotWritable, {descriptor.name}));

@@ -24,7 +24,7 @@ void ReportForInstance(IfcMsg code, uint32_t number, std::initializer_list<std::
 // An entity's blocks can be read when it has a block reader or no
 // attributes of its own.
 bool BlockReadable(int32_t entityIndex) {
-  return BlockReaders[static_cast<size_t>(entityIndex)] != nullptr || EntityDescriptors[entityIndex].blockSize <= 1;
+  return BlockReaders[static_cast<size_t>(entityIndex)] != nullptr || EntityDescriptors[entityIndex].blockSize == 0;
 }
 
 bool LayoutReadable(const IfcLayout& layout) {
@@ -173,7 +173,7 @@ void IfcFile::BuildComplexInstance(const StepRecord& record) {
   if (!partials.empty()) layout = ComplexLayout(scratch, number);
   for (const PartialEntity& p : partials) scratch.offsets[p.entity] = -1;
   scratch.blockCount = 0;
-  scratch.dataSize = kBodyHeadSize;
+  scratch.dataSize = kFirstBlockOffset;
   scratch.key = 0;
   scratch.leaf = -1;
   if (!layout || !LayoutReadable(*layout)) return;
@@ -237,7 +237,7 @@ void IfcFile::FinishRecord(IfcInstance& instance, uint64_t memorySize) {
     DropRecord(instance);
     return;
   }
-  instance.Head()->memorySize = memorySize;
+  if (instance.HasBodyHead()) instance.Head()->memorySize = memorySize;
   Append(instance);
   // Checked before the swap accounting may page the body out.
   if (!referredToPlaceholder_ && IfcReadValidation::CanCheckEarly(instance)) readValidation_.CheckFields(instance);

@@ -7,6 +7,7 @@
 #include "step/model/block_access.h"
 #include "step/model/block_fields.h"
 #include "step/model/block_lifecycle.h"
+#include "step/model/block_memory.h"
 #include "step/model/derived_attributes.h"
 #include "step/model/inverse_rules.h"
 #include "step/model/read_validation.h"

@@ -27,7 +27,7 @@ inline constexpr int32_t kUserDefinedBlockSize = 16;
 struct IfcSupertypeAndOr;
 
 struct IfcEntityDescriptor {
-  int32_t blockSize;  // the size of the entity's attribute block; 1 without attributes
+  int32_t blockSize;  // the size of the entity's attribute block; 0 without attributes
   int32_t index;
   int32_t group;      // scratch of the layout check; 0 outside one
   const char* name;   // upper case

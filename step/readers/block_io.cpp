@@ -56,16 +56,6 @@ void WriteField(const void* block, const IfcBlockField& f, const IfcEnumCodec* c
   }
 }
 
-size_t FieldHeapBytes(const void* block, const IfcBlockField& f) {
-  switch (f.kind) {
-    case kFieldString:
-    case kFieldBinary: return FieldAt<IfcSharedText>(block, f).MemorySize();
-    case kFieldAggregate: return FieldAt<IfcAnyAggr>(block, f).MemorySize();
-    case kFieldSelect: return SelectMemorySize(FieldAt<IfcSelectBox*>(block, f), f.select());
-    default: return 0;
-  }
-}
-
 // One back-reference of the referrer on the target under each key of the
 // link. The referrer's nodes are the newest of every target while its blocks
 // are filled, so a node it already has there under the key is among the
@@ -152,13 +142,6 @@ void LinkBlockInverses(int32_t entityIndex, const void* block, IfcFile& file) {
       }
     }
   }
-}
-
-size_t BlockHeapBytes(int32_t entityIndex, const void* block) {
-  const IfcBlockChecks& checks = BlockChecks[entityIndex];
-  size_t heap = 0;
-  for (int32_t i = 0; i < checks.fieldCount; ++i) heap += FieldHeapBytes(block, checks.fields[i]);
-  return heap;
 }
 
 size_t ReadStepEmptyBlock(void*, const StepParam*&, const IfcLayout&, IfcFile&) { return 0; }

@@ -86,8 +86,6 @@ void WriteBlockFields(int32_t entityIndex, const void* block, IfcWriteFileBase& 
 // back-reference per target and key of the block's linking attributes; a
 // referrer that a target holds under a key already gets no second node.
 void LinkBlockInverses(int32_t entityIndex, const void* block, IfcFile& file);
-// What the block's strings, select boxes and aggregates hold on the heap.
-size_t BlockHeapBytes(int32_t entityIndex, const void* block);
 
 // The reader and writer of every block without attributes of its own: they
 // consume, write and report nothing.

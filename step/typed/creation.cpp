@@ -80,23 +80,6 @@ int32_t ChainOf(int32_t leaf, int32_t (&chain)[kEntityOffsetCount]) {
 
 }  // namespace
 
-uint64_t BlockHeapBytes(IfcInstance& instance, int32_t entityIndex) {
-  const IfcBlockChecks& checks = BlockChecks[entityIndex];
-  const void* block = BlockAddress(instance, entityIndex);
-  uint64_t bytes = 0;
-  for (int32_t i = 0; i < checks.fieldCount; ++i) {
-    const IfcBlockField& f = checks.fields[i];
-    switch (f.kind) {
-      case kFieldString:
-      case kFieldBinary: bytes += FieldAt<IfcSharedText>(block, f).MemorySize(); break;
-      case kFieldAggregate: bytes += FieldAt<IfcAnyAggr>(block, f).MemorySize(); break;
-      case kFieldSelect: bytes += SelectMemorySize(FieldAt<IfcSelectBox*>(block, f), f.select()); break;
-      default: break;
-    }
-  }
-  return bytes;
-}
-
 void LinkBlockInverses(IfcInstance& instance, int32_t entityIndex) {
   if (instance.Owner() == nullptr) return;
   const IfcBlockChecks& checks = BlockChecks[entityIndex];
@@ -145,10 +128,12 @@ IfcInstance* IfcCreation::Finish() {
   uint64_t heap = 0;
   for (int32_t i = 0; i < n; ++i) {
     LinkBlockInverses(*instance_, chain[i]);
-    heap += BlockHeapBytes(*instance_, chain[i]);
+    heap += BlockHeapBytes(chain[i], BlockAddress(*instance_, chain[i]));
   }
   factory_.Recency().Restore();
-  instance_->Head()->memorySize = static_cast<uint64_t>(instance_->Layout()->dataSize) + heap;
+  if (instance_->HasBodyHead()) {
+    instance_->Head()->memorySize = static_cast<uint64_t>(instance_->Layout()->dataSize) + heap;
+  }
   factory_.Append(*instance_);
   factory_.CountIn(*instance_);
   return instance_;

@@ -40,10 +40,6 @@ class IfcCreation {
   bool finished_ = false;
 };
 
-// The heap bytes that the strings, select values and aggregates of an
-// entity's block hold, each counted as if the block held it alone.
-uint64_t BlockHeapBytes(IfcInstance& instance, int32_t entityIndex);
-
 // Registers the back-references that the attributes of the entity's block
 // make on the instances they name, for each inverse of the schema that
 // counts them, with the instance as referrer.

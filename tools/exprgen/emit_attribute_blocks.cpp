@@ -137,8 +137,9 @@ void EmitAttributeBlocks(EmitContext& context) {
                                                    {"name", attribute.name},
                                                    {"init", Initialiser(attribute.type)}});
       }
+      // An empty struct still has a size of 1 in C++; its block takes none.
       out.Add("};\nstatic_assert(sizeof({{id}}Block) == {{size}});\n",
-              {{"id", entity.identifier}, {"size", Int(entity.layoutNative.size)}});
+              {{"id", entity.identifier}, {"size", Int(std::max(entity.layoutNative.size, 1))}});
     }
     out.Add("\n}  // namespace ifc\n");
   }

@@ -907,7 +907,7 @@ BlockLayout LayOutBlock(const std::vector<ExplicitAttributeInfo>& attributes,
     end = offset + width.size;
     maxAlign = std::max(maxAlign, width.align);
   }
-  layout.size = attributes.empty() ? 1 : Align(end, maxAlign);
+  layout.size = attributes.empty() ? model.emptyBlock : Align(end, maxAlign);
   return layout;
 }
 

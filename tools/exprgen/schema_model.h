@@ -53,9 +53,12 @@ struct WidthModel {
   int pointer;         // references, strings and select values: one pointer each
   int aggregateSize;   // an aggregate object embedded in a block
   int aggregateAlign;
+  // A block without fields: one byte in the 32-bit model; none in a native
+  // body, where it shares the place of the block that follows.
+  int emptyBlock;
 };
-inline constexpr WidthModel kModel32{"32-bit", 4, 8, 4};
-inline constexpr WidthModel kModelNative{"native", 8, 16, 8};
+inline constexpr WidthModel kModel32{"32-bit", 4, 8, 4, 1};
+inline constexpr WidthModel kModelNative{"native", 8, 16, 8, 0};
 
 struct FieldPlacement {
   int offset = 0;
@@ -64,7 +67,7 @@ struct FieldPlacement {
 
 struct BlockLayout {
   std::vector<FieldPlacement> fields;  // one per own explicit attribute
-  int size = 1;                        // 1 for a block without fields
+  int size = 1;                        // the model's empty block for a block without fields
 };
 
 struct ExplicitAttributeInfo {

@@ -41,10 +41,14 @@ TEST(LayoutRule, TheSimpleLayoutTakesTheSupertypesFirstWithNativeBlocks) {
   EXPECT_EQ(layout->leaf, kIfcD2CompositeCurve);
   EXPECT_EQ(layout->blockCount, 6);
   EXPECT_EQ(layout->key, 0xBA7055A1u) << "the key does not depend on the block sizes";
-  EXPECT_EQ(layout->offsets[kIfcRepresentationItem], kBodyHeadSize);
-  EXPECT_LT(layout->offsets[kIfcRepresentationItem], layout->offsets[kIfcGeometricRepresentationItem]);
-  EXPECT_LT(layout->offsets[kIfcBoundedCurve], layout->offsets[kIfcCompositeCurve]);
-  EXPECT_EQ(layout->dataSize, layout->offsets[kIfcD2CompositeCurve] + 1);
+  // Blocks without attributes take no bytes in a native body: they share
+  // the place of the block that follows them.
+  EXPECT_EQ(layout->offsets[kIfcRepresentationItem], kFirstBlockOffset);
+  EXPECT_EQ(layout->offsets[kIfcRepresentationItem], layout->offsets[kIfcGeometricRepresentationItem]);
+  EXPECT_EQ(layout->offsets[kIfcBoundedCurve], layout->offsets[kIfcCompositeCurve]);
+  EXPECT_LT(layout->offsets[kIfcCompositeCurve], layout->offsets[kIfcD2CompositeCurve]);
+  EXPECT_EQ(layout->dataSize, layout->offsets[kIfcD2CompositeCurve]);
+  EXPECT_EQ(layout->dataSize, EntityDescriptors[kIfcCompositeCurve].blockSize);
   EXPECT_EQ(FindLayout(*layout), layout);
   EXPECT_EQ(EntityLayouts[kIfcD2CompositeCurve], layout);
   EXPECT_EQ(SimpleLayout(kIfcD2CompositeCurve, 2), layout) << "built once";
@@ -68,14 +72,14 @@ TEST(LayoutRule, TheSameBlocksInAnotherOrderAreAnotherLayout) {
 TEST(LayoutRule, PlaceholdersAndUserDefinedInstancesHaveTheirOwnLayouts) {
   const IfcLayout& placeholder = PlaceholderLayout();
   EXPECT_EQ(placeholder.blockCount, 0);
-  EXPECT_EQ(placeholder.dataSize, kBodyHeadSize);
+  EXPECT_EQ(placeholder.dataSize, kFirstBlockOffset);
   EXPECT_EQ(placeholder.key, 0u);
   EXPECT_EQ(placeholder.leaf, -2);
   EXPECT_EQ(FindLayout(placeholder), nullptr);
   const IfcLayout* user = UserDefinedLayout();
   EXPECT_EQ(user->blockCount, 1);
-  EXPECT_EQ(user->offsets[kUserDefinedEntity], kBodyHeadSize);
-  EXPECT_EQ(user->dataSize, kBodyHeadSize + kUserDefinedBlockSize);
+  EXPECT_EQ(user->offsets[kUserDefinedEntity], kFirstBlockOffset);
+  EXPECT_EQ(user->dataSize, kFirstBlockOffset + kUserDefinedBlockSize);
   EXPECT_EQ(user->key, 624u);
   EXPECT_EQ(user->leaf, kUserDefinedEntity);
   EXPECT_EQ(EntityLayouts[kUserDefinedEntity], user);

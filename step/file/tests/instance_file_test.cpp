@@ -170,7 +170,7 @@ TEST(SwapOut, BodiesAlreadyOutComeBackAfterAFailedWrite) {
   {
     BrokenSwapWriter broken;
     CapturedLog log;
-    for (int i = 0; i < 3000 && file.SwappingOn(); ++i) (void)file.CreateInstance(kUserDefinedEntity);
+    for (int i = 0; i < 100000 && file.SwappingOn(); ++i) (void)file.CreateInstance(kUserDefinedEntity);
     EXPECT_EQ(log.Codes(), (std::vector<int32_t>{20056}));
     EXPECT_FALSE(file.SwappingOn());
   }

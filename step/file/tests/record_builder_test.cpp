@@ -200,7 +200,7 @@ TEST(SimpleRecord, TheMemorySizeIsTheDataBlockAndWhatTheBlocksOwn) {
   Read r("#1=IFCACTORROLE(.ARCHITECT.,'abc',$);");
   const auto all = r.All();
   ASSERT_EQ(all.size(), 1u);
-  EXPECT_EQ(all[0]->Head()->memorySize, static_cast<uint64_t>(all[0]->Layout()->dataSize) + 5);
+  EXPECT_EQ(MemorySizeOf(*all[0]), static_cast<uint64_t>(all[0]->Layout()->dataSize) + 5);
 }
 
 TEST(UserDefinedRecord, ARecordIsKeptWithItsNameAndParameters) {
@@ -215,7 +215,7 @@ TEST(UserDefinedRecord, ARecordIsKeptWithItsNameAndParameters) {
   ASSERT_EQ(record->parameters.Count(), 2u);
   EXPECT_EQ(ElementAt(record->parameters, 0).Kind(), IfcUDKind::String);
   EXPECT_EQ(ElementAt(record->parameters, 1).Integer(), 1);
-  EXPECT_EQ(all[0]->Head()->memorySize,
+  EXPECT_EQ(MemorySizeOf(*all[0]),
             static_cast<uint64_t>(all[0]->Layout()->dataSize) + sizeof(IfcUDRecord) + record->MemorySize());
 }
 

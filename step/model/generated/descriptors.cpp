@@ -2018,7 +2018,7 @@ IfcEntityDescriptor* const kSupertypes622[] = {&EntityDescriptors[330], nullptr}
 
 constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
 // IFC2DCOMPOSITECURVE
-    {1, 0, 0, EntityNameTexts[0], EntityNameTexts[0],
+    {0, 0, 0, EntityNameTexts[0], EntityNameTexts[0],
      kSupertypes0, nullptr, nullptr, nullptr, nullptr},
 // IFCACTIONREQUEST
     {8, 1, 0, EntityNameTexts[1], EntityNameTexts[1],
@@ -2048,13 +2048,13 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {4, 9, 0, EntityNameTexts[9], EntityNameTexts[9],
      kSupertypes9, nullptr, nullptr, nullptr, nullptr},
 // IFCANGULARDIMENSION
-    {1, 10, 0, EntityNameTexts[10], EntityNameTexts[10],
+    {0, 10, 0, EntityNameTexts[10], EntityNameTexts[10],
      kSupertypes10, nullptr, nullptr, nullptr, nullptr},
 // IFCANNOTATION
-    {1, 11, 0, EntityNameTexts[11], EntityNameTexts[11],
+    {0, 11, 0, EntityNameTexts[11], EntityNameTexts[11],
      kSupertypes11, nullptr, nullptr, nullptr, nullptr},
 // IFCANNOTATIONCURVEOCCURRENCE
-    {1, 12, 0, EntityNameTexts[12], EntityNameTexts[12],
+    {0, 12, 0, EntityNameTexts[12], EntityNameTexts[12],
      kSupertypes12, kOneof12, nullptr, nullptr, nullptr},
 // IFCANNOTATIONFILLAREA
     {16, 13, 0, EntityNameTexts[13], EntityNameTexts[13],
@@ -2066,13 +2066,13 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {8, 15, 0, EntityNameTexts[15], EntityNameTexts[15],
      kSupertypes15, kOneof15, nullptr, nullptr, kOneof15},
 // IFCANNOTATIONSURFACEOCCURRENCE
-    {1, 16, 0, EntityNameTexts[16], EntityNameTexts[16],
+    {0, 16, 0, EntityNameTexts[16], EntityNameTexts[16],
      kSupertypes16, nullptr, nullptr, nullptr, nullptr},
 // IFCANNOTATIONSYMBOLOCCURRENCE
-    {1, 17, 0, EntityNameTexts[17], EntityNameTexts[17],
+    {0, 17, 0, EntityNameTexts[17], EntityNameTexts[17],
      kSupertypes17, kOneof17, nullptr, nullptr, nullptr},
 // IFCANNOTATIONTEXTOCCURRENCE
-    {1, 18, 0, EntityNameTexts[18], EntityNameTexts[18],
+    {0, 18, 0, EntityNameTexts[18], EntityNameTexts[18],
      kSupertypes18, nullptr, nullptr, nullptr, nullptr},
 // IFCAPPLICATION
     {32, 19, 0, EntityNameTexts[19], EntityNameTexts[19],
@@ -2120,22 +2120,22 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {16, 33, 0, EntityNameTexts[33], EntityNameTexts[33],
      kSupertypes33, nullptr, nullptr, nullptr, nullptr},
 // IFCBEAM
-    {1, 34, 0, EntityNameTexts[34], EntityNameTexts[34],
+    {0, 34, 0, EntityNameTexts[34], EntityNameTexts[34],
      kSupertypes34, nullptr, nullptr, nullptr, nullptr},
 // IFCBEAMANDCOLUMNTYPE
-    {1, 35, 0, EntityNameTexts[35], EntityNameTexts[35],
+    {0, 35, 0, EntityNameTexts[35], EntityNameTexts[35],
      kSupertypes35, kOneof35, nullptr, nullptr, kOneof35},
 // IFCBEAMTYPE
     {4, 36, 0, EntityNameTexts[36], EntityNameTexts[36],
      kSupertypes36, nullptr, nullptr, nullptr, nullptr},
 // IFCBEZIERCURVE
-    {1, 37, 0, EntityNameTexts[37], EntityNameTexts[37],
+    {0, 37, 0, EntityNameTexts[37], EntityNameTexts[37],
      kSupertypes37, kOneof37, nullptr, nullptr, nullptr},
 // IFCBOILERTYPE
     {4, 38, 0, EntityNameTexts[38], EntityNameTexts[38],
      kSupertypes38, nullptr, nullptr, nullptr, nullptr},
 // IFCBOOLEANCLIPPINGRESULT
-    {1, 39, 0, EntityNameTexts[39], EntityNameTexts[39],
+    {0, 39, 0, EntityNameTexts[39], EntityNameTexts[39],
      kSupertypes39, nullptr, nullptr, nullptr, nullptr},
 // IFCBOOLEANRESULT
     {24, 40, 0, EntityNameTexts[40], EntityNameTexts[40],
@@ -2156,10 +2156,10 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {8, 45, 0, EntityNameTexts[45], EntityNameTexts[45],
      kSupertypes45, nullptr, nullptr, nullptr, nullptr},
 // IFCBOUNDEDCURVE
-    {1, 46, 0, EntityNameTexts[46], EntityNameTexts[46],
+    {0, 46, 0, EntityNameTexts[46], EntityNameTexts[46],
      kSupertypes46, kOneof46, nullptr, nullptr, kOneof46},
 // IFCBOUNDEDSURFACE
-    {1, 47, 0, EntityNameTexts[47], EntityNameTexts[47],
+    {0, 47, 0, EntityNameTexts[47], EntityNameTexts[47],
      kSupertypes47, kOneof47, nullptr, nullptr, nullptr},
 // IFCBOUNDINGBOX
     {32, 48, 0, EntityNameTexts[48], EntityNameTexts[48],
@@ -2174,22 +2174,22 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {24, 51, 0, EntityNameTexts[51], EntityNameTexts[51],
      kSupertypes51, nullptr, nullptr, nullptr, nullptr},
 // IFCBUILDINGELEMENT
-    {1, 52, 0, EntityNameTexts[52], EntityNameTexts[52],
+    {0, 52, 0, EntityNameTexts[52], EntityNameTexts[52],
      kSupertypes52, kOneof52, nullptr, nullptr, kOneof52},
 // IFCBUILDINGELEMENTCOMPONENT
-    {1, 53, 0, EntityNameTexts[53], EntityNameTexts[53],
+    {0, 53, 0, EntityNameTexts[53], EntityNameTexts[53],
      kSupertypes53, kOneof53, nullptr, nullptr, kOneof53},
 // IFCBUILDINGELEMENTCOMPONENTTYPE
-    {1, 54, 0, EntityNameTexts[54], EntityNameTexts[54],
+    {0, 54, 0, EntityNameTexts[54], EntityNameTexts[54],
      kSupertypes54, kOneof54, nullptr, nullptr, kOneof54},
 // IFCBUILDINGELEMENTPART
-    {1, 55, 0, EntityNameTexts[55], EntityNameTexts[55],
+    {0, 55, 0, EntityNameTexts[55], EntityNameTexts[55],
      kSupertypes55, nullptr, nullptr, nullptr, nullptr},
 // IFCBUILDINGELEMENTPROXY
     {4, 56, 0, EntityNameTexts[56], EntityNameTexts[56],
      kSupertypes56, nullptr, nullptr, nullptr, nullptr},
 // IFCBUILDINGELEMENTTYPE
-    {1, 57, 0, EntityNameTexts[57], EntityNameTexts[57],
+    {0, 57, 0, EntityNameTexts[57], EntityNameTexts[57],
      kSupertypes57, kOneof57, nullptr, nullptr, kOneof57},
 // IFCBUILDINGSTOREY
     {8, 58, 0, EntityNameTexts[58], EntityNameTexts[58],
@@ -2213,7 +2213,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {32, 64, 0, EntityNameTexts[64], EntityNameTexts[64],
      kSupertypes64, kOneof64, nullptr, nullptr, kOneof64},
 // IFCCARTESIANTRANSFORMATIONOPERATOR2D
-    {1, 65, 0, EntityNameTexts[65], EntityNameTexts[65],
+    {0, 65, 0, EntityNameTexts[65], EntityNameTexts[65],
      kSupertypes65, kOneof65, nullptr, nullptr, nullptr},
 // IFCCARTESIANTRANSFORMATIONOPERATOR2DNONUNIFORM
     {8, 66, 0, EntityNameTexts[66], EntityNameTexts[66],
@@ -2258,7 +2258,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {8, 79, 0, EntityNameTexts[79], EntityNameTexts[79],
      kSupertypes79, nullptr, nullptr, nullptr, nullptr},
 // IFCCLOSEDSHELL
-    {1, 80, 0, EntityNameTexts[80], EntityNameTexts[80],
+    {0, 80, 0, EntityNameTexts[80], EntityNameTexts[80],
      kSupertypes80, nullptr, nullptr, nullptr, nullptr},
 // IFCCOILTYPE
     {4, 81, 0, EntityNameTexts[81], EntityNameTexts[81],
@@ -2267,10 +2267,10 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {24, 82, 0, EntityNameTexts[82], EntityNameTexts[82],
      kSupertypes82, nullptr, nullptr, nullptr, nullptr},
 // IFCCOLOURSPECIFICATION
-    {1, 83, 0, EntityNameTexts[83], EntityNameTexts[83],
+    {0, 83, 0, EntityNameTexts[83], EntityNameTexts[83],
      nullptr, kOneof83, nullptr, nullptr, kOneof83},
 // IFCCOLUMN
-    {1, 84, 0, EntityNameTexts[84], EntityNameTexts[84],
+    {0, 84, 0, EntityNameTexts[84], EntityNameTexts[84],
      kSupertypes84, nullptr, nullptr, nullptr, nullptr},
 // IFCCOLUMNTYPE
     {4, 85, 0, EntityNameTexts[85], EntityNameTexts[85],
@@ -2294,7 +2294,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {4, 91, 0, EntityNameTexts[91], EntityNameTexts[91],
      kSupertypes91, nullptr, nullptr, nullptr, nullptr},
 // IFCCONDITION
-    {1, 92, 0, EntityNameTexts[92], EntityNameTexts[92],
+    {0, 92, 0, EntityNameTexts[92], EntityNameTexts[92],
      kSupertypes92, nullptr, nullptr, nullptr, nullptr},
 // IFCCONDITIONCRITERION
     {16, 93, 0, EntityNameTexts[93], EntityNameTexts[93],
@@ -2309,7 +2309,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {16, 96, 0, EntityNameTexts[96], EntityNameTexts[96],
      kSupertypes96, nullptr, nullptr, nullptr, nullptr},
 // IFCCONNECTIONGEOMETRY
-    {1, 97, 0, EntityNameTexts[97], EntityNameTexts[97],
+    {0, 97, 0, EntityNameTexts[97], EntityNameTexts[97],
      nullptr, kOneof97, nullptr, nullptr, kOneof97},
 // IFCCONNECTIONPOINTGEOMETRY
     {16, 98, 0, EntityNameTexts[98], EntityNameTexts[98],
@@ -2327,13 +2327,13 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {48, 102, 0, EntityNameTexts[102], EntityNameTexts[102],
      nullptr, nullptr, nullptr, nullptr, nullptr},
 // IFCCONSTRUCTIONEQUIPMENTRESOURCE
-    {1, 103, 0, EntityNameTexts[103], EntityNameTexts[103],
+    {0, 103, 0, EntityNameTexts[103], EntityNameTexts[103],
      kSupertypes103, nullptr, nullptr, nullptr, nullptr},
 // IFCCONSTRUCTIONMATERIALRESOURCE
     {24, 104, 0, EntityNameTexts[104], EntityNameTexts[104],
      kSupertypes104, nullptr, nullptr, nullptr, nullptr},
 // IFCCONSTRUCTIONPRODUCTRESOURCE
-    {1, 105, 0, EntityNameTexts[105], EntityNameTexts[105],
+    {0, 105, 0, EntityNameTexts[105], EntityNameTexts[105],
      kSupertypes105, nullptr, nullptr, nullptr, nullptr},
 // IFCCONSTRUCTIONRESOURCE
     {32, 106, 0, EntityNameTexts[106], EntityNameTexts[106],
@@ -2342,7 +2342,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {8, 107, 0, EntityNameTexts[107], EntityNameTexts[107],
      kSupertypes107, nullptr, nullptr, nullptr, nullptr},
 // IFCCONTROL
-    {1, 108, 0, EntityNameTexts[108], EntityNameTexts[108],
+    {0, 108, 0, EntityNameTexts[108], EntityNameTexts[108],
      kSupertypes108, kOneof108, nullptr, nullptr, kOneof108},
 // IFCCONTROLLERTYPE
     {4, 109, 0, EntityNameTexts[109], EntityNameTexts[109],
@@ -2360,7 +2360,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {12, 113, 0, EntityNameTexts[113], EntityNameTexts[113],
      nullptr, nullptr, nullptr, nullptr, nullptr},
 // IFCCOSTITEM
-    {1, 114, 0, EntityNameTexts[114], EntityNameTexts[114],
+    {0, 114, 0, EntityNameTexts[114], EntityNameTexts[114],
      kSupertypes114, nullptr, nullptr, nullptr, nullptr},
 // IFCCOSTSCHEDULE
     {72, 115, 0, EntityNameTexts[115], EntityNameTexts[115],
@@ -2381,7 +2381,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {72, 120, 0, EntityNameTexts[120], EntityNameTexts[120],
      kSupertypes120, nullptr, nullptr, nullptr, nullptr},
 // IFCCREWRESOURCE
-    {1, 121, 0, EntityNameTexts[121], EntityNameTexts[121],
+    {0, 121, 0, EntityNameTexts[121], EntityNameTexts[121],
      kSupertypes121, nullptr, nullptr, nullptr, nullptr},
 // IFCCSGSOLID
     {8, 122, 0, EntityNameTexts[122], EntityNameTexts[122],
@@ -2393,10 +2393,10 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {40, 124, 0, EntityNameTexts[124], EntityNameTexts[124],
      nullptr, nullptr, nullptr, nullptr, nullptr},
 // IFCCURTAINWALL
-    {1, 125, 0, EntityNameTexts[125], EntityNameTexts[125],
+    {0, 125, 0, EntityNameTexts[125], EntityNameTexts[125],
      kSupertypes125, nullptr, nullptr, nullptr, nullptr},
 // IFCCURVE
-    {1, 126, 0, EntityNameTexts[126], EntityNameTexts[126],
+    {0, 126, 0, EntityNameTexts[126], EntityNameTexts[126],
      kSupertypes126, kOneof126, nullptr, nullptr, kOneof126},
 // IFCCURVEBOUNDEDPLANE
     {32, 127, 0, EntityNameTexts[127], EntityNameTexts[127],
@@ -2432,19 +2432,19 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {16, 137, 0, EntityNameTexts[137], EntityNameTexts[137],
      nullptr, nullptr, nullptr, nullptr, nullptr},
 // IFCDIAMETERDIMENSION
-    {1, 138, 0, EntityNameTexts[138], EntityNameTexts[138],
+    {0, 138, 0, EntityNameTexts[138], EntityNameTexts[138],
      kSupertypes138, nullptr, nullptr, nullptr, nullptr},
 // IFCDIMENSIONALEXPONENTS
     {28, 139, 0, EntityNameTexts[139], EntityNameTexts[139],
      nullptr, nullptr, nullptr, nullptr, nullptr},
 // IFCDIMENSIONCALLOUTRELATIONSHIP
-    {1, 140, 0, EntityNameTexts[140], EntityNameTexts[140],
+    {0, 140, 0, EntityNameTexts[140], EntityNameTexts[140],
      kSupertypes140, nullptr, nullptr, nullptr, nullptr},
 // IFCDIMENSIONCURVE
-    {1, 141, 0, EntityNameTexts[141], EntityNameTexts[141],
+    {0, 141, 0, EntityNameTexts[141], EntityNameTexts[141],
      kSupertypes141, nullptr, nullptr, nullptr, nullptr},
 // IFCDIMENSIONCURVEDIRECTEDCALLOUT
-    {1, 142, 0, EntityNameTexts[142], EntityNameTexts[142],
+    {0, 142, 0, EntityNameTexts[142], EntityNameTexts[142],
      kSupertypes142, kOneof142, nullptr, nullptr, nullptr},
 // IFCDIMENSIONCURVETERMINATOR
     {4, 143, 0, EntityNameTexts[143], EntityNameTexts[143],
@@ -2453,13 +2453,13 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {16, 144, 0, EntityNameTexts[144], EntityNameTexts[144],
      kSupertypes144, nullptr, nullptr, nullptr, nullptr},
 // IFCDISCRETEACCESSORY
-    {1, 145, 0, EntityNameTexts[145], EntityNameTexts[145],
+    {0, 145, 0, EntityNameTexts[145], EntityNameTexts[145],
      kSupertypes145, nullptr, nullptr, nullptr, nullptr},
 // IFCDISCRETEACCESSORYTYPE
-    {1, 146, 0, EntityNameTexts[146], EntityNameTexts[146],
+    {0, 146, 0, EntityNameTexts[146], EntityNameTexts[146],
      kSupertypes146, kOneof146, nullptr, nullptr, nullptr},
 // IFCDISTRIBUTIONCHAMBERELEMENT
-    {1, 147, 0, EntityNameTexts[147], EntityNameTexts[147],
+    {0, 147, 0, EntityNameTexts[147], EntityNameTexts[147],
      kSupertypes147, nullptr, nullptr, nullptr, nullptr},
 // IFCDISTRIBUTIONCHAMBERELEMENTTYPE
     {4, 148, 0, EntityNameTexts[148], EntityNameTexts[148],
@@ -2468,19 +2468,19 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {8, 149, 0, EntityNameTexts[149], EntityNameTexts[149],
      kSupertypes149, nullptr, nullptr, nullptr, nullptr},
 // IFCDISTRIBUTIONCONTROLELEMENTTYPE
-    {1, 150, 0, EntityNameTexts[150], EntityNameTexts[150],
+    {0, 150, 0, EntityNameTexts[150], EntityNameTexts[150],
      kSupertypes150, kOneof150, nullptr, nullptr, kOneof150},
 // IFCDISTRIBUTIONELEMENT
-    {1, 151, 0, EntityNameTexts[151], EntityNameTexts[151],
+    {0, 151, 0, EntityNameTexts[151], EntityNameTexts[151],
      kSupertypes151, kOneof151, nullptr, nullptr, nullptr},
 // IFCDISTRIBUTIONELEMENTTYPE
-    {1, 152, 0, EntityNameTexts[152], EntityNameTexts[152],
+    {0, 152, 0, EntityNameTexts[152], EntityNameTexts[152],
      kSupertypes152, kOneof152, nullptr, nullptr, kOneof152},
 // IFCDISTRIBUTIONFLOWELEMENT
-    {1, 153, 0, EntityNameTexts[153], EntityNameTexts[153],
+    {0, 153, 0, EntityNameTexts[153], EntityNameTexts[153],
      kSupertypes153, kOneof153, nullptr, nullptr, nullptr},
 // IFCDISTRIBUTIONFLOWELEMENTTYPE
-    {1, 154, 0, EntityNameTexts[154], EntityNameTexts[154],
+    {0, 154, 0, EntityNameTexts[154], EntityNameTexts[154],
      kSupertypes154, kOneof154, nullptr, nullptr, kOneof154},
 // IFCDISTRIBUTIONPORT
     {4, 155, 0, EntityNameTexts[155], EntityNameTexts[155],
@@ -2495,7 +2495,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {32, 158, 0, EntityNameTexts[158], EntityNameTexts[158],
      nullptr, nullptr, nullptr, nullptr, nullptr},
 // IFCDOCUMENTREFERENCE
-    {1, 159, 0, EntityNameTexts[159], EntityNameTexts[159],
+    {0, 159, 0, EntityNameTexts[159], EntityNameTexts[159],
      kSupertypes159, nullptr, nullptr, nullptr, nullptr},
 // IFCDOOR
     {16, 160, 0, EntityNameTexts[160], EntityNameTexts[160],
@@ -2516,13 +2516,13 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {32, 165, 0, EntityNameTexts[165], EntityNameTexts[165],
      nullptr, kOneof165, nullptr, nullptr, nullptr},
 // IFCDRAUGHTINGPREDEFINEDCOLOUR
-    {1, 166, 0, EntityNameTexts[166], EntityNameTexts[166],
+    {0, 166, 0, EntityNameTexts[166], EntityNameTexts[166],
      kSupertypes166, nullptr, nullptr, nullptr, nullptr},
 // IFCDRAUGHTINGPREDEFINEDCURVEFONT
-    {1, 167, 0, EntityNameTexts[167], EntityNameTexts[167],
+    {0, 167, 0, EntityNameTexts[167], EntityNameTexts[167],
      kSupertypes167, nullptr, nullptr, nullptr, nullptr},
 // IFCDRAUGHTINGPREDEFINEDTEXTFONT
-    {1, 168, 0, EntityNameTexts[168], EntityNameTexts[168],
+    {0, 168, 0, EntityNameTexts[168], EntityNameTexts[168],
      kSupertypes168, nullptr, nullptr, nullptr, nullptr},
 // IFCDUCTFITTINGTYPE
     {4, 169, 0, EntityNameTexts[169], EntityNameTexts[169],
@@ -2549,10 +2549,10 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {64, 176, 0, EntityNameTexts[176], EntityNameTexts[176],
      kSupertypes176, nullptr, nullptr, nullptr, nullptr},
 // IFCELECTRICALCIRCUIT
-    {1, 177, 0, EntityNameTexts[177], EntityNameTexts[177],
+    {0, 177, 0, EntityNameTexts[177], EntityNameTexts[177],
      kSupertypes177, nullptr, nullptr, nullptr, nullptr},
 // IFCELECTRICALELEMENT
-    {1, 178, 0, EntityNameTexts[178], EntityNameTexts[178],
+    {0, 178, 0, EntityNameTexts[178], EntityNameTexts[178],
      kSupertypes178, nullptr, nullptr, nullptr, nullptr},
 // IFCELECTRICAPPLIANCETYPE
     {4, 179, 0, EntityNameTexts[179], EntityNameTexts[179],
@@ -2585,10 +2585,10 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {8, 188, 0, EntityNameTexts[188], EntityNameTexts[188],
      kSupertypes188, nullptr, nullptr, nullptr, nullptr},
 // IFCELEMENTCOMPONENT
-    {1, 189, 0, EntityNameTexts[189], EntityNameTexts[189],
+    {0, 189, 0, EntityNameTexts[189], EntityNameTexts[189],
      kSupertypes189, kOneof189, nullptr, nullptr, kOneof189},
 // IFCELEMENTCOMPONENTTYPE
-    {1, 190, 0, EntityNameTexts[190], EntityNameTexts[190],
+    {0, 190, 0, EntityNameTexts[190], EntityNameTexts[190],
      kSupertypes190, kOneof190, nullptr, nullptr, kOneof190},
 // IFCELEMENTQUANTITY
     {24, 191, 0, EntityNameTexts[191], EntityNameTexts[191],
@@ -2603,10 +2603,10 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {16, 194, 0, EntityNameTexts[194], EntityNameTexts[194],
      kSupertypes194, nullptr, nullptr, nullptr, nullptr},
 // IFCENERGYCONVERSIONDEVICE
-    {1, 195, 0, EntityNameTexts[195], EntityNameTexts[195],
+    {0, 195, 0, EntityNameTexts[195], EntityNameTexts[195],
      kSupertypes195, nullptr, nullptr, nullptr, nullptr},
 // IFCENERGYCONVERSIONDEVICETYPE
-    {1, 196, 0, EntityNameTexts[196], EntityNameTexts[196],
+    {0, 196, 0, EntityNameTexts[196], EntityNameTexts[196],
      kSupertypes196, kOneof196, nullptr, nullptr, kOneof196},
 // IFCENERGYPROPERTIES
     {16, 197, 0, EntityNameTexts[197], EntityNameTexts[197],
@@ -2615,10 +2615,10 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {24, 198, 0, EntityNameTexts[198], EntityNameTexts[198],
      kSupertypes198, nullptr, nullptr, nullptr, nullptr},
 // IFCEQUIPMENTELEMENT
-    {1, 199, 0, EntityNameTexts[199], EntityNameTexts[199],
+    {0, 199, 0, EntityNameTexts[199], EntityNameTexts[199],
      kSupertypes199, nullptr, nullptr, nullptr, nullptr},
 // IFCEQUIPMENTSTANDARD
-    {1, 200, 0, EntityNameTexts[200], EntityNameTexts[200],
+    {0, 200, 0, EntityNameTexts[200], EntityNameTexts[200],
      kSupertypes200, nullptr, nullptr, nullptr, nullptr},
 // IFCEVAPORATIVECOOLERTYPE
     {4, 201, 0, EntityNameTexts[201], EntityNameTexts[201],
@@ -2630,16 +2630,16 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {32, 203, 0, EntityNameTexts[203], EntityNameTexts[203],
      kSupertypes203, nullptr, nullptr, nullptr, nullptr},
 // IFCEXTERNALLYDEFINEDHATCHSTYLE
-    {1, 204, 0, EntityNameTexts[204], EntityNameTexts[204],
+    {0, 204, 0, EntityNameTexts[204], EntityNameTexts[204],
      kSupertypes204, nullptr, nullptr, nullptr, nullptr},
 // IFCEXTERNALLYDEFINEDSUFACESTYLE
-    {1, 205, 0, EntityNameTexts[205], EntityNameTexts[205],
+    {0, 205, 0, EntityNameTexts[205], EntityNameTexts[205],
      kSupertypes205, nullptr, nullptr, nullptr, nullptr},
 // IFCEXTERNALLYDEFINEDSYMBOL
-    {1, 206, 0, EntityNameTexts[206], EntityNameTexts[206],
+    {0, 206, 0, EntityNameTexts[206], EntityNameTexts[206],
      kSupertypes206, nullptr, nullptr, nullptr, nullptr},
 // IFCEXTERNALLYDEFINEDTEXTFONT
-    {1, 207, 0, EntityNameTexts[207], EntityNameTexts[207],
+    {0, 207, 0, EntityNameTexts[207], EntityNameTexts[207],
      kSupertypes207, nullptr, nullptr, nullptr, nullptr},
 // IFCEXTERNALREFERENCE
     {24, 208, 0, EntityNameTexts[208], EntityNameTexts[208],
@@ -2657,13 +2657,13 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {16, 212, 0, EntityNameTexts[212], EntityNameTexts[212],
      kSupertypes212, kOneof212, nullptr, nullptr, nullptr},
 // IFCFACEOUTERBOUND
-    {1, 213, 0, EntityNameTexts[213], EntityNameTexts[213],
+    {0, 213, 0, EntityNameTexts[213], EntityNameTexts[213],
      kSupertypes213, nullptr, nullptr, nullptr, nullptr},
 // IFCFACESURFACE
     {16, 214, 0, EntityNameTexts[214], EntityNameTexts[214],
      kSupertypes214, nullptr, nullptr, nullptr, nullptr},
 // IFCFACETEDBREP
-    {1, 215, 0, EntityNameTexts[215], EntityNameTexts[215],
+    {0, 215, 0, EntityNameTexts[215], EntityNameTexts[215],
      kSupertypes215, nullptr, nullptr, nullptr, nullptr},
 // IFCFACETEDBREPWITHVOIDS
     {16, 216, 0, EntityNameTexts[216], EntityNameTexts[216],
@@ -2675,19 +2675,19 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {4, 218, 0, EntityNameTexts[218], EntityNameTexts[218],
      kSupertypes218, nullptr, nullptr, nullptr, nullptr},
 // IFCFASTENER
-    {1, 219, 0, EntityNameTexts[219], EntityNameTexts[219],
+    {0, 219, 0, EntityNameTexts[219], EntityNameTexts[219],
      kSupertypes219, kOneof219, nullptr, nullptr, nullptr},
 // IFCFASTENERTYPE
-    {1, 220, 0, EntityNameTexts[220], EntityNameTexts[220],
+    {0, 220, 0, EntityNameTexts[220], EntityNameTexts[220],
      kSupertypes220, kOneof220, nullptr, nullptr, nullptr},
 // IFCFEATUREELEMENT
-    {1, 221, 0, EntityNameTexts[221], EntityNameTexts[221],
+    {0, 221, 0, EntityNameTexts[221], EntityNameTexts[221],
      kSupertypes221, kOneof221, nullptr, nullptr, kOneof221},
 // IFCFEATUREELEMENTADDITION
-    {1, 222, 0, EntityNameTexts[222], EntityNameTexts[222],
+    {0, 222, 0, EntityNameTexts[222], EntityNameTexts[222],
      kSupertypes222, kOneof222, nullptr, nullptr, kOneof222},
 // IFCFEATUREELEMENTSUBTRACTION
-    {1, 223, 0, EntityNameTexts[223], EntityNameTexts[223],
+    {0, 223, 0, EntityNameTexts[223], EntityNameTexts[223],
      kSupertypes223, kOneof223, nullptr, nullptr, kOneof223},
 // IFCFILLAREASTYLE
     {24, 224, 0, EntityNameTexts[224], EntityNameTexts[224],
@@ -2708,16 +2708,16 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {4, 229, 0, EntityNameTexts[229], EntityNameTexts[229],
      kSupertypes229, nullptr, nullptr, nullptr, nullptr},
 // IFCFLOWCONTROLLER
-    {1, 230, 0, EntityNameTexts[230], EntityNameTexts[230],
+    {0, 230, 0, EntityNameTexts[230], EntityNameTexts[230],
      kSupertypes230, kOneof230, nullptr, nullptr, nullptr},
 // IFCFLOWCONTROLLERTYPE
-    {1, 231, 0, EntityNameTexts[231], EntityNameTexts[231],
+    {0, 231, 0, EntityNameTexts[231], EntityNameTexts[231],
      kSupertypes231, kOneof231, nullptr, nullptr, kOneof231},
 // IFCFLOWFITTING
-    {1, 232, 0, EntityNameTexts[232], EntityNameTexts[232],
+    {0, 232, 0, EntityNameTexts[232], EntityNameTexts[232],
      kSupertypes232, nullptr, nullptr, nullptr, nullptr},
 // IFCFLOWFITTINGTYPE
-    {1, 233, 0, EntityNameTexts[233], EntityNameTexts[233],
+    {0, 233, 0, EntityNameTexts[233], EntityNameTexts[233],
      kSupertypes233, kOneof233, nullptr, nullptr, kOneof233},
 // IFCFLOWINSTRUMENTTYPE
     {4, 234, 0, EntityNameTexts[234], EntityNameTexts[234],
@@ -2726,34 +2726,34 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {4, 235, 0, EntityNameTexts[235], EntityNameTexts[235],
      kSupertypes235, nullptr, nullptr, nullptr, nullptr},
 // IFCFLOWMOVINGDEVICE
-    {1, 236, 0, EntityNameTexts[236], EntityNameTexts[236],
+    {0, 236, 0, EntityNameTexts[236], EntityNameTexts[236],
      kSupertypes236, nullptr, nullptr, nullptr, nullptr},
 // IFCFLOWMOVINGDEVICETYPE
-    {1, 237, 0, EntityNameTexts[237], EntityNameTexts[237],
+    {0, 237, 0, EntityNameTexts[237], EntityNameTexts[237],
      kSupertypes237, kOneof237, nullptr, nullptr, kOneof237},
 // IFCFLOWSEGMENT
-    {1, 238, 0, EntityNameTexts[238], EntityNameTexts[238],
+    {0, 238, 0, EntityNameTexts[238], EntityNameTexts[238],
      kSupertypes238, nullptr, nullptr, nullptr, nullptr},
 // IFCFLOWSEGMENTTYPE
-    {1, 239, 0, EntityNameTexts[239], EntityNameTexts[239],
+    {0, 239, 0, EntityNameTexts[239], EntityNameTexts[239],
      kSupertypes239, kOneof239, nullptr, nullptr, kOneof239},
 // IFCFLOWSTORAGEDEVICE
-    {1, 240, 0, EntityNameTexts[240], EntityNameTexts[240],
+    {0, 240, 0, EntityNameTexts[240], EntityNameTexts[240],
      kSupertypes240, nullptr, nullptr, nullptr, nullptr},
 // IFCFLOWSTORAGEDEVICETYPE
-    {1, 241, 0, EntityNameTexts[241], EntityNameTexts[241],
+    {0, 241, 0, EntityNameTexts[241], EntityNameTexts[241],
      kSupertypes241, kOneof241, nullptr, nullptr, kOneof241},
 // IFCFLOWTERMINAL
-    {1, 242, 0, EntityNameTexts[242], EntityNameTexts[242],
+    {0, 242, 0, EntityNameTexts[242], EntityNameTexts[242],
      kSupertypes242, nullptr, nullptr, nullptr, nullptr},
 // IFCFLOWTERMINALTYPE
-    {1, 243, 0, EntityNameTexts[243], EntityNameTexts[243],
+    {0, 243, 0, EntityNameTexts[243], EntityNameTexts[243],
      kSupertypes243, kOneof243, nullptr, nullptr, kOneof243},
 // IFCFLOWTREATMENTDEVICE
-    {1, 244, 0, EntityNameTexts[244], EntityNameTexts[244],
+    {0, 244, 0, EntityNameTexts[244], EntityNameTexts[244],
      kSupertypes244, nullptr, nullptr, nullptr, nullptr},
 // IFCFLOWTREATMENTDEVICETYPE
-    {1, 245, 0, EntityNameTexts[245], EntityNameTexts[245],
+    {0, 245, 0, EntityNameTexts[245], EntityNameTexts[245],
      kSupertypes245, kOneof245, nullptr, nullptr, kOneof245},
 // IFCFLUIDFLOWPROPERTIES
     {120, 246, 0, EntityNameTexts[246], EntityNameTexts[246],
@@ -2765,13 +2765,13 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {32, 248, 0, EntityNameTexts[248], EntityNameTexts[248],
      kSupertypes248, nullptr, nullptr, nullptr, nullptr},
 // IFCFURNISHINGELEMENT
-    {1, 249, 0, EntityNameTexts[249], EntityNameTexts[249],
+    {0, 249, 0, EntityNameTexts[249], EntityNameTexts[249],
      kSupertypes249, nullptr, nullptr, nullptr, nullptr},
 // IFCFURNISHINGELEMENTTYPE
-    {1, 250, 0, EntityNameTexts[250], EntityNameTexts[250],
+    {0, 250, 0, EntityNameTexts[250], EntityNameTexts[250],
      kSupertypes250, kOneof250, nullptr, nullptr, kOneof250},
 // IFCFURNITURESTANDARD
-    {1, 251, 0, EntityNameTexts[251], EntityNameTexts[251],
+    {0, 251, 0, EntityNameTexts[251], EntityNameTexts[251],
      kSupertypes251, nullptr, nullptr, nullptr, nullptr},
 // IFCFURNITURETYPE
     {4, 252, 0, EntityNameTexts[252], EntityNameTexts[252],
@@ -2786,13 +2786,13 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {40, 255, 0, EntityNameTexts[255], EntityNameTexts[255],
      kSupertypes255, kOneof255, nullptr, nullptr, nullptr},
 // IFCGEOMETRICCURVESET
-    {1, 256, 0, EntityNameTexts[256], EntityNameTexts[256],
+    {0, 256, 0, EntityNameTexts[256], EntityNameTexts[256],
      kSupertypes256, nullptr, nullptr, nullptr, nullptr},
 // IFCGEOMETRICREPRESENTATIONCONTEXT
     {32, 257, 0, EntityNameTexts[257], EntityNameTexts[257],
      kSupertypes257, kOneof257, nullptr, nullptr, nullptr},
 // IFCGEOMETRICREPRESENTATIONITEM
-    {1, 258, 0, EntityNameTexts[258], EntityNameTexts[258],
+    {0, 258, 0, EntityNameTexts[258], EntityNameTexts[258],
      kSupertypes258, kOneof258, nullptr, nullptr, kOneof258},
 // IFCGEOMETRICREPRESENTATIONSUBCONTEXT
     {32, 259, 0, EntityNameTexts[259], EntityNameTexts[259],
@@ -2810,7 +2810,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {16, 263, 0, EntityNameTexts[263], EntityNameTexts[263],
      kSupertypes263, nullptr, nullptr, nullptr, nullptr},
 // IFCGROUP
-    {1, 264, 0, EntityNameTexts[264], EntityNameTexts[264],
+    {0, 264, 0, EntityNameTexts[264], EntityNameTexts[264],
      kSupertypes264, kOneof264, nullptr, nullptr, nullptr},
 // IFCHALFSPACESOLID
     {16, 265, 0, EntityNameTexts[265], EntityNameTexts[265],
@@ -2849,7 +2849,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {48, 276, 0, EntityNameTexts[276], EntityNameTexts[276],
      nullptr, nullptr, nullptr, nullptr, nullptr},
 // IFCLIBRARYREFERENCE
-    {1, 277, 0, EntityNameTexts[277], EntityNameTexts[277],
+    {0, 277, 0, EntityNameTexts[277], EntityNameTexts[277],
      kSupertypes277, nullptr, nullptr, nullptr, nullptr},
 // IFCLIGHTDISTRIBUTIONDATA
     {40, 278, 0, EntityNameTexts[278], EntityNameTexts[278],
@@ -2864,7 +2864,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {32, 281, 0, EntityNameTexts[281], EntityNameTexts[281],
      kSupertypes281, kOneof281, nullptr, nullptr, kOneof281},
 // IFCLIGHTSOURCEAMBIENT
-    {1, 282, 0, EntityNameTexts[282], EntityNameTexts[282],
+    {0, 282, 0, EntityNameTexts[282], EntityNameTexts[282],
      kSupertypes282, nullptr, nullptr, nullptr, nullptr},
 // IFCLIGHTSOURCEDIRECTIONAL
     {8, 283, 0, EntityNameTexts[283], EntityNameTexts[283],
@@ -2882,7 +2882,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {16, 287, 0, EntityNameTexts[287], EntityNameTexts[287],
      kSupertypes287, nullptr, nullptr, nullptr, nullptr},
 // IFCLINEARDIMENSION
-    {1, 288, 0, EntityNameTexts[288], EntityNameTexts[288],
+    {0, 288, 0, EntityNameTexts[288], EntityNameTexts[288],
      kSupertypes288, nullptr, nullptr, nullptr, nullptr},
 // IFCLOCALPLACEMENT
     {16, 289, 0, EntityNameTexts[289], EntityNameTexts[289],
@@ -2891,7 +2891,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {32, 290, 0, EntityNameTexts[290], EntityNameTexts[290],
      nullptr, nullptr, nullptr, nullptr, nullptr},
 // IFCLOOP
-    {1, 291, 0, EntityNameTexts[291], EntityNameTexts[291],
+    {0, 291, 0, EntityNameTexts[291], EntityNameTexts[291],
      kSupertypes291, kOneof291, nullptr, nullptr, nullptr},
 // IFCLSHAPEPROFILEDEF
     {64, 292, 0, EntityNameTexts[292], EntityNameTexts[292],
@@ -2933,7 +2933,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {16, 304, 0, EntityNameTexts[304], EntityNameTexts[304],
      kSupertypes304, nullptr, nullptr, nullptr, nullptr},
 // IFCMECHANICALFASTENERTYPE
-    {1, 305, 0, EntityNameTexts[305], EntityNameTexts[305],
+    {0, 305, 0, EntityNameTexts[305], EntityNameTexts[305],
      kSupertypes305, nullptr, nullptr, nullptr, nullptr},
 // IFCMECHANICALMATERIALPROPERTIES
     {40, 306, 0, EntityNameTexts[306], EntityNameTexts[306],
@@ -2966,7 +2966,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {32, 315, 0, EntityNameTexts[315], EntityNameTexts[315],
      kSupertypes315, nullptr, nullptr, nullptr, nullptr},
 // IFCOBJECTPLACEMENT
-    {1, 316, 0, EntityNameTexts[316], EntityNameTexts[316],
+    {0, 316, 0, EntityNameTexts[316], EntityNameTexts[316],
      nullptr, kOneof316, nullptr, nullptr, kOneof316},
 // IFCOCCUPANT
     {4, 317, 0, EntityNameTexts[317], EntityNameTexts[317],
@@ -2981,10 +2981,10 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {8, 320, 0, EntityNameTexts[320], EntityNameTexts[320],
      kSupertypes320, kOneof320, nullptr, nullptr, nullptr},
 // IFCOPENINGELEMENT
-    {1, 321, 0, EntityNameTexts[321], EntityNameTexts[321],
+    {0, 321, 0, EntityNameTexts[321], EntityNameTexts[321],
      kSupertypes321, nullptr, nullptr, nullptr, nullptr},
 // IFCOPENSHELL
-    {1, 322, 0, EntityNameTexts[322], EntityNameTexts[322],
+    {0, 322, 0, EntityNameTexts[322], EntityNameTexts[322],
      kSupertypes322, nullptr, nullptr, nullptr, nullptr},
 // IFCOPTICALMATERIALPROPERTIES
     {72, 323, 0, EntityNameTexts[323], EntityNameTexts[323],
@@ -3053,16 +3053,16 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {16, 344, 0, EntityNameTexts[344], EntityNameTexts[344],
      kSupertypes344, kOneof344, nullptr, nullptr, nullptr},
 // IFCPLANE
-    {1, 345, 0, EntityNameTexts[345], EntityNameTexts[345],
+    {0, 345, 0, EntityNameTexts[345], EntityNameTexts[345],
      kSupertypes345, nullptr, nullptr, nullptr, nullptr},
 // IFCPLATE
-    {1, 346, 0, EntityNameTexts[346], EntityNameTexts[346],
+    {0, 346, 0, EntityNameTexts[346], EntityNameTexts[346],
      kSupertypes346, nullptr, nullptr, nullptr, nullptr},
 // IFCPLATETYPE
     {4, 347, 0, EntityNameTexts[347], EntityNameTexts[347],
      kSupertypes347, nullptr, nullptr, nullptr, nullptr},
 // IFCPOINT
-    {1, 348, 0, EntityNameTexts[348], EntityNameTexts[348],
+    {0, 348, 0, EntityNameTexts[348], EntityNameTexts[348],
      kSupertypes348, kOneof348, nullptr, nullptr, kOneof348},
 // IFCPOINTONCURVE
     {16, 349, 0, EntityNameTexts[349], EntityNameTexts[349],
@@ -3080,34 +3080,34 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {16, 353, 0, EntityNameTexts[353], EntityNameTexts[353],
      kSupertypes353, nullptr, nullptr, nullptr, nullptr},
 // IFCPORT
-    {1, 354, 0, EntityNameTexts[354], EntityNameTexts[354],
+    {0, 354, 0, EntityNameTexts[354], EntityNameTexts[354],
      kSupertypes354, kOneof354, nullptr, nullptr, kOneof354},
 // IFCPOSTALADDRESS
     {64, 355, 0, EntityNameTexts[355], EntityNameTexts[355],
      kSupertypes355, nullptr, nullptr, nullptr, nullptr},
 // IFCPREDEFINEDCOLOUR
-    {1, 356, 0, EntityNameTexts[356], EntityNameTexts[356],
+    {0, 356, 0, EntityNameTexts[356], EntityNameTexts[356],
      kSupertypes356, kOneof356, nullptr, nullptr, kOneof356},
 // IFCPREDEFINEDCURVEFONT
-    {1, 357, 0, EntityNameTexts[357], EntityNameTexts[357],
+    {0, 357, 0, EntityNameTexts[357], EntityNameTexts[357],
      kSupertypes357, kOneof357, nullptr, nullptr, kOneof357},
 // IFCPREDEFINEDDIMENSIONSYMBOL
-    {1, 358, 0, EntityNameTexts[358], EntityNameTexts[358],
+    {0, 358, 0, EntityNameTexts[358], EntityNameTexts[358],
      kSupertypes358, nullptr, nullptr, nullptr, nullptr},
 // IFCPREDEFINEDITEM
     {8, 359, 0, EntityNameTexts[359], EntityNameTexts[359],
      nullptr, kOneof359, nullptr, nullptr, kOneof359},
 // IFCPREDEFINEDPOINTMARKERSYMBOL
-    {1, 360, 0, EntityNameTexts[360], EntityNameTexts[360],
+    {0, 360, 0, EntityNameTexts[360], EntityNameTexts[360],
      kSupertypes360, nullptr, nullptr, nullptr, nullptr},
 // IFCPREDEFINEDSYMBOL
-    {1, 361, 0, EntityNameTexts[361], EntityNameTexts[361],
+    {0, 361, 0, EntityNameTexts[361], EntityNameTexts[361],
      kSupertypes361, kOneof361, nullptr, nullptr, kOneof361},
 // IFCPREDEFINEDTERMINATORSYMBOL
-    {1, 362, 0, EntityNameTexts[362], EntityNameTexts[362],
+    {0, 362, 0, EntityNameTexts[362], EntityNameTexts[362],
      kSupertypes362, nullptr, nullptr, nullptr, nullptr},
 // IFCPREDEFINEDTEXTFONT
-    {1, 363, 0, EntityNameTexts[363], EntityNameTexts[363],
+    {0, 363, 0, EntityNameTexts[363], EntityNameTexts[363],
      kSupertypes363, kOneof363, nullptr, nullptr, kOneof363},
 // IFCPRESENTATIONLAYERASSIGNMENT
     {32, 364, 0, EntityNameTexts[364], EntityNameTexts[364],
@@ -3122,13 +3122,13 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {24, 367, 0, EntityNameTexts[367], EntityNameTexts[367],
      kSupertypes367, nullptr, nullptr, nullptr, nullptr},
 // IFCPROCESS
-    {1, 368, 0, EntityNameTexts[368], EntityNameTexts[368],
+    {0, 368, 0, EntityNameTexts[368], EntityNameTexts[368],
      kSupertypes368, kOneof368, nullptr, nullptr, kOneof368},
 // IFCPRODUCT
     {16, 369, 0, EntityNameTexts[369], EntityNameTexts[369],
      kSupertypes369, kOneof369, nullptr, nullptr, kOneof369},
 // IFCPRODUCTDEFINITIONSHAPE
-    {1, 370, 0, EntityNameTexts[370], EntityNameTexts[370],
+    {0, 370, 0, EntityNameTexts[370], EntityNameTexts[370],
      kSupertypes370, nullptr, nullptr, nullptr, nullptr},
 // IFCPRODUCTREPRESENTATION
     {32, 371, 0, EntityNameTexts[371], EntityNameTexts[371],
@@ -3146,10 +3146,10 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {40, 375, 0, EntityNameTexts[375], EntityNameTexts[375],
      kSupertypes375, nullptr, nullptr, nullptr, nullptr},
 // IFCPROJECTIONCURVE
-    {1, 376, 0, EntityNameTexts[376], EntityNameTexts[376],
+    {0, 376, 0, EntityNameTexts[376], EntityNameTexts[376],
      kSupertypes376, nullptr, nullptr, nullptr, nullptr},
 // IFCPROJECTIONELEMENT
-    {1, 377, 0, EntityNameTexts[377], EntityNameTexts[377],
+    {0, 377, 0, EntityNameTexts[377], EntityNameTexts[377],
      kSupertypes377, nullptr, nullptr, nullptr, nullptr},
 // IFCPROJECTORDER
     {24, 378, 0, EntityNameTexts[378], EntityNameTexts[378],
@@ -3167,7 +3167,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {40, 382, 0, EntityNameTexts[382], EntityNameTexts[382],
      nullptr, nullptr, nullptr, nullptr, nullptr},
 // IFCPROPERTYDEFINITION
-    {1, 383, 0, EntityNameTexts[383], EntityNameTexts[383],
+    {0, 383, 0, EntityNameTexts[383], EntityNameTexts[383],
      kSupertypes383, kOneof383, nullptr, nullptr, kOneof383},
 // IFCPROPERTYDEPENDENCYRELATIONSHIP
     {40, 384, 0, EntityNameTexts[384], EntityNameTexts[384],
@@ -3188,7 +3188,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {16, 389, 0, EntityNameTexts[389], EntityNameTexts[389],
      kSupertypes389, nullptr, nullptr, nullptr, nullptr},
 // IFCPROPERTYSETDEFINITION
-    {1, 390, 0, EntityNameTexts[390], EntityNameTexts[390],
+    {0, 390, 0, EntityNameTexts[390], EntityNameTexts[390],
      kSupertypes390, kOneof390, nullptr, nullptr, kOneof390},
 // IFCPROPERTYSINGLEVALUE
     {16, 391, 0, EntityNameTexts[391], EntityNameTexts[391],
@@ -3224,7 +3224,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {8, 401, 0, EntityNameTexts[401], EntityNameTexts[401],
      kSupertypes401, nullptr, nullptr, nullptr, nullptr},
 // IFCRADIUSDIMENSION
-    {1, 402, 0, EntityNameTexts[402], EntityNameTexts[402],
+    {0, 402, 0, EntityNameTexts[402], EntityNameTexts[402],
      kSupertypes402, nullptr, nullptr, nullptr, nullptr},
 // IFCRAILING
     {4, 403, 0, EntityNameTexts[403], EntityNameTexts[403],
@@ -3236,7 +3236,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {4, 405, 0, EntityNameTexts[405], EntityNameTexts[405],
      kSupertypes405, nullptr, nullptr, nullptr, nullptr},
 // IFCRAMPFLIGHT
-    {1, 406, 0, EntityNameTexts[406], EntityNameTexts[406],
+    {0, 406, 0, EntityNameTexts[406], EntityNameTexts[406],
      kSupertypes406, nullptr, nullptr, nullptr, nullptr},
 // IFCRAMPFLIGHTTYPE
     {4, 407, 0, EntityNameTexts[407], EntityNameTexts[407],
@@ -3275,7 +3275,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {64, 418, 0, EntityNameTexts[418], EntityNameTexts[418],
      kSupertypes418, nullptr, nullptr, nullptr, nullptr},
 // IFCRELAGGREGATES
-    {1, 419, 0, EntityNameTexts[419], EntityNameTexts[419],
+    {0, 419, 0, EntityNameTexts[419], EntityNameTexts[419],
      kSupertypes419, nullptr, nullptr, nullptr, nullptr},
 // IFCRELASSIGNS
     {24, 420, 0, EntityNameTexts[420], EntityNameTexts[420],
@@ -3299,7 +3299,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {8, 426, 0, EntityNameTexts[426], EntityNameTexts[426],
      kSupertypes426, nullptr, nullptr, nullptr, nullptr},
 // IFCRELASSIGNSTOPROJECTORDER
-    {1, 427, 0, EntityNameTexts[427], EntityNameTexts[427],
+    {0, 427, 0, EntityNameTexts[427], EntityNameTexts[427],
      kSupertypes427, nullptr, nullptr, nullptr, nullptr},
 // IFCRELASSIGNSTORESOURCE
     {8, 428, 0, EntityNameTexts[428], EntityNameTexts[428],
@@ -3332,13 +3332,13 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {16, 437, 0, EntityNameTexts[437], EntityNameTexts[437],
      nullptr, nullptr, nullptr, nullptr, nullptr},
 // IFCRELATIONSHIP
-    {1, 438, 0, EntityNameTexts[438], EntityNameTexts[438],
+    {0, 438, 0, EntityNameTexts[438], EntityNameTexts[438],
      kSupertypes438, kOneof438, nullptr, nullptr, kOneof438},
 // IFCRELAXATION
     {16, 439, 0, EntityNameTexts[439], EntityNameTexts[439],
      nullptr, nullptr, nullptr, nullptr, nullptr},
 // IFCRELCONNECTS
-    {1, 440, 0, EntityNameTexts[440], EntityNameTexts[440],
+    {0, 440, 0, EntityNameTexts[440], EntityNameTexts[440],
      kSupertypes440, kOneof440, nullptr, nullptr, kOneof440},
 // IFCRELCONNECTSELEMENTS
     {24, 441, 0, EntityNameTexts[441], EntityNameTexts[441],
@@ -3389,10 +3389,10 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {48, 456, 0, EntityNameTexts[456], EntityNameTexts[456],
      kSupertypes456, nullptr, nullptr, nullptr, nullptr},
 // IFCRELNESTS
-    {1, 457, 0, EntityNameTexts[457], EntityNameTexts[457],
+    {0, 457, 0, EntityNameTexts[457], EntityNameTexts[457],
      kSupertypes457, nullptr, nullptr, nullptr, nullptr},
 // IFCRELOCCUPIESSPACES
-    {1, 458, 0, EntityNameTexts[458], EntityNameTexts[458],
+    {0, 458, 0, EntityNameTexts[458], EntityNameTexts[458],
      kSupertypes458, nullptr, nullptr, nullptr, nullptr},
 // IFCRELOVERRIDESPROPERTIES
     {16, 459, 0, EntityNameTexts[459], EntityNameTexts[459],
@@ -3401,7 +3401,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {16, 460, 0, EntityNameTexts[460], EntityNameTexts[460],
      kSupertypes460, nullptr, nullptr, nullptr, nullptr},
 // IFCRELSCHEDULESCOSTITEMS
-    {1, 461, 0, EntityNameTexts[461], EntityNameTexts[461],
+    {0, 461, 0, EntityNameTexts[461], EntityNameTexts[461],
      kSupertypes461, nullptr, nullptr, nullptr, nullptr},
 // IFCRELSEQUENCE
     {32, 462, 0, EntityNameTexts[462], EntityNameTexts[462],
@@ -3422,13 +3422,13 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {16, 467, 0, EntityNameTexts[467], EntityNameTexts[467],
      nullptr, kOneof467, nullptr, nullptr, nullptr},
 // IFCREPRESENTATIONITEM
-    {1, 468, 0, EntityNameTexts[468], EntityNameTexts[468],
+    {0, 468, 0, EntityNameTexts[468], EntityNameTexts[468],
      nullptr, kOneof468, nullptr, nullptr, kOneof468},
 // IFCREPRESENTATIONMAP
     {16, 469, 0, EntityNameTexts[469], EntityNameTexts[469],
      nullptr, nullptr, nullptr, nullptr, nullptr},
 // IFCRESOURCE
-    {1, 470, 0, EntityNameTexts[470], EntityNameTexts[470],
+    {0, 470, 0, EntityNameTexts[470], EntityNameTexts[470],
      kSupertypes470, kOneof470, nullptr, nullptr, kOneof470},
 // IFCREVOLVEDAREASOLID
     {16, 471, 0, EntityNameTexts[471], EntityNameTexts[471],
@@ -3476,13 +3476,13 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {48, 485, 0, EntityNameTexts[485], EntityNameTexts[485],
      nullptr, nullptr, nullptr, nullptr, nullptr},
 // IFCSHAPEREPRESENTATION
-    {1, 486, 0, EntityNameTexts[486], EntityNameTexts[486],
+    {0, 486, 0, EntityNameTexts[486], EntityNameTexts[486],
      kSupertypes486, nullptr, nullptr, nullptr, nullptr},
 // IFCSHELLBASEDSURFACEMODEL
     {16, 487, 0, EntityNameTexts[487], EntityNameTexts[487],
      kSupertypes487, nullptr, nullptr, nullptr, nullptr},
 // IFCSIMPLEPROPERTY
-    {1, 488, 0, EntityNameTexts[488], EntityNameTexts[488],
+    {0, 488, 0, EntityNameTexts[488], EntityNameTexts[488],
      kSupertypes488, kOneof488, nullptr, nullptr, kOneof488},
 // IFCSITE
     {56, 489, 0, EntityNameTexts[489], EntityNameTexts[489],
@@ -3500,7 +3500,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {24, 493, 0, EntityNameTexts[493], EntityNameTexts[493],
      kSupertypes493, nullptr, nullptr, nullptr, nullptr},
 // IFCSOLIDMODEL
-    {1, 494, 0, EntityNameTexts[494], EntityNameTexts[494],
+    {0, 494, 0, EntityNameTexts[494], EntityNameTexts[494],
      kSupertypes494, kOneof494, nullptr, nullptr, kOneof494},
 // IFCSOUNDPROPERTIES
     {32, 495, 0, EntityNameTexts[495], EntityNameTexts[495],
@@ -3551,19 +3551,19 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {8, 510, 0, EntityNameTexts[510], EntityNameTexts[510],
      nullptr, kOneof510, nullptr, nullptr, kOneof510},
 // IFCSTRUCTURALCURVECONNECTION
-    {1, 511, 0, EntityNameTexts[511], EntityNameTexts[511],
+    {0, 511, 0, EntityNameTexts[511], EntityNameTexts[511],
      kSupertypes511, nullptr, nullptr, nullptr, nullptr},
 // IFCSTRUCTURALCURVEMEMBER
     {4, 512, 0, EntityNameTexts[512], EntityNameTexts[512],
      kSupertypes512, kOneof512, nullptr, nullptr, nullptr},
 // IFCSTRUCTURALCURVEMEMBERVARYING
-    {1, 513, 0, EntityNameTexts[513], EntityNameTexts[513],
+    {0, 513, 0, EntityNameTexts[513], EntityNameTexts[513],
      kSupertypes513, nullptr, nullptr, nullptr, nullptr},
 // IFCSTRUCTURALITEM
-    {1, 514, 0, EntityNameTexts[514], EntityNameTexts[514],
+    {0, 514, 0, EntityNameTexts[514], EntityNameTexts[514],
      kSupertypes514, kOneof514, nullptr, nullptr, kOneof514},
 // IFCSTRUCTURALLINEARACTION
-    {1, 515, 0, EntityNameTexts[515], EntityNameTexts[515],
+    {0, 515, 0, EntityNameTexts[515], EntityNameTexts[515],
      kSupertypes515, kOneof515, nullptr, nullptr, nullptr},
 // IFCSTRUCTURALLINEARACTIONVARYING
     {24, 516, 0, EntityNameTexts[516], EntityNameTexts[516],
@@ -3593,34 +3593,34 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {8, 524, 0, EntityNameTexts[524], EntityNameTexts[524],
      kSupertypes524, nullptr, nullptr, nullptr, nullptr},
 // IFCSTRUCTURALLOADSTATIC
-    {1, 525, 0, EntityNameTexts[525], EntityNameTexts[525],
+    {0, 525, 0, EntityNameTexts[525], EntityNameTexts[525],
      kSupertypes525, kOneof525, nullptr, nullptr, kOneof525},
 // IFCSTRUCTURALLOADTEMPERATURE
     {24, 526, 0, EntityNameTexts[526], EntityNameTexts[526],
      kSupertypes526, nullptr, nullptr, nullptr, nullptr},
 // IFCSTRUCTURALMEMBER
-    {1, 527, 0, EntityNameTexts[527], EntityNameTexts[527],
+    {0, 527, 0, EntityNameTexts[527], EntityNameTexts[527],
      kSupertypes527, kOneof527, nullptr, nullptr, kOneof527},
 // IFCSTRUCTURALPLANARACTION
-    {1, 528, 0, EntityNameTexts[528], EntityNameTexts[528],
+    {0, 528, 0, EntityNameTexts[528], EntityNameTexts[528],
      kSupertypes528, kOneof528, nullptr, nullptr, nullptr},
 // IFCSTRUCTURALPLANARACTIONVARYING
     {24, 529, 0, EntityNameTexts[529], EntityNameTexts[529],
      kSupertypes529, nullptr, nullptr, nullptr, nullptr},
 // IFCSTRUCTURALPOINTACTION
-    {1, 530, 0, EntityNameTexts[530], EntityNameTexts[530],
+    {0, 530, 0, EntityNameTexts[530], EntityNameTexts[530],
      kSupertypes530, nullptr, nullptr, nullptr, nullptr},
 // IFCSTRUCTURALPOINTCONNECTION
-    {1, 531, 0, EntityNameTexts[531], EntityNameTexts[531],
+    {0, 531, 0, EntityNameTexts[531], EntityNameTexts[531],
      kSupertypes531, nullptr, nullptr, nullptr, nullptr},
 // IFCSTRUCTURALPOINTREACTION
-    {1, 532, 0, EntityNameTexts[532], EntityNameTexts[532],
+    {0, 532, 0, EntityNameTexts[532], EntityNameTexts[532],
      kSupertypes532, nullptr, nullptr, nullptr, nullptr},
 // IFCSTRUCTURALPROFILEPROPERTIES
     {112, 533, 0, EntityNameTexts[533], EntityNameTexts[533],
      kSupertypes533, kOneof533, nullptr, nullptr, nullptr},
 // IFCSTRUCTURALREACTION
-    {1, 534, 0, EntityNameTexts[534], EntityNameTexts[534],
+    {0, 534, 0, EntityNameTexts[534], EntityNameTexts[534],
      kSupertypes534, kOneof534, nullptr, nullptr, kOneof534},
 // IFCSTRUCTURALRESULTGROUP
     {24, 535, 0, EntityNameTexts[535], EntityNameTexts[535],
@@ -3629,7 +3629,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {32, 536, 0, EntityNameTexts[536], EntityNameTexts[536],
      kSupertypes536, nullptr, nullptr, nullptr, nullptr},
 // IFCSTRUCTURALSURFACECONNECTION
-    {1, 537, 0, EntityNameTexts[537], EntityNameTexts[537],
+    {0, 537, 0, EntityNameTexts[537], EntityNameTexts[537],
      kSupertypes537, nullptr, nullptr, nullptr, nullptr},
 // IFCSTRUCTURALSURFACEMEMBER
     {16, 538, 0, EntityNameTexts[538], EntityNameTexts[538],
@@ -3638,13 +3638,13 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {24, 539, 0, EntityNameTexts[539], EntityNameTexts[539],
      kSupertypes539, nullptr, nullptr, nullptr, nullptr},
 // IFCSTRUCTUREDDIMENSIONCALLOUT
-    {1, 540, 0, EntityNameTexts[540], EntityNameTexts[540],
+    {0, 540, 0, EntityNameTexts[540], EntityNameTexts[540],
      kSupertypes540, nullptr, nullptr, nullptr, nullptr},
 // IFCSTYLEDITEM
     {24, 541, 0, EntityNameTexts[541], EntityNameTexts[541],
      kSupertypes541, kOneof541, nullptr, nullptr, kOneof541},
 // IFCSTYLEDREPRESENTATION
-    {1, 542, 0, EntityNameTexts[542], EntityNameTexts[542],
+    {0, 542, 0, EntityNameTexts[542], EntityNameTexts[542],
      kSupertypes542, nullptr, nullptr, nullptr, nullptr},
 // IFCSUBCONTRACTRESOURCE
     {16, 543, 0, EntityNameTexts[543], EntityNameTexts[543],
@@ -3653,7 +3653,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {8, 544, 0, EntityNameTexts[544], EntityNameTexts[544],
      kSupertypes544, nullptr, nullptr, nullptr, nullptr},
 // IFCSURFACE
-    {1, 545, 0, EntityNameTexts[545], EntityNameTexts[545],
+    {0, 545, 0, EntityNameTexts[545], EntityNameTexts[545],
      kSupertypes545, kOneof545, nullptr, nullptr, kOneof545},
 // IFCSURFACECURVESWEPTAREASOLID
     {32, 546, 0, EntityNameTexts[546], EntityNameTexts[546],
@@ -3701,10 +3701,10 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {16, 560, 0, EntityNameTexts[560], EntityNameTexts[560],
      nullptr, nullptr, nullptr, nullptr, nullptr},
 // IFCSYSTEM
-    {1, 561, 0, EntityNameTexts[561], EntityNameTexts[561],
+    {0, 561, 0, EntityNameTexts[561], EntityNameTexts[561],
      kSupertypes561, kOneof561, nullptr, nullptr, nullptr},
 // IFCSYSTEMFURNITUREELEMENTTYPE
-    {1, 562, 0, EntityNameTexts[562], EntityNameTexts[562],
+    {0, 562, 0, EntityNameTexts[562], EntityNameTexts[562],
      kSupertypes562, nullptr, nullptr, nullptr, nullptr},
 // IFCTABLE
     {24, 563, 0, EntityNameTexts[563], EntityNameTexts[563],
@@ -3725,7 +3725,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {64, 568, 0, EntityNameTexts[568], EntityNameTexts[568],
      kSupertypes568, nullptr, nullptr, nullptr, nullptr},
 // IFCTENDONANCHOR
-    {1, 569, 0, EntityNameTexts[569], EntityNameTexts[569],
+    {0, 569, 0, EntityNameTexts[569], EntityNameTexts[569],
      kSupertypes569, nullptr, nullptr, nullptr, nullptr},
 // IFCTERMINATORSYMBOL
     {8, 570, 0, EntityNameTexts[570], EntityNameTexts[570],
@@ -3776,10 +3776,10 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {16, 585, 0, EntityNameTexts[585], EntityNameTexts[585],
      nullptr, nullptr, nullptr, nullptr, nullptr},
 // IFCTOPOLOGICALREPRESENTATIONITEM
-    {1, 586, 0, EntityNameTexts[586], EntityNameTexts[586],
+    {0, 586, 0, EntityNameTexts[586], EntityNameTexts[586],
      kSupertypes586, kOneof586, nullptr, nullptr, kOneof586},
 // IFCTOPOLOGYREPRESENTATION
-    {1, 587, 0, EntityNameTexts[587], EntityNameTexts[587],
+    {0, 587, 0, EntityNameTexts[587], EntityNameTexts[587],
      kSupertypes587, nullptr, nullptr, nullptr, nullptr},
 // IFCTRANSFORMERTYPE
     {4, 588, 0, EntityNameTexts[588], EntityNameTexts[588],
@@ -3827,7 +3827,7 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {16, 602, 0, EntityNameTexts[602], EntityNameTexts[602],
      kSupertypes602, nullptr, nullptr, nullptr, nullptr},
 // IFCVERTEX
-    {1, 603, 0, EntityNameTexts[603], EntityNameTexts[603],
+    {0, 603, 0, EntityNameTexts[603], EntityNameTexts[603],
      kSupertypes603, kOneof603, nullptr, nullptr, nullptr},
 // IFCVERTEXBASEDTEXTUREMAP
     {24, 604, 0, EntityNameTexts[604], EntityNameTexts[604],
@@ -3845,10 +3845,10 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {32, 608, 0, EntityNameTexts[608], EntityNameTexts[608],
      nullptr, nullptr, nullptr, nullptr, nullptr},
 // IFCWALL
-    {1, 609, 0, EntityNameTexts[609], EntityNameTexts[609],
+    {0, 609, 0, EntityNameTexts[609], EntityNameTexts[609],
      kSupertypes609, kOneof609, nullptr, nullptr, nullptr},
 // IFCWALLSTANDARDCASE
-    {1, 610, 0, EntityNameTexts[610], EntityNameTexts[610],
+    {0, 610, 0, EntityNameTexts[610], EntityNameTexts[610],
      kSupertypes610, nullptr, nullptr, nullptr, nullptr},
 // IFCWALLTYPE
     {4, 611, 0, EntityNameTexts[611], EntityNameTexts[611],
@@ -3875,13 +3875,13 @@ constinit IfcEntityDescriptor EntityDescriptors[kEntityCount] = {
     {88, 618, 0, EntityNameTexts[618], EntityNameTexts[618],
      kSupertypes618, kOneof618, nullptr, nullptr, kOneof618},
 // IFCWORKPLAN
-    {1, 619, 0, EntityNameTexts[619], EntityNameTexts[619],
+    {0, 619, 0, EntityNameTexts[619], EntityNameTexts[619],
      kSupertypes619, nullptr, nullptr, nullptr, nullptr},
 // IFCWORKSCHEDULE
-    {1, 620, 0, EntityNameTexts[620], EntityNameTexts[620],
+    {0, 620, 0, EntityNameTexts[620], EntityNameTexts[620],
      kSupertypes620, nullptr, nullptr, nullptr, nullptr},
 // IFCZONE
-    {1, 621, 0, EntityNameTexts[621], EntityNameTexts[621],
+    {0, 621, 0, EntityNameTexts[621], EntityNameTexts[621],
      kSupertypes621, nullptr, nullptr, nullptr, nullptr},
 // IFCZSHAPEPROFILEDEF
     {48, 622, 0, EntityNameTexts[622], EntityNameTexts[622],

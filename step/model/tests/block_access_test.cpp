@@ -19,7 +19,7 @@ TEST(BlockAccess, BlocksLieInsideTheDataBlockAtTheLayoutOffsets) {
   InstanceArena arena;
   IfcInstance& wall = arena.Simple(kIfcWall);
   auto* base = static_cast<unsigned char*>(wall.body);
-  EXPECT_EQ(reinterpret_cast<unsigned char*>(GetIfcRootBlock(wall)), base + kBodyHeadSize);
+  EXPECT_EQ(reinterpret_cast<unsigned char*>(GetIfcRootBlock(wall)), base + kFirstBlockOffset);
   for (int e = 0; e < kUserDefinedEntity; ++e) {
     IfcInstance& simple = arena.Simple(e);
     int chain[16];

@@ -3,6 +3,7 @@
 // layout rule with the descriptors' block sizes, data blocks with default
 // blocks, and the release of every body still held when the arena goes.
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -58,9 +59,10 @@ class InstanceArena {
     instance.SetOwner(nullptr);
     instance.SetLayout(&layout);
     instance.number = ++lastNumber_;
-    instance.body = std::malloc(static_cast<size_t>(layout.dataSize));
+    // A body of blocks without attributes has no bytes; it still has an
+    // address.
+    instance.body = std::malloc(std::max<size_t>(static_cast<size_t>(layout.dataSize), 1));
     std::memset(instance.body, fill, static_cast<size_t>(layout.dataSize));
-    std::memset(instance.body, 0, kBodyHeadSize);
     ConstructAllBlocks(instance);
     return instance;
   }

@@ -146,12 +146,14 @@ TEST(EntityDescriptors, TellingEntities) {
     }
     EXPECT_EQ(d.abstractSubtypes != nullptr, row.abstract) << row.name;
   }
-  EXPECT_EQ(EntityDescriptors[0].blockSize, 1);
-  EXPECT_EQ(EntityDescriptors[kIfcWall].blockSize, 1);
-  EXPECT_EQ(EntityDescriptors[kIfcZone].blockSize, 1);
-  int oneByte = 0;
-  for (int e = 0; e < kUserDefinedEntity; ++e) oneByte += EntityDescriptors[e].blockSize == 1;
-  EXPECT_EQ(oneByte, 151);
+  // Native blocks without attributes take no bytes (one in the 32-bit
+  // model of the reference tables).
+  EXPECT_EQ(EntityDescriptors[0].blockSize, 0);
+  EXPECT_EQ(EntityDescriptors[kIfcWall].blockSize, 0);
+  EXPECT_EQ(EntityDescriptors[kIfcZone].blockSize, 0);
+  int empty = 0;
+  for (int e = 0; e < kUserDefinedEntity; ++e) empty += EntityDescriptors[e].blockSize == 0;
+  EXPECT_EQ(empty, 151);
 }
 
 TEST(SchemaEntityList, BreadthFirstLevelsAndTellingPositions) {

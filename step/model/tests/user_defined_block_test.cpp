@@ -62,8 +62,8 @@ class UserDefinedBlockTest : public ::testing::Test {
 
 TEST_F(UserDefinedBlockTest, TheLayoutOfUserDefinedInstancesHoldsBlock623Alone) {
   EXPECT_EQ(layout_.blockCount, 1);
-  EXPECT_EQ(layout_.offsets[kUserDefinedEntity], kBodyHeadSize);
-  EXPECT_EQ(layout_.dataSize, kBodyHeadSize + kUserDefinedBlockSize);
+  EXPECT_EQ(layout_.offsets[kUserDefinedEntity], kFirstBlockOffset);
+  EXPECT_EQ(layout_.dataSize, kFirstBlockOffset + kUserDefinedBlockSize);
   EXPECT_EQ(layout_.key, 624u);
 }
 

@@ -79,7 +79,7 @@ TEST(EntityReader, TheLayoutOfAnEntityIsCheckedOnceAndSharedByItsInstances) {
   EXPECT_EQ(layout.blockCount, 2);
   EXPECT_EQ(layout.key, 18062u);
   EXPECT_EQ(layout.leaf, kIfcImageTexture);
-  EXPECT_EQ(layout.offsets[kIfcSurfaceTexture], kBodyHeadSize);
+  EXPECT_EQ(layout.offsets[kIfcSurfaceTexture], kFirstBlockOffset);
 }
 
 struct SurplusCase {
@@ -141,7 +141,7 @@ TEST(ShortRecord, KeepsWhatWasReadAndLeavesTheRestUnset) {
   EXPECT_EQ(FieldOf<IfcBool>(i, kIfcSurfaceTexture, "RepeatT").Value(), IfcBool::kFalse);
   EXPECT_EQ(FieldOf<IfcInstance*>(i, kIfcSurfaceTexture, "TextureTransform"), nullptr);
   EXPECT_FALSE(FieldOf<IfcString>(i, kIfcImageTexture, "UrlReference").IsSet());
-  EXPECT_EQ(i.Head()->memorySize, static_cast<uint64_t>(i.Layout()->dataSize));
+  EXPECT_EQ(MemorySizeOf(i), static_cast<uint64_t>(i.Layout()->dataSize));
 }
 
 struct CountCase {
@@ -326,7 +326,7 @@ TEST_P(UnsetEverywhere, LeavesEveryFieldUnsetWithoutHeapBytes) {
   IfcInstance* i = r.Numbered(1);
   ASSERT_NE(i, nullptr);
   ExpectUnset(*i);
-  EXPECT_EQ(i->Head()->memorySize, static_cast<uint64_t>(i->Layout()->dataSize));
+  EXPECT_EQ(MemorySizeOf(*i), static_cast<uint64_t>(i->Layout()->dataSize));
 }
 
 // Between them every kind of attribute: strings, references, NUMBER, lists,
@@ -413,7 +413,7 @@ TEST(HeapBytes, AreWhatTheValuesReadHoldAndGoIntoTheMemorySize) {
          "#6=IFCCOMPOSITECURVE((#7,#7,#7),.F.);\n#7=IFCCOMPOSITECURVESEGMENT($,.T.,#3);");
   auto heap = [&](uint32_t n) {
     const IfcInstance& i = *r.Numbered(n);
-    return i.Head()->memorySize - static_cast<uint64_t>(i.Layout()->dataSize);
+    return MemorySizeOf(i) - static_cast<uint64_t>(i.Layout()->dataSize);
   };
   EXPECT_EQ(heap(1), 24u + 10u);
   EXPECT_EQ(heap(2), 7u);

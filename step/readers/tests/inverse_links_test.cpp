@@ -131,7 +131,7 @@ TEST(Registration, OfAShortRecordCoversWhatItRead) {
   const IfcInstance* rel = r.Numbered(5);
   EXPECT_EQ(KeysFrom(*r.Numbered(1), rel), (std::vector<int32_t>{36}));
   EXPECT_EQ(KeysFrom(*r.Numbered(2), rel), (std::vector<int32_t>{39}));
-  EXPECT_EQ(rel->Head()->memorySize, static_cast<uint64_t>(rel->Layout()->dataSize) + 3 + sizeof(IfcAggrHead) +
+  EXPECT_EQ(MemorySizeOf(*rel), static_cast<uint64_t>(rel->Layout()->dataSize) + 3 + sizeof(IfcAggrHead) +
                                          2 * sizeof(IfcAggrNodeOf<IfcInstance*>));
 }
 

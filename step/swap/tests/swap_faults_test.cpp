@@ -260,7 +260,7 @@ size_t LinesNowUnset(const std::vector<std::string>& before, const std::vector<s
   size_t unset = 0;
   for (size_t i = 0; i < after.size() && i < before.size(); ++i) {
     if (after[i] == before[i]) continue;
-    EXPECT_TRUE(IsUnsetRecord(after[i])) << after[i];
+    EXPECT_TRUE(IsUnsetRecord(after[i])) << after[i] << " in place of " << before[i];
     ++unset;
   }
   return unset;

@@ -276,13 +276,13 @@ TEST(Creators, TheMemorySizeIsTheDataSizeAndWhatTheValuesHold) {
   const IfcPolyline_Hnd line = CreateIfcPolyline(file, points);
   const IfcLayout* layout = line.instance->Layout();
   EXPECT_EQ(layout, EntityLayouts[kIfcPolyline]);
-  EXPECT_EQ(line.instance->Head()->memorySize,
+  EXPECT_EQ(MemorySizeOf(*line.instance),
             static_cast<uint64_t>(layout->dataSize) + sizeof(IfcAggrHead) + 3 * sizeof(IfcList<IfcCartesianPoint_Hnd>::Node));
   const IfcPolyline_Hnd unset = CreateIfcPolyline(file, IfcList<IfcCartesianPoint_Hnd>());
-  EXPECT_EQ(unset.instance->Head()->memorySize, static_cast<uint64_t>(layout->dataSize));
+  EXPECT_EQ(MemorySizeOf(*unset.instance), static_cast<uint64_t>(layout->dataSize));
   EXPECT_EQ(unset.instance->Layout(), layout) << "one layout for every creation";
   const IfcPolyline_Hnd empty = CreateIfcPolyline(file, IfcList<IfcCartesianPoint_Hnd>(IfcEmptyAggr()));
-  EXPECT_EQ(empty.instance->Head()->memorySize, static_cast<uint64_t>(layout->dataSize) + sizeof(IfcAggrHead));
+  EXPECT_EQ(MemorySizeOf(*empty.instance), static_cast<uint64_t>(layout->dataSize) + sizeof(IfcAggrHead));
 }
 
 TEST(Creators, RelationshipsRegisterTheirInversesAndOthersNone) {

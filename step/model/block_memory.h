@@ -1,0 +1,22 @@
+#pragma once
+// What an instance's body takes: the heap bytes its blocks hold and its memory
+// size, counted as the swap policy counts them.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "step/engine/engine.h"
+
+namespace ifc {
+
+// What the block's strings (their length + 2), select boxes and aggregate
+// lists hold on the heap, each counted as if the block held it alone.
+size_t BlockHeapBytes(int32_t entityIndex, const void* block);
+
+// The memory size of a resident body: the word its head keeps in a file
+// that pages; otherwise the layout's data size and what the blocks hold on
+// the heap now, which is what the reader or creator counted as long as no
+// attribute changed since. Nothing is touched or restored.
+uint64_t MemorySizeOf(const IfcInstance& instance);
+
+}  // namespace ifc
