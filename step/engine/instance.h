@@ -7,6 +7,7 @@
 // pointers would.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 namespace ifc {
@@ -182,6 +183,7 @@ struct IfcInstance {
   // without touch or restore.
   bool HasBodyHead() const { return (state & kStateBodyHead) != 0; }
   IfcBodyHead* Head() const {
+    assert(HasBodyHead() && "a body of a file that does not page has no head");
     return reinterpret_cast<IfcBodyHead*>(static_cast<char*>(body) - kBodyHeadSize);
   }
   // A new data block of the layout's size, with a zero head in front of it

@@ -73,7 +73,8 @@ void IfcInstance::Delete() {
 
 void IfcInstance::DropData() {
   ReleaseBlocks();
-  const int64_t position = Head()->swapPosition;
+  // A body of a file that does not page has no copy anywhere.
+  const int64_t position = HasBodyHead() ? Head()->swapPosition : 0;
   FreeBody();
   swapPosition = position;
   flags |= kInstanceSwappedOut;

@@ -184,7 +184,7 @@ TEST_P(SimpleRecords, HoldTheChainsBlocksWithAttributesRootFirst) {
   IfcInstance* instance = file.MostRecent();
   ASSERT_NE(instance, nullptr);
   ASSERT_EQ(instance->Layout()->leaf, d->index);
-  const uint64_t size = instance->Head()->memorySize;
+  const uint64_t size = MemorySizeOf(*instance);
   std::string expected(reinterpret_cast<const char*>(&size), sizeof size);
   IfcSwapStream sink(expected);
   for (int32_t e : GetParam().blocks) ASSERT_TRUE(SaveBlockFields(BlockAddress(*instance, e), e, sink));

@@ -118,7 +118,7 @@ inline std::string RecordText(uint32_t number, int32_t entity, Filling filling, 
 inline std::string SwapRecordOf(IfcInstance& instance) {
   std::string record;
   IfcSwapStream sink(record);
-  const uint64_t size = instance.Head()->memorySize;
+  const uint64_t size = MemorySizeOf(instance);
   EXPECT_TRUE(sink.Put(&size, sizeof size));
   const int32_t leaf = instance.Layout()->leaf;
   IfcSwapBlocks writer = leaf >= 0 ? SwapOutTable[static_cast<size_t>(leaf)] : SwapOutComplex;
