@@ -19,7 +19,7 @@ constexpr int32_t kMaxSiteDepth = 64;
 void AngleParts(const ifc::IfcCompoundPlaneAngleMeasure& angle, int32_t* parts) {
   parts[0] = parts[1] = parts[2] = 0;
   int32_t i = 0;
-  for (const ifc::IfcAggrNode* n = angle.First(); n && i < 3; n = n->next, ++i) {
+  for (const ifc::IfcAggrNode* n = angle.First(); n && i < 3; n = angle.Next(n), ++i) {
     const ifc::IfcInt v = ifc::IfcCompoundPlaneAngleMeasure::ValueOf(n);
     parts[i] = v.IsSet() ? v.Value() : 0;
   }

@@ -112,7 +112,7 @@ void ImportUnits(const ifc::IfcSet<ifc::IfcUnit>& units) {
   AreaUnitFactor = 1.0;
   VolumeUnitFactor = 1.0;
   AngleUnitFactor = 57.29577951308232;
-  for (const ifc::IfcAggrNode* n = units.First(); n; n = n->next) {
+  for (const ifc::IfcAggrNode* n = units.First(); n; n = units.Next(n)) {
     const ifc::IfcSelectBox* box = ifc::IfcSet<ifc::IfcUnit>::ValueOf(n);
     ifc::IfcInstance* unit = box && box->tag == 0 ? box->value.ref : nullptr;
     if (IsLiveOf(unit, ifc::kIfcNamedUnit)) ImportNamedUnit(ifc::IfcHandle(unit));

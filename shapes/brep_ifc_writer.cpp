@@ -132,7 +132,7 @@ bool ExportBodyRepresentation(CXBrep& brep, exchange::ExportContext& context,
                                                     identifier);
   } else {
     IfcSet<IfcRepresentationItem_Hnd> all = representation.GetItems();
-    for (const IfcAggrNode* n = items.First(); n; n = n->next) all.Add(IfcSet<IfcRepresentationItem_Hnd>::ValueOf(n));
+    for (const IfcAggrNode* n = items.First(); n; n = items.Next(n)) all.Add(IfcSet<IfcRepresentationItem_Hnd>::ValueOf(n));
     representation.SetItems(all);
   }
   if (!mapped && brep.mappable) {

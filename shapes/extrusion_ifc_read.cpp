@@ -70,7 +70,7 @@ bool ReadExtrudedAreaSolid(const IfcExtrudedAreaSolid_Hnd& solid, CurveEvaluator
     const auto voids = As<IfcArbitraryProfileDefWithVoids_Hnd>(area);
     if (voids.instance && openings) {
       const IfcSet<IfcCurve_Hnd> inner = voids.GetInnerCurves();
-      for (const IfcAggrNode* n = inner.First(); n; n = n->next) {
+      for (const IfcAggrNode* n = inner.First(); n; n = inner.Next(n)) {
         const IfcCurve_Hnd curve(IfcSet<IfcCurve_Hnd>::ValueOf(n));
         if (!IsBoundedCurve(curve)) continue;
         CurveEvaluator hole(kCurveArea, GeomLengthFactor);
@@ -105,7 +105,7 @@ bool CXExtruded::ReadRepresentationItem(const IfcRepresentation_Hnd& representat
   if (!live.instance) return false;
   IfcExtrudedAreaSolid_Hnd solid;
   const IfcSet<IfcRepresentationItem_Hnd> items = live.GetItems();
-  for (const IfcAggrNode* n = items.First(); n && !solid.instance; n = n->next) {
+  for (const IfcAggrNode* n = items.First(); n && !solid.instance; n = items.Next(n)) {
     const IfcHandle item(IfcSet<IfcRepresentationItem_Hnd>::ValueOf(n));
     if (const auto clipping = As<IfcBooleanClippingResult_Hnd>(item); clipping.instance) {
       const auto found = As<IfcExtrudedAreaSolid_Hnd>(FindClippedSolid(clipping));
@@ -150,7 +150,7 @@ IfcSet<IfcRelVoidsElement_Hnd> GetElementOpenings(const IfcElement_Hnd& element)
 bool CXExtruded::ReadOpeningBodies(const IfcElement_Hnd& element) {
   bool result = true;
   const IfcSet<IfcRelVoidsElement_Hnd> relations = GetElementOpenings(element);
-  for (const IfcAggrNode* n = relations.First(); n; n = n->next) {
+  for (const IfcAggrNode* n = relations.First(); n; n = relations.Next(n)) {
     const auto relation = As<IfcRelVoidsElement_Hnd>(IfcHandle(IfcSet<IfcRelVoidsElement_Hnd>::ValueOf(n)));
     const auto opening = As<IfcOpeningElement_Hnd>(relation.GetRelatedOpeningElement());
     if (!opening.instance) continue;

@@ -22,13 +22,13 @@ P3Vector ReadPoint(const IfcCartesianPoint_Hnd& point, double lengthFactor) {
 // The members of an aggregate of entities, each as an H.
 template <class H, class Set, class F>
 void ForEach(const Set& set, F f) {
-  for (const IfcAggrNode* n = set.First(); n; n = n->next) f(H(Set::ValueOf(n)));
+  for (const IfcAggrNode* n = set.First(); n; n = set.Next(n)) f(H(Set::ValueOf(n)));
 }
 
 // The entity each member of an aggregate of selects holds (null for a value).
 template <class Set, class F>
 void ForEachSelected(const Set& set, F f) {
-  for (const IfcAggrNode* n = set.First(); n; n = n->next) {
+  for (const IfcAggrNode* n = set.First(); n; n = set.Next(n)) {
     const IfcSelectBox* box = Set::ValueOf(n);
     f(box && box->tag == 0 ? box->value.ref : nullptr);
   }

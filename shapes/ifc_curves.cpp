@@ -29,7 +29,7 @@ struct Trim {
 
 Trim ReadTrim(const IfcSet<IfcTrimmingSelect>& members, double f) {
   Trim t;
-  for (const IfcAggrNode* n = members.First(); n; n = n->next) {
+  for (const IfcAggrNode* n = members.First(); n; n = members.Next(n)) {
     const IfcSelectBox* member = IfcSet<IfcTrimmingSelect>::ValueOf(n);
     if (!member) continue;
     if (member->tag == 0) {
@@ -154,7 +154,7 @@ void ReadPolyline(CurveEvaluator& curve, const IfcPolyline_Hnd& polyline) {
   if (!live.instance || !curve.TakesPoints() || !IsUsableFactor(curve.lengthFactor)) return;
   const IfcList<IfcCartesianPoint_Hnd> points = live.GetPoints();
   bool first = true;
-  for (const IfcAggrNode* n = points.First(); n; n = n->next) {
+  for (const IfcAggrNode* n = points.First(); n; n = points.Next(n)) {
     const IfcCartesianPoint_Hnd point(IfcList<IfcCartesianPoint_Hnd>::ValueOf(n));
     if (!Holds<IfcCartesianPoint_Hnd>(point)) continue;
     const P3Vector p = P3Vector::Divide(ReadCartesianPoint(point), curve.lengthFactor);
@@ -220,7 +220,7 @@ void ReadCompositeCurve(CurveEvaluator& curve, const IfcCompositeCurve_Hnd& comp
   const auto live = As<IfcCompositeCurve_Hnd>(composite);
   if (CurveNestingTooDeep(depth) || !live.instance) return;
   const IfcList<IfcCompositeCurveSegment_Hnd> segments = live.GetSegments();
-  for (const IfcAggrNode* n = segments.First(); n; n = n->next) {
+  for (const IfcAggrNode* n = segments.First(); n; n = segments.Next(n)) {
     ReadCompositeCurveSegment(curve, IfcCompositeCurveSegment_Hnd(IfcList<IfcCompositeCurveSegment_Hnd>::ValueOf(n)),
                               depth + 1);
   }

@@ -98,7 +98,7 @@ bool ReadProfileOutline(CurveEvaluator& outer, std::vector<CurveEvaluator>* inne
     const auto voids = As<IfcArbitraryProfileDefWithVoids_Hnd>(profile);
     if (voids.instance && inner) {
       const IfcSet<IfcCurve_Hnd> curves = voids.GetInnerCurves();
-      for (const IfcAggrNode* n = curves.First(); n; n = n->next) {
+      for (const IfcAggrNode* n = curves.First(); n; n = curves.Next(n)) {
         CurveEvaluator hole(kCurveArea, outer.lengthFactor);
         ReadBoundedCurve(hole, IfcCurve_Hnd(IfcSet<IfcCurve_Hnd>::ValueOf(n)));
         inner->push_back(hole);

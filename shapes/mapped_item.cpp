@@ -189,7 +189,7 @@ IfcShapeRepresentation_Hnd CXMappedItem::BodySource() const {
   const auto representation = As<IfcShapeRepresentation_Hnd>(source.GetMappedRepresentation());
   if (!representation.instance) return IfcShapeRepresentation_Hnd();
   const IfcSet<IfcRepresentationItem_Hnd> items = representation.GetItems();
-  for (const IfcAggrNode* n = items.First(); n; n = n->next) {
+  for (const IfcAggrNode* n = items.First(); n; n = items.Next(n)) {
     const IfcHandle item(IfcSet<IfcRepresentationItem_Hnd>::ValueOf(n));
     if (Holds<IfcManifoldSolidBrep_Hnd>(item) || Holds<IfcShellBasedSurfaceModel_Hnd>(item) ||
         Holds<IfcFaceBasedSurfaceModel_Hnd>(item)) {

@@ -20,7 +20,7 @@ void ForEachRepresentation(const IfcProductRepresentation_Hnd& shape, bool shape
   const auto definition = As<IfcProductRepresentation_Hnd>(shape);
   if (!definition.instance) return;
   const IfcList<IfcRepresentation_Hnd> list = definition.GetRepresentations();
-  for (const IfcAggrNode* n = list.First(); n; n = n->next) {
+  for (const IfcAggrNode* n = list.First(); n; n = list.Next(n)) {
     IfcInstance* r = IfcList<IfcRepresentation_Hnd>::ValueOf(n);
     if (shapesOnly ? Holds<IfcShapeRepresentation_Hnd>(IfcHandle(r)) : Holds<IfcRepresentation_Hnd>(IfcHandle(r))) {
       if (!visit(IfcRepresentation_Hnd(r))) return;
@@ -33,7 +33,7 @@ void ForEachItem(const IfcRepresentation_Hnd& representation, Visit visit) {
   const auto live = As<IfcRepresentation_Hnd>(representation);
   if (!live.instance) return;
   const IfcSet<IfcRepresentationItem_Hnd> items = live.GetItems();
-  for (const IfcAggrNode* n = items.First(); n; n = n->next) {
+  for (const IfcAggrNode* n = items.First(); n; n = items.Next(n)) {
     IfcInstance* item = IfcSet<IfcRepresentationItem_Hnd>::ValueOf(n);
     if (IsLiveInstance(item) && !visit(IfcRepresentationItem_Hnd(item))) return;
   }

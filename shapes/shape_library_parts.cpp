@@ -278,7 +278,7 @@ bool CXShapeRep::CreateMeshesFromGeometricSets(const CXProduct& product, ElemRec
   if (!elements || !count || !IsLiveInstance(representation_.instance)) return false;
   bool placed = false;
   const IfcSet<IfcRepresentationItem_Hnd> items = representation_.GetItems();
-  for (const IfcAggrNode* n = items.First(); n; n = n->next) {
+  for (const IfcAggrNode* n = items.First(); n; n = items.Next(n)) {
     const IfcHandle item(IfcSet<IfcRepresentationItem_Hnd>::ValueOf(n));
     if (!Holds<IfcGeometricSet_Hnd>(item)) continue;
     std::vector<P3Vector> points;

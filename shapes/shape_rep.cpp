@@ -16,7 +16,7 @@ bool AnyItem(const IfcRepresentation_Hnd& representation, Test test) {
   const auto live = As<IfcRepresentation_Hnd>(representation);
   if (!live.instance) return false;
   const IfcSet<IfcRepresentationItem_Hnd> items = live.GetItems();
-  for (const IfcAggrNode* n = items.First(); n; n = n->next) {
+  for (const IfcAggrNode* n = items.First(); n; n = items.Next(n)) {
     const IfcHandle item(IfcSet<IfcRepresentationItem_Hnd>::ValueOf(n));
     if (IsLiveInstance(item.instance) && test(item)) return true;
   }

@@ -90,7 +90,7 @@ Pass RunOnce(const std::string& in) {
       if (!ifc::IsLiveInstance(i) || !i->HasEntity(ifc::IfcObject_Hnd::kEntityIndex)) continue;
       int64_t sets = 0;
       const ifc::IfcSet<ifc::IfcRelDefines_Hnd> relations = ifc::GetIsDefinedBy(*i);
-      for (const ifc::IfcAggrNode* n = relations.First(); n; n = n->next) {
+      for (const ifc::IfcAggrNode* n = relations.First(); n; n = relations.Next(n)) {
         ifc::IfcInstance* rel = ifc::IfcSet<ifc::IfcRelDefines_Hnd>::ValueOf(n);
         if (!rel->HasEntity(ifc::IfcRelDefinesByProperties_Hnd::kEntityIndex)) continue;
         ifc::IfcInstance* set = ifc::IfcRelDefinesByProperties_Hnd(rel).GetRelatingPropertyDefinition().instance;

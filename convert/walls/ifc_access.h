@@ -18,7 +18,7 @@ H Live(const ifc::IfcHandle& handle) {
 // Calls f with each member of an aggregate of handles, in order.
 template <class Aggregate, class F>
 void ForEach(const Aggregate& aggregate, F f) {
-  for (const ifc::IfcAggrNode* n = aggregate.First(); n; n = n->next) f(ifc::IfcHandle(Aggregate::ValueOf(n)));
+  for (const ifc::IfcAggrNode* n = aggregate.First(); n; n = aggregate.Next(n)) f(ifc::IfcHandle(Aggregate::ValueOf(n)));
 }
 
 inline std::string TextOf(const ifc::IfcString& text) { return text.IsSet() && text.Text() ? text.Text() : ""; }

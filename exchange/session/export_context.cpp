@@ -240,7 +240,7 @@ IfcGeometricRepresentationContext_Hnd ExportContext::GetRepresentationContext(in
   const bool projectLive = IsLiveInstance(project.instance);
   if (projectLive) {
     const IfcSet<IfcRepresentationContext_Hnd> contexts = project.GetRepresentationContexts();
-    for (const IfcAggrNode* n = contexts.First(); n; n = n->next) {
+    for (const IfcAggrNode* n = contexts.First(); n; n = contexts.Next(n)) {
       const IfcRepresentationContext_Hnd context(IfcSet<IfcRepresentationContext_Hnd>::ValueOf(n));
       if (SameLabel(context.GetContextIdentifier(), identifier) && SameLabel(context.GetContextType(), type))
         return IfcGeometricRepresentationContext_Hnd(context.instance);

@@ -112,11 +112,11 @@ bool MarkInstanceDeleted(ExportContext& context, const IfcRoot_Hnd& root) {
 
 void MarkContainedDeleted(ExportContext& context, const IfcSpatialStructureElement_Hnd& spatial) {
   const IfcSet<IfcRelContainedInSpatialStructure_Hnd> containments = GetContainments(spatial);
-  for (const IfcAggrNode* n = containments.First(); n; n = n->next) {
+  for (const IfcAggrNode* n = containments.First(); n; n = containments.Next(n)) {
     const IfcRelContainedInSpatialStructure_Hnd relation(
         IfcSet<IfcRelContainedInSpatialStructure_Hnd>::ValueOf(n));
     const IfcSet<IfcProduct_Hnd> products = relation.GetRelatedElements();
-    for (const IfcAggrNode* p = products.First(); p; p = p->next)
+    for (const IfcAggrNode* p = products.First(); p; p = products.Next(p))
       (void)MarkInstanceDeleted(context, IfcRoot_Hnd(IfcSet<IfcProduct_Hnd>::ValueOf(p)));
   }
 }

@@ -7,7 +7,7 @@ template <class Set>
 InstanceList MembersOf(const Set& set) {
   InstanceList out;
   out.reserve(set.Count());
-  for (const ifc::IfcAggrNode* n = set.First(); n; n = n->next) out.push_back(Set::ValueOf(n));
+  for (const ifc::IfcAggrNode* n = set.First(); n; n = set.Next(n)) out.push_back(Set::ValueOf(n));
   return out;
 }
 

@@ -12,7 +12,7 @@ using Members = std::unordered_set<const IfcInstance*>;
 template <class H>
 Members MembersOf(const IfcSet<H>& set) {
   Members members;
-  for (const IfcAggrNode* n = set.First(); n; n = n->next) members.insert(IfcSet<H>::ValueOf(n));
+  for (const IfcAggrNode* n = set.First(); n; n = set.Next(n)) members.insert(IfcSet<H>::ValueOf(n));
   return members;
 }
 
@@ -22,7 +22,7 @@ template <class H>
 uint32_t AppendNew(IfcSet<H>& into, const IfcSet<H>& adding) {
   Members held = MembersOf(into);
   uint32_t added = 0;
-  for (const IfcAggrNode* n = adding.First(); n; n = n->next) {
+  for (const IfcAggrNode* n = adding.First(); n; n = adding.Next(n)) {
     IfcInstance* member = IfcSet<H>::ValueOf(n);
     if (!IsLiveInstance(member) || !held.insert(member).second) continue;
     into.Add(member);
@@ -39,7 +39,7 @@ bool IsLiveOf(const IfcHandle& handle, int32_t entity) {
 IfcRelDecomposes_Hnd FirstOfKinds(const IfcHandle& relating, std::initializer_list<int32_t> kinds) {
   const IfcSet<IfcRelDecomposes_Hnd> decompositions = GetDecompositions(relating);
   for (int32_t kind : kinds) {
-    for (const IfcAggrNode* n = decompositions.First(); n; n = n->next) {
+    for (const IfcAggrNode* n = decompositions.First(); n; n = decompositions.Next(n)) {
       const IfcRelDecomposes_Hnd relation(IfcSet<IfcRelDecomposes_Hnd>::ValueOf(n));
       if (IsLiveOf(relation, kind)) return relation;
     }

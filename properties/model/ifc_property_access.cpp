@@ -6,7 +6,7 @@ namespace properties {
 
 std::vector<ifc::IfcValue> ValuesOf(const ifc::IfcList<ifc::IfcValue>& list) {
   std::vector<ifc::IfcValue> values;
-  for (const ifc::IfcAggrNode* n = list.First(); n; n = n->next) {
+  for (const ifc::IfcAggrNode* n = list.First(); n; n = list.Next(n)) {
     ifc::IfcSelectBox* box = ifc::ShareSelect(ifc::IfcList<ifc::IfcValue>::ValueOf(n), ifc::IfcValue::Type());
     ifc::IfcValue value;
     if (box && !value.Adopt(box)) ifc::ReleaseSharedSelect(box, ifc::IfcValue::Type());

@@ -25,7 +25,7 @@ bool IsA(const ifc::IfcInstance* instance) {
 template <class Aggregate>
 std::vector<ifc::IfcInstance*> Members(const Aggregate& aggregate) {
   std::vector<ifc::IfcInstance*> members;
-  for (const ifc::IfcAggrNode* n = aggregate.First(); n; n = n->next) members.push_back(Aggregate::ValueOf(n));
+  for (const ifc::IfcAggrNode* n = aggregate.First(); n; n = aggregate.Next(n)) members.push_back(Aggregate::ValueOf(n));
   return members;
 }
 

@@ -39,7 +39,7 @@ TEST_F(BrepRealFileTest, TheSurfaceModelsOfTheRealFile) {
   for (IfcInstance* r : representations) {
     bool hasModel = false;
     const IfcRepresentation_Hnd rep(r);
-    for (const IfcAggrNode* n = rep.GetItems().First(); n; n = n->next)
+    for (const IfcAggrNode* n = rep.GetItems().First(); n; n = rep.GetItems().Next(n))
       hasModel = hasModel || IfcHandle(IfcSet<IfcRepresentationItem_Hnd>::ValueOf(n)).instance->HasEntity(
                                  IfcFaceBasedSurfaceModel_Hnd::kEntityIndex);
     if (!hasModel) continue;

@@ -326,7 +326,7 @@ TEST_F(ExtrusionIfcTest, OpeningElementsCutThroughTheWholeThickness) {
   const IfcSet<IfcRelVoidsElement_Hnd> voids = GetElementOpenings(element);
   ASSERT_EQ(voids.Count(), 2u);
   std::vector<double> depths;
-  for (const IfcAggrNode* n = voids.First(); n; n = n->next) {
+  for (const IfcAggrNode* n = voids.First(); n; n = voids.Next(n)) {
     const IfcRelVoidsElement_Hnd rel(IfcSet<IfcRelVoidsElement_Hnd>::ValueOf(n));
     const IfcProduct_Hnd opening(rel.GetRelatedOpeningElement().instance);
     const IfcList<IfcRepresentation_Hnd> reps = IfcProductRepresentation_Hnd(opening.GetRepresentation().instance)

@@ -120,7 +120,7 @@ TEST_F(ExtrusionRealFileTest, TheClippedWallsAndTheirCuts) {
     ASSERT_TRUE(p->HasEntity(IfcWall_Hnd::kEntityIndex)) << "#" << p->number;
     const IfcSet<IfcRepresentationItem_Hnd> items = body.GetItems();
     std::vector<IfcHalfSpaceSolid_Hnd> halfSpaces;
-    for (const IfcAggrNode* n = items.First(); n; n = n->next)
+    for (const IfcAggrNode* n = items.First(); n; n = items.Next(n))
       (void)CollectHalfSpaces(IfcBooleanClippingResult_Hnd(IfcSet<IfcRepresentationItem_Hnd>::ValueOf(n)),
                               &halfSpaces);
     chains.push_back(halfSpaces.size());

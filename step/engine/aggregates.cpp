@@ -1,11 +1,82 @@
 #include "step/engine/aggregates.h"
 
+#include <cstring>
+#include <new>
+
 #include "step/engine/number_text.h"
 #include "step/engine/read_base.h"
 #include "step/engine/swap_stream.h"
 #include "step/engine/write_base.h"
 
 namespace ifc {
+
+namespace {
+
+size_t BlockBytes(uint32_t room, size_t elementBytes) { return sizeof(IfcAggrHead) + size_t{room} * elementBytes; }
+
+uint8_t ShiftFor(uint32_t elements) {
+  uint8_t shift = 0;
+  while ((uint64_t{1} << shift) < elements) ++shift;
+  return shift;
+}
+
+}  // namespace
+
+IfcAggrHead* IfcAnyAggr::NewBlock(uint32_t room, bool exact) const {
+  const size_t elementBytes = ElementBytes();
+  IfcAggrHead* head = static_cast<IfcAggrHead*>(SmallAlloc(BlockBytes(room, elementBytes)));
+  new (head) IfcAggrHead();
+  head->elementBytes = static_cast<uint8_t>(elementBytes);
+  head->exactRoom = exact;
+  head->roomShift = exact ? 0 : ShiftFor(room);
+  // A block with room for exactly its elements is always full: its room is
+  // its count. The caller gives every element its value.
+  if (exact) head->count = room;
+  return head;
+}
+
+void IfcAnyAggr::FreeBlock(IfcAggrHead* head) { SmallFree(head, BlockBytes(head->Room(), head->elementBytes)); }
+
+void IfcAnyAggr::Regrow(uint32_t room, bool exact) {
+  IfcAggrHead* grown = NewBlock(room, exact);
+  grown->count = head_->count;
+  grown->share = head_->share;
+  // The values move: none of the element kinds keeps its own address.
+  std::memcpy(grown->Elements(), head_->Elements(), size_t{head_->count} * head_->elementBytes);
+  FreeBlock(head_);
+  head_ = grown;
+}
+
+IfcAggrNode* IfcAnyAggr::Grow() {
+  EnsureList();
+  if (head_->count == head_->Room()) {
+    const uint32_t wanted = head_->count + 1;
+    Regrow(wanted < 4 ? 4 : uint32_t{1} << ShiftFor(wanted), false);
+  }
+  return MutableNode(head_->Elements() + size_t{head_->count++} * head_->elementBytes);
+}
+
+void IfcAnyAggr::Reserve(uint32_t elements) {
+  MakeUnique();
+  if (elements > head_->Room()) Regrow(uint32_t{1} << ShiftFor(elements), false);
+}
+
+IfcAggrNode* IfcAnyAggr::AppendDefaults(uint32_t elements) {
+  MakeUnique();
+  if (elements == 0) return nullptr;
+  const uint32_t first = head_->count;
+  // The elements of a list read whole are all there is: a block without
+  // elements takes exactly their room and never grows again.
+  if (first == 0) {
+    FreeBlock(head_);
+    head_ = NewBlock(elements, true);
+  } else {
+    Reserve(first + elements);
+    head_->count += elements;
+  }
+  for (uint32_t i = first; i < head_->count; ++i) ConstructElement(NodeAt(i));
+  return NodeAt(first);
+}
 
 void IfcAnyAggr::Assign(const IfcAnyAggr& source) {
   if (&source == this || source.head_ == head_) return;
@@ -20,8 +91,9 @@ void IfcAnyAggr::Assign(const IfcAnyAggr& source) {
     head_ = shared;
     return;
   }
-  Clear();
-  for (const IfcAggrNode* n = source.head_->first; n; n = n->next) Append(CopyNode(n));
+  ReleaseList();
+  head_ = NewBlock(source.head_->count, true);
+  for (uint32_t i = 0; i < head_->count; ++i) CopyElement(NodeAt(i), source.NodeAt(i));
 }
 
 void IfcAnyAggr::ReleaseList() {
@@ -29,13 +101,8 @@ void IfcAnyAggr::ReleaseList() {
   if (head_->share != 0) {
     --head_->share;
   } else {
-    IfcAggrNode* n = head_->first;
-    while (n) {
-      IfcAggrNode* next = n->next;
-      FreeNode(n);
-      n = next;
-    }
-    SmallDelete(head_);
+    for (IfcAggrNode* n = First(); n; n = Next(n)) ReleaseElement(n);
+    FreeBlock(head_);
   }
   head_ = nullptr;
 }
@@ -46,7 +113,7 @@ void IfcAnyAggr::Clear() {
 }
 
 IfcAggrHead* IfcAnyAggr::EnsureList() {
-  if (!head_) head_ = SmallNew<IfcAggrHead>();
+  if (!head_) head_ = NewBlock(0, true);
   return head_;
 }
 
@@ -59,32 +126,40 @@ IfcAggrNode* IfcAnyAggr::MakeUniqueKeeping(IfcAggrNode* node) {
   }
   if (head_->share == 0) return node;
   IfcAggrHead* shared = head_;
+  const size_t at = node ? static_cast<size_t>(reinterpret_cast<char*>(node) - shared->Elements()) : 0;
   --shared->share;
-  head_ = SmallNew<IfcAggrHead>();
-  IfcAggrNode* kept = nullptr;
-  for (const IfcAggrNode* n = shared->first; n; n = n->next) {
-    IfcAggrNode* copy = LinkNode(CopyNode(n));
-    if (n == node) kept = copy;
+  head_ = NewBlock(shared->count, true);
+  for (uint32_t i = 0; i < shared->count; ++i) {
+    CopyElement(NodeAt(i), MutableNode(shared->Elements() + size_t{i} * shared->elementBytes));
   }
-  return kept ? kept : node;
+  return node ? MutableNode(head_->Elements() + at) : nullptr;
 }
 
-IfcAggrNode* IfcAnyAggr::LinkNode(IfcAggrNode* node) {
-  node->next = nullptr;
-  node->prev = head_->last;
-  if (head_->last) {
-    head_->last->next = node;
-  } else {
-    head_->first = node;
-  }
-  head_->last = node;
-  ++head_->count;
+IfcAggrNode* IfcAnyAggr::NewNode() const {
+  auto* node = static_cast<IfcAggrNode*>(SmallAlloc(ElementBytes()));
+  ConstructElement(node);
   return node;
+}
+
+void IfcAnyAggr::FreeNode(IfcAggrNode* node) const {
+  if (!node) return;
+  ReleaseElement(node);
+  SmallFree(node, ElementBytes());
 }
 
 IfcAggrNode* IfcAnyAggr::Append(IfcAggrNode* node) {
   MakeUnique();
-  return LinkNode(node);
+  IfcAggrNode* at = Grow();
+  std::memcpy(static_cast<void*>(at), static_cast<const void*>(node), head_->elementBytes);
+  SmallFree(node, head_->elementBytes);
+  return at;
+}
+
+IfcAggrNode* IfcAnyAggr::AppendDefault() {
+  MakeUnique();
+  IfcAggrNode* at = Grow();
+  ConstructElement(at);
+  return at;
 }
 
 void IfcAnyAggr::AppendAll(const IfcAnyAggr& source) {
@@ -94,84 +169,47 @@ void IfcAnyAggr::AppendAll(const IfcAnyAggr& source) {
     Assign(source);
     return;
   }
-  for (const IfcAggrNode* n = source.head_->first; n; n = n->next) LinkNode(CopyNode(n));
+  Reserve(head_->count + source.head_->count);
+  for (const IfcAggrNode* n = source.First(); n; n = source.Next(n)) CopyElement(Grow(), n);
+}
+
+IfcAggrNode* IfcAnyAggr::TakeOut(uint32_t index) {
+  const size_t bytes = head_->elementBytes;
+  auto* taken = static_cast<IfcAggrNode*>(SmallAlloc(bytes));
+  char* at = head_->Elements() + size_t{index} * bytes;
+  std::memcpy(static_cast<void*>(taken), at, bytes);
+  std::memmove(at, at + bytes, size_t{head_->count - index - 1} * bytes);
+  if (!head_->exactRoom) {
+    --head_->count;
+    return taken;
+  }
+  // A block with room for exactly its elements keeps that rule: the rest
+  // move to a block one element smaller.
+  IfcAggrHead* old = head_;
+  const uint32_t remaining = old->count - 1;
+  head_ = NewBlock(remaining, true);
+  head_->count = remaining;
+  head_->share = old->share;
+  std::memcpy(head_->Elements(), old->Elements(), size_t{remaining} * bytes);
+  FreeBlock(old);
+  return taken;
 }
 
 IfcAggrNode* IfcAnyAggr::PopFront() {
   MakeUnique();
-  IfcAggrNode* n = head_->first;
-  if (!n) return nullptr;
-  InvalidateCursor();
-  head_->first = n->next;
-  if (head_->first) {
-    head_->first->prev = nullptr;
-  } else {
-    head_->last = nullptr;
-  }
-  --head_->count;
-  return n;
+  if (head_->count == 0) return nullptr;
+  return TakeOut(0);
 }
 
 IfcAggrNode* IfcAnyAggr::PopBack() {
   MakeUnique();
-  IfcAggrNode* n = head_->last;
-  if (!n) return nullptr;
-  InvalidateCursor();
-  head_->last = n->prev;
-  if (head_->last) {
-    head_->last->next = nullptr;
-  } else {
-    head_->first = nullptr;
-  }
-  --head_->count;
-  return n;
+  if (head_->count == 0) return nullptr;
+  return TakeOut(head_->count - 1);
 }
 
 IfcAggrNode* IfcAnyAggr::RemoveNode(IfcAggrNode* node) {
   IfcAggrNode* n = MakeUniqueKeeping(node);
-  if (n == head_->first) return PopFront();
-  if (n == head_->last) return PopBack();
-  InvalidateCursor();
-  n->prev->next = n->next;
-  n->next->prev = n->prev;
-  --head_->count;
-  return n;
-}
-
-IfcAggrNode* IfcAnyAggr::NodeAt(uint32_t index) const {
-  uint32_t n = Count();
-  if (index >= n) return nullptr;
-  if (index == 0) return head_->first;
-  if (index == n - 1) return head_->last;
-  // Start from whichever known position is nearest: the front, the back or
-  // the node reached last time.
-  IfcAggrNode* node = head_->first;
-  uint32_t at = 0;
-  uint32_t best = index;
-  if (n - 1 - index < best) {
-    node = head_->last;
-    at = n - 1;
-    best = n - 1 - index;
-  }
-  if (head_->cursor) {
-    uint32_t c = head_->cursorIndex;
-    uint32_t d = c > index ? c - index : index - c;
-    if (d < best) {
-      node = head_->cursor;
-      at = c;
-    }
-  }
-  while (at < index) {
-    node = node->next;
-    ++at;
-  }
-  while (at > index) {
-    node = node->prev;
-    --at;
-  }
-  head_->cursor = node;
-  head_->cursorIndex = index;
-  return node;
+  return TakeOut(IndexOf(n));
 }
 
 void IfcAnyAggr::WriteStep(IfcWriteFileBase& writer) const {
@@ -182,20 +220,28 @@ void IfcAnyAggr::WriteStep(IfcWriteFileBase& writer) const {
   }
   writer.SetSeparatorFlag(false);
   writer.PutChar('(');
-  for (const IfcAggrNode* n = head_->first; n; n = n->next) WriteElement(n, writer);
+  for (const IfcAggrNode* n = First(); n; n = Next(n)) WriteElement(n, writer);
   writer.SetSeparatorFlag(true);
   writer.PutChar(')');
 }
 
 void IfcAnyAggr::ReadStep(const StepParam* param, IfcReadFileBase& reader) {
   switch (param->Kind()) {
-    case StepParamKind::List:
+    case StepParamKind::List: {
       if (!param->First()) {
         Clear();
         return;
       }
-      for (const StepParam* p = param->First(); p; p = p->Next()) ReadElement(p, reader);
+      uint32_t n = 0;
+      for (const StepParam* p = param->First(); p; p = p->Next()) ++n;
+      EnsureList();
+      auto* at = reinterpret_cast<char*>(AppendDefaults(n));
+      const size_t bytes = head_->elementBytes;
+      for (const StepParam* p = param->First(); p; p = p->Next(), at += bytes) {
+        ReadElement(reinterpret_cast<IfcAggrNode*>(at), p, reader);
+      }
       return;
+    }
     case StepParamKind::Unset:
       return;
     default:
@@ -226,7 +272,7 @@ bool IfcAnyAggr::CheckBounds(const IfcAttributeContext& context) const {
   if (b.element || !mayBeUnset) {
     IfcAttributeContext element = context;
     element.descriptor = b.element;
-    for (const IfcAggrNode* node = First(); node; node = node->next) {
+    for (const IfcAggrNode* node = First(); node; node = Next(node)) {
       if (!ValidateElement(element, node, mayBeUnset)) ok = false;
     }
   }
@@ -237,8 +283,8 @@ int IfcAnyAggr::Compare(const IfcAnyAggr& other) const {
   if (!head_ || !other.head_) return kIfcUnknown;
   if (head_->count != other.head_->count) return kIfcFalse;
   int result = kIfcTrue;
-  for (const IfcAggrNode *a = head_->first, *b = other.head_->first; a && b && result == kIfcTrue;
-       a = a->next, b = b->next) {
+  for (const IfcAggrNode *a = First(), *b = other.First(); a && b && result == kIfcTrue;
+       a = Next(a), b = other.Next(b)) {
     result = CompareElements(a, b);
   }
   return result;
@@ -246,15 +292,15 @@ int IfcAnyAggr::Compare(const IfcAnyAggr& other) const {
 
 size_t IfcAnyAggr::MemorySize() const {
   if (!head_) return 0;
-  size_t total = sizeof(IfcAggrHead);
-  for (const IfcAggrNode* n = head_->first; n; n = n->next) total += ElementSize(n);
+  size_t total = BlockBytes(head_->Room(), head_->elementBytes);
+  for (const IfcAggrNode* n = First(); n; n = Next(n)) total += OwnedBytes(n);
   return total;
 }
 
 bool IfcAnyAggr::SwapOut(IfcSwapStream& stream) const {
   if (!head_) return stream.PutI32(-1);
   if (!stream.PutI32(static_cast<int32_t>(head_->count))) return false;
-  for (const IfcAggrNode* n = head_->first; n; n = n->next) {
+  for (const IfcAggrNode* n = First(); n; n = Next(n)) {
     if (!SaveElement(n, stream)) return false;
   }
   return true;
@@ -264,17 +310,24 @@ bool IfcAnyAggr::SwapIn(IfcSwapStream& stream) {
   int32_t count = -1;
   if (!stream.GetI32(&count)) return false;
   if (count < 0) return count == -1;
+  // The count is not trusted with the room: a damaged record could ask for
+  // any number, so the block grows only as elements arrive.
   EnsureList();
   for (int32_t i = 0; i < count; ++i) {
-    if (!LoadElement(stream)) return false;
+    IfcAggrNode* at = Grow();
+    ConstructElement(at);
+    if (!LoadElement(at, stream)) return false;
   }
   return true;
 }
 
 IfcAggrNode* IfcAnyIter::RemoveCurrent() {
   if (!current_) return nullptr;
+  const uint32_t index = aggr_->IndexOf(current_);
   IfcAggrNode* removed = aggr_->RemoveNode(current_);
-  current_ = removed->prev ? removed->prev : removed->next;
+  // As on a linked list: the element before the removed one, or the one
+  // that took its place at the front.
+  current_ = index > 0 ? aggr_->NodeAt(index - 1) : aggr_->First();
   return removed;
 }
 

@@ -1,7 +1,11 @@
-// Aggregates: the values of LIST, SET, BAG and ARRAY. A doubly linked node
-// list under a list head shared by its owners through a one-byte share count;
-// a null head is the unset aggregate ("$"), a head without nodes the empty
-// one ("()"). Any change copies a shared list first.
+// Aggregates: the values of LIST, SET, BAG and ARRAY. The elements lie back
+// to back in one block behind a small head that its owners share through a
+// one-byte share count; a null head is the unset aggregate ("$"), a head
+// without elements the empty one ("()"). Any change copies a shared block
+// first. An element's place in the block is its node; a node taken out of
+// the aggregate (PopFront, PopBack, RemoveNode) is a cell of its own until it
+// is freed or appended again. Appending may move the block: a node of the
+// block is good until the aggregate changes.
 #pragma once
 
 #include <concepts>
@@ -22,26 +26,31 @@ class IfcWriteFileBase;
 class IfcSwapStream;
 class StepParam;
 
-struct IfcAggrNode {
-  IfcAggrNode* next = nullptr;
-  IfcAggrNode* prev = nullptr;
-};
+// The place of one element: in the block, or taken out of it.
+struct IfcAggrNode {};
 
 template <class V>
 struct IfcAggrNodeOf : IfcAggrNode {
   V value{};
 };
 
+// The head of an aggregate's block; the elements follow it. A block read
+// whole has room for exactly its elements; one that grows by appends has
+// room for a power of two of them.
 struct IfcAggrHead {
-  IfcAggrNode* first = nullptr;
-  IfcAggrNode* last = nullptr;
-  uint8_t share = 0;
   uint32_t count = 0;
-  // The last node reached by index, so that a loop over the indices walks
-  // the list once instead of once per element.
-  mutable uint32_t cursorIndex = 0;
-  mutable IfcAggrNode* cursor = nullptr;
+  uint8_t share = 0;
+  // The bytes of one element.
+  uint8_t elementBytes = 0;
+  // Room for 1 << roomShift elements, or for exactly count of them.
+  uint8_t roomShift = 0;
+  bool exactRoom = true;
+
+  uint32_t Room() const { return exactRoom ? count : uint32_t{1} << roomShift; }
+  char* Elements() { return reinterpret_cast<char*>(this + 1); }
+  const char* Elements() const { return reinterpret_cast<const char*>(this + 1); }
 };
+static_assert(sizeof(IfcAggrHead) == 8, "the elements follow an 8-byte head, aligned for doubles");
 
 // The schema's bounds of one aggregate attribute.
 struct IfcAggrBounds {
@@ -62,45 +71,82 @@ class IfcAnyAggr {
   IfcAnyAggr& operator=(const IfcAnyAggr&) = delete;
   virtual ~IfcAnyAggr() = default;
 
-  // The ten operations of an element kind.
-  virtual IfcAggrNode* CopyNode(const IfcAggrNode* node) const = 0;
-  virtual void FreeNode(IfcAggrNode* node) const = 0;
+  // The operations of an element kind, each on one element's place.
+  virtual size_t ElementBytes() const = 0;
+  // A default value in raw storage.
+  virtual void ConstructElement(IfcAggrNode* node) const = 0;
+  // Another holder of the value (a share for shared kinds) in raw storage.
+  virtual void CopyElement(IfcAggrNode* to, const IfcAggrNode* from) const = 0;
+  // Gives back what the value holds; the storage stays.
+  virtual void ReleaseElement(IfcAggrNode* node) const = 0;
   virtual void WriteElement(const IfcAggrNode* node, IfcWriteFileBase& writer) const = 0;
-  virtual void ReadElement(const StepParam* param, IfcReadFileBase& reader) = 0;
+  virtual void ReadElement(IfcAggrNode* node, const StepParam* param, IfcReadFileBase& reader) const = 0;
   virtual bool ValidateElement(const IfcAttributeContext& context, const IfcAggrNode* node,
                                bool mayBeUnset) const = 0;
   virtual int CompareElements(const IfcAggrNode* a, const IfcAggrNode* b) const = 0;
-  virtual size_t ElementSize(const IfcAggrNode* node) const = 0;
+  // What the value holds on the heap.
+  virtual size_t OwnedBytes(const IfcAggrNode* node) const = 0;
   [[nodiscard]] virtual bool SaveElement(const IfcAggrNode* node, IfcSwapStream& stream) const = 0;
-  [[nodiscard]] virtual bool LoadElement(IfcSwapStream& stream) = 0;
+  [[nodiscard]] virtual bool LoadElement(IfcAggrNode* node, IfcSwapStream& stream) const = 0;
 
   bool IsSet() const { return head_ != nullptr; }
   uint32_t Count() const { return head_ ? head_->count : 0; }
   uint8_t ShareCount() const { return head_ ? head_->share : 0; }
   const IfcAggrHead* Head() const { return head_; }
-  IfcAggrNode* First() const { return head_ ? head_->first : nullptr; }
-  IfcAggrNode* Last() const { return head_ ? head_->last : nullptr; }
+  IfcAggrNode* First() const { return NodeAt(0); }
+  IfcAggrNode* Last() const { return head_ && head_->count ? NodeAt(head_->count - 1) : nullptr; }
+  // The node after and before a node of the block, null at the ends.
+  IfcAggrNode* Next(const IfcAggrNode* node) const {
+    const char* next = reinterpret_cast<const char*>(node) + head_->elementBytes;
+    return next < head_->Elements() + size_t{head_->count} * head_->elementBytes ? MutableNode(next) : nullptr;
+  }
+  IfcAggrNode* Prev(const IfcAggrNode* node) const {
+    const char* at = reinterpret_cast<const char*>(node);
+    return at > head_->Elements() ? MutableNode(at - head_->elementBytes) : nullptr;
+  }
+  IfcAggrNode* NodeAt(uint32_t index) const {
+    if (!head_ || index >= head_->count) return nullptr;
+    return MutableNode(head_->Elements() + size_t{index} * head_->elementBytes);
+  }
+  // The index of a node of the block.
+  uint32_t IndexOf(const IfcAggrNode* node) const {
+    return static_cast<uint32_t>((reinterpret_cast<const char*>(node) - head_->Elements()) / head_->elementBytes);
+  }
 
   void Assign(const IfcAnyAggr& source);
   void ReleaseList();
   void Clear();
   IfcAggrHead* EnsureList();
   void MakeUnique();
+  // The node of the same place in the copy that a shared block gives.
   IfcAggrNode* MakeUniqueKeeping(IfcAggrNode* node);
-  IfcAggrNode* LinkNode(IfcAggrNode* node);
+  // Appends the value of a node taken out (or made by NewNode) and frees
+  // that cell; answers the value's node in the block.
   IfcAggrNode* Append(IfcAggrNode* node);
+  // A new element with the default value at the end; its node.
+  IfcAggrNode* AppendDefault();
   void AppendAll(const IfcAnyAggr& source);
+  // Take an element out: the caller frees the node with FreeNode or
+  // appends it again.
   IfcAggrNode* PopFront();
   IfcAggrNode* PopBack();
   IfcAggrNode* RemoveNode(IfcAggrNode* node);
-  // Linear overall for a loop over the indices in either direction.
-  IfcAggrNode* NodeAt(uint32_t index) const;
+  // A cell of its own with the default value, and the freeing of such a
+  // cell with its value.
+  IfcAggrNode* NewNode() const;
+  void FreeNode(IfcAggrNode* node) const;
+  // Room for at least this many elements, so that appending them does not
+  // move the block.
+  void Reserve(uint32_t elements);
+  // Appends elements with the default value; the node of the first of them.
+  IfcAggrNode* AppendDefaults(uint32_t elements);
 
   void WriteStep(IfcWriteFileBase& writer) const;
   void ReadStep(const StepParam* param, IfcReadFileBase& reader);
   // The context's descriptor is the attribute's IfcAggrBounds.
   bool CheckBounds(const IfcAttributeContext& context) const;
   int Compare(const IfcAnyAggr& other) const;
+  // The block and what its values hold.
   size_t MemorySize() const;
   [[nodiscard]] bool SwapOut(IfcSwapStream& stream) const;
   // Reads into an aggregate that is unset on entry.
@@ -111,11 +157,23 @@ class IfcAnyAggr {
     head_ = other.head_;
     other.head_ = nullptr;
   }
-  void InvalidateCursor() const {
-    if (head_) head_->cursor = nullptr;
-  }
 
   IfcAggrHead* head_ = nullptr;
+
+ private:
+  static IfcAggrNode* MutableNode(const char* at) {
+    return reinterpret_cast<IfcAggrNode*>(const_cast<char*>(at));
+  }
+  // A block with room for the elements, without any yet.
+  IfcAggrHead* NewBlock(uint32_t room, bool exact) const;
+  // Moves the elements into a block with the room; the old block goes.
+  void Regrow(uint32_t room, bool exact);
+  // Frees a block whose values are released or moved.
+  static void FreeBlock(IfcAggrHead* head);
+  // The place of the next element, with room made for it.
+  IfcAggrNode* Grow();
+  // Takes the element out into a cell of its own, closing the gap.
+  IfcAggrNode* TakeOut(uint32_t index);
 };
 
 // What one element type does in the element operations. Specialised below
@@ -244,34 +302,29 @@ class IfcBag : public IfcAnyAggr {
   static Value& ValueOf(IfcAggrNode* node) { return static_cast<Node*>(node)->value; }
 
   // Appends a new holder of the value (a share for shared kinds).
-  void Add(const Value& value) {
-    Node* n = SmallNew<Node>();
-    n->value = Traits::Share(value);
-    Append(n);
-  }
+  void Add(const Value& value) { ValueOf(AppendDefault()) = Traits::Share(value); }
   // Null when the index is not below the count.
   const Value* At(uint32_t index) const {
     const IfcAggrNode* n = NodeAt(index);
     return n ? &ValueOf(n) : nullptr;
   }
 
-  IfcAggrNode* CopyNode(const IfcAggrNode* node) const override {
-    Node* n = SmallNew<Node>();
-    n->value = Traits::Share(ValueOf(node));
-    return n;
+  size_t ElementBytes() const override { return sizeof(Node); }
+  void ConstructElement(IfcAggrNode* node) const override { new (node) Node(); }
+  void CopyElement(IfcAggrNode* to, const IfcAggrNode* from) const override {
+    Node* n = new (to) Node();
+    n->value = Traits::Share(ValueOf(from));
   }
-  void FreeNode(IfcAggrNode* node) const override {
+  void ReleaseElement(IfcAggrNode* node) const override {
     Node* n = static_cast<Node*>(node);
     Traits::Release(n->value);
-    SmallDelete(n);
+    n->~Node();
   }
   void WriteElement(const IfcAggrNode* node, IfcWriteFileBase& writer) const override {
     Traits::Write(ValueOf(node), writer);
   }
-  void ReadElement(const StepParam* param, IfcReadFileBase& reader) override {
-    Node* n = SmallNew<Node>();
-    Append(n);
-    Traits::Read(n->value, param, reader);
+  void ReadElement(IfcAggrNode* node, const StepParam* param, IfcReadFileBase& reader) const override {
+    Traits::Read(ValueOf(node), param, reader);
   }
   bool ValidateElement(const IfcAttributeContext& context, const IfcAggrNode* node,
                        bool mayBeUnset) const override {
@@ -286,14 +339,12 @@ class IfcBag : public IfcAnyAggr {
   int CompareElements(const IfcAggrNode* a, const IfcAggrNode* b) const override {
     return Traits::Compare(ValueOf(a), ValueOf(b));
   }
-  size_t ElementSize(const IfcAggrNode* node) const override { return sizeof(Node) + Traits::OwnedSize(ValueOf(node)); }
+  size_t OwnedBytes(const IfcAggrNode* node) const override { return Traits::OwnedSize(ValueOf(node)); }
   bool SaveElement(const IfcAggrNode* node, IfcSwapStream& stream) const override {
     return Traits::Save(ValueOf(node), stream);
   }
-  bool LoadElement(IfcSwapStream& stream) override {
-    Node* n = SmallNew<Node>();
-    Append(n);
-    return Traits::Load(n->value, stream);
+  bool LoadElement(IfcAggrNode* node, IfcSwapStream& stream) const override {
+    return Traits::Load(ValueOf(node), stream);
   }
 };
 
@@ -341,7 +392,7 @@ static_assert(sizeof(IfcCompoundPlaneAngleMeasure) == sizeof(IfcAnyAggr));
 class IfcAnyIter {
  public:
   IfcAggrNode* Next() {
-    if (current_) current_ = current_->next;
+    if (current_) current_ = aggr_->Next(current_);
     return current_;
   }
   IfcAggrNode* CurrentNode() const { return current_; }
@@ -365,7 +416,7 @@ class IfcCItBag : public IfcAnyIter {
   const Value* Current() const { return current_ ? &IfcBag<T>::ValueOf(current_) : nullptr; }
   // Makes the first element equal to the value current (comparison 2).
   bool Find(const Value& v) {
-    for (current_ = aggr_->First(); current_; current_ = current_->next) {
+    for (current_ = aggr_->First(); current_; current_ = aggr_->Next(current_)) {
       if (IfcAggrElement<T>::Compare(IfcBag<T>::ValueOf(current_), v) == kIfcTrue) return true;
     }
     return false;

@@ -183,7 +183,7 @@ bool CheckHeaderStringList(std::string_view entity, std::string_view attribute, 
     return false;
   }
   bool ok = true;
-  for (const IfcAggrNode* n = list.First(); n; n = n->next) {
+  for (const IfcAggrNode* n = list.First(); n; n = list.Next(n)) {
     ok &= CheckHeaderString(entity, attribute, IfcStringList::ValueOf(n));
   }
   return ok;

@@ -228,7 +228,7 @@ void IfcUDParam::ReadStep(const StepParam* param, IfcReadFileBase& reader) {
     case StepParamKind::List: {
       IfcList<IfcUDParam> members;
       members.EnsureList();
-      for (const StepParam* p = param->First(); p; p = p->Next()) members.ReadElement(p, reader);
+      for (const StepParam* p = param->First(); p; p = p->Next()) members.ReadElement(members.AppendDefault(), p, reader);
       SetList(members);
       return;
     }
@@ -409,7 +409,7 @@ void IfcUDRecord::Set(std::string_view keyword, const IfcList<IfcUDParam>& list)
 void IfcUDRecord::ReadStep(const StepPartial& partial, IfcReadFileBase& reader) {
   IfcList<IfcUDParam> list;
   for (const StepParam* p = partial.First(); p; p = p->Next()) {
-    list.ReadElement(p, reader);
+    list.ReadElement(list.AppendDefault(), p, reader);
     reader.NextAttribute();
   }
   Set(partial.Keyword(), list);

@@ -79,7 +79,7 @@ void ForEachReferenced(IfcInstance& instance, F f) {
         const IfcSelectBox* box = *reinterpret_cast<IfcSelectBox* const*>(at);
         if (box && box->tag == 0) f(box->value.ref);
       } else if (field.kind == kFieldAggregate && field.element == kFieldReference) {
-        for (const IfcAggrNode* n = reinterpret_cast<const IfcAnyAggr*>(at)->First(); n; n = n->next) {
+        for (const IfcAggrNode* n = reinterpret_cast<const IfcAnyAggr*>(at)->First(); n; n = reinterpret_cast<const IfcAnyAggr*>(at)->Next(n)) {
           f(static_cast<const IfcAggrNodeOf<IfcInstance*>*>(n)->value);
         }
       }
@@ -218,8 +218,7 @@ void IfcFile::BuildUserDefinedComplex(const StepRecord& record) {
   records.EnsureList();
   for (const StepPartial* p = record.First(); p; p = p->Next()) {
     SetContext(record.Number(), 1, p->Keyword());
-    auto* node = SmallNew<IfcUDRecordList::Node>();
-    records.Append(node);
+    auto* node = static_cast<IfcUDRecordList::Node*>(records.AppendDefault());
     node->value.ReadStep(*p, *this);
   }
   IfcInstance* instance = DefineUserDefinedInstance(record.Number());

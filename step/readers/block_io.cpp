@@ -128,7 +128,7 @@ void LinkBlockInverses(int32_t entityIndex, const void* block, IfcFile& file) {
     switch (link.target) {
       case kLinkReference: LinkTarget(file, FieldAt<IfcInstance*>(block, f), referrer, link); break;
       case kLinkEachElement:
-        for (const IfcAggrNode* n = FieldAt<IfcAnyAggr>(block, f).First(); n; n = n->next) {
+        for (const IfcAggrNode* n = FieldAt<IfcAnyAggr>(block, f).First(); n; n = FieldAt<IfcAnyAggr>(block, f).Next(n)) {
           LinkTarget(file, static_cast<const IfcAggrNodeOf<IfcInstance*>*>(n)->value, referrer, link);
         }
         break;

@@ -32,11 +32,11 @@ void KeepInverses(IfcInstance& referrer, const IfcAnyAggr& old, const IfcAnyAggr
   // the number of times the new value names it.
   std::vector<IfcInstance*> targets;
   std::unordered_map<IfcInstance*, int32_t> wanted;
-  for (const IfcAggrNode* n = next.First(); n; n = n->next) {
+  for (const IfcAggrNode* n = next.First(); n; n = next.Next(n)) {
     IfcInstance* element = ElementOf(n);
     if (element != nullptr && wanted[element]++ == 0) targets.push_back(element);
   }
-  for (const IfcAggrNode* n = old.First(); n; n = n->next) {
+  for (const IfcAggrNode* n = old.First(); n; n = old.Next(n)) {
     IfcInstance* element = ElementOf(n);
     if (element != nullptr && wanted.emplace(element, 0).second) targets.push_back(element);
   }

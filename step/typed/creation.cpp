@@ -94,7 +94,8 @@ void LinkBlockInverses(IfcInstance& instance, int32_t entityIndex) {
       const IfcSelectBox* box = FieldAt<IfcSelectBox*>(block, f);
       if (box != nullptr && box->tag == 0) Link(instance, box->value.ref, key);
     } else if (f.kind == kFieldAggregate && f.element == kFieldReference) {
-      for (const IfcAggrNode* n = FieldAt<IfcAnyAggr>(block, f).First(); n; n = n->next) {
+      const IfcAnyAggr& aggr = FieldAt<IfcAnyAggr>(block, f);
+      for (const IfcAggrNode* n = aggr.First(); n; n = aggr.Next(n)) {
         Link(instance, static_cast<const IfcAggrNodeOf<IfcInstance*>*>(n)->value, key);
       }
     }

@@ -81,7 +81,7 @@ void CollectProfiles(const IfcHandle& item, int32_t depth, std::vector<IfcInstan
         IfcRepresentationMap_Hnd(IfcMappedItem_Hnd(item.instance).GetMappingSource().instance).GetMappedRepresentation();
     if (!IsLiveInstance(source.instance)) return;
     const IfcSet<IfcRepresentationItem_Hnd> items = source.GetItems();
-    for (const IfcAggrNode* n = items.First(); n; n = n->next) {
+    for (const IfcAggrNode* n = items.First(); n; n = items.Next(n)) {
       CollectProfiles(IfcHandle(IfcSet<IfcRepresentationItem_Hnd>::ValueOf(n)), depth + 1, profiles);
     }
   }
@@ -146,7 +146,7 @@ UnitFactors ReadUnitFactors(const IfcFile& file) {
   const std::vector<IfcInstance*> assignments = InstancesOf(file, IfcUnitAssignment_Hnd::kEntityIndex);
   if (assignments.empty()) return units;
   const IfcSet<IfcUnit> set = IfcUnitAssignment_Hnd(assignments.front()).GetUnits();
-  for (const IfcAggrNode* n = set.First(); n; n = n->next) {
+  for (const IfcAggrNode* n = set.First(); n; n = set.Next(n)) {
     const IfcSelectBox* box = IfcSet<IfcUnit>::ValueOf(n);
     IfcInstance* unit = box && box->tag == 0 ? box->value.ref : nullptr;
     if (!IsLiveInstance(unit) || !unit->HasEntity(IfcNamedUnit_Hnd::kEntityIndex)) continue;
@@ -203,7 +203,7 @@ Listing ListGeometry(const IfcFile& file, const UnitFactors& units) {
         static_cast<int>(best.GetRepresentationIdentifier().View().size()),
         best.GetRepresentationIdentifier().View().data(), kind, items.Count());
     std::vector<IfcInstance*> profiles;
-    for (const IfcAggrNode* n = items.First(); n; n = n->next) {
+    for (const IfcAggrNode* n = items.First(); n; n = items.Next(n)) {
       IfcInstance* item = IfcSet<IfcRepresentationItem_Hnd>::ValueOf(n);
       Put(out, " #%" PRIu32 " %s", item ? item->number : 0, NameOf(item));
       CollectProfiles(IfcHandle(item), 0, profiles);

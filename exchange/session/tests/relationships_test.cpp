@@ -30,7 +30,7 @@ class RelationshipsTest : public ExportTest {
   template <class H>
   static std::vector<IfcInstance*> Members(const IfcSet<H>& set) {
     std::vector<IfcInstance*> out;
-    for (const IfcAggrNode* n = set.First(); n; n = n->next) out.push_back(IfcSet<H>::ValueOf(n));
+    for (const IfcAggrNode* n = set.First(); n; n = set.Next(n)) out.push_back(IfcSet<H>::ValueOf(n));
     return out;
   }
   size_t Count(int32_t entity) {

@@ -27,7 +27,7 @@ class Collectors : public ::testing::Test {
   template <class H>
   static std::vector<uint32_t> Numbers(const IfcSet<H>& set) {
     std::vector<uint32_t> numbers;
-    for (IfcAggrNode* n = set.First(); n; n = n->next) numbers.push_back(IfcSet<H>::ValueOf(n)->number);
+    for (IfcAggrNode* n = set.First(); n; n = set.Next(n)) numbers.push_back(IfcSet<H>::ValueOf(n)->number);
     return numbers;
   }
 

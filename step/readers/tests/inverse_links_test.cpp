@@ -35,7 +35,7 @@ TEST_P(ContainedInStructure, GivesEachElementTheKeyOfItsHolder) {
   EXPECT_EQ(KeysFrom(*r.Numbered(4), rel), (std::vector<int32_t>{79}));
   std::vector<const IfcInstance*> collected;
   const auto contained = GetContainsElements(*r.Numbered(4));
-  for (const IfcAggrNode* n = contained.First(); n; n = n->next) collected.push_back(contained.ValueOf(n));
+  for (const IfcAggrNode* n = contained.First(); n; n = contained.Next(n)) collected.push_back(contained.ValueOf(n));
   EXPECT_EQ(collected, (std::vector<const IfcInstance*>{rel}));
 }
 

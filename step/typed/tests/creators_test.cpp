@@ -277,7 +277,7 @@ TEST(Creators, TheMemorySizeIsTheDataSizeAndWhatTheValuesHold) {
   const IfcLayout* layout = line.instance->Layout();
   EXPECT_EQ(layout, EntityLayouts[kIfcPolyline]);
   EXPECT_EQ(MemorySizeOf(*line.instance),
-            static_cast<uint64_t>(layout->dataSize) + sizeof(IfcAggrHead) + 3 * sizeof(IfcList<IfcCartesianPoint_Hnd>::Node));
+            static_cast<uint64_t>(layout->dataSize) + sizeof(IfcAggrHead) + 4 * sizeof(IfcList<IfcCartesianPoint_Hnd>::Node));
   const IfcPolyline_Hnd unset = CreateIfcPolyline(file, IfcList<IfcCartesianPoint_Hnd>());
   EXPECT_EQ(MemorySizeOf(*unset.instance), static_cast<uint64_t>(layout->dataSize));
   EXPECT_EQ(unset.instance->Layout(), layout) << "one layout for every creation";

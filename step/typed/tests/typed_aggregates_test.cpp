@@ -135,11 +135,14 @@ TEST(TypedAggregates, HeapSizeCountsHeadAndNodes) {
   IfcList<IfcPositiveLengthMeasure> reals{IfcEmptyAggr()};
   reals.Add(1.);
   reals.Add(2.);
-  EXPECT_EQ(reals.MemorySize(), sizeof(IfcAggrHead) + 2 * sizeof(IfcList<IfcReal>::Node));
+  // Appends make room for four elements, then for powers of two.
+  EXPECT_EQ(reals.MemorySize(), sizeof(IfcAggrHead) + 4 * sizeof(IfcList<IfcReal>::Node));
+  for (double d : {3., 4., 5.}) reals.Add(d);
+  EXPECT_EQ(reals.MemorySize(), sizeof(IfcAggrHead) + 8 * sizeof(IfcList<IfcReal>::Node));
   IfcList<IfcText> texts{IfcEmptyAggr()};
   texts.Add(IfcText("abcde"));
   texts.Add(IfcText(""));
-  EXPECT_EQ(texts.MemorySize(), sizeof(IfcAggrHead) + 2 * sizeof(IfcList<IfcText>::Node) + 7 + 2);
+  EXPECT_EQ(texts.MemorySize(), sizeof(IfcAggrHead) + 4 * sizeof(IfcList<IfcText>::Node) + 7 + 2);
 }
 
 TEST(TypedAggregates, ElementsOfHandlesAreCheckedAgainstTheirEntity) {

@@ -294,7 +294,7 @@ TEST(IfcValue, HeapSizesCountTheBoxAndWhatItOwns) {
   EXPECT_EQ(IfcValue(IfcReal(1.)).MemorySize(), box);
   EXPECT_EQ(IfcValue(IfcLabel("Wall")).MemorySize(), box + 6);
   EXPECT_EQ(IfcValue(IfcCompoundPlaneAngleMeasure(angle)).MemorySize(), box + angle.MemorySize());
-  EXPECT_EQ(angle.MemorySize(), sizeof(IfcAggrHead) + 3 * sizeof(IfcAggrNodeOf<IfcInt>));
+  EXPECT_EQ(angle.MemorySize(), sizeof(IfcAggrHead) + 4 * sizeof(IfcAggrNodeOf<IfcInt>));
 }
 
 TEST(IfcValue, SwapFormsAreTagThenValue) {
