@@ -134,6 +134,64 @@ TEST(Aggregates, IndexedAccessInBothDirections) {
   EXPECT_EQ(list.At(0)->Value(), 1);
 }
 
+// The block behind the head: a list read whole has room for exactly its
+// elements, appends grow it to powers of two, taking an element out of an
+// exact block keeps the rule, and a node taken out lives on as a cell of its
+// own until it is freed or appended.
+TEST(Aggregates, TheBlockHasRoomForWhatItHolds) {
+  ParamPool pp;
+  TableReader r;
+  IfcList<IfcReal> read;
+  read.ReadStep(pp.List({pp.Real(1.), pp.Real(2.), pp.Real(3.)}), r);
+  ASSERT_EQ(read.Count(), 3u);
+  EXPECT_EQ(read.Head()->Room(), 3u);
+  EXPECT_EQ(read.MemorySize(), sizeof(IfcAggrHead) + 3 * sizeof(double));
+  read.Add(IfcReal(4.));
+  EXPECT_EQ(read.Head()->Room(), 4u);
+  read.Add(IfcReal(5.));
+  EXPECT_EQ(read.Head()->Room(), 8u);
+  EXPECT_EQ(Write(read), "(1.,2.,3.,4.,5.)");
+
+  IfcList<IfcReal> exact;
+  exact.ReadStep(pp.List({pp.Real(1.), pp.Real(2.), pp.Real(3.)}), r);
+  IfcAggrNode* middle = exact.RemoveNode(exact.NodeAt(1));
+  EXPECT_EQ(exact.Head()->Room(), 2u);
+  EXPECT_EQ(Write(exact), "(1.,3.)");
+  EXPECT_EQ(IfcList<IfcReal>::ValueOf(middle).Value(), 2.);
+  exact.Append(middle);
+  EXPECT_EQ(Write(exact), "(1.,3.,2.)");
+  IfcAggrNode* back = exact.PopBack();
+  IfcAggrNode* front = exact.PopFront();
+  EXPECT_EQ(Write(exact), "(3.)");
+  EXPECT_EQ(IfcList<IfcReal>::ValueOf(front).Value(), 1.);
+  EXPECT_EQ(IfcList<IfcReal>::ValueOf(back).Value(), 2.);
+  exact.FreeNode(front);
+  exact.FreeNode(back);
+
+  // Walks in both directions, and the index of a node.
+  IfcList<IfcInt> walked = Ints({4, 5, 6, 7});
+  std::vector<int32_t> forward, backward;
+  for (const IfcAggrNode* n = walked.First(); n; n = walked.Next(n)) forward.push_back(walked.ValueOf(n).Value());
+  for (const IfcAggrNode* n = walked.Last(); n; n = walked.Prev(n)) backward.push_back(walked.ValueOf(n).Value());
+  EXPECT_EQ(forward, (std::vector<int32_t>{4, 5, 6, 7}));
+  EXPECT_EQ(backward, (std::vector<int32_t>{7, 6, 5, 4}));
+  EXPECT_EQ(walked.IndexOf(walked.NodeAt(2)), 2u);
+}
+
+// A node kept across the copy that makes a shared list the changer's own is
+// the same place in the copy.
+TEST(Aggregates, AKeptNodeFollowsIntoTheCopyOfASharedList) {
+  IfcList<IfcString> a;
+  for (const char* t : {"x", "y", "z"}) a.Add(IfcString(t));
+  IfcList<IfcString> b(a);
+  IfcAggrNode* kept = b.MakeUniqueKeeping(a.NodeAt(2));
+  EXPECT_NE(b.Head(), a.Head());
+  EXPECT_EQ(b.IndexOf(kept), 2u);
+  EXPECT_EQ(IfcList<IfcString>::ValueOf(kept).View(), "z");
+  EXPECT_EQ(a.ShareCount(), 0);
+  EXPECT_EQ(IfcList<IfcString>::ValueOf(a.NodeAt(2)).ShareCount(), 1) << "the copy shares the text";
+}
+
 TEST(Aggregates, ReadingKeepsUnreadableElementsUnset) {
   ParamPool pp;
   Instances inst;
