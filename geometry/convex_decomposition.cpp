@@ -76,10 +76,10 @@ bool PieceContainsOtherVertex(const std::vector<P3Vector>& points, const Indices
         continue;
       }
       const double z = P3Vector::Cross(P3Vector::Normalized(a), P3Vector::Normalized(b)).z;
+      // A point on an edge's line marks neither side, so that both senses of
+      // a piece judge a point on its edge alike.
       if (z > kTol) left = true;
-      // Not symmetric: a point on an edge's line marks right, so that a point
-      // on an edge of a counter-clockwise piece counts as outside it.
-      if (z < kTol) right = true;
+      if (z < -kTol) right = true;
     }
     if (!onVertex && left != right) return true;
   }

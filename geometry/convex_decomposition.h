@@ -14,9 +14,8 @@
 // than three vertices), with the list emptied.
 bool ConvexDecomposition(const std::vector<P3Vector>& points, std::vector<int32_t>* out);
 // Some vertex of the polygon s (up to its first negative entry) that the
-// piece r does not name lies inside r. A point on an edge of a
-// counter-clockwise piece is not inside it; on an edge of a clockwise one it
-// is.
+// piece r does not name lies inside r; a point on an edge of r counts as
+// inside, whichever way r runs.
 bool PieceContainsOtherVertex(const std::vector<P3Vector>& points, const std::vector<int32_t>& s,
                               const std::vector<int32_t>& r);
 // Removes the last piece of the list when it is a sliver (kMinConvexPieceArea);

@@ -84,8 +84,9 @@ TEST(ConvexDecomposition, OtherVertexInsideAPiece) {
   const List clockwise = {0, 2, 1};
   EXPECT_TRUE(PieceContainsOtherVertex(points, {0, 1, 2, 3}, triangle));
   EXPECT_FALSE(PieceContainsOtherVertex(points, {0, 1, 2, 5}, triangle));
-  EXPECT_FALSE(PieceContainsOtherVertex(points, {0, 1, 2, 4, -2, 3}, triangle)) << "on an edge, then past the end";
-  EXPECT_TRUE(PieceContainsOtherVertex(points, {0, 1, 2, 4}, clockwise)) << "on an edge of a clockwise piece";
+  EXPECT_FALSE(PieceContainsOtherVertex(points, {0, 1, 2, 5, -2, 3}, triangle)) << "past the end";
+  EXPECT_TRUE(PieceContainsOtherVertex(points, {0, 1, 2, 4}, triangle)) << "on an edge";
+  EXPECT_TRUE(PieceContainsOtherVertex(points, {0, 1, 2, 4}, clockwise)) << "on an edge, the other way";
 }
 
 // A star-shaped outline about the origin, counter-clockwise.

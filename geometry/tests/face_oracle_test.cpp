@@ -218,7 +218,8 @@ TEST(FaceOracle, GridRectanglesWithHolesShareVerticesAndEdges) {
   for (int run = 0; run < 400; ++run) {
     const std::vector<Points> a = GridRectangle(shapes, 0.25), b = GridRectangle(shapes, 0.25);
     if (!ValidFace(geos, a) || !ValidFace(geos, b)) continue;
-    CheckPair(geos, a, b, kModelTolerance);
+    // Every vertex and crossing lies on the grid: no tolerance moves any.
+    CheckPair(geos, a, b, 1e-9 * geos.Area(geos.Polygon(a)));
     if (HasFailure()) break;
   }
 }
