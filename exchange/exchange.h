@@ -4,6 +4,8 @@
 #pragma once
 
 #include "exchange/export_driver.h"
+#include "exchange/options_dialog.h"
+#include "exchange/reload.h"
 #include "exchange/import_dispatch.h"
 #include "exchange/import_driver.h"
 #include "exchange/spatial_import.h"

@@ -1,12 +1,135 @@
 #include "exchange/export_driver.h"
 
+#include <cmath>
+#include <new>
+
+#include "addon/hostapi/hostapi.h"
+#include "exchange/file_header.h"
+#include "exchange/options_dialog.h"
+#include "exchange/reload.h"
+#include "exchange/spatial_export.h"
+#include "exchange/spatial_import.h"
 #include "exchange/session/session.h"
+#include "tree/tree.h"
 
 namespace exchange {
+namespace {
 
-int16_t ExportIfcFile(const FileNamePath&, int32_t) {
-  ReportNotAvailable("IFC export");
+constexpr int16_t kWriteError = 4;
+
+void ReleaseTree(tree::CXIfcTree* t) { delete t; }
+
+// The file of a save into a file read earlier keeps the units its project
+// says; only a new file takes the unit options. Exporting millimetres
+// under a file's METRE assignment would scale every coordinate wrongly.
+void SetUnits(FI2File& file, bool newFile) {
+  if (!newFile) {
+    const InstanceList projects = CollectInstances(file, ifc::kIfcProject);
+    if (!projects.empty()) {
+      const ifc::IfcUnitAssignment_Hnd units = ifc::IfcProject_Hnd(projects.front()).GetUnitsInContext();
+      if (IsLiveInstance(units.instance)) {
+        ImportUnits(units.GetUnits());
+        return;
+      }
+    }
+  }
+  ApplyUnitOptions();
+}
+
+// The steps of a save that later parts provide, or the count of those not
+// built.
+void RunPsetStep(ExportContext& context, bool (*step)(ExportContext&)) {
+  if (step)
+    (void)step(context);
+  else
+    context.notBuilt.Count(ExportStep::PropertySets);
+}
+
+// Steps 9 to 18 on a begun context; false (nothing written) when the tree
+// cannot be had.
+bool WriteModel(ExportContext& context, bool newFile) {
+  const ExportSeams& seams = GetExportSeams();
+  tree::CXIfcTree* tree = context.Tree();
+  bool missing = false;
+  if (!tree || !tree->Load(&missing)) return false;
+  if (tree->CreateSpatialRoot(GetSiteOption() != 0)) {
+    (void)tree->Save();
+    if (GetShowTreeBeforeSaveOption() && seams.openStructureDialog) seams.openStructureDialog(context);
+  }
+  if (seams.rootConversion)
+    seams.rootConversion(context);
+  else
+    context.notBuilt.Count(ExportStep::RootConversion);
+  if (seams.createConfiguredPsetTables) (void)seams.createConfiguredPsetTables();
+  ExportProject(context);
+  RunPsetStep(context, seams.collectObjectsForPsetXml);
+  if (seams.buildProperties)
+    (void)seams.buildProperties(context);
+  else
+    context.notBuilt.Count(ExportStep::TreeProperties);
+  if (!newFile) MarkDeletedInstances(context);
+  return true;
+}
+
+int16_t Write(ExportContext& context, const FileNamePath& location) {
+  const ifc::IfcHeaderName name = ExportFileName(location.name);
+  const ifc::IfcHeaderDescription description = ExportFileDescription();
+  if (context.file->Write(location, ifc::kLevel21, name, description, true, false)) return 0;
+  ReportErrorItem(kWriteError, {location.path});
   return -1;
+}
+
+// Chooses the file; null to stop. *newFile tells whether it was made here.
+FI2File* TargetFile(int32_t flag, uint8_t* reloaded, bool* newFile) {
+  *newFile = false;
+  if (FI2File* current = GetCurrentIfcFile()) return current;
+  if (!ReloadAssociatedIfcFile(reloaded)) return nullptr;
+  if (FI2File* reread = GetCurrentIfcFile()) return reread;
+  *newFile = true;
+  if (flag == 0 && !ShowOptionsDialog()) return nullptr;
+  try {
+    return new (std::nothrow) FI2File(nullptr, FI2File::kLowerLimit, FI2File::kUpperLimit);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+int16_t ExportIfcFile(const FileNamePath& location, int32_t flag) {
+  BeginMaterialInstanceCache();
+  SetSaveAllOptions(flag != 0);
+  uint8_t reloaded = 0;
+  bool newFile = false;
+  FI2File* file = TargetFile(flag, &reloaded, &newFile);
+  if (!file) {
+    EndMaterialInstanceCache();
+    return -1;
+  }
+  SetUnits(*file, newFile);
+  CXFillTable fills;
+  CXMatTable materials;
+  int16_t result = -1;
+  {
+    ExportContext context;
+    context.Begin(file, &fills, &materials, tree::CreateIfcTree(), ReleaseTree);
+    context.reloaded = reloaded != 0;
+    double north = 0.0;
+    if (hostapi::GetNorthDirection(&north)) context.SetTrueNorth(P3Vector(std::cos(north), std::sin(north), 0.0));
+    const bool written = WriteModel(context, newFile);
+    if (written) {
+      context.notBuilt.Report();
+      result = Write(context, location);
+      if (GetCurrentIfcFile() != file) SetCurrentIfcFile(file);
+    }
+    const ExportSeams& seams = GetExportSeams();
+    if (seams.freeConfiguredPsetTables) seams.freeConfiguredPsetTables();
+    if (seams.freePsetConfigGlobals) seams.freePsetConfigGlobals();
+    context.End();
+    if (!written && newFile) delete file;
+  }
+  EndMaterialInstanceCache();
+  return result;
 }
 
 }  // namespace exchange

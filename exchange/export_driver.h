@@ -1,6 +1,9 @@
-// The export driver. Until it is built an export says in the report that it
-// is not available and answers -1, so the host never takes a file that was
-// not written for one that was.
+// The one entry of an export: the host's save (mode 4, flag false) and save
+// with a flag (mode 5, flag true). It chooses the file that receives the
+// instances (the current IFC file, the project's IFC file read again, or a
+// new one), sets the units, the tables, the export context and the IFC
+// tree up, writes the project with everything below it, fills the header
+// and writes the file, which then is the current IFC file.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +12,8 @@
 
 namespace exchange {
 
+// 0 when the file was written; -1 when the user stopped it, no file object
+// or tree could be had, or the write failed (with its report line).
 int16_t ExportIfcFile(const FileNamePath& file, int32_t flag);
 
 }  // namespace exchange

@@ -95,6 +95,19 @@ int32_t Location::Status() const {
 
 bool Location::Designates() const { return id_ && hostapi::Ferrio().locationDesignates(id_) == 1; }
 
+bool Location::IsRegularFile() const {
+  if (!id_) return false;
+  const PlFerrioTable& f = hostapi::Ferrio();
+  const PlObjectId name = f.nameNew(nullptr);
+  const PlObjectId folder = f.folderNew(id_);
+  int32_t status = 0;
+  const bool regular = name && folder && f.locationLastName(id_, name) == PlErr_None &&
+                       f.folderEntryKind(folder, name, &status) == PlFerrioEntry_File;
+  if (folder) f.folderRelease(folder);
+  if (name) f.nameRelease(name);
+  return regular;
+}
+
 bool Location::GetLastName(char* buffer, int32_t size) const {
   if (!buffer || size < 1) return false;
   buffer[0] = 0;

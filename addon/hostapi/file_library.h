@@ -50,6 +50,8 @@ class Location {
   // 0 for a valid location.
   int32_t Status() const;
   bool Designates() const;
+  // A regular file lies there: no folder, device or pipe.
+  bool IsRegularFile() const;
   // The last name into the buffer; false (buffer empty) when it does not fit.
   bool GetLastName(char* buffer, int32_t size) const;
   bool SetLastName(const char* name);

@@ -173,7 +173,9 @@ struct PlPathReceiver {
 };
 
 // Entry kinds of a folder.
-enum : int32_t { PlFerrioEntry_None = 0, PlFerrioEntry_Folder = 1, PlFerrioEntry_File = 2 };
+// An entry that is neither a folder nor a regular file (a device, a pipe)
+// is of kind Other.
+enum : int32_t { PlFerrioEntry_None = 0, PlFerrioEntry_Folder = 1, PlFerrioEntry_File = 2, PlFerrioEntry_Other = 3 };
 
 // The host's file library. Locations, names, folders, files and file type
 // managers are host objects behind ids; the channel factory of the library

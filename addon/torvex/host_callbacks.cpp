@@ -56,6 +56,11 @@ PlErr SaveFile(const void* operation) {
   if (!hostapi::QuerySizedData(nullptr)) {
     exchange::RefreshProjectIdentityData(1);
     exchange::LoadProjectIdentityData();
+  } else if (!exchange::ExistingIdentityData()) {
+    // The project's stored identity, which a reset of the add-on let go:
+    // without it the save offers no reload and the spatial structure gets
+    // new GlobalIds.
+    exchange::LoadProjectIdentityData();
   }
   const int16_t answer = exchange::ExportIfcFile(pairs.a, 0);
   exchange::SaveProjectIdentityData(pairs.second);
@@ -66,6 +71,7 @@ PlErr SaveFile(const void* operation) {
 PlErr SaveFileWithFlag(const void* operation) {
   FilePairs pairs;
   GetFileTypePaths(operation, pairs, false);
+  if (!exchange::ExistingIdentityData() && hostapi::QuerySizedData(nullptr)) exchange::LoadProjectIdentityData();
   return exchange::ExportIfcFile(pairs.a, 1);
 }
 
@@ -177,9 +183,9 @@ PlErr MenuCommandHandler(const void* menu) {
     case 3: exchange::RunOptionsDialog(0); break;
     case 4:
       exchange::LoadProjectIdentityData();
-      properties::UpdateWithConfiguredPsets();
+      exchange::UpdateWithConfiguredPsets();
       break;
-    case 5: convert::AssociateCoveringMenu(); break;
+    case 5: exchange::AssociateCoveringMenu(); break;
     default: break;
   }
   return PlErr_None;

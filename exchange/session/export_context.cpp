@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "addon/hostapi/hostapi.h"
+#include "exchange/session/relations.h"
 
 namespace exchange {
 namespace {
@@ -83,12 +84,18 @@ void ExportContext::Begin(FI2File* target, CXFillTable* fills, CXMatTable* mater
 
 void ExportContext::End() {
   tree_.reset();
+  roots_.reset();
   mappableRegistry.Reset();
   rootConversion.Reset();
   propertySets.Reset();
   siteElements.Clear();
   coveringLinks.Clear();
   spaces.Clear();
+}
+
+const GlobalIdIndex& ExportContext::FileRoots() {
+  if (!roots_) roots_ = std::make_unique<GlobalIdIndex>(CollectInstances(*file, kIfcRoot));
+  return *roots_;
 }
 
 void ExportContext::SetTrueNorth(const P3Vector& direction) { trueNorth = P3Vector(direction.x, direction.y, 0.0); }

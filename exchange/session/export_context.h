@@ -16,6 +16,7 @@
 #include "addon/foundation/foundation.h"
 #include "exchange/session/export_steps.h"
 #include "exchange/session/host_ifc_file.h"
+#include "exchange/session/links.h"
 #include "exchange/session/owned_object.h"
 #include "exchange/session/representation_codes.h"
 #include "geometry/geometry.h"
@@ -95,6 +96,10 @@ class ExportContext {
 
   // The file's instance factory; every builder creates there.
   ifc::IfcInstanceFactory& Factory() const { return *file; }
+  // The file's IfcRoot instances by GlobalId, as they were when first asked
+  // for in this save (the instances read from the file, which the links
+  // look for).
+  const GlobalIdIndex& FileRoots();
   tree::CXIfcTree* Tree() const { return tree_.get(); }
 
   // The shared instances, created again when the one held is not live.
@@ -182,6 +187,8 @@ class ExportContext {
   CXPagedArray<SpaceRecord> spaces;
   CXPagedArray<CoveringLink> coveringLinks;
   P3Vector trueNorth;
+  // The level of the host story being written, in metres.
+  double storyLevel = 0.0;
   // The tables of the save; not owned.
   CXFillTable* fillTable = nullptr;
   CXMatTable* materialTable = nullptr;
@@ -203,6 +210,7 @@ class ExportContext {
 
  private:
   std::unique_ptr<tree::CXIfcTree, TreeRelease> tree_{nullptr, nullptr};
+  std::unique_ptr<GlobalIdIndex> roots_;
 };
 
 // An IfcMaterialLayer of the material with the thickness; IsVentilated unset.

@@ -23,9 +23,9 @@ constexpr StepText kStepTexts[kExportStepCount] = {
     {"The export of coverings", false},
     {"The export of space boundaries", false},
     {"The site's geometry from meshes and site objects", true},
-    {"The property sets of the export", false},
+    {"The export of property sets", false},
     {"The conversion of IFC root attributes into library-part parameters", false},
-    {"The groups of the IFC tree", false},
+    {"The export of the IFC tree's groups", false},
 };
 
 }  // namespace

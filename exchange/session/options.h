@@ -144,8 +144,5 @@ void SetPsetConfigFile(bool enable, const char* path);
 bool GetPsetConfigFile(char* path);
 bool GetSpaceBoundariesOption();
 
-// The options dialog (its handler comes with the dialog): false, with the
-// report saying so, when the dialog's layout is missing.
-bool RunOptionsDialog(uint8_t flag);
 
 }  // namespace exchange

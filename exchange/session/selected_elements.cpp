@@ -5,6 +5,7 @@
 
 #include "addon/hostapi/hostapi.h"
 #include "exchange/session/export_seams.h"
+#include "exchange/session/not_available.h"
 
 namespace exchange {
 namespace {
@@ -209,6 +210,12 @@ bool ReportSelectedGuids() {
   ElemRec_FreeMemo(records, 1);
   ElemRec_FreeArray(&records);
   return true;
+}
+
+bool AssociateCoveringMenu() {
+  if (const auto associate = GetExportSeams().associateCovering) return associate();
+  ReportNotAvailable("Associating coverings");
+  return false;
 }
 
 }  // namespace exchange

@@ -114,5 +114,8 @@ bool ReportElementGuid(ElemRecArray records, int32_t i);
 // The menu's listing: a line per selected element; false when no record
 // array can be had.
 bool ReportSelectedGuids();
+// The menu's "Associate covering": the covering association's answer; while
+// it is not built the report says so and the answer is false.
+bool AssociateCoveringMenu();
 
 }  // namespace exchange

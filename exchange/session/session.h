@@ -19,6 +19,7 @@
 #include "exchange/session/import_context.h"
 #include "exchange/session/import_seams.h"
 #include "exchange/session/links.h"
+#include "exchange/session/material_cache.h"
 #include "exchange/session/material_tables.h"
 #include "exchange/session/not_available.h"
 #include "exchange/session/options.h"

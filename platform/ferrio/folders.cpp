@@ -77,7 +77,7 @@ int32_t Ferrio::EntryKind(PlObjectId folder, PlObjectId name, int32_t* status) {
   if (!EntryPath(folder, name, "entry kind", path)) {
     s = PlFerrio_BadLocation;
   } else if (::stat(path.c_str(), &st) == 0) {
-    kind = S_ISDIR(st.st_mode) ? PlFerrioEntry_Folder : PlFerrioEntry_File;
+    kind = S_ISDIR(st.st_mode) ? PlFerrioEntry_Folder : S_ISREG(st.st_mode) ? PlFerrioEntry_File : PlFerrioEntry_Other;
     s = PlErr_None;
   }
   if (status) *status = s;

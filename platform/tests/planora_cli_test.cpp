@@ -107,15 +107,21 @@ TEST(PlanoraCli, ModulesThatAreNotAddOnsAreRefusedWithOneLine) {
   }
 }
 
-TEST(PlanoraCli, SaveReportsWhatIsNotAvailableAndFails) {
+TEST(PlanoraCli, SaveWritesTheFileOrSaysWhyItCouldNot) {
   const std::string report = Dir() + "report.txt";
-  const Result r = Planora("-r " + report + " save " + Dir() + "out.ifc");
-  EXPECT_EQ(r.status, 1) << r.err;
-  const std::string text = Slurp(report);
+  Result r = Planora("-q -r " + report + " save " + Dir() + "out.ifc");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string text = Slurp(report);
   EXPECT_NE(text.find("through torvex (mode 4)"), std::string::npos) << text;
-  EXPECT_NE(text.find("Error:   IFC export is not available"), std::string::npos) << text;
-  EXPECT_NE(text.find("torvex answered -1"), std::string::npos) << text;
+  EXPECT_NE(text.find("torvex answered 0"), std::string::npos) << text;
   EXPECT_EQ(r.out, "") << "the report went to its file";
+  EXPECT_EQ(Slurp(Dir() + "out.ifc").rfind("ISO-10303-21;", 0), 0u);
+  const std::string missing = "/nonexistent/folder/out.ifc";
+  r = Planora("-q -r " + report + " save " + missing);
+  EXPECT_EQ(r.status, 1) << r.err;
+  text = Slurp(report);
+  EXPECT_NE(text.find("Error:   Unable to write the file: " + missing + "!"), std::string::npos) << text;
+  EXPECT_NE(text.find("torvex answered -1"), std::string::npos) << text;
 }
 
 TEST(PlanoraCli, OpenGoesToKelvaneInTheFullApplicationAndToTorvexInEditionTwo) {
@@ -409,7 +415,7 @@ TEST(PlanoraCli, RunGivesAScriptsCommandsOneSession) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("cannot read script"), std::string::npos);
   // A command that ran and failed does not stop the script.
-  std::ofstream(dir + "s3.txt") << "save out.ifc\nselect all\n";
+  std::ofstream(dir + "s3.txt") << "save /nonexistent/folder/out.ifc\nselect all\n";
   r = Planora("-p " + project + " run " + dir + "s3.txt");
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.out.find("planora: selected 3 element(s)"), std::string::npos) << r.out;

@@ -337,8 +337,8 @@ TEST(StartUp, HandlersRunAsFarAsTheirSubsystemsAndSaySo) {
   EXPECT_EQ(h.fileType("kelvane", 4, missing), -1) << "Kelvane only opens";
   bool exportSaid = false;
   for (const std::string& line : h.reportLines())
-    exportSaid = exportSaid || line.rfind("Error:   IFC export is not available", 0) == 0;
-  EXPECT_TRUE(exportSaid);
+    exportSaid = exportSaid || line.rfind("Error:   Unable to write the file: " + missing + "!", 0) == 0;
+  EXPECT_TRUE(exportSaid) << "a save that cannot write its file says so";
   EXPECT_EQ(h.menu("tree view..."), PlErr_None);
   EXPECT_EQ(h.host().callbackMode, 1) << "the handlers tell their callback mode";
   EXPECT_EQ(h.module("torvex").handlers.projectEventMask, 0x50074)

@@ -138,7 +138,7 @@ const AccessorRow kAccessors[] = {
     {"IfcOwnerHistory", "ChangeAction", true, false},
     {"IfcOwnerHistory", "CreationDate", true, false},
     {"IfcParameterizedProfileDef", "Position", true, false},
-    {"IfcPlacement", "Location", true, false},
+    {"IfcPlacement", "Location", true, true},
     {"IfcPolygonalBoundedHalfSpace", "Position", true, false},
     {"IfcPolygonalBoundedHalfSpace", "PolygonalBoundary", true, false},
     {"IfcPolyline", "Points", true, false},

@@ -1792,6 +1792,7 @@ struct IfcPlacement_Hnd : IfcGeometricRepresentationItem_Hnd {
   static constexpr int32_t kEntityIndex = 342;
   static constexpr const char* kEntityName = EntityNameTexts[342];
   IfcCartesianPoint_Hnd GetLocation() const;
+  void SetLocation(const IfcCartesianPoint_Hnd& value) const;
 };
 struct IfcPlanarExtent_Hnd
       : IfcGeometricRepresentationItem_Hnd {

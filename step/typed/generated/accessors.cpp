@@ -597,6 +597,11 @@ IfcCartesianPoint_Hnd IfcPlacement_Hnd::GetLocation() const {
   IfcInstance* stored = GetReference(*this, kEntityIndex, &Block::Location);
   return IfcCartesianPoint_Hnd(stored);
 }
+void IfcPlacement_Hnd::SetLocation(
+    const IfcCartesianPoint_Hnd& value) const {
+  using Block = IfcPlacementBlock;
+  SetReference(*this, kEntityIndex, &Block::Location, value);
+}
 // IFCPOLYGONALBOUNDEDHALFSPACE
 IfcAxis2Placement3D_Hnd IfcPolygonalBoundedHalfSpace_Hnd::GetPosition() const {
   using Block = IfcPolygonalBoundedHalfSpaceBlock;

@@ -69,7 +69,7 @@ const std::vector<AccessorRow>& AccessorRows() {
   return rows;
 }
 
-TEST(AccessorCatalogue, Has211GettersAnd50SettersOn105HandlesOfTheDeclaringEntities) {
+TEST(AccessorCatalogue, Has211GettersAnd51SettersOn105HandlesOfTheDeclaringEntities) {
   int getters = 0;
   int setters = 0;
   std::set<std::string> handles;
@@ -82,8 +82,8 @@ TEST(AccessorCatalogue, Has211GettersAnd50SettersOn105HandlesOfTheDeclaringEntit
     EXPECT_TRUE(declared) << row.entity << "." << row.attribute;
   }
   EXPECT_EQ(getters, 211);
-  EXPECT_EQ(setters, 50);
-  EXPECT_EQ(getters + setters, 261);
+  EXPECT_EQ(setters, 51);
+  EXPECT_EQ(getters + setters, 262);
   EXPECT_EQ(handles.size(), 105u);
 }
 

@@ -1,0 +1,78 @@
+// The project of a save and the marks of what vanished from the host.
+#include "addon/hostapi/hostapi.h"
+#include "exchange/spatial_export.h"
+#include "exchange/unit_export.h"
+#include "exchange/tree_nodes.h"
+#include "tree/tree.h"
+
+namespace exchange {
+namespace {
+
+using namespace ifc;
+
+constexpr int16_t kSeveralProjectsError = 2;
+
+
+// Never empty: the node's, else the identity data's, else a new one.
+std::string ProjectGlobalIdOf(const tree::CXIfcTree& tree, int32_t node) {
+  std::string id = NodeText(tree, node);
+  if (!id.empty()) return id;
+  const IfcString stored = GetProjectGlobalId();
+  if (stored.IsSet() && stored.Length() > 0) return std::string(stored.View());
+  return CXString::NewGlobalId().GetText();
+}
+
+UnitFactors CurrentFactors() {
+  return {LengthUnitFactor, AreaUnitFactor, VolumeUnitFactor, AngleUnitFactor, SolidAngleUnitFactor};
+}
+
+void KeepFactors(const UnitFactors& f) {
+  LengthUnitFactor = f.length;
+  AreaUnitFactor = f.area;
+  VolumeUnitFactor = f.volume;
+  AngleUnitFactor = f.angle;
+  SolidAngleUnitFactor = f.solidAngle;
+}
+
+
+}  // namespace
+
+void ExportProject(ExportContext& context) {
+  tree::CXIfcTree* tree = context.Tree();
+  if (!tree) return;
+  const InstanceList projects = CollectInstances(*context.file, kIfcProject);
+  if (projects.size() > 1) ReportStream().Put(IFCXString().PutError(kSeveralProjectsError).GetText()).Put("!\n");
+  ExportOwnerHistory(context, "Planora", "Velmark");
+  int32_t node = -1;
+  (void)tree->FindNode(tree::kProjectNode, &node);
+  IfcProject_Hnd project(projects.empty() ? nullptr : projects.front());
+  if (!project.instance) {
+    UnitFactors factors = CurrentFactors();
+    const IfcUnitAssignment_Hnd units = ExportUnits(context, factors);
+    KeepFactors(factors);
+    const IfcGeometricRepresentationContext_Hnd design = context.GetRepresentationContext(kContextDesign, kContextPlan);
+    IfcSet<IfcRepresentationContext_Hnd> contexts;
+    contexts.Add(design.instance);
+    project = CreateIfcProject(context.Factory(), IfcString(ProjectGlobalIdOf(*tree, node).c_str()),
+                               context.ownerHistory, IfcString(), IfcString(), IfcString(), IfcString(), IfcString(),
+                               contexts, units);
+  }
+  if (dynamic_cast<tree::CXIfcTarvosTree*>(tree)) ApplyTreeNode(context, node, project);
+  context.project = project;
+  IfcSet<IfcObject_Hnd> sites;
+  ExportSite(context, sites);
+  AggregateObjects(context, project, "ProjectContainer", "ProjectContainer for Sites", sites);
+}
+
+void MarkDeletedInstances(ExportContext& context) {
+  // Marking makes instances: the roots are collected before the first mark.
+  const InstanceList roots = CollectInstances(*context.file, kIfcRoot);
+  for (IfcInstance* root : roots) {
+    int32_t type = 0, key = 0;
+    if (!FindLinkedElement(IfcHandle(root), &type, &key)) continue;
+    if (IsLiveOf(root, kIfcBuildingStorey) || ElemExistsById(type, key)) continue;
+    (void)MarkInstanceDeleted(context, IfcRoot_Hnd(root));
+  }
+}
+
+}  // namespace exchange
