@@ -118,7 +118,9 @@ IfcBuildingStorey_Hnd FindStoreyOfStory(int16_t storyUniqueId) {
 bool SaveSiteCoordinates(const IfcSite_Hnd& site) {
   if (!IsLiveInstance(site.instance)) return false;
   int32_t latDegrees = 0, latMinutes = 0, latSeconds = 0, lonDegrees = 0, lonMinutes = 0, lonSeconds = 0;
-  IfcCompoundPlaneAngleMeasure latitude{IfcEmptyAggr{}}, longitude{IfcEmptyAggr{}};
+  // Unknown coordinates stay unset: an empty list is no valid RefLatitude
+  // (it holds three or four numbers).
+  IfcCompoundPlaneAngleMeasure latitude, longitude;
   const bool known = hostapi::GetCityCoordinates(&latDegrees, &latMinutes, &latSeconds, &lonDegrees, &lonMinutes,
                                                  &lonSeconds);
   if (known) {
@@ -161,7 +163,7 @@ void ExportSite(ExportContext& context, IfcSet<IfcObject_Hnd>& projectObjects) {
     const IfcLocalPlacement_Hnd placement = context.NewLocalPlacement(nullptr, IfcAxis2Placement(context.WorldPlacement()));
     site = CreateIfcSite(context.Factory(), IfcString(id.c_str()), context.ownerHistory, IfcString(), IfcString(),
                          IfcString(), placement, shape, IfcString(), IfcElementCompositionEnum(kElement),
-                         IfcCompoundPlaneAngleMeasure(IfcEmptyAggr{}), IfcCompoundPlaneAngleMeasure(IfcEmptyAggr{}),
+                         IfcCompoundPlaneAngleMeasure(), IfcCompoundPlaneAngleMeasure(),
                          IfcReal(), IfcString(), IfcPostalAddress_Hnd());
     projectObjects.Add(site.instance);
     ExportBuilding(context, site, buildings);

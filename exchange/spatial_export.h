@@ -29,7 +29,7 @@ void ExportBuilding(ExportContext& context, const ifc::IfcSite_Hnd& site,
 void ExportStoreys(ExportContext& context, const ifc::IfcBuilding_Hnd& building,
                    ifc::IfcSet<ifc::IfcObject_Hnd>& buildingStoreys);
 // RefLatitude and RefLongitude from the city of the host's place, as
-// (degrees, minutes, 0); without one, an error line and empty lists. True
+// (degrees, minutes, 0); without one, an error line and both unset. True
 // when the host gave the coordinates.
 bool SaveSiteCoordinates(const ifc::IfcSite_Hnd& site);
 // The live IfcBuildingStorey linked to the story of that unique id, or none.
