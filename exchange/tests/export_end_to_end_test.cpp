@@ -1,0 +1,204 @@
+// Whole files through planora: a file opened, saved and opened again keeps
+// its stories and the GlobalIds of its spatial structure; saved into the file
+// read again, its instances keep their numbers and GlobalIds, relationships
+// grow without duplicates and what no host element claims is marked
+// deleted. Every file written reads back with p21tool without errors of its
+// own: a new file without any, the real file (whose own records break the
+// schema in hundreds of places) with errors only where its source has them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/harness/test_files.h"
+
+namespace {
+
+using Json = nlohmann::json;
+using pltest::Slurp;
+
+constexpr const char* kSample = PL_SOURCE_DIR "/samples/two_storey_building.ifc";
+constexpr const char* kRevit = PL_SHARED_DIR "/ifc/2x2/revit2011-testfile.ifc";
+
+class ExportEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override { dir = pltest::TestFolder("export_e2e_", true); }
+
+  // planora with a fixed clock and GUIDs and the test's own data folder;
+  // the exit status.
+  int Planora(const std::string& args) {
+    const std::string cmd = std::string(PL_BIN_DIR) + "/planora -q --clock 2003-10-17T12:00:00 --guid-seed 7 "
+                            "--data-dir " + dir + "data " + args + " >" + dir + "out.txt 2>" + dir + "err.txt </dev/null";
+    const int raw = std::system(cmd.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  Json Summary(const std::string& project) {
+    EXPECT_EQ(Planora("-p " + project + " -r " + dir + "summary.json summary --json"), 0) << Slurp(dir + "err.txt");
+    std::ifstream in(dir + "out.txt");
+    return Json::parse(Slurp(dir + "out.txt"), nullptr, false);
+  }
+  // p21tool's errors for the file.
+  int ValidationErrors(const std::string& file) {
+    const std::string out = P21Read(file);
+    const size_t at = out.find("errors ");
+    return at == std::string::npos ? -1 : std::stoi(out.substr(at + 7));
+  }
+  std::string P21Read(const std::string& file) {
+    const std::string cmd = std::string(PL_BIN_DIR) + "/p21tool read " + file + " >" + dir + "p21.txt 2>&1";
+    (void)std::system(cmd.c_str());
+    return Slurp(dir + "p21.txt");
+  }
+  // The instance numbers p21tool's error lines name.
+  static std::set<int> NamedInErrors(const std::string& out, const std::string& pattern) {
+    std::set<int> named;
+    const std::regex re(pattern);
+    std::istringstream lines(out);
+    std::smatch m;
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("Error", 0) == 0 && std::regex_search(line, m, re)) named.insert(std::stoi(m[1]));
+    return named;
+  }
+  // The records of a file by instance number.
+  static std::map<int, std::string> Records(const std::string& file) {
+    std::map<int, std::string> out;
+    std::istringstream lines(Slurp(file));
+    const std::regex head("^#([0-9]+) ?= ?(.*)");
+    std::smatch m;
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (std::regex_search(line, m, head)) out[std::stoi(m[1])] = line;
+    }
+    return out;
+  }
+  static std::string GlobalIdOf(const std::string& record) {
+    const size_t q = record.find('\'');
+    return q == std::string::npos ? "" : record.substr(q + 1, 22);
+  }
+  static bool IsA(const std::string& record, const std::string& keyword) {
+    const size_t eq = record.find('=');
+    return record.find(keyword + " (", eq) == eq + 2 || record.find(keyword + "(", eq) == eq + 1;
+  }
+  // Stories as (name, level) and the spatial GlobalIds a project holds.
+  static std::vector<std::pair<std::string, double>> Stories(const Json& summary) {
+    std::vector<std::pair<std::string, double>> out;
+    for (const Json& s : summary["stories"]) out.emplace_back(s["name"].get<std::string>(), s["level"].get<double>());
+    return out;
+  }
+  static std::vector<std::string> SpatialIds(const Json& summary) {
+    const Json& id = summary["identityData"];
+    std::vector<std::string> out{id["project"], id["site"], id["building"]};
+    for (const Json& s : id["storeys"]) out.push_back(s["globalId"]);
+    return out;
+  }
+  // Open, save as a new file, open that in a new project.
+  void RoundTrip(const std::string& source) {
+    ASSERT_EQ(Planora("-o " + dir + "a.pnf open " + source), 0) << Slurp(dir + "err.txt");
+    ASSERT_EQ(Planora("-p " + dir + "a.pnf -o " + dir + "b.pnf save " + dir + "saved.ifc"), 0) << Slurp(dir + "err.txt");
+    EXPECT_EQ(ValidationErrors(dir + "saved.ifc"), 0) << Slurp(dir + "p21.txt");
+    ASSERT_EQ(Planora("-o " + dir + "c.pnf open " + dir + "saved.ifc"), 0) << Slurp(dir + "err.txt");
+    const Json first = Summary(dir + "a.pnf"), again = Summary(dir + "c.pnf");
+    EXPECT_EQ(Stories(again), Stories(first));
+    EXPECT_EQ(SpatialIds(again), SpatialIds(first));
+  }
+
+  std::string dir;
+};
+
+TEST_F(ExportEndToEnd, TheSampleKeepsItsStoriesAndSpatialGlobalIds) { RoundTrip(kSample); }
+
+TEST_F(ExportEndToEnd, TheRealFileKeepsItsStoriesAndSpatialGlobalIds) {
+  if (!std::filesystem::exists(kRevit)) GTEST_SKIP() << "absent: " << kRevit;
+  RoundTrip(kRevit);
+  const std::vector<std::pair<std::string, double>> stories = Stories(Summary(dir + "c.pnf")),
+                                                    expected{{"T/FDN", -1.25}, {"Level 1", 0.0}, {"Level 2", 3.1}, {"Roof", 6.0}};
+  ASSERT_EQ(stories.size(), expected.size());
+  for (size_t i = 0; i < stories.size(); ++i) {
+    EXPECT_EQ(stories[i].first, expected[i].first);
+    EXPECT_NEAR(stories[i].second, expected[i].second, 1e-9) << stories[i].first;
+  }
+}
+
+TEST_F(ExportEndToEnd, IntoTheReadAgainFileTheInstancesStay) {
+  if (!std::filesystem::exists(kRevit)) GTEST_SKIP() << "absent: " << kRevit;
+  std::filesystem::copy_file(kRevit, dir + "model.ifc");
+  ASSERT_EQ(Planora("-o " + dir + "a.pnf open " + dir + "model.ifc"), 0) << Slurp(dir + "err.txt");
+  ASSERT_EQ(Planora("-p " + dir + "a.pnf -o " + dir + "b.pnf --answer 'dialog 32610 set 5=on click 1' save " + dir +
+                    "again.ifc"),
+            0)
+      << Slurp(dir + "err.txt");
+  // The source's faults: records the reader drops (abstract or unknown
+  // entities) and every instance an error names.
+  const std::string source = P21Read(dir + "model.ifc");
+  const std::set<int> dropped = NamedInErrors(
+                          source, "(?:Reading instance #|Instance #)([0-9]+)(?:: Entity|: There is no| is referenced)"),
+                      faulty = NamedInErrors(source, "[Ii]nstance #([0-9]+)");
+  ASSERT_GT(dropped.size(), 0u) << "the real file's own records break the schema";
+  for (const int n : NamedInErrors(P21Read(dir + "again.ifc"), "[Ii]nstance #([0-9]+)"))
+    EXPECT_TRUE(faulty.count(n)) << "an error of the written file the source does not have: #" << n << "\n"
+                                 << Slurp(dir + "p21.txt");
+  const std::map<int, std::string> before = Records(dir + "model.ifc"), after = Records(dir + "again.ifc");
+  size_t kept = 0, deleted = 0, walls = 0;
+  for (const auto& [number, record] : before) {
+    const auto at = after.find(number);
+    if (dropped.count(number)) continue;
+    ASSERT_NE(at, after.end()) << "every instance the reader kept stays: #" << number;
+    if (IsA(record, "IFCBUILDINGSTOREY") || IsA(record, "IFCBUILDING") || IsA(record, "IFCSITE") ||
+        IsA(record, "IFCPROJECT")) {
+      EXPECT_EQ(GlobalIdOf(at->second), GlobalIdOf(record)) << at->second;
+      ++kept;
+    }
+    if (IsA(record, "IFCWALLSTANDARDCASE")) {
+      // No host element claims it: its owner history says DELETED and keeps
+      // the creation date.
+      std::smatch m;
+      const std::string& written = at->second;
+      ASSERT_TRUE(std::regex_search(written, m, std::regex("', (#[0-9]+),"))) << written;
+      const auto owner = after.find(std::stoi(m[1].str().substr(1)));
+      ASSERT_NE(owner, after.end()) << written;
+      EXPECT_NE(owner->second.find(".DELETED., 1066392000, "), std::string::npos) << owner->second;
+      EXPECT_EQ(owner->second.substr(owner->second.size() - 5), ", 0);") << owner->second;
+      ++walls;
+    }
+  }
+  EXPECT_EQ(kept, 7u) << "the project, the site, the building and the four storeys";
+  std::map<std::string, int> relationsOf;
+  for (const auto& [number, record] : after) {
+    if (IsA(record, "IFCOWNERHISTORY") && record.find(".DELETED.") != std::string::npos) ++deleted;
+    if (IsA(record, "IFCRELAGGREGATES") || IsA(record, "IFCRELCONTAINEDINSPATIALSTRUCTURE")) {
+      // (relating, kind) is written once.
+      const std::string kind = IsA(record, "IFCRELAGGREGATES") ? "A" : "C";
+      const std::smatch m = [&] {
+        std::smatch s;
+        std::regex_search(record, s, std::regex(kind == "A" ? ", (#[0-9]+), \\(" : "\\), (#[0-9]+)\\);"));
+        return s;
+      }();
+      ++relationsOf[kind + m[1].str()];
+    }
+  }
+  for (const auto& [key, n] : relationsOf) EXPECT_EQ(n, 1) << "a second relationship of " << key;
+  EXPECT_GT(deleted, 100u) << "without converters no host element claims the walls, doors, slabs ...";
+  EXPECT_GT(walls, 0u);
+  EXPECT_EQ(Slurp(dir + "again.ifc").find("IFCPROJECT", Slurp(dir + "again.ifc").find("IFCPROJECT") + 1),
+            std::string::npos)
+      << "one project";
+}
+
+TEST_F(ExportEndToEnd, AScriptListsTheSelectionInOneSession) {
+  std::ofstream(dir + "s.txt") << "open " << kSample << "\nselect all\nmenu \"IFC GUID's of selected elements\"\n"
+                                  "save " << dir << "s.ifc --mode 5\n";
+  ASSERT_EQ(Planora("-r " + dir + "report.txt run " + dir + "s.txt"), 0) << Slurp(dir + "err.txt");
+  const std::string report = Slurp(dir + "report.txt");
+  EXPECT_NE(report.find("planora: selected 0 element(s)"), std::string::npos) << report;
+  EXPECT_NE(report.find("planora: menu \"IFC GUID's of selected elements\" of torvex (item 1)"), std::string::npos);
+  EXPECT_EQ(ValidationErrors(dir + "s.ifc"), 0);
+}
+
+}  // namespace
