@@ -1,11 +1,10 @@
 // The element converters as other areas reach them: the list the import's
-// steps are built from, the wall, opening, door and window converters, the
-// library-part services of the shape writers and readers, and for now the
-// association of coverings. Other areas include only this header.
+// steps are built from, the wall, opening, door and window converters and
+// the library-part services of the shape writers and readers. Other areas
+// include only this header.
 #pragma once
 
 #include "convert/body_script.h"
-#include "convert/coverings.h"
 #include "convert/ifc_parameters.h"
 #include "convert/import_registration.h"
 #include "convert/lib_name_collection.h"
