@@ -91,6 +91,45 @@ TEST_F(ExportDriverTest, ANewFileHoldsTheProjectItsUnitsAndTheSpatialStructure) 
   EXPECT_NE(GetCurrentIfcFile(), nullptr) << "the file written is current";
 }
 
+struct UnitOptionCase {
+  int length, angle, area, volume;  // the units page's choices
+  std::vector<std::string> units;   // the unit records, by their text after " = "
+  double lengthFactor;              // afterwards
+};
+
+TEST_F(ExportDriverTest, ANewFileIsWrittenInTheUnitsTheOptionsChoose) {
+  const UnitOptionCase cases[] = {
+      {1, 1, 1, 1,
+       {"IFCSIUNIT (*, .LENGTHUNIT., $, .METRE.);", "IFCCONVERSIONBASEDUNIT (#12, .PLANEANGLEUNIT., 'DEGREE', #11);",
+        "IFCSIUNIT (*, .AREAUNIT., $, .SQUARE_METRE.);", "IFCSIUNIT (*, .VOLUMEUNIT., $, .CUBIC_METRE.);"},
+       1.0},
+      {2, 2, 1, 1,
+       {"IFCSIUNIT (*, .LENGTHUNIT., .MILLI., .METRE.);", "IFCSIUNIT (*, .PLANEANGLEUNIT., $, .RADIAN.);"},
+       1000.0},
+      {3, 1, 2, 2,
+       {"IFCCONVERSIONBASEDUNIT (#9, .LENGTHUNIT., 'INCH', #8);",
+        "IFCCONVERSIONBASEDUNIT (#13, .AREAUNIT., 'SQUARE_FOOT', #12);",
+        "IFCCONVERSIONBASEDUNIT (#17, .VOLUMEUNIT., 'CUBIC_FOOT', #16);"},
+       39.370078740157},
+  };
+  for (const UnitOptionCase& c : cases) {
+    ReleaseCurrentIfcFile();
+    Answer("dialog 32595 set 32550.2=" + std::to_string(c.length) + " set 32550.4=" + std::to_string(c.angle) +
+           " set 32550.6=" + std::to_string(c.area) + " set 32550.8=" + std::to_string(c.volume) + " click 1");
+    const std::string name = "units" + std::to_string(c.length) + ".ifc";
+    ASSERT_EQ(Save(name), 0);
+    const std::vector<std::string> records = Records(name);
+    for (const std::string& unit : c.units) {
+      bool found = false;
+      for (const std::string& r : records) found = found || r.find(" = " + unit) != std::string::npos;
+      EXPECT_TRUE(found) << unit << " in " << name;
+    }
+    EXPECT_EQ(Count(name, "IFCUNITASSIGNMENT"), 1u);
+    EXPECT_EQ(LengthUnitFactor, c.lengthFactor) << name;
+    EXPECT_TRUE(ReadsBackValid(name)) << name;
+  }
+}
+
 TEST_F(ExportDriverTest, TheHeaderNamesTheHostAndTheFile) {
   h.host().Config().mainVersion = 3;
   h.host().Config().release = 5;
@@ -146,6 +185,56 @@ TEST_F(ExportDriverTest, IntoTheCurrentFileTheInstancesKeepTheirNumbersAndItsUni
   EXPECT_TRUE(grown) << "the building's aggregation takes the new storeys";
   EXPECT_EQ(Count("into.ifc", "IFCRELAGGREGATES"), 3u) << "no second aggregation";
   EXPECT_TRUE(ReadsBackValid("into.ifc"));
+}
+
+// The walls a converter made host elements of and linked to their instances.
+std::vector<std::pair<int32_t, int32_t>> g_wallIds;  // {index, unique id}
+
+void LinkedWall(ImportContext&, const ifc::IfcObject_Hnd& product) {
+  (void)AttachElementUserData(product, ElemType_Wall, static_cast<int32_t>(product.instance->number));
+  ElemRecArray records = ElemRec_NewArray(1);
+  if (ElemRec_LoadDefaults(records, 0, ElemType_Wall, false) && ElemRec_Create(records, 0) == PlErr_None) {
+    LinkElementToInstance(records, 0, product);
+    g_wallIds.emplace_back(ElemRec_GetIndex(records, 0), ElemRec_GetUniqueId(records, 0));
+  }
+  ElemRec_FreeArray(&records);
+}
+
+TEST_F(ExportDriverTest, IntoTheCurrentFileOnlyWhatTheHostDeletedIsMarked) {
+  const std::string walls = std::string(kMetreFile) +
+                            "#23=IFCWALLSTANDARDCASE('4YvhMcvZr2Hf2dQG3kVmZq',#22,'North',$,$,$,$,$);\n"
+                            "#24=IFCWALLSTANDARDCASE('5YvhMcvZr2Hf2dQG3kVmZq',#22,'South',$,$,$,$,$);\n"
+                            "#25=IFCRELCONTAINEDINSPATIALSTRUCTURE('3ZvhMcvZr2Hf2dQG3kVmZq',#22,$,$,(#23,#24),#14);\n";
+  g_wallIds.clear();
+  GetImportSeams().steps[static_cast<size_t>(ImportStep::WallStandardCase)] = LinkedWall;
+  ASSERT_TRUE(ImportIfcFile(Location(WriteFile("walls.ifc", Part21(kDescription, kName, kSchema, walls))), false));
+  ASSERT_EQ(g_wallIds.size(), 2u);
+  ASSERT_EQ(Save("kept.ifc"), 0);
+  EXPECT_EQ(Written("kept.ifc").find(".DELETED."), std::string::npos) << "every instance has its host element";
+  EXPECT_EQ(Of("kept.ifc", "IFCWALLSTANDARDCASE")[0].rfind("#23 = IFCWALLSTANDARDCASE ('4YvhMcvZr2Hf2dQG3kVmZq', #22, ", 0),
+            0u);
+
+  ElemRecArray records = ElemRec_NewArray(1);
+  ElemRec_SetType(records, 0, ElemType_Wall);
+  ElemRec_SetIndex(records, 0, g_wallIds[0].first);
+  ElemRec_SetUniqueId(records, 0, g_wallIds[0].second);
+  ASSERT_EQ(ElemRec_Delete(records, 0), PlErr_None);
+  ElemRec_FreeArray(&records);
+  ASSERT_EQ(Save("deleted.ifc"), 0);
+  const std::vector<std::string> written = Of("deleted.ifc", "IFCWALLSTANDARDCASE");
+  ASSERT_EQ(written.size(), 2u) << "a deleted element's instance stays, marked";
+  const auto ownerOf = [&](const std::string& record) {
+    const size_t at = record.find("', #") + 4;
+    const std::string number = record.substr(at, record.find(',', at) - at);
+    for (const std::string& r : Records("deleted.ifc"))
+      if (r.rfind("#" + number + " = ", 0) == 0) return r;
+    return std::string();
+  };
+  EXPECT_NE(ownerOf(written[0]).find(" = IFCOWNERHISTORY (#20, #21, $, .DELETED., "), std::string::npos)
+      << "the old owners: " << ownerOf(written[0]);
+  EXPECT_EQ(ownerOf(written[0]).find(", 1041379200);"), ownerOf(written[0]).size() - 14) << "the creation date kept";
+  EXPECT_EQ(ownerOf(written[1]).find(".DELETED."), std::string::npos) << "the other wall is not: " << ownerOf(written[1]);
+  EXPECT_TRUE(ReadsBackValid("deleted.ifc"));
 }
 
 TEST_F(ExportDriverTest, AFailedWriteSaysSoAndTheFileStaysCurrent) {
