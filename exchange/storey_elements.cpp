@@ -103,6 +103,8 @@ bool ExportElementLoop(ExportContext& context, int32_t type, int16_t story, cons
   int32_t count = 0;
   const bool counted = ElemGetCount(type, &count);
   if (!counted || count == 0) return counted;
+  const std::vector<int32_t>* onStory = nullptr;
+  if (!context.StoryElements().Of(type, story, &onStory)) return false;
   ElemRecArray records = ElemRec_NewArray(1);
   if (!records) return false;
   ElemRec_SetType(records, 0, type);
@@ -110,14 +112,14 @@ bool ExportElementLoop(ExportContext& context, int32_t type, int16_t story, cons
   {
     LoopProgress progress(type, story, count);
     const GlobalIdIndex* roots = context.reloaded ? &context.FileRoots() : nullptr;
-    for (int32_t index = 1; index <= count; ++index) {
+    for (const int32_t index : *onStory) {
       if (progress.Cancelled()) {
         context.cancelled = true;
         break;
       }
       progress.Show(index - 1);
       ElemRec_SetIndex(records, 0, index);
-      if (!ElemRec_Load(records, 0) || ElemRec_GetStory(records, 0) != story || !filter.Accepts(records, 0)) continue;
+      if (!ElemRec_Load(records, 0) || !filter.Accepts(records, 0)) continue;
       if (roots) {
         (void)LinkElementByStoredGlobalId(*roots, records, 0);
         if (type == kWindow || type == kDoor) continue;

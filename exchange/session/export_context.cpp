@@ -85,6 +85,7 @@ void ExportContext::Begin(FI2File* target, CXFillTable* fills, CXMatTable* mater
 void ExportContext::End() {
   tree_.reset();
   roots_.reset();
+  storyElements_.Clear();
   mappableRegistry.Reset();
   rootConversion.Reset();
   propertySets.Reset();

@@ -19,6 +19,7 @@
 #include "exchange/session/links.h"
 #include "exchange/session/owned_object.h"
 #include "exchange/session/representation_codes.h"
+#include "exchange/session/story_element_index.h"
 #include "geometry/geometry.h"
 #include "step/typed/typed.h"
 
@@ -100,6 +101,9 @@ class ExportContext {
   // for in this save (the instances read from the file, which the links
   // look for).
   const GlobalIdIndex& FileRoots();
+  // The host elements by type and story, read as the loops ask for them in
+  // this save.
+  StoryElementIndex& StoryElements() { return storyElements_; }
   tree::CXIfcTree* Tree() const { return tree_.get(); }
 
   // The shared instances, created again when the one held is not live.
@@ -211,6 +215,7 @@ class ExportContext {
  private:
   std::unique_ptr<tree::CXIfcTree, TreeRelease> tree_{nullptr, nullptr};
   std::unique_ptr<GlobalIdIndex> roots_;
+  StoryElementIndex storyElements_;
 };
 
 // An IfcMaterialLayer of the material with the thickness; IsVentilated unset.

@@ -45,6 +45,22 @@ TEST_F(StoreyElementsTest, KindsGoInTheirOrderAndOnlyTheStoreysElements) {
   EXPECT_FALSE(HasLine("Warning: The export of walls is not built yet: 1 not exported."));
 }
 
+TEST_F(StoreyElementsTest, EachElementIsReadOnceForItsStoryAndOnceForItsExport) {
+  Fill();
+  for (int16_t story = 2; story < 12; ++story) Story(story, 3.0 * story, "Floor " + std::to_string(story));
+  std::vector<Call> expected;
+  for (int16_t story = 0; story < 12; ++story)
+    for (int k = 0; k < 3; ++k) expected.push_back({1, Element(1, story), story});
+  const auto reads = [&] {
+    const std::vector<std::string> names = h.calls().Names();
+    return std::count(names.begin(), names.end(), "ElemGet");
+  };
+  const auto before = reads();
+  ASSERT_EQ(Save("stories.ifc", 1), 0);
+  EXPECT_EQ(g_calls, expected) << "story by story, each story's walls in index order";
+  EXPECT_LE(reads() - before, 2 * 36 + 12) << "not once for every story";
+}
+
 TEST_F(StoreyElementsTest, WhatReachesAnExporterNotBuiltIsCountedPerKind) {
   GetExportSeams().elements[static_cast<size_t>(ExportStep::Column)] = Recording;
   for (int k = 0; k < 3; ++k) (void)Element(1, 0);
