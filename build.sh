@@ -143,6 +143,7 @@ case "$mode" in
     build/bin/bench_geometry_read --smoke --dir build
     build/bin/bench_extrusion --smoke --dir build
     build/bin/bench_import --smoke --dir build
+    build/bin/bench_export --smoke --dir build
     ;;
   *)
     echo "usage: ./build.sh run|test" >&2

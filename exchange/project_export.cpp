@@ -1,4 +1,7 @@
 // The project of a save and the marks of what vanished from the host.
+#include <unordered_map>
+#include <utility>
+
 #include "addon/hostapi/hostapi.h"
 #include "exchange/spatial_export.h"
 #include "exchange/unit_export.h"
@@ -65,11 +68,33 @@ void ExportProject(ExportContext& context) {
 }
 
 void MarkDeletedInstances(ExportContext& context) {
+  // The link of each GlobalId text as a look-up over the registries in
+  // type order would find it: the first registry that has the text, its
+  // first entry. Taken once, so that each root's GlobalId is read once
+  // instead of once for every registry.
+  std::unordered_map<GlobalIdKey, std::pair<int32_t, int32_t>, GlobalIdKeyHash> linkOf;
+  size_t links = 0;
+  for (int32_t type = 0; type < kLinkRegistryCount; ++type) links += static_cast<size_t>(LinkRegistryOf(type).Count());
+  linkOf.reserve(links);
+  for (int32_t type = 0; type < kLinkRegistryCount; ++type) {
+    const LinkRegistry& registry = LinkRegistryOf(type);
+    for (int32_t i = 0; i < registry.Count(); ++i) {
+      const LinkEntry* entry = registry.Entry(i);
+      GlobalIdKey text;
+      if (entry->hasGlobalId && GlobalIdKey::Make(entry->text, text)) linkOf.emplace(text, std::make_pair(type, entry->key));
+    }
+  }
+  if (linkOf.empty()) return;
   // Marking makes instances: the roots are collected before the first mark.
   const InstanceList roots = CollectInstances(*context.file, kIfcRoot);
   for (IfcInstance* root : roots) {
-    int32_t type = 0, key = 0;
-    if (!FindLinkedElement(IfcHandle(root), &type, &key)) continue;
+    char text[kLinkTextSize];
+    int32_t number = 0;
+    GlobalIdKey id;
+    if (!ProjectGlobalIdText(IfcHandle(root), &number, text, kLinkTextSize) || !GlobalIdKey::Make(text, id)) continue;
+    const auto link = linkOf.find(id);
+    if (link == linkOf.end()) continue;
+    const auto [type, key] = link->second;
     if (IsLiveOf(root, kIfcBuildingStorey) || ElemExistsById(type, key)) continue;
     (void)MarkInstanceDeleted(context, IfcRoot_Hnd(root));
   }

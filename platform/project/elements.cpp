@@ -39,8 +39,11 @@ Element* Elements::Live(int32_t type, int32_t index) {
 
 Element* Elements::LiveByUniqueId(int32_t type, int32_t uniqueId) {
   if (!ValidType(type)) return nullptr;
-  for (Element& e : byType_[size_t(type - 1)])
-    if (!e.deleted && e.UniqueId() == uniqueId) return &e;
+  const auto& ids = byUniqueId_[size_t(type - 1)];
+  const auto at = ids.find(uniqueId);
+  if (at == ids.end()) return nullptr;
+  for (const int32_t index : at->second)
+    if (Element* e = Live(type, index); e && e->UniqueId() == uniqueId) return e;
   return nullptr;
 }
 
@@ -56,6 +59,7 @@ int32_t Elements::Append(Element e) {
   const auto index = int32_t(list.size() + 1);
   SetField<int32_t>(e.bytes.data(), PlElem_Index, index);
   if (e.UniqueId() == 0) SetField<int32_t>(e.bytes.data(), PlElem_UniqueId, TakeUniqueId());
+  byUniqueId_[size_t(type - 1)][e.UniqueId()].push_back(index);
   list.push_back(std::move(e));
   return index;
 }

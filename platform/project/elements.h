@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -93,6 +94,10 @@ class Elements {
 
  private:
   std::array<std::vector<Element>, PlElemTypeMax> byType_;
+  // Per type, the indices of the elements of each unique id in index
+  // order (a loaded project may repeat one), so that a look-up by id does
+  // not walk the type's elements.
+  std::array<std::unordered_map<int32_t, std::vector<int32_t>>, PlElemTypeMax> byUniqueId_;
   std::array<Element, PlElemTypeMax> defaults_ = MakeDefaults();
   int32_t nextUniqueId_ = 1;
 

@@ -142,6 +142,32 @@ TEST_F(ModelTest, OpeningsJoinTheirWallsChains) {
   EXPECT_EQ(RecordView(h.project().element(4, loose).bytes).i32(232), 77) << "in no wall";
 }
 
+TEST(ElementsById, TheFirstLiveElementOfAnIdOfItsType) {
+  Elements elements;
+  const auto with = [](int32_t type, int32_t id) {
+    Element e;
+    e.bytes = DefaultElement(type);
+    PutField<int32_t>(e.bytes.data(), PlElem_UniqueId, id);
+    return e;
+  };
+  // A loaded project may repeat an id.
+  const int32_t first = elements.Append(with(1, 5)), second = elements.Append(with(1, 5));
+  const int32_t other = elements.Append(with(1, 7)), column = elements.Append(with(2, 9));
+  const int32_t fresh = elements.Append(with(1, 0));
+  ASSERT_NE(elements.LiveByUniqueId(1, 5), nullptr);
+  EXPECT_EQ(elements.LiveByUniqueId(1, 5)->Index(), first);
+  EXPECT_EQ(elements.LiveByUniqueId(1, 7)->Index(), other);
+  EXPECT_EQ(elements.LiveByUniqueId(9)->Index(), column) << "over all types";
+  EXPECT_EQ(elements.LiveByUniqueId(1, 9), nullptr) << "another type's id";
+  EXPECT_EQ(elements.LiveByUniqueId(1, elements.Find(1, fresh)->UniqueId())->Index(), fresh) << "a new id";
+  elements.Find(1, first)->deleted = true;
+  EXPECT_EQ(elements.LiveByUniqueId(1, 5)->Index(), second) << "past the deleted one";
+  elements.Find(1, second)->deleted = true;
+  EXPECT_EQ(elements.LiveByUniqueId(1, 5), nullptr);
+  EXPECT_EQ(elements.LiveByUniqueId(5), nullptr);
+  EXPECT_EQ(elements.LiveByUniqueId(0, 7), nullptr) << "no such type";
+}
+
 TEST_F(ModelTest, StretchUserDataAndDefaults) {
   ElementBytes w = DefaultElement(1);
   PutField<double>(w.data(), 224, 4.0);

@@ -1,0 +1,258 @@
+// Saving synthetic building models (p21gen --building) through the export
+// driver from the stand-in host. Each size is imported first, with a
+// converter that makes one bare host element per product on its storey's
+// story and links it to its instance, and then saved in one of two ways:
+// into its own file read again (dialog 32610's "Reload original"), or as a
+// new file (32610's defaults and the options dialog). Each pass runs in a
+// process of its own, the fastest of a few runs taken, and times the save
+// alone; within the same process the written model is written once more,
+// so that the driver's own steps are the save less that write (and, into
+// the file read again, less the silent read that reread it, timed in a
+// pass of its own). Before anything is reported the result is checked:
+// into the file read again nothing is marked deleted, every storey keeps
+// its instance and the file holds no second project; the new file has the
+// storeys with the same GlobalIds; in both, every element reached the wall
+// exporter's count of what is not built. The figures: read, save and write
+// seconds, the driver's own seconds and their share of the write, the
+// driver's time per element, and peak memory.
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/child_pass.h"
+#include "exchange/exchange.h"
+#include "exchange/file_header.h"
+#include "platform/harness/harness.h"
+#include "tools/p21gen/building_model.h"
+
+namespace {
+
+using bench::Clock;
+using bench::Seconds;
+
+FileNamePath Location(const std::string& path) {
+  FileNamePath l{};
+  const size_t slash = path.rfind('/');
+  path.substr(slash == std::string::npos ? 0 : slash + 1).copy(l.name, sizeof l.name - 1);
+  path.copy(l.path, sizeof l.path - 1);
+  return l;
+}
+
+enum class Kind : int32_t { Read, Into, New };
+
+struct Pass {
+  double seconds = 0, write = 0, peak = 0;
+  int64_t elements = 0, storeys = 0, sameStoreys = 0, deleted = 0, projects = 0, notBuilt = 0;
+  bool ok = false;
+};
+
+ElemRecArray g_records = 0;
+int64_t g_made = 0;
+std::map<long long, int16_t> g_storyOfLevel;  // host story by its level in millimetres
+
+// The host story of the storey the walk is in.
+int16_t StoryOf(exchange::ImportContext& context) {
+  if (g_storyOfLevel.empty()) {
+    PlHandle list = 0;
+    const int32_t count = GetStoryCount(&list);
+    for (int32_t n = 0; n < count; ++n)
+      g_storyOfLevel[std::llround(StoryEntryLevel(&list, n) * 1000.0)] = HandleListEntryId(&list, n);
+    hostapi::HostMemDispose(list);
+  }
+  if (!context.storey.instance) return 0;
+  const double level = context.storey.GetElevation().Value() / LengthUnitFactor;
+  const auto at = g_storyOfLevel.find(std::llround(level * 1000.0));
+  return at == g_storyOfLevel.end() ? 0 : at->second;
+}
+
+// The bench converter: a bare host wall of the product on its storey's
+// story, linked to it.
+void BareElement(exchange::ImportContext& context, const ifc::IfcObject_Hnd& product) {
+  (void)exchange::AttachElementUserData(product, ElemType_Wall, static_cast<int32_t>(product.instance->number));
+  ElemRec_Clear(g_records, 0);
+  if (!ElemRec_LoadDefaults(g_records, 0, ElemType_Wall, false)) return;
+  const int16_t story = StoryOf(context);
+  std::memcpy(ElemRec_Element(g_records, 0) + PlElem_Story, &story, sizeof story);
+  if (ElemRec_Create(g_records, 0) != PlErr_None) return;
+  exchange::LinkElementToInstance(g_records, 0, product);
+  ++g_made;
+}
+
+int64_t NotBuiltWalls(planora::Harness& h) {
+  const std::string prefix = "Warning: The export of walls is not built yet: ";
+  int64_t n = 0;
+  for (const std::string& line : h.reportLines())
+    if (line.rfind(prefix, 0) == 0) n = std::atoll(line.c_str() + prefix.size());
+  return n;
+}
+
+Pass RunOnce(const std::string& in, const std::string& dir, Kind kind) {
+  planora::Harness h;
+  // A host records every call it answers; a real one does not.
+  h.calls().SetRecording(false);
+  h.linkInProcess("torvex", PL_BIN_DIR "/torvex.rsc");
+  hostapi::AttachModule();
+  h.host().SetActiveModule(h.module("torvex").id);
+  hostapi::InstallHostTable(&h.host().Table());
+  hostapi::SetAddOnInited(true);
+  std::filesystem::create_directories(dir + "/data");
+  h.ferrio().SetDataFolder(dir + "/data");
+  ifc::IfcMessageLog log;
+  ifc::IfcMessageLog* previous = ifc::IfcSetMessageLog(&log);
+  Pass p;
+  if (kind == Kind::Read) {
+    const auto t0 = Clock::now();
+    p.ok = exchange::ImportIfcFile(Location(in), true);
+    p.seconds = Seconds(t0, Clock::now());
+  } else {
+    exchange::ImportSeams& seams = exchange::GetImportSeams();
+    for (exchange::ImportStep step : {exchange::ImportStep::WallStandardCase, exchange::ImportStep::Slab,
+                                      exchange::ImportStep::NotHandledElement})
+      seams.steps[static_cast<size_t>(step)] = BareElement;
+    g_records = ElemRec_NewArray(1);
+    g_storyOfLevel.clear();
+    std::vector<std::string> storeyIds;
+    const FileNamePath source = Location(in);
+    // The project as the host saves it after the import: its identity data
+    // with the file associated.
+    bool imported = exchange::ImportIfcFile(source, false) && exchange::SaveProjectIdentityData(&source);
+    if (exchange::FI2File* file = exchange::GetCurrentIfcFile()) {
+      for (ifc::IfcInstance* storey : exchange::CollectInstances(*file, ifc::kIfcBuildingStorey))
+        storeyIds.push_back(ifc::IfcBuildingStorey_Hnd(storey).GetGlobalId().Text());
+    }
+    exchange::ReleaseCurrentIfcFile();
+    ElemRec_FreeArray(&g_records);
+    std::string error;
+    imported = imported && h.answers().Add(kind == Kind::Into ? "dialog 32610 set 5=on click 1" : "dialog 32610 click 1",
+                                           error);
+    imported = imported && (kind == Kind::Into || h.answers().Add("dialog 32595 click 1", error));
+    const std::string out = dir + "/bench_export_out.ifc", again = dir + "/bench_export_again.ifc";
+    const auto t0 = Clock::now();
+    p.ok = imported && exchange::ExportIfcFile(Location(out), 0) == 0;
+    p.seconds = Seconds(t0, Clock::now());
+    if (exchange::FI2File* file = exchange::GetCurrentIfcFile(); file && p.ok) {
+      const auto t1 = Clock::now();
+      p.ok = file->Write(Location(again), ifc::kLevel21, exchange::ExportFileName("bench_export_again.ifc"),
+                         exchange::ExportFileDescription(), true, false);
+      p.write = Seconds(t1, Clock::now());
+      for (ifc::IfcInstance* root : exchange::CollectInstances(*file, ifc::kIfcRoot))
+        p.deleted += exchange::IsMarkedDeleted(ifc::IfcHandle(root));
+      p.projects = static_cast<int64_t>(exchange::CollectInstances(*file, ifc::kIfcProject).size());
+      for (ifc::IfcInstance* storey : exchange::CollectInstances(*file, ifc::kIfcBuildingStorey)) {
+        ++p.storeys;
+        const std::string id = ifc::IfcBuildingStorey_Hnd(storey).GetGlobalId().Text();
+        for (const std::string& known : storeyIds) p.sameStoreys += known == id;
+      }
+    }
+    std::remove(out.c_str());
+    std::remove(again.c_str());
+    p.elements = g_made;
+    p.notBuilt = NotBuiltWalls(h);
+    if (static_cast<int64_t>(storeyIds.size()) != p.storeys) p.ok = false;
+  }
+  exchange::ReleaseCurrentIfcFile();
+  ifc::IfcSetMessageLog(previous);
+  hostapi::SetAddOnInited(false);
+  hostapi::ResetHostTable();
+  hostapi::DetachModule();
+  return p;
+}
+
+struct Size {
+  double mb = 0;
+  Pass read, into, fresh;
+};
+
+bool Checked(const Size& s, const char** why) {
+  const Pass& i = s.into;
+  const Pass& n = s.fresh;
+  if (!s.read.ok || !i.ok || !n.ok) *why = "a pass failed";
+  else if (i.elements == 0 || i.elements != n.elements) *why = "the imports made no elements or not the same";
+  else if (i.deleted != 0) *why = "the file read again has instances marked deleted";
+  else if (i.projects != 1 || n.projects != 1) *why = "a second project";
+  else if (i.sameStoreys != i.storeys || n.sameStoreys != n.storeys) *why = "a storey changed its GlobalId";
+  else if (i.notBuilt != i.elements || n.notBuilt != n.elements) *why = "not every element reached the exporters";
+  else return true;
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Saving synthetic building models through the export driver, into the file read again and new"};
+  std::vector<double> sizes = {50, 100, 200};
+  std::string dir = "/tmp";
+  bool smoke = false;
+  int runs = 3;
+  app.add_option("--sizes", sizes, "File sizes in MB (10^6 bytes)")->check(CLI::PositiveNumber);
+  app.add_option("--runs", runs, "Runs of each pass; the fastest counts")->check(CLI::PositiveNumber);
+  app.add_option("--dir", dir, "Folder for the generated and written files");
+  app.add_flag("--smoke", smoke, "Two small files (CI)");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;
+  }
+  if (smoke) {
+    sizes = {2, 4};
+    runs = 1;
+  }
+  dir = std::filesystem::absolute(dir).string();
+  std::vector<Size> results;
+  for (double mb : sizes) {
+    const std::string in = dir + "/bench_export.ifc";
+    std::FILE* f = std::fopen(in.c_str(), "wb");
+    if (!f) {
+      std::fprintf(stderr, "bench_export: cannot write %s\n", in.c_str());
+      return 2;
+    }
+    const p21gen::GeneratedFile g = p21gen::GenerateBuilding(f, static_cast<uint64_t>(mb * 1e6), 1);
+    std::fclose(f);
+    Size s;
+    s.mb = static_cast<double>(g.bytes) / 1e6;
+    for (int r = 0; r < runs; ++r) {
+      const Pass read = bench::RunInChild<Pass>([&] { return RunOnce(in, dir, Kind::Read); });
+      const Pass into = bench::RunInChild<Pass>([&] { return RunOnce(in, dir, Kind::Into); });
+      const Pass fresh = bench::RunInChild<Pass>([&] { return RunOnce(in, dir, Kind::New); });
+      if (r == 0 || read.seconds < s.read.seconds) s.read = read;
+      if (r == 0 || into.seconds < s.into.seconds) s.into = into;
+      if (r == 0 || fresh.seconds < s.fresh.seconds) s.fresh = fresh;
+    }
+    std::remove(in.c_str());
+    const char* why = "";
+    if (!Checked(s, &why)) {
+      std::fprintf(stderr,
+                   "bench_export: %.1f MB: %s (read %s, into %s, new %s; %lld/%lld elements, %lld deleted, "
+                   "%lld/%lld and %lld/%lld storeys kept, %lld/%lld counted)\n",
+                   s.mb, why, s.read.ok ? "ok" : "failed", s.into.ok ? "ok" : "failed", s.fresh.ok ? "ok" : "failed",
+                   static_cast<long long>(s.into.elements), static_cast<long long>(s.fresh.elements),
+                   static_cast<long long>(s.into.deleted), static_cast<long long>(s.into.sameStoreys),
+                   static_cast<long long>(s.into.storeys), static_cast<long long>(s.fresh.sameStoreys),
+                   static_cast<long long>(s.fresh.storeys), static_cast<long long>(s.into.notBuilt),
+                   static_cast<long long>(s.fresh.notBuilt));
+      return 1;
+    }
+    results.push_back(s);
+  }
+  std::printf("%8s %9s %8s %7s | %7s %7s %7s %6s %9s %8s | %7s %7s %7s %6s %9s %8s\n", "MB", "elements", "storeys",
+              "read s", "into s", "write s", "own s", "own/w", "us/elem", "peak MiB", "new s", "write s", "own s",
+              "own/w", "us/elem", "peak MiB");
+  for (const Size& s : results) {
+    const auto elements = static_cast<double>(s.into.elements);
+    const double intoOwn = s.into.seconds - s.read.seconds - s.into.write, newOwn = s.fresh.seconds - s.fresh.write;
+    std::printf("%8.1f %9lld %8lld %7.2f | %7.2f %7.2f %7.2f %5.0f%% %9.2f %8.0f | %7.2f %7.2f %7.2f %5.0f%% %9.2f %8.0f\n",
+                s.mb, static_cast<long long>(s.into.elements), static_cast<long long>(s.into.storeys), s.read.seconds,
+                s.into.seconds, s.into.write, intoOwn, 100.0 * intoOwn / s.into.write, 1e6 * intoOwn / elements,
+                s.into.peak, s.fresh.seconds, s.fresh.write, newOwn, 100.0 * newOwn / s.fresh.write,
+                1e6 * newOwn / elements, s.fresh.peak);
+  }
+  std::printf("silent read alone: peak %.0f MiB; instance bodies are swapped out above %lld MiB\n",
+              results.empty() ? 0.0 : results.back().read.peak,
+              static_cast<long long>(exchange::FI2File::kUpperLimit / 1048576));
+  return 0;
+}
