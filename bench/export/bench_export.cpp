@@ -4,22 +4,25 @@
 // story and links it to its instance, and then saved in one of two ways:
 // into its own file read again (dialog 32610's "Reload original"), or as a
 // new file (32610's defaults and the options dialog). Each pass runs in a
-// process of its own, the fastest of a few runs taken, and times the save
-// alone; within the same process the written model is written once more,
-// so that the driver's own steps are the save less that write (and, into
-// the file read again, less the silent read that reread it, timed in a
-// pass of its own). Before anything is reported the result is checked:
-// into the file read again nothing is marked deleted, every storey keeps
-// its instance and the file holds no second project; the new file has the
-// storeys with the same GlobalIds; in both, every element reached the wall
-// exporter's count of what is not built. The figures: read, save and write
-// seconds, the driver's own seconds and their share of the write, the
-// driver's time per element, and peak memory.
+// process of its own; of a few runs the one whose driver took least counts.
+// A pass times the save alone, then writes the saved model once more and,
+// into the file read again, reads the source silently once more, so that
+// the driver's own steps are the save less that write and that read, both
+// measured in the same process. Before anything is reported the result is
+// checked: into the file read again nothing is marked deleted, every storey
+// keeps its instance and the file holds no second project; the new file has
+// the storeys with the same GlobalIds; in both, every element reached the
+// wall exporter's count of what is not built. The figures: the seconds of
+// the read, the save and the write, the driver's own seconds and their share
+// of the write, the driver's time per element, the peak memory from the
+// start of the save, and the peaks of the silent read alone and of the
+// whole pass beside the swap file's bound of instance bodies.
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,7 +49,10 @@ FileNamePath Location(const std::string& path) {
 enum class Kind : int32_t { Read, Into, New };
 
 struct Pass {
-  double seconds = 0, write = 0, peak = 0;
+  // The save, the second write, the silent read of the source in the same
+  // process (into the file read again), the peak of the whole process and
+  // the peak from the start of the save.
+  double seconds = 0, write = 0, reread = 0, peak = 0, savePeak = 0;
   int64_t elements = 0, storeys = 0, sameStoreys = 0, deleted = 0, projects = 0, notBuilt = 0;
   bool ok = false;
 };
@@ -132,6 +138,8 @@ Pass RunOnce(const std::string& in, const std::string& dir, Kind kind) {
                                            error);
     imported = imported && (kind == Kind::Into || h.answers().Add("dialog 32595 click 1", error));
     const std::string out = dir + "/bench_export_out.ifc", again = dir + "/bench_export_again.ifc";
+    // The peak from here on is the save's own: the import's is forgotten.
+    std::ofstream("/proc/self/clear_refs") << "5";
     const auto t0 = Clock::now();
     p.ok = imported && exchange::ExportIfcFile(Location(out), 0) == 0;
     p.seconds = Seconds(t0, Clock::now());
@@ -140,6 +148,7 @@ Pass RunOnce(const std::string& in, const std::string& dir, Kind kind) {
       p.ok = file->Write(Location(again), ifc::kLevel21, exchange::ExportFileName("bench_export_again.ifc"),
                          exchange::ExportFileDescription(), true, false);
       p.write = Seconds(t1, Clock::now());
+      p.savePeak = bench::PeakMemoryMiB();
       for (ifc::IfcInstance* root : exchange::CollectInstances(*file, ifc::kIfcRoot))
         p.deleted += exchange::IsMarkedDeleted(ifc::IfcHandle(root));
       p.projects = static_cast<int64_t>(exchange::CollectInstances(*file, ifc::kIfcProject).size());
@@ -154,6 +163,12 @@ Pass RunOnce(const std::string& in, const std::string& dir, Kind kind) {
     p.elements = g_made;
     p.notBuilt = NotBuiltWalls(h);
     if (static_cast<int64_t>(storeyIds.size()) != p.storeys) p.ok = false;
+    if (kind == Kind::Into) {
+      exchange::ReleaseCurrentIfcFile();
+      const auto t2 = Clock::now();
+      p.ok = exchange::ImportIfcFile(source, true) && p.ok;
+      p.reread = Seconds(t2, Clock::now());
+    }
   }
   exchange::ReleaseCurrentIfcFile();
   ifc::IfcSetMessageLog(previous);
@@ -220,8 +235,9 @@ int main(int argc, char** argv) {
       const Pass into = bench::RunInChild<Pass>([&] { return RunOnce(in, dir, Kind::Into); });
       const Pass fresh = bench::RunInChild<Pass>([&] { return RunOnce(in, dir, Kind::New); });
       if (r == 0 || read.seconds < s.read.seconds) s.read = read;
-      if (r == 0 || into.seconds < s.into.seconds) s.into = into;
-      if (r == 0 || fresh.seconds < s.fresh.seconds) s.fresh = fresh;
+      // The run whose driver took least counts.
+      if (r == 0 || into.seconds - into.reread - into.write < s.into.seconds - s.into.reread - s.into.write) s.into = into;
+      if (r == 0 || fresh.seconds - fresh.write < s.fresh.seconds - s.fresh.write) s.fresh = fresh;
     }
     std::remove(in.c_str());
     const char* why = "";
@@ -240,19 +256,20 @@ int main(int argc, char** argv) {
     results.push_back(s);
   }
   std::printf("%8s %9s %8s %7s | %7s %7s %7s %6s %9s %8s | %7s %7s %7s %6s %9s %8s\n", "MB", "elements", "storeys",
-              "read s", "into s", "write s", "own s", "own/w", "us/elem", "peak MiB", "new s", "write s", "own s",
-              "own/w", "us/elem", "peak MiB");
+              "reread s", "into s", "write s", "own s", "own/w", "us/elem", "save MiB", "new s", "write s", "own s",
+              "own/w", "us/elem", "save MiB");
   for (const Size& s : results) {
     const auto elements = static_cast<double>(s.into.elements);
-    const double intoOwn = s.into.seconds - s.read.seconds - s.into.write, newOwn = s.fresh.seconds - s.fresh.write;
+    const double intoOwn = s.into.seconds - s.into.reread - s.into.write, newOwn = s.fresh.seconds - s.fresh.write;
     std::printf("%8.1f %9lld %8lld %7.2f | %7.2f %7.2f %7.2f %5.0f%% %9.2f %8.0f | %7.2f %7.2f %7.2f %5.0f%% %9.2f %8.0f\n",
-                s.mb, static_cast<long long>(s.into.elements), static_cast<long long>(s.into.storeys), s.read.seconds,
+                s.mb, static_cast<long long>(s.into.elements), static_cast<long long>(s.into.storeys), s.into.reread,
                 s.into.seconds, s.into.write, intoOwn, 100.0 * intoOwn / s.into.write, 1e6 * intoOwn / elements,
-                s.into.peak, s.fresh.seconds, s.fresh.write, newOwn, 100.0 * newOwn / s.fresh.write,
-                1e6 * newOwn / elements, s.fresh.peak);
+                s.into.savePeak, s.fresh.seconds, s.fresh.write, newOwn, 100.0 * newOwn / s.fresh.write,
+                1e6 * newOwn / elements, s.fresh.savePeak);
   }
-  std::printf("silent read alone: peak %.0f MiB; instance bodies are swapped out above %lld MiB\n",
-              results.empty() ? 0.0 : results.back().read.peak,
-              static_cast<long long>(exchange::FI2File::kUpperLimit / 1048576));
+  for (const Size& s : results)
+    std::printf("%.1f MB: peak of the silent read alone %.0f MiB, of import and save %.0f MiB; instance bodies are "
+                "swapped out above %lld MiB\n",
+                s.mb, s.read.peak, s.into.peak, static_cast<long long>(exchange::FI2File::kUpperLimit / 1048576));
   return 0;
 }

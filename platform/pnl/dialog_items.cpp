@@ -244,8 +244,10 @@ int16_t Dialogs::RadioSelected(int16_t dialog, int32_t group) {
 }
 
 int16_t Dialogs::PageDialog(int16_t dialog, int32_t pageResource) {
-  for (const DialogRecord& d : dialogs_)
-    if (d.open && d.parent == dialog && d.resourceId == pageResource) return d.id;
+  for (const size_t at : open_) {
+    const DialogRecord& d = dialogs_[at];
+    if (d.parent == dialog && d.resourceId == pageResource) return d.id;
+  }
   return 0;
 }
 

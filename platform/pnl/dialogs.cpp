@@ -42,26 +42,28 @@ DialogRecord* Dialogs::Open(Host& host, int32_t resourceId, PlDialogHandler hand
   }
   d.cancelAt = host.GetAnswers().CancelAt(std::to_string(resourceId));
   d.events.push_back("open");
+  const size_t at = dialogs_.size();
+  firstOfId_.emplace(d.id, at);
+  lastOfResource_[resourceId] = at;
+  open_.push_back(at);
   dialogs_.push_back(std::move(d));
   return &dialogs_.back();
 }
 
 DialogRecord* Dialogs::FindOpen(int16_t dialog) {
-  for (DialogRecord& d : dialogs_)
-    if (d.id == dialog && d.open) return &d;
+  for (const size_t at : open_)
+    if (dialogs_[at].id == dialog) return &dialogs_[at];
   return nullptr;
 }
 
 const DialogRecord* Dialogs::Find(int16_t dialog) const {
-  for (const DialogRecord& d : dialogs_)
-    if (d.id == dialog) return &d;
-  return nullptr;
+  const auto at = firstOfId_.find(dialog);
+  return at == firstOfId_.end() ? nullptr : &dialogs_[at->second];
 }
 
 const DialogRecord* Dialogs::LastOf(int32_t resourceId) const {
-  for (auto it = dialogs_.rbegin(); it != dialogs_.rend(); ++it)
-    if (it->resourceId == resourceId) return &*it;
-  return nullptr;
+  const auto at = lastOfResource_.find(resourceId);
+  return at == lastOfResource_.end() ? nullptr : &dialogs_[at->second];
 }
 
 void Dialogs::OpenPages(Host& host, DialogRecord& dialog) {
@@ -85,12 +87,18 @@ void Dialogs::OpenPages(Host& host, DialogRecord& dialog) {
 }
 
 void Dialogs::CloseWithPages(int16_t dialog, int32_t item, const char* event) {
-  for (DialogRecord& d : dialogs_) {
-    if (!d.open || (d.id != dialog && d.parent != dialog)) continue;
+  std::vector<size_t> stillOpen;
+  for (const size_t at : open_) {
+    DialogRecord& d = dialogs_[at];
+    if (d.id != dialog && d.parent != dialog) {
+      stillOpen.push_back(at);
+      continue;
+    }
     d.open = false;
     if (item) d.closedBy = item;
     d.events.push_back(event);
   }
+  open_.swap(stillOpen);
 }
 
 int16_t Dialogs::OpenModeless(Host& host, int32_t resourceId, PlDialogHandler handler,

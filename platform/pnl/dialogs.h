@@ -24,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "addon/hostapi/host_table.h"
@@ -164,6 +165,12 @@ class Dialogs {
                             DialogRecord** owner = nullptr);
 
   std::deque<DialogRecord> dialogs_; // stable while handlers open further dialogs
+  // Positions in dialogs_: the open dialogs in opening order (a few), the
+  // first dialog of each id and the last of each resource, so that a
+  // session that opens thousands of progress windows finds each at once.
+  std::vector<size_t> open_;
+  std::unordered_map<int16_t, size_t> firstOfId_;
+  std::unordered_map<int32_t, size_t> lastOfResource_;
   int16_t nextId_ = 1;
   size_t unanswered_ = 0;  // dialogs closed by default, and steps refused
   bool quiet_ = false;
