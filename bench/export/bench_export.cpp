@@ -5,10 +5,10 @@
 // into its own file read again (dialog 32610's "Reload original"), or as a
 // new file (32610's defaults and the options dialog). Each pass runs in a
 // process of its own; of a few runs the one whose driver took least counts.
-// A pass times the save alone, then writes the saved model once more and,
-// into the file read again, reads the source silently once more, so that
-// the driver's own steps are the save less that write and that read, both
-// measured in the same process. Before anything is reported the result is
+// A pass times the save alone and then writes the saved model once more;
+// into the file read again it first reads the source silently once, as the
+// save's reload will. The driver's own steps are the save less that write
+// and that read, both measured in the same process. Before anything is reported the result is
 // checked: into the file read again nothing is marked deleted, every storey
 // keeps its instance and the file holds no second project; the new file has
 // the storeys with the same GlobalIds; in both, every element reached the
@@ -133,6 +133,13 @@ Pass RunOnce(const std::string& in, const std::string& dir, Kind kind) {
     }
     exchange::ReleaseCurrentIfcFile();
     ElemRec_FreeArray(&g_records);
+    if (kind == Kind::Into) {
+      // The read the save's reload makes, timed alone in this process.
+      const auto t2 = Clock::now();
+      imported = exchange::ImportIfcFile(source, true) && imported;
+      p.reread = Seconds(t2, Clock::now());
+      exchange::ReleaseCurrentIfcFile();
+    }
     std::string error;
     imported = imported && h.answers().Add(kind == Kind::Into ? "dialog 32610 set 5=on click 1" : "dialog 32610 click 1",
                                            error);
@@ -163,12 +170,6 @@ Pass RunOnce(const std::string& in, const std::string& dir, Kind kind) {
     p.elements = g_made;
     p.notBuilt = NotBuiltWalls(h);
     if (static_cast<int64_t>(storeyIds.size()) != p.storeys) p.ok = false;
-    if (kind == Kind::Into) {
-      exchange::ReleaseCurrentIfcFile();
-      const auto t2 = Clock::now();
-      p.ok = exchange::ImportIfcFile(source, true) && p.ok;
-      p.reread = Seconds(t2, Clock::now());
-    }
   }
   exchange::ReleaseCurrentIfcFile();
   ifc::IfcSetMessageLog(previous);
