@@ -98,9 +98,11 @@ class ExportEndToEnd : public ::testing::Test {
     for (const Json& s : id["storeys"]) out.push_back(s["globalId"]);
     return out;
   }
-  // Open, save as a new file, open that in a new project.
-  void RoundTrip(const std::string& source) {
-    ASSERT_EQ(Planora("-o " + dir + "a.pnf open " + source), 0) << Slurp(dir + "err.txt");
+  // Open, save as a new file, open that in a new project. Opening a file
+  // that holds errors exits 1 (the real file's records break the schema);
+  // what the save writes holds none.
+  void RoundTrip(const std::string& source, int opened = 0) {
+    ASSERT_EQ(Planora("-o " + dir + "a.pnf open " + source), opened) << Slurp(dir + "err.txt");
     ASSERT_EQ(Planora("-p " + dir + "a.pnf -o " + dir + "b.pnf save " + dir + "saved.ifc"), 0) << Slurp(dir + "err.txt");
     EXPECT_EQ(ValidationErrors(dir + "saved.ifc"), 0) << Slurp(dir + "p21.txt");
     ASSERT_EQ(Planora("-o " + dir + "c.pnf open " + dir + "saved.ifc"), 0) << Slurp(dir + "err.txt");
@@ -116,7 +118,7 @@ TEST_F(ExportEndToEnd, TheSampleKeepsItsStoriesAndSpatialGlobalIds) { RoundTrip(
 
 TEST_F(ExportEndToEnd, TheRealFileKeepsItsStoriesAndSpatialGlobalIds) {
   if (!std::filesystem::exists(kRevit)) GTEST_SKIP() << "absent: " << kRevit;
-  RoundTrip(kRevit);
+  RoundTrip(kRevit, 1);
   const std::vector<std::pair<std::string, double>> stories = Stories(Summary(dir + "c.pnf")),
                                                     expected{{"T/FDN", -1.25}, {"Level 1", 0.0}, {"Level 2", 3.1}, {"Roof", 6.0}};
   ASSERT_EQ(stories.size(), expected.size());
@@ -129,11 +131,13 @@ TEST_F(ExportEndToEnd, TheRealFileKeepsItsStoriesAndSpatialGlobalIds) {
 TEST_F(ExportEndToEnd, IntoTheReadAgainFileTheInstancesStay) {
   if (!std::filesystem::exists(kRevit)) GTEST_SKIP() << "absent: " << kRevit;
   std::filesystem::copy_file(kRevit, dir + "model.ifc");
-  ASSERT_EQ(Planora("-o " + dir + "a.pnf open " + dir + "model.ifc"), 0) << Slurp(dir + "err.txt");
+  // Both read the real file, whose errors make them exit 1.
+  ASSERT_EQ(Planora("-o " + dir + "a.pnf open " + dir + "model.ifc"), 1) << Slurp(dir + "err.txt");
   ASSERT_EQ(Planora("-p " + dir + "a.pnf -o " + dir + "b.pnf --answer 'dialog 32610 set 5=on click 1' save " + dir +
                     "again.ifc"),
-            0)
+            1)
       << Slurp(dir + "err.txt");
+  ASSERT_TRUE(std::filesystem::exists(dir + "again.ifc"));
   // The source's faults: records the reader drops (abstract or unknown
   // entities) and every instance an error names.
   const std::string source = P21Read(dir + "model.ifc");
