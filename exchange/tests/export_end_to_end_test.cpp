@@ -149,7 +149,18 @@ TEST_F(ExportEndToEnd, IntoTheReadAgainFileTheInstancesStay) {
     EXPECT_TRUE(faulty.count(n)) << "an error of the written file the source does not have: #" << n << "\n"
                                  << Slurp(dir + "p21.txt");
   const std::map<int, std::string> before = Records(dir + "model.ifc"), after = Records(dir + "again.ifc");
-  size_t kept = 0, deleted = 0, walls = 0;
+  size_t kept = 0, deleted = 0, slabs = 0, walls = 0;
+  // The parts of aggregates (the roof's slab): the dispatch never reaches
+  // them, so nothing claims or marks them.
+  std::set<int> parts;
+  for (const auto& [number, record] : before) {
+    std::smatch m;
+    if (!IsA(record, "IFCRELAGGREGATES") || !std::regex_search(record, m, std::regex(",\\(([#0-9, ]+)\\)\\);$")))
+      continue;
+    std::istringstream members(m[1].str());
+    for (std::string member; std::getline(members, member, ',');)
+      parts.insert(std::stoi(member.substr(member.find('#') + 1)));
+  }
   for (const auto& [number, record] : before) {
     const auto at = after.find(number);
     if (dropped.count(number)) continue;
@@ -159,17 +170,24 @@ TEST_F(ExportEndToEnd, IntoTheReadAgainFileTheInstancesStay) {
       EXPECT_EQ(GlobalIdOf(at->second), GlobalIdOf(record)) << at->second;
       ++kept;
     }
-    if (IsA(record, "IFCWALLSTANDARDCASE")) {
-      // No host element claims it: its owner history says DELETED and keeps
-      // the creation date.
+    const bool slab = IsA(record, "IFCSLAB") && !parts.count(number), wall = IsA(record, "IFCWALLSTANDARDCASE");
+    if (slab || wall) {
+      // No converter makes host slabs yet: no host element claims a slab,
+      // and its owner history says DELETED and keeps the creation date. The
+      // wall converter links each wall to its host wall, which keeps it.
       std::smatch m;
       const std::string& written = at->second;
       ASSERT_TRUE(std::regex_search(written, m, std::regex("', (#[0-9]+),"))) << written;
       const auto owner = after.find(std::stoi(m[1].str().substr(1)));
       ASSERT_NE(owner, after.end()) << written;
-      EXPECT_NE(owner->second.find(".DELETED., 1066392000, "), std::string::npos) << owner->second;
-      EXPECT_EQ(owner->second.substr(owner->second.size() - 5), ", 0);") << owner->second;
-      ++walls;
+      if (slab) {
+        EXPECT_NE(owner->second.find(".DELETED., 1066392000, "), std::string::npos) << owner->second;
+        EXPECT_EQ(owner->second.substr(owner->second.size() - 5), ", 0);") << owner->second;
+        ++slabs;
+      } else {
+        EXPECT_EQ(owner->second.find(".DELETED."), std::string::npos) << written << "\n" << owner->second;
+        ++walls;
+      }
     }
   }
   EXPECT_EQ(kept, 7u) << "the project, the site, the building and the four storeys";
@@ -188,8 +206,9 @@ TEST_F(ExportEndToEnd, IntoTheReadAgainFileTheInstancesStay) {
     }
   }
   for (const auto& [key, n] : relationsOf) EXPECT_EQ(n, 1) << "a second relationship of " << key;
-  EXPECT_GT(deleted, 100u) << "without converters no host element claims the walls, doors, slabs ...";
-  EXPECT_GT(walls, 0u);
+  EXPECT_GT(deleted, 50u) << "without their converters no host element claims the slabs, beams, spaces ...";
+  EXPECT_EQ(slabs, 20u);
+  EXPECT_EQ(walls, 56u);
   EXPECT_EQ(Slurp(dir + "again.ifc").find("IFCPROJECT", Slurp(dir + "again.ifc").find("IFCPROJECT") + 1),
             std::string::npos)
       << "one project";
