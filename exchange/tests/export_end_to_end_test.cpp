@@ -219,8 +219,32 @@ TEST_F(ExportEndToEnd, AScriptListsTheSelectionInOneSession) {
                                   "save " << dir << "s.ifc --mode 5\n";
   ASSERT_EQ(Planora("-r " + dir + "report.txt run " + dir + "s.txt"), 0) << Slurp(dir + "err.txt");
   const std::string report = Slurp(dir + "report.txt");
-  EXPECT_NE(report.find("planora: selected 0 element(s)"), std::string::npos) << report;
+  // The converters make host elements of the sample's walls (and of what
+  // later converters take), each linked to its instance: every element
+  // selected has its line, which names its instance's number and GlobalId as
+  // the sample has them.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(report, m, std::regex("planora: selected ([0-9]+) element\\(s\\)"))) << report;
+  const size_t selected = std::stoul(m[1]);
   EXPECT_NE(report.find("planora: menu \"IFC GUID's of selected elements\" of torvex (item 1)"), std::string::npos);
+  const std::map<int, std::string> sample = Records(kSample);
+  const std::regex line("^Sel: ([A-Za-z]+) +\\{ PL_ID: +[0-9]+ \\}\\{ PL_UID: +[0-9]+ \\}  \\{ InstNum: +([0-9]+) \\}"
+                        "\\{ ifcGloballyUniqueId: \\{ (.{22}) \\}\\}");
+  std::istringstream lines(report);
+  size_t listed = 0, walls = 0;
+  for (std::string l; std::getline(lines, l);) {
+    if (!std::regex_search(l, m, line)) continue;
+    const auto at = sample.find(std::stoi(m[2]));
+    ASSERT_NE(at, sample.end()) << l;
+    EXPECT_EQ(GlobalIdOf(at->second), m[3].str()) << l;
+    if (m[1] == "Wall") {
+      EXPECT_TRUE(IsA(at->second, "IFCWALLSTANDARDCASE")) << at->second;
+      ++walls;
+    }
+    ++listed;
+  }
+  EXPECT_EQ(listed, selected) << report;
+  EXPECT_EQ(walls, 8u) << report;
   EXPECT_EQ(ValidationErrors(dir + "s.ifc"), 0);
 }
 
