@@ -117,6 +117,7 @@ StepParam* IfcParser::ReadParameter(int depth) {
       NextToken();
       StepParam* inner = ReadParameter(depth + 1);
       if (!inner || !Expect(StepTokenKind::RParen)) return nullptr;
+      tree_.EndTyped(inner);
       NextToken();
       return p;
     }

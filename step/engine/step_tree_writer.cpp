@@ -84,6 +84,8 @@ void StepTreeWriter::EndRow(StepPartial* partial, const StepParam* last) {
   }
 }
 
+void StepTreeWriter::EndTyped(const StepParam* inner) { *Tag(inner) |= kLastSibling; }
+
 void StepTreeWriter::EndPartials(const StepPartial* last) { *Tag(last) |= kLastSibling; }
 
 StepParam* StepTreeWriter::Copy(const StepParam* param) {
@@ -99,7 +101,7 @@ StepParam* StepTreeWriter::Copy(const StepParam* param) {
     }
     case StepParamKind::Typed:
       copy = Typed(param->Keyword(), param->UserDefined());
-      Copy(param->Inner());
+      EndTyped(Copy(param->Inner()));
       break;
     default: {
       // A leaf: its bytes as they are.

@@ -62,8 +62,11 @@ class StepTreeWriter {
   StepParam* Text(StepParamKind kind, std::string_view text);
   // A list; its elements follow, then EndRow.
   StepParam* List() { return Node(step_tree::kList, 1); }
-  // A typed parameter; its one inner parameter follows.
+  // A typed parameter; its one inner parameter follows, then EndTyped.
   StepParam* Typed(std::string_view keyword, bool userDefined);
+  // Marks a typed parameter's inner one as the only one of its row, so that
+  // nothing follows it when it is walked as a row.
+  void EndTyped(const StepParam* inner);
   StepPartial* Partial(std::string_view keyword, bool userDefined);
   StepRecord* Record(uint32_t number, bool complex);
   // Ends the row of a list or partial: marks its last element, or the

@@ -563,6 +563,7 @@ class IfcRecordScanner {
     if (j == 0) return 0;
     j = Space(j);
     if (b_[j] != ')') return 0;
+    tree_.EndTyped(inner);
     return j + 1;
   }
 

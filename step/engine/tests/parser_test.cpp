@@ -243,6 +243,46 @@ TEST(Parser, RecordScanMatchesTokenPath) {
   }
 }
 
+// Every row walked through Next, a typed parameter's inner one as a row of
+// its own, as code that collects references walks the tree.
+std::string WalkRows(const StepParam* p) {
+  std::string s;
+  for (; p; p = p->Next()) {
+    if (!s.empty()) s += ",";
+    if (p->Kind() == StepParamKind::List) {
+      s += "(" + WalkRows(p->First()) + ")";
+    } else if (p->Kind() == StepParamKind::Typed) {
+      s += std::string(p->Keyword()) + "(" + WalkRows(p->Inner()) + ")";
+    } else {
+      DescribeParameter(p, s);
+    }
+  }
+  return s;
+}
+
+TEST(Parser, NothingFollowsATypedParametersInnerOne) {
+  const char* const records[] = {
+      "#1=IFCA(IFCB(1),2,IFCC(IFCD('x')),(IFCE(.T.),#3),IFCF((4,5)),6);",
+      "#1 = IFCA ( IFCB ( 1 ) , 2 , IFCC ( IFCD ( 'x' ) ) , ( IFCE ( .T. ) , #3 ) , IFCF ( ( 4 , 5 ) ) , 6 ) ;",
+  };
+  for (const char* text : records) {
+    for (bool slow : {false, true}) {
+      std::string data = text;
+      if (slow) data.insert(data.find('=') + 1, "\\N\\");
+      CapturedLog log;
+      MemoryParser parser(WrapData(data));
+      ASSERT_TRUE(parser.OpenFile("t"));
+      const StepRecord* r = parser.NextRecord();
+      ASSERT_NE(r, nullptr) << data;
+      EXPECT_EQ(WalkRows(r->First()->First()), "IFCB(1),2,IFCC(IFCD('x')),(IFCE(.T.),#3),IFCF((4,5)),6") << data;
+    }
+  }
+  ParamPool pool;
+  const StepParam* copied = pool.tree.Copy(pool.Typed("IFCA", pool.Int(1)));
+  (void)pool.Int(2);
+  EXPECT_EQ(copied->Inner()->Next(), nullptr);
+}
+
 }  // namespace
 }  // namespace ifc::test
 

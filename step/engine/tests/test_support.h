@@ -104,7 +104,7 @@ struct ParamPool {
   }
   StepParam* Typed(const char* keyword, StepParam* inner, bool userDefined = false) {
     StepParam* p = tree.Typed(keyword, userDefined);
-    tree.Copy(inner);
+    tree.EndTyped(tree.Copy(inner));
     return p;
   }
 };
