@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "addon/elements/elements.h"
 #include "properties/attributes/attribute_vocabulary.h"
 
 using namespace attribute_id;
@@ -116,10 +117,7 @@ void ForEachChild(CXAttributeSet& set, Visit visit) {
 
 }  // namespace
 
-double CurrentLengthFactor() {
-  // The factor of the exchange's units until they are set: millimetres.
-  return 1000.0;
-}
+double CurrentLengthFactor() { return LengthUnitFactor; }
 
 CXAttributeHandler::~CXAttributeHandler() = default;
 CXAttributeHandler_Tarvos::~CXAttributeHandler_Tarvos() = default;

@@ -119,6 +119,19 @@ TEST_F(AttributeHandlerTest, OverallSizesFollowTheLengthUnitOfTheFile) {
   EXPECT_DOUBLE_EQ(CurrentLengthFactor(), 1000.0) << "millimetres until the exchange sets its units";
 }
 
+TEST_F(AttributeHandlerTest, LengthsScaleWithTheUnitsTheExchangeSet) {
+  handler.lengthFactor = 0.0;  // none of its own: the exchange's
+  const double before = LengthUnitFactor;
+  LengthUnitFactor = 1.0;
+  TestNode window;
+  ReadNode(window, &CXAttributeSetFactory::BuildWindowAttributes, &CXAttributeHandler::ReadWindowAttributes, 13);
+  Set(window, ATTR_OVERALLHEIGHT, "2.4");
+  WriteNode(window, &CXAttributeHandler::WriteWindowAttributes, 13);
+  const double written = ifc::IfcWindow_Hnd(model.At(13)).GetOverallHeight().Value();
+  LengthUnitFactor = before;
+  EXPECT_DOUBLE_EQ(written, 2.4) << "a file in metres takes metres";
+}
+
 TEST_F(AttributeHandlerTest, SpatialKindsReadTheirChoicesAndTexts) {
   TestNode space;
   ReadNode(space, &CXAttributeSetFactory::BuildSpaceAttributes, &CXAttributeHandler::ReadSpaceAttributes, 14);
