@@ -1,8 +1,10 @@
-// What every benchmark measures the same way: wall-clock seconds and the
-// peak resident memory of its process.
+// What every benchmark measures the same way: wall-clock seconds, the peak
+// resident memory of its process, the best of several runs, and the model
+// files it generates before it times anything.
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -22,6 +24,45 @@ inline double PeakMemoryMiB() {
     if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
   }
   return 0;
+}
+
+// The fewest seconds of `runs` runs of f: on a busy machine the fastest run
+// is the one least disturbed.
+template <class F>
+double BestSeconds(int runs, F&& f) {
+  double best = 1e300;
+  for (int i = 0; i < runs; ++i) {
+    const auto t0 = Clock::now();
+    f();
+    const double s = Seconds(t0, Clock::now());
+    if (s < best) best = s;
+  }
+  return best;
+}
+
+// Keeps in `best` the run whose cost (seconds, say) is least; the first run
+// is taken whatever it cost.
+template <class Run, class Cost>
+void KeepBest(Run& best, const Run& run, bool first, Cost cost) {
+  if (first || cost(run) < cost(best)) best = run;
+}
+
+// A generated model written to path: generate(FILE*) writes it and its
+// answer is the result. False, with a line on stderr naming the benchmark,
+// when the file cannot be written.
+template <class Result, class Generate>
+bool WriteModel(const std::string& path, const char* benchmark, Generate generate, Result* result) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    std::fprintf(stderr, "%s: cannot write %s\n", benchmark, path.c_str());
+    return false;
+  }
+  *result = generate(f);
+  if (std::fclose(f) != 0) {
+    std::fprintf(stderr, "%s: cannot write %s\n", benchmark, path.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace bench

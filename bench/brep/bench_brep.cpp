@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/addon_session.h"
 #include "bench/bench_support.h"
 #include "convert/convert.h"
 #include "platform/harness/harness.h"
@@ -36,30 +37,13 @@ std::vector<double> Heights(int32_t columns, int32_t rows, uint64_t seed) {
   return h;
 }
 
-// The stand-in host with Torvex active and its call log off, for one
-// workload.
-struct HostSession {
-  explicit HostSession(planora::Harness& h) {
-    h.host().SetActiveModule(h.linkInProcess("torvex"));
-    h.host().Calls().SetRecording(false);
-    hostapi::AttachModule();
-    hostapi::InstallHostTable(&h.host().Table());
-    hostapi::SetAddOnInited(true);
-  }
-  ~HostSession() {
-    hostapi::SetAddOnInited(false);
-    hostapi::ResetHostTable();
-    hostapi::DetachModule();
-  }
-  HostSession(const HostSession&) = delete;
-  HostSession& operator=(const HostSession&) = delete;
-};
 
 // The faces of `bodies` terrain bodies of columns x rows vertices each, in
 // one wall, read as the exporters read a host body.
 bool HostBodies(int32_t bodies, int32_t columns, int32_t rows, double& facesPerSecond, double& peak) {
   planora::Harness h;
-  const HostSession session(h);
+  const bench::AddOnSession session(h);
+  h.host().Calls().SetRecording(false);
   const int32_t index = h.project().addElement(planora::DefaultElement(ElemType_Wall)).last();
   for (int32_t b = 0; b < bodies; ++b) {
     planora::Body body = planora::MakeTerrain(columns, rows, 1.0, Heights(columns, rows, uint64_t(b + 1)), 1);
@@ -115,10 +99,9 @@ struct ItemRates {
 // model), read back as face sets, and written as body scripts.
 bool ItemsFaceSetsAndScripts(int32_t bodies, int32_t columns, int32_t rows, ItemRates& rates) {
   planora::Harness h;
-  const HostSession session(h);
+  const bench::AddOnSession session(h);
+  h.host().Calls().SetRecording(false);
   convert::RegisterLibPartServices(shapes::TheLibPartServices());
-  ifc::IfcMessageLog log;
-  ifc::IfcMessageLog* previous = ifc::IfcSetMessageLog(&log);
   const int64_t want = int64_t(bodies) * 2 * (columns - 1) * (rows - 1);
   bool ok = true;
   {
@@ -149,7 +132,6 @@ bool ItemsFaceSetsAndScripts(int32_t bodies, int32_t columns, int32_t rows, Item
     rates.scripts = double(want) / Seconds(t3, t4);
     context.End();
   }
-  ifc::IfcSetMessageLog(previous);
   return ok;
 }
 

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/addon_session.h"
 #include "bench/child_pass.h"
 #include "exchange/exchange.h"
 #include "exchange/file_header.h"
@@ -36,15 +37,8 @@
 namespace {
 
 using bench::Clock;
+using bench::Location;
 using bench::Seconds;
-
-FileNamePath Location(const std::string& path) {
-  FileNamePath l{};
-  const size_t slash = path.rfind('/');
-  path.substr(slash == std::string::npos ? 0 : slash + 1).copy(l.name, sizeof l.name - 1);
-  path.copy(l.path, sizeof l.path - 1);
-  return l;
-}
 
 enum class Kind : int32_t { Read, Into, New };
 
@@ -101,15 +95,9 @@ Pass RunOnce(const std::string& in, const std::string& dir, Kind kind) {
   planora::Harness h;
   // A host records every call it answers; a real one does not.
   h.calls().SetRecording(false);
-  h.linkInProcess("torvex", PL_BIN_DIR "/torvex.rsc");
-  hostapi::AttachModule();
-  h.host().SetActiveModule(h.module("torvex").id);
-  hostapi::InstallHostTable(&h.host().Table());
-  hostapi::SetAddOnInited(true);
+  const bench::AddOnSession session(h, PL_BIN_DIR "/torvex.rsc");
   std::filesystem::create_directories(dir + "/data");
   h.ferrio().SetDataFolder(dir + "/data");
-  ifc::IfcMessageLog log;
-  ifc::IfcMessageLog* previous = ifc::IfcSetMessageLog(&log);
   Pass p;
   if (kind == Kind::Read) {
     const auto t0 = Clock::now();
@@ -172,10 +160,6 @@ Pass RunOnce(const std::string& in, const std::string& dir, Kind kind) {
     if (static_cast<int64_t>(storeyIds.size()) != p.storeys) p.ok = false;
   }
   exchange::ReleaseCurrentIfcFile();
-  ifc::IfcSetMessageLog(previous);
-  hostapi::SetAddOnInited(false);
-  hostapi::ResetHostTable();
-  hostapi::DetachModule();
   return p;
 }
 
@@ -222,23 +206,22 @@ int main(int argc, char** argv) {
   std::vector<Size> results;
   for (double mb : sizes) {
     const std::string in = dir + "/bench_export.ifc";
-    std::FILE* f = std::fopen(in.c_str(), "wb");
-    if (!f) {
-      std::fprintf(stderr, "bench_export: cannot write %s\n", in.c_str());
+    p21gen::GeneratedFile g;
+    if (!bench::WriteModel(in, "bench_export",
+                           [&](std::FILE* f) { return p21gen::GenerateBuilding(f, static_cast<uint64_t>(mb * 1e6), 1); },
+                           &g))
       return 2;
-    }
-    const p21gen::GeneratedFile g = p21gen::GenerateBuilding(f, static_cast<uint64_t>(mb * 1e6), 1);
-    std::fclose(f);
     Size s;
     s.mb = static_cast<double>(g.bytes) / 1e6;
     for (int r = 0; r < runs; ++r) {
       const Pass read = bench::RunInChild<Pass>([&] { return RunOnce(in, dir, Kind::Read); });
       const Pass into = bench::RunInChild<Pass>([&] { return RunOnce(in, dir, Kind::Into); });
       const Pass fresh = bench::RunInChild<Pass>([&] { return RunOnce(in, dir, Kind::New); });
-      if (r == 0 || read.seconds < s.read.seconds) s.read = read;
+      bench::KeepBest(s.read, read, r == 0, [](const Pass& p) { return p.seconds; });
       // The run whose driver took least counts.
-      if (r == 0 || into.seconds - into.reread - into.write < s.into.seconds - s.into.reread - s.into.write) s.into = into;
-      if (r == 0 || fresh.seconds - fresh.write < s.fresh.seconds - s.fresh.write) s.fresh = fresh;
+      const auto own = [](const Pass& p) { return p.seconds - p.reread - p.write; };
+      bench::KeepBest(s.into, into, r == 0, own);
+      bench::KeepBest(s.fresh, fresh, r == 0, own);
     }
     std::remove(in.c_str());
     const char* why = "";

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "addon/hostapi/hostapi.h"
+#include "bench/addon_session.h"
 #include "bench/bench_support.h"
 #include "bench/child_pass.h"
 #include "convert/convert.h"
@@ -139,15 +140,8 @@ Pass RunOnce(int64_t n, const std::string& dir) {
   planora::HostConfig config;
   config.dataDir = dir + "/bench_extrusion_data";
   planora::Harness h(config);
-  h.linkInProcess("torvex");
-  hostapi::AttachModule();
-  h.host().SetActiveModule(h.module("torvex").id);
-  hostapi::InstallHostTable(&h.host().Table());
-  hostapi::SetAddOnInited(true);
+  const bench::AddOnSession session(h);
   convert::RegisterLibPartServices(shapes::TheLibPartServices());
-  IfcSetMessageHook(nullptr);
-  IfcMessageLog log;
-  IfcMessageLog* previous = IfcSetMessageLog(&log);
   h.host().Calls().SetRecording(false);
   Pass p;
   WriteAndRead(n, p);
@@ -161,10 +155,6 @@ Pass RunOnce(int64_t n, const std::string& dir) {
     p.readBack = run == 0 ? timed.readBack : std::min(p.readBack, timed.readBack);
     p.partRoundTrip = run == 0 ? timed.partRoundTrip : std::min(p.partRoundTrip, timed.partRoundTrip);
   }
-  IfcSetMessageLog(previous);
-  hostapi::SetAddOnInited(false);
-  hostapi::ResetHostTable();
-  hostapi::DetachModule();
   return p;
 }
 

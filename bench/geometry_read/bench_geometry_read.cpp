@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "addon/hostapi/hostapi.h"
+#include "bench/addon_session.h"
 #include "bench/bench_support.h"
 #include "bench/child_pass.h"
 #include "exchange/session/session.h"
@@ -62,14 +63,7 @@ Outcome Geometry(IfcInstance* instance) {
 
 Pass RunOnce(const std::string& path) {
   planora::Harness h;
-  h.linkInProcess("torvex");
-  hostapi::AttachModule();
-  h.host().SetActiveModule(h.module("torvex").id);
-  hostapi::InstallHostTable(&h.host().Table());
-  hostapi::SetAddOnInited(true);
-  IfcSetMessageHook(nullptr);
-  IfcMessageLog log;
-  IfcMessageLog* previous = IfcSetMessageLog(&log);
+  const bench::AddOnSession session(h);
   Pass p;
   {
     DiskFile file;
@@ -93,20 +87,15 @@ Pass RunOnce(const std::string& path) {
     }
     p.reportLines = static_cast<int64_t>(h.reportLines().size());
     // The timed passes, the best of five: the machine may be busy.
-    p.best = 1e300;
-    for (int run = 0; run < 5; ++run) {
-      const auto t1 = Clock::now();
+    bool same = true;
+    p.best = bench::BestSeconds(5, [&] {
       int64_t placed = 0;
       for (IfcInstance* i : products) placed += Geometry(i).placed;
-      p.best = std::min(p.best, bench::Seconds(t1, Clock::now()));
-      if (placed != p.placed) p.best = 0;
-    }
+      same = same && placed == p.placed;
+    });
+    if (!same) p.best = 0;
     p.ok = read && p.best > 0;
   }
-  IfcSetMessageLog(previous);
-  hostapi::SetAddOnInited(false);
-  hostapi::ResetHostTable();
-  hostapi::DetachModule();
   return p;
 }
 
@@ -133,13 +122,10 @@ int main(int argc, char** argv) {
   for (const int64_t wanted : sizes) {
     const int storeys = static_cast<int>((wanted - 1) / 8 + 1);
     const std::string path = dir + "/bench_geometry_read.ifc";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-      std::fprintf(stderr, "bench_geometry_read: cannot write %s\n", path.c_str());
+    samplegen::BuildingFile g;
+    if (!bench::WriteModel(path, "bench_geometry_read",
+                           [&](std::FILE* f) { return samplegen::WriteBuildingOfStoreys(f, storeys); }, &g))
       return 2;
-    }
-    const samplegen::BuildingFile g = samplegen::WriteBuildingOfStoreys(f, storeys);
-    std::fclose(f);
     const Pass p = bench::RunInChild<Pass>([&] { return RunOnce(path); });
     std::remove(path.c_str());
     const int64_t expected = samplegen::ShapedProductsOfStoreys(storeys);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/addon_session.h"
 #include "bench/child_pass.h"
 #include "exchange/session/session.h"
 #include "platform/harness/harness.h"
@@ -20,19 +21,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
-}
-
-FileNamePath Location(const std::string& path) {
-  FileNamePath l{};
-  const size_t slash = path.rfind('/');
-  path.substr(slash == std::string::npos ? 0 : slash + 1).copy(l.name, sizeof l.name - 1);
-  path.copy(l.path, sizeof l.path - 1);
-  return l;
-}
+using bench::Clock;
+using bench::Location;
+using bench::Seconds;
 
 struct Pass {
   double read = 0, write = 0, peak = 0, baseline = 0, recordsMiB = 0, linksMiB = 0, bodiesMiB = 0;
@@ -44,13 +35,7 @@ struct Pass {
 // One pass in the host: read the whole file through FI2File, then write it.
 Pass RunOnce(const std::string& in, const std::string& out, uint64_t lower, uint64_t upper) {
   planora::Harness h;
-  h.linkInProcess("torvex");
-  hostapi::AttachModule();
-  h.host().SetActiveModule(h.module("torvex").id);
-  hostapi::InstallHostTable(&h.host().Table());
-  ifc::IfcSetMessageHook(nullptr);
-  ifc::IfcMessageLog log;
-  ifc::IfcMessageLog* previous = ifc::IfcSetMessageLog(&log);
+  const bench::AddOnSession session(h);
   Pass p;
   p.baseline = bench::PeakMemoryMiB();
   {
@@ -69,10 +54,7 @@ Pass RunOnce(const std::string& in, const std::string& out, uint64_t lower, uint
     p.write = Seconds(t1, Clock::now());
     p.ok = read && written;
   }
-  p.errors = log.Errors();
-  ifc::IfcSetMessageLog(previous);
-  hostapi::ResetHostTable();
-  hostapi::DetachModule();
+  p.errors = session.log.Errors();
   return p;
 }
 
@@ -120,13 +102,12 @@ int main(int argc, char** argv) {
   const std::string in = dir + "/bench_host_read.ifc";
   const std::string plain = dir + "/bench_host_read_plain.ifc";
   const std::string paged = dir + "/bench_host_read_paged.ifc";
-  std::FILE* f = std::fopen(in.c_str(), "wb");
-  if (!f) {
-    std::fprintf(stderr, "bench_host_read: cannot write %s\n", in.c_str());
+  samplegen::BuildingFile g;
+  if (!bench::WriteModel(
+          in, "bench_host_read",
+          [&](std::FILE* f) { return samplegen::WriteBuildingOfSize(f, static_cast<uint64_t>(megabytes * 1048576.0)); },
+          &g))
     return 2;
-  }
-  const samplegen::BuildingFile g = samplegen::WriteBuildingOfSize(f, static_cast<uint64_t>(megabytes * 1048576.0));
-  std::fclose(f);
   const Pass without = RunInChild(in, plain, 0, 0);
   const Pass with = RunInChild(in, paged, lower, upper);
   const bool same = SameBytes(plain, paged);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/addon_session.h"
 #include "bench/child_pass.h"
 #include "exchange/exchange.h"
 #include "platform/harness/harness.h"
@@ -24,15 +25,8 @@
 namespace {
 
 using bench::Clock;
+using bench::Location;
 using bench::Seconds;
-
-FileNamePath Location(const std::string& path) {
-  FileNamePath l{};
-  const size_t slash = path.rfind('/');
-  path.substr(slash == std::string::npos ? 0 : slash + 1).copy(l.name, sizeof l.name - 1);
-  path.copy(l.path, sizeof l.path - 1);
-  return l;
-}
 
 struct Pass {
   double seconds = 0, peak = 0;
@@ -61,13 +55,7 @@ Pass RunOnce(const std::string& in, bool whole) {
   planora::Harness h;
   // A call log of every element's calls would be most of the memory.
   h.calls().SetRecording(false);
-  h.linkInProcess("torvex", PL_BIN_DIR "/torvex.rsc");
-  hostapi::AttachModule();
-  h.host().SetActiveModule(h.module("torvex").id);
-  hostapi::InstallHostTable(&h.host().Table());
-  hostapi::SetAddOnInited(true);
-  ifc::IfcMessageLog log;
-  ifc::IfcMessageLog* previous = ifc::IfcSetMessageLog(&log);
+  const bench::AddOnSession session(h, PL_BIN_DIR "/torvex.rsc");
   exchange::ImportSeams& seams = exchange::GetImportSeams();
   for (exchange::ImportStep step : {exchange::ImportStep::WallStandardCase, exchange::ImportStep::Slab,
                                     exchange::ImportStep::NotHandledElement})
@@ -91,10 +79,6 @@ Pass RunOnce(const std::string& in, bool whole) {
   p.elements = g_made;
   exchange::ReleaseCurrentIfcFile();
   ElemRec_FreeArray(&g_records);
-  ifc::IfcSetMessageLog(previous);
-  hostapi::SetAddOnInited(false);
-  hostapi::ResetHostTable();
-  hostapi::DetachModule();
   return p;
 }
 
@@ -128,20 +112,19 @@ int main(int argc, char** argv) {
   std::vector<Size> results;
   for (double mb : sizes) {
     const std::string in = dir + "/bench_import.ifc";
-    std::FILE* f = std::fopen(in.c_str(), "wb");
-    if (!f) {
-      std::fprintf(stderr, "bench_import: cannot write %s\n", in.c_str());
+    p21gen::GeneratedFile g;
+    if (!bench::WriteModel(in, "bench_import",
+                           [&](std::FILE* f) { return p21gen::GenerateBuilding(f, static_cast<uint64_t>(mb * 1e6), 1); },
+                           &g))
       return 2;
-    }
-    const p21gen::GeneratedFile g = p21gen::GenerateBuilding(f, static_cast<uint64_t>(mb * 1e6), 1);
-    std::fclose(f);
     Size s;
     s.mb = static_cast<double>(g.bytes) / 1e6;
     for (int r = 0; r < runs; ++r) {
       const Pass read = bench::RunInChild<Pass>([&] { return RunOnce(in, false); });
       const Pass whole = bench::RunInChild<Pass>([&] { return RunOnce(in, true); });
-      if (r == 0 || read.seconds < s.read.seconds) s.read = read;
-      if (r == 0 || whole.seconds < s.whole.seconds) s.whole = whole;
+      const auto seconds = [](const Pass& p) { return p.seconds; };
+      bench::KeepBest(s.read, read, r == 0, seconds);
+      bench::KeepBest(s.whole, whole, r == 0, seconds);
     }
     std::remove(in.c_str());
     const Pass& w = s.whole;

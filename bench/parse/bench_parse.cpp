@@ -3,8 +3,6 @@
 // The result is checked (record, message and line counts) before anything
 // is timed, and every timed run must count the same again; the best of
 // several runs is reported.
-#include <sys/resource.h>
-
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
@@ -20,8 +18,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
+using bench::BestSeconds;
 using bench::Counts;
 
 Counts Tokenize(const std::string& path) {
@@ -39,24 +36,6 @@ Counts Tokenize(const std::string& path) {
   });
 }
 
-template <class F>
-double BestSeconds(int runs, F&& f) {
-  double best = 1e100;
-  for (int i = 0; i < runs; ++i) {
-    auto t0 = Clock::now();
-    f();
-    double s = std::chrono::duration<double>(Clock::now() - t0).count();
-    if (s < best) best = s;
-  }
-  return best;
-}
-
-long PeakRssKiB() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
-}
-
 struct Result {
   double mb = 0, scan = 0, tokens = 0, parse = 0;
   uint64_t records = 0;
@@ -64,13 +43,11 @@ struct Result {
 
 bool Measure(const std::string& dir, double megabytes, int runs, Result* r) {
   std::string path = dir + "/bench_parse_" + std::to_string(static_cast<int>(megabytes)) + "mb.ifc";
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    std::fprintf(stderr, "bench_parse: cannot write %s\n", path.c_str());
+  p21gen::GeneratedFile g;
+  if (!bench::WriteModel(path, "bench_parse",
+                         [&](std::FILE* f) { return p21gen::Generate(f, static_cast<uint64_t>(megabytes * 1048576.0), 1); },
+                         &g))
     return false;
-  }
-  p21gen::GeneratedFile g = p21gen::Generate(f, static_cast<uint64_t>(megabytes * 1048576.0), 1);
-  std::fclose(f);
 
   const Counts parsed = bench::ParseOnly(path);
   const uint64_t lines = bench::ByteScan(path);
@@ -196,7 +173,7 @@ int main(int argc, char** argv) {
     std::printf("%10.1f %10llu %12.0f %12.0f %12.0f %8.3f %8.5f\n", r.mb, static_cast<unsigned long long>(r.records),
                 r.scan, r.tokens, r.parse, r.parse / r.scan, 1.0 / r.parse);
   }
-  std::printf("peak RSS %ld KiB\n", PeakRssKiB());
+  std::printf("peak RSS %.0f KiB\n", bench::PeakMemoryMiB() * 1024.0);
   ifc::IfcExitToolkit();
   return 0;
 }

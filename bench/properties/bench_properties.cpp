@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/addon_session.h"
 #include "bench/child_pass.h"
 #include "exchange/session/session.h"
 #include "platform/harness/harness.h"
@@ -70,13 +71,7 @@ struct Pass {
 Pass RunOnce(const std::string& in) {
   planora::Harness h;
   const std::string resources = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "torvex.rsc").string();
-  h.linkInProcess("torvex", resources);
-  hostapi::AttachModule();
-  h.host().SetActiveModule(h.module("torvex").id);
-  hostapi::InstallHostTable(&h.host().Table());
-  ifc::IfcSetMessageHook(nullptr);
-  ifc::IfcMessageLog log;
-  ifc::IfcMessageLog* previous = ifc::IfcSetMessageLog(&log);
+  const bench::AddOnSession session(h, resources.c_str());
   Pass p;
   {
     const auto t0 = Clock::now();
@@ -156,9 +151,6 @@ Pass RunOnce(const std::string& in) {
     p.newFileSets = CountOf(fresh, ifc::IfcPropertySet_Hnd::kEntityIndex);
     into.End();
   }
-  ifc::IfcSetMessageLog(previous);
-  hostapi::ResetHostTable();
-  hostapi::DetachModule();
   return p;
 }
 
@@ -185,13 +177,11 @@ int main(int argc, char** argv) {
   std::vector<double> perSet;
   double definitions = 0;
   for (double mb : sizes) {
-    std::FILE* f = std::fopen(in.c_str(), "wb");
-    if (!f) {
-      std::fprintf(stderr, "bench_properties: cannot write %s\n", in.c_str());
+    p21gen::GeneratedFile g;
+    if (!bench::WriteModel(
+            in, "bench_properties",
+            [&](std::FILE* f) { return p21gen::GenerateBuilding(f, static_cast<uint64_t>(mb * 1048576.0), 1); }, &g))
       return 2;
-    }
-    const p21gen::GeneratedFile g = p21gen::GenerateBuilding(f, static_cast<uint64_t>(mb * 1048576.0), 1);
-    std::fclose(f);
     const Pass p = bench::RunInChild<Pass>([&] { return RunOnce(in); });
     std::remove(in.c_str());
     if (!p.read || p.importedSets != p.fileSets || p.fileSets == 0 || p.setsAfter != p.setsBefore ||
