@@ -22,7 +22,6 @@ constexpr StepText kStepTexts[kExportStepCount] = {
     {"The export of grids", false},
     {"The export of coverings", false},
     {"The export of space boundaries", false},
-    {"The site's geometry from meshes and site objects", true},
     {"The export of property sets", false},
     {"The conversion of IFC root attributes into library-part parameters", false},
     {"The export of the IFC tree's groups", false},

@@ -21,7 +21,6 @@ enum class ExportStep : uint8_t {
   Grids,
   Coverings,
   SpaceBoundaries,
-  SiteGeometry,
   PropertySets,
   RootConversion,
   TreeProperties,
