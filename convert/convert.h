@@ -13,5 +13,6 @@
 #include "convert/lib_part_services.h"
 #include "convert/root_conversion.h"
 #include "convert/script_text.h"
+#include "convert/walls/wall_export.h"
 #include "convert/walls/wall_import.h"
 #include "convert/walls/wall_item.h"

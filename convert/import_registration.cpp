@@ -12,6 +12,7 @@ namespace {
 // that it sees the parts made since the last one.
 void StartImport(exchange::ImportContext& context) {
   CXLibNameCollection::Free();
+  ForgetImportedWalls();
   (void)CheckRootConversionEntity(context);
 }
 

@@ -77,6 +77,7 @@ PlErr Initialize() {
     // shape readers work out.
     shapes::InstallPlacementTransform();
     convert::RegisterImportSeams(exchange::GetImportSeams());
+    exchange::GetExportSeams().elements[size_t(exchange::ExportStep::Wall)] = convert::ExportWall;
     convert::RegisterLibPartServices(shapes::TheLibPartServices());
     const PlErr answer = InstallHandlers();
     torvex::ResetAddOnState();

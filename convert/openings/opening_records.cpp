@@ -1,5 +1,7 @@
 #include "convert/openings/opening_records.h"
 
+#include <cstring>
+
 #include <cmath>
 
 #include "addon/elements/elements.h"
@@ -167,6 +169,7 @@ CXOpening& CXOpening::operator=(const CXOpening& other) {
   cutOutline = other.cutOutline;
   fillingInstance = other.fillingInstance;
   openingInstance = other.openingInstance;
+  wallPlacement = other.wallPlacement;
   return *this;
 }
 
@@ -175,6 +178,14 @@ const char* WindowStyleName(int32_t index) { return Named(kWindowStyles, index);
 const char* DoorConstructionName(int32_t index) { return Named(kDoorConstructions, index); }
 const char* WindowConstructionName(int32_t index) { return Named(kWindowConstructions, index); }
 const char* WindowPanelOperationName(int32_t index) { return Named(kWindowPanelOperations, index); }
+
+bool IsGlobalIdText(const std::string& text) {
+  static constexpr const char* kAlphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_$";
+  if (text.size() != 22 || text[0] < '0' || text[0] > '3') return false;
+  for (const char c : text)
+    if (c == 0 || !std::strchr(kAlphabet, c)) return false;
+  return true;
+}
 
 void BuildOutlineMarks(const std::vector<P3Vector>& outline, std::vector<int32_t>* marks) {
   if (!marks) return;

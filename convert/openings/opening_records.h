@@ -17,6 +17,8 @@
 
 namespace convert {
 
+class CXWallItem;
+
 // The factors between IFC model units and host units (metres, radians).
 class ConvertUnit {
  public:
@@ -135,6 +137,11 @@ class CXDWParam : public ConvertUnit {
   // The library index of the style part of that name for the element
   // type, 0 when there is none.
   int32_t FindStyleLibPart(int32_t elemType) const;
+  // The filling of a host door or window in the wall: its kind (0 for a
+  // wall hole), flags, side position and placement in the opening, and its
+  // style data from the part's parameters.
+  bool ReadDoorFromElement(ElemRecArray records, int32_t i, const CXOpeningParams& size, const CXWallItem* wall);
+  bool ReadWindowFromElement(ElemRecArray records, int32_t i, const CXOpeningParams& size, const CXWallItem* wall);
 
   std::string libPartFile;
   uint8_t flip = 0;
@@ -167,6 +174,10 @@ class CXOpening : public ConvertUnit {
   // The filling's part: from its body, or a wall hole of its outline when
   // the body cannot be written; the library index or 0.
   int32_t CreateArbitraryFillingPart(ElemRecArray records, int32_t index) const;
+  // A host door or window of the wall; `next` receives the next one of the
+  // wall's chain of its type.
+  bool ReadFromHostElement(int32_t type, int32_t index, const CXWallItem& wall, int32_t* next,
+                           const shapes::CXBrep* wallBody);
 
   uint8_t isValid = 0;
   // Host element type of the filling: 4 window, 5 door, 6 object.
@@ -183,9 +194,26 @@ class CXOpening : public ConvertUnit {
   P3Vector outlineCentre;
   P3Vector wallDirection;
   CurveEvaluator cutOutline;
+  // The instances an earlier export made for the opening, given their new
+  // place and shape instead of new ones; unset for none.
   ifc::IfcHandle fillingInstance;
   ifc::IfcHandle openingInstance;
+  // The placement of the wall below its storey, for the filling's body.
+  LocalTran wallPlacement;
 };
+
+// What a door or window the import made keeps of the IFC opening it fills:
+// the opening's GlobalId, and whether a door or window filled it.
+struct OpeningIdentity {
+  std::string globalId;
+  bool filled = false;
+};
+bool WriteOpeningIdentity(int32_t type, int32_t index, const OpeningIdentity& identity);
+// False without such a block, or one that is not of its layout.
+bool ReadOpeningIdentity(int32_t type, int32_t index, OpeningIdentity* identity);
+
+// 22 characters of the GlobalId alphabet, the first of them 0 to 3.
+bool IsGlobalIdText(const std::string& text);
 
 // The wall-hole part of a door's or window's outline for entry `index`
 // (reused when an equal part exists); its library index or 0.

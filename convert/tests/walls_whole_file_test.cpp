@@ -114,7 +114,10 @@ TEST_F(RealModelWalls, KeepTheAxisThicknessAndHeightOfTheirBodies) {
   EXPECT_NEAR(found->F(208), 2.538, 1e-5);
   EXPECT_NEAR(found->F(216), -0.2085, 1e-5);
   EXPECT_NEAR(found->F(96), 2.795, 1e-5);
-  EXPECT_NEAR(found->F(128), 0.062, 1e-5) << "the reference line half the thickness from the face";
+  // The host counts the offset from the reference line to the wall's
+  // upper face, negated: the export writes the layer set's offset back
+  // from it.
+  EXPECT_NEAR(found->F(128), -0.062, 1e-5) << "the reference line half the thickness from the face";
 }
 
 TEST_F(RealModelWalls, GiveDoorsAndWindowsWithTheirSillsInTheirWalls) {

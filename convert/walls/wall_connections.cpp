@@ -8,6 +8,9 @@
 #include <cmath>
 
 #include "convert/walls/ifc_access.h"
+#include "convert/walls/wall_import.h"
+#include "convert/walls/wall_relations.h"
+#include "shapes/shapes.h"
 
 namespace convert {
 
@@ -201,6 +204,7 @@ bool ImportWallConnections(exchange::ImportContext& context, const exchange::Ins
 
 void ImportWallConnectionsStep(exchange::ImportContext& context, const exchange::InstanceList& relations) {
   (void)ImportWallConnections(context, relations);
+  KeepImportedWallFacts();
 }
 
 void RemoveWallConnections(const IfcWall_Hnd& wall) {
@@ -213,6 +217,78 @@ void RemoveWallConnections(const IfcWall_Hnd& wall) {
   };
   ForEachConnection(GetConnectedFrom(*wall.instance), remove);
   ForEachConnection(GetConnectedTo(*wall.instance), remove);
+}
+
+namespace {
+
+enum ConnectionType : int32_t { kAtPath = 1, kAtStart = 2, kAtEnd = 3 };
+
+// A signed entry of the host's lists: below 1 the other wall's end.
+int32_t SideOf(int32_t entry) { return entry < 1 ? kAtEnd : kAtStart; }
+
+// The points in the wall's own system, a polyline of their x and y.
+IfcBoundedCurve_Hnd ConnectionPolyline(exchange::ExportContext& context, const IfcWall_Hnd& wall,
+                                       const std::vector<P3Vector>& points) {
+  LocalTran placement = shapes::LocalTranFromPlacement(IfcProduct_Hnd(wall.instance).GetObjectPlacement());
+  IfcList<IfcCartesianPoint_Hnd> list;
+  for (const P3Vector& p : points) {
+    P3Vector local;
+    if (!placement.InverseTransformPoint(P3Vector::Scale(shapes::GeomLengthFactor, p), &local)) return IfcBoundedCurve_Hnd();
+    list.Add(context.NewCartesianPoint2D(local.x, local.y).instance);
+  }
+  return IfcBoundedCurve_Hnd(CreateIfcPolyline(context.Factory(), list).instance);
+}
+
+void CreatePathConnection(exchange::ExportContext& context, const IfcWall_Hnd& wall, const IfcWall_Hnd& other,
+                          int32_t relatingType, int32_t relatedType, const std::vector<P3Vector>& wallPoints,
+                          const std::vector<P3Vector>& otherPoints) {
+  std::vector<P3Vector> common;
+  int32_t flags = 0;
+  if (!FindCommonSegments(wallPoints, otherPoints, &common, &flags) || common.size() < 2) return;
+  const bool swap = (relatingType == kAtPath || relatingType == 0) && (flags & kCommonWholeOfSecond) != 0;
+  const bool both = !swap && relatedType != 0 && relatedType != kAtPath && (flags & kCommonWholeOfFirst) != 0;
+  IfcBoundedCurve_Hnd onWall, onOther;
+  if (swap) {
+    onOther = ConnectionPolyline(context, other, common);
+  } else {
+    onWall = ConnectionPolyline(context, wall, common);
+    if (both) onOther = ConnectionPolyline(context, other, common);
+  }
+  const IfcConnectionCurveGeometry_Hnd geometry =
+      swap ? CreateIfcConnectionCurveGeometry(context.Factory(), onOther, IfcBoundedCurve_Hnd())
+           : CreateIfcConnectionCurveGeometry(context.Factory(), onWall, onOther);
+  const IfcElement_Hnd a(wall.instance), b(other.instance);
+  (void)CreateIfcRelConnectsPathElements(
+      context.Factory(), IfcString(CXString::NewGlobalId().GetText()), context.ownerHistory, IfcString(), IfcString(),
+      IfcConnectionGeometry_Hnd(geometry.instance), swap ? b : a, swap ? a : b, IfcList<IfcInt>(), IfcList<IfcInt>(),
+      IfcConnectionTypeEnum(relatedType), IfcConnectionTypeEnum(relatingType));
+}
+
+void ExportWallConnection(exchange::ExportContext& context, const IfcWall_Hnd& wall,
+                          const std::vector<P3Vector>& points, int32_t relatingType, int32_t relatedType,
+                          int32_t entry) {
+  const int32_t index = entry < 0 ? -entry : entry;
+  CXAPIElement element(ElemType_Wall, index);
+  if (index == 0 || !element.Load()) return;
+  const IfcWall_Hnd other = Live<IfcWall_Hnd>(
+      IfcHandle(exchange::FindLinkedInstance(ElemType_Wall, ElemRec_GetUniqueId(element.Record(), 0))));
+  if (!other.instance || other.instance == wall.instance) return;
+  WallRelations relations;
+  if (!ReadWallRelations(index, &relations)) return;
+  CreatePathConnection(context, wall, other, relatingType, relatedType, points, relations.points);
+}
+
+}  // namespace
+
+void ExportWallConnections(exchange::ExportContext& context, ElemRecArray records, int32_t i, const IfcWall_Hnd& wall) {
+  if (!IsLiveInstance(wall.instance) || ElemRec_GetType(records, i) != ElemType_Wall) return;
+  RemoveWallConnections(wall);
+  WallRelations r;
+  if (!ReadWallRelations(ElemRec_GetIndex(records, i), &r)) return;
+  for (const int32_t v : r.atBegin) ExportWallConnection(context, wall, r.points, kAtStart, SideOf(v), v);
+  for (const int32_t v : r.atEnd) ExportWallConnection(context, wall, r.points, kAtEnd, SideOf(v), v);
+  for (const int32_t v : r.endOnPath) ExportWallConnection(context, wall, r.points, SideOf(v), kAtPath, v);
+  for (const int32_t v : r.pathOf) ExportWallConnection(context, wall, r.points, kAtPath, SideOf(v), v);
 }
 
 }  // namespace convert

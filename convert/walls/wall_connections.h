@@ -3,6 +3,7 @@
 // writes them again.
 #pragma once
 
+#include "addon/elements/elements.h"
 #include "exchange/session/session.h"
 #include "step/typed/typed.h"
 
@@ -15,5 +16,10 @@ bool ImportWallConnections(exchange::ImportContext& context, const exchange::Ins
 void ImportWallConnectionsStep(exchange::ImportContext& context, const exchange::InstanceList& relations);
 // The wall's live connections and their geometry marked deleted.
 void RemoveWallConnections(const ifc::IfcWall_Hnd& wall);
+// The wall's earlier connections removed, then one IfcRelConnectsPathElements
+// for each joint of the host wall with a wall the file holds already, along
+// the part of their outlines they share.
+void ExportWallConnections(exchange::ExportContext& context, ElemRecArray records, int32_t i,
+                           const ifc::IfcWall_Hnd& wall);
 
 }  // namespace convert

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "convert/walls/ifc_access.h"
+#include "convert/walls/wall_compare.h"
 #include "convert/walls/wall_item.h"
 #include "convert/walls/wall_reports.h"
 
@@ -84,7 +85,11 @@ bool CXWallItem::CreateElements(ElemRecArray* records, int32_t* count) {
     w.fill = params.fillIndex;
     w.thickness = params.thickness;
     w.secondThickness = params.endThickness;
-    w.referenceOffset = w.secondOffset = params.positiveSense ? -params.referenceOffset : params.referenceOffset;
+    // The host counts the offset to the wall's upper face, negated; the
+    // layer set from its first layer, which lies at the lower face when the
+    // layers run the positive way.
+    w.referenceOffset = w.secondOffset =
+        -params.referenceOffset - (params.positiveSense ? params.thickness : 0.0);
     w.referenceLocation = params.positiveSense ? 0 : 1;
   }
   if (params.kind == kWallTrapezoid) {
@@ -106,8 +111,37 @@ bool CXWallItem::CreateElements(ElemRecArray* records, int32_t* count) {
   return true;
 }
 
-int32_t BuildWallElements(const IfcWall_Hnd& wall, int32_t* count, ElemRecArray* records) {
+namespace {
+
+std::vector<int32_t>& Imported() {
+  static std::vector<int32_t> walls;
+  return walls;
+}
+
+}  // namespace
+
+const std::vector<int32_t>& ImportedWalls() { return Imported(); }
+void ForgetImportedWalls() { Imported().clear(); }
+
+void KeepImportedWallFacts() {
+  ElemRecArray records = ElemRec_NewArray(1);
+  if (!records) return;
+  ElemRec_SetType(records, 0, ElemType_Wall);
+  for (const int32_t index : Imported()) {
+    ElemRec_SetIndex(records, 0, index);
+    if (!ElemRec_Load(records, 0)) continue;
+    if (ElemRec_HasMemoData(records, 0)) (void)ElemRec_LoadMemo(records, 0);
+    CXWallItem item;
+    if (item.ReadHostWall(records, 0)) (void)WriteImportedWallFacts(index, FactsOfHostWall(item));
+    ElemRec_FreeMemo(records, 0);
+  }
+  ElemRec_FreeArray(&records);
+}
+
+int32_t BuildWallElements(const IfcWall_Hnd& wall, int32_t* count, ElemRecArray* records,
+                          std::vector<OpeningIdentity>* openings) {
   if (!count || !records) return -1;
+  if (openings) openings->clear();
   *count = 0;
   *records = 0;
   CXWallItem item;
@@ -131,6 +165,16 @@ int32_t BuildWallElements(const IfcWall_Hnd& wall, int32_t* count, ElemRecArray*
     return -1;
   }
   *count = made;
+  if (openings) {
+    const auto identify = [&](const CXOpening& o) {
+      OpeningIdentity identity;
+      if (IsLiveInstance(o.openingInstance.instance)) identity.globalId = GlobalIdOf(o.openingInstance);
+      identity.filled = IsLiveInstance(o.fillingInstance.instance);
+      openings->push_back(identity);
+    };
+    for (const CXOpening& o : item.doors) identify(o);
+    for (const CXOpening& o : item.windows) identify(o);
+  }
   return 0;
 }
 
@@ -169,7 +213,8 @@ void ImportWall(exchange::ImportContext& context, const IfcObject_Hnd& object) {
   (void)exchange::AttachElementUserData(object, RecType_IfcWall, number);
   int32_t count = 0;
   ElemRecArray records = 0;
-  if (BuildWallElements(wall, &count, &records) != 0 || count < 1) {
+  std::vector<OpeningIdentity> openings;
+  if (BuildWallElements(wall, &count, &records, &openings) != 0 || count < 1) {
     if (records) ElemRec_FreeArray(&records);
     return;
   }
@@ -211,8 +256,14 @@ void ImportWall(exchange::ImportContext& context, const IfcObject_Hnd& object) {
       layer = ElemRec_GetLayer(records, i);
     } else {
       exchange::RegisterImportedElement(context.RootIndex(), records, i);
+      // The opening a door or window fills keeps its GlobalId through a
+      // save only by what the filling's element holds of it.
+      const size_t k = size_t(i - 1);
+      if (k < openings.size() && IsGlobalIdText(openings[k].globalId))
+        (void)WriteOpeningIdentity(type, ElemRec_GetIndex(records, i), openings[k]);
     }
   }
+  if (owner > 0) Imported().push_back(owner);
   for (int32_t i = 0; i < count; ++i) ElemRec_FreeMemo(records, i);
   ElemRec_FreeArray(&records);
 }

@@ -10,6 +10,7 @@
 
 #include "addon/elements/elements.h"
 #include "convert/openings/opening_records.h"
+#include "exchange/session/session.h"
 #include "geometry/geometry.h"
 #include "shapes/shapes.h"
 #include "step/typed/typed.h"
@@ -67,6 +68,25 @@ class CXWallItem : public ConvertUnit {
 
   // The host records: the wall at 0, then every door and every window.
   bool CreateElements(ElemRecArray* records, int32_t* count);
+
+  // Reading the host element and writing the IFC wall (the export).
+  bool ReadHostWall(ElemRecArray records, int32_t i);
+  bool ReadHostOutline(ElemRecArray records, int32_t i, const LocalTran& transform);
+  bool ReadHostOpenings(ElemRecArray records, int32_t i, const shapes::CXBrep* wallBody);
+  // On the item read from IFC, given the host's: 1 same, 2 moved (with the
+  // motion from this wall's place to the host's), 3 changed. The host item
+  // is lifted by the story's level, as its heights are the story's.
+  int32_t CompareWithIfc(const CXWallItem& host, double storyLevel, LocalTran* motion) const;
+  ifc::IfcProductDefinitionShape_Hnd ExportShape(exchange::ExportContext& context);
+  ifc::IfcShapeRepresentation_Hnd ExportAxis(exchange::ExportContext& context);
+  ifc::IfcShapeRepresentation_Hnd ExportBody(exchange::ExportContext& context);
+  bool Bounds(P3Vector* corner, P3Vector* size) const;
+  ifc::IfcLocalPlacement_Hnd ExportPlacement(exchange::ExportContext& context, const ifc::IfcProduct_Hnd& storey);
+  // The material select (a layer-set usage, or a material) and the flag: 0
+  // none, 1 a single material's layer set, 2 a composite's.
+  bool ExportMaterialUsage(exchange::ExportContext& context, ifc::IfcMaterialSelect* material, int32_t* layerSetFlag);
+  void ExportOpeningFillings(exchange::ExportContext& context, const ifc::IfcWall_Hnd& wall,
+                             exchange::StoreyProducts& products);
 
   bool GetPlacement(LocalTran* out) const;
   // along[0] the distance along the axis, along[2] the height above the

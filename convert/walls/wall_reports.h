@@ -13,6 +13,7 @@ inline constexpr int16_t kBadWallRadiusError = 6;
 inline constexpr int16_t kOpeningTooWideError = 7;
 inline constexpr int16_t kWallCreationError = 43;
 inline constexpr int16_t kOpeningNotHorizontalError = 70;
+inline constexpr int16_t kFillingParametersError = 73;
 inline constexpr int16_t kOpeningCurveError = 71;
 inline constexpr int16_t kGableCorrectionError = 78;
 // Items of the warning list.

@@ -1,0 +1,465 @@
+// Walls with their openings, doors and windows through planora and back:
+// a file opened, saved (as a new file, or into the file read again) and
+// opened anew gives every wall, door and window of the first opening with
+// its GlobalId, ends, thickness, height, sill, place and size; no GlobalId
+// is written twice; p21tool reads what the save writes. Saved into the file
+// read again an unchanged wall keeps its instance as it was, a moved one
+// only its placement, and a changed one its instance with a new placement
+// and shape, its openings and fillings taken up again.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "convert/tests/project_records.h"
+#include "platform/harness/test_files.h"
+
+namespace {
+
+using Json = nlohmann::json;
+using converttest::Field;
+using converttest::FromBase64;
+using pltest::Slurp;
+
+constexpr const char* kSample = PL_SOURCE_DIR "/samples/two_storey_building.ifc";
+constexpr const char* kRevit = PL_SHARED_DIR "/ifc/2x2/revit2011-testfile.ifc";
+constexpr const char* kNewFile = "--answer 'dialog 32595 set 5=on click 1'";
+constexpr const char* kIntoReadFile = "--answer 'dialog 32610 set 5=on click 1'";
+constexpr double kTolerance = 1e-5;
+
+enum : int32_t { kWall = 1, kWindow = 4, kDoor = 5 };
+
+std::string ToBase64(const std::vector<uint8_t>& bytes) {
+  static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  size_t k = 0;
+  for (; k + 2 < bytes.size(); k += 3) {
+    const uint32_t v = uint32_t(bytes[k]) << 16 | uint32_t(bytes[k + 1]) << 8 | bytes[k + 2];
+    for (int s = 18; s >= 0; s -= 6) out += digits[(v >> s) & 63];
+  }
+  if (k + 1 == bytes.size()) {
+    const uint32_t v = uint32_t(bytes[k]) << 16;
+    out += digits[(v >> 18) & 63];
+    out += digits[(v >> 12) & 63];
+    out += "==";
+  } else if (k + 2 == bytes.size()) {
+    const uint32_t v = uint32_t(bytes[k]) << 16 | uint32_t(bytes[k + 1]) << 8;
+    for (int s = 18; s >= 6; s -= 6) out += digits[(v >> s) & 63];
+    out += '=';
+  }
+  return out;
+}
+
+// A host element as the project file holds it.
+struct Element {
+  int32_t type = 0;
+  int32_t index = 0;
+  std::string globalId;
+  std::vector<uint8_t> bytes;
+  double F(size_t at) const { return Field<double>(bytes, at); }
+  int32_t I(size_t at) const { return Field<int32_t>(bytes, at); }
+  int16_t S(size_t at) const { return Field<int16_t>(bytes, at); }
+};
+
+struct Project {
+  std::vector<Element> elements;
+  const Element* Find(int32_t type, int32_t index) const {
+    for (const Element& e : elements)
+      if (e.type == type && e.index == index) return &e;
+    return nullptr;
+  }
+  std::map<std::string, const Element*> ByGlobalId(int32_t type) const {
+    std::map<std::string, const Element*> out;
+    for (const Element& e : elements)
+      if (e.type == type && !e.globalId.empty()) out[e.globalId] = &e;
+    return out;
+  }
+};
+
+// What the comparison looks at of a wall, a door or a window. A filling's
+// place is its middle on its wall's line, in the story's plane.
+struct Facts {
+  int16_t story = 0;
+  std::vector<double> values;
+  std::string wall;
+};
+
+Facts FactsOf(const Project& project, const Element& e) {
+  Facts f;
+  f.story = e.S(28);
+  if (e.type == kWall) {
+    f.values = {e.F(208), e.F(216), e.F(224), e.F(232), e.F(112), e.F(96), e.F(104)};
+    return f;
+  }
+  const Element* wall = project.Find(kWall, e.I(224));
+  double x = 0, y = 0;
+  if (wall) {
+    f.wall = wall->globalId;
+    const double dx = wall->F(224) - wall->F(208), dy = wall->F(232) - wall->F(216), l = std::hypot(dx, dy);
+    x = wall->F(208) + dx / l * e.F(216);
+    y = wall->F(216) + dy / l * e.F(216);
+  }
+  f.values = {e.F(88), e.F(104), e.F(96), x, y};
+  return f;
+}
+
+// The real file's first wall that holds doors or windows, and what it holds.
+struct WallWithFillings {
+  const Element* wall = nullptr;
+  size_t fillings = 0;
+};
+WallWithFillings FirstWallWithFillings(const Project& p) {
+  WallWithFillings out;
+  for (const Element& e : p.elements) {
+    if (e.type != kDoor && e.type != kWindow) continue;
+    const Element* wall = p.Find(kWall, e.I(224));
+    if (!out.wall) out.wall = wall;
+    if (wall == out.wall) ++out.fillings;
+  }
+  return out;
+}
+
+class WallsRoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override { dir = pltest::TestFolder("walls_trip_", true); }
+
+  int Planora(const std::string& args) {
+    const std::string cmd = std::string(PL_BIN_DIR) + "/planora -q --data-dir " + dir + "data " + args + " >" + dir +
+                            "out.txt 2>" + dir + "err.txt </dev/null";
+    const int raw = std::system(cmd.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  Project Read(const std::string& pnf) {
+    Project p;
+    const Json project = Json::parse(Slurp(pnf), nullptr, false);
+    if (!project.is_object()) return p;
+    for (const Json& e : project["elements"]) {
+      if (e.value("deleted", false)) continue;
+      Element element{e["type"].get<int32_t>(), e["index"].get<int32_t>(), "",
+                      FromBase64(e["record"].get<std::string>())};
+      if (e.contains("userData")) {
+        const auto data = FromBase64(e["userData"]["data"].get<std::string>());
+        if (data.size() >= 34) element.globalId.assign(reinterpret_cast<const char*>(data.data()) + 12, 22);
+      }
+      p.elements.push_back(element);
+    }
+    return p;
+  }
+  // The project file with the doubles at those offsets of one element
+  // changed by the amounts.
+  void Edit(const std::string& from, const std::string& to, int32_t type, int32_t index,
+            const std::vector<std::pair<size_t, double>>& changes) {
+    Json project = Json::parse(Slurp(from));
+    for (Json& e : project["elements"]) {
+      if (e["type"] != type || e["index"] != index) continue;
+      std::vector<uint8_t> b = FromBase64(e["record"].get<std::string>());
+      for (const auto& [at, by] : changes) {
+        double v = Field<double>(b, at) + by;
+        std::memcpy(b.data() + at, &v, sizeof v);
+      }
+      e["record"] = ToBase64(b);
+    }
+    std::ofstream(to) << project.dump();
+  }
+  int Errors(const std::string& file) {
+    const std::string cmd = std::string(PL_BIN_DIR) + "/p21tool read --quiet " + file + " >" + dir + "p21.txt 2>&1";
+    (void)std::system(cmd.c_str());
+    const std::string out = Slurp(dir + "p21.txt");
+    const size_t at = out.find("errors ");
+    return at == std::string::npos ? -1 : std::stoi(out.substr(at + 7));
+  }
+  int CopyErrors(const std::string& file) {
+    const std::string cmd = std::string(PL_BIN_DIR) + "/p21tool copy --quiet " + file + " " + dir + "copy.ifc >" +
+                            dir + "p21.txt 2>&1";
+    (void)std::system(cmd.c_str());
+    return Errors(dir + "copy.ifc");
+  }
+
+  // Every wall, door and window of the first project is in the second with
+  // its GlobalId and, within the tolerance, its facts, moved by `shift` for
+  // the wall of that GlobalId and what it holds.
+  void ExpectSameElements(const Project& first, const Project& again, const std::string& moved = "",
+                          double shift = 0) {
+    for (const int32_t type : {kWall, kDoor, kWindow}) {
+      const auto before = first.ByGlobalId(type), after = again.ByGlobalId(type);
+      EXPECT_EQ(after.size(), before.size()) << "type " << type;
+      for (const auto& [id, e] : before) {
+        const auto at = after.find(id);
+        if (at == after.end()) {
+          ADD_FAILURE() << "type " << type << " " << id << " is lost";
+          continue;
+        }
+        const Facts a = FactsOf(first, *e), b = FactsOf(again, *at->second);
+        EXPECT_EQ(a.story, b.story) << id;
+        EXPECT_EQ(a.wall, b.wall) << id;
+        ASSERT_EQ(a.values.size(), b.values.size());
+        const bool isMoved = !moved.empty() && (id == moved || a.wall == moved);
+        if (isMoved && type == kWall) {
+          // The joins of the file read again may move its ends along its
+          // line: they lie on the line moved.
+          const double x0 = a.values[0] + shift, y0 = a.values[1], dx = a.values[2] - a.values[0],
+                       dy = a.values[3] - a.values[1], l = std::hypot(dx, dy);
+          for (const size_t k : {size_t(0), size_t(2)})
+            EXPECT_NEAR(((b.values[k] - x0) * dy - (b.values[k + 1] - y0) * dx) / l, 0, kTolerance) << id;
+          for (size_t k = 4; k < a.values.size(); ++k) EXPECT_NEAR(b.values[k], a.values[k], kTolerance) << id;
+          continue;
+        }
+        for (size_t k = 0; k < a.values.size(); ++k) {
+          // x of the wall's ends, x of a filling's place.
+          const bool isX = type == kWall ? (k == 0 || k == 2) : k == 3;
+          const double want = a.values[k] + (isMoved && isX ? shift : 0.0);
+          EXPECT_NEAR(b.values[k], want, kTolerance) << "type " << type << " " << id << " value " << k;
+        }
+      }
+    }
+  }
+
+  // The real file opened, the first wall with fillings edited in the
+  // project, saved into the file read again (again.ifc).
+  void SaveWithOneWallEdited(const std::vector<std::pair<size_t, double>>& changes, Project* first,
+                             WallWithFillings* wall) {
+    std::filesystem::copy_file(kRevit, dir + "model.ifc");
+    ASSERT_EQ(Planora("-o " + dir + "a.pnf open " + dir + "model.ifc"), 1) << Slurp(dir + "err.txt");
+    *first = Read(dir + "a.pnf");
+    *wall = FirstWallWithFillings(*first);
+    ASSERT_NE(wall->wall, nullptr);
+    Edit(dir + "a.pnf", dir + "edited.pnf", kWall, wall->wall->index, changes);
+    ASSERT_EQ(Planora("-p " + dir + "edited.pnf -o " + dir + "b.pnf " + kIntoReadFile + " save " + dir + "again.ifc"),
+              1)
+        << Slurp(dir + "err.txt");
+  }
+
+  std::string dir;
+};
+
+// The records of an IFC file by number, with the entity keyword and the
+// instances each refers to.
+struct Record {
+  std::string keyword;
+  std::string text;
+  std::vector<int> refs;
+  std::string GlobalId() const {
+    // The first attribute, when it is a text of 22 characters.
+    const size_t q = keyword.size() + 1;
+    if (text.size() <= q + 23 || text[q] != '\'' || text[q + 23] != '\'') return "";
+    const std::string id = text.substr(q + 1, 22);
+    return id.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_$") ==
+                   std::string::npos
+               ? id
+               : "";
+  }
+};
+
+std::map<int, Record> RecordsOf(const std::string& file) {
+  std::map<int, Record> out;
+  std::istringstream lines(Slurp(file));
+  const std::regex head("^#([0-9]+) ?= ?([A-Z0-9]+) ?(\\(.*)");
+  std::smatch m;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!std::regex_search(line, m, head)) continue;
+    // Blanks outside texts are the writer's spacing, not the record's.
+    std::string text;
+    bool quoted = false;
+    for (const char c : m[2].str() + m[3].str()) {
+      if (c == '\'') quoted = !quoted;
+      if (quoted || c != ' ') text += c;
+    }
+    Record r{m[2].str(), text, {}};
+    for (size_t h = r.text.find('#'); h != std::string::npos; h = r.text.find('#', h + 1))
+      r.refs.push_back(std::atoi(r.text.c_str() + h + 1));
+    out[std::stoi(m[1])] = r;
+  }
+  return out;
+}
+
+bool IsWallKeyword(const std::string& k) { return k == "IFCWALL" || k == "IFCWALLSTANDARDCASE"; }
+
+// The GlobalIds of the openings voiding walls, with the GlobalIds of what
+// fills each (empty for a hole).
+std::map<std::string, std::string> WallOpenings(const std::map<int, Record>& records) {
+  std::map<int, std::string> fillingOf;
+  for (const auto& [n, r] : records)
+    if (r.keyword == "IFCRELFILLSELEMENT" && r.refs.size() >= 2) {
+      const auto filling = records.find(r.refs.back());
+      if (filling != records.end()) fillingOf[r.refs[r.refs.size() - 2]] = filling->second.GlobalId();
+    }
+  std::map<std::string, std::string> out;
+  for (const auto& [n, r] : records) {
+    if (r.keyword != "IFCRELVOIDSELEMENT" || r.refs.size() < 2) continue;
+    const auto wall = records.find(r.refs[r.refs.size() - 2]), opening = records.find(r.refs.back());
+    if (wall == records.end() || opening == records.end() || !IsWallKeyword(wall->second.keyword)) continue;
+    out[opening->second.GlobalId()] = fillingOf[r.refs.back()];
+  }
+  return out;
+}
+
+// The GlobalIds written more than once.
+std::vector<std::string> Repeated(const std::map<int, Record>& records) {
+  std::map<std::string, int> seen;
+  for (const auto& [n, r] : records)
+    if (const std::string id = r.GlobalId(); id.size() == 22 && r.keyword.rfind("IFCPROPERTY", 0) != 0) ++seen[id];
+  std::vector<std::string> out;
+  for (const auto& [id, count] : seen)
+    if (count > 1) out.push_back(id);
+  return out;
+}
+
+// Every opening of the source whose filling became a host door or window is
+// written with its GlobalId, filled by that door or window.
+void ExpectOpeningsKept(const std::map<int, Record>& source, const std::map<int, Record>& written,
+                        const Project& first) {
+  const auto fillings = [&] {
+    std::set<std::string> ids;
+    for (const int32_t type : {kDoor, kWindow})
+      for (const auto& [id, e] : first.ByGlobalId(type)) ids.insert(id);
+    return ids;
+  }();
+  const auto before = WallOpenings(source), after = WallOpenings(written);
+  size_t kept = 0;
+  for (const auto& [opening, filling] : before) {
+    if (!fillings.count(filling)) continue;
+    const auto at = after.find(opening);
+    ASSERT_NE(at, after.end()) << "the opening " << opening << " of " << filling;
+    EXPECT_EQ(at->second, filling) << opening;
+    ++kept;
+  }
+  EXPECT_EQ(kept, fillings.size());
+}
+
+struct Source {
+  const char* file;
+  int opened;  // planora's status: the real file's own errors make it 1
+  size_t walls, fillings;
+};
+
+class WallsRoundTripOf : public WallsRoundTrip, public ::testing::WithParamInterface<Source> {};
+
+TEST_P(WallsRoundTripOf, AsANewFile) {
+  const Source& s = GetParam();
+  if (!std::filesystem::exists(s.file)) GTEST_SKIP() << "absent: " << s.file;
+  ASSERT_EQ(Planora("-o " + dir + "a.pnf open " + s.file), s.opened) << Slurp(dir + "err.txt");
+  ASSERT_EQ(Planora("-p " + dir + "a.pnf -o " + dir + "b.pnf " + kNewFile + " save " + dir + "saved.ifc"), 0)
+      << Slurp(dir + "err.txt");
+  EXPECT_EQ(Errors(dir + "saved.ifc"), 0) << Slurp(dir + "p21.txt");
+  ASSERT_EQ(Planora("-o " + dir + "c.pnf open " + dir + "saved.ifc"), 0) << Slurp(dir + "out.txt");
+  const Project first = Read(dir + "a.pnf"), again = Read(dir + "c.pnf");
+  EXPECT_EQ(first.ByGlobalId(kWall).size(), s.walls);
+  EXPECT_EQ(first.ByGlobalId(kDoor).size() + first.ByGlobalId(kWindow).size(), s.fillings);
+  ExpectSameElements(first, again);
+  const auto written = RecordsOf(dir + "saved.ifc");
+  EXPECT_EQ(Repeated(written), std::vector<std::string>{});
+  ExpectOpeningsKept(RecordsOf(s.file), written, first);
+}
+
+TEST_P(WallsRoundTripOf, IntoTheFileReadAgain) {
+  const Source& s = GetParam();
+  if (!std::filesystem::exists(s.file)) GTEST_SKIP() << "absent: " << s.file;
+  std::filesystem::copy_file(s.file, dir + "model.ifc");
+  ASSERT_EQ(Planora("-o " + dir + "a.pnf open " + dir + "model.ifc"), s.opened) << Slurp(dir + "err.txt");
+  ASSERT_EQ(Planora("-p " + dir + "a.pnf -o " + dir + "b.pnf " + kIntoReadFile + " save " + dir + "again.ifc"),
+            s.opened)
+      << Slurp(dir + "err.txt");
+  EXPECT_LE(Errors(dir + "again.ifc"), CopyErrors(dir + "model.ifc")) << Slurp(dir + "p21.txt");
+  ASSERT_EQ(Planora("-o " + dir + "c.pnf open " + dir + "again.ifc"), s.opened) << Slurp(dir + "out.txt");
+  ExpectSameElements(Read(dir + "a.pnf"), Read(dir + "c.pnf"));
+  const auto source = RecordsOf(dir + "model.ifc"), written = RecordsOf(dir + "again.ifc");
+  EXPECT_EQ(Repeated(written), std::vector<std::string>{});
+  ExpectOpeningsKept(source, written, Read(dir + "a.pnf"));
+  // Unchanged, every wall the host holds keeps its record as it was.
+  size_t same = 0;
+  for (const auto& [id, e] : Read(dir + "a.pnf").ByGlobalId(kWall))
+    for (const auto& [n, r] : source)
+      if (IsWallKeyword(r.keyword) && r.GlobalId() == id) {
+        const auto at = written.find(n);
+        ASSERT_NE(at, written.end()) << id;
+        EXPECT_EQ(at->second.text, r.text);
+        ++same;
+      }
+  EXPECT_EQ(same, s.walls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WallsRoundTripOf,
+                         ::testing::Values(Source{kSample, 0, 8, 2}, Source{kRevit, 1, 56, 36}),
+                         [](const ::testing::TestParamInfo<Source>& param) {
+                           return param.index == 0 ? std::string("Sample") : std::string("RealFile");
+                         });
+
+// Moved in the host, the wall keeps its record but its placement; the
+// re-read file gives it and its fillings at their new places.
+TEST_F(WallsRoundTrip, AMovedWallChangesOnlyItsPlacement) {
+  if (!std::filesystem::exists(kRevit)) GTEST_SKIP() << "absent: " << kRevit;
+  Project first;
+  WallWithFillings w;
+  SaveWithOneWallEdited({{208, 1.0}, {224, 1.0}}, &first, &w);
+  ASSERT_NE(w.wall, nullptr);
+  const auto source = RecordsOf(dir + "model.ifc"), written = RecordsOf(dir + "again.ifc");
+  bool found = false;
+  for (const auto& [n, r] : source) {
+    if (!IsWallKeyword(r.keyword) || r.GlobalId() != w.wall->globalId) continue;
+    found = true;
+    const Record& now = written.at(n);
+    // GlobalId, owner history, name ... placement, representation, tag.
+    ASSERT_EQ(now.refs.size(), r.refs.size());
+    EXPECT_EQ(now.refs.front(), r.refs.front()) << "the owner history";
+    EXPECT_NE(now.refs[1], r.refs[1]) << "a new placement";
+    EXPECT_EQ(now.refs[2], r.refs[2]) << "the same shape";
+  }
+  EXPECT_TRUE(found);
+  ASSERT_EQ(Planora("-o " + dir + "c.pnf open " + dir + "again.ifc"), 1) << Slurp(dir + "out.txt");
+  ExpectSameElements(first, Read(dir + "c.pnf"), w.wall->globalId, 1.0);
+}
+
+// Made higher in the host, the wall keeps its instance with a new placement
+// and shape; its openings, doors and windows are taken up again with their
+// GlobalIds, the old ones' places and shapes are gone, and nothing is
+// written twice.
+TEST_F(WallsRoundTrip, AChangedWallTakesUpItsOpenings) {
+  if (!std::filesystem::exists(kRevit)) GTEST_SKIP() << "absent: " << kRevit;
+  Project first;
+  WallWithFillings w;
+  SaveWithOneWallEdited({{96, 0.5}}, &first, &w);
+  ASSERT_NE(w.wall, nullptr);
+  ASSERT_GT(w.fillings, 0u);
+  EXPECT_LE(Errors(dir + "again.ifc"), CopyErrors(dir + "model.ifc")) << Slurp(dir + "p21.txt");
+  const auto source = RecordsOf(dir + "model.ifc"), written = RecordsOf(dir + "again.ifc");
+  EXPECT_EQ(Repeated(written), std::vector<std::string>{});
+  ExpectOpeningsKept(source, written, first);
+  for (const auto& [n, r] : source) {
+    if (!IsWallKeyword(r.keyword) || r.GlobalId() != w.wall->globalId) continue;
+    const Record& now = written.at(n);
+    EXPECT_NE(now.refs[1], r.refs[1]) << "a new placement";
+    EXPECT_NE(now.refs[2], r.refs[2]) << "a new shape";
+    EXPECT_FALSE(written.count(r.refs[1])) << "the old placement is gone";
+    EXPECT_FALSE(written.count(r.refs[2])) << "the old shape is gone";
+  }
+  // No placement lost the one it was placed relative to.
+  for (const auto& [n, r] : source) {
+    const auto at = written.find(n);
+    if (r.keyword == "IFCLOCALPLACEMENT" && at != written.end() && r.text.rfind("IFCLOCALPLACEMENT(#", 0) == 0) {
+      EXPECT_EQ(at->second.text.rfind("IFCLOCALPLACEMENT(#", 0), 0u) << at->second.text;
+    }
+  }
+  ASSERT_EQ(Planora("-o " + dir + "c.pnf open " + dir + "again.ifc"), 1) << Slurp(dir + "out.txt");
+  const Project again = Read(dir + "c.pnf");
+  const auto walls = again.ByGlobalId(kWall);
+  ASSERT_TRUE(walls.count(w.wall->globalId));
+  EXPECT_NEAR(walls.at(w.wall->globalId)->F(96), w.wall->F(96) + 0.5, kTolerance);
+  size_t fillings = 0;
+  for (const Element& e : again.elements)
+    if ((e.type == kDoor || e.type == kWindow) && FactsOf(again, e).wall == w.wall->globalId) ++fillings;
+  EXPECT_EQ(fillings, w.fillings);
+}
+
+}  // namespace
