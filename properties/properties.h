@@ -18,6 +18,7 @@
 #include "properties/elements/element_quantities.h"
 #include "properties/elements/ifc_values.h"
 #include "properties/elements/named_property_sets.h"
+#include "properties/elements/property_data_xml.h"
 #include "properties/elements/xml_line_files.h"
 #include "properties/model/dialog_list_model.h"
 #include "properties/model/enumeration_registry.h"
@@ -27,4 +28,3 @@
 #include "properties/model/property_set_definitions.h"
 #include "properties/model/property_value_text.h"
 #include "properties/model/property_viewers.h"
-#include "properties/property_data.h"

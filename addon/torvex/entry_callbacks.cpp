@@ -96,7 +96,7 @@ PlErr FreeData() {
     exchange::FreeProjectIdentityData();
     exchange::FreeOptions();
     exchange::FreeDataContainer();
-    properties::OpenPsetDataFile(3, 0);
+    PropertyDataCommand(3, 0);
     hostapi::SetAddOnInited(false);
     return PlErr_None;
   } catch (...) {

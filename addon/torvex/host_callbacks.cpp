@@ -200,19 +200,19 @@ PlErr ProjectEventHandler(int32_t code) {
     case 2:
       ResetAddOnState();
       tree::CloseTreeViewer();
-      properties::OpenPsetDataFile(0, 1);
+      PropertyDataCommand(0, 1);
       break;
     case 4:
       tree::CloseTreeViewer();
       exchange::LoadProjectIdentityData();
-      properties::OpenPsetDataFile(1, 0);
+      PropertyDataCommand(1, 0);
       if (tree::CXIfcTree* tree = GetTree(created)) {
         tree->SyncAllWithProgress();
         ReleaseTree(tree, created);
       }
       ObserveAllElements();
       break;
-    case 16: properties::OpenPsetDataFile(2, 0); break;
+    case 16: PropertyDataCommand(2, 0); break;
     case 32:
     case 64: ResetAddOnState(); break;
     case 0x10000:

@@ -54,14 +54,14 @@ class CXBaseFileXML {
   const CXString& FileName() const { return fileName_; }
   // Appends the text to the file object.
   bool Write(const char* text) { return file_ && file_->WriteLine(text); }
-
- protected:
-  void SetFileName(const char* name) { fileName_.Assign(name ? name : ""); }
   // The file position, and a move to a position (the line buffer is kept).
   int32_t Tell() const { return file_ ? file_->Tell() : 0; }
   void Seek(int32_t position) {
     if (file_) (void)file_->Seek(position);
   }
+
+ protected:
+  void SetFileName(const char* name) { fileName_.Assign(name ? name : ""); }
 
  private:
   CXBaseFile* file_;
