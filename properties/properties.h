@@ -15,6 +15,7 @@
 #include "properties/config/expression.h"
 #include "properties/config/pset_applier.h"
 #include "properties/config/pset_config.h"
+#include "properties/elements/element_properties.h"
 #include "properties/elements/element_quantities.h"
 #include "properties/elements/ifc_values.h"
 #include "properties/elements/named_property_sets.h"
