@@ -11,6 +11,7 @@
 #include "convert/lib_part_creation.h"
 #include "convert/lib_part_kinds.h"
 #include "convert/lib_part_services.h"
+#include "convert/object_property_sets.h"
 #include "convert/root_conversion.h"
 #include "convert/script_text.h"
 #include "convert/walls/wall_export.h"

@@ -78,6 +78,7 @@ PlErr Initialize() {
     shapes::InstallPlacementTransform();
     convert::RegisterImportSeams(exchange::GetImportSeams());
     exchange::GetExportSeams().elements[size_t(exchange::ExportStep::Wall)] = convert::ExportWall;
+    properties::RegisterPropertySetSteps(exchange::GetImportSeams(), exchange::GetExportSeams());
     convert::RegisterLibPartServices(shapes::TheLibPartServices());
     const PlErr answer = InstallHandlers();
     torvex::ResetAddOnState();

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <string>
 
+#include "convert/object_property_sets.h"
 #include "convert/walls/ifc_access.h"
 #include "convert/walls/wall_compare.h"
 #include "convert/walls/wall_item.h"
 #include "convert/walls/wall_reports.h"
+#include "properties/properties.h"
 
 namespace convert {
 
@@ -207,6 +209,20 @@ void CorrectWallGables(ElemRecArray records, int32_t i, const P3Vector& plannedB
   }
 }
 
+namespace {
+
+// A door's or window's standard sets for the property data, and the
+// configured Update rows of its part from the IFC object it was made of.
+void ImportFillingProperties(exchange::ImportContext& context, ElemRecArray records, int32_t i) {
+  IfcInstance* found = context.RootIndex().Find(ElemRec_ConvFields(records, i));
+  if (!IsLiveInstance(found) || !found->HasEntity(IfcObject_Hnd::kEntityIndex)) return;
+  const IfcObject_Hnd filling(found);
+  (void)ReadObjectPropertySets(records, i, filling);
+  (void)ApplyConfiguredPsetsOnImport(ElemRec_GetType(records, i), ElemRec_GetUniqueId(records, i), filling, true);
+}
+
+}  // namespace
+
 void ImportWall(exchange::ImportContext& context, const IfcObject_Hnd& object) {
   const IfcWall_Hnd wall(object.instance);
   const int32_t number = static_cast<int32_t>(object.instance->number);
@@ -254,6 +270,7 @@ void ImportWall(exchange::ImportContext& context, const IfcObject_Hnd& object) {
       exchange::LinkElementToInstance(records, i, object);
       owner = ElemRec_GetIndex(records, i);
       layer = ElemRec_GetLayer(records, i);
+      (void)ReadObjectPropertySets(records, i, object);
     } else {
       exchange::RegisterImportedElement(context.RootIndex(), records, i);
       // The opening a door or window fills keeps its GlobalId through a
@@ -261,6 +278,7 @@ void ImportWall(exchange::ImportContext& context, const IfcObject_Hnd& object) {
       const size_t k = size_t(i - 1);
       if (k < openings.size() && IsGlobalIdText(openings[k].globalId))
         (void)WriteOpeningIdentity(type, ElemRec_GetIndex(records, i), openings[k]);
+      ImportFillingProperties(context, records, i);
     }
   }
   if (owner > 0) Imported().push_back(owner);

@@ -421,12 +421,18 @@ ConfigSource SourceOfConfig(std::string* path) {
 
 // The path the configuration is read from: false when none is used. A
 // named path that the file object refuses leaves its path empty, so that
-// opening fails with the alert.
-bool ConfiguredPath(CXFileXML& file) {
+// opening fails with the alert. The default file is used only when it is
+// there: a user who never chose a configuration is not told on every
+// import and export that there is none.
+bool ConfiguredPath(CXFileXML& file, bool* named) {
   std::string path;
+  *named = false;
   switch (SourceOfConfig(&path)) {
     case ConfigSource::kNone: return false;
-    case ConfigSource::kNamed: (void)file.SetPath(path.c_str()); return true;
+    case ConfigSource::kNamed:
+      *named = true;
+      (void)file.SetPath(path.c_str());
+      return true;
     case ConfigSource::kDefault: (void)file.SetFileName(kDefaultConfigName); return true;
   }
   return false;
@@ -436,9 +442,10 @@ bool ConfiguredPath(CXFileXML& file) {
 
 bool CXPsetConfig::Load() {
   CXFileXML file;
-  if (!ConfiguredPath(file)) return false;
+  bool named = false;
+  if (!ConfiguredPath(file, &named)) return false;
   if (!file.OpenRead()) {
-    AlertPath(kCannotOpenError, file.Path());
+    if (named) AlertPath(kCannotOpenError, file.Path());
     return false;
   }
   const bool read = file.ReadPsetConfig(*this);

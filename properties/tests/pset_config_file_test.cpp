@@ -171,8 +171,7 @@ TEST_F(PsetConfigFileTest, TheConfigurationIsLookedForInOrderAndAlertsOncePerOpe
   h.ferrio().SetDataFolder(dir + "data");
   EXPECT_FALSE(HasPsetConfigFile());
   EXPECT_FALSE(AcquirePsetConfig(kPsetSave));
-  ASSERT_EQ(AlertTexts().size(), 1u);
-  EXPECT_EQ(AlertTexts()[0], "Error:   cannot open PSET configuration file: " + dir + "data/XML_IFC_WP/config_ifc2x2.xml!\r\n");
+  EXPECT_TRUE(AlertTexts().empty()) << "no default file: no configuration, and nothing to tell";
   ReleasePsetConfig();
   std::filesystem::copy_file(conforming, dir + "data/XML_IFC_WP/config_ifc2x2.xml");
   EXPECT_TRUE(HasPsetConfigFile());
@@ -192,7 +191,7 @@ TEST_F(PsetConfigFileTest, TheConfigurationIsLookedForInOrderAndAlertsOncePerOpe
   exchange::SetProjectPsetConfigFile(false, "");
   EXPECT_FALSE(HasPsetConfigFile());
   EXPECT_FALSE(AcquirePsetConfig(kPsetSave));
-  EXPECT_EQ(AlertTexts().size(), 1u);
+  EXPECT_TRUE(AlertTexts().empty());
   ReleasePsetConfig();
   // A named file that is missing: one alert with its path, however often
   // the operation asks.
@@ -200,14 +199,14 @@ TEST_F(PsetConfigFileTest, TheConfigurationIsLookedForInOrderAndAlertsOncePerOpe
   exchange::SetProjectPsetConfigFile(true, missing.c_str());
   EXPECT_TRUE(HasPsetConfigFile());
   for (int k = 0; k < 3; ++k) EXPECT_FALSE(AcquirePsetConfig(kPsetSave));
-  ASSERT_EQ(AlertTexts().size(), 2u);
-  EXPECT_EQ(AlertTexts()[1], "Error:   cannot open PSET configuration file: " + missing + "!\r\n");
+  ASSERT_EQ(AlertTexts().size(), 1u);
+  EXPECT_EQ(AlertTexts()[0], "Error:   cannot open PSET configuration file: " + missing + "!\r\n");
   ReleasePsetConfig();
   // A file that reads no section: string 62 with the path.
   exchange::SetProjectPsetConfigFile(true, Fixture("fail-mapping-only.xml").c_str());
   EXPECT_FALSE(AcquirePsetConfig(kPsetSave));
-  ASSERT_EQ(AlertTexts().size(), 3u);
-  EXPECT_EQ(AlertTexts()[2], "Error:   incorrect PSET configuration file: " + Fixture("fail-mapping-only.xml") + "!\r\n");
+  ASSERT_EQ(AlertTexts().size(), 2u);
+  EXPECT_EQ(AlertTexts()[1], "Error:   incorrect PSET configuration file: " + Fixture("fail-mapping-only.xml") + "!\r\n");
 }
 
 }  // namespace
