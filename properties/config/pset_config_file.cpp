@@ -52,198 +52,176 @@ struct RowState {
 
 }  // namespace
 
+template <typename OnToken>
+void CXFileXML::WalkLevel(OnToken onToken) {
+  for (;;) {
+    const int32_t start = Tell();
+    if (!ReadNextLine()) return;
+    int32_t at = 0;
+    CXString token;
+    while (NextToken(&at, &token)) {
+      const Step step = onToken(token, &at);
+      if (step == Step::kSkipLine) break;
+      if (step == Step::kLeave) {
+        Seek(start);
+        return;
+      }
+    }
+  }
+}
+
+CXString CXFileXML::ClosingTag(int32_t* at) {
+  CXString tag;
+  if (!NextToken(at, &tag)) tag.Empty();
+  return tag;
+}
+
 bool CXFileXML::ReadPsetConfig(CXPsetConfig& config) {
   Seek(0);
   bool armed = false;
   bool result = false;
-  while (ReadNextLine()) {
-    int32_t at = 0;
-    CXString token;
-    while (NextToken(&at, &token)) {
-      if (token.EqualsText("/")) {
-        if (NextToken(&at, &token) && Is(token, "Ifc_Pset_Config")) return result;
-      } else if (Is(token, "Ifc_Pset_Config")) {
-        armed = true;
-      } else if (armed && token.EqualsText(">")) {
-        result = ReadPsetConfigSections(config) || result;
-        break;
-      }
+  WalkLevel([&](const CXString& token, int32_t* at) {
+    if (token.EqualsText("/")) return Is(ClosingTag(at), "Ifc_Pset_Config") ? Step::kLeave : Step::kScan;
+    if (Is(token, "Ifc_Pset_Config")) {
+      armed = true;
+    } else if (armed && token.EqualsText(">")) {
+      result = ReadPsetConfigSections(config) || result;
+      return Step::kSkipLine;
     }
-  }
+    return Step::kScan;
+  });
   return result;
 }
 
 bool CXFileXML::ReadPsetConfigSections(CXPsetConfig& config) {
   bool result = false;
   CXString open;
-  for (;;) {
-    const int32_t start = Tell();
-    if (!ReadNextLine()) return result;
-    int32_t at = 0;
-    CXString token;
-    while (NextToken(&at, &token)) {
-      if (token.EqualsText("/")) {
-        if (!NextToken(&at, &token)) break;
-        if (open.GetLength() == 0 && Is(token, "Ifc_Pset_Config")) {
-          Seek(start);
-          return result;
-        }
-        if (open.GetLength() > 0 && token.EqualsNoCase(open)) open.Empty();
-        continue;
-      }
-      bool success = false;
-      if (Is(token, "Groups")) {
-        success = ReadPsetGroups(config);
-      } else if (Is(token, "Link")) {
-        success = ReadPsetLink(config);
-      } else if (Is(token, "Mapping")) {
-        (void)ReadPsetMapping(config);
-      } else if (Is(token, "Usage")) {
-        (void)ReadPsetUsage(config);
-      } else {
-        continue;
-      }
-      open = token;
-      result = result || success;
-      break;
+  WalkLevel([&](const CXString& token, int32_t* at) {
+    if (token.EqualsText("/")) {
+      const CXString tag = ClosingTag(at);
+      if (open.GetLength() == 0 && Is(tag, "Ifc_Pset_Config")) return Step::kLeave;
+      if (open.GetLength() > 0 && tag.EqualsNoCase(open)) open.Empty();
+      return Step::kScan;
     }
-  }
+    bool success = false;
+    if (Is(token, "Groups")) {
+      success = ReadPsetGroups(config);
+    } else if (Is(token, "Link")) {
+      success = ReadPsetLink(config);
+    } else if (Is(token, "Mapping")) {
+      (void)ReadPsetMapping(config);
+    } else if (Is(token, "Usage")) {
+      (void)ReadPsetUsage(config);
+    } else {
+      return Step::kScan;
+    }
+    open = token;
+    result = result || success;
+    return Step::kSkipLine;
+  });
+  return result;
 }
 
 bool CXFileXML::ReadPsetGroups(CXPsetConfig& config) {
   bool armed = false;
   bool result = false;
   CXString groupName;
-  for (;;) {
-    const int32_t start = Tell();
-    if (!ReadNextLine()) return result;
-    int32_t at = 0;
-    CXString token;
-    while (NextToken(&at, &token)) {
-      if (token.EqualsText("/")) {
-        if (!NextToken(&at, &token)) break;
-        if (Is(token, "Group")) {
-          armed = false;
-        } else if (Is(token, "Groups")) {
-          Seek(start);
-          return result;
-        }
-      } else if (Is(token, "Group")) {
-        armed = true;
-      } else if (armed && Is(token, "Name")) {
-        CXString value;
-        if (ReadTextValue(&at, &value)) {
-          groupName = value;
-          result = true;
-        }
-        result = ReadPsetGroupEntries(config, groupName) || result;
-        break;
+  WalkLevel([&](const CXString& token, int32_t* at) {
+    if (token.EqualsText("/")) {
+      const CXString tag = ClosingTag(at);
+      if (Is(tag, "Groups")) return Step::kLeave;
+      if (Is(tag, "Group")) armed = false;
+    } else if (Is(token, "Group")) {
+      armed = true;
+    } else if (armed && Is(token, "Name")) {
+      CXString value;
+      if (ReadTextValue(at, &value)) {
+        groupName = value;
+        result = true;
       }
+      result = ReadPsetGroupEntries(config, groupName) || result;
+      return Step::kSkipLine;
     }
-  }
+    return Step::kScan;
+  });
+  return result;
 }
 
 bool CXFileXML::ReadPsetGroupEntries(CXPsetConfig& config, const CXString& groupName) {
   bool any = false;
   CXString type;
   CXString name;
-  for (;;) {
-    const int32_t start = Tell();
-    if (!ReadNextLine()) return any;
-    int32_t at = 0;
-    CXString token;
-    while (NextToken(&at, &token)) {
-      if (token.EqualsText("/")) {
-        CXString next;
-        if (NextToken(&at, &next) && next.EqualsText(">")) continue;
-        Seek(start);
-        return any;
+  WalkLevel([&](const CXString& token, int32_t* at) {
+    if (token.EqualsText("/")) return ClosingTag(at).EqualsText(">") ? Step::kScan : Step::kLeave;
+    CXString value;
+    if (Is(token, "LibName")) {
+      type.Empty();
+      name.Empty();
+    } else if (Is(token, "Type")) {
+      if (ReadTextValue(at, &value)) {
+        type = value;
+        any = true;
       }
-      CXString value;
-      if (Is(token, "LibName")) {
-        type.Empty();
-        name.Empty();
-      } else if (Is(token, "Type")) {
-        if (ReadTextValue(&at, &value)) {
-          type = value;
-          any = true;
-        }
-      } else if (Is(token, "Name")) {
-        if (ReadTextValue(&at, &value)) {
-          name = value;
-          any = true;
-          const int32_t elementType = ElementTypeOfWord(type);
-          if (elementType != 0 && name.GetLength() > 0)
-            (void)config.AddLibName(groupName.GetText(), elementType, name.GetText());
-        }
+    } else if (Is(token, "Name")) {
+      if (ReadTextValue(at, &value)) {
+        name = value;
+        any = true;
+        const int32_t elementType = ElementTypeOfWord(type);
+        if (elementType != 0 && name.GetLength() > 0)
+          (void)config.AddLibName(groupName.GetText(), elementType, name.GetText());
       }
     }
-  }
+    return Step::kScan;
+  });
+  return any;
 }
 
 bool CXFileXML::ReadPsetLink(CXPsetConfig& config) { return ReadPsetMappingGroup(config, 0, -1); }
 
 bool CXFileXML::ReadPsetMapping(CXPsetConfig& config) {
   bool armed = false;
-  for (;;) {
-    const int32_t start = Tell();
-    if (!ReadNextLine()) return false;
-    int32_t at = 0;
-    CXString token;
-    while (NextToken(&at, &token)) {
-      if (token.EqualsText("/")) {
-        if (!NextToken(&at, &token)) break;
-        if (Is(token, "Command")) {
-          armed = false;
-        } else if (!armed && Is(token, "Mapping")) {
-          Seek(start);
-          return false;
-        }
-        continue;
-      }
-      if (!armed) {
-        armed = Is(token, "Command");
-        continue;
-      }
-      const int32_t command = Is(token, "Save") ? kPsetSave : Is(token, "Load") ? kPsetLoad
-                            : Is(token, "Update") ? kPsetUpdate : 0;
-      if (command == 0) continue;
-      (void)ReadPsetCommand(config, command);
-      break;
+  WalkLevel([&](const CXString& token, int32_t* at) {
+    if (token.EqualsText("/")) {
+      const CXString tag = ClosingTag(at);
+      if (Is(tag, "Command")) armed = false;
+      else if (!armed && Is(tag, "Mapping")) return Step::kLeave;
+      return Step::kScan;
     }
-  }
+    if (!armed) {
+      armed = Is(token, "Command");
+      return Step::kScan;
+    }
+    const int32_t command = Is(token, "Save") ? kPsetSave : Is(token, "Load") ? kPsetLoad
+                          : Is(token, "Update") ? kPsetUpdate : 0;
+    if (command == 0) return Step::kScan;
+    (void)ReadPsetCommand(config, command);
+    return Step::kSkipLine;
+  });
+  return false;
 }
 
 bool CXFileXML::ReadPsetCommand(CXPsetConfig& config, int32_t command) {
   bool armed = false;
-  for (;;) {
-    const int32_t start = Tell();
-    if (!ReadNextLine()) return false;
-    int32_t at = 0;
-    CXString token;
-    while (NextToken(&at, &token)) {
-      if (token.EqualsText("/")) {
-        if (!NextToken(&at, &token)) break;
-        if (Is(token, "Group")) {
-          armed = false;
-        } else if (!armed && Is(token, "Command")) {
-          Seek(start);
-          return false;
-        }
-      } else if (Is(token, "Group")) {
-        armed = true;
-      } else if (armed && Is(token, "Name")) {
-        CXString name;
-        if (!ReadTextValue(&at, &name)) continue;
-        const int32_t group = config.FindGroup(name.GetText());
-        if (group >= 0)
-          (void)ReadPsetMappingGroup(config, command, group);
-        else
-          Report(std::string("Error: undefined type'") + name.GetText() + "'\n");
-        break;
-      }
+  WalkLevel([&](const CXString& token, int32_t* at) {
+    if (token.EqualsText("/")) {
+      const CXString tag = ClosingTag(at);
+      if (Is(tag, "Group")) armed = false;
+      else if (!armed && Is(tag, "Command")) return Step::kLeave;
+    } else if (Is(token, "Group")) {
+      armed = true;
+    } else if (armed && Is(token, "Name")) {
+      CXString name;
+      if (!ReadTextValue(at, &name)) return Step::kScan;
+      const int32_t group = config.FindGroup(name.GetText());
+      if (group >= 0)
+        (void)ReadPsetMappingGroup(config, command, group);
+      else
+        Report(std::string("Error: undefined type'") + name.GetText() + "'\n");
+      return Step::kSkipLine;
     }
-  }
+    return Step::kScan;
+  });
+  return false;
 }
 
 // A mapping group's property sets, or with command 0 those of the link.
@@ -251,31 +229,23 @@ bool CXFileXML::ReadPsetMappingGroup(CXPsetConfig& config, int32_t command, int3
   const bool link = command == 0;
   bool armed = false;
   bool result = false;
-  for (;;) {
-    const int32_t start = Tell();
-    if (!ReadNextLine()) return result;
-    int32_t at = 0;
-    CXString token;
-    while (NextToken(&at, &token)) {
-      if (token.EqualsText("/")) {
-        if (!NextToken(&at, &token)) break;
-        if (Is(token, "IfcPropertySet")) {
-          armed = false;
-        } else if ((link && Is(token, "Link")) || (!link && !armed && Is(token, "Group"))) {
-          Seek(start);
-          return result;
-        }
-      } else if (Is(token, "IfcPropertySet")) {
-        armed = true;
-      } else if (armed && Is(token, "Name")) {
-        CXString setName;
-        if (!ReadTextValue(&at, &setName)) continue;
-        result = true;
-        (void)ReadPsetRows(config, setName, command, group, link);
-        break;
-      }
+  WalkLevel([&](const CXString& token, int32_t* at) {
+    if (token.EqualsText("/")) {
+      const CXString tag = ClosingTag(at);
+      if (Is(tag, "IfcPropertySet")) armed = false;
+      else if ((link && Is(tag, "Link")) || (!link && !armed && Is(tag, "Group"))) return Step::kLeave;
+    } else if (Is(token, "IfcPropertySet")) {
+      armed = true;
+    } else if (armed && Is(token, "Name")) {
+      CXString setName;
+      if (!ReadTextValue(at, &setName)) return Step::kScan;
+      result = true;
+      (void)ReadPsetRows(config, setName, command, group, link);
+      return Step::kSkipLine;
     }
-  }
+    return Step::kScan;
+  });
+  return result;
 }
 
 bool CXFileXML::ReadPsetRows(CXPsetConfig& config, const CXString& setName, int32_t command, int32_t group,
@@ -312,91 +282,75 @@ bool CXFileXML::ReadPsetRows(CXPsetConfig& config, const CXString& setName, int3
     if (wantsOther)
       Report(std::string("Warning: ") + otherKey + " required:'" + state.row.formula.GetText() + "'\n");
   };
-  for (;;) {
-    const int32_t start = Tell();
-    if (!ReadNextLine()) return result;
-    int32_t at = 0;
-    CXString token;
-    while (NextToken(&at, &token)) {
-      if (token.EqualsText("/")) {
-        if (state.inside) {
-          complete();
-          continue;
-        }
-        if (!NextToken(&at, &token)) break;
-        if (Is(token, "IfcPropertySet")) {
-          Seek(start);
-          return result;
-        }
-        complete();
-        continue;
+  WalkLevel([&](const CXString& token, int32_t* at) {
+    if (token.EqualsText("/")) {
+      // Inside a row the word after "/" is left for the scan.
+      if (!state.inside) {
+        const CXString tag = ClosingTag(at);
+        if (tag.GetLength() == 0) return Step::kSkipLine;
+        if (Is(tag, "IfcPropertySet")) return Step::kLeave;
       }
-      if (Is(token, "IfcSimpleProperty")) {
-        // A row never closed (its line lost a token too long to deliver)
-        // is as incomplete as one without its keys.
-        if (state.inside) Report("Error: Bad config line!\n");
-        state.inside = true;
-        state.given = 0;
-        // A formula is the row's own: one left from the row before would
-        // convert a value that its row never asked to convert.
-        state.row.formula.Empty();
-        state.row.conversion = CXPsetConfRow::kNoConversion;
-        state.row.optional = 0;
-        continue;
-      }
-      if (!state.inside) continue;
-      CXString value;
-      if (Is(token, "Name")) {
-        if (ReadTextValue(&at, &value)) state.row.name = value, state.given |= RowState::kName;
-      } else if (Is(token, "Type")) {
-        if (ReadTextValue(&at, &value)) state.row.type = value, state.given |= RowState::kType;
-      } else if (Is(token, "PLPARAMNAME")) {
-        if (ReadTextValue(&at, &value)) state.row.paramName = value, state.given |= RowState::kParamName;
-      } else if (Is(token, "PLPARAMTYPE")) {
-        if (ReadTextValue(&at, &value)) state.row.paramType = value, state.given |= RowState::kParamType;
-      } else if (Is(token, "OPTIONAL")) {
-        uint8_t flag = 0;
-        if (ReadBoolValue(&at, &flag)) state.row.optional = flag;
-      } else if (Is(token, "CONVERSION")) {
-        if (!ReadTextValue(&at, &value)) continue;
-        const int32_t kind = Is(value, "Length") ? CXPsetConfRow::kLength
-                           : Is(value, "Angle")  ? CXPsetConfRow::kAngle
-                           : Is(value, "Area")   ? CXPsetConfRow::kArea
-                           : Is(value, "Volume") ? CXPsetConfRow::kVolume : 0;
-        if (kind)
-          state.row.conversion = kind;
-        else
-          Report("Error: Length, Angle, Area or Volume allowed\n");
-      } else if (Is(token, "CalcIfcVal")) {
-        formula(&at, "PLParam", "CalcPLVal");
-      } else if (Is(token, "CalcPLVal")) {
-        formula(&at, "IfcParam", "CalcIfcVal");
-      }
+      complete();
+      return Step::kScan;
     }
-  }
+    if (Is(token, "IfcSimpleProperty")) {
+      // A row never closed (its line lost a token too long to deliver)
+      // is as incomplete as one without its keys.
+      if (state.inside) Report("Error: Bad config line!\n");
+      state.inside = true;
+      state.given = 0;
+      // A formula is the row's own: one left from the row before would
+      // convert a value that its row never asked to convert.
+      state.row.formula.Empty();
+      state.row.conversion = CXPsetConfRow::kNoConversion;
+      state.row.optional = 0;
+      return Step::kScan;
+    }
+    if (!state.inside) return Step::kScan;
+    CXString value;
+    if (Is(token, "Name")) {
+      if (ReadTextValue(at, &value)) state.row.name = value, state.given |= RowState::kName;
+    } else if (Is(token, "Type")) {
+      if (ReadTextValue(at, &value)) state.row.type = value, state.given |= RowState::kType;
+    } else if (Is(token, "PLPARAMNAME")) {
+      if (ReadTextValue(at, &value)) state.row.paramName = value, state.given |= RowState::kParamName;
+    } else if (Is(token, "PLPARAMTYPE")) {
+      if (ReadTextValue(at, &value)) state.row.paramType = value, state.given |= RowState::kParamType;
+    } else if (Is(token, "OPTIONAL")) {
+      uint8_t flag = 0;
+      if (ReadBoolValue(at, &flag)) state.row.optional = flag;
+    } else if (Is(token, "CONVERSION")) {
+      if (!ReadTextValue(at, &value)) return Step::kScan;
+      const int32_t kind = Is(value, "Length") ? CXPsetConfRow::kLength
+                         : Is(value, "Angle")  ? CXPsetConfRow::kAngle
+                         : Is(value, "Area")   ? CXPsetConfRow::kArea
+                         : Is(value, "Volume") ? CXPsetConfRow::kVolume : 0;
+      if (kind)
+        state.row.conversion = kind;
+      else
+        Report("Error: Length, Angle, Area or Volume allowed\n");
+    } else if (Is(token, "CalcIfcVal")) {
+      formula(at, "PLParam", "CalcPLVal");
+    } else if (Is(token, "CalcPLVal")) {
+      formula(at, "IfcParam", "CalcIfcVal");
+    }
+    return Step::kScan;
+  });
+  return result;
 }
 
 bool CXFileXML::ReadPsetUsage(CXPsetConfig& config) {
-  for (;;) {
-    const int32_t start = Tell();
-    if (!ReadNextLine()) return false;
-    int32_t at = 0;
-    CXString token;
-    while (NextToken(&at, &token)) {
-      if (token.EqualsText("/")) {
-        if (!NextToken(&at, &token)) break;
-        if (Is(token, "Usage")) {
-          Seek(start);
-          return false;
-        }
-      } else if (Is(token, "AbsentWarning")) {
-        CXString next;
-        CXString value;
-        if (NextToken(&at, &next) && Is(next, "Value") && ReadTextValue(&at, &value) && Is(value, "On"))
-          config.absentWarning = 1;
-      }
+  WalkLevel([&](const CXString& token, int32_t* at) {
+    if (token.EqualsText("/")) return Is(ClosingTag(at), "Usage") ? Step::kLeave : Step::kScan;
+    if (Is(token, "AbsentWarning")) {
+      CXString next;
+      CXString value;
+      if (NextToken(at, &next) && Is(next, "Value") && ReadTextValue(at, &value) && Is(value, "On"))
+        config.absentWarning = 1;
     }
-  }
+    return Step::kScan;
+  });
+  return false;
 }
 
 namespace {

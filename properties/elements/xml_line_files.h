@@ -115,6 +115,17 @@ class CXFileXML : public CXBaseFileXML {
   bool ReadPsetRows(CXPsetConfig& config, const CXString& setName, int32_t command, int32_t group, bool link);
   bool ReadPsetUsage(CXPsetConfig& config);
 
+  // What a level does after a token: scan on, skip the rest of the line, or
+  // end (moving back to the start of the line, which the enclosing level
+  // then reads again).
+  enum class Step : uint8_t { kScan, kSkipLine, kLeave };
+  // Scans lines from the current one, handing each token and the position
+  // after it to `onToken`, until it answers kLeave or the file ends.
+  template <typename OnToken>
+  void WalkLevel(OnToken onToken);
+  // The word after a "/"; empty when the line ends there.
+  CXString ClosingTag(int32_t* at);
+
   CXFile disk_;
   CXString path_;
 };
