@@ -1,0 +1,322 @@
+// The real IFC 2x2 model through planora and its property sets: the
+// import keeps the standard sets of the walls, doors and windows it makes
+// in the project's property data, each naming its host element, a second
+// import appends its own document, and the configured Update rows change
+// the doors and windows, on open and from the menu over the re-read file.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "convert/tests/project_records.h"
+#include "platform/harness/test_files.h"
+
+namespace {
+
+using Json = nlohmann::json;
+using converttest::Field;
+using converttest::FromBase64;
+
+const std::string kShared = PL_SHARED_DIR;
+const std::string kModel = kShared + "/ifc/2x2/revit2011-testfile.ifc";
+// Torvex's module data block in the project file.
+const char kTorvexBlock[] = "4B762F64:751E6F7E";
+
+constexpr int32_t kWall = 1, kWindow = 4, kDoor = 5;
+
+struct Element {
+  int32_t type = 0;
+  std::vector<uint8_t> bytes;
+  int32_t instance = 0;  // the IFC instance it was made of, by its user data
+  int32_t UniqueId() const { return Field<int32_t>(bytes, 12); }
+  double F(size_t at) const { return Field<double>(bytes, at); }
+};
+
+// One set of the property data as its opening line and its properties give it.
+struct DataSet {
+  std::string name, globalId;
+  int32_t type = 0, uniqueId = 0;
+  std::map<std::string, std::string> values;  // Name -> type=value
+};
+
+struct Project {
+  bool read = false;
+  std::vector<Element> elements;
+  std::string data;  // the text of record 'XMLD', from its first document on
+  std::vector<DataSet> Sets() const;
+  std::set<std::pair<int32_t, int32_t>> Live() const {
+    std::set<std::pair<int32_t, int32_t>> out;
+    for (const Element& e : elements) out.insert({e.type, e.UniqueId()});
+    return out;
+  }
+};
+
+std::string Attribute(const std::string& line, const std::string& key) {
+  const std::regex pattern("\\b" + key + "=\"([^\"]*)\"");
+  std::smatch m;
+  return std::regex_search(line, m, pattern) ? m[1].str() : std::string();
+}
+
+std::string FromHex(const std::string& hex) {
+  std::string out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return out;
+}
+
+std::vector<DataSet> Project::Sets() const {
+  std::vector<DataSet> sets;
+  size_t at = 0;
+  for (size_t next; (next = data.find('\n', at)) != std::string::npos; at = next + 1) {
+    const std::string line = data.substr(at, next - at);
+    if (line.find("<IfcPropertySet ") != std::string::npos) {
+      sets.push_back({Attribute(line, "Name"), FromHex(Attribute(line, "IfcGloballyUniqueId")),
+                      std::atoi(Attribute(line, "PL_TYPE").c_str()), std::atoi(Attribute(line, "PL_UID").c_str()), {}});
+    } else if (line.find("<IfcSimpleProperty ") != std::string::npos && !sets.empty()) {
+      static const std::regex value("\\b(Ifc[A-Za-z]+)=\"([^\"]*)\"");
+      std::string typed;
+      for (std::sregex_iterator m(line.begin(), line.end(), value), end; m != end; ++m)
+        if ((*m)[1] != "IfcInstNum") typed = (*m)[1].str() + "=" + (*m)[2].str();
+      sets.back().values[Attribute(line, "Name")] = typed;
+    }
+  }
+  return sets;
+}
+
+// The GlobalIds of the file's property sets of that Name, by the instance
+// number of the object IfcRelDefinesByProperties relates each to.
+std::map<int32_t, std::string> FileSetsByObject(const std::string& setName) {
+  std::ifstream file(kModel);
+  std::map<int32_t, std::string> setIds;  // set instance -> GlobalId
+  std::vector<std::pair<int32_t, std::string>> relations;  // set instance, objects
+  const std::regex set("^#(\\d+)=IFCPROPERTYSET\\('([^']*)',#\\d+,'" + setName + "'");
+  const std::regex rel("IFCRELDEFINESBYPROPERTIES\\(.*,\\(([#0-9,]*)\\),#(\\d+)\\);");
+  std::smatch m;
+  for (std::string line; std::getline(file, line);) {
+    if (line.find("IFCPROPERTYSET(") != std::string::npos && std::regex_search(line, m, set))
+      setIds[std::stoi(m[1])] = m[2];
+    else if (line.find("IFCRELDEFINESBYPROPERTIES(") != std::string::npos && std::regex_search(line, m, rel))
+      relations.push_back({std::stoi(m[2]), m[1]});
+  }
+  std::map<int32_t, std::string> out;
+  for (const auto& [setInstance, objects] : relations) {
+    const auto found = setIds.find(setInstance);
+    if (found == setIds.end()) continue;
+    for (size_t h = objects.find('#'); h != std::string::npos; h = objects.find('#', h + 1))
+      out[std::atoi(objects.c_str() + h + 1)] = found->second;
+  }
+  return out;
+}
+
+class RealModelPsets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kModel)) GTEST_SKIP() << "the real model is absent";
+    dir_ = pltest::TestFolder("psets_", true);
+  }
+  // planora over the project `from` (none: a new one), written to `to`.
+  Project Run(const std::string& command, const std::string& from, const std::string& to) {
+    std::string cmd = std::string(PL_BIN_DIR) + "/planora --data-dir " + dir_ + "data -o " + dir_ + to;
+    if (!from.empty()) cmd += " -p " + dir_ + from;
+    cmd += " " + command + " >" + dir_ + to + ".out 2>" + dir_ + to + ".err </dev/null";
+    (void)std::system(cmd.c_str());
+    Project project;
+    const Json json = Json::parse(pltest::Slurp(dir_ + to), nullptr, false);
+    if (!json.is_object()) return project;
+    for (const Json& e : json["elements"]) {
+      if (e.value("deleted", false)) continue;
+      Element element{e["type"].get<int32_t>(), FromBase64(e["record"].get<std::string>()), 0};
+      if (e.contains("userData"))
+        element.instance = Field<int32_t>(FromBase64(e["userData"]["data"].get<std::string>()), 8);
+      project.elements.push_back(element);
+    }
+    if (json["addonData"].contains(kTorvexBlock)) {
+      const std::vector<uint8_t> block = FromBase64(json["addonData"][kTorvexBlock]["data"].get<std::string>());
+      const std::string bytes(block.begin(), block.end());
+      const size_t start = bytes.find("<?xml");
+      if (start != std::string::npos) project.data = bytes.substr(start, bytes.rfind("</Ifc_Pset_And_Groups>\n") + 23 - start);
+    }
+    project.read = true;
+    return project;
+  }
+  Project Open(const std::string& to, const std::string& from = "") { return Run("open " + kModel, from, to); }
+  void WriteConfig(const std::string& text) {
+    std::filesystem::create_directories(dir_ + "data/XML_IFC_WP");
+    std::ofstream(dir_ + "data/XML_IFC_WP/config_ifc2x2.xml") << text;
+  }
+  std::string Output(const std::string& to) { return pltest::Slurp(dir_ + to + ".out") + pltest::Slurp(dir_ + to + ".err"); }
+
+  std::string dir_;
+};
+
+size_t Documents(const std::string& data) {
+  size_t n = 0;
+  for (size_t at = data.find("<Ifc_Pset_And_Groups>"); at != std::string::npos; at = data.find("<Ifc_Pset_And_Groups>", at + 1))
+    ++n;
+  return n;
+}
+
+// The walls, doors and windows made of the file each keep their standard
+// set, as the file has it, tagged with their own host element. The file
+// holds 57 Pset_WallCommon and 24 Pset_WindowCommon: the 57th belongs to
+// the IfcWall #5399, a surface model that becomes a library part, which is
+// not made yet, and two windows lie in the roof, not in a wall, and are not
+// imported.
+TEST_F(RealModelPsets, AnImportKeepsTheStandardSetsOfItsWallsDoorsAndWindows) {
+  const Project project = Open("r.pnf");
+  ASSERT_TRUE(project.read);
+  EXPECT_EQ(Documents(project.data), 1u);
+  const std::vector<DataSet> sets = project.Sets();
+  std::map<std::string, int> byName;
+  std::map<std::pair<int32_t, std::string>, int> byTypeAndName;
+  std::set<std::pair<int32_t, int32_t>> tagged;
+  const auto live = project.Live();
+  for (const DataSet& set : sets) {
+    ++byName[set.name];
+    ++byTypeAndName[{set.type, set.name}];
+    EXPECT_TRUE(live.count({set.type, set.uniqueId})) << set.name << " names no host element: " << set.uniqueId;
+    EXPECT_TRUE(tagged.insert({set.type, set.uniqueId}).second) << "two sets of one element";
+  }
+  EXPECT_EQ(byName, (std::map<std::string, int>{{"Pset_WallCommon", 56}, {"Pset_DoorCommon", 14}, {"Pset_WindowCommon", 22}}));
+  EXPECT_EQ(byTypeAndName, (std::map<std::pair<int32_t, std::string>, int>{
+                               {{kWall, "Pset_WallCommon"}, 56}, {{kDoor, "Pset_DoorCommon"}, 14}, {{kWindow, "Pset_WindowCommon"}, 22}}));
+  // Each is the file's set of the object its element was made of.
+  std::map<std::pair<int32_t, int32_t>, int32_t> instanceOf;
+  for (const Element& e : project.elements) instanceOf[{e.type, e.UniqueId()}] = e.instance;
+  for (const auto& [type, name] : {std::pair{kWall, "Pset_WallCommon"}, {kDoor, "Pset_DoorCommon"}, {kWindow, "Pset_WindowCommon"}}) {
+    const std::map<int32_t, std::string> fileSets = FileSetsByObject(name);
+    size_t withSet = 0;
+    for (const Element& e : project.elements) withSet += e.type == type && fileSets.count(e.instance);
+    EXPECT_EQ(withSet, size_t(byName[name])) << "every element of a kind whose object has the set";
+    for (const DataSet& set : sets) {
+      if (set.name != name) continue;
+      const auto object = fileSets.find(instanceOf[{set.type, set.uniqueId}]);
+      ASSERT_NE(object, fileSets.end()) << name;
+      EXPECT_EQ(set.globalId, object->second) << name << " of #" << object->first;
+    }
+  }
+  // #6655, the door's set of the file, with its values typed.
+  const auto door = std::find_if(sets.begin(), sets.end(), [](const DataSet& s) { return s.globalId == "32x_lUjun04QkG2ZZUD7q2"; });
+  ASSERT_NE(door, sets.end());
+  EXPECT_EQ(door->values, (std::map<std::string, std::string>{{"Reference", "IfcLabel=M_Single-Flush:1250mm x 2010mm"},
+                                                              {"IsExternal", "IfcBoolean=True"},
+                                                              {"FireRating", "IfcLabel=Fire Rating"}}));
+}
+
+// A second import of the file into the project appends a document of the
+// sets of the elements it made, and leaves the first one as it was.
+TEST_F(RealModelPsets, ASecondImportAppendsADocumentOfItsOwn) {
+  const Project first = Open("r.pnf");
+  const Project second = Open("r2.pnf", "r.pnf");
+  ASSERT_TRUE(first.read && second.read);
+  ASSERT_EQ(Documents(second.data), 2u);
+  ASSERT_EQ(second.data.compare(0, first.data.size(), first.data), 0) << "the first document is kept";
+  const auto before = first.Live();
+  const auto live = second.Live();
+  std::map<std::string, int> added;
+  const std::vector<DataSet> sets = second.Sets();
+  for (size_t i = first.Sets().size(); i < sets.size(); ++i) {
+    ++added[sets[i].name];
+    EXPECT_TRUE(live.count({sets[i].type, sets[i].uniqueId}) && !before.count({sets[i].type, sets[i].uniqueId}))
+        << "a set of an element of the second import";
+  }
+  EXPECT_EQ(added, (std::map<std::string, int>{{"Pset_WallCommon", 56}, {"Pset_DoorCommon", 14}, {"Pset_WindowCommon", 22}}));
+}
+
+const char kUpdateConfig[] = R"(<?xml version="1.0"?>
+<Ifc_Pset_Config>
+  <Groups>
+    <Group Name="Doors">
+      <LibName Type="Door" Name="*"/>
+    </Group>
+    <Group Name="Windows">
+      <LibName Type="Window" Name="*"/>
+    </Group>
+  </Groups>
+  <Mapping>
+    <Command Type="Update">
+      <Group Name="Doors">
+        <IfcPropertySet Name="Pset_DoorCommon">
+          <IfcSimpleProperty Name="IsExternal" Type="IfcBoolean" PLPARAMNAME="@_A" PLPARAMTYPE="Length" CalcPLVal="1.5"/>
+        </IfcPropertySet>
+      </Group>
+      <Group Name="Windows">
+        <IfcPropertySet Name="Pset_WindowCommon">
+          <IfcSimpleProperty Name="IsExternal" Type="IfcBoolean" PLPARAMNAME="@_B" PLPARAMTYPE="Length" CalcPLVal="0.25"/>
+        </IfcPropertySet>
+      </Group>
+    </Command>
+  </Mapping>
+</Ifc_Pset_Config>
+)";
+
+// The record less the field of `at`: what the update must leave alone.
+std::vector<uint8_t> Without(const Element& e, size_t at) {
+  std::vector<uint8_t> bytes = e.bytes;
+  if (bytes.size() >= at + 8) std::fill(bytes.begin() + long(at), bytes.begin() + long(at + 8), 0);
+  return bytes;
+}
+
+// The Update rows of the default configuration: the 14 doors take their
+// width and the 22 windows their height from the rows, on open and, in a
+// project imported without them, from the menu over the re-read file, which
+// changes nothing else. Without a configuration the menu alerts.
+TEST_F(RealModelPsets, TheUpdateRowsChangeTheDoorsAndWindowsOnOpenAndFromTheMenu) {
+  const Project plain = Open("r.pnf");
+  ASSERT_TRUE(plain.read);
+  const Project refused = Run("menu \"Update with configured PSET...\"", "r.pnf", "refused.pnf");
+  EXPECT_NE(Output("refused.pnf").find("IFC Property Set configuration disabled!"), std::string::npos);
+  ASSERT_EQ(refused.elements.size(), plain.elements.size());
+  for (size_t i = 0; i < plain.elements.size(); ++i) EXPECT_EQ(refused.elements[i].bytes, plain.elements[i].bytes);
+
+  WriteConfig(kUpdateConfig);
+  const Project updated = Run("menu \"Update with configured PSET...\"", "r.pnf", "u.pnf");
+  const Project opened = Open("o.pnf");
+  for (const Project* project : {&updated, &opened}) {
+    ASSERT_TRUE(project->read);
+    std::map<int32_t, int> changed;
+    for (const Element& e : project->elements) {
+      if (e.type == kDoor && e.F(88) == 1.5) ++changed[kDoor];
+      if (e.type == kWindow && e.F(104) == 0.25) ++changed[kWindow];
+    }
+    EXPECT_EQ(changed, (std::map<int32_t, int>{{kDoor, 14}, {kWindow, 22}}));
+  }
+  ASSERT_EQ(updated.elements.size(), plain.elements.size());
+  for (size_t i = 0; i < plain.elements.size(); ++i) {
+    const Element& was = plain.elements[i];
+    const Element& is = updated.elements[i];
+    const size_t field = was.type == kDoor ? 88 : was.type == kWindow ? 104 : 0;
+    if (field)
+      EXPECT_EQ(Without(is, field), Without(was, field)) << "type " << was.type;
+    else
+      EXPECT_EQ(is.bytes, was.bytes) << "type " << was.type;
+  }
+  EXPECT_EQ(updated.data, plain.data) << "the property data stays";
+}
+
+// A configuration the options name is read instead of the default one.
+TEST_F(RealModelPsets, TheOptionsNameTheConfigurationTheImportReads) {
+  WriteConfig(kUpdateConfig);
+  std::string named = kUpdateConfig;
+  named.replace(named.find("CalcPLVal=\"1.5\""), 15, "CalcPLVal=\"2.5\"");
+  std::ofstream(dir_ + "named.xml") << named;
+  (void)Run("--answer \"dialog 32595 set 32570.6=on text 32570.8=" + dir_ + "named.xml click 1\" menu Options...", "",
+            "options.pnf");
+  const Project opened = Open("o.pnf");
+  ASSERT_TRUE(opened.read);
+  std::map<double, int> widths;
+  for (const Element& e : opened.elements)
+    if (e.type == kDoor) ++widths[e.F(88)];
+  EXPECT_EQ(widths, (std::map<double, int>{{2.5, 14}}));
+}
+
+}  // namespace
