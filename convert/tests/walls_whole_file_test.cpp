@@ -96,9 +96,22 @@ TEST_F(RealModelWalls, GiveStraightHostWallsOnTheirStoreys) {
   EXPECT_EQ(perStory, (std::map<int16_t, int>{{0, 7}, {1, 21}, {2, 24}, {3, 4}}));
   EXPECT_EQ(report_.find("Creation of Wall element is failed"), std::string::npos);
   EXPECT_EQ(report_.find("The conversion of IFCWALLSTANDARDCASE is not built yet"), std::string::npos);
-  // The one IfcWall is a surface model: a library part, which is reported.
-  EXPECT_NE(report_.find("The wall becomes a library part, which cannot be made yet: it is not imported (InstNum: #5399)"),
-            std::string::npos);
+}
+
+// The one IfcWall, #5399, is a surface model of a wall 16.966 long, 0.55
+// thick and 2.9 high with a niche 4.16 wide in each face, whose faces run
+// either way round: it becomes a library-part object that draws its body,
+// reported with the volume the faces enclose.
+TEST_F(RealModelWalls, GiveTheSurfaceModelWallAsAReportedWallPart) {
+  const auto parts = OfType(6);
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(parts[0]->instance, 5399);
+  EXPECT_GT(parts[0]->I(208), 0) << "a library part";
+  EXPECT_EQ(OfType(1).size() + parts.size(), 57u);
+  EXPECT_NE(report_.find("Warning : The wall becomes a library part that draws its body (a body that is no extruded "
+                         "wall), of volume 25.830 m3 (InstNum: #5399)"),
+            std::string::npos)
+      << report_;
 }
 
 // Wall #4131: its axis runs 3.583 from (2.538, -0.417) along -y, its body is

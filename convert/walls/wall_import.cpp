@@ -3,7 +3,11 @@
 // begin, and linked to their instances.
 #include "convert/walls/wall_import.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <string>
 
 #include "convert/object_property_sets.h"
@@ -19,7 +23,9 @@ using namespace ifc;
 
 namespace {
 
-constexpr const char* kLibraryPartWall = "The wall becomes a library part, which cannot be made yet: it is not imported";
+constexpr const char* kLibraryPartWall = "The wall becomes a library part that draws its body";
+constexpr const char* kPartOpenings =
+    "The openings of the wall part are not cut into it and their doors and windows are not made";
 constexpr const char* kBodyNotRead = "The body of the wall cannot be read: it is not imported";
 constexpr const char* kAxisFromBody = "The wall has no axis: it runs along the middle of its rectangular body";
 constexpr const char* kRecordsNotMade = "The records of the wall could not be made: it is not imported";
@@ -62,7 +68,12 @@ bool CXWallItem::CreateElements(ElemRecArray* records, int32_t* count) {
   ElemRecArray array = ElemRec_NewArray(n);
   if (!array) return false;
   *records = array;
-  if (params.kind == kWallLibraryPart) return false;
+  if (params.kind == kWallLibraryPart) {
+    if (!ElemRec_LoadDefaults(array, 0, ElemType_Object, true)) return false;
+    P3Vector position, direction;
+    const int32_t lib = CreateWallPart(array, 0, &position, &direction, partInstance);
+    return lib > 0 && ElemRec_PlaceObject(array, 0, lib, position, direction);
+  }
   if (!ElemRec_LoadDefaults(array, 0, ElemType_Wall, true)) return false;
   PLElemRecord* r = ElemRec_PrepareWall(array, 0, 1.0, 1.0);
   if (!r) return false;
@@ -115,6 +126,81 @@ bool CXWallItem::CreateElements(ElemRecArray* records, int32_t* count) {
 
 namespace {
 
+// Cubic metres to three decimals, as the report shows a volume.
+std::string VolumeText(double volume) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f m3", volume);
+  return text;
+}
+
+// The volume the faces enclose, by the divergence theorem over their
+// loops. A surface model's faces need not run one way round, nor share
+// their points: the points are welded within 0.00001 and each face turned
+// to run its shared edges against its neighbour's before the sum.
+bool EnclosedVolume(const shapes::CXBrep& body, double* volume) {
+  std::map<std::array<long long, 3>, int32_t> ids;
+  std::vector<P3Vector> welded;
+  std::vector<std::vector<int32_t>> loops;
+  std::vector<P3Vector> points;
+  std::vector<int32_t> indices;
+  for (int32_t f = 0; f < body.FaceCount(); ++f) {
+    if (!body.GetFacePolygon(f, points, indices)) continue;
+    std::vector<int32_t> loop;
+    for (const int32_t k : indices) {
+      if (k >= 0) {
+        const P3Vector& p = points[size_t(k)];
+        const std::array<long long, 3> key{std::llround(p.x / CoarseTolerance), std::llround(p.y / CoarseTolerance),
+                                           std::llround(p.z / CoarseTolerance)};
+        const auto at = ids.emplace(key, int32_t(welded.size()));
+        if (at.second) welded.push_back(p);
+        if (loop.empty() || loop.back() != at.first->second) loop.push_back(at.first->second);
+        continue;
+      }
+      if (loop.size() > 1 && loop.front() == loop.back()) loop.pop_back();
+      if (loop.size() >= 3) loops.push_back(loop);
+      loop.clear();
+    }
+  }
+  // Each undirected edge with the loops that run it, and which way.
+  std::map<std::pair<int32_t, int32_t>, std::vector<std::pair<size_t, bool>>> edges;
+  for (size_t l = 0; l < loops.size(); ++l)
+    for (size_t j = 0; j < loops[l].size(); ++j) {
+      const int32_t a = loops[l][j], b = loops[l][(j + 1) % loops[l].size()];
+      edges[{std::min(a, b), std::max(a, b)}].emplace_back(l, a < b);
+    }
+  std::vector<int> turn(loops.size(), 0);
+  double sum = 0;
+  for (size_t start = 0; start < loops.size(); ++start) {
+    if (turn[start] != 0) continue;
+    turn[start] = 1;
+    std::vector<size_t> todo{start};
+    double part = 0;
+    while (!todo.empty()) {
+      const size_t l = todo.back();
+      todo.pop_back();
+      const std::vector<int32_t>& loop = loops[l];
+      for (size_t j = 0; j < loop.size(); ++j) {
+        const int32_t a = loop[j], b = loop[(j + 1) % loop.size()];
+        const bool forward = (a < b) == (turn[l] > 0);
+        for (const auto& [other, upward] : edges[{std::min(a, b), std::max(a, b)}]) {
+          if (other == l || turn[other] != 0) continue;
+          // A neighbour runs the shared edge the other way.
+          turn[other] = upward == forward ? -1 : 1;
+          todo.push_back(other);
+        }
+      }
+      double v = 0;
+      for (size_t j = 1; j + 1 < loop.size(); ++j)
+        v += P3Vector::Dot(welded[size_t(loop[0])],
+                           P3Vector::Cross(welded[size_t(loop[j])], welded[size_t(loop[j + 1])])) / 6;
+      part += turn[l] * v;
+    }
+    sum += std::fabs(part);
+  }
+  *volume = sum;
+  return sum > CoarseTolerance;
+}
+
 std::vector<int32_t>& Imported() {
   static std::vector<int32_t> walls;
   return walls;
@@ -155,10 +241,13 @@ int32_t BuildWallElements(const IfcWall_Hnd& wall, int32_t* count, ElemRecArray*
   }
   if (item.axisFromBody) ReportWallWarningText(kAxisFromBody, number);
   if (item.params.kind == kWallLibraryPart) {
-    // The wall part's scripts are not made here yet.
-    ReportWallWarningText(kLibraryPartWall, number);
-    return -1;
+    double volume = 0;
+    std::string text = std::string(kLibraryPartWall) + " (" + (item.libraryPartReason ? item.libraryPartReason : "") + ")";
+    if (EnclosedVolume(item.body, &volume)) text += ", of volume " + VolumeText(volume);
+    ReportWallWarningText(text.c_str(), number);
+    if (!item.doors.empty() || !item.windows.empty()) ReportWallWarningText(kPartOpenings, number);
   }
+  item.partInstance = number;
   int32_t made = 0;
   if (!item.CreateElements(records, &made)) {
     // A wall whose records were not all made is no success.
@@ -249,8 +338,9 @@ void ImportWall(exchange::ImportContext& context, const IfcObject_Hnd& object) {
       ElemRec_SetField976(records, i, owner);
       if (shift != 0) (void)ElemRec_OffsetOpeningHeight(records, i, shift);
     }
-    if (type != ElemType_Wall && type != ElemType_Window && type != ElemType_Door) continue;
-    const bool isWall = type == ElemType_Wall;
+    // A wall part is record 0, an object.
+    const bool isWall = type == ElemType_Wall || (i == 0 && type == ElemType_Object);
+    if (!isWall && type != ElemType_Window && type != ElemType_Door) continue;
     const std::string id = isWall ? wallId : std::string(ElemRec_ConvFields(records, i));
     const int32_t instance = isWall ? number : ElemRec_GetConvKind(records, i);
     if (ElemRec_WriteUserData(records, i, id.c_str(), instance) != PlErr_None) {
@@ -265,6 +355,12 @@ void ImportWall(exchange::ImportContext& context, const IfcObject_Hnd& object) {
         shift = BeginShift(plannedBegin, plannedEnd, plannedAngle, ab, ae, angle);
         CorrectWallGables(records, i, plannedBegin, plannedEnd, id.c_str(), instance);
       }
+    }
+    if (type == ElemType_Object) {
+      // The part knows its own object, for the export to find it again.
+      const double own = ElemRec_GetUniqueId(records, i);
+      if (!ElemRec_SetParam(records, i, "IFC2x_ownuid", 1, &own) || !ElemRec_Store(records, i))
+        ReportWallErrorAt(kWallCreationError, instance);
     }
     if (isWall) {
       exchange::LinkElementToInstance(records, i, object);
@@ -281,7 +377,7 @@ void ImportWall(exchange::ImportContext& context, const IfcObject_Hnd& object) {
       ImportFillingProperties(context, records, i);
     }
   }
-  if (owner > 0) Imported().push_back(owner);
+  if (owner > 0 && ElemRec_GetType(records, 0) == ElemType_Wall) Imported().push_back(owner);
   for (int32_t i = 0; i < count; ++i) ElemRec_FreeMemo(records, i);
   ElemRec_FreeArray(&records);
 }

@@ -68,6 +68,11 @@ class CXWallItem : public ConvertUnit {
 
   // The host records: the wall at 0, then every door and every window.
   bool CreateElements(ElemRecArray* records, int32_t* count);
+  // The library part that draws the body, for the object at `entry`, with
+  // the object's place and direction: its library index, 0 when it cannot
+  // be made. `instanceNumber` names the wall in the report.
+  int32_t CreateWallPart(ElemRecArray records, int32_t entry, P3Vector* position, P3Vector* direction,
+                         int32_t instanceNumber);
 
   // Reading the host element and writing the IFC wall (the export).
   bool ReadHostWall(ElemRecArray records, int32_t i);
@@ -119,6 +124,8 @@ class CXWallItem : public ConvertUnit {
   // Why the body made the wall a library part, for the report; empty when
   // it did not.
   const char* libraryPartReason = nullptr;
+  // The IFC wall's instance number while the import makes its records.
+  int32_t partInstance = 0;
 
  private:
   bool AxisCentre(P3Vector* centre) const;

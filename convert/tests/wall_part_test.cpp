@@ -1,0 +1,128 @@
+// The library part a wall becomes when its body is no host wall: the
+// parameters that name its openings, each locked, a GlobalId quoted only
+// when it is one, the part's size and its object's place and direction.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "convert/walls/wall_item.h"
+#include "shapes/tests/lib_part_fixture.h"
+
+namespace convert {
+namespace {
+
+using Points = std::vector<P3Vector>;
+
+void AddBox(shapes::CXBrep& body, const P3Vector& lo, const P3Vector& hi) {
+  const double x0 = lo.x, y0 = lo.y, z0 = lo.z, x1 = hi.x, y1 = hi.y, z1 = hi.z;
+  const Points faces[6] = {
+      {{x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}}, {{x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}},
+      {{x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}}, {{x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}},
+      {{x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}}, {{x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}},
+  };
+  for (const Points& f : faces) ASSERT_TRUE(body.AddPolygon(f, nullptr));
+  body.loaded = true;
+}
+
+class WallPartTest : public LibPartTest {
+ protected:
+  // A wall part 4 by 0.3 by 2.8 placed at (1, 2, 0) along y.
+  void SetUp() override {
+    LibPartTest::SetUp();
+    item.params.kind = kWallLibraryPart;
+    AddBox(item.body, P3Vector(0, 0, 0), P3Vector(4, 0.3, 2.8));
+    item.placement.SetAxes(P3Vector(1, 2, 0), GlobalZAxis, GlobalYAxis);
+    Fresh(ElemType_Object);
+  }
+  void AddOpening(bool door, const std::string& guid) {
+    CXOpening o;
+    o.isValid = 1;
+    o.guid = guid;
+    (door ? item.doors : item.windows).push_back(o);
+  }
+  std::string Text(const char* name) {
+    const planora::LibPart* p = Part();
+    for (int32_t k = 0; p && k < p->params.Count(); ++k) {
+      const auto* e = reinterpret_cast<const PlParamEntry*>(p->params.entries.data()) + k;
+      if (std::string(e->name) == name) return reinterpret_cast<const char*>(e->value);
+    }
+    return "<none>";
+  }
+  std::string AllSections() {
+    std::string all;
+    if (const planora::LibPart* p = Part())
+      for (const auto& [key, bytes] : p->sections) all += std::string(bytes.begin(), bytes.end());
+    return all;
+  }
+  std::string Report() {
+    ReportStream().EndLine();
+    std::string all;
+    for (const std::string& line : h.reportLines()) all += line + "\n";
+    return all;
+  }
+
+  CXWallItem item;
+};
+
+TEST_F(WallPartTest, NamesEveryOpeningDoorsFirstEachLocked) {
+  AddOpening(false, "2O2Fr$t4X7Zf8NOew3FKaw");
+  AddOpening(true, "1aj$VJZFn2TxepZUBcKp$i");
+  P3Vector position, direction;
+  ASSERT_GT(item.CreateWallPart(records, 0, &position, &direction, 77), 0);
+  EXPECT_EQ(ParameterNames(), (std::vector<std::string>{"ZZYZX", "IFC2x_ownuid", "IFC2x_opguid_1", "IFC2x_opfillidx_1",
+                                                        "IFC2x_opguid_2", "IFC2x_opfillidx_2", "ifc2x_hideop"}));
+  EXPECT_EQ(Text("IFC2x_opguid_1"), "1aj$VJZFn2TxepZUBcKp$i");
+  EXPECT_EQ(Text("IFC2x_opguid_2"), "2O2Fr$t4X7Zf8NOew3FKaw");
+  EXPECT_DOUBLE_EQ(Value("IFC2x_opfillidx_2"), -1);
+  // The host keeps A and B as the part's sizes.
+  ASSERT_NE(Part(), nullptr);
+  EXPECT_DOUBLE_EQ(Part()->a, 4);
+  EXPECT_DOUBLE_EQ(Part()->b, 0.3);
+  EXPECT_DOUBLE_EQ(Value("ZZYZX"), 2.8);
+  for (const char* name : {"IFC2x_ownuid", "IFC2x_opguid_1", "IFC2x_opfillidx_1", "IFC2x_opguid_2", "IFC2x_opfillidx_2"})
+    EXPECT_NE(AllSections().find(std::string("\nLOCK '") + name + "'"), std::string::npos) << name;
+  EXPECT_NEAR(position.x, 1, 1e-12);
+  EXPECT_NEAR(position.y, 2, 1e-12);
+  EXPECT_NEAR(direction.y, 1, 1e-12);
+}
+
+// The GlobalId is quoted into the part as a text: one that is not 22
+// characters of the GlobalId alphabet would break it or carry something
+// else; it is named by a new GlobalId, which is reported. An opening
+// without one is left out and still takes its number.
+TEST_F(WallPartTest, QuotesOnlyGlobalIds) {
+  AddOpening(true, "");
+  AddOpening(true, "abc', 1); DEL 5 !");
+  AddOpening(true, "0123456789012345678901");
+  P3Vector position, direction;
+  ASSERT_GT(item.CreateWallPart(records, 0, &position, &direction, 77), 0);
+  EXPECT_EQ(Text("IFC2x_opguid_1"), "<none>");
+  const std::string replaced = Text("IFC2x_opguid_2");
+  EXPECT_TRUE(IsGlobalIdText(replaced)) << replaced;
+  EXPECT_EQ(Text("IFC2x_opguid_3"), "0123456789012345678901");
+  EXPECT_NE(Report().find("The opening's GlobalId is no GlobalId: the wall part names it by a new one (InstNum: #77)"),
+            std::string::npos)
+      << Report();
+}
+
+TEST_F(WallPartTest, ATiltedPlacementIsDrawnUprightAndPlacedWithoutATurn) {
+  item.placement.SetAxes(P3Vector(1, 2, 0), P3Vector(0, -1, 0), GlobalXAxis);
+  P3Vector position, direction;
+  ASSERT_GT(item.CreateWallPart(records, 0, &position, &direction, 77), 0);
+  EXPECT_NEAR(direction.x, 1, 1e-12);
+  EXPECT_NEAR(direction.y, 0, 1e-12);
+  // The body's height, 2.8 along the tilted Z, now lies along y.
+  ASSERT_NE(Part(), nullptr);
+  EXPECT_NEAR(Part()->b, 2.8, 1e-12);
+}
+
+TEST_F(WallPartTest, NothingWithoutABody) {
+  item.body.loaded = false;
+  P3Vector position, direction;
+  EXPECT_EQ(item.CreateWallPart(records, 0, &position, &direction, 77), 0);
+  EXPECT_EQ(item.CreateWallPart(records, 0, nullptr, &direction, 77), 0);
+}
+
+}  // namespace
+}  // namespace convert
