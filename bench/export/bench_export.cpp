@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench/addon_session.h"
+#include "bench/building_runs.h"
 #include "bench/child_pass.h"
 #include "exchange/exchange.h"
 #include "exchange/file_header.h"
@@ -185,35 +186,17 @@ bool Checked(const Size& s, const char** why) {
 
 int main(int argc, char** argv) {
   CLI::App app{"Saving synthetic building models through the export driver, into the file read again and new"};
-  std::vector<double> sizes = {50, 100, 200};
-  std::string dir = "/tmp";
-  bool smoke = false;
-  int runs = 3;
-  app.add_option("--sizes", sizes, "File sizes in MB (10^6 bytes)")->check(CLI::PositiveNumber);
-  app.add_option("--runs", runs, "Runs of each pass; the fastest counts")->check(CLI::PositiveNumber);
-  app.add_option("--dir", dir, "Folder for the generated and written files");
-  app.add_flag("--smoke", smoke, "Two small files (CI)");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 2;
-  }
-  if (smoke) {
-    sizes = {2, 4};
-    runs = 1;
-  }
-  dir = std::filesystem::absolute(dir).string();
+  bench::SizedRuns o{{50, 100, 200}, 3};
+  if (const auto exit = bench::ParseSizedRuns(app, argc, argv, o)) return *exit;
+  const std::string& dir = o.dir;
   std::vector<Size> results;
-  for (double mb : sizes) {
+  for (double mb : o.sizes) {
     const std::string in = dir + "/bench_export.ifc";
     p21gen::GeneratedFile g;
-    if (!bench::WriteModel(in, "bench_export",
-                           [&](std::FILE* f) { return p21gen::GenerateBuilding(f, static_cast<uint64_t>(mb * 1e6), 1); },
-                           &g))
-      return 2;
+    if (!bench::WriteBuilding(in, "bench_export", mb, &g)) return 2;
     Size s;
     s.mb = static_cast<double>(g.bytes) / 1e6;
-    for (int r = 0; r < runs; ++r) {
+    for (int r = 0; r < o.runs; ++r) {
       const Pass read = bench::RunInChild<Pass>([&] { return RunOnce(in, dir, Kind::Read); });
       const Pass into = bench::RunInChild<Pass>([&] { return RunOnce(in, dir, Kind::Into); });
       const Pass fresh = bench::RunInChild<Pass>([&] { return RunOnce(in, dir, Kind::New); });

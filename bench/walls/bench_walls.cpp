@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/addon_session.h"
+#include "bench/building_runs.h"
+#include "bench/bench_support.h"
 #include "bench/child_pass.h"
 #include "convert/convert.h"
 #include "exchange/exchange.h"
@@ -24,15 +27,8 @@
 namespace {
 
 using bench::Clock;
+using bench::Location;
 using bench::Seconds;
-
-FileNamePath Location(const std::string& path) {
-  FileNamePath l{};
-  const size_t slash = path.rfind('/');
-  path.substr(slash == std::string::npos ? 0 : slash + 1).copy(l.name, sizeof l.name - 1);
-  path.copy(l.path, sizeof l.path - 1);
-  return l;
-}
 
 struct Pass {
   double import = 0, save = 0, peak = 0;
@@ -49,16 +45,11 @@ int64_t Count(int32_t type) {
 
 Pass RunOnce(const std::string& in, const std::string& dir) {
   planora::Harness h;
+  // A call log of every element's calls would be most of the memory.
   h.calls().SetRecording(false);
-  h.linkInProcess("torvex", PL_BIN_DIR "/torvex.rsc");
-  hostapi::AttachModule();
-  h.host().SetActiveModule(h.module("torvex").id);
-  hostapi::InstallHostTable(&h.host().Table());
-  hostapi::SetAddOnInited(true);
+  const bench::AddOnSession session(h, PL_BIN_DIR "/torvex.rsc");
   std::filesystem::create_directories(dir + "/data");
   h.ferrio().SetDataFolder(dir + "/data");
-  ifc::IfcMessageLog log;
-  ifc::IfcMessageLog* previous = ifc::IfcSetMessageLog(&log);
   // What Torvex's start installs: the converters' seams and the services
   // the doors' and windows' library parts are made with.
   shapes::InstallPlacementTransform();
@@ -95,11 +86,8 @@ Pass RunOnce(const std::string& in, const std::string& dir) {
   }
   std::remove(out.c_str());
   p.ok = ok;
+  p.peak = bench::PeakMemoryMiB();
   exchange::ReleaseCurrentIfcFile();
-  ifc::IfcSetMessageLog(previous);
-  hostapi::SetAddOnInited(false);
-  hostapi::ResetHostTable();
-  hostapi::DetachModule();
   return p;
 }
 
@@ -112,39 +100,19 @@ struct Size {
 
 int main(int argc, char** argv) {
   CLI::App app{"Walls of synthetic building models through the wall converters, imported and saved as a new file"};
-  std::vector<double> sizes = {50, 200};
-  std::string dir = "/tmp";
-  bool smoke = false;
-  int runs = 2;
-  app.add_option("--sizes", sizes, "File sizes in MB (10^6 bytes)")->check(CLI::PositiveNumber);
-  app.add_option("--runs", runs, "Runs of each size; the fastest counts")->check(CLI::PositiveNumber);
-  app.add_option("--dir", dir, "Folder for the generated and written files");
-  app.add_flag("--smoke", smoke, "Two small files (CI)");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 2;
-  }
-  if (smoke) {
-    sizes = {2, 4};
-    runs = 1;
-  }
-  dir = std::filesystem::absolute(dir).string();
+  bench::SizedRuns o{{50, 200}, 2};
+  if (const auto exit = bench::ParseSizedRuns(app, argc, argv, o)) return *exit;
+  const std::string& dir = o.dir;
   std::vector<Size> results;
-  for (double mb : sizes) {
+  for (double mb : o.sizes) {
     const std::string in = dir + "/bench_walls.ifc";
-    std::FILE* f = std::fopen(in.c_str(), "wb");
-    if (!f) {
-      std::fprintf(stderr, "bench_walls: cannot write %s\n", in.c_str());
-      return 2;
-    }
-    const p21gen::GeneratedFile g = p21gen::GenerateBuilding(f, static_cast<uint64_t>(mb * 1e6), 1);
-    std::fclose(f);
+    p21gen::GeneratedFile g;
+    if (!bench::WriteBuilding(in, "bench_walls", mb, &g)) return 2;
     Size s;
     s.mb = static_cast<double>(g.bytes) / 1e6;
-    for (int r = 0; r < runs; ++r) {
+    for (int r = 0; r < o.runs; ++r) {
       const Pass p = bench::RunInChild<Pass>([&] { return RunOnce(in, dir); });
-      if (r == 0 || p.import + p.save < s.pass.import + s.pass.save) s.pass = p;
+      bench::KeepBest(s.pass, p, r == 0, [](const Pass& q) { return q.import + q.save; });
     }
     std::remove(in.c_str());
     const Pass& p = s.pass;

@@ -32,7 +32,7 @@ const std::string kModel = kShared + "/ifc/2x2/revit2011-testfile.ifc";
 // Torvex's module data block in the project file.
 const char kTorvexBlock[] = "4B762F64:751E6F7E";
 
-constexpr int32_t kWall = 1, kWindow = 4, kDoor = 5;
+constexpr int32_t kWall = 1, kWindow = 4, kDoor = 5, kObject = 6;
 
 struct Element {
   int32_t type = 0;
@@ -168,9 +168,8 @@ size_t Documents(const std::string& data) {
 // The walls, doors and windows made of the file each keep their standard
 // set, as the file has it, tagged with their own host element. The file
 // holds 57 Pset_WallCommon and 24 Pset_WindowCommon: the 57th belongs to
-// the IfcWall #5399, a surface model that becomes a library part, which is
-// not made yet, and two windows lie in the roof, not in a wall, and are not
-// imported.
+// the IfcWall #5399, a surface model that becomes a library-part object,
+// and two windows lie in the roof, not in a wall, and are not imported.
 TEST_F(RealModelPsets, AnImportKeepsTheStandardSetsOfItsWallsDoorsAndWindows) {
   const Project project = Open("r.pnf");
   ASSERT_TRUE(project.read);
@@ -186,17 +185,20 @@ TEST_F(RealModelPsets, AnImportKeepsTheStandardSetsOfItsWallsDoorsAndWindows) {
     EXPECT_TRUE(live.count({set.type, set.uniqueId})) << set.name << " names no host element: " << set.uniqueId;
     EXPECT_TRUE(tagged.insert({set.type, set.uniqueId}).second) << "two sets of one element";
   }
-  EXPECT_EQ(byName, (std::map<std::string, int>{{"Pset_WallCommon", 56}, {"Pset_DoorCommon", 14}, {"Pset_WindowCommon", 22}}));
-  EXPECT_EQ(byTypeAndName, (std::map<std::pair<int32_t, std::string>, int>{
-                               {{kWall, "Pset_WallCommon"}, 56}, {{kDoor, "Pset_DoorCommon"}, 14}, {{kWindow, "Pset_WindowCommon"}, 22}}));
+  EXPECT_EQ(byName, (std::map<std::string, int>{{"Pset_WallCommon", 57}, {"Pset_DoorCommon", 14}, {"Pset_WindowCommon", 22}}));
+  EXPECT_EQ(byTypeAndName, (std::map<std::pair<int32_t, std::string>, int>{{{kWall, "Pset_WallCommon"}, 56},
+                                                                           {{kObject, "Pset_WallCommon"}, 1},
+                                                                           {{kDoor, "Pset_DoorCommon"}, 14},
+                                                                           {{kWindow, "Pset_WindowCommon"}, 22}}));
   // Each is the file's set of the object its element was made of.
   std::map<std::pair<int32_t, int32_t>, int32_t> instanceOf;
   for (const Element& e : project.elements) instanceOf[{e.type, e.UniqueId()}] = e.instance;
-  for (const auto& [type, name] : {std::pair{kWall, "Pset_WallCommon"}, {kDoor, "Pset_DoorCommon"}, {kWindow, "Pset_WindowCommon"}}) {
+  for (const auto& [type, name] : {std::pair{kWall, "Pset_WallCommon"}, {kObject, "Pset_WallCommon"},
+                                   {kDoor, "Pset_DoorCommon"}, {kWindow, "Pset_WindowCommon"}}) {
     const std::map<int32_t, std::string> fileSets = FileSetsByObject(name);
     size_t withSet = 0;
     for (const Element& e : project.elements) withSet += e.type == type && fileSets.count(e.instance);
-    EXPECT_EQ(withSet, size_t(byName[name])) << "every element of a kind whose object has the set";
+    EXPECT_EQ(withSet, size_t(byTypeAndName[{type, name}])) << "every element of a kind whose object has the set";
     for (const DataSet& set : sets) {
       if (set.name != name) continue;
       const auto object = fileSets.find(instanceOf[{set.type, set.uniqueId}]);
@@ -229,7 +231,7 @@ TEST_F(RealModelPsets, ASecondImportAppendsADocumentOfItsOwn) {
     EXPECT_TRUE(live.count({sets[i].type, sets[i].uniqueId}) && !before.count({sets[i].type, sets[i].uniqueId}))
         << "a set of an element of the second import";
   }
-  EXPECT_EQ(added, (std::map<std::string, int>{{"Pset_WallCommon", 56}, {"Pset_DoorCommon", 14}, {"Pset_WindowCommon", 22}}));
+  EXPECT_EQ(added, (std::map<std::string, int>{{"Pset_WallCommon", 57}, {"Pset_DoorCommon", 14}, {"Pset_WindowCommon", 22}}));
 }
 
 const char kUpdateConfig[] = R"(<?xml version="1.0"?>
