@@ -1,6 +1,7 @@
 // The export driver: the new file it writes for a project, the header of
 // each host, the file it writes into, the units it writes in, and what a
 // failed write, a full disk and a cancel leave.
+#include "exchange/session/tests/golden.h"
 #include "exchange/tests/save_fixture.h"
 
 namespace exchange::test {
@@ -39,52 +40,11 @@ TEST_F(ExportDriverTest, ANewFileHoldsTheProjectItsUnitsAndTheSpatialStructure) 
   Story(1, 3.0, "First floor");
   Answer("dialog 32595 click 1");
   ASSERT_EQ(Save("new.ifc"), 0);
-  EXPECT_EQ(Records("new.ifc"), (std::vector<std::string>{
-      "#1 = IFCORGANIZATION ('KV', 'Velmark', 'Velmark', $, $);",
-      "#2 = IFCAPPLICATION (#1, '8.0', 'Planora 8.0', 'Planora');",
-      "#3 = IFCPERSON ($, 'Undefined', $, $, $, $, $, $);",
-      "#4 = IFCORGANIZATION ($, 'OrganizationName', $, $, $);",
-      "#5 = IFCPERSONANDORGANIZATION (#3, #4, $);",
-      "#6 = IFCOWNERHISTORY (#5, #2, $, .NOCHANGE., $, $, $, 1066392000);",
-      "#7 = IFCSIUNIT (*, .LENGTHUNIT., .MILLI., .METRE.);",
-      "#8 = IFCSIUNIT (*, .AREAUNIT., $, .SQUARE_METRE.);",
-      "#9 = IFCSIUNIT (*, .VOLUMEUNIT., $, .CUBIC_METRE.);",
-      "#10 = IFCSIUNIT (*, .PLANEANGLEUNIT., $, .RADIAN.);",
-      "#11 = IFCMEASUREWITHUNIT (IFCPLANEANGLEMEASURE (0.017453292519943295), #10);",
-      "#12 = IFCDIMENSIONALEXPONENTS (0, 0, 0, 0, 0, 0, 0);",
-      "#13 = IFCCONVERSIONBASEDUNIT (#12, .PLANEANGLEUNIT., 'DEGREE', #11);",
-      "#14 = IFCSIUNIT (*, .SOLIDANGLEUNIT., $, .STERADIAN.);",
-      "#15 = IFCSIUNIT (*, .MASSUNIT., $, .GRAM.);",
-      "#16 = IFCSIUNIT (*, .TIMEUNIT., $, .SECOND.);",
-      "#17 = IFCSIUNIT (*, .THERMODYNAMICTEMPERATUREUNIT., $, .DEGREE_CELSIUS.);",
-      "#18 = IFCSIUNIT (*, .LUMINOUSINTENSITYUNIT., $, .LUMEN.);",
-      "#19 = IFCUNITASSIGNMENT ((#7, #8, #9, #13, #14, #15, #16, #17, #18));",
-      "#21 = IFCDIRECTION ((0., 1., 0.));",
-      "#25 = IFCDIRECTION ((1., 0.));",
-      "#26 = IFCGEOMETRICREPRESENTATIONCONTEXT ('Plan', 'Design', 3, 1.E-05, #24, #25);",
-      "#27 = IFCPROJECT ('2H2YtiYG9CmRxhZQ5bZknd', #6, $, $, $, $, $, (#26), #19);",
-      "#30 = IFCLOCALPLACEMENT (#28, #24);",
-      "#28 = IFCLOCALPLACEMENT ($, #24);",
-      "#24 = IFCAXIS2PLACEMENT3D (#23, #22, #20);",
-      "#23 = IFCCARTESIANPOINT ((0., 0., 0.));",
-      "#22 = IFCDIRECTION ((0., 0., 1.));",
-      "#20 = IFCDIRECTION ((1., 0., 0.));",
-      "#32 = IFCAXIS2PLACEMENT3D (#23, #22, #20);",
-      "#33 = IFCLOCALPLACEMENT (#30, #32);",
-      "#34 = IFCBUILDINGSTOREY ('3WcUnirpPCfONdkmyI9uLr', #6, 'Ground floor', $, $, #33, $, $, .ELEMENT., 0.);",
-      "#35 = IFCCARTESIANPOINT ((0., 0., 3000.));",
-      "#36 = IFCAXIS2PLACEMENT3D (#35, #22, #20);",
-      "#31 = IFCBUILDING ('1nkrJOqG55kODD2$_G5GA0', #6, $, $, $, #30, $, $, .ELEMENT., $, $, $);",
-      "#37 = IFCLOCALPLACEMENT (#30, #36);",
-      "#38 = IFCBUILDINGSTOREY ('195nZUDNvDg8j3N8vqOMUM', #6, 'First floor', $, $, #37, $, $, .ELEMENT., 3000.);",
-      "#39 = IFCRELAGGREGATES ('1dTTnt0LPFOPhyr4qKpul_', #6, 'BuildingContainer', "
-      "'BuildingContainer for BuildigStories', #31, (#34, #38));",
-      "#29 = IFCSITE ('3uawBk_p95Nh71Xf3kGiaB', #6, $, $, $, #28, $, $, .ELEMENT., $, $, $, $, $);",
-      "#40 = IFCRELAGGREGATES ('1qTi_AIwfDm8UpGTQGrwAA', #6, 'SiteContainer', 'SiteContainer For Buildings', #29, "
-      "(#31));",
-      "#41 = IFCRELAGGREGATES ('1lcsskRqn7gAh2pXUbUKex', #6, 'ProjectContainer', 'ProjectContainer for Sites', #27, "
-      "(#29));",
-  }));
+  // The records in file order: the owner history's, the nine units, the
+  // "Design"/"Plan" context, the project, site, building and storeys and the
+  // relationships with their names.
+  const std::vector<std::string> records = Records("new.ifc");
+  EXPECT_TRUE(MatchesGolden("exchange/tests/golden/new_file_records.txt", Joined(records)));
   EXPECT_TRUE(ReadsBackValid("new.ifc"));
   EXPECT_TRUE(HasLine("Error:   Can't save the geographical coordinates!\r")) << "the project has no city";
   EXPECT_TRUE(HasLine("Warning: The export of coverings is not built yet."));
@@ -130,20 +90,35 @@ TEST_F(ExportDriverTest, ANewFileIsWrittenInTheUnitsTheOptionsChoose) {
   }
 }
 
+// FILE_DESCRIPTION names the host (variant, version and release) and the
+// interface's build, FILE_NAME the file, the host's clock and the fixed
+// texts, FILE_SCHEMA IFC2X2_FINAL.
 TEST_F(ExportDriverTest, TheHeaderNamesTheHostAndTheFile) {
-  h.host().Config().mainVersion = 3;
-  h.host().Config().release = 5;
-  ASSERT_EQ(Save("seven.ifc", 1), 0);
-  const std::string text = Written("seven.ifc");
-  EXPECT_NE(text.find("FILE_DESCRIPTION (('Planora 7.00 Release 5 generated IFC file.', 'Build Number of the Ifc 2x2 "
-                      "interface: 35238 (17-10-2003)\\X\\0D\\X\\0A'), '2;1');"),
-            std::string::npos)
-      << text;
-  EXPECT_NE(text.find("FILE_NAME ('seven.ifc', '2003-10-17T12:00:00', ('Architect'), ('Building Designer Office'), "
-                      "'PreProc - Vireo Version 2X2 (7. May 2003)', 'Windows System', 'The authorising person.');"),
-            std::string::npos)
-      << text;
-  EXPECT_NE(text.find("FILE_SCHEMA (('IFC2X2_FINAL'));"), std::string::npos);
+  const struct {
+    int32_t variant;
+    int16_t main, release;
+    const char* golden;
+  } cases[] = {
+      {0, 4, 2, "exchange/tests/golden/header_full_8.0r2.txt"},
+      {0, 3, 5, "exchange/tests/golden/header_full_7.0r5.txt"},
+      {2, 4, 2, "exchange/tests/golden/header_edition2_8.0r2.txt"},
+      {7, 4, 2, "exchange/tests/golden/header_variant7.txt"},
+  };
+  for (const auto& c : cases) {
+    h.host().Config().variant = c.variant;
+    h.host().Config().mainVersion = c.main;
+    h.host().Config().release = c.release;
+    ReleaseCurrentIfcFile();
+    ASSERT_EQ(Save("header.ifc", 1), 0) << c.golden;
+    // The header section, lines without their CR.
+    std::vector<std::string> header;
+    for (std::string line : SplitLines(Written("header.ifc"))) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line == "DATA;") break;
+      header.push_back(line);
+    }
+    EXPECT_TRUE(MatchesGolden(c.golden, Joined(header)));
+  }
 }
 
 TEST_F(ExportDriverTest, ModeFiveWithoutACurrentFileAsksNothing) {

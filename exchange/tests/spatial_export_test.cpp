@@ -3,6 +3,7 @@
 // deleted without one; the site's coordinates; no site at all.
 #include "exchange/spatial_export.h"
 
+#include "exchange/session/tests/golden.h"
 #include "exchange/tests/save_fixture.h"
 
 namespace exchange::test {
@@ -73,6 +74,10 @@ TEST_F(SpatialExportTest, AStoryWhoseLevelChangedMovesItsStoreyAloneWithAPointOf
   const std::string point = Record("moved.ifc", std::stoi(axes.substr(open + 2, comma - open - 2)));
   EXPECT_NE(point.find("((0., 0., 3.5))"), std::string::npos) << point;
   EXPECT_TRUE(ReadsBackValid("moved.ifc"));
+  // The whole file: the instances read keep their numbers, the storeys take
+  // the stories' ids as long names ("PLID<uid>"), the save's owner history
+  // and the moved storey's point come after them.
+  EXPECT_TRUE(MatchesGolden("exchange/tests/golden/into_current_storey_moved.txt", Joined(Records("moved.ifc"))));
 }
 
 TEST_F(SpatialExportTest, AStoreyWithoutItsStoryIsMarkedDeletedWithWhatItContains) {

@@ -3,6 +3,7 @@
 #include "exchange/unit_export.h"
 
 #include "exchange/session/tests/export_fixture.h"
+#include "exchange/session/tests/golden.h"
 
 namespace exchange::test {
 namespace {
@@ -16,20 +17,7 @@ constexpr double kFoot = 3.2808398950131;
 TEST_F(UnitExportTest, TheDefaultsGiveMillimetresSquareAndCubicMetresAndDegrees) {
   UnitFactors factors;
   const IfcUnitAssignment_Hnd assignment = ExportUnits(context, factors);
-  EXPECT_EQ(RecordsFrom(1),
-            "#1=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n"
-            "#2=IFCSIUNIT(*,.AREAUNIT.,$,.SQUARE_METRE.);\n"
-            "#3=IFCSIUNIT(*,.VOLUMEUNIT.,$,.CUBIC_METRE.);\n"
-            "#4=IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.);\n"
-            "#5=IFCMEASUREWITHUNIT(IFCPLANEANGLEMEASURE(0.017453292519943295),#4);\n"
-            "#6=IFCDIMENSIONALEXPONENTS(0,0,0,0,0,0,0);\n"
-            "#7=IFCCONVERSIONBASEDUNIT(#6,.PLANEANGLEUNIT.,'DEGREE',#5);\n"
-            "#8=IFCSIUNIT(*,.SOLIDANGLEUNIT.,$,.STERADIAN.);\n"
-            "#9=IFCSIUNIT(*,.MASSUNIT.,$,.GRAM.);\n"
-            "#10=IFCSIUNIT(*,.TIMEUNIT.,$,.SECOND.);\n"
-            "#11=IFCSIUNIT(*,.THERMODYNAMICTEMPERATUREUNIT.,$,.DEGREE_CELSIUS.);\n"
-            "#12=IFCSIUNIT(*,.LUMINOUSINTENSITYUNIT.,$,.LUMEN.);\n"
-            "#13=IFCUNITASSIGNMENT((#1,#2,#3,#7,#8,#9,#10,#11,#12));\n");
+  EXPECT_TRUE(MatchesGolden("exchange/tests/golden/units_millimetres_degrees.txt", RecordsFrom(1)));
   EXPECT_EQ(assignment.instance->number, 13u);
   EXPECT_EQ(factors.length, 1000.0);
 }
@@ -37,29 +25,7 @@ TEST_F(UnitExportTest, TheDefaultsGiveMillimetresSquareAndCubicMetresAndDegrees)
 TEST_F(UnitExportTest, ImperialAndSquareDegreeFactorsGiveConversionBasedUnitsOfTheirMeasures) {
   UnitFactors factors{39.370078740157, kFoot * kFoot, kFoot * kFoot * kFoot, 1.0, 3282.8063500117437};
   (void)ExportUnits(context, factors);
-  EXPECT_EQ(RecordsFrom(1),
-            "#1=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n"
-            "#2=IFCMEASUREWITHUNIT(IFCPOSITIVELENGTHMEASURE(0.0254),#1);\n"
-            "#3=IFCDIMENSIONALEXPONENTS(1,0,0,0,0,0,0);\n"
-            "#4=IFCCONVERSIONBASEDUNIT(#3,.LENGTHUNIT.,'INCH',#2);\n"
-            "#5=IFCSIUNIT(*,.AREAUNIT.,$,.SQUARE_METRE.);\n"
-            "#6=IFCMEASUREWITHUNIT(IFCAREAMEASURE(0.09290304),#5);\n"
-            "#7=IFCDIMENSIONALEXPONENTS(2,0,0,0,0,0,0);\n"
-            "#8=IFCCONVERSIONBASEDUNIT(#7,.AREAUNIT.,'SQUARE_FOOT',#6);\n"
-            "#9=IFCSIUNIT(*,.VOLUMEUNIT.,$,.CUBIC_METRE.);\n"
-            "#10=IFCMEASUREWITHUNIT(IFCVOLUMEMEASURE(0.028316846592000004),#9);\n"
-            "#11=IFCDIMENSIONALEXPONENTS(3,0,0,0,0,0,0);\n"
-            "#12=IFCCONVERSIONBASEDUNIT(#11,.VOLUMEUNIT.,'CUBIC_FOOT',#10);\n"
-            "#13=IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.);\n"
-            "#14=IFCSIUNIT(*,.SOLIDANGLEUNIT.,$,.STERADIAN.);\n"
-            "#15=IFCMEASUREWITHUNIT(IFCSOLIDANGLEMEASURE(0.00030461741978670857),#14);\n"
-            "#16=IFCDIMENSIONALEXPONENTS(0,0,0,0,0,0,0);\n"
-            "#17=IFCCONVERSIONBASEDUNIT(#16,.SOLIDANGLEUNIT.,'SQUAREDEGREE',#15);\n"
-            "#18=IFCSIUNIT(*,.MASSUNIT.,$,.GRAM.);\n"
-            "#19=IFCSIUNIT(*,.TIMEUNIT.,$,.SECOND.);\n"
-            "#20=IFCSIUNIT(*,.THERMODYNAMICTEMPERATUREUNIT.,$,.DEGREE_CELSIUS.);\n"
-            "#21=IFCSIUNIT(*,.LUMINOUSINTENSITYUNIT.,$,.LUMEN.);\n"
-            "#22=IFCUNITASSIGNMENT((#4,#8,#12,#13,#17,#18,#19,#20,#21));\n");
+  EXPECT_TRUE(MatchesGolden("exchange/tests/golden/units_inches_feet_square_degrees.txt", RecordsFrom(1)));
 }
 
 struct PrefixCase {

@@ -1,5 +1,6 @@
 // The owner history of a save and the deletion marks, as written.
 #include "exchange/session/tests/export_fixture.h"
+#include "exchange/session/tests/golden.h"
 
 namespace exchange::test {
 namespace {
@@ -13,14 +14,8 @@ constexpr int32_t kNow = 1066392000;
 
 TEST_F(OwnerHistoryTest, ANewFileGetsTheApplicationThenTheUserThenTheOwnerHistory) {
   ExportOwnerHistory(context, "Planora", "Velmark");
-  EXPECT_EQ(RecordsFrom(1),
-            "#1=IFCORGANIZATION('KV','Velmark','Velmark',$,$);\n"
-            "#2=IFCAPPLICATION(#1,'8.0','Planora 8.0','Planora');\n"
-            "#3=IFCPERSON($,'Undefined',$,$,$,$,$,$);\n"
-            "#4=IFCORGANIZATION($,'OrganizationName',$,$,$);\n"
-            "#5=IFCPERSONANDORGANIZATION(#3,#4,$);\n"
-            "#6=IFCOWNERHISTORY(#5,#2,$,.NOCHANGE.,$,$,$," +
-                std::to_string(kNow) + ");\n");
+  // The application, then the user, then the history, at the fixed clock.
+  EXPECT_TRUE(MatchesGolden("exchange/session/tests/golden/owner_history_new_file.txt", RecordsFrom(1)));
   EXPECT_EQ(context.ownerHistory.instance->number, 6u);
   EXPECT_EQ(context.owningUser.instance->number, 5u);
   EXPECT_EQ(context.owningApplication.instance->number, 2u);
@@ -28,12 +23,7 @@ TEST_F(OwnerHistoryTest, ANewFileGetsTheApplicationThenTheUserThenTheOwnerHistor
   ExportContext second;
   second.Begin(&file, nullptr, nullptr, nullptr, nullptr);
   ExportOwnerHistory(second, nullptr, "Others");
-  EXPECT_EQ(RecordsFrom(7),
-            "#7=IFCPERSON($,'Undefined',$,$,$,$,$,$);\n"
-            "#8=IFCORGANIZATION($,'OrganizationName',$,$,$);\n"
-            "#9=IFCPERSONANDORGANIZATION(#7,#8,$);\n"
-            "#10=IFCOWNERHISTORY(#9,#2,$,.NOCHANGE.,$,$,$," +
-                std::to_string(kNow) + ");\n");
+  EXPECT_TRUE(MatchesGolden("exchange/session/tests/golden/owner_history_second_save.txt", RecordsFrom(7)));
 }
 
 TEST(ApplicationTexts, ByTheHostsDataVersion) {
