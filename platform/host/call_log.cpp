@@ -6,6 +6,10 @@ namespace planora {
 
 size_t CallLog::Add(std::string module, std::string library, std::string name,
                     std::string arguments) {
+  if (!Wanted()) {
+    ++next_;
+    return kUnrecorded;
+  }
   CallEntry e;
   e.seq = next_++;
   e.module = std::move(module);
@@ -21,7 +25,7 @@ size_t CallLog::Add(std::string module, std::string library, std::string name,
 }
 
 void CallLog::Answer(size_t index, std::string answer) {
-  if (index != kUnrecorded && index >= entries_.size()) return;
+  if (index == kUnrecorded ? !stream_ : index >= entries_.size()) return;
   CallEntry& entry = index == kUnrecorded ? unrecorded_ : entries_[index];
   entry.answer = std::move(answer);
   if (stream_)

@@ -35,6 +35,10 @@ class CallLog {
   // Off, calls are counted but not kept (a benchmark that makes millions of
   // queries); a streamed log still gets every line.
   void SetRecording(bool on) { recording_ = on; }
+  // Whether a call is kept or written out at all: with the log off and
+  // nothing streamed a call only takes its number, so that the host's log
+  // costs nothing beside the work of the add-on that makes the calls.
+  bool Wanted() const { return recording_ || stream_ != nullptr; }
   // Library calls (memory, characters...) are many; they are logged on demand.
   void SetLogLibraryCalls(bool on) { libraryCalls_ = on; }
   bool LogLibraryCalls() const { return libraryCalls_; }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -73,7 +74,10 @@ class Elements {
  public:
   static bool ValidType(int32_t type) { return type >= 1 && type <= PlElemTypeMax; }
   int32_t Count(int32_t type) const;
-  const std::vector<Element>& OfType(int32_t type) const { return byType_[size_t(type - 1)]; }
+  // Elements stay where they were made: a store that grows never moves (and
+  // so never copies into fresh memory) the ones it holds.
+  using List = std::deque<Element>;
+  const List& OfType(int32_t type) const { return byType_[size_t(type - 1)]; }
   // Deleted elements too.
   Element* Find(int32_t type, int32_t index);
   Element* Live(int32_t type, int32_t index);
@@ -93,7 +97,7 @@ class Elements {
   int32_t TakeUniqueId() { return nextUniqueId_++; }
 
  private:
-  std::array<std::vector<Element>, PlElemTypeMax> byType_;
+  std::array<List, PlElemTypeMax> byType_;
   // Per type, the indices of the elements of each unique id in index
   // order (a loaded project may repeat one), so that a look-up by id does
   // not walk the type's elements.

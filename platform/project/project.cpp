@@ -59,9 +59,9 @@ PlErr Project::Create(Element& e) {
   e.bytes[PlElem_HasMemo] = e.memo.Empty() ? 0 : 1;
   e.deleted = false;
   const int32_t type = e.Type();
-  const int32_t index = elements.Append(e);
+  const int32_t index = elements.Append(std::move(e));
   if (type == 4 || type == 5) ChainOpening(type, index);
-  e = *elements.Find(type, index);
+  e.bytes = elements.Find(type, index)->bytes;
   return PlErr_None;
 }
 

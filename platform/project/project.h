@@ -34,7 +34,8 @@ class Project {
 
   // Why an element record cannot stand in this project, or 0.
   PlErr CheckElement(const ElementBytes& bytes);
-  // A new element (index and unique id written into it); its memo is kept.
+  // A new element, its record, memo and the rest moved into the store; e's
+  // record becomes the stored one (index and unique id written into it).
   // A window or door joins the end of its wall's chain of that type.
   PlErr Create(Element& e);
   void ChainOpening(int32_t type, int32_t index);

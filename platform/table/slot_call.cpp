@@ -19,7 +19,7 @@ SlotCall::SlotCall(const char* name, std::string arguments) : host(Host::Current
 }
 
 PlErr SlotCall::Done(PlErr answer) {
-  if (host) host->Calls().Answer(entry_, ErrText(answer));
+  if (host && host->Calls().Wanted()) host->Calls().Answer(entry_, ErrText(answer));
   return answer;
 }
 
