@@ -3,6 +3,8 @@
 // files it generates before it times anything.
 #pragma once
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +17,30 @@ using Clock = std::chrono::steady_clock;
 inline double Seconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
 }
+
+// Seconds of processor time this process has taken so far. On a machine
+// that others share a pass waits for a processor as long as the others
+// keep them busy: its processor time is what it cost itself.
+inline double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A moment of both clocks, and the seconds of each since one.
+struct Stamp {
+  Clock::time_point wall = Clock::now();
+  double cpu = CpuSeconds();
+};
+struct Times {
+  double wall = 0, cpu = 0;
+};
+inline Times Since(const Stamp& from) {
+  const Stamp now;
+  return {Seconds(from.wall, now.wall), now.cpu - from.cpu};
+}
+inline Times operator-(Times a, Times b) { return {a.wall - b.wall, a.cpu - b.cpu}; }
+inline Times operator+(Times a, Times b) { return {a.wall + b.wall, a.cpu + b.cpu}; }
 
 // Peak resident memory of this process, in MiB.
 inline double PeakMemoryMiB() {

@@ -4,19 +4,20 @@
 // story and links it to its instance, and then saved in one of two ways:
 // into its own file read again (dialog 32610's "Reload original"), or as a
 // new file (32610's defaults and the options dialog). Each pass runs in a
-// process of its own; of a few runs the one whose driver took least counts.
-// A pass times the save alone and then writes the saved model once more;
-// into the file read again it first reads the source silently once, as the
-// save's reload will. The driver's own steps are the save less that write
-// and that read, both measured in the same process. Before anything is reported the result is
-// checked: into the file read again nothing is marked deleted, every storey
-// keeps its instance and the file holds no second project; the new file has
-// the storeys with the same GlobalIds; in both, every element reached the
-// wall exporter's count of what is not built. The figures: the seconds of
-// the read, the save and the write, the driver's own seconds and their share
-// of the write, the driver's time per element, the peak memory from the
-// start of the save, and the peaks of the silent read alone and of the
-// whole pass beside the swap file's bound of instance bodies.
+// process of its own. A pass times the save alone and then writes the saved
+// model once more; into the file read again it first reads the source
+// silently once, as the save's reload will. The driver's own steps are the
+// save less that write and that read, both measured in the same process.
+// Before anything is reported the result is checked: into the file read
+// again nothing is marked deleted, every storey keeps its instance and the
+// file holds no second project; the new file has the storeys with the same
+// GlobalIds; in both, every element reached the wall exporter's count of
+// what is not built. The figures, in wall-clock and in processor seconds (of
+// a few runs the one whose driver took the least processor time counts):
+// the seconds of the read, the save and the write, the driver's own seconds
+// and their share of the write, the driver's time per element, the peak
+// memory from the start of the save, and the peaks of the silent read alone
+// and of the whole pass beside the swap file's bound of instance bodies.
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
@@ -37,9 +38,7 @@
 
 namespace {
 
-using bench::Clock;
 using bench::Location;
-using bench::Seconds;
 
 enum class Kind : int32_t { Read, Into, New };
 
@@ -47,7 +46,8 @@ struct Pass {
   // The save, the second write, the silent read of the source in the same
   // process (into the file read again), the peak of the whole process and
   // the peak from the start of the save.
-  double seconds = 0, write = 0, reread = 0, peak = 0, savePeak = 0;
+  bench::Times seconds, write, reread;
+  double peak = 0, savePeak = 0;
   int64_t elements = 0, storeys = 0, sameStoreys = 0, deleted = 0, projects = 0, notBuilt = 0;
   bool ok = false;
 };
@@ -101,9 +101,9 @@ Pass RunOnce(const std::string& in, const std::string& dir, Kind kind) {
   h.ferrio().SetDataFolder(dir + "/data");
   Pass p;
   if (kind == Kind::Read) {
-    const auto t0 = Clock::now();
+    const bench::Stamp t0;
     p.ok = exchange::ImportIfcFile(Location(in), true);
-    p.seconds = Seconds(t0, Clock::now());
+    p.seconds = bench::Since(t0);
   } else {
     exchange::ImportSeams& seams = exchange::GetImportSeams();
     for (exchange::ImportStep step : {exchange::ImportStep::WallStandardCase, exchange::ImportStep::Slab,
@@ -124,9 +124,9 @@ Pass RunOnce(const std::string& in, const std::string& dir, Kind kind) {
     ElemRec_FreeArray(&g_records);
     if (kind == Kind::Into) {
       // The read the save's reload makes, timed alone in this process.
-      const auto t2 = Clock::now();
+      const bench::Stamp t2;
       imported = exchange::ImportIfcFile(source, true) && imported;
-      p.reread = Seconds(t2, Clock::now());
+      p.reread = bench::Since(t2);
       exchange::ReleaseCurrentIfcFile();
     }
     std::string error;
@@ -136,14 +136,14 @@ Pass RunOnce(const std::string& in, const std::string& dir, Kind kind) {
     const std::string out = dir + "/bench_export_out.ifc", again = dir + "/bench_export_again.ifc";
     // The peak from here on is the save's own: the import's is forgotten.
     std::ofstream("/proc/self/clear_refs") << "5";
-    const auto t0 = Clock::now();
+    const bench::Stamp t0;
     p.ok = imported && exchange::ExportIfcFile(Location(out), 0) == 0;
-    p.seconds = Seconds(t0, Clock::now());
+    p.seconds = bench::Since(t0);
     if (exchange::FI2File* file = exchange::GetCurrentIfcFile(); file && p.ok) {
-      const auto t1 = Clock::now();
+      const bench::Stamp t1;
       p.ok = file->Write(Location(again), ifc::kLevel21, exchange::ExportFileName("bench_export_again.ifc"),
                          exchange::ExportFileDescription(), true, false);
-      p.write = Seconds(t1, Clock::now());
+      p.write = bench::Since(t1);
       p.savePeak = bench::PeakMemoryMiB();
       for (ifc::IfcInstance* root : exchange::CollectInstances(*file, ifc::kIfcRoot))
         p.deleted += exchange::IsMarkedDeleted(ifc::IfcHandle(root));
@@ -200,9 +200,9 @@ int main(int argc, char** argv) {
       const Pass read = bench::RunInChild<Pass>([&] { return RunOnce(in, dir, Kind::Read); });
       const Pass into = bench::RunInChild<Pass>([&] { return RunOnce(in, dir, Kind::Into); });
       const Pass fresh = bench::RunInChild<Pass>([&] { return RunOnce(in, dir, Kind::New); });
-      bench::KeepBest(s.read, read, r == 0, [](const Pass& p) { return p.seconds; });
+      bench::KeepBest(s.read, read, r == 0, [](const Pass& p) { return p.seconds.cpu; });
       // The run whose driver took least counts.
-      const auto own = [](const Pass& p) { return p.seconds - p.reread - p.write; };
+      const auto own = [](const Pass& p) { return (p.seconds - p.reread - p.write).cpu; };
       bench::KeepBest(s.into, into, r == 0, own);
       bench::KeepBest(s.fresh, fresh, r == 0, own);
     }
@@ -222,18 +222,27 @@ int main(int argc, char** argv) {
     }
     results.push_back(s);
   }
-  std::printf("%8s %9s %8s %7s | %7s %7s %7s %6s %9s %8s | %7s %7s %7s %6s %9s %8s\n", "MB", "elements", "storeys",
-              "reread s", "into s", "write s", "own s", "own/w", "us/elem", "save MiB", "new s", "write s", "own s",
-              "own/w", "us/elem", "save MiB");
-  for (const Size& s : results) {
-    const auto elements = static_cast<double>(s.into.elements);
-    const double intoOwn = s.into.seconds - s.into.reread - s.into.write, newOwn = s.fresh.seconds - s.fresh.write;
-    std::printf("%8.1f %9lld %8lld %7.2f | %7.2f %7.2f %7.2f %5.0f%% %9.2f %8.0f | %7.2f %7.2f %7.2f %5.0f%% %9.2f %8.0f\n",
-                s.mb, static_cast<long long>(s.into.elements), static_cast<long long>(s.into.storeys), s.into.reread,
-                s.into.seconds, s.into.write, intoOwn, 100.0 * intoOwn / s.into.write, 1e6 * intoOwn / elements,
-                s.into.savePeak, s.fresh.seconds, s.fresh.write, newOwn, 100.0 * newOwn / s.fresh.write,
-                1e6 * newOwn / elements, s.fresh.savePeak);
-  }
+  const auto table = [&](const char* clock, double bench::Times::*seconds) {
+    std::printf("%s seconds\n", clock);
+    std::printf("%8s %9s %8s %8s | %7s %7s %7s %6s %9s %8s | %7s %7s %7s %6s %9s %8s\n", "MB", "elements", "storeys",
+                "reread s", "into s", "write s", "own s", "own/w", "us/elem", "save MiB", "new s", "write s", "own s",
+                "own/w", "us/elem", "save MiB");
+    for (const Size& s : results) {
+      const auto elements = static_cast<double>(s.into.elements);
+      const double into = s.into.seconds.*seconds, intoWrite = s.into.write.*seconds;
+      const double intoOwn = (s.into.seconds - s.into.reread - s.into.write).*seconds;
+      const double fresh = s.fresh.seconds.*seconds, freshWrite = s.fresh.write.*seconds;
+      const double newOwn = (s.fresh.seconds - s.fresh.write).*seconds;
+      std::printf(
+          "%8.1f %9lld %8lld %8.2f | %7.2f %7.2f %7.2f %5.0f%% %9.2f %8.0f | %7.2f %7.2f %7.2f %5.0f%% %9.2f %8.0f\n",
+          s.mb, static_cast<long long>(s.into.elements), static_cast<long long>(s.into.storeys),
+          s.into.reread.*seconds, into, intoWrite, intoOwn, 100.0 * intoOwn / intoWrite, 1e6 * intoOwn / elements,
+          s.into.savePeak, fresh, freshWrite, newOwn, 100.0 * newOwn / freshWrite, 1e6 * newOwn / elements,
+          s.fresh.savePeak);
+    }
+  };
+  table("wall-clock", &bench::Times::wall);
+  table("processor", &bench::Times::cpu);
   for (const Size& s : results)
     std::printf("%.1f MB: peak of the silent read alone %.0f MiB, of import and save %.0f MiB; instance bodies are "
                 "swapped out above %lld MiB\n",

@@ -3,13 +3,14 @@
 // element per product and links it to its instance. Each size runs two
 // kinds of pass, each in processes of its own and the best of a few runs
 // taken: the silent read alone, then the whole import; what the import adds
-// to the read is the conversion (the
-// collections, the spatial walks, the dispatch, the elements and their
-// links). Before anything is reported the result is checked: every product
+// to the read is the conversion (the collections, the spatial walks, the
+// dispatch, the elements and their links). Before anything is reported the result is checked: every product
 // became one host element and one link, every link finds its instance by
-// its GlobalId. The figures: read seconds, conversion seconds and their
-// ratio, conversion time per element, and the peak memory of both passes
-// with the bytes the whole import takes per link above the read.
+// its GlobalId. The figures, in wall-clock and in processor seconds (the
+// run whose processor time was least counts): read seconds, conversion
+// seconds and their ratio, conversion time per element, and the peak memory
+// of both passes with the bytes the whole import takes per link above the
+// read.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
@@ -25,12 +26,11 @@
 
 namespace {
 
-using bench::Clock;
 using bench::Location;
-using bench::Seconds;
 
 struct Pass {
-  double seconds = 0, peak = 0;
+  bench::Times time;
+  double peak = 0;
   int64_t products = 0, elements = 0, links = 0, found = 0;
   bool ok = false;
 };
@@ -41,7 +41,7 @@ PLElemRecord g_bareWall;
 int64_t g_made = 0;
 // Set by the root-conversion step, which the conversion runs right before
 // its whole read, silent or not: both passes are timed from there.
-Clock::time_point g_convertStart;
+bench::Stamp g_convertStart;
 
 // The bench converter: a bare host element of the product, linked to it.
 void BareElement(exchange::ImportContext&, const ifc::IfcObject_Hnd& product) {
@@ -61,13 +61,13 @@ Pass RunOnce(const std::string& in, bool whole) {
   for (exchange::ImportStep step : {exchange::ImportStep::WallStandardCase, exchange::ImportStep::Slab,
                                     exchange::ImportStep::NotHandledElement})
     seams.steps[static_cast<size_t>(step)] = BareElement;
-  seams.rootConversion = [](exchange::ImportContext&) { g_convertStart = Clock::now(); };
+  seams.rootConversion = [](exchange::ImportContext&) { g_convertStart = bench::Stamp(); };
   g_records = ElemRec_NewArray(1);
   if (!ElemRec_LoadDefaults(g_records, 0, ElemType_Wall, false)) return {};
   g_bareWall = *ElemRec_At(g_records, 0);
   Pass p;
   p.ok = exchange::ImportIfcFile(Location(in), !whole);
-  p.seconds = Seconds(g_convertStart, Clock::now());
+  p.time = bench::Since(g_convertStart);
   if (exchange::FI2File* file = exchange::GetCurrentIfcFile()) {
     for (int32_t entity : {ifc::kIfcWallStandardCase, ifc::kIfcSlab, ifc::kIfcDoor, ifc::kIfcWindow})
       p.products += static_cast<int64_t>(exchange::CollectInstances(*file, entity).size());
@@ -105,9 +105,9 @@ int main(int argc, char** argv) {
     for (int r = 0; r < o.runs; ++r) {
       const Pass read = bench::RunInChild<Pass>([&] { return RunOnce(in, false); });
       const Pass whole = bench::RunInChild<Pass>([&] { return RunOnce(in, true); });
-      const auto seconds = [](const Pass& p) { return p.seconds; };
-      bench::KeepBest(s.read, read, r == 0, seconds);
-      bench::KeepBest(s.whole, whole, r == 0, seconds);
+      const auto cpu = [](const Pass& p) { return p.time.cpu; };
+      bench::KeepBest(s.read, read, r == 0, cpu);
+      bench::KeepBest(s.whole, whole, r == 0, cpu);
     }
     std::remove(in.c_str());
     const Pass& w = s.whole;
@@ -123,14 +123,16 @@ int main(int argc, char** argv) {
     }
     results.push_back(s);
   }
-  std::printf("%8s %9s %8s %9s %7s %11s %9s %9s %10s\n", "MB", "elements", "read s", "convert s", "ratio",
-              "us/element", "read MiB", "peak MiB", "B/link");
+  std::printf("%8s %9s | %8s %9s %7s %11s | %8s %9s %7s %11s | %9s %9s %10s\n", "MB", "elements", "read s",
+              "convert s", "ratio", "us/element", "read cpu", "convert", "ratio", "us/element", "read MiB", "peak MiB",
+              "B/link");
   for (const Size& s : results) {
-    const double convert = s.whole.seconds - s.read.seconds;
+    const bench::Times convert = s.whole.time - s.read.time;
     const auto elements = static_cast<double>(s.whole.elements);
-    std::printf("%8.1f %9lld %8.2f %9.2f %6.0f%% %11.2f %9.0f %9.0f %10.0f\n", s.mb,
-                static_cast<long long>(s.whole.elements), s.read.seconds, convert, 100.0 * convert / s.read.seconds,
-                1e6 * convert / elements, s.read.peak, s.whole.peak,
+    std::printf("%8.1f %9lld | %8.2f %9.2f %6.0f%% %11.2f | %8.2f %9.2f %6.0f%% %11.2f | %9.0f %9.0f %10.0f\n", s.mb,
+                static_cast<long long>(s.whole.elements), s.read.time.wall, convert.wall,
+                100.0 * convert.wall / s.read.time.wall, 1e6 * convert.wall / elements, s.read.time.cpu, convert.cpu,
+                100.0 * convert.cpu / s.read.time.cpu, 1e6 * convert.cpu / elements, s.read.peak, s.whole.peak,
                 (s.whole.peak - s.read.peak) * 1048576.0 / elements);
   }
   return 0;
