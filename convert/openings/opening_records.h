@@ -161,6 +161,17 @@ class CXDWParam : public ConvertUnit {
   shapes::CXBrep body;
 };
 
+// One parameter of a library part's element as the opening head reads it:
+// name, host type and value text.
+struct PartParameter {
+  std::string name;
+  int32_t type = 0;
+  std::string value;
+};
+using PartParameters = std::vector<PartParameter>;
+// The parameters of entry i of the records; false when they cannot be read.
+bool ReadPartParameters(ElemRecArray records, int32_t i, PartParameters* parameters);
+
 class CXOpening : public ConvertUnit {
  public:
   CXOpening();
@@ -178,6 +189,20 @@ class CXOpening : public ConvertUnit {
   // wall's chain of its type.
   bool ReadFromHostElement(int32_t type, int32_t index, const CXWallItem& wall, int32_t* next,
                            const shapes::CXBrep* wallBody);
+  // The opening's head in a wall part's 3D script: its cut polygon in the
+  // part's frame (partTransform) scaled into the unit box of the part's
+  // size (A, B, ZZYZX), with "\nCUTEND" added to the cut-end text; false,
+  // and nothing written, for an outline of fewer than 3 points.
+  bool WriteOpeningHead(const LocalTran& partTransform, const P3Vector& size, shapes::ScriptText& script3D,
+                        shapes::ScriptText& cutEnds) const;
+  // The next opening head of the script from *position, with the part's
+  // size from its parameters; the depth spans the wall part's points along
+  // the opening's normal. *position moves past the head when it was read;
+  // false when there is none or it is not whole (guid may then be set).
+  // The filling object the part names for the opening's GlobalId is read
+  // when the part is the element ownId's own.
+  bool ParseOpeningHead(const char* script, int32_t* position, const PartParameters& parameters,
+                        const std::vector<P3Vector>& wallPoints, int32_t ownId, const LocalTran& partTransform);
 
   uint8_t isValid = 0;
   // Host element type of the filling: 4 window, 5 door, 6 object.

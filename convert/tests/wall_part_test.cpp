@@ -3,6 +3,7 @@
 // when it is one, the part's size and its object's place and direction.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,15 @@ class WallPartTest : public LibPartTest {
     item.placement.SetAxes(P3Vector(1, 2, 0), GlobalZAxis, GlobalYAxis);
     Fresh(ElemType_Object);
   }
-  void AddOpening(bool door, const std::string& guid) {
+  // An opening 1 wide and 2 high in the part's face y = 2, at `along` on
+  // the part's length; without outline when asked.
+  void AddOpening(bool door, const std::string& guid, double along = 1, bool outlined = true) {
     CXOpening o;
     o.isValid = 1;
     o.guid = guid;
+    o.outlineCentre = P3Vector(1, 2 + along, 0);
+    o.wallDirection = GlobalYAxis;
+    if (outlined) o.outline = {{-0.5, 0, 0}, {0.5, 0, 0}, {0.5, 2, 0}, {-0.5, 2, 0}, {-0.5, 0, 0}};
     (door ? item.doors : item.windows).push_back(o);
   }
   std::string Text(const char* name) {
@@ -66,8 +72,8 @@ class WallPartTest : public LibPartTest {
 };
 
 TEST_F(WallPartTest, NamesEveryOpeningDoorsFirstEachLocked) {
-  AddOpening(false, "2O2Fr$t4X7Zf8NOew3FKaw");
-  AddOpening(true, "1aj$VJZFn2TxepZUBcKp$i");
+  AddOpening(false, "2O2Fr$t4X7Zf8NOew3FKaw", 3);
+  AddOpening(true, "1aj$VJZFn2TxepZUBcKp$i", 1);
   P3Vector position, direction;
   ASSERT_GT(item.CreateWallPart(records, 0, &position, &direction, 77), 0);
   EXPECT_EQ(ParameterNames(), (std::vector<std::string>{"ZZYZX", "IFC2x_ownuid", "IFC2x_opguid_1", "IFC2x_opfillidx_1",
@@ -87,20 +93,61 @@ TEST_F(WallPartTest, NamesEveryOpeningDoorsFirstEachLocked) {
   EXPECT_NEAR(direction.y, 1, 1e-12);
 }
 
+// The part's 3D script carries a head for each opening, doors first, shown
+// with the openings, before the body; the cut ends follow the body. Read
+// back from the part they give each opening's GlobalId, its place along
+// the part and its outline.
+TEST_F(WallPartTest, CarriesTheOpeningsHeadsThatReadBack) {
+  AddOpening(false, "2O2Fr$t4X7Zf8NOew3FKaw", 3);
+  AddOpening(true, "1aj$VJZFn2TxepZUBcKp$i", 1);
+  P3Vector position, direction;
+  ASSERT_GT(item.CreateWallPart(records, 0, &position, &direction, 77), 0);
+  const std::unique_ptr<char[]> held(shapes::GetLibPartScript(records, 0, ElemType_Object));
+  ASSERT_NE(held, nullptr);
+  const char* script = held.get();
+  const std::string text = script;
+  const size_t shown = text.find("IF ifc2x_hideop = 0.0 THEN"), first = text.find("!Begin opening head"),
+               body = text.find("BODY"), cutEnd = text.find("\nCUTEND\nCUTEND");
+  EXPECT_LT(shown, first);
+  EXPECT_LT(first, body);
+  EXPECT_NE(cutEnd, std::string::npos);
+  EXPECT_LT(body, cutEnd);
+  PartParameters parameters;
+  ASSERT_TRUE(ReadPartParameters(records, 0, &parameters));
+  int32_t pos = 0;
+  std::vector<std::string> ids;
+  std::vector<double> along;
+  for (CXOpening o; o.ParseOpeningHead(script, &pos, parameters, {}, 0, LocalTran()); o = CXOpening()) {
+    ids.push_back(o.guid);
+    along.push_back(o.params.location.x);
+    ASSERT_EQ(o.cutOutline.points.size(), 5u);
+    EXPECT_NEAR(o.cutOutline.points[2].x, -0.5, 1e-9);
+    EXPECT_NEAR(o.cutOutline.points[2].y, 2, 1e-9);
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"1aj$VJZFn2TxepZUBcKp$i", "2O2Fr$t4X7Zf8NOew3FKaw"}));
+  ASSERT_EQ(along.size(), 2u);
+  EXPECT_NEAR(along[0], 1, 1e-9);
+  EXPECT_NEAR(along[1], 3, 1e-9);
+}
+
 // The GlobalId is quoted into the part as a text: one that is not 22
 // characters of the GlobalId alphabet would break it or carry something
 // else; it is named by a new GlobalId, which is reported. An opening
-// without one is left out and still takes its number.
+// without one, or without an outline to cut, is left out and still takes
+// its number.
 TEST_F(WallPartTest, QuotesOnlyGlobalIds) {
   AddOpening(true, "");
+  AddOpening(true, "3Kx$VJZFn2TxepZUBcKp$i", 1, false);
   AddOpening(true, "abc', 1); DEL 5 !");
   AddOpening(true, "0123456789012345678901");
   P3Vector position, direction;
   ASSERT_GT(item.CreateWallPart(records, 0, &position, &direction, 77), 0);
   EXPECT_EQ(Text("IFC2x_opguid_1"), "<none>");
-  const std::string replaced = Text("IFC2x_opguid_2");
+  EXPECT_EQ(Text("IFC2x_opguid_2"), "<none>");
+  EXPECT_EQ(Text("IFC2x_opfillidx_2"), "<none>");
+  const std::string replaced = Text("IFC2x_opguid_3");
   EXPECT_TRUE(IsGlobalIdText(replaced)) << replaced;
-  EXPECT_EQ(Text("IFC2x_opguid_3"), "0123456789012345678901");
+  EXPECT_EQ(Text("IFC2x_opguid_4"), "0123456789012345678901");
   EXPECT_NE(Report().find("The opening's GlobalId is no GlobalId: the wall part names it by a new one (InstNum: #77)"),
             std::string::npos)
       << Report();

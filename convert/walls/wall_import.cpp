@@ -25,7 +25,7 @@ namespace {
 
 constexpr const char* kLibraryPartWall = "The wall becomes a library part that draws its body";
 constexpr const char* kPartOpenings =
-    "The openings of the wall part are not cut into it and their doors and windows are not made";
+    "The doors and windows of the wall part's openings are not made";
 constexpr const char* kBodyNotRead = "The body of the wall cannot be read: it is not imported";
 constexpr const char* kAxisFromBody = "The wall has no axis: it runs along the middle of its rectangular body";
 constexpr const char* kRecordsNotMade = "The records of the wall could not be made: it is not imported";

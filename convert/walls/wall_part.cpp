@@ -40,19 +40,25 @@ int32_t CXWallItem::CreateWallPart(ElemRecArray records, int32_t entry, P3Vector
   parameters.emplace_back("IFC2x_ownuid", "Own PLUID", "-1", shapes::kParamInteger, false, false);
   std::string locks;
   Lock(locks, "IFC2x_ownuid");
+  // The openings' heads are written in the object's frame.
+  LocalTranEx frame;
+  frame.SetAxes(*position, GlobalZAxis, *direction);
+  shapes::ScriptText heads, cutEnds;
   int32_t n = 0;
   const auto name = [&](const CXOpening& o) {
     ++n;
-    std::string id = o.guid;
-    if (id.empty()) return;
+    if (o.guid.empty()) return;
+    shapes::ScriptText head, cutEnd;
+    CXOpening named(o);
     // The GlobalId goes into the part's script as a text: only one of its
     // own alphabet is quoted.
-    if (!IsGlobalIdText(id)) {
-      id = CXString::NewGlobalId().GetText();
-      ReportWallWarningText(kBadOpeningId, instanceNumber);
-    }
+    if (!IsGlobalIdText(named.guid)) named.guid = CXString::NewGlobalId().GetText();
+    if (!named.WriteOpeningHead(frame.tran, size, head, cutEnd)) return;
+    if (named.guid != o.guid) ReportWallWarningText(kBadOpeningId, instanceNumber);
+    for (int32_t k = 0; k < head.Count(); ++k) shapes::AppendScriptText(heads, head.Get(k)->GetText());
+    for (int32_t k = 0; k < cutEnd.Count(); ++k) shapes::AppendScriptText(cutEnds, cutEnd.Get(k)->GetText());
     const std::string guid = "IFC2x_opguid_" + std::to_string(n), fill = "IFC2x_opfillidx_" + std::to_string(n);
-    parameters.emplace_back(guid.c_str(), ("IfcOpening's GUID " + std::to_string(n)).c_str(), id.c_str(),
+    parameters.emplace_back(guid.c_str(), ("IfcOpening's GUID " + std::to_string(n)).c_str(), named.guid.c_str(),
                             shapes::kParamText, false, false);
     parameters.emplace_back(fill.c_str(), ("Filling Object Index " + std::to_string(n)).c_str(), "-1",
                             shapes::kParamInteger, false, false);
@@ -61,9 +67,8 @@ int32_t CXWallItem::CreateWallPart(ElemRecArray records, int32_t entry, P3Vector
   };
   for (const CXOpening& o : doors) name(o);
   for (const CXOpening& o : windows) name(o);
-  const shapes::ScriptText none;
   if (!shapes::WriteWallPartScripts(body, records, entry, shapes::kLibPartObject, "IFCWALL_ARBITRARY", "VS", parameters,
-                                    locks.c_str(), none, none, size))
+                                    locks.c_str(), heads, cutEnds, size))
     return 0;
   return ElemRec_GetLibIndex(records, entry);
 }
