@@ -1,12 +1,14 @@
 // The real IFC 2x2 model through planora and its property sets: the
 // import keeps the standard sets of the walls, doors and windows it makes
 // in the project's property data, each naming its host element, a second
-// import appends its own document, and the configured Update rows change
-// the doors and windows, on open and from the menu over the re-read file.
+// import appends its own document, the configured Update rows change the
+// doors and windows, on open and from the menu over the re-read file, and
+// a save writes the Save rows' sets of every door and window.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -319,6 +321,66 @@ TEST_F(RealModelPsets, TheOptionsNameTheConfigurationTheImportReads) {
   for (const Element& e : opened.elements)
     if (e.type == kDoor) ++widths[e.F(88)];
   EXPECT_EQ(widths, (std::map<double, int>{{2.5, 14}}));
+}
+
+const char kSaveConfig[] = R"(<?xml version="1.0"?>
+<Ifc_Pset_Config>
+  <Groups>
+    <Group Name="Doors">
+      <LibName Type="Door" Name="*"/>
+    </Group>
+    <Group Name="Windows">
+      <LibName Type="Window" Name="*"/>
+    </Group>
+  </Groups>
+  <Mapping>
+    <Command Type="Save">
+      <Group Name="Doors">
+        <IfcPropertySet Name="PL_Size">
+          <IfcSimpleProperty Name="Width" Type="IfcReal" PLPARAMNAME="@_A" PLPARAMTYPE="Length" CalcIfcVal="PLParam*1000"/>
+        </IfcPropertySet>
+      </Group>
+      <Group Name="Windows">
+        <IfcPropertySet Name="PL_Size">
+          <IfcSimpleProperty Name="Height" Type="IfcReal" PLPARAMNAME="@_B" PLPARAMTYPE="Length" CalcIfcVal="PLParam*1000"/>
+        </IfcPropertySet>
+      </Group>
+    </Command>
+  </Mapping>
+</Ifc_Pset_Config>
+)";
+
+// A headless save with the configuration switched on in the options: the
+// door and window exporters give each door its width and each window its
+// height in millimetres, as the Save rows say, and the file reads without
+// errors.
+TEST_F(RealModelPsets, ASaveWritesTheSaveRowsOfEveryDoorAndWindow) {
+  const Project plain = Open("r.pnf");
+  ASSERT_TRUE(plain.read);
+  WriteConfig(kSaveConfig);
+  const std::string out = dir_ + "saved.ifc";
+  (void)Run("--answer \"dialog 32595 set 32570.6=on text 32570.8=" + dir_ + "data/XML_IFC_WP/config_ifc2x2.xml click 1\" save " +
+                out,
+            "r.pnf", "saved.pnf");
+  std::multiset<long> expected, written;
+  for (const Element& e : plain.elements) {
+    if (e.type == kDoor) expected.insert(std::lround(e.F(88) * 1000) * 10 + 1);
+    if (e.type == kWindow) expected.insert(std::lround(e.F(104) * 1000) * 10 + 2);
+  }
+  std::ifstream file(out);
+  const std::regex value("IFCPROPERTYSINGLEVALUE \\('(Width|Height)', \\$, IFCREAL \\(([0-9.E+-]+)\\)");
+  std::smatch m;
+  int sets = 0;
+  for (std::string line; std::getline(file, line);) {
+    if (std::regex_search(line, m, value))
+      written.insert(std::lround(std::stod(m[2])) * 10 + (m[1] == "Width" ? 1 : 2));
+    sets += line.find("IFCPROPERTYSET (") != std::string::npos && line.find("'PL_Size'") != std::string::npos;
+  }
+  EXPECT_EQ(sets, 36);
+  EXPECT_EQ(written, expected);
+  const std::string check = std::string(PL_BIN_DIR) + "/p21tool read --quiet " + out + " >" + dir_ + "p21.txt 2>&1";
+  (void)std::system(check.c_str());
+  EXPECT_NE(pltest::Slurp(dir_ + "p21.txt").find("errors 0"), std::string::npos);
 }
 
 }  // namespace
