@@ -122,6 +122,13 @@ class Geos {
   }
 
   // The point lies in the area's interior (not on its boundary).
+  // The plan distance from the point to the geometry, 0 inside an area.
+  double Distance(const Geometry& g, const P3Vector& p) const {
+    const Geometry point(h_, GEOSGeom_createPointFromXY_r(h_, p.x, p.y));
+    double d = -1;
+    if (g.get()) GEOSDistance_r(h_, g.get(), point.get(), &d);
+    return d;
+  }
   bool Contains(const Geometry& area, const P3Vector& p) const {
     const Geometry point(h_, GEOSGeom_createPointFromXY_r(h_, p.x, p.y));
     return area.get() && GEOSContains_r(h_, area.get(), point.get()) == 1;
