@@ -141,3 +141,27 @@ bool CircleFromFaceLoop(const std::vector<P3Vector>& points, const std::vector<i
   radius = r;
   return true;
 }
+
+bool LoopGoesRoundCircle(const std::vector<P3Vector>& points, const std::vector<int32_t>& faces,
+                         const P3Vector& centre, const P3Vector& normal) {
+  std::vector<P3Vector> loop;
+  for (const int32_t v : faces) {
+    if (v < 0) break;
+    if (static_cast<size_t>(v) >= points.size()) return false;
+    loop.push_back(P3Vector::Subtract(points[static_cast<size_t>(v)], centre));
+  }
+  if (loop.size() < 3) return false;
+  double turned = 0;
+  int sense = 0;
+  for (size_t i = 0; i < loop.size(); ++i) {
+    const P3Vector& a = loop[i];
+    const P3Vector& b = loop[(i + 1) % loop.size()];
+    if (Coincide(a, b)) continue;
+    const double step = P3Vector::AngleTo(a, b);
+    const int way = P3Vector::Dot(normal, P3Vector::Cross(a, b)) >= 0 ? 1 : -1;
+    if (step >= kHalfPi || (sense != 0 && way != sense)) return false;
+    sense = way;
+    turned += step;
+  }
+  return std::fabs(turned - kTwoPi) < CoarseTolerance;
+}

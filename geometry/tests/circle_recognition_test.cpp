@@ -76,6 +76,48 @@ TEST(CircleRecognitionTest, FaceLoopsNeedEnoughEntriesAndNoHole) {
   ExpectVector(normal, {0, 0, 1}, 1e-12, "from the last accepted loop");
 }
 
+TEST(CircleRecognitionTest, OnlyALoopRoundItsWholeCircleStandsForIt) {
+  // Each loop's points lie on the unit circle, so the fit takes them all; a
+  // loop stands for the circle only when it goes round it once in steps of
+  // under a quarter turn.
+  const auto arc = [](double from, double to, int steps) {
+    std::vector<P3Vector> points;
+    for (int i = 0; i <= steps; ++i) {
+      const double a = from + (to - from) * i / steps;
+      points.emplace_back(std::cos(a), std::sin(a), 0);
+    }
+    return points;
+  };
+  std::vector<P3Vector> backAndForth = arc(0, kPi, 8);
+  const std::vector<P3Vector> back = arc(kPi, kPi / 8, 7);
+  backAndForth.insert(backAndForth.end(), back.begin(), back.end());
+  std::vector<P3Vector> twice = Polygon(16, 1, {0, 0, 0});
+  for (size_t i = 0; i < 16; i += 2) twice.push_back(twice[i]);
+  struct Case {
+    const char* name;
+    std::vector<P3Vector> points;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"a regular 16-gon", Polygon(16, 1, {0, 0, 0}), true},
+      {"clockwise", Polygon(16, 1, {0, 0, 0}, true), true},
+      {"its first point again at the end", [] {
+         std::vector<P3Vector> p = Polygon(16, 1, {0, 0, 0});
+         p.push_back(p[0]);
+         return p;
+       }(), true},
+      {"a half disc: the diameter spans half a turn", arc(0, kPi, 12), false},
+      {"a segment whose chord spans more than a quarter turn", arc(0, 1.45 * kPi, 12), false},
+      {"a segment whose chord spans less", arc(0, 1.6 * kPi, 12), true},
+      {"out along the arc and back", backAndForth, false},
+      {"round twice", twice, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LoopGoesRoundCircle(c.points, Loop(c.points.size(), -2), {0, 0, 0}, {0, 0, 1}), c.whole) << c.name;
+  }
+  EXPECT_FALSE(LoopGoesRoundCircle(Polygon(16, 1, {0, 0, 0}), Loop(2, -2), {0, 0, 0}, {0, 0, 1})) << "two points";
+}
+
 TEST(CircleRecognitionTest, LinesInSpaceMeetOnlyWhenTheyCross) {
   P3Vector at;
   ASSERT_TRUE(LineLineIntersection3D({0, 0, 0}, {1, 0, 0}, {5, 5, 0}, {0, 1, 0}, at));
