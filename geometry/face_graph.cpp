@@ -1,5 +1,6 @@
 // The edge graph of two faces: built from their loops, split where edges
 // cross or overlap, and marked against the other face.
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/face_operations_2d.h"
@@ -13,6 +14,29 @@ double Distance(const P3Vector& a, const P3Vector& b) { return P3Vector::Length(
 
 // 0.00001 < p < length - 0.00001.
 bool StrictlyWithin(double p, double length) { return p > kTol && p < length - kTol; }
+
+// The boxes of segments p0-p1 and q0-q1 lie further apart than the margin.
+bool SegmentBoxesApart(const P3Vector& p0, const P3Vector& p1, const P3Vector& q0, const P3Vector& q1,
+                       double margin) {
+  return std::min(q0.x, q1.x) > std::max(p0.x, p1.x) + margin ||
+         std::max(q0.x, q1.x) < std::min(p0.x, p1.x) - margin ||
+         std::min(q0.y, q1.y) > std::max(p0.y, p1.y) + margin ||
+         std::max(q0.y, q1.y) < std::min(p0.y, p1.y) - margin;
+}
+
+// Segments that overlap share a piece within the tolerance of both: their
+// boxes come within it.
+constexpr double kOverlapReach = 10 * kTol;
+
+// How far from q0-q1's box the crossing point that SegmentSegmentIntersection
+// finds on another segment can lie. A segment whose end lies within the
+// tolerance of the other's line counts as crossing it, and the point is
+// taken where its line meets that line: beyond that end by less than the
+// segment's length, since the ends' distances from the line differ by more
+// than the tolerance.
+double CrossingReach(const P3Vector& q0, const P3Vector& q1) {
+  return std::fabs(q1.x - q0.x) + std::fabs(q1.y - q0.y) + 3 * kTol;
+}
 
 }  // namespace
 
@@ -146,8 +170,11 @@ void CXFace2DOperations::SplitAtCrossings() {
     for (int32_t b = 0; b < EdgeCount(); ++b) {
       if (IsFirstFaceKind(edges[size_t(b)].kind)) continue;
       const int32_t t0 = edges[size_t(b)].node, t1 = EndNode(b);
+      const P3Vector q0 = nodes[size_t(t0)].point;
+      const P3Vector q1 = nodes[size_t(t1)].point;
+      if (SegmentBoxesApart(p0, p1, q0, q1, CrossingReach(q0, q1))) continue;
       P3Vector x;
-      if (SegmentSegmentIntersection(p0, p1, nodes[size_t(t0)].point, nodes[size_t(t1)].point, x) != 1) continue;
+      if (SegmentSegmentIntersection(p0, p1, q0, q1, x) != 1) continue;
       const int32_t o = FindOrAddNode(x);
       if (o != s0 && o != s1) {
         SplitEdge(a, o, edges[size_t(a)].mark, edges[size_t(a)].mark);
@@ -235,8 +262,10 @@ void CXFace2DOperations::SplitAtOverlaps() {
     if (!IsFirstFaceKind(edges[size_t(a)].kind)) continue;
     int32_t a1 = EndNode(a);
     P3Vector v1 = nodes[size_t(a1)].point;
+    const P3Vector v0 = nodes[size_t(edges[size_t(a)].node)].point;
     for (int32_t b = 0; b < EdgeCount(); ++b) {
       if (IsFirstFaceKind(edges[size_t(b)].kind)) continue;
+      if (SegmentBoxesApart(v0, v1, StartPoint(b), nodes[size_t(EndNode(b))].point, kOverlapReach)) continue;
       OverlapPair(a, b, v1, a1);
     }
   }
