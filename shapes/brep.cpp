@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "addon/hostapi/hostapi.h"
 #include "shapes/host_model_reader.h"
 #include "shapes/ifc_brep_reader.h"
 
@@ -127,6 +128,14 @@ IfcLocalPlacement_Hnd CXBrep::NewLocalPlacement(exchange::ExportContext& context
       context.NewAxis2Placement3DFromHandles(context.NewCartesianPoint(location), axisHandle, refHandle);
   const IfcObjectPlacement_Hnd relTo = IsLiveInstance(parent.instance) ? parent : IfcObjectPlacement_Hnd();
   return CreateIfcLocalPlacement(context.Factory(), relTo, IfcAxis2Placement(placement));
+}
+
+bool CXBrep::GetSlabOutline(std::vector<P3Vector>& outlinePoints, std::vector<int32_t>& contourEnds,
+                            std::vector<double>& values, LocalPlace* placement, double* thickness) const {
+  std::string trace;
+  const bool answer = BrepSlabOutline(*this, outlinePoints, contourEnds, values, placement, thickness, &trace);
+  if (!trace.empty() && hostapi::Kv().debugWrite) hostapi::Kv().debugWrite(trace.c_str());
+  return answer;
 }
 
 }  // namespace shapes

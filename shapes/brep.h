@@ -60,6 +60,25 @@ class CXBrep : public CXAnyHandle, public CXBrepModel {
   bool CollectContourPolygons(std::vector<P3Vector>& outPoints, std::vector<int32_t>& outFaces,
                               std::vector<int32_t>& outFaceStarts, int32_t shell) const;
 
+  // The outline of the prism's section in the plane through origin across
+  // direction, within the rectangle w by h (BrepProfileOutline).
+  bool GetProfileOutline(const P3Vector& origin, const P3Vector& direction, const P3Vector& reference, double w,
+                         double h, std::vector<P3Vector>& outPoints) const {
+    return BrepProfileOutline(*this, origin, direction, reference, w, h, outPoints);
+  }
+  // The slab's top face as a host polygon (BrepSlabOutline); the
+  // placement's angle line goes to the host's debug channel.
+  bool GetSlabOutline(std::vector<P3Vector>& outlinePoints, std::vector<int32_t>& contourEnds,
+                      std::vector<double>& values, LocalPlace* placement, double* thickness) const;
+  bool GetExtents(double* lowestZ, double* height, double* depth, double* offset) const {
+    return BrepExtents(*this, lowestZ, height, depth, offset);
+  }
+  bool HasConcaveLoop() const { return BrepHasConcaveLoop(*this); }
+  bool GetWallHolesAndCuts(std::vector<P3Vector>& cutPlanes, std::vector<P3Vector>& holePoints,
+                           std::vector<int32_t>& holeEnds) const {
+    return BrepWallHolesAndCuts(*this, cutPlanes, holePoints, holeEnds);
+  }
+
   // The IFC placement of the transform: location times GeomLengthFactor,
   // the images of the Z and X axes, relative to the parent placement.
   ifc::IfcLocalPlacement_Hnd NewLocalPlacement(exchange::ExportContext& context,

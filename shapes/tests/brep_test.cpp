@@ -68,5 +68,29 @@ TEST_F(BrepTest, ItsPlacementIsWrittenInFileUnitsUnderItsParent) {
   EXPECT_EQ(top.GetPlacementRelTo().instance, nullptr) << "no parent";
 }
 
+TEST_F(BrepTest, ASlabsOutlineSendsItsPlacementLineToTheHostsDebugChannel) {
+  // A box 4 by 3 by 0.3 over shared corners, each face outward.
+  CXBrep slab;
+  for (const double z : {0.0, 0.3})
+    for (const P3Vector& c : std::vector<P3Vector>{{0, 0, z}, {4, 0, z}, {4, 3, z}, {0, 3, z}}) slab.points.push_back(c);
+  for (const std::vector<int32_t>& face : std::vector<std::vector<int32_t>>{
+           {4, 5, 6, 7}, {3, 2, 1, 0}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}}) {
+    slab.faceStarts.push_back(int32_t(slab.faces.size()));
+    slab.faces.insert(slab.faces.end(), face.begin(), face.end());
+    slab.faces.push_back(kFaceEnd);
+  }
+  slab.faces.push_back(kShellEnd);
+  slab.shellEnds.push_back(int32_t(slab.faces.size()));
+  std::vector<P3Vector> outline;
+  std::vector<int32_t> ends;
+  std::vector<double> values;
+  LocalPlace place;
+  double thickness = 0;
+  ASSERT_TRUE(slab.GetSlabOutline(outline, ends, values, &place, &thickness));
+  EXPECT_NEAR(thickness, 0.3, 1e-12);
+  ASSERT_EQ(h.debugTexts().size(), 1u) << "not the standard output";
+  EXPECT_EQ(h.debugTexts()[0].rfind("Angle: ", 0), 0u) << h.debugTexts()[0];
+}
+
 }  // namespace
 }  // namespace shapes::test
