@@ -61,7 +61,7 @@ bool WriteCurveBoundedPlane(const CXFace3D& face, exchange::ExportContext& conte
   for (int32_t i = 0; face.GetOuterVertex(i, &v); ++i) loop.push_back(v);
   if (!HasArea(loop)) return true;
   const IfcCurve_Hnd outer = LoopCurve(loop, context, lengthFactor);
-  IfcSet<IfcCurve_Hnd> inner;
+  IfcSet<IfcCurve_Hnd> inner{IfcEmptyAggr{}};  // a set: "()" without holes, never "$"
   for (int32_t k = 0; face.GetHoleVertex(k, 0, &v); ++k) {
     loop.clear();
     for (int32_t j = 0; face.GetHoleVertex(k, j, &v); ++j) loop.push_back(v);

@@ -10,6 +10,7 @@
 #include "shapes/curve_bounded_plane.h"
 #include "shapes/tests/shapes_fixture.h"
 #include "step/file/tests/file_test_support.h"
+#include "step/model/model.h"
 
 namespace shapes {
 namespace {
@@ -76,6 +77,11 @@ TEST_F(CurveBoundedPlaneTest, AUnitSquareAtFactorAThousand) {
   // outer loop clockwise.
   EXPECT_EQ(segments[0].GetSameSense().Value(), IfcBool::kTrue);
   EXPECT_EQ(Written<IfcD2CompositeCurve_Hnd>()[0].GetSelfIntersect().Value(), IfcLogic::kUnknown);
+  // The inner boundaries are a set, written "()" without holes: "$" would
+  // make the plane invalid.
+  const IfcSet<IfcCurve_Hnd>& inner = GetIfcCurveBoundedPlaneBlock(*plane.instance)->InnerBoundaries;
+  EXPECT_TRUE(inner.IsSet());
+  EXPECT_EQ(inner.Count(), 0u);
 }
 
 TEST_F(CurveBoundedPlaneTest, LoopsAndHolesInOrderAndDegenerateOnesLeftOut) {
