@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "addon/elements/elements.h"
 #include "geometry/geometry.h"
 #include "shapes/brep.h"
 
@@ -70,6 +72,63 @@ class CXSpaceRelGeom : public CXBrep {
   bool facesBuilt = false;
   std::vector<CXFace3D> planarFaces;
 };
+
+// What the opening panels of a wall are built from: the ends of its
+// reference line at the wall's base (the story's level plus the base
+// offset, the frame the bodies are in), the thickness at each end, the
+// offset of the reference line, the arc angle (0 when straight) and the
+// reference side.
+struct OpeningWall {
+  P3Vector begin;
+  P3Vector end;
+  double startThickness = 0;
+  double endThickness = 0;
+  double referenceOffset = 0;
+  double arcAngle = 0;
+  bool flipped = false;
+};
+
+// The wall of a loaded host wall element; false for any other element.
+bool ReadOpeningWall(CXAPIElement& wall, OpeningWall* out);
+
+// The two-sided panel of an opening at `position` along the wall (its
+// centre), sill above the base, width by height, in the wall's middle: the
+// section of the wall's body around it, or two rectangles when the body
+// gives none. Out: the extra front distance that lets the zone faces on the
+// wall's surfaces reach the panel (half the thickness there plus the
+// sagitta of a curved wall), the extra angle of a curved wall, and the box
+// of the opening through the wall. False for a wall shorter than 0.00001 or
+// a panel that cannot be built.
+bool BuildOpeningSolid(const CXBrepModel& wallBody, const OpeningWall& wall, double position, double sill, double width,
+                       double height, CXSpaceRelGeom& opening, double* extraFront, double* extraAngle, LocalTran* box,
+                       P3Vector* boxSize);
+
+// The windows of the wall's chain, then its doors, each matched as its
+// panel against the zone after the zone's faces in its box were emptied.
+// False when the wall has no wall data or an opening cannot be prepared.
+bool MatchWallOpenings(CXSpaceRelGeom& zone, const CXBrepModel& wallBody, CXAPIElement& wall);
+
+// One element that may bound a zone, and the box of its body's points.
+struct SpaceElementRef {
+  int32_t elementType = 0;
+  int32_t elementIndex = 0;
+  P3Vector boxMin;
+  P3Vector boxMax;
+};
+
+// Called once per element matched.
+class CXSpaceProgress {
+ public:
+  virtual ~CXSpaceProgress() = default;
+  virtual void Step(int32_t n) = 0;
+};
+
+// The zone (owners reset) matched against the elements of its list, list[0]
+// being the zone itself, in list order: a wall's openings before the wall.
+// The elements' faces are built for the matching and released after it.
+bool ComputeSpaceFaces(CXSpaceRelGeom& zone, const std::vector<SpaceElementRef>& references,
+                       std::vector<std::unique_ptr<CXSpaceRelGeom>>& bodies, const std::vector<int32_t>& list,
+                       CXSpaceProgress* progress);
 
 // Two vertical rectangles through the base point, width by height, facing
 // na and nb (one rectangle traversed both ways when nb is -na).

@@ -11,11 +11,13 @@
 
 #include "geometry/tests/geos_oracle.h"
 #include "shapes/space_rel_geom.h"
+#include "shapes/tests/space_support.h"
 
 namespace shapes {
 namespace {
 
 using Points = std::vector<P3Vector>;
+using spacetest::FaceArea;
 
 // An axis-aligned box as six outward faces.
 void AddBox(CXBrepModel& body, const P3Vector& lo, const P3Vector& hi) {
@@ -32,18 +34,6 @@ void AddBox(CXBrepModel& body, const P3Vector& lo, const P3Vector& hi) {
     int32_t index = -1;
     ASSERT_TRUE(body.AddPolygon(f[0], &index));
   }
-}
-
-double FaceArea(const CXFace3D& face) {
-  if (!face.ComputeAreaVector()) return 0;
-  double area = std::fabs(face.areaVector.z) / 2;
-  for (int32_t k = 0; k < face.HoleCount(); ++k) {
-    CXFace2D hole;
-    P3Vector v;
-    for (int32_t i = 0; face.GetHoleVertex(k, i, &v); ++i) hole.AppendVertex(v);
-    if (hole.ComputeAreaVector()) area -= std::fabs(hole.areaVector.z) / 2;
-  }
-  return area;
 }
 
 // The faces of the zone whose normal is n, with the area owned by each
