@@ -7,7 +7,8 @@
 // host elements, IFC bodies and generated library parts) and the services
 // of library parts they use, and the guard of the host's wall defaults that
 // an import holds while it makes walls, and the faces of space boundaries
-// (zone faces split with their owners, written as curve-bounded planes).
+// (zone faces split with their owners, written as curve-bounded planes)
+// with the space-boundary step of a save.
 // Other areas include only this header.
 #pragma once
 
@@ -37,4 +38,5 @@
 #include "shapes/shape_library_parts.h"
 #include "shapes/shape_rep.h"
 #include "shapes/site_meshes.h"
+#include "shapes/space_boundaries.h"
 #include "shapes/space_rel_geom.h"

@@ -79,6 +79,7 @@ PlErr Initialize() {
     convert::RegisterImportSeams(exchange::GetImportSeams());
     exchange::GetExportSeams().elements[size_t(exchange::ExportStep::Wall)] = convert::ExportWall;
     properties::RegisterPropertySetSteps(exchange::GetImportSeams(), exchange::GetExportSeams());
+    exchange::GetExportSeams().exportSpaceBoundaries = shapes::ExportSpaceBoundaries;
     convert::RegisterLibPartServices(shapes::TheLibPartServices());
     const PlErr answer = InstallHandlers();
     torvex::ResetAddOnState();

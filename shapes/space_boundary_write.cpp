@@ -1,0 +1,145 @@
+// The writing of a space-boundary run: each collected zone matched against
+// its elements, and one IfcRelSpaceBoundary per face of its matched body.
+#include <algorithm>
+
+#include "shapes/curve_bounded_plane.h"
+#include "shapes/instance_access.h"
+#include "shapes/space_boundaries.h"
+
+namespace shapes {
+
+using namespace ifc;
+using detail::As;
+using detail::Holds;
+
+namespace {
+
+constexpr int32_t kPhysical = 1;
+constexpr int32_t kVirtual = 2;
+constexpr int32_t kBoundaryNotDefined = 3;
+constexpr int32_t kTrimParameter = 2;
+constexpr int32_t kRepresentationContinuous = 2;
+
+void AddTrim(IfcSet<IfcTrimmingSelect>& trims, const IfcTrimmingSelect& member) { trims.Add(member.Box()); }
+
+}  // namespace
+
+bool CreateCircularBoundarySurface(exchange::ExportContext& context, const P3Vector& centre, const P3Vector& normal,
+                                   double radius, IfcCurveBoundedPlane_Hnd* out) {
+  if (radius < CoarseTolerance) return false;
+  const double k = LengthUnitFactor;
+  const P3Vector across = P3Vector::Cross(GlobalZAxis, normal);
+  const P3Vector x = P3Vector::Length(across) < CoarseTolerance ? GlobalXAxis : P3Vector::Normalized(across);
+  const IfcPlane_Hnd plane =
+      CreateIfcPlane(context.Factory(), context.NewAxis2Placement3D(P3Vector::ScaleBy(centre, k), normal, x));
+  const double origin[2] = {0, 0}, xAxis[2] = {1, 0};
+  const IfcCircle_Hnd circle =
+      CreateIfcCircle(context.Factory(), IfcAxis2Placement(context.NewAxis2Placement2D(origin, xAxis)), radius * k);
+  IfcSet<IfcTrimmingSelect> trim1, trim2;
+  AddTrim(trim1, IfcTrimmingSelect(IfcParameterValue(0.0)));
+  AddTrim(trim2, IfcTrimmingSelect(IfcParameterValue(kTwoPi * AngleUnitFactor)));
+  const IfcTrimmedCurve_Hnd trimmed = CreateIfcTrimmedCurve(context.Factory(), circle, trim1, trim2, IfcBool::Of(true),
+                                                            IfcTrimmingPreference(kTrimParameter));
+  IfcList<IfcCompositeCurveSegment_Hnd> segments;
+  segments.Add(CreateIfcCompositeCurveSegment(context.Factory(), IfcTransitionCode(kRepresentationContinuous),
+                                              IfcBool::Of(true), trimmed)
+                   .instance);
+  const IfcD2CompositeCurve_Hnd boundary =
+      CreateIfcD2CompositeCurve(context.Factory(), segments, IfcLogic(IfcLogic::kUnknown));
+  const IfcCurveBoundedPlane_Hnd surface =
+      CreateIfcCurveBoundedPlane(context.Factory(), plane, IfcCurve_Hnd(boundary.instance),
+                                 IfcSet<IfcCurve_Hnd>(IfcEmptyAggr{}));
+  if (out) *out = surface;
+  return true;
+}
+
+bool CreateBoundaryGeometry(CXSpaceRelGeom& zone, exchange::ExportContext& context, int32_t face,
+                            const LocalTran& spaceTransform, bool opening, IfcConnectionGeometry_Hnd* out) {
+  CXFace3D* planar = nullptr;
+  if (!zone.GetFace(face, &planar) || !planar) return false;
+  LocalTran into(spaceTransform);
+  IfcCurveBoundedPlane_Hnd surface;
+  if (opening) {
+    std::vector<P3Vector> points;
+    std::vector<int32_t> loops;
+    if (!planar->GetPolygon3D(points, loops)) return false;
+    P3Vector centre, normal;
+    double radius = 0;
+    const bool oneLoop = std::find(loops.begin(), loops.end(), kHoleSeparator) == loops.end();
+    if (oneLoop && CircleFromFaceLoop(points, loops, centre, normal, radius) &&
+        LoopGoesRoundCircle(points, loops, centre, normal)) {
+      P3Vector localCentre = centre, localNormal = normal;
+      (void)into.InverseTransformPoint(centre, &localCentre);
+      (void)into.InverseTransformDirection(normal, &localNormal);
+      if (!CreateCircularBoundarySurface(context, localCentre, localNormal, radius, &surface)) return false;
+    }
+  }
+  if (!surface.instance) {
+    if (!WriteCurveBoundedPlane(*planar, context, spaceTransform, LengthUnitFactor, &surface)) return false;
+    if (!IsLiveInstance(surface.instance)) return false;
+  }
+  const IfcConnectionSurfaceGeometry_Hnd geometry =
+      CreateIfcConnectionSurfaceGeometry(context.Factory(), IfcSurface_Hnd(surface.instance), IfcSurface_Hnd());
+  if (out) *out = IfcConnectionGeometry_Hnd(geometry.instance);
+  return true;
+}
+
+bool CreateSpaceBoundaries(CXSpaceRelGeom& zone, exchange::ExportContext& context, const LocalTran& spaceTransform,
+                           const IfcSpace_Hnd& space) {
+  for (int32_t a = 0; size_t(a) < zone.owners.size(); ++a) {
+    IfcElement_Hnd related;
+    int32_t kind = kVirtual;
+    bool opening = false;
+    if (zone.HasOwner(a)) {
+      const FaceOwner& owner = zone.owners[size_t(a)];
+      IfcInstance* linked = exchange::FindLinkedInstance(
+          owner.elementType, GetElemUniqueId(owner.elementIndex, owner.elementType));
+      // Every face a window or door covers is its own: a panel that spans
+      // two faces of the zone bounds the space on both.
+      opening = Holds<IfcDoor_Hnd>(IfcHandle(linked)) || Holds<IfcWindow_Hnd>(IfcHandle(linked));
+      if (const auto element = As<IfcBuildingElement_Hnd>(linked); element.instance) {
+        related = IfcElement_Hnd(element.instance);
+        kind = kPhysical;
+      }
+    }
+    IfcConnectionGeometry_Hnd geometry;
+    if (!CreateBoundaryGeometry(zone, context, a, spaceTransform, opening, &geometry)) continue;
+    (void)CreateIfcRelSpaceBoundary(context.Factory(), IfcString(CXString::NewGlobalId().GetText()),
+                                    context.ownerHistory, IfcString(), IfcString(), space, related, geometry,
+                                    IfcPhysicalOrVirtualEnum(kind), IfcInternalOrExternalEnum(kBoundaryNotDefined));
+  }
+  return true;
+}
+
+bool WriteSpaceBoundaries(exchange::ExportContext& context, SpaceBoundaryLists& lists) {
+  if (lists.references.size() != lists.bodies.size() || lists.zoneLists.size() != lists.zoneSpaces.size())
+    return false;
+  int32_t total = 0;
+  for (const std::vector<int32_t>& list : lists.zoneLists) total += int32_t(list.size());
+  CXProgress progress(48, 49, total);
+  for (size_t l = 0; l < lists.zoneLists.size(); ++l) {
+    if (progress.Cancelled()) {
+      context.cancelled = true;
+      return false;
+    }
+    exchange::SpaceRecord space;
+    const std::vector<int32_t>& list = lists.zoneLists[l];
+    if (!context.GetSpace(lists.zoneSpaces[l], &space) || list.empty()) continue;
+    CXSpaceRelGeom zone;
+    zone.Assign(*lists.bodies[size_t(list[0])]);
+    (void)zone.ResetOwners();
+    (void)ComputeSpaceFaces(zone, lists.references, lists.bodies, list, &progress);
+    (void)CreateSpaceBoundaries(zone, context, space.placement, IfcSpace_Hnd(space.space));
+    progress.Step(1);
+  }
+  return true;
+}
+
+void ExportSpaceBoundaries(exchange::ExportContext& context) {
+  if (context.SpaceCount() < 1) return;
+  SpaceBoundaryLists lists;
+  if (CollectBoundingElements(context, kSpaceFrontBack, kSpaceFrontBack, kSpaceFaceAngle, lists))
+    (void)WriteSpaceBoundaries(context, lists);
+}
+
+}  // namespace shapes
