@@ -2,6 +2,7 @@
 // cross or overlap, and marked against the other face.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "geometry/face_operations_2d.h"
 #include "geometry/intersections.h"
@@ -38,6 +39,23 @@ double CrossingReach(const P3Vector& q0, const P3Vector& q1) {
   return std::fabs(q1.x - q0.x) + std::fabs(q1.y - q0.y) + 3 * kTol;
 }
 
+// The box of one edge of the second face widened by a margin, as the edge
+// stood before a pass split any: a piece split off later lies within it.
+struct EdgeBox {
+  int32_t edge;
+  double x0, x1, y0, y1;
+};
+
+EdgeBox BoxOf(int32_t edge, const P3Vector& q0, const P3Vector& q1, double margin) {
+  return {edge, std::min(q0.x, q1.x) - margin, std::max(q0.x, q1.x) + margin, std::min(q0.y, q1.y) - margin,
+          std::max(q0.y, q1.y) + margin};
+}
+
+bool Apart(const EdgeBox& b, const P3Vector& p0, const P3Vector& p1) {
+  return b.x0 > std::max(p0.x, p1.x) || b.x1 < std::min(p0.x, p1.x) || b.y0 > std::max(p0.y, p1.y) ||
+         b.y1 < std::min(p0.y, p1.y);
+}
+
 }  // namespace
 
 bool FaceNode::AddEdge(int32_t edge) {
@@ -48,7 +66,10 @@ bool FaceNode::AddEdge(int32_t edge) {
 
 int32_t CXFace2DOperations::FindOrAddNode(const P3Vector& point) {
   for (size_t i = 0; i < nodes.size(); ++i) {
-    if (Distance(nodes[i].point, point) <= kTol) return static_cast<int32_t>(i);
+    // A point further than the tolerance along x or y is further in all.
+    const P3Vector& p = nodes[i].point;
+    if (std::fabs(p.x - point.x) > kTol || std::fabs(p.y - point.y) > kTol) continue;
+    if (Distance(p, point) <= kTol) return static_cast<int32_t>(i);
   }
   FaceNode node;
   node.point = point;
@@ -161,20 +182,30 @@ void CXFace2DOperations::SplitEdge(int32_t e, int32_t n, int32_t markE, int32_t 
 }
 
 void CXFace2DOperations::SplitAtCrossings() {
+  // The second face's edges as they stand, with their reach; those split
+  // off during the pass are taken one by one after them, in index order as
+  // before.
+  const int32_t initial = EdgeCount();
+  std::vector<EdgeBox> boxes;
+  for (int32_t b = 0; b < initial; ++b) {
+    if (IsFirstFaceKind(edges[size_t(b)].kind)) continue;
+    const P3Vector& q0 = StartPoint(b);
+    const P3Vector& q1 = nodes[size_t(EndNode(b))].point;
+    boxes.push_back(BoxOf(b, q0, q1, CrossingReach(q0, q1)));
+  }
   for (int32_t a = 0; a < EdgeCount(); ++a) {
     if (!IsFirstFaceKind(edges[size_t(a)].kind)) continue;
     const int32_t s0 = edges[size_t(a)].node;
     int32_t s1 = EndNode(a);
     const P3Vector p0 = nodes[size_t(s0)].point;
     P3Vector p1 = nodes[size_t(s1)].point;
-    for (int32_t b = 0; b < EdgeCount(); ++b) {
-      if (IsFirstFaceKind(edges[size_t(b)].kind)) continue;
+    const auto cross = [&](int32_t b) {
       const int32_t t0 = edges[size_t(b)].node, t1 = EndNode(b);
       const P3Vector q0 = nodes[size_t(t0)].point;
       const P3Vector q1 = nodes[size_t(t1)].point;
-      if (SegmentBoxesApart(p0, p1, q0, q1, CrossingReach(q0, q1))) continue;
+      if (SegmentBoxesApart(p0, p1, q0, q1, CrossingReach(q0, q1))) return;
       P3Vector x;
-      if (SegmentSegmentIntersection(p0, p1, q0, q1, x) != 1) continue;
+      if (SegmentSegmentIntersection(p0, p1, q0, q1, x) != 1) return;
       const int32_t o = FindOrAddNode(x);
       if (o != s0 && o != s1) {
         SplitEdge(a, o, edges[size_t(a)].mark, edges[size_t(a)].mark);
@@ -182,6 +213,12 @@ void CXFace2DOperations::SplitAtCrossings() {
         p1 = nodes[size_t(o)].point;
       }
       if (o != t0 && o != t1) SplitEdge(b, o, edges[size_t(b)].mark, edges[size_t(b)].mark);
+    };
+    for (const EdgeBox& box : boxes) {
+      if (!Apart(box, p0, p1)) cross(box.edge);
+    }
+    for (int32_t b = initial; b < EdgeCount(); ++b) {
+      if (!IsFirstFaceKind(edges[size_t(b)].kind)) cross(b);
     }
   }
 }
@@ -258,12 +295,23 @@ void CXFace2DOperations::OverlapPair(int32_t a, int32_t b, P3Vector& v1, int32_t
 }
 
 void CXFace2DOperations::SplitAtOverlaps() {
+  // As the crossings: the second face's edges as they stand, then those
+  // split off during the pass.
+  const int32_t initial = EdgeCount();
+  std::vector<EdgeBox> boxes;
+  for (int32_t b = 0; b < initial; ++b) {
+    if (!IsFirstFaceKind(edges[size_t(b)].kind))
+      boxes.push_back(BoxOf(b, StartPoint(b), nodes[size_t(EndNode(b))].point, kOverlapReach));
+  }
   for (int32_t a = 0; a < EdgeCount(); ++a) {
     if (!IsFirstFaceKind(edges[size_t(a)].kind)) continue;
     int32_t a1 = EndNode(a);
     P3Vector v1 = nodes[size_t(a1)].point;
     const P3Vector v0 = nodes[size_t(edges[size_t(a)].node)].point;
-    for (int32_t b = 0; b < EdgeCount(); ++b) {
+    for (const EdgeBox& box : boxes) {
+      if (!Apart(box, v0, v1)) OverlapPair(a, box.edge, v1, a1);
+    }
+    for (int32_t b = initial; b < EdgeCount(); ++b) {
       if (IsFirstFaceKind(edges[size_t(b)].kind)) continue;
       if (SegmentBoxesApart(v0, v1, StartPoint(b), nodes[size_t(EndNode(b))].point, kOverlapReach)) continue;
       OverlapPair(a, b, v1, a1);

@@ -284,7 +284,9 @@ bool CXFace2DOperations::AttachDifferenceHoles(std::vector<CXFace2D>& out) {
       const FaceEdge& edge = edges[size_t(r)];
       if (edge.visited || edge.mark == SharedSame || edge.mark == SharedOpposite) continue;
       if (edge.kind != FirstHole && edge.kind != SecondOuter) continue;
-      if (!face.Contains(StartPoint(r)) || !LoopUntouched(r)) continue;
+      // The walk of the loop first: it mostly stops at once, the face test
+      // goes round the whole face.
+      if (!LoopUntouched(r) || !face.Contains(StartPoint(r))) continue;
       face.StartContour();
       face.AppendVertex(StartPoint(r));
       edges[size_t(r)].visited = true;
