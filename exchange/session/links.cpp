@@ -81,13 +81,20 @@ ifc::IfcInstance* GlobalIdIndex::Find(const char* text) const {
 bool LinkRegistry::MakeRoom() {
   if (Count() < capacity_) return true;
   const auto room = static_cast<size_t>(capacity_) + kLinkGrowthStep;
-  try {
-    entries_.reserve(room);
-    firstByKey_.reserve(room);
-    firstByText_.reserve(room);
-    firstMemberByText_.reserve(room);
-  } catch (const std::bad_alloc&) {
-    return false;
+  // The registry grows in its steps, but its storage at least doubles: grown
+  // by a step each time, a registry of n links copies its entries and
+  // rehashes its maps n / 5000 times, which makes a large import's time per
+  // link grow with the file.
+  if (entries_.capacity() < room) {
+    const size_t storage = std::max(room, 2 * entries_.capacity());
+    try {
+      entries_.reserve(storage);
+      firstByKey_.reserve(storage);
+      firstByText_.reserve(storage);
+      firstMemberByText_.reserve(storage);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
   }
   capacity_ += kLinkGrowthStep;
   return true;
