@@ -54,7 +54,7 @@ Json ElementToJson(const Element& e) {
   Json out = {{"type", e.Type()}, {"index", e.Index()},
               {"record", BytesValue(e.bytes.data(), e.bytes.size())}};
   if (!e.memo.Empty()) out["memo"] = MemoToJson(e.memo);
-  if (!AllZero(e.extra)) out["extra"] = BytesValue(e.extra.data(), e.extra.size());
+  if (!e.extra.empty()) out["extra"] = BytesValue(e.extra.data(), e.extra.size());
   if (e.userData)
     out["userData"] = {{"version", e.userData->version}, {"sign", e.userData->sign},
                        {"flags", e.userData->flags}, {"data", BytesValue(e.userData->bytes)}};
@@ -89,8 +89,10 @@ Element ElementFromJson(const JsonIn& in, int32_t type, int32_t index, int32_t n
     in.At("record").Fail("unique id not below the next one");
   if (in.Has("memo")) e.memo = MemoFromJson(in.At("memo"));
   if (in.Has("extra")) {
-    const auto extra = in.At("extra").Bytes(PlElemSize);
-    std::memcpy(e.extra.data(), extra.data(), PlElemSize);
+    ElementBytes extra{};
+    const auto read = in.At("extra").Bytes(PlElemSize);
+    std::memcpy(extra.data(), read.data(), PlElemSize);
+    if (!AllZero(extra)) e.extra.assign(extra.begin(), extra.end());
   }
   if (in.Has("userData")) {
     const JsonIn u = in.At("userData");

@@ -1,7 +1,7 @@
 // The project's elements: per type 1 to 28, indexed from 1. An element is
-// its 600-byte record, its memo, a 600-byte extra area, its user data, the
-// registered data of each owner {developer id, add-on id}, its 3D bodies,
-// its relation lists and two flags. Unique ids come from one counter and
+// its 600-byte record, its memo, a 600-byte extra area (none while it is all
+// zero), its user data, the registered data of each owner {developer id,
+// add-on id}, its 3D bodies, its relation lists and two flags. Unique ids come from one counter and
 // are never reused; a deleted element keeps its index and is refused.
 // Every type also has a default element and memo, changed by a byte mask.
 #pragma once
@@ -45,7 +45,9 @@ using ElementBytes = std::array<uint8_t, PlElemSize>;
 struct Element {
   ElementBytes bytes{};
   StoredMemo memo;
-  ElementBytes extra{};
+  // Empty for an all-zero area, which most elements have: a model of many
+  // elements would otherwise hold and touch 600 zero bytes for each.
+  std::vector<uint8_t> extra;
   std::optional<ElementUserData> userData;
   std::map<OwnerId, RegisteredData> registered;
   std::vector<Body> bodies;

@@ -95,7 +95,10 @@ PlErr ElemGetExtra(PlToken t, const void* element, void* extra) {
   if (!element || !extra) return c.Done(PlErr_MissingArgument);
   const Element* e = LiveOfHead(c, element);
   if (!e) return c.Done(PlErr_NotFound);
-  std::memcpy(extra, e->extra.data(), PlElemSize);
+  if (e->extra.empty())
+    std::memset(extra, 0, PlElemSize);
+  else
+    std::memcpy(extra, e->extra.data(), PlElemSize);
   return c.Done(PlErr_None);
 }
 

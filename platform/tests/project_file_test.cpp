@@ -66,6 +66,7 @@ void BuildProject(Harness& h) {
   memo.slots[4] = Bytes({0, 0, 0, 0, 2, 0, 0, 0});
   p.addElement(wall, memo);
   Element& w = p.element(1, p.last());
+  w.extra.resize(PlElemSize);
   w.extra[10] = 0x99;
   w.userData = ElementUserData{100, 0x5757, 10, std::vector<uint8_t>(72, 0x4D)};
   w.registered[{0x4B762F64, 0xE7DC5237}] = {0x4D4D, 2, 8, Bytes({1, 2, 3})};

@@ -1,6 +1,7 @@
 // Element records and the host: loading, defaults, extra data, memos,
 // storing, creating (with the 4.x adjustment), deleting, counts, unique ids,
 // the filter and the walk over the selection story by story.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -39,11 +40,20 @@ TEST_F(ElemHostTest, DefaultsExtraAndMemoComeFromTheHost) {
   EXPECT_EQ(*ElemRec_MemoCoords(records, 0), 0u) << "the memo release clears the memo";
 
   const int32_t wall = Add(Defaults(1));
+  element(1, wall).extra.resize(PlElemSize);
   element(1, wall).extra[5] = 42;
   Load(1, wall);
   ASSERT_TRUE(ElemRec_LoadExtra(records, 0));
   EXPECT_EQ(ElemRec_Extra(records, 0)[5], 42);
   EXPECT_FALSE(ElemRec_LoadMemo(records, 0)) << "no memo: the flag is clear";
+
+  // An element whose area was never written has none in the host: it still
+  // answers zeros, not what the record held before.
+  const int32_t bare = Add(Defaults(1));
+  Load(1, bare);
+  ASSERT_TRUE(ElemRec_LoadExtra(records, 0));
+  const uint8_t* extra = ElemRec_Extra(records, 0);
+  EXPECT_TRUE(std::all_of(extra, extra + 600, [](uint8_t b) { return b == 0; }));
 }
 
 TEST_F(ElemHostTest, StoreChangesOpeningsOnlyAndAnswersTheHost) {
