@@ -1,0 +1,642 @@
+#include "platform/script/solids.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+namespace planora::script {
+
+namespace {
+
+constexpr double kPlaneEps = 1e-5;  // a point this near a plane lies in it
+constexpr double kWeld = 1e-6;
+
+Vec3 NewellNormal(const std::vector<Vec3>& p) {
+  Vec3 n{0, 0, 0};
+  for (size_t i = 0; i < p.size(); ++i) {
+    const Vec3& a = p[i];
+    const Vec3& b = p[(i + 1) % p.size()];
+    n[0] += (a[1] - b[1]) * (a[2] + b[2]);
+    n[1] += (a[2] - b[2]) * (a[0] + b[0]);
+    n[2] += (a[0] - b[0]) * (a[1] + b[1]);
+  }
+  return n;
+}
+
+bool MakeFacet(std::vector<Vec3> points, Facet& out) {
+  const Vec3 n = NewellNormal(points);
+  const double l = Length(n);
+  if (points.size() < 3 || l < 1e-12) return false;
+  out.normal = Scale(n, 1 / l);
+  Vec3 centre{0, 0, 0};
+  for (const Vec3& p : points) centre = Add(centre, p);
+  out.offset = Dot(out.normal, Scale(centre, 1.0 / double(points.size())));
+  out.points = std::move(points);
+  return true;
+}
+
+// The plan of a face: the two axes of the plane most across its normal,
+// ordered so that a loop turning about the normal turns counter-clockwise.
+struct PlanAxes {
+  int u = 0, v = 1;
+  explicit PlanAxes(const Vec3& n) {
+    const double ax = std::fabs(n[0]), ay = std::fabs(n[1]), az = std::fabs(n[2]);
+    const int drop = az >= ax && az >= ay ? 2 : (ax >= ay ? 0 : 1);
+    u = (drop + 1) % 3;
+    v = (drop + 2) % 3;
+    if (n[size_t(drop)] < 0) std::swap(u, v);
+  }
+  double U(const Vec3& p) const { return p[size_t(u)]; }
+  double V(const Vec3& p) const { return p[size_t(v)]; }
+};
+
+double Area2(const std::vector<Vec3>& loop, const PlanAxes& ax) {
+  double a = 0;
+  for (size_t i = 0; i < loop.size(); ++i) {
+    const Vec3& p = loop[i];
+    const Vec3& q = loop[(i + 1) % loop.size()];
+    a += ax.U(p) * ax.V(q) - ax.U(q) * ax.V(p);
+  }
+  return a;
+}
+
+double Turn(const Vec3& a, const Vec3& b, const Vec3& c, const PlanAxes& ax) {
+  return (ax.U(b) - ax.U(a)) * (ax.V(c) - ax.V(a)) - (ax.V(b) - ax.V(a)) * (ax.U(c) - ax.U(a));
+}
+
+bool SamePoint(const Vec3& a, const Vec3& b) { return Length(Sub(a, b)) < 1e-12; }
+
+// No other corner of the ring lies inside the triangle abc or on its new
+// side ca; corners on the ring's own sides ab and bc do not count.
+bool EarIsEmpty(const std::vector<Vec3>& ring, const Vec3& a, const Vec3& b, const Vec3& c, const PlanAxes& ax) {
+  for (const Vec3& p : ring) {
+    if (SamePoint(p, a) || SamePoint(p, b) || SamePoint(p, c)) continue;
+    const double ab = Turn(a, b, p, ax), bc = Turn(b, c, p, ax), ca = Turn(c, a, p, ax);
+    if (ab > 1e-14 && bc > 1e-14 && ca > 1e-14) return false;
+    if (std::fabs(ca) <= 1e-14 && ab > 0 && bc > 0) return false;
+  }
+  return true;
+}
+
+// Whether segments pq and rs cross at a point inside both.
+bool Cross2(const Vec3& p, const Vec3& q, const Vec3& r, const Vec3& s, const PlanAxes& ax) {
+  const double d1 = Turn(p, q, r, ax), d2 = Turn(p, q, s, ax), d3 = Turn(r, s, p, ax), d4 = Turn(r, s, q, ax);
+  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+// Whether ab crosses no side of the loops and passes through none of
+// their corners.
+bool SegmentFree(const Vec3& a, const Vec3& b, const std::vector<std::vector<Vec3>>& loops, const PlanAxes& ax) {
+  const double du = ax.U(b) - ax.U(a), dv = ax.V(b) - ax.V(a), l2 = du * du + dv * dv;
+  for (const auto& loop : loops)
+    for (size_t i = 0; i < loop.size(); ++i) {
+      const Vec3& p = loop[i];
+      if (Cross2(a, b, p, loop[(i + 1) % loop.size()], ax)) return false;
+      if (SamePoint(p, a) || SamePoint(p, b) || l2 <= 0) continue;
+      const double t = ((ax.U(p) - ax.U(a)) * du + (ax.V(p) - ax.V(a)) * dv) / l2;
+      if (t > 0 && t < 1 && std::fabs(Turn(a, b, p, ax)) <= 1e-12 * l2) return false;
+    }
+  return true;
+}
+
+// Each hole joined to the outline by a bridge there and back, from the
+// hole's point farthest along the plan's first axis to the nearest point
+// of the outline that sees it.
+std::vector<Vec3> Bridged(std::vector<Vec3> outer, std::vector<std::vector<Vec3>> holes, const PlanAxes& ax) {
+  auto farthest = [&](const std::vector<Vec3>& h) {
+    size_t best = 0;
+    for (size_t i = 1; i < h.size(); ++i)
+      if (ax.U(h[i]) > ax.U(h[best])) best = i;
+    return best;
+  };
+  std::sort(holes.begin(), holes.end(), [&](const auto& a, const auto& b) {
+    return ax.U(a[farthest(a)]) > ax.U(b[farthest(b)]);
+  });
+  for (size_t h = 0; h < holes.size(); ++h) {
+    const std::vector<Vec3>& hole = holes[h];
+    const size_t m = farthest(hole);
+    std::vector<std::vector<Vec3>> others(holes.begin() + long(h), holes.end());
+    others.push_back(outer);
+    std::vector<size_t> order(outer.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    // Points ahead along the first axis come first: the bridge then leaves
+    // the hole away from it.
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      const bool aheadA = ax.U(outer[a]) >= ax.U(hole[m]), aheadB = ax.U(outer[b]) >= ax.U(hole[m]);
+      if (aheadA != aheadB) return aheadA;
+      return Length(Sub(outer[a], hole[m])) < Length(Sub(outer[b], hole[m]));
+    });
+    size_t to = order.empty() ? 0 : order[0];
+    for (size_t i : order)
+      if (SegmentFree(hole[m], outer[i], others, ax)) {
+        to = i;
+        break;
+      }
+    std::vector<Vec3> joined(outer.begin(), outer.begin() + long(to) + 1);
+    for (size_t k = 0; k <= hole.size(); ++k) joined.push_back(hole[(m + k) % hole.size()]);
+    joined.insert(joined.end(), outer.begin() + long(to), outer.end());
+    outer = std::move(joined);
+  }
+  return outer;
+}
+
+}  // namespace
+
+std::vector<std::vector<Vec3>> Triangulate(const std::vector<std::vector<Vec3>>& loops, const Vec3& normal) {
+  std::vector<std::vector<Vec3>> out;
+  if (loops.empty() || loops[0].size() < 3) return out;
+  const PlanAxes ax(normal);
+  std::vector<Vec3> outer = loops[0];
+  const bool reversed = Area2(outer, ax) < 0;
+  if (reversed) std::reverse(outer.begin(), outer.end());
+  std::vector<std::vector<Vec3>> holes;
+  for (size_t k = 1; k < loops.size(); ++k) {
+    if (loops[k].size() < 3) continue;
+    std::vector<Vec3> h = loops[k];
+    if (Area2(h, ax) > 0) std::reverse(h.begin(), h.end());
+    holes.push_back(std::move(h));
+  }
+  std::vector<Vec3> ring = Bridged(std::move(outer), std::move(holes), ax);
+  while (ring.size() > 3) {
+    const size_t n = ring.size();
+    size_t ear = n, convex = n;
+    for (size_t i = 0; i < n && ear == n; ++i) {
+      const Vec3& a = ring[(i + n - 1) % n];
+      const Vec3& b = ring[i];
+      const Vec3& c = ring[(i + 1) % n];
+      if (Turn(a, b, c, ax) <= 1e-14) continue;
+      if (convex == n) convex = i;
+      if (EarIsEmpty(ring, a, b, c, ax)) ear = i;
+    }
+    // A ring of no ear is broken (its edges cross): its first convex corner
+    // is taken, or any corner when it has none, so that the walk ends.
+    if (ear == n) ear = convex < n ? convex : 0;
+    const Vec3& a = ring[(ear + n - 1) % n];
+    const Vec3& c = ring[(ear + 1) % n];
+    if (Turn(a, ring[ear], c, ax) > 1e-14) out.push_back({a, ring[ear], c});
+    ring.erase(ring.begin() + long(ear));
+  }
+  if (ring.size() == 3 && Turn(ring[0], ring[1], ring[2], ax) > 1e-14) out.push_back(ring);
+  if (reversed)
+    for (auto& t : out) std::reverse(t.begin(), t.end());
+  return out;
+}
+
+Solid SolidOfBody(const Body& body) {
+  Solid s;
+  for (const BodyPolygon& polygon : body.polygons) {
+    std::vector<std::vector<Vec3>> loops(1);
+    for (int32_t e : polygon.edges) {
+      if (e == 0) {
+        loops.emplace_back();
+        continue;
+      }
+      const size_t k = size_t(std::abs(e) - 1);
+      if (k >= body.edges.size()) continue;
+      const int32_t v = e > 0 ? body.edges[k].vertex1 : body.edges[k].vertex2;
+      if (v >= 1 && size_t(v) <= body.vertices.size()) loops.back().push_back(body.vertices[size_t(v - 1)]);
+    }
+    if (loops[0].size() < 3) continue;
+    const Vec3 n = NewellNormal(loops[0]);
+    for (std::vector<Vec3>& t : Triangulate(loops, n)) {
+      Facet f;
+      if (MakeFacet(std::move(t), f)) s.push_back(std::move(f));
+    }
+  }
+  return s;
+}
+
+namespace {
+
+Solid Flipped(Solid s) {
+  for (Facet& f : s) {
+    std::reverse(f.points.begin(), f.points.end());
+    f.normal = Scale(f.normal, -1);
+    f.offset = -f.offset;
+  }
+  return s;
+}
+
+void AddConvexPieces(Solid& s, const std::vector<std::vector<Vec3>>& loops) {
+  if (loops.empty() || loops[0].size() < 3) return;
+  for (std::vector<Vec3>& t : Triangulate(loops, NewellNormal(loops[0]))) {
+    Facet f;
+    if (MakeFacet(std::move(t), f)) s.push_back(std::move(f));
+  }
+}
+
+}  // namespace
+
+Solid Prism(const std::vector<std::vector<std::array<double, 2>>>& loops, const Matrix34& frame, const Vec3& along,
+            double from, double to) {
+  Solid s;
+  std::vector<std::vector<Vec3>> bottom, top;
+  for (const auto& loop : loops) {
+    if (loop.size() < 3) continue;
+    std::vector<Vec3> b, t;
+    for (const auto& p : loop) {
+      const Vec3 local{p[0], p[1], 0};
+      b.push_back(Apply(frame, Add(local, Scale(along, from))));
+      t.push_back(Apply(frame, Add(local, Scale(along, to))));
+    }
+    bottom.push_back(b);
+    top.push_back(t);
+  }
+  if (bottom.empty()) return s;
+  // Holes turn against the outline, so that each side face below faces
+  // away from the material it bounds.
+  const PlanAxes plan(ApplyDirection(frame, {0, 0, 1}));
+  const bool outerTurn = Area2(top[0], plan) > 0;
+  for (size_t k = 0; k < top.size(); ++k)
+    if ((Area2(top[k], plan) > 0) != (k == 0 ? outerTurn : !outerTurn)) {
+      std::reverse(top[k].begin(), top[k].end());
+      std::reverse(bottom[k].begin(), bottom[k].end());
+    }
+  std::vector<std::vector<Vec3>> under = bottom;
+  for (auto& l : under) std::reverse(l.begin(), l.end());
+  AddConvexPieces(s, under);
+  AddConvexPieces(s, top);
+  for (size_t k = 0; k < top.size(); ++k) {
+    const size_t n = top[k].size();
+    for (size_t i = 0; i < n; ++i) {
+      const size_t j = (i + 1) % n;
+      Facet f;
+      if (MakeFacet({bottom[k][i], bottom[k][j], top[k][j], top[k][i]}, f)) s.push_back(std::move(f));
+    }
+  }
+  return Volume(s) < 0 ? Flipped(std::move(s)) : s;
+}
+
+Solid HalfSpace(const Matrix34& frame, double reach) {
+  const std::vector<std::vector<std::array<double, 2>>> square = {
+      {{-reach, -reach}, {reach, -reach}, {reach, reach}, {-reach, reach}}};
+  return Prism(square, frame, {0, 0, 1}, 0, reach);
+}
+
+double Volume(const Solid& s) {
+  double v = 0;
+  for (const Facet& f : s)
+    for (size_t i = 1; i + 1 < f.points.size(); ++i)
+      v += Dot(f.points[0], Cross(f.points[i], f.points[i + 1]));
+  return v / 6;
+}
+
+bool Bounds(const Solid& s, Vec3& low, Vec3& high) {
+  bool any = false;
+  for (const Facet& f : s)
+    for (const Vec3& p : f.points) {
+      if (!any) low = high = p;
+      for (size_t k = 0; k < 3; ++k) {
+        low[k] = std::min(low[k], p[k]);
+        high[k] = std::max(high[k], p[k]);
+      }
+      any = true;
+    }
+  return any;
+}
+
+namespace {
+
+// A node of a binary space partition: the plane of its first facet, the
+// facets in that plane, and the trees in front of and behind it.
+class Partition {
+ public:
+  explicit Partition(Solid facets) { Build(std::move(facets)); }
+
+  void Invert() {
+    for (Facet& f : facets_) f = Flipped({f})[0];
+    normal_ = Scale(normal_, -1);
+    offset_ = -offset_;
+    if (front_) front_->Invert();
+    if (back_) back_->Invert();
+    std::swap(front_, back_);
+  }
+
+  // What of the facets lies outside the solid this tree bounds.
+  Solid Clip(Solid facets) const {
+    if (!planed_) return facets;
+    Solid front, back;
+    for (Facet& f : facets) Split(f, front, back, front, back);
+    if (front_) front = front_->Clip(std::move(front));
+    if (back_) back = back_->Clip(std::move(back));
+    else back.clear();
+    front.insert(front.end(), std::make_move_iterator(back.begin()), std::make_move_iterator(back.end()));
+    return front;
+  }
+
+  void ClipTo(const Partition& other) {
+    facets_ = other.Clip(std::move(facets_));
+    if (front_) front_->ClipTo(other);
+    if (back_) back_->ClipTo(other);
+  }
+
+  void Collect(Solid& out) const {
+    out.insert(out.end(), facets_.begin(), facets_.end());
+    if (front_) front_->Collect(out);
+    if (back_) back_->Collect(out);
+  }
+
+  void Build(Solid facets) {
+    if (facets.empty()) return;
+    if (!planed_) {
+      normal_ = facets[0].normal;
+      offset_ = facets[0].offset;
+      planed_ = true;
+    }
+    Solid front, back;
+    for (Facet& f : facets) Split(f, facets_, facets_, front, back);
+    if (!front.empty()) {
+      if (!front_) front_ = std::make_unique<Partition>(Solid{});
+      front_->Build(std::move(front));
+    }
+    if (!back.empty()) {
+      if (!back_) back_ = std::make_unique<Partition>(Solid{});
+      back_->Build(std::move(back));
+    }
+  }
+
+ private:
+  void Split(Facet& f, Solid& coplanarFront, Solid& coplanarBack, Solid& front, Solid& back) const {
+    enum { kOn = 0, kFront = 1, kBack = 2, kSpanning = 3 };
+    int whole = 0;
+    std::vector<int> sides(f.points.size());
+    std::vector<double> distance(f.points.size());
+    for (size_t i = 0; i < f.points.size(); ++i) {
+      distance[i] = Dot(normal_, f.points[i]) - offset_;
+      sides[i] = distance[i] < -kPlaneEps ? kBack : (distance[i] > kPlaneEps ? kFront : kOn);
+      whole |= sides[i];
+    }
+    switch (whole) {
+      case kOn: (Dot(normal_, f.normal) > 0 ? coplanarFront : coplanarBack).push_back(std::move(f)); return;
+      case kFront: front.push_back(std::move(f)); return;
+      case kBack: back.push_back(std::move(f)); return;
+      default: break;
+    }
+    std::vector<Vec3> fp, bp;
+    const size_t n = f.points.size();
+    for (size_t i = 0; i < n; ++i) {
+      const size_t j = (i + 1) % n;
+      const Vec3& a = f.points[i];
+      const Vec3& b = f.points[j];
+      if (sides[i] != kBack) fp.push_back(a);
+      if (sides[i] != kFront) bp.push_back(a);
+      if ((sides[i] | sides[j]) == kSpanning) {
+        const Vec3 p = Lerp(a, b, distance[i] / (distance[i] - distance[j]));
+        fp.push_back(p);
+        bp.push_back(p);
+      }
+    }
+    Facet ff{std::move(fp), f.normal, f.offset}, bf{std::move(bp), f.normal, f.offset};
+    if (ff.points.size() >= 3) front.push_back(std::move(ff));
+    if (bf.points.size() >= 3) back.push_back(std::move(bf));
+  }
+
+  bool planed_ = false;
+  Vec3 normal_{};
+  double offset_ = 0;
+  Solid facets_;
+  std::unique_ptr<Partition> front_, back_;
+};
+
+}  // namespace
+
+Solid Subtract(const Solid& a, const Solid& b) {
+  if (a.empty()) return {};
+  if (b.empty()) return a;
+  Vec3 la, ha, lb, hb;
+  if (Bounds(a, la, ha) && Bounds(b, lb, hb)) {
+    bool apart = false;
+    for (size_t k = 0; k < 3; ++k) apart = apart || lb[k] > ha[k] + kPlaneEps || hb[k] < la[k] - kPlaneEps;
+    if (apart) return a;
+  }
+  Partition pa(a), pb(b);
+  pa.Invert();
+  pa.ClipTo(pb);
+  pb.ClipTo(pa);
+  pb.Invert();
+  pb.ClipTo(pa);
+  pb.Invert();
+  Solid rest;
+  pb.Collect(rest);
+  pa.Build(std::move(rest));
+  pa.Invert();
+  Solid out;
+  pa.Collect(out);
+  return out;
+}
+
+namespace {
+
+// Points made one when they lie within kWeld of each other.
+class Welder {
+ public:
+  int32_t Id(const Vec3& p) {
+    const auto cell = [](double v) { return int64_t(std::floor(v / (kWeld * 8))); };
+    const int64_t cx = cell(p[0]), cy = cell(p[1]), cz = cell(p[2]);
+    for (int64_t dx = -1; dx <= 1; ++dx)
+      for (int64_t dy = -1; dy <= 1; ++dy)
+        for (int64_t dz = -1; dz <= 1; ++dz) {
+          const auto it = cells_.find(Key(cx + dx, cy + dy, cz + dz));
+          if (it == cells_.end()) continue;
+          for (int32_t id : it->second)
+            if (Length(Sub(points[size_t(id)], p)) < kWeld) return id;
+        }
+    points.push_back(p);
+    const auto id = int32_t(points.size() - 1);
+    cells_[Key(cx, cy, cz)].push_back(id);
+    return id;
+  }
+  std::vector<Vec3> points;
+
+ private:
+  static uint64_t Key(int64_t x, int64_t y, int64_t z) {
+    return (uint64_t(x) * 73856093u) ^ (uint64_t(y) * 19349663u) ^ (uint64_t(z) * 83492791u);
+  }
+  std::unordered_map<uint64_t, std::vector<int32_t>> cells_;
+};
+
+using Loop = std::vector<int32_t>;
+
+// Points of other faces that lie on an edge go into it, in order along it,
+// so that every edge is walked by whole faces on both sides.
+void SplitEdgesAtPoints(std::vector<Loop>& loops, const std::vector<Vec3>& pts) {
+  for (Loop& loop : loops) {
+    Loop out;
+    for (size_t i = 0; i < loop.size(); ++i) {
+      const int32_t a = loop[i], b = loop[(i + 1) % loop.size()];
+      out.push_back(a);
+      const Vec3& pa = pts[size_t(a)];
+      const Vec3 d = Sub(pts[size_t(b)], pa);
+      const double l2 = Dot(d, d);
+      if (l2 <= 0) continue;
+      std::vector<std::pair<double, int32_t>> between;
+      for (size_t k = 0; k < pts.size(); ++k) {
+        if (int32_t(k) == a || int32_t(k) == b) continue;
+        const Vec3 r = Sub(pts[k], pa);
+        const double t = Dot(r, d) / l2;
+        if (t <= 0 || t >= 1) continue;
+        if (Length(Sub(r, Scale(d, t))) < kWeld) between.emplace_back(t, int32_t(k));
+      }
+      std::sort(between.begin(), between.end());
+      for (const auto& [t, k] : between) out.push_back(k);
+    }
+    loop = std::move(out);
+  }
+}
+
+struct Face {
+  Vec3 normal{};
+  std::vector<Loop> loops;  // outline, then holes
+};
+
+// The loops of a plane's facets: edges walked both ways cancel, the rest
+// are chained into loops.
+std::vector<Loop> BoundaryLoops(const std::vector<Loop>& facets) {
+  std::map<std::pair<int32_t, int32_t>, int32_t> count;
+  for (const Loop& l : facets)
+    for (size_t i = 0; i < l.size(); ++i) ++count[{l[i], l[(i + 1) % l.size()]}];
+  std::multimap<int32_t, int32_t> next;
+  for (const auto& [edge, c] : count) {
+    const auto back = count.find({edge.second, edge.first});
+    const int32_t net = c - (back == count.end() ? 0 : back->second);
+    for (int32_t k = 0; k < net; ++k) next.emplace(edge.first, edge.second);
+  }
+  std::vector<Loop> loops;
+  while (!next.empty()) {
+    Loop loop;
+    const int32_t start = next.begin()->first;
+    int32_t at = start;
+    for (size_t guard = 0; guard <= count.size(); ++guard) {
+      const auto it = next.find(at);
+      if (it == next.end()) break;
+      loop.push_back(at);
+      at = it->second;
+      next.erase(it);
+      if (at == start) break;
+    }
+    if (loop.size() >= 3) loops.push_back(std::move(loop));
+  }
+  return loops;
+}
+
+bool InsideLoop(const Vec3& p, const std::vector<Vec3>& loop, const PlanAxes& ax) {
+  bool in = false;
+  for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
+    const double ui = ax.U(loop[i]), vi = ax.V(loop[i]), uj = ax.U(loop[j]), vj = ax.V(loop[j]);
+    if ((vi > ax.V(p)) != (vj > ax.V(p)) && ax.U(p) < (uj - ui) * (ax.V(p) - vi) / (vj - vi) + ui) in = !in;
+  }
+  return in;
+}
+
+std::vector<Vec3> PointsOf(const Loop& l, const std::vector<Vec3>& pts) {
+  std::vector<Vec3> out;
+  for (int32_t k : l) out.push_back(pts[size_t(k)]);
+  return out;
+}
+
+// Outlines turn about the plane's normal, holes against it; each hole goes
+// to the smallest outline around it.
+std::vector<Face> FacesOfPlane(const Vec3& normal, const std::vector<Loop>& loops, const std::vector<Vec3>& pts) {
+  const PlanAxes ax(normal);
+  std::vector<Face> faces;
+  std::vector<Loop> holes;
+  std::vector<double> areas;
+  for (const Loop& l : loops) {
+    const double a = Area2(PointsOf(l, pts), ax);
+    if (a > 0) {
+      faces.push_back({normal, {l}});
+      areas.push_back(a);
+    } else if (a < 0) {
+      holes.push_back(l);
+    }
+  }
+  for (const Loop& h : holes) {
+    const std::vector<Vec3> hp = PointsOf(h, pts);
+    Vec3 probe = Scale(Add(hp[0], hp[1]), 0.5);
+    size_t best = faces.size();
+    for (size_t f = 0; f < faces.size(); ++f)
+      if (InsideLoop(probe, PointsOf(faces[f].loops[0], pts), ax) && (best == faces.size() || areas[f] < areas[best]))
+        best = f;
+    if (best < faces.size()) faces[best].loops.push_back(h);
+  }
+  return faces;
+}
+
+// Points that are a corner of no loop, lying on a straight run wherever
+// they are used, are left out.
+void DropStraightPoints(std::vector<Face>& faces, const std::vector<Vec3>& pts) {
+  std::vector<bool> corner(pts.size(), false);
+  for (const Face& f : faces)
+    for (const Loop& l : f.loops)
+      for (size_t i = 0; i < l.size(); ++i) {
+        const Vec3& a = pts[size_t(l[(i + l.size() - 1) % l.size()])];
+        const Vec3& b = pts[size_t(l[i])];
+        const Vec3& c = pts[size_t(l[(i + 1) % l.size()])];
+        const Vec3 u = Sub(b, a), v = Sub(c, b);
+        if (Length(Cross(u, v)) > 1e-9 * std::max(1e-12, Length(u) * Length(v)) || Dot(u, v) < 0)
+          corner[size_t(l[i])] = true;
+      }
+  for (Face& f : faces)
+    for (Loop& l : f.loops) l.erase(std::remove_if(l.begin(), l.end(), [&](int32_t k) { return !corner[size_t(k)]; }), l.end());
+}
+
+}  // namespace
+
+Body BodyOfSolid(const Solid& s, int16_t material) {
+  Welder weld;
+  struct Planar {
+    Vec3 normal;
+    double offset;
+    std::vector<Loop> facets;
+  };
+  std::vector<Loop> all;
+  std::vector<size_t> planeOf;
+  std::vector<Planar> planes;
+  for (const Facet& f : s) {
+    Loop l;
+    for (const Vec3& p : f.points) {
+      const int32_t id = weld.Id(p);
+      if (l.empty() || l.back() != id) l.push_back(id);
+    }
+    while (l.size() > 1 && l.front() == l.back()) l.pop_back();
+    if (l.size() < 3) continue;
+    size_t k = 0;
+    while (k < planes.size() && !(Dot(planes[k].normal, f.normal) > 1 - 1e-9 &&
+                                  std::fabs(planes[k].offset - f.offset) < kWeld))
+      ++k;
+    if (k == planes.size()) planes.push_back({f.normal, f.offset, {}});
+    all.push_back(std::move(l));
+    planeOf.push_back(k);
+  }
+  SplitEdgesAtPoints(all, weld.points);
+  for (size_t i = 0; i < all.size(); ++i) planes[planeOf[i]].facets.push_back(std::move(all[i]));
+  std::vector<Face> faces;
+  for (const Planar& p : planes) {
+    std::vector<Face> f = FacesOfPlane(p.normal, BoundaryLoops(p.facets), weld.points);
+    faces.insert(faces.end(), f.begin(), f.end());
+  }
+  DropStraightPoints(faces, weld.points);
+  std::vector<int32_t> number(weld.points.size(), 0);
+  std::vector<std::array<double, 3>> vertices;
+  std::vector<BodyFace> bodyFaces;
+  for (const Face& f : faces) {
+    BodyFace face;
+    for (const Loop& l : f.loops) {
+      if (l.size() < 3) continue;
+      BodyLoop loop;
+      for (int32_t k : l) {
+        if (!number[size_t(k)]) {
+          vertices.push_back(weld.points[size_t(k)]);
+          number[size_t(k)] = int32_t(vertices.size());
+        }
+        loop.push_back(number[size_t(k)]);
+      }
+      face.push_back(std::move(loop));
+    }
+    if (!face.empty()) bodyFaces.push_back(std::move(face));
+  }
+  return MakeBodyFromFaces(std::move(vertices), bodyFaces, material);
+}
+
+}  // namespace planora::script
