@@ -23,6 +23,7 @@ struct Options {
                                                   host = "8.0r2", dataDir, trace;
   std::vector<std::string> answers, addons;
   std::optional<uint64_t> guidSeed;
+  double wallSnap = 0;
   bool quiet = false;
   bool strict = false;
   planora::CommandArgs command;
@@ -39,7 +40,7 @@ std::string CommandWord(int argc, char** argv) {
   static const char* const withValue[] = {"-p", "--project", "-o", "--save-project", "-a",
                                           "--answers", "--answer", "-r", "--report", "--clock",
                                           "--guid-seed", "--variant", "--host", "--addon",
-                                          "--data-dir", "--trace"};
+                                          "--data-dir", "--trace", "--wall-snap"};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a.empty() || a[0] != '-') return a;
@@ -132,6 +133,9 @@ int Run(const Options& o, const std::string& command) {
     planora::ErrorLine(error);
     return planora::kExitCannotRun;
   }
+  // The host's preferences, not the project's: set after it is read.
+  host.GetProject().wallSnap = o.wallSnap;
+  host.GetProject().scriptNotes.echo = !o.quiet;
   if (!o.project.empty()) host.projectFile = std::filesystem::absolute(o.project).string();
   const auto paths = o.addons.empty() ? planora::ModulesIn(OwnFolder()) : o.addons;
   if (paths.empty()) {
@@ -208,6 +212,9 @@ int main(int argc, char** argv) {
   app.add_option("--addon", o.addons, "load this add-on module instead of those beside planora");
   app.add_option("--data-dir", o.dataDir, "the host's data folder");
   app.add_option("--trace", o.trace, "write every host call to this file");
+  app.add_option("--wall-snap", o.wallSnap,
+                 "move a new wall's begin onto another wall's begin or end within this many metres")
+      ->check(CLI::NonNegativeNumber);
   app.add_flag("-q,--quiet", o.quiet, "no report on stdout, no notes on stderr");
   app.add_flag("--strict", o.strict, "fail when an alert or dialog had no answer");
 

@@ -65,6 +65,13 @@ ProjectBuilder& ProjectBuilder::addPolygon(int32_t id, HostPolygon polygon) {
   return *this;
 }
 
+ProjectBuilder& ProjectBuilder::addGridAxis(const GridAxis& axis) {
+  if (const PlErr error = AddGridAxis(model(), axis))
+    throw std::invalid_argument("grid axis " + axis.mark + " refused: " + ErrText(error));
+  last_ = model().elements.Count(6);
+  return *this;
+}
+
 ProjectBuilder& ProjectBuilder::select(
     std::initializer_list<std::pair<int32_t, int32_t>> typeIndex, bool allStories) {
   std::vector<SelectionEntry> entries;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/host/host.h"
+#include "platform/project/grid_markers.h"
 
 namespace planora {
 
@@ -31,6 +32,8 @@ class ProjectBuilder {
   // throws std::invalid_argument with the host's code when it is refused.
   ProjectBuilder& addElement(const ElementBytes& bytes, StoredMemo memo = {});
   ProjectBuilder& addPolygon(int32_t id, HostPolygon polygon);
+  // A grid axis: its line or arc and its marker (the marker's index last).
+  ProjectBuilder& addGridAxis(const GridAxis& axis);
   ProjectBuilder& select(std::initializer_list<std::pair<int32_t, int32_t>> typeIndex,
                          bool allStories = false);
 

@@ -65,7 +65,7 @@ Json ElementToJson(const Element& e) {
                       {"version", d.version}, {"flags", d.flags}, {"data", BytesValue(d.bytes)}});
     out["registered"] = std::move(list);
   }
-  if (!e.bodies.empty()) {
+  if (!e.bodies.empty() && !e.bodiesDerived) {
     Json bodies = Json::array();
     for (const Body& b : e.bodies) bodies.push_back(BodyToJson(b));
     out["bodies"] = std::move(bodies);

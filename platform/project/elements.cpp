@@ -61,6 +61,7 @@ int32_t Elements::Append(Element e) {
   if (e.UniqueId() == 0) SetField<int32_t>(e.bytes.data(), PlElem_UniqueId, TakeUniqueId());
   byUniqueId_[size_t(type - 1)][e.UniqueId()].push_back(index);
   list.push_back(std::move(e));
+  Touch(type, index);
   return index;
 }
 

@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -56,6 +57,10 @@ struct Element {
   std::map<int32_t, std::vector<uint8_t>> relations;
   // Whether an add-on observes it: the session's, never saved.
   bool observed = false;
+  // Whether the host made its bodies from the element (a wall, or an
+  // object of a part with a 3D script) rather than being given them; such
+  // bodies are made again when the element changes and are never saved.
+  bool bodiesDerived = false;
   bool deleted = false;
 
   int32_t Type() const;
@@ -94,6 +99,18 @@ class Elements {
   Element& Default(int32_t type) { return defaults_[size_t(type - 1)]; }
   const Element& Default(int32_t type) const { return defaults_[size_t(type - 1)]; }
 
+  // Elements whose bodies are to be made again before the 3D model is read:
+  // those appended or changed since it was read last.
+  void Touch(int32_t type, int32_t index) {
+    stale_.insert({type, index});
+    ++revision_;
+  }
+  // Counts the touches: what is derived from several elements is made
+  // again when it changed.
+  uint64_t Revision() const { return revision_; }
+  bool AnyStale() const { return !stale_.empty(); }
+  std::set<std::pair<int32_t, int32_t>> TakeStale() { return std::exchange(stale_, {}); }
+
   int32_t NextUniqueId() const { return nextUniqueId_; }
   void SetNextUniqueId(int32_t next) { nextUniqueId_ = next; }
   int32_t TakeUniqueId() { return nextUniqueId_++; }
@@ -106,6 +123,8 @@ class Elements {
   std::array<std::unordered_map<int32_t, std::vector<int32_t>>, PlElemTypeMax> byUniqueId_;
   std::array<Element, PlElemTypeMax> defaults_ = MakeDefaults();
   int32_t nextUniqueId_ = 1;
+  std::set<std::pair<int32_t, int32_t>> stale_;
+  uint64_t revision_ = 0;
 
   static std::array<Element, PlElemTypeMax> MakeDefaults();
 };

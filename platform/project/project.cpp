@@ -1,8 +1,11 @@
 #include "platform/project/project.h"
 
 #include <cmath>
+#include <optional>
+#include <set>
 
 #include "platform/project/record_bytes.h"
+#include "platform/project/wall_geometry.h"
 
 namespace planora {
 
@@ -27,6 +30,11 @@ namespace {
 constexpr size_t kOpeningWall = 224, kNextOpening = 232, kFirstWindow = 292, kFirstDoor = 296;
 
 }  // namespace
+
+void Project::TouchWithWall(const Element& e) {
+  elements.Touch(e.Type(), e.Index());
+  if (e.Type() == 4 || e.Type() == 5) elements.Touch(1, Field<int32_t>(e.bytes.data(), kOpeningWall));
+}
 
 void Project::ChainOpening(int32_t type, int32_t index) {
   Element* opening = elements.Find(type, index);
@@ -59,19 +67,46 @@ PlErr Project::Create(Element& e) {
   e.bytes[PlElem_HasMemo] = e.memo.Empty() ? 0 : 1;
   e.deleted = false;
   const int32_t type = e.Type();
+  if (type == 1 && wallSnap > 0) SnapWallBegin(e.bytes);
   const int32_t index = elements.Append(std::move(e));
   if (type == 4 || type == 5) ChainOpening(type, index);
   e.bytes = elements.Find(type, index)->bytes;
   return PlErr_None;
 }
 
+void Project::SnapWallBegin(ElementBytes& wall) {
+  // A polygonal wall's outline is its memo's, which a moved begin would leave.
+  if (Field<int32_t>(wall.data(), wall_fields::kKind) == 2) return;
+  const double x = Field<double>(wall.data(), wall_fields::kBeginX);
+  const double y = Field<double>(wall.data(), wall_fields::kBeginY);
+  const int16_t story = Field<int16_t>(wall.data(), PlElem_Story);
+  double best = wallSnap;
+  std::optional<std::pair<double, double>> to;
+  for (const Element& other : elements.OfType(1)) {
+    if (other.deleted || other.Story() != story) continue;
+    for (const size_t at : {wall_fields::kBeginX, wall_fields::kEndX}) {
+      const double ox = Field<double>(other.bytes.data(), at), oy = Field<double>(other.bytes.data(), at + 8);
+      const double d = std::hypot(ox - x, oy - y);
+      if (d <= best) {
+        best = d;
+        to = {ox, oy};
+      }
+    }
+  }
+  if (!to) return;
+  SetField<double>(wall.data(), wall_fields::kBeginX, to->first);
+  SetField<double>(wall.data(), wall_fields::kBeginY, to->second);
+}
+
 PlErr Project::Change(const uint8_t* record, const uint8_t* mask) {
   Element* e = elements.Live(Field<int32_t>(record, PlElem_Type), Field<int32_t>(record, PlElem_Index));
   if (!e) return PlErr_NotFound;
+  TouchWithWall(*e);
   ElementBytes changed = e->bytes;
   ApplyMask(changed, record, mask);
   if (const PlErr bad = CheckElement(changed)) return bad;
   e->bytes = changed;
+  TouchWithWall(*e);
   return PlErr_None;
 }
 
@@ -79,6 +114,7 @@ PlErr Project::Delete(int32_t type, int32_t index) {
   Element* e = elements.Live(type, index);
   if (!e) return PlErr_NotFound;
   e->deleted = true;
+  TouchWithWall(*e);
   return PlErr_None;
 }
 
@@ -96,6 +132,7 @@ PlErr Project::StretchWall(int32_t index, int16_t selector, const double (&refer
   if (!near(x, reference[0]) || !near(y, reference[1])) return PlErr_BadParameter;
   SetField<double>(wall->bytes.data(), at, target[0]);
   SetField<double>(wall->bytes.data(), at + 8, target[1]);
+  elements.Touch(1, index);
   return PlErr_None;
 }
 
@@ -145,7 +182,34 @@ PlErr Project::StoryCommand(int32_t code, int16_t number, double value, const st
   }
 }
 
-int32_t Project::BodyCount() const {
+void Project::RefreshBodies() {
+  if (!elements.AnyStale()) return;
+  std::set<std::pair<int32_t, int32_t>> stale = elements.TakeStale();
+  for (const auto& [type, index] : std::set<std::pair<int32_t, int32_t>>(stale))
+    if (type == 4 || type == 5)
+      if (const Element* o = elements.Find(type, index)) stale.insert({1, Field<int32_t>(o->bytes.data(), kOpeningWall)});
+  for (const auto& [type, index] : stale) {
+    Element* e = elements.Find(type, index);
+    if (!e || (!e->bodiesDerived && !e->bodies.empty())) continue;
+    if (!DerivesBodies(*this, *e)) {
+      if (e->bodiesDerived) e->bodies.clear();
+      continue;
+    }
+    e->bodies = DeriveBodies(*this, *e, scriptNotes);
+    e->bodiesDerived = true;
+  }
+}
+
+const WallJoins& Project::Joins() {
+  if (!joins_ || joinsRevision_ != elements.Revision()) {
+    joins_ = std::make_unique<WallJoins>(*this);
+    joinsRevision_ = elements.Revision();
+  }
+  return *joins_;
+}
+
+int32_t Project::BodyCount() {
+  RefreshBodies();
   int32_t n = 0;
   for (int32_t type = 1; type <= PlElemTypeMax; ++type)
     for (const Element& e : elements.OfType(type))
@@ -153,7 +217,8 @@ int32_t Project::BodyCount() const {
   return n;
 }
 
-bool Project::FindBody(int32_t number, BodyRef& out) const {
+bool Project::FindBody(int32_t number, BodyRef& out) {
+  RefreshBodies();
   if (number < 1) return false;
   int32_t n = 0;
   for (int32_t type = 1; type <= PlElemTypeMax; ++type)
@@ -178,7 +243,8 @@ const Body* Project::BodyOf(const BodyRef& ref) const {
   return &e.bodies[ref.position];
 }
 
-std::pair<int32_t, int32_t> Project::BodyRange(int32_t type, int32_t index) const {
+std::pair<int32_t, int32_t> Project::BodyRange(int32_t type, int32_t index) {
+  RefreshBodies();
   int32_t n = 0;
   for (int32_t t = 1; t <= PlElemTypeMax; ++t)
     for (const Element& e : elements.OfType(t)) {

@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "platform/project/attributes.h"
+#include "platform/project/element_bodies.h"
 #include "platform/project/elements.h"
 #include "platform/project/library.h"
 #include "platform/project/model3d.h"
@@ -18,6 +20,7 @@
 #include "platform/project/registered_data.h"
 #include "platform/project/selection.h"
 #include "platform/project/stories.h"
+#include "platform/project/wall_joins.h"
 
 namespace planora {
 
@@ -31,12 +34,18 @@ class Project {
   Polygons polygons;
   Model3DQueries model3d;
   QbElements qb;
+  ScriptNotes scriptNotes;
+  // A new wall whose begin lies within this distance of another wall's
+  // begin or end on its story begins there instead, as the host's snap
+  // moves it (0: never).
+  double wallSnap = 0;
 
   // Why an element record cannot stand in this project, or 0.
   PlErr CheckElement(const ElementBytes& bytes);
   // A new element, its record, memo and the rest moved into the store; e's
   // record becomes the stored one (index and unique id written into it).
-  // A window or door joins the end of its wall's chain of that type.
+  // A window or door joins the end of its wall's chain of that type; a
+  // wall's begin snaps (`wallSnap`).
   PlErr Create(Element& e);
   void ChainOpening(int32_t type, int32_t index);
   // The element named by the record's type and index changes where the mask
@@ -57,17 +66,29 @@ class Project {
   // 'CSTO' commands 0 to 5; elements keep their stories when these move.
   PlErr StoryCommand(int32_t code, int16_t number, double value, const std::string& name);
 
-  // Bodies numbered from 1 over all live elements in element order.
-  int32_t BodyCount() const;
-  bool FindBody(int32_t number, BodyRef& out) const;
+  // Bodies numbered from 1 over all live elements in element order, the
+  // bodies the host makes made again where their elements changed.
+  int32_t BodyCount();
+  bool FindBody(int32_t number, BodyRef& out);
   const Body* BodyOf(const BodyRef& ref) const;
   // First and last body number of an element (0, 0 without bodies).
-  std::pair<int32_t, int32_t> BodyRange(int32_t type, int32_t index) const;
+  std::pair<int32_t, int32_t> BodyRange(int32_t type, int32_t index);
+  // Makes the bodies of the elements changed since the last time again
+  // (given bodies stay), with those of the walls of changed openings.
+  void RefreshBodies();
+  // How the walls meet as they stand now.
+  const WallJoins& Joins();
 
  private:
+  void SnapWallBegin(ElementBytes& wall);
   void ShiftElementStories(int16_t from, int16_t to, int16_t delta);
+  // The element, and for a door or window its wall, have their bodies made
+  // again before the 3D model is read next.
+  void TouchWithWall(const Element& e);
 
   std::map<std::pair<int32_t, int32_t>, uint8_t> filterAnswers_;
+  std::unique_ptr<WallJoins> joins_;
+  uint64_t joinsRevision_ = 0;
 };
 
 } // namespace planora

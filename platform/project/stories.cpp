@@ -21,6 +21,8 @@ Story* Stories::Find(int16_t number) {
   return &stories_[PositionOf(number)];
 }
 
+const Story* Stories::Find(int16_t number) const { return const_cast<Stories*>(this)->Find(number); }
+
 bool Stories::MakeCurrent(int16_t number) {
   if (!Find(number)) return false;
   current_ = number;

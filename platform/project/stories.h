@@ -32,6 +32,7 @@ class Stories {
   int16_t Last() const { return stories_.back().number; }
   int16_t Current() const { return current_; }
   Story* Find(int16_t number);
+  const Story* Find(int16_t number) const;
   bool MakeCurrent(int16_t number);
   bool Rename(int16_t number, const std::string& name);
   // Takes stories numbered consecutively, with the current one among them;

@@ -2,6 +2,8 @@
 // their memos and extra areas, relations, creation, changes by mask, list
 // changes, deletion, the 'STRE' edit, user data and observation.
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "platform/project/record_bytes.h"
 #include "platform/table/handle_transfer.h"
@@ -111,9 +113,10 @@ constexpr ListPlace kZoneLists[] = {{2, 4, 56},  {3, 28, 80}, {4, 16, 68},
 constexpr ListPlace kWallLists[] = {{1, 0, 12},  {2, 4, 16},  {3, 8, 20}, {4, 28, 72},
                                     {5, 32, 76}, {6, 36, 80}, {7, 40, 84}};
 
-bool PutList(SlotCall& c, const Element& e, const ListPlace& place, void* record) {
-  const auto it = e.relations.find(place.list);
-  if (it == e.relations.end() || it->second.empty()) return true;
+bool PutList(SlotCall& c, const Element& e, const std::map<int32_t, std::vector<uint8_t>>& lists,
+             const ListPlace& place, void* record) {
+  const auto it = lists.find(place.list);
+  if (it == lists.end() || it->second.empty()) return true;
   const int32_t size = RelationEntrySize(e.Type(), place.list);
   int32_t count = int32_t(it->second.size()) / size;
   if (e.Type() == 1 && place.list <= 2) --count;
@@ -133,10 +136,12 @@ PlErr ElemGetRelations(PlToken t, int32_t type, int32_t index, int32_t kind, voi
   if (type == 17) {
     std::memset(relations, 0, PlZoneRelationSize);
     for (const ListPlace& p : kZoneLists)
-      if (p.list == kind) ok = PutList(c, *e, p, relations);
+      if (p.list == kind) ok = PutList(c, *e, e->relations, p, relations);
   } else if (type == 1 && kind == 1) {
     std::memset(relations, 0, PlWallRelationSize);
-    for (const ListPlace& p : kWallLists) ok = PutList(c, *e, p, relations) && ok;
+    // A wall given no lists has those of how it meets the others now.
+    const auto lists = e->relations.empty() ? Proj(c).Joins().RelationLists(index) : e->relations;
+    for (const ListPlace& p : kWallLists) ok = PutList(c, *e, lists, p, relations) && ok;
   } else {
     return c.Done(PlErr_BadParameter);
   }

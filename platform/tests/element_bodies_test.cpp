@@ -1,0 +1,213 @@
+// The bodies the host makes of its elements and hands out through its 3D
+// queries: objects of parts with a 3D script at their place, size and
+// parameters; walls straight and curved with their thickness and height,
+// less their doors' and windows' holes and what their gables cut; bodies
+// made again when an element changes, never saved, and given bodies kept.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/harness/harness.h"
+#include "platform/script/solids.h"
+
+namespace planora {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+double Volume(const Body& b) {
+  script::Solid s = script::SolidOfBody(b);
+  for (script::Facet& f : s)
+    for (auto& p : f.points) p = script::Apply(b.matrix, p);
+  return script::Volume(s);
+}
+
+// The unit cube scaled to the part's size.
+const char* const kCube =
+    "MUL A, B, ZZYZX\n"
+    "EXTRUDE 4, 0, 0, 1, 63,\n0, 0, 0,\n1, 0, 0,\n1, 1, 0,\n0, 1, 0\n"
+    "DEL 1\n";
+
+class ElementBodiesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    p().scriptNotes.echo = false;
+    h.project().addStory(1, 3.0, "First");
+  }
+  Project& p() { return h.project().model(); }
+
+  int32_t AddPart(const std::string& script, double a = 1, double b = 1, StoredParams params = {}) {
+    LibPart part = MakeLibPart(4, "Part " + std::to_string(p().library.Count() + 1));
+    part.a = a;
+    part.b = b;
+    part.params = std::move(params);
+    part.sections[{PlFourCC("3DSC"), 0}] = Bytes(script);
+    h.project().addLibPart(part);
+    return h.project().last();
+  }
+  int32_t AddObject(int32_t part, double x, double y, double angle, double elevation, StoredMemo memo = {}) {
+    ElementBytes e = DefaultElement(6);
+    PutField<int32_t>(e.data(), 208, part);
+    PutField<int16_t>(e.data(), PlElem_Story, 1);
+    PutField<double>(e.data(), 216, x);
+    PutField<double>(e.data(), 224, y);
+    PutField<double>(e.data(), 88, angle);
+    PutField<double>(e.data(), 96, elevation);
+    h.project().addElement(e, std::move(memo));
+    return h.project().last();
+  }
+  int32_t AddWall(double x0, double y0, double x1, double y1, double thickness, double height, double arc = 0) {
+    ElementBytes e = DefaultElement(1);
+    PutField<int16_t>(e.data(), PlElem_Story, 1);
+    PutField<int32_t>(e.data(), 92, 1);  // the line in the middle
+    PutField<double>(e.data(), 96, height);
+    PutField<double>(e.data(), 104, 0.5);
+    PutField<double>(e.data(), 112, thickness);
+    PutField<double>(e.data(), 208, x0);
+    PutField<double>(e.data(), 216, y0);
+    PutField<double>(e.data(), 224, x1);
+    PutField<double>(e.data(), 232, y1);
+    PutField<double>(e.data(), 280, arc);
+    Element w;
+    w.bytes = e;
+    EXPECT_EQ(p().Create(w), PlErr_None);
+    return w.Index();
+  }
+  int32_t AddOpening(int32_t type, int32_t wall, double centre, double width, double sill, double height) {
+    Element o;
+    o.bytes = DefaultElement(type);
+    uint8_t* e = o.bytes.data();
+    PutField<int16_t>(e, PlElem_Story, 1);
+    h.project().addLibPart(MakeLibPart(type == 4 ? 2 : 3, "Hole " + std::to_string(p().library.Count() + 1)));
+    PutField<int32_t>(e, 208, h.project().last());
+    PutField<double>(e, 88, width);
+    PutField<double>(e, 96, sill);
+    PutField<double>(e, 104, height);
+    PutField<double>(e, 216, centre);
+    PutField<int32_t>(e, 224, wall);
+    EXPECT_EQ(p().Create(o), PlErr_None);
+    return o.Index();
+  }
+  const Body& OnlyBody(int32_t type, int32_t index) {
+    const auto [first, last] = p().BodyRange(type, index);
+    EXPECT_EQ(first, last);
+    BodyRef ref;
+    EXPECT_TRUE(p().FindBody(first, ref));
+    return *p().BodyOf(ref);
+  }
+
+  Harness h;
+};
+
+TEST_F(ElementBodiesTest, AnObjectGetsTheBodyOfItsPartsScriptWhereItStands) {
+  const int32_t part = AddPart(kCube, 2, 0.5);
+  StoredMemo memo;
+  memo.hasParams = true;
+  AddParam(memo.params, MakeParam("ZZYZX", 2, 0.8));
+  const int32_t object = AddObject(part, 10, 20, kPi / 2, 0.25, memo);
+  const Body& b = OnlyBody(6, object);
+  EXPECT_NEAR(Volume(b), 2 * 0.5 * 0.8, 1e-12);
+  // Turned a quarter about z, its corner (A, 0, 0) stands at (10, 22).
+  const script::Vec3 corner = script::Apply(b.matrix, {2, 0, 0});
+  EXPECT_NEAR(corner[0], 10, 1e-12);
+  EXPECT_NEAR(corner[1], 22, 1e-12);
+  EXPECT_NEAR(b.matrix[11], 3.25, 1e-12) << "its story's level and its elevation";
+  // A size ratio of 1.5 makes A three halves of the part's.
+  Element& e = h.project().element(6, object);
+  PutField<double>(e.bytes.data(), 104, 1.5);
+  uint8_t mask[PlElemSize] = {};
+  std::memset(mask + 104, 255, 8);
+  ASSERT_EQ(p().Change(e.bytes.data(), mask), PlErr_None);
+  EXPECT_NEAR(Volume(OnlyBody(6, object)), 3 * 0.5 * 0.8, 1e-12);
+}
+
+TEST_F(ElementBodiesTest, WhatAScriptCannotDrawIsNamedOnceAndTheRestIsItsBody) {
+  const int32_t part = AddPart(std::string("WALLHOLE 3, 1, 0,0,15, 1,0,15, 0,1,15, 0,0,1\nLIN_ 0,0,0,1,1,1\n") + kCube);
+  AddObject(part, 0, 0, 0, 0);
+  AddObject(part, 5, 0, 0, 0);
+  EXPECT_EQ(p().BodyCount(), 2);
+  EXPECT_EQ(p().scriptNotes.lines,
+            (std::vector<std::string>{"3D scripts: WALLHOLE is not evaluated", "3D scripts: LIN_ is not evaluated"}));
+  const int32_t broken = AddPart("MUL q, 1, 1\n" + std::string(kCube));
+  AddObject(broken, 0, 9, 0, 0);
+  EXPECT_EQ(p().BodyCount(), 3);
+  EXPECT_EQ(p().scriptNotes.lines.back(), "3D script of Part 2: line 1: no value named Q");
+}
+
+TEST_F(ElementBodiesTest, WallsAreTheirBandFromBottomToTopLessTheirHoles) {
+  const int32_t straight = AddWall(0, 0, 5, 0, 0.3, 2.5);
+  const Body& b = OnlyBody(1, straight);
+  EXPECT_NEAR(Volume(b), 5 * 0.3 * 2.5, 1e-9);
+  EXPECT_NEAR(b.matrix[11], 3.0, 1e-12) << "the wall's own heights lie above its story";
+  const int32_t curved = AddWall(10, 0, 0, 0, 0.2, 3, kPi);  // half a circle of radius 5
+  const double ring = kPi / 2 * (5.1 * 5.1 - 4.9 * 4.9) * 18 * std::sin(kPi / 18) / kPi;
+  EXPECT_NEAR(Volume(OnlyBody(1, curved)), ring * 3, 1e-9);
+  const int32_t door = AddOpening(5, straight, 1.5, 0.9, 0, 2.1);
+  const int32_t window = AddOpening(4, straight, 3.5, 1.2, 0.9, 1.0);
+  const double holes = (0.9 * 2.1 + 1.2 * 1.0) * 0.3;
+  const Body& holed = OnlyBody(1, straight);
+  EXPECT_NEAR(Volume(holed), 5 * 0.3 * 2.5 - holes, 1e-9);
+  const int32_t point = AddWall(7, 7, 7, 7, 0.3, 2.5);
+  EXPECT_EQ(p().BodyRange(1, point), (std::pair<int32_t, int32_t>{0, 0})) << "a wall without length has no body";
+  for (const BodyEdge& e : holed.edges) EXPECT_TRUE(e.polygon1 > 0 && e.polygon2 > 0);
+  ASSERT_EQ(p().Delete(5, door), PlErr_None);
+  EXPECT_NEAR(Volume(OnlyBody(1, straight)), 5 * 0.3 * 2.5 - 1.2 * 0.3, 1e-9) << "the door's hole closes";
+  // The window moved up: its hole goes with it, partly out of the wall.
+  Element& w = h.project().element(4, window);
+  PutField<double>(w.bytes.data(), 96, 2.0);
+  uint8_t mask[PlElemSize] = {};
+  std::memset(mask + 96, 255, 8);
+  ASSERT_EQ(p().Change(w.bytes.data(), mask), PlErr_None);
+  EXPECT_NEAR(Volume(OnlyBody(1, straight)), 5 * 0.3 * 2.5 - 1.2 * 0.5 * 0.3, 1e-9);
+}
+
+TEST_F(ElementBodiesTest, GablesCutTheirWallWithinTheirStrip) {
+  const int32_t wall = AddWall(0, 0, 4, 0, 0.3, 3);
+  // In the wall's frame (at its begin on its bottom, x along it): the plane
+  // x + z = 5 takes the top corner at the end away.
+  const double n = 1 / std::sqrt(2.0);
+  const struct {
+    const char* name;
+    std::vector<double> gable;
+    double volume;
+  } cases[] = {
+      {"unlimited", {n, 0, n, 5 * n, 0, 0, 0, 0, 0, 0, 0}, (12 - 2) * 0.3},
+      {"within x 3.5 to 4", {n, 0, n, 5 * n, 3.5, 4, 1, 0, 0, 0, 0}, (12 - 2 + 0.5 * 1.5 * 1.5) * 0.3},
+  };
+  for (const auto& c : cases) {
+    Element& e = h.project().element(1, wall);
+    std::vector<uint8_t> bytes(88);
+    std::memcpy(bytes.data(), c.gable.data(), 88);
+    e.memo.slots[PlMemo_Details] = bytes;
+    p().elements.Touch(1, wall);
+    EXPECT_NEAR(Volume(OnlyBody(1, wall)), c.volume, 1e-9) << c.name;
+  }
+}
+
+TEST_F(ElementBodiesTest, MadeBodiesAreNotSavedAndComeBackAfterALoadWhileGivenOnesStay) {
+  AddWall(0, 0, 5, 0, 0.3, 2.5);
+  ElementBytes given = DefaultElement(1);
+  PutField<int16_t>(given.data(), PlElem_Story, 1);
+  h.project().addElement(given);
+  const int32_t other = h.project().last();
+  h.project().element(1, other).bodies.push_back(MakeBox({0, 0, 0}, {1, 1, 1}, 1));
+  EXPECT_EQ(p().BodyCount(), 2);
+  const std::string path = ::testing::TempDir() + "element_bodies.pnf";
+  h.saveProject(path);
+  Harness again;
+  again.loadProject(path);
+  Project& q = again.project().model();
+  EXPECT_FALSE(q.elements.OfType(1)[0].bodiesDerived);
+  EXPECT_EQ(q.BodyCount(), 2);
+  EXPECT_TRUE(q.elements.OfType(1)[0].bodiesDerived) << "the wall's body is made again";
+  EXPECT_EQ(q.elements.OfType(1)[1].bodies[0], MakeBox({0, 0, 0}, {1, 1, 1}, 1));
+  std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace planora
