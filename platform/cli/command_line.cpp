@@ -10,7 +10,7 @@
 
 namespace planora {
 
-const char* const kCommandNames = "list, open, save, menu, select, event, summary, run";
+const char* const kCommandNames = "list, open, save, menu, select, event, summary, plan, run";
 
 void AddCommands(CLI::App& app, CommandArgs& args, bool withRun) {
   app.add_subcommand("list", "list what each add-on registered");
@@ -34,6 +34,10 @@ void AddCommands(CLI::App& app, CommandArgs& args, bool withRun) {
   auto* summary =
       app.add_subcommand("summary", "print the project's stories, city, north, identity data and elements");
   summary->add_flag("--json", args.json, "as one JSON object");
+  auto* plan = app.add_subcommand(
+      "plan", "draw the project's plan story by story, as the plan window shows it, as SVG at 1:100");
+  plan->add_option("--svg", args.svg, "the SVG file to write")->required();
+  plan->add_option("--story", args.story, "only the story of this number");
   if (withRun) {
     auto* run = app.add_subcommand("run", "run the commands of a script, one a line, in one session");
     run->add_option("script", args.script, "the script, - for stdin")->required();
@@ -52,6 +56,7 @@ int RunCommand(Host& host, const std::string& command, const CommandArgs& args) 
   if (command == "select") return SelectElements(host, args.selectWords);
   if (command == "event") return InjectEvent(host, args.eventWords);
   if (command == "summary") return PrintSummary(host, args.json, stdout);
+  if (command == "plan") return DrawPlan(host, args.svg, args.story);
   if (command == "run") return RunScript(host, args.script);
   ErrorLine("unknown command '" + command + "'");
   return kExitCannotRun;

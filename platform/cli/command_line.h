@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 #pragma GCC diagnostic pop
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ namespace planora {
 
 // The arguments of the commands, filled by the parse.
 struct CommandArgs {
-  std::string file, via, menuText, script;
+  std::string file, via, menuText, script, svg;
+  std::optional<int> story;
   std::vector<std::string> eventWords, selectWords;
   int mode = 4;
   bool json = false;

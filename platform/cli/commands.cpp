@@ -2,6 +2,9 @@
 
 #include <climits>
 #include <filesystem>
+#include <fstream>
+
+#include "platform/cli/plan_svg.h"
 
 #include "platform/events/event_injector.h"
 #include "platform/resfile/resource_file.h"
@@ -246,6 +249,28 @@ int InjectEvent(Host& host, const std::vector<std::string>& words) {
                          " handler(s)" + (answers.empty() ? "" : ", answered" + answers));
   for (PlErr a : d.answers)
     if (a != PlErr_None) return kExitFailed;
+  return kExitDone;
+}
+
+int DrawPlan(Host& host, const std::string& path, std::optional<int> story) {
+  std::string why;
+  if (story && (*story < -32768 || *story > 32767)) {
+    ErrorLine("the project has no story " + std::to_string(*story));
+    return kExitCannotRun;
+  }
+  const std::optional<int16_t> number = story ? std::optional<int16_t>(int16_t(*story)) : std::nullopt;
+  const std::string svg = PlanSvg(host.GetProject(), number, why);
+  if (svg.empty()) {
+    ErrorLine(why);
+    return kExitCannotRun;
+  }
+  std::ofstream out(path, std::ios::binary);
+  out << svg;
+  out.close();
+  if (!out) {
+    ErrorLine("cannot write " + path);
+    return kExitCannotRun;
+  }
   return kExitDone;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ int SelectElements(Host& host, const std::vector<std::string>& words);
 // "project CODE", "selection CODE", "element ACTION TYPE INDEX" or
 // "defaults TYPE" to every handler installed for it.
 int InjectEvent(Host& host, const std::vector<std::string>& words);
+
+// The plan of every story, or of one, as an SVG file.
+int DrawPlan(Host& host, const std::string& path, std::optional<int> story);
 
 // "planora: error: ..." on stderr.
 void ErrorLine(const std::string& message);
