@@ -13,6 +13,9 @@ namespace planora {
 
 namespace {
 
+// Parameters of this type are angles.
+constexpr int32_t kAngleParam = 3;
+constexpr double kPi = 3.14159265358979323846;
 // Object and lamp fields.
 constexpr size_t kMirrored = 83, kAngle = 88, kElevation = 96, kSizeA = 104, kSizeB = 112;
 constexpr size_t kOriginX = 216, kOriginY = 224;
@@ -45,6 +48,9 @@ void AddParameters(const StoredParams& params, script::Variables& v) {
     if (entry.type == 12) {
       const auto* text = reinterpret_cast<const char*>(entry.value);
       v[name] = script::Value::Of(std::string(text, strnlen(text, sizeof entry.value)));
+    } else if (entry.type == kAngleParam) {
+      // The host keeps angles in radians; scripts turn by degrees.
+      v[name] = script::Value::Of(Field<double>(entry.value, 0) * 180 / kPi);
     } else {
       v[name] = script::Value::Of(Field<double>(entry.value, 0));
     }
