@@ -260,7 +260,7 @@ void CreatePathConnection(exchange::ExportContext& context, const IfcWall_Hnd& w
   const IfcElement_Hnd a(wall.instance), b(other.instance);
   (void)CreateIfcRelConnectsPathElements(
       context.Factory(), IfcString(CXString::NewGlobalId().GetText()), context.ownerHistory, IfcString(), IfcString(),
-      IfcConnectionGeometry_Hnd(geometry.instance), swap ? b : a, swap ? a : b, IfcList<IfcInt>(), IfcList<IfcInt>(),
+      IfcConnectionGeometry_Hnd(geometry.instance), swap ? b : a, swap ? a : b, IfcList<IfcInt>(IfcEmptyAggr{}), IfcList<IfcInt>(IfcEmptyAggr{}),
       IfcConnectionTypeEnum(relatedType), IfcConnectionTypeEnum(relatingType));
 }
 
