@@ -103,11 +103,11 @@ class Elements {
   // those appended or changed since it was read last.
   void Touch(int32_t type, int32_t index) {
     stale_.insert({type, index});
-    ++revision_;
+    if (type == 1) ++wallRevision_;
   }
-  // Counts the touches: what is derived from several elements is made
-  // again when it changed.
-  uint64_t Revision() const { return revision_; }
+  // Counts the touches of walls: what is derived from how walls meet is
+  // made again when it changed.
+  uint64_t WallRevision() const { return wallRevision_; }
   bool AnyStale() const { return !stale_.empty(); }
   std::set<std::pair<int32_t, int32_t>> TakeStale() { return std::exchange(stale_, {}); }
 
@@ -124,7 +124,7 @@ class Elements {
   std::array<Element, PlElemTypeMax> defaults_ = MakeDefaults();
   int32_t nextUniqueId_ = 1;
   std::set<std::pair<int32_t, int32_t>> stale_;
-  uint64_t revision_ = 0;
+  uint64_t wallRevision_ = 0;
 
   static std::array<Element, PlElemTypeMax> MakeDefaults();
 };

@@ -201,9 +201,9 @@ void Project::RefreshBodies() {
 }
 
 const WallJoins& Project::Joins() {
-  if (!joins_ || joinsRevision_ != elements.Revision()) {
+  if (!joins_ || joinsRevision_ != elements.WallRevision()) {
     joins_ = std::make_unique<WallJoins>(*this);
-    joinsRevision_ = elements.Revision();
+    joinsRevision_ = elements.WallRevision();
   }
   return *joins_;
 }
