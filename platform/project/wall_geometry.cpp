@@ -67,14 +67,11 @@ WallBand BandOfWall(const Element& wall) {
   const int32_t reference = I(wall, kReference);
   const auto band = [&](double t, double h, double& low, double& high) {
     t = std::max(t, 1e-5);
-    if (reference == 1 || reference == 3) {
-      low = -t / 2;
-    } else if (reference == 2) {
-      low = -h;
-    } else {
-      low = h - t;
-    }
-    high = low + t;
+    // On a face the offset is the negated distance of the wall's left face
+    // from its line, whichever face its layers are counted from: that is
+    // how the add-on writes and reads it.
+    high = reference == 1 || reference == 3 ? t / 2 : -h;
+    low = high - t;
   };
   WallBand b;
   band(F(wall, kThickness), F(wall, kOffset), b.low, b.high);

@@ -61,10 +61,12 @@ class ElementBodiesTest : public ::testing::Test {
     h.project().addElement(e, std::move(memo));
     return h.project().last();
   }
-  int32_t AddWall(double x0, double y0, double x1, double y1, double thickness, double height, double arc = 0) {
+  int32_t AddWall(double x0, double y0, double x1, double y1, double thickness, double height, double arc = 0,
+                  int32_t reference = 1, double offset = 0) {
     ElementBytes e = DefaultElement(1);
     PutField<int16_t>(e.data(), PlElem_Story, 1);
-    PutField<int32_t>(e.data(), 92, 1);  // the line in the middle
+    PutField<int32_t>(e.data(), 92, reference);  // 1: the line in the middle
+    PutField<double>(e.data(), 128, offset);
     PutField<double>(e.data(), 96, height);
     PutField<double>(e.data(), 104, 0.5);
     PutField<double>(e.data(), 112, thickness);
@@ -164,6 +166,33 @@ TEST_F(ElementBodiesTest, WallsAreTheirBandFromBottomToTopLessTheirHoles) {
   std::memset(mask + 96, 255, 8);
   ASSERT_EQ(p().Change(w.bytes.data(), mask), PlErr_None);
   EXPECT_NEAR(Volume(OnlyBody(1, straight)), 5 * 0.3 * 2.5 - 1.2 * 0.5 * 0.3, 1e-9);
+}
+
+// The add-on writes a wall on a face with the negated distance of its left
+// face from the line, whichever face its layers are counted from: a layer
+// set from the line going left, one ending at the line from the right, one
+// beside it, and a wall on its centre line.
+TEST_F(ElementBodiesTest, AWallLiesAcrossItsLineWhereItsOffsetPutsItsLeftFace) {
+  const struct {
+    int32_t reference;
+    double offset, right, left;
+  } kCases[] = {
+      {0, -0.3, 0, 0.3}, {2, 0, -0.3, 0}, {0, -0.5, 0.2, 0.5}, {2, 0.1, -0.4, -0.1}, {1, 0, -0.15, 0.15},
+  };
+  double line = 0;
+  for (const auto& c : kCases) {
+    line += 3;  // apart, so that no two meet
+    const int32_t wall = AddWall(0, line, 5, line, 0.3, 2.5, 0, c.reference, c.offset);
+    const Body& b = OnlyBody(1, wall);
+    double low = 1e9, high = -1e9;
+    for (const auto& v : b.vertices) {
+      const double y = script::Apply(b.matrix, v)[1];
+      low = std::min(low, y);
+      high = std::max(high, y);
+    }
+    EXPECT_NEAR(low, line + c.right, 1e-9) << c.reference << " " << c.offset;
+    EXPECT_NEAR(high, line + c.left, 1e-9) << c.reference << " " << c.offset;
+  }
 }
 
 TEST_F(ElementBodiesTest, GablesCutTheirWallWithinTheirStrip) {
