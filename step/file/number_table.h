@@ -1,9 +1,15 @@
 // The table that resolves instance numbers while a file is read: for each
 // number, the record (by its number in the list's store) that a reference to
 // it finds. Files number their records densely from 1 in most cases, so the
-// table is an array by instance number in pages of 4096 entries, made as
+// table is an array by instance number in pages of 4096 numbers, made as
 // numbers reach them; a number far from all others, which would take a page
 // of its own for one entry, goes to a hash table instead.
+//
+// Most files also define their records in the order of their numbers, and
+// the store numbers its records in the order they come: a page then holds
+// one run, each entry one above the one before. Such a page keeps the run
+// alone (its first entry and length), and takes its whole array only when a
+// number breaks the run, so that a large file's table costs next to nothing.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +34,13 @@ class IfcNumberTable {
   // The entry of the number, 0 when there is none.
   uint32_t Find(uint32_t number) const {
     const uint32_t page = number >> kPageBits;
-    if (page < pages_.size() && pages_[page]) {
-      if (const uint32_t entry = pages_[page][number & (kPageSize - 1)]) return entry;
+    if (page < pages_.size()) {
+      const Page& p = pages_[page];
+      if (p.entries) {
+        if (const uint32_t entry = p.entries[number & (kPageSize - 1)]) return entry;
+      } else if (const uint32_t at = (number & (kPageSize - 1)) - p.first; at < p.length) {
+        return p.base + at;
+      }
     }
     return sparse_.empty() ? 0 : FindSparse(number);
   }
@@ -38,16 +49,33 @@ class IfcNumberTable {
   uint32_t Set(uint32_t number, uint32_t record);
   // The numbers the table has room for without growing, 1 once closed.
   uint64_t Slots() const { return open_ ? slots_ : 1; }
+  // Pages that hold their whole array: those whose entries are not one run.
+  uint64_t ArrayPages() const { return arrays_; }
 
  private:
   static constexpr uint32_t kPageBits = 12;
   static constexpr uint32_t kPageSize = 1u << kPageBits;
+  // A page that was made: either its array of entries, or, while entries is
+  // null, the run of `length` entries from position `first` whose values
+  // start at `base`; every other position is empty.
+  struct Page {
+    uint32_t* entries = nullptr;
+    uint32_t base = 0;
+    uint16_t first = 0;
+    uint16_t length = 0;
+    bool made = false;
+  };
   uint32_t FindSparse(uint32_t number) const;
-  uint32_t* PageFor(uint32_t number);
+  Page* PageFor(uint32_t number);
+  // The page's run written out into an array of its own.
+  void MakeArray(Page& page);
+  // Sets the entry of the page's position; answers the one it replaces.
+  uint32_t SetInPage(Page& page, uint32_t at, uint32_t record);
 
-  std::vector<uint32_t*> pages_;
+  std::vector<Page> pages_;
   std::unordered_map<uint32_t, uint32_t> sparse_;
   uint64_t pagesMade_ = 0;
+  uint64_t arrays_ = 0;
   uint64_t entries_ = 0;
   uint64_t slots_ = 1;
   bool open_ = false;
