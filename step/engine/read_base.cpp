@@ -1,11 +1,53 @@
 #include "step/engine/read_base.h"
 
+#include <cstring>
+
 #include "step/engine/message_log.h"
 #include "step/engine/number_text.h"
+#include "step/engine/shared_text.h"
 
 namespace ifc {
+namespace {
 
-IfcReadFileBase::~IfcReadFileBase() = default;
+// Texts up to this length are shared; longer ones are seldom repeated, and
+// comparing them would cost more than it saves.
+constexpr size_t kSharedTextLength = 48;
+constexpr size_t kSharedTextSlots = 4096;
+// A buffer takes 255 holders besides its first.
+constexpr unsigned char kMostShares = 255;
+
+size_t SharedTextSlot(std::string_view text) {
+  uint64_t h = 0xCBF29CE484222325ull ^ text.size();
+  for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+  return static_cast<size_t>((h ^ (h >> 29)) & (kSharedTextSlots - 1));
+}
+
+}  // namespace
+
+IfcReadFileBase::~IfcReadFileBase() { ForgetSharedTexts(); }
+
+char* IfcReadFileBase::SharedTextBuffer(std::string_view text) {
+  // The buffer ends the text at a zero byte, as MakeCountedString does.
+  if (const void* nul = text.empty() ? nullptr : std::memchr(text.data(), 0, text.size())) {
+    text = text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data()));
+  }
+  if (!readActive_ || text.size() > kSharedTextLength) return MakeCountedString(text);
+  if (!sharedTexts_) sharedTexts_ = std::make_unique<char*[]>(kSharedTextSlots);
+  char*& slot = sharedTexts_[SharedTextSlot(text)];
+  if (slot && static_cast<unsigned char>(slot[0]) < kMostShares && std::string_view(CountedText(slot)) == text) {
+    return ShareCountedString(slot);
+  }
+  char* fresh = MakeCountedString(text);
+  ReleaseCountedString(slot);
+  slot = ShareCountedString(fresh);
+  return fresh;
+}
+
+void IfcReadFileBase::ForgetSharedTexts() {
+  if (!sharedTexts_) return;
+  for (size_t i = 0; i < kSharedTextSlots; ++i) ReleaseCountedString(sharedTexts_[i]);
+  sharedTexts_.reset();
+}
 
 bool IfcReadFileBase::DecodeSChar(std::string&, unsigned char, int32_t) { return false; }
 bool IfcReadFileBase::DecodeWide(std::string&, unsigned char, unsigned char, unsigned char, unsigned char) {
@@ -30,6 +72,7 @@ void IfcReadFileBase::BeginRead() {
 
 void IfcReadFileBase::EndRead() {
   if (readActive_) ResetContext();
+  ForgetSharedTexts();
   CloseStream();
 }
 

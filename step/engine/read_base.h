@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -69,7 +70,17 @@ class IfcReadFileBase : public virtual IfcFileIO {
   // "$" (silently) and for anything else (reported).
   int32_t ReadEnumeration(const StepParam* param, const char* const* names, int32_t count) const;
 
+  // A counted buffer of the text for one more holder (shared_text.h). A
+  // model repeats its short texts (names, types, tags) many thousand times:
+  // while a file is read (BeginRead to EndRead), a short text met lately is
+  // shared instead of copied.
+  char* SharedTextBuffer(std::string_view text);
+  void ForgetSharedTexts();
+
  private:
+  // The buffers of short texts met lately, by a hash of their text, each
+  // with a share of its own.
+  std::unique_ptr<char*[]> sharedTexts_;
   uint32_t instanceNumber_ = 0;
   int32_t attributeNumber_ = 0;
   const char* partialName_ = nullptr;

@@ -215,7 +215,12 @@ void IfcString::WriteStep(IfcWriteFileBase& writer) const {
 
 void IfcString::ReadStep(const StepParam* param, IfcReadFileBase& reader) {
   switch (param->Kind()) {
-    case StepParamKind::String: Assign(param->Text()); return;
+    case StepParamKind::String: {
+      char* shared = reader.SharedTextBuffer(param->Text());
+      ReleaseCountedString(buf_);
+      buf_ = shared;
+      return;
+    }
     case StepParamKind::Unset: return;
     default: reader.ReportUnexpected(IfcMsg::ExpectedString, param);
   }

@@ -3,6 +3,8 @@
 // missing parameters, duplicate numbers, wrong parameter kinds, unset values,
 // attributes redeclared as derived, and the heap bytes of what was read.
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "step/readers/tests/reader_test_support.h"
 
@@ -420,6 +422,39 @@ TEST(HeapBytes, AreWhatTheValuesReadHoldAndGoIntoTheMemorySize) {
   EXPECT_EQ(heap(3), sizeof(IfcAggrHead));
   EXPECT_EQ(heap(4), 2u + sizeof(IfcSelectBox));
   EXPECT_EQ(heap(6), sizeof(IfcAggrHead) + 3 * sizeof(IfcAggrNodeOf<IfcInstance*>));
+}
+
+// A short text that many records hold is one buffer with a share per
+// further holder, up to the 255 a buffer takes; a long one is copied per
+// record. What is written back is what was read.
+TEST(SharedTexts, RepeatedShortTextsShareABufferAndLongOnesDoNot) {
+  const std::string longName(60, 'L');
+  std::string data;
+  for (uint32_t n = 1; n <= 300; ++n) {
+    data += "#" + std::to_string(n) + "=IFCPROPERTYSINGLEVALUE('Reference',$,IFCLABEL('Exterior'),$);\n";
+  }
+  data += "#301=IFCPROPERTYSINGLEVALUE('" + longName + "',$,IFCLABEL('x'),$);\n";
+  data += "#302=IFCPROPERTYSINGLEVALUE('" + longName + "',$,IFCLABEL('x'),$);\n";
+  Read r(data);
+  EXPECT_EQ(r.AllCodes(), std::vector<int32_t>{});
+  std::map<const char*, int> holders;
+  for (uint32_t n = 1; n <= 300; ++n) {
+    const IfcString& name = FieldOf<IfcString>(*r.Numbered(n), kIfcProperty, "Name");
+    ASSERT_EQ(name.View(), "Reference") << n;
+    ++holders[name.Buffer()];
+  }
+  ASSERT_EQ(holders.size(), 2u) << "a full buffer gives way to a fresh one";
+  for (const auto& [buffer, count] : holders) {
+    EXPECT_EQ(static_cast<int>(static_cast<uint8_t>(buffer[0])) + 1, count) << "one share per holder, none kept";
+  }
+  EXPECT_EQ(holders.begin()->second + std::next(holders.begin())->second, 300);
+  const IfcString& first = FieldOf<IfcString>(*r.Numbered(301), kIfcProperty, "Name");
+  const IfcString& second = FieldOf<IfcString>(*r.Numbered(302), kIfcProperty, "Name");
+  EXPECT_EQ(first.View(), longName);
+  EXPECT_NE(first.Buffer(), second.Buffer());
+  EXPECT_EQ(first.ShareCount(), 0);
+  ASSERT_TRUE(r.file.Write());
+  EXPECT_EQ(r.file.Data(), data);
 }
 
 }  // namespace
