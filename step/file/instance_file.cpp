@@ -44,6 +44,10 @@ void ConstructBlocks(IfcInstance& instance) {
   }
 }
 
+// What a resident body of a file that pages takes: its memory size and the
+// head in front of it, which the limits bound as well.
+uint64_t ResidentBytes(const IfcInstance& instance) { return instance.Head()->memorySize + kBodyHeadSize; }
+
 constexpr uint64_t kMinimumLower = 100000;
 constexpr uint64_t kMinimumGap = 200000;
 // Records are written in batches of about this size, and read back through
@@ -179,7 +183,7 @@ void IfcInstanceFile::ReportRestoredWithDefaults(IfcInstance& instance) {
 
 void IfcInstanceFile::CountIn(IfcInstance& instance) {
   if (!SwappingOn()) return;
-  if ((instance.flags & kInstanceSwappedOut) == 0) bytesInUse_ += instance.Head()->memorySize;
+  if ((instance.flags & kInstanceSwappedOut) == 0) bytesInUse_ += ResidentBytes(instance);
   if (bytesInUse_ > upper_) SwapOut(&instance);
 }
 
@@ -198,7 +202,7 @@ bool IfcInstanceFile::WriteSwapCopy(IfcInstance& instance) {
   std::memcpy(pending_.data() + frame, &length, sizeof length);
   instance.flags |= kInstanceSwapCurrent;
   instance.Head()->swapPosition = position;
-  return pending_.size() < kSwapBatchBytes || FlushSwapRecords();
+  return true;
 }
 
 bool IfcInstanceFile::FlushSwapRecords() {
@@ -285,6 +289,19 @@ void IfcInstanceFile::SwapOut(const IfcInstance* spared) {
   written_.clear();
   uint64_t pending = 0;
   bool failed = false;
+  // A body leaves memory only once the file has taken its copy: each batch
+  // of records is written before the bodies it holds are dropped, so that
+  // neither the batch nor the bodies waiting for it grow with the limits.
+  const auto flush = [&] {
+    if (!pending_.empty() && !FlushSwapRecords()) return false;
+    for (IfcInstance* w : written_) {
+      bytesInUse_ -= ResidentBytes(*w);
+      w->DropData();
+    }
+    written_.clear();
+    pending = 0;
+    return true;
+  };
   // The walk starts where the last one found the first body it kept: every
   // instance before that is out, changed or without a swap form, and stays
   // so until a body comes back or the order changes.
@@ -300,39 +317,33 @@ void IfcInstanceFile::SwapOut(const IfcInstance* spared) {
     }
     if ((i->flags & (kInstanceSwappedOut | kInstanceChangedAfterSwap)) != 0) continue;
     if (!SwapWriterOf(*i) || !SwapReaderOf(*i)) continue;
-    const uint64_t size = i->Head()->memorySize;
     if ((i->flags & kInstanceSwapCurrent) != 0) {
-      bytesInUse_ -= size;
+      bytesInUse_ -= ResidentBytes(*i);
       i->DropData();
       continue;
     }
+    written_.push_back(i);
     if (!WriteSwapCopy(*i)) {
-      written_.push_back(i);
       failed = true;
       break;
     }
-    written_.push_back(i);
-    pending += size;
+    pending += ResidentBytes(*i);
+    if (pending_.size() >= kSwapBatchBytes && !flush()) {
+      failed = true;
+      break;
+    }
   }
   if (!firstKept) firstKept = i ? i : last;
   walkStart_ = firstKept ? RecordNumber(*firstKept) : 0;
   walkReorders_ = Reorders();
-  // A body leaves memory only once the file has taken its copy: the
-  // pending records are written before any written body is dropped.
-  if (!failed && !pending_.empty() && !FlushSwapRecords()) failed = true;
+  if (!failed && !flush()) failed = true;
   pending_.clear();
   if (failed) {
     for (IfcInstance* w : written_) w->flags &= static_cast<uint8_t>(~kInstanceSwapCurrent);
     written_.clear();
     lower_ = upper_ = 0;
     ReportSwapError(IfcSwapErrorKind::Writing, nullptr);
-    return;
   }
-  for (IfcInstance* w : written_) {
-    bytesInUse_ -= w->Head()->memorySize;
-    w->DropData();
-  }
-  written_.clear();
 }
 
 void IfcInstanceFile::Restore(IfcInstance& instance) {
@@ -342,7 +353,7 @@ void IfcInstanceFile::Restore(IfcInstance& instance) {
   IfcSwapStream stream(record_.data(), read ? record_.size() : 0);
   (void)instance.SwapIn(stream);
   if (!SwappingOn()) return;
-  bytesInUse_ += instance.Head()->memorySize;
+  bytesInUse_ += ResidentBytes(instance);
   if (bytesInUse_ > upper_) SwapOut(&instance);
 }
 

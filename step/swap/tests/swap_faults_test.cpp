@@ -222,6 +222,29 @@ TEST_P(FullSwapFile, IsReportedOnceAndLosesNoBody) {
 // Refused at once, and after some batches went out.
 INSTANTIATE_TEST_SUITE_P(Limits, FullSwapFile, ::testing::Values(rlim_t{0}, rlim_t{600000}, rlim_t{(1 << 20) + 1}));
 
+// One swap-out of two batches whose second the file refuses: the bodies of
+// the batch the file took are out already, the others stay, and every body
+// reads back as it was read.
+TEST(FullSwapFile, KeepsTheBatchesItTookOutOfMemory) {
+  CapturedLog quiet;
+  const std::string text = ManyRecords();
+  const std::string expected = WrittenWithoutPaging(text);
+  CapturedLog log;
+  MemoryFile file(nullptr, 100000, 2u << 20);
+  {
+    FileSizeLimit limit((rlim_t{1} << 20) + (rlim_t{1} << 17));
+    (void)file.ReadText(text);
+  }
+  EXPECT_FALSE(file.SwappingOn());
+  EXPECT_EQ(CountOf(log.Codes(), 20056), 1u);
+  size_t out = 0, in = 0;
+  for (IfcInstance* i : InstancesInOrder(file)) ++((i->flags & kInstanceSwappedOut) ? out : in);
+  EXPECT_GT(out, 0u) << "the first batch left memory once the file had it";
+  EXPECT_GT(in, 0u);
+  EXPECT_TRUE(file.Write());
+  EXPECT_EQ(file.output, expected);
+}
+
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
   for (size_t from = 0; from < text.size();) {
