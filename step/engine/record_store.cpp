@@ -1,5 +1,7 @@
 #include "step/engine/record_store.h"
 
+#include "step/engine/fresh_memory.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -64,8 +66,15 @@ void IfcRecordStore::Commit(uint32_t s, size_t upTo) {
   size_t target = (upTo + step - 1) / step * step;
   if (target > seg.reserved) target = seg.reserved;
   if (target <= seg.committed) return;
-  MakeUsable(seg.base, seg.committed, target);
-  seg.committed = target;
+  // While a helper faults memory in, the huge steps are committed one
+  // ahead, and the helper takes the step after the one in use.
+  size_t ahead = target;
+#ifndef PL_RECORD_STORE_ON_HEAP
+  if (s > 0 && FreshMemoryHelped()) ahead = target + kHugeStep <= seg.reserved ? target + kHugeStep : seg.reserved;
+#endif
+  MakeUsable(seg.base, seg.committed, ahead);
+  if (ahead > target) FaultInAhead(seg.base + target, ahead - target);
+  seg.committed = ahead;
 }
 
 void* IfcRecordStore::New(uint32_t* number) {

@@ -4,9 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "step/engine/fresh_memory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define PL_SMALL_BLOCKS_BYPASS 1
@@ -32,9 +30,7 @@ constexpr size_t kPoolFineLimit = 16384;
 constexpr size_t kPageGranule = 4096;
 constexpr size_t kPoolFineClasses = kPoolFineLimit / kPoolGranule;
 constexpr size_t kPoolClassCount = kPoolFineClasses + (kPoolBlockLimit - kPoolFineLimit) / kPageGranule;
-// One huge page: fresh memory faults in page by page, and a large model
-// takes ten times faster in huge pages than in small ones.
-constexpr size_t kSlabBytes = size_t{1} << 21;
+constexpr size_t kSlabBytes = kFreshSlabBytes;
 
 struct FreeBlock {
   FreeBlock* next;
@@ -59,18 +55,9 @@ SizeClasses& Classes() {
   return *classes;
 }
 
-void* NewSlab() {
-  void* raw = std::aligned_alloc(kSlabBytes, kSlabBytes);
-  if (!raw) std::abort();
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  (void)madvise(raw, kSlabBytes, MADV_HUGEPAGE);
-#endif
-  return raw;
-}
-
 void* Carve(SizeClasses& c, size_t bytes) {
   if (c.bumpLeft < bytes) {
-    void* raw = NewSlab();
+    void* raw = TakeFreshSlab();
     Slab* slab = static_cast<Slab*>(raw);
     slab->next = c.slabs;
     c.slabs = slab;

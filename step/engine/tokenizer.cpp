@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "step/engine/char_classes.h"
+#include "step/engine/fresh_memory.h"
 #include "step/engine/message_log.h"
 #include "step/engine/number_text.h"
 
@@ -14,10 +15,16 @@ namespace {
 // unfinished token and a few reads.
 constexpr size_t kWindowChunks = 8;
 constexpr size_t kWindowPadding = IfcTokenizer::kWindowPaddingBytes;
+// Files from this size on are read with fresh memory faulted in ahead.
+constexpr int64_t kHelpedFileBytes = int64_t{16} << 20;
 
 }  // namespace
 
-IfcTokenizer::~IfcTokenizer() { std::free(buf_); }
+IfcTokenizer::~IfcTokenizer() {
+  // A tokenizer dropped while its file is open ends its share of the helper.
+  if (opened_ && size_ >= kHelpedFileBytes) EndFreshMemory();
+  std::free(buf_);
+}
 
 bool IfcTokenizer::OpenTokens(const char* path) {
   if (!CloseTokens()) return false;
@@ -30,6 +37,9 @@ bool IfcTokenizer::OpenTokens(const char* path) {
   }
   size_ = Size();
   remaining_ = size_;
+  // A large file's instances take fresh memory faster than the reading
+  // thread can fault it in: a helper does so ahead of them.
+  if (size_ >= kHelpedFileBytes) BeginFreshMemory();
   cap_ = static_cast<size_t>(kReadChunk) * kWindowChunks;
   // Zeroed once, so that the block reads of the scan loops past the end of
   // the data only ever see initialised bytes.
@@ -45,6 +55,7 @@ bool IfcTokenizer::OpenTokens(const char* path) {
 bool IfcTokenizer::CloseTokens() {
   if (!started_) return true;
   bool ok = opened_ ? Close() : true;
+  if (opened_ && size_ >= kHelpedFileBytes) EndFreshMemory();
   std::free(buf_);
   buf_ = nullptr;
   cap_ = len_ = pos_ = 0;

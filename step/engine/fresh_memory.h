@@ -1,0 +1,39 @@
+// Fresh memory for the toolkit's large stores. Memory that a process has
+// never used faults in page by page, and on these machines each page costs
+// far more than filling it: reading a large model spends a third of its
+// time taking fresh pages. While a large file is read, a helper thread
+// faults in the next slabs of the small-block allocator and the next steps
+// of the record stores ahead of their use, so that the reading thread finds
+// them ready. What is read, and in what order, does not change.
+#pragma once
+
+#include <cstddef>
+
+namespace ifc {
+
+// The slabs the small-block allocator carves: one huge page each.
+inline constexpr size_t kFreshSlabBytes = size_t{1} << 21;
+
+enum class FreshMemoryStart {
+  // A helper gains only where a core is free for it: on a machine whose
+  // cores are busy it would take its time from the reader and hold memory
+  // ahead for nothing.
+  WhenACoreIsFree,
+  Always,
+};
+// Starts the helper where it gains; calls nest, and a helper that started
+// stops at the last end. The slabs it made ahead and nobody took serve the
+// next takes.
+void BeginFreshMemory(FreshMemoryStart start = FreshMemoryStart::WhenACoreIsFree);
+void EndFreshMemory();
+// A helper runs.
+bool FreshMemoryHelped();
+
+// A slab of kFreshSlabBytes aligned to its size and advised as a huge page;
+// faulted in already when the helper made it.
+void* TakeFreshSlab();
+// Asks the helper to fault in a range that its owner made writable and does
+// not use yet; nothing when no helper runs or the system cannot populate.
+void FaultInAhead(void* base, size_t bytes);
+
+}  // namespace ifc
