@@ -234,8 +234,16 @@ void IfcAnyAggr::ReadStep(const StepParam* param, IfcReadFileBase& reader) {
       }
       uint32_t n = 0;
       for (const StepParam* p = param->First(); p; p = p->Next()) ++n;
-      EnsureList();
-      auto* at = reinterpret_cast<char*>(AppendDefaults(n));
+      char* at;
+      if (!head_) {
+        // The common case, an unset aggregate read whole: one block with
+        // exactly the room of its elements, and no empty one before it.
+        head_ = NewBlock(n, true);
+        for (uint32_t i = 0; i < n; ++i) ConstructElement(NodeAt(i));
+        at = head_->Elements();
+      } else {
+        at = reinterpret_cast<char*>(AppendDefaults(n));
+      }
       const size_t bytes = head_->elementBytes;
       for (const StepParam* p = param->First(); p; p = p->Next(), at += bytes) {
         ReadElement(reinterpret_cast<IfcAggrNode*>(at), p, reader);

@@ -2,6 +2,7 @@
 // the reader of their entity type, complex records from their partial
 // entities, and user-defined records as records of entity 623.
 #include <algorithm>
+#include <array>
 #include <new>
 #include <utility>
 
@@ -42,6 +43,31 @@ size_t ReadBlock(IfcInstance& instance, int32_t entityIndex, const StepParam*& c
   if (IfcBlockConstructor construct = BlockConstructors[entityIndex]) construct(block);
   IfcBlockReader read = BlockReaders[static_cast<size_t>(entityIndex)];
   return read ? read(block, cursor, *instance.Layout(), file) : 0;
+}
+
+// The supertype chains of the entities, leaf first, as the schema gives
+// them: every simple record walks the chain of its entity, which is fixed,
+// so the chains are found once.
+struct EntityChains {
+  std::vector<int32_t> entities;
+  std::array<uint32_t, kEntityCount + 1> start{};
+
+  EntityChains() {
+    for (int32_t e = 0; e < kEntityCount; ++e) {
+      start[static_cast<size_t>(e)] = static_cast<uint32_t>(entities.size());
+      int32_t depth = 0;
+      for (const IfcEntityDescriptor* d = &EntityDescriptors[e]; d && depth < kEntityOffsetCount;
+           d = d->supertypes ? d->supertypes[0] : nullptr, ++depth) {
+        entities.push_back(d->index);
+      }
+    }
+    start[kEntityCount] = static_cast<uint32_t>(entities.size());
+  }
+};
+
+const EntityChains& Chains() {
+  static const EntityChains* chains = new EntityChains();
+  return *chains;
 }
 
 // The scratch layout of complex records, kept for the run and freed with
@@ -122,12 +148,12 @@ IfcInstance* IfcFile::ReadSimpleInstance(int32_t entityIndex, uint32_t number, c
   if (!layout) return nullptr;
   // The blocks of a simple instance are those of its chain: only they need
   // readers, and walking them costs far less than every entity of the layout.
-  int32_t chain[kEntityOffsetCount];
-  int32_t depth = 0;
-  for (const IfcEntityDescriptor* d = &EntityDescriptors[entityIndex]; d && depth < kEntityOffsetCount;
-       d = d->supertypes ? d->supertypes[0] : nullptr) {
-    if (!BlockReadable(d->index)) return nullptr;
-    chain[depth++] = d->index;
+  const EntityChains& chains = Chains();
+  const int32_t* chain = chains.entities.data() + chains.start[static_cast<size_t>(entityIndex)];
+  int32_t depth = static_cast<int32_t>(chains.start[static_cast<size_t>(entityIndex) + 1] -
+                                       chains.start[static_cast<size_t>(entityIndex)]);
+  for (int32_t i = 0; i < depth; ++i) {
+    if (!BlockReadable(chain[i])) return nullptr;
   }
   if (layout->blockCount > 1 && ImplementationLevel() == kLevel22) ReportComplexInClass2(number);
   IfcInstance* instance = DefineInstance(*layout, number);

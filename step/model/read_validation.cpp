@@ -1,6 +1,7 @@
 #include "step/model/read_validation.h"
 
 #include <array>
+#include <vector>
 
 #include "step/model/validation.h"
 
@@ -33,6 +34,35 @@ const DerivedChecks& EntitiesWithDerivedChecks() {
   return table;
 }
 
+// For each entity, the entities of its supertype chain that have a block
+// validator, root first: the blocks validation checks for a simple instance
+// of the entity (ValidateTable). Found once, as the schema fixes them.
+struct ValidatedChains {
+  std::vector<int32_t> entities;
+  std::array<uint32_t, kEntityCount + 1> start{};
+
+  ValidatedChains() {
+    std::vector<int32_t> chain;
+    for (int32_t e = 0; e < kEntityCount; ++e) {
+      start[static_cast<size_t>(e)] = static_cast<uint32_t>(entities.size());
+      chain.clear();
+      for (const IfcEntityDescriptor* d = &EntityDescriptors[e]; d && chain.size() < kEntityCount;
+           d = d->supertypes ? d->supertypes[0] : nullptr) {
+        chain.push_back(d->index);
+      }
+      for (size_t i = chain.size(); i-- > 0;) {
+        if (BlockValidators[chain[i]] != nullptr) entities.push_back(chain[i]);
+      }
+    }
+    start[kEntityCount] = static_cast<uint32_t>(entities.size());
+  }
+};
+
+const ValidatedChains& Validated() {
+  static const ValidatedChains* chains = new ValidatedChains();
+  return *chains;
+}
+
 // Calls f for every entity whose block validator validation runs for the
 // instance, in its order: the supertype chain root first for a simple
 // instance (ValidateTable), ascending entity index for a complex one
@@ -41,16 +71,9 @@ template <class F>
 void ForEachValidatedBlock(const IfcInstance& instance, F f) {
   const IfcLayout& layout = *instance.Layout();
   if (layout.leaf >= 0) {
-    int32_t chain[kEntityCount];
-    int32_t depth = 0;
-    for (const IfcEntityDescriptor* d = &EntityDescriptors[layout.leaf]; d && depth < kEntityCount;
-         d = d->supertypes ? d->supertypes[0] : nullptr) {
-      chain[depth++] = d->index;
-    }
-    while (depth > 0) {
-      const int32_t e = chain[--depth];
-      if (BlockValidators[e] != nullptr) f(e);
-    }
+    const ValidatedChains& chains = Validated();
+    const auto leaf = static_cast<size_t>(layout.leaf);
+    for (uint32_t i = chains.start[leaf]; i < chains.start[leaf + 1]; ++i) f(chains.entities[i]);
     return;
   }
   for (int32_t e = 0; e < kEntityCount; ++e) {

@@ -100,7 +100,9 @@ size_t ReadBlockFields(int32_t entityIndex, void* block, const StepParam*& curso
     file.NextAttribute();
   }
   LinkBlockInverses(entityIndex, block, file);
-  return BlockHeapBytes(entityIndex, block);
+  // Only a body with a head keeps its memory size; the others' is counted
+  // from their blocks when it is asked for.
+  return file.KeepsBodyHeads() ? BlockHeapBytes(entityIndex, block) : 0;
 }
 
 void WriteBlockFields(int32_t entityIndex, const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {

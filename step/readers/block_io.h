@@ -74,8 +74,9 @@ extern const IfcInverseLinks InverseLinkTable[kEntityCount];
 // attribute that a subtype in the layout redeclares as derived takes "*"
 // (anything else is warned about and dropped). When the parameters run out
 // the rest keep their unset values after one 20028. Either way the
-// back-references of what the block holds are registered and its heap bytes
-// are answered.
+// back-references of what the block holds are registered; its heap bytes
+// are answered for a file that keeps body heads (0 for any other, whose
+// memory sizes are counted from the blocks when asked for).
 size_t ReadBlockFields(int32_t entityIndex, void* block, const StepParam*& cursor, const IfcLayout& layout,
                        IfcFile& file);
 // Writes the entity's own attributes as parameters, "*" for those that a
