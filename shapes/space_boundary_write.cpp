@@ -136,7 +136,9 @@ bool WriteSpaceBoundaries(exchange::ExportContext& context, SpaceBoundaryLists& 
 }
 
 void ExportSpaceBoundaries(exchange::ExportContext& context) {
-  if (context.SpaceCount() < 1) return;
+  // After a cancel the save writes what it has: the slowest step of a save
+  // is not started for the spaces it wrote before.
+  if (context.cancelled || context.SpaceCount() < 1) return;
   SpaceBoundaryLists lists;
   if (CollectBoundingElements(context, kSpaceFrontBack, kSpaceFrontBack, kSpaceFaceAngle, lists))
     (void)WriteSpaceBoundaries(context, lists);

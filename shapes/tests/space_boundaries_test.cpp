@@ -439,11 +439,13 @@ TEST_F(SpaceBoundaryExportTest, ACircleIsTrimmedAtAWholeTurnInTheAngleUnit) {
 
 // The progress windows of the collection and of the writing each take the
 // next cancel answer: a cancel while collecting writes nothing, one after
-// the first space's boundaries keeps them and writes no more.
+// the first space's boundaries keeps them and writes no more; a save
+// cancelled before the step does not start it.
 struct CancelCase {
   const char* name;
   std::vector<const char*> answers;
   bool first, second;  // which spaces get boundaries
+  bool cancelledBefore = false;
 };
 
 class SpaceBoundaryCancelTest : public SpaceBoundaryExportTest, public ::testing::WithParamInterface<CancelCase> {};
@@ -462,6 +464,7 @@ TEST_P(SpaceBoundaryCancelTest, ACancelStopsTheStepAndSetsTheSavesFlag) {
     std::string error;
     ASSERT_TRUE(h.answers().Add(answer, error)) << error;
   }
+  context.cancelled = c.cancelledBefore;
   ExportSpaceBoundaries(context);
   EXPECT_TRUE(context.cancelled) << c.name;
   std::set<IfcInstance*> spaces;
@@ -473,8 +476,11 @@ TEST_P(SpaceBoundaryCancelTest, ACancelStopsTheStepAndSetsTheSavesFlag) {
 INSTANTIATE_TEST_SUITE_P(
     Both, SpaceBoundaryCancelTest,
     ::testing::Values(CancelCase{"while collecting", {"cancel 32530 1"}, false, false},
-                      CancelCase{"after the first space", {"cancel 32530 100000", "cancel 32530 2"}, true, false}),
-    [](const ::testing::TestParamInfo<CancelCase>& param) { return param.index == 0 ? "Collecting" : "Writing"; });
+                      CancelCase{"after the first space", {"cancel 32530 100000", "cancel 32530 2"}, true, false},
+                      CancelCase{"before the step", {}, false, false, true}),
+    [](const ::testing::TestParamInfo<CancelCase>& param) {
+      return (std::vector<std::string>{"Collecting", "Writing", "Before"})[param.index];
+    });
 
 }  // namespace
 }  // namespace shapes
