@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "geometry/brep_model.h"
 
@@ -19,6 +21,28 @@ bool CXFace2DOperations::Prepare() {
 }
 
 namespace {
+
+// The side of the other face an unmarked edge starts on, as of the last
+// edge asked when that one runs into it.
+struct SideMemo {
+  int32_t edge = -1, face = 0;
+  bool inside = false;
+};
+
+// An unmarked edge neither crosses the other face's loops nor meets them at
+// a node: either would have split it there and marked the edges that start
+// at the node. Unmarked edges in a row along one loop therefore lie on one
+// side, and the parity walk round the whole graph is taken once for the row.
+bool UnmarkedEdgeInFace(const CXFace2DOperations& graph, int32_t face, int32_t edge, SideMemo& memo) {
+  const std::vector<FaceEdge>& edges = graph.edges;
+  if (memo.edge >= 0 && memo.face == face && edges[size_t(memo.edge)].next == edge &&
+      edges[size_t(memo.edge)].mark == Unmarked) {
+    memo.edge = edge;
+    return memo.inside;
+  }
+  memo = {edge, face, graph.PointInFace(face, graph.nodes[size_t(edges[size_t(edge)].node)].point)};
+  return memo.inside;
+}
 
 // How far the turn from direction in to direction out goes to the left, in
 // (-pi, pi].
@@ -147,12 +171,14 @@ void CXFace2DOperations::AppendTracedLoops(const TracedLoops& traced, std::vecto
 bool CXFace2DOperations::TraceIntersection(std::vector<CXFace2D>& out) {
   const auto next = [this](int32_t e) { return NextIntersectionEdge(e); };
   TracedLoops traced;
+  SideMemo memo;
   for (int32_t s = 0; s < EdgeCount(); ++s) {
     const FaceEdge& edge = edges[size_t(s)];
     if (edge.visited) continue;
-    const bool starts = (edge.mark == Inside && IsOuterKind(edge.kind)) ||
-                        (edge.mark == Unmarked && ((edge.kind == FirstOuter && PointInFace(2, StartPoint(s))) ||
-                                                   (edge.kind == SecondOuter && PointInFace(1, StartPoint(s)))));
+    const bool starts =
+        (edge.mark == Inside && IsOuterKind(edge.kind)) ||
+        (edge.mark == Unmarked && ((edge.kind == FirstOuter && UnmarkedEdgeInFace(*this, 2, s, memo)) ||
+                                   (edge.kind == SecondOuter && UnmarkedEdgeInFace(*this, 1, s, memo))));
     if (starts) TraceLoop(s, next, traced);
   }
   if (traced.empty()) {
@@ -197,6 +223,7 @@ bool CXFace2DOperations::AttachIntersectionHoles(std::vector<CXFace2D>& out) {
   // inside such a part go to it.
   if (out.empty()) return false;
   TracedLoops loops;
+  SideMemo memo;
   for (int32_t r = 0; r < EdgeCount(); ++r) {
     const FaceEdge& edge = edges[size_t(r)];
     // A hole along the other face's hole the same way bounds the
@@ -207,7 +234,7 @@ bool CXFace2DOperations::AttachIntersectionHoles(std::vector<CXFace2D>& out) {
     // An unmarked hole edge meets the other face nowhere: it bounds the
     // intersection only where it lies in the other face, not in that face's
     // own hole or outside it.
-    if (edge.mark == Unmarked && !PointInFace(IsFirstFaceKind(edge.kind) ? 2 : 1, StartPoint(r))) continue;
+    if (edge.mark == Unmarked && !UnmarkedEdgeInFace(*this, IsFirstFaceKind(edge.kind) ? 2 : 1, r, memo)) continue;
     std::vector<int32_t> loop{edges[size_t(r)].node};
     VisitWithPartner(r);
     int32_t last = r;
@@ -252,17 +279,18 @@ bool CXFace2DOperations::Intersect(std::vector<CXFace2D>& out) {
 bool CXFace2DOperations::TraceDifference(std::vector<CXFace2D>& out) {
   const auto next = [this](int32_t e) { return NextDifferenceEdge(e); };
   TracedLoops traced;
+  SideMemo memo;
   for (int32_t s = 0; s < EdgeCount(); ++s) {
     const FaceEdge& edge = edges[size_t(s)];
     if (edge.visited) continue;
     const bool starts = (edge.kind == FirstOuter && edge.mark == Outside) ||
                         (edge.kind == SecondOuter && edge.mark == Inside) ||
-                        (edge.kind == FirstOuter && edge.mark == Unmarked && !PointInFace(2, StartPoint(s))) ||
+                        (edge.kind == FirstOuter && edge.mark == Unmarked && !UnmarkedEdgeInFace(*this, 2, s, memo)) ||
                         // A hole of A that meets B bounds a hole of the
                         // difference merged with B, traced like the rest.
                         (edge.kind == FirstHole && edge.mark == Outside) ||
                         (edge.kind == SecondHole &&
-                         (edge.mark == Inside || (edge.mark == Unmarked && PointInFace(1, StartPoint(s)))));
+                         (edge.mark == Inside || (edge.mark == Unmarked && UnmarkedEdgeInFace(*this, 1, s, memo))));
     if (starts) TraceLoop(s, next, traced);
   }
   AppendTracedLoops(traced, out, out.size());
@@ -307,11 +335,17 @@ bool CXFace2DOperations::Subtract(std::vector<CXFace2D>& out) {
   switch (relation) {
     case General: {
       if (!Prepare()) return false;
+      // The graph as prepared comes back afterwards as it was, for an
+      // intersection after the difference: turning the loops back would
+      // split and mark them all over again.
+      std::vector<FaceNode> preparedNodes = nodes;
+      std::vector<FaceEdge> preparedEdges = edges;
       ReverseSecondLoops();
       ClearNodeMarks();
       ClearEdgeMarks();
       const bool ok = TraceDifference(out) && AttachDifferenceHoles(out) && !out.empty();
-      ReverseSecondLoops();
+      nodes = std::move(preparedNodes);
+      edges = std::move(preparedEdges);
       if (!ok) out.clear();
       return ok;
     }

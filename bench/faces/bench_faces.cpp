@@ -24,9 +24,6 @@
 
 namespace {
 
-using bench::Clock;
-using bench::Seconds;
-
 // ---- face operations -------------------------------------------------------
 
 using Ring = std::vector<P3Vector>;
@@ -178,10 +175,14 @@ int32_t WrongPairs(const std::vector<Pair>& pairs) {
   return wrong;
 }
 
-// The best of three passes over the pairs, in pairs a second.
-double TimePairs(const std::vector<Pair>& pairs) {
+// The best of three passes over the pairs, in pairs a second of wall-clock
+// and of processor time (on a shared machine a pass waits for a processor
+// while the others keep it busy).
+bench::Times TimePairs(const std::vector<Pair>& pairs) {
   std::vector<CXFace2D> in, out;
-  const double best = bench::BestSeconds(3, [&] {
+  bench::Times best;
+  for (int run = 0; run < 3; ++run) {
+    const bench::Stamp start;
     for (const Pair& p : pairs) {
       CXFace2DOperations operations;
       operations.BuildGraph(p.a, p.b);
@@ -190,8 +191,9 @@ double TimePairs(const std::vector<Pair>& pairs) {
       (void)operations.Intersect(in);
       (void)operations.Subtract(out);
     }
-  });
-  return double(pairs.size()) / best;
+    bench::KeepBest(best, bench::Since(start), run == 0, [](const bench::Times& t) { return t.cpu; });
+  }
+  return {double(pairs.size()) / best.wall, double(pairs.size()) / best.cpu};
 }
 
 template <class Make>
@@ -199,9 +201,9 @@ bool FaceOperations(const char* what, int32_t count, double spread, Make make, d
   const std::vector<Pair> pairs = Pairs(count, spread, 23, make);
   const int32_t wrong = WrongPairs(pairs);
   const bool good = wrong == 0;
-  const double rate = good ? TimePairs(pairs) : 0;
-  std::printf("Intersect + Subtract of %d %s: %.0f pairs/s (target %.0f)%s", count, what, rate, target,
-              good ? "" : "  CHECK FAILED");
+  const bench::Times rate = good ? TimePairs(pairs) : bench::Times();
+  std::printf("Intersect + Subtract of %d %s: %.0f pairs/s of processor time, %.0f of wall-clock (target %.0f)%s",
+              count, what, rate.cpu, rate.wall, target, good ? "" : "  CHECK FAILED");
   if (!good) std::printf(": %d of them with wrong areas", wrong);
   std::printf("\n");
   return good;
@@ -274,7 +276,7 @@ void BuildStorey(planora::Harness& host, spacetest::SpaceProject& p, int16_t sto
 struct BoundaryRun {
   bool ok = false;
   int64_t boundaries = 0, physical = 0;
-  double seconds = 0, peak = 0;
+  double seconds = 0, cpu = 0, peak = 0;
 };
 
 // The space boundaries of S storeys, each space with at least its floor,
@@ -314,9 +316,11 @@ BoundaryRun SpaceBoundaries(int16_t storeys) {
       context.AddSpace(r);
       perSpace[r.space] = 0;
     }
-    const auto t0 = Clock::now();
+    const bench::Stamp start;
     shapes::ExportSpaceBoundaries(context);
-    run.seconds = Seconds(t0, Clock::now());
+    const bench::Times took = bench::Since(start);
+    run.seconds = took.wall;
+    run.cpu = took.cpu;
     // Reading a block moves its instance to the front of the list: the
     // boundaries are listed first, then read.
     std::vector<IfcInstance*> boundaries;
@@ -349,9 +353,9 @@ int main(int argc, char** argv) {
   for (const int16_t s : sizes) {
     const BoundaryRun run = bench::RunInChild<BoundaryRun>([s] { return SpaceBoundaries(s); });
     ok = ok && run.ok;
-    std::printf("space boundaries of %d storeys (%d zones, %d elements): %.3f s, %.3f s a storey, %lld boundaries "
-                "(%lld physical), peak %.0f MiB%s\n",
-                int(s), s * kColumns * kRows, s * 500, run.seconds, run.seconds / s,
+    std::printf("space boundaries of %d storeys (%d zones, %d elements): %.3f s (%.3f s of processor time), %.3f s "
+                "a storey (%.3f), %lld boundaries (%lld physical), peak %.0f MiB%s\n",
+                int(s), s * kColumns * kRows, s * 500, run.seconds, run.cpu, run.seconds / s, run.cpu / s,
                 static_cast<long long>(run.boundaries), static_cast<long long>(run.physical), run.peak,
                 run.ok ? "" : "  CHECK FAILED");
   }
