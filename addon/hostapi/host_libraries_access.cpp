@@ -105,6 +105,24 @@ int32_t NoRowText(int16_t, int16_t, int32_t, char* buffer, int32_t room) {
 int16_t NoRadio(int16_t, int32_t) { return 0; }
 int16_t NoPage(int16_t, int32_t) { return 0; }
 int32_t NoResource(int16_t) { return 0; }
+int32_t NoTreeInsert(int16_t, int16_t, int32_t, int32_t) { return 0; }
+int32_t NoTreeRelated(int16_t, int16_t, int32_t, int32_t) { return -1; }
+void NoTreeItemText(int16_t, int16_t, int32_t, const char*) {}
+void NoTreeIcon(int16_t, int16_t, int32_t, int32_t, int32_t) {}
+int32_t NoItemOf(int16_t, int16_t, int32_t) { return 0; }
+int32_t NoTreeSelected(int16_t, int16_t) { return -1; }
+int32_t NoTreeSelectedItems(int16_t, int16_t, int32_t*, int32_t) { return 0; }
+int32_t NoEntryGetText(int16_t, int16_t, int32_t, char* buffer, int32_t room) {
+  if (buffer && room > 0) buffer[0] = 0;
+  return 0;
+}
+void NoGetSize(int16_t, int32_t, int16_t* width, int16_t* height) {
+  if (width) *width = 0;
+  if (height) *height = 0;
+}
+void NoSetSize(int16_t, int16_t, int16_t) {}
+void NoGrowType(int16_t, int32_t) {}
+int32_t NoMessageValue(int16_t, int32_t) { return 0; }
 
 const PlPnlTable kNoPnl = {
     .size = sizeof(PlPnlTable),
@@ -155,6 +173,34 @@ const PlPnlTable kNoPnl = {
     .tabPageDialog = NoPage,
     .tabPageEnable = NoRowValue,
     .dialogResourceId = NoResource,
+    .treeInsert = NoTreeInsert,
+    .treeRemove = NoRow,
+    .treeCount = NoItemGet,
+    .treeRelated = NoTreeRelated,
+    .treeSetText = NoTreeItemText,
+    .treeGetText = NoRowText,
+    .treeSetIcon = NoTreeIcon,
+    .treeSetFlags = NoRowValue,
+    .treeSetState = NoRowValue,
+    .treeGetState = NoItemOf,
+    .treeSetUserValue = NoRowValue,
+    .treeGetUserValue = NoItemOf,
+    .treeChildrenAdded = NoRow,
+    .treeSelect = NoRow,
+    .treeSelected = NoTreeSelected,
+    .treeSelectedCount = NoItemGet,
+    .treeSelectedItems = NoTreeSelectedItems,
+    .treeSuspendRedraw = NoItemCall,
+    .treeResumeRedraw = NoItemCall,
+    .popupRemoveAll = NoItemCall,
+    .popupSetEntryValue = NoRowValue,
+    .popupGetEntryValue = NoItemOf,
+    .popupGetEntryText = NoEntryGetText,
+    .dialogGetSize = NoGetSize,
+    .dialogSetSize = NoSetSize,
+    .dialogSetMinSize = NoSetSize,
+    .dialogSetGrowType = NoGrowType,
+    .dialogMessageValue = NoMessageValue,
 };
 
 // Every Ferrio entry refuses: no objects, error statuses.

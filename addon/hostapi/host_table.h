@@ -278,17 +278,37 @@ using PlGetFactoryFn = const PlFerrioFactory* (*)();
 
 // ---------------------------------------------------------------- Pnl
 
-// A dialog's callback: message 1 opens it, 4 is a click on an item, 5 a
-// double click in a list, 6 a change of an item's value or text; the user
-// data is what the add-on passed when it opened the dialog. The items of a
-// tab page come with the page's dialog number (see tabPageDialog).
+// A dialog's callback: message 1 opens it, 3 tells that it closes (its
+// items still readable), 4 is a click on an item, 5 a double click in a
+// list, 6 a change of an item's value or text (of a tree view: its
+// selection, or an item expanded or collapsed), 12 a change of the
+// dialog's size; the user data is what the add-on passed when it opened
+// the dialog. The value a message brings is read with dialogMessageValue.
+// The items of a tab page come with the page's dialog number (see
+// tabPageDialog).
 using PlDialogHandler = int16_t (*)(int32_t message, int16_t dialog, int16_t item, void* userData);
 enum : int32_t {
   PlDialogMsg_Open = 1,
+  PlDialogMsg_Closing = 3,
   PlDialogMsg_Click = 4,
   PlDialogMsg_DoubleClick = 5,
   PlDialogMsg_Changed = 6,
+  PlDialogMsg_Resized = 12,
 };
+
+// What a tree view's change message says: its selection changed, or an
+// item was expanded or collapsed.
+enum : int32_t {
+  PlTreeChange_Selection = 0,
+  PlTreeChange_Expanded = 3,
+  PlTreeChange_Collapsed = 4,
+};
+// A tree item inserted after the children its parent has (the only
+// position beside 0 for a top-level item); the relations of treeRelated.
+constexpr int32_t PlTree_AfterChildren = -65534;
+enum : int32_t { PlTree_NextSibling = 1, PlTree_Parent = 3, PlTree_FirstChild = 4 };
+// How a dialog may be resized by its user: not, in width, in height, both.
+enum : int32_t { PlGrow_None = 0, PlGrow_Width = 1, PlGrow_Height = 2, PlGrow_Both = 3 };
 
 // A rectangle of a dialog, in pixels from the dialog's top left corner.
 struct PlRect {
@@ -393,6 +413,62 @@ struct PlPnlTable {
   void (*tabPageEnable)(int16_t dialog, int16_t tabItem, int32_t page, int32_t enabled);
   // The resource an open dialog or page was made from, 0 for none.
   int32_t (*dialogResourceId)(int16_t dialog);
+
+  // Tree views. Tree items are handles from 1 that one control never
+  // gives twice; 0 is the control's root. An insertion under parent 0
+  // (position 0 or PlTree_AfterChildren) or under an item (position
+  // PlTree_AfterChildren) answers the new item after the parent's
+  // children, 0 when refused. Removing an item removes its children;
+  // removing 0 empties the control. Related items answer -1 for none.
+  int32_t (*treeInsert)(int16_t dialog, int16_t item, int32_t parent, int32_t position);
+  void (*treeRemove)(int16_t dialog, int16_t item, int32_t treeItem);
+  int32_t (*treeCount)(int16_t dialog, int16_t item);
+  int32_t (*treeRelated)(int16_t dialog, int16_t item, int32_t treeItem, int32_t relation);
+  // Texts are kept to 254 characters; getting one copies at most room - 1
+  // characters and a zero and answers how many.
+  void (*treeSetText)(int16_t dialog, int16_t item, int32_t treeItem, const char* text);
+  int32_t (*treeGetText)(int16_t dialog, int16_t item, int32_t treeItem, char* buffer,
+                         int32_t room);
+  // The icon (which 0: the item's own) of an icon resource of the add-on.
+  void (*treeSetIcon)(int16_t dialog, int16_t item, int32_t treeItem, int32_t which, int32_t icon);
+  void (*treeSetFlags)(int16_t dialog, int16_t item, int32_t treeItem, int32_t flags);
+  void (*treeSetState)(int16_t dialog, int16_t item, int32_t treeItem, int32_t state);
+  int32_t (*treeGetState)(int16_t dialog, int16_t item, int32_t treeItem);
+  void (*treeSetUserValue)(int16_t dialog, int16_t item, int32_t treeItem, int32_t value);
+  int32_t (*treeGetUserValue)(int16_t dialog, int16_t item, int32_t treeItem);
+  // The children of the item are all added: the control shows it expanded.
+  void (*treeChildrenAdded)(int16_t dialog, int16_t item, int32_t treeItem);
+  // 0 clears the selection; an item joins it.
+  void (*treeSelect)(int16_t dialog, int16_t item, int32_t treeItem);
+  // The item selected last, -1 for none; how many are selected; the
+  // selected items in the order they were selected, at most room of them
+  // (answers how many were written).
+  int32_t (*treeSelected)(int16_t dialog, int16_t item);
+  int32_t (*treeSelectedCount)(int16_t dialog, int16_t item);
+  int32_t (*treeSelectedItems)(int16_t dialog, int16_t item, int32_t* buffer, int32_t room);
+  // Drawing of the control held back until resumed; the calls nest.
+  void (*treeSuspendRedraw)(int16_t dialog, int16_t item);
+  void (*treeResumeRedraw)(int16_t dialog, int16_t item);
+
+  // Popup entries with values: emptied, an entry's value (0 until set) and
+  // its text (as listGetRowText copies).
+  void (*popupRemoveAll)(int16_t dialog, int16_t item);
+  void (*popupSetEntryValue)(int16_t dialog, int16_t item, int32_t position, int32_t value);
+  int32_t (*popupGetEntryValue)(int16_t dialog, int16_t item, int32_t position);
+  int32_t (*popupGetEntryText)(int16_t dialog, int16_t item, int32_t position, char* buffer,
+                               int32_t room);
+
+  // The dialog's size: which 2 the size of its layout, any other its
+  // current size; setting it takes it as given. The minimum size and the
+  // grow type (PlGrow_*) bound what its user can do.
+  void (*dialogGetSize)(int16_t dialog, int32_t which, int16_t* width, int16_t* height);
+  void (*dialogSetSize)(int16_t dialog, int16_t width, int16_t height);
+  void (*dialogSetMinSize)(int16_t dialog, int16_t width, int16_t height);
+  void (*dialogSetGrowType)(int16_t dialog, int32_t growType);
+  // The value of the message the dialog's callback is handling: which 0
+  // a tree view's change (PlTreeChange_*) or the width change of a resize,
+  // which 1 the height change of a resize; 0 otherwise.
+  int32_t (*dialogMessageValue)(int16_t dialog, int32_t which);
 };
 
 // Libraries of later services; their layouts grow with the services.

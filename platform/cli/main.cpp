@@ -26,6 +26,7 @@ struct Options {
   double wallSnap = 0;
   bool quiet = false;
   bool strict = false;
+  bool printTrees = false;
   planora::CommandArgs command;
 };
 
@@ -120,6 +121,7 @@ int Run(const Options& o, const std::string& command) {
   }
   host.Report().SetQuiet(o.quiet && o.report == "-");
   host.GetAlerts().SetQuiet(o.quiet);
+  if (o.printTrees) host.GetDialogs().PrintTreesTo(stdout);
   if (!o.answersFile.empty() && !host.GetAnswers().LoadFile(o.answersFile, error)) {
     planora::ErrorLine(error);
     return planora::kExitCannotRun;
@@ -157,6 +159,9 @@ int Run(const Options& o, const std::string& command) {
   const int status = planora::RunCommand(host, command, o.command);
   if (!o.saveProject.empty()) planora::DeliverProjectEvent(host, 4);
   planora::DeliverProjectEvent(host, 64);
+  // The host closes the windows still open as it quits, before the
+  // add-ons let go of their data.
+  host.GetDialogs().CloseAll();
   planora::ShutDownAll(host);
   // A trace that could not be written whole is a failure, even when the
   // command went well.
@@ -203,7 +208,11 @@ int main(int argc, char** argv) {
   app.add_option("-p,--project", o.project, "project file to open (else a new project)");
   app.add_option("-o,--save-project", o.saveProject, "write the project file at exit");
   app.add_option("-a,--answers", o.answersFile, "answers for alerts and dialogs, one a line");
-  app.add_option("--answer", o.answers, "one answer line, e.g. 'alert Error button 1'");
+  app.add_option("--answer", o.answers,
+                 "one answer line, e.g. 'alert Error button 1', or a dialog's steps: 'dialog ID' "
+                 "then set ITEM=VALUE, text ITEM=TEXT, click ITEM, dclick ITEM[=ROW], "
+                 "select [ITEM=]\"ROW/PATH\" (a tree row by its texts), popup ITEM ENTRY (an "
+                 "entry by its text or value), resize DX DY");
   app.add_option("-r,--report", o.report, "report file, - for stdout");
   app.add_option("--clock", o.clock, "freeze the host's clock at an ISO-8601 time");
   auto* seedOpt = app.add_option("--guid-seed", seed, "fix the host's GUID sequence");
@@ -217,6 +226,9 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   app.add_flag("-q,--quiet", o.quiet, "no report on stdout, no notes on stderr");
   app.add_flag("--strict", o.strict, "fail when an alert or dialog had no answer");
+  app.add_flag("--print-trees", o.printTrees,
+               "print each tree view of a dialog as it closes: an indented outline of its rows "
+               "with their icons, and \"locked\" for a row shown locked");
 
   planora::AddCommands(app, o.command, true);
 

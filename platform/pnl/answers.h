@@ -6,6 +6,7 @@
 //   cancel 32530 2                      dialog 32530's Cancel at its 2nd update
 //   dialog 32595 click 2                a modal dialog's steps, in order:
 //   dialog 32595 set 32550.2=3 set 5=off text 32570.8="c.xml" dclick 32580.3=1 click 1
+//   dialog 32661 select "IFC data/Containment structure" popup 6 "Project" click 3 resize 40 0
 //   file out.ifc                        the file dialog's choice (or: file cancel)
 // An alert without an answer takes button 1 and a line on stderr says so.
 #pragma once

@@ -18,7 +18,7 @@ struct DialogItemLayout {
   std::string text;
   std::vector<std::string> entries{};
   int32_t group = 0;
-  std::vector<int32_t> pages{};
+  std::vector<int32_t> pages{};  // a tab control's pages, an icon switch's icons
   int32_t maxLength = 0;  // 0: no limit
 };
 

@@ -54,13 +54,26 @@ bool ParseValue(const std::string& text, int32_t& value) {
 } // namespace
 
 bool Dialogs::RunSteps(int16_t dialog, const std::vector<std::string>& words) {
-  for (size_t i = 0; i < words.size(); i += 2) {
-    if (i + 1 >= words.size()) {
-      Refuse(dialog, "'" + words[i] + "' without its item");
+  for (size_t i = 0; i < words.size();) {
+    const std::string& verb = words[i];
+    // "popup ITEM ENTRY" and "resize DX DY" take two words, the others one.
+    const size_t arguments = verb == "popup" || verb == "resize" ? 2 : 1;
+    if (i + arguments >= words.size()) {
+      Refuse(dialog, "'" + verb + "' without its " + (arguments == 2 ? "two words" : "item"));
       break;
     }
+    const std::string& first = words[i + 1];
+    const std::string second = arguments == 2 ? words[i + 2] : std::string();
+    i += 1 + arguments;
     int16_t closedBy = 0;
-    if (!RunStep(dialog, words[i], words[i + 1], &closedBy)) continue;
+    if (verb == "select")
+      SelectPath(dialog, first);
+    else if (verb == "popup")
+      ChoosePopup(dialog, first, second);
+    else if (verb == "resize")
+      Resize(dialog, first, second);
+    else if (!RunStep(dialog, verb, first, &closedBy))
+      continue;
     if (closedBy != 0) {
       CloseWithPages(dialog, closedBy, ("closed by " + std::to_string(closedBy)).c_str());
       return true;
@@ -88,7 +101,8 @@ bool Dialogs::RunStep(int16_t dialog, const std::string& verb, const std::string
   int16_t item = 0;
   if ((verb != "set" && verb != "text" && verb != "click" && verb != "dclick") || !ParseItemRef(ref, page, item) ||
       ((verb == "set" || verb == "text") && !hasValue) || (verb == "click" && hasValue)) {
-    Refuse(dialog, "'" + step + "' is not a step (set ITEM=VALUE, text ITEM=TEXT, click ITEM, dclick ITEM[=ROW])");
+    Refuse(dialog, "'" + step + "' is not a step (set ITEM=VALUE, text ITEM=TEXT, click ITEM, dclick ITEM[=ROW], "
+                     "select [ITEM=]ROW/PATH, popup ITEM ENTRY, resize DX DY)");
     return false;
   }
   const int16_t target = page ? PageDialog(dialog, page) : dialog;

@@ -35,11 +35,15 @@ DialogRecord* Dialogs::Open(Host& host, int32_t resourceId, PlDialogHandler hand
     state.entries = item.entries;
     state.group = item.group;
     state.maxLength = item.maxLength;
-    state.pages = item.pages;
-    state.pageDisabled.assign(item.pages.size(), false);
-    // A popup shows its first entry, a tab control its first page.
+    // The resources an icon switch names are its icons, not pages.
+    (item.kind == "iconswitch" ? state.icons : state.pages) = item.pages;
+    state.pageDisabled.assign(state.pages.size(), false);
+    // A popup shows its first entry, a tab control its first page, an
+    // icon switch its first icon.
     if (!item.entries.empty() || !item.pages.empty()) state.value = 1;
   }
+  d.size.width = int16_t(d.layout.width);
+  d.size.height = int16_t(d.layout.height);
   d.cancelAt = host.GetAnswers().CancelAt(std::to_string(resourceId));
   d.events.push_back("open");
   const size_t at = dialogs_.size();
@@ -86,7 +90,43 @@ void Dialogs::OpenPages(Host& host, DialogRecord& dialog) {
   }
 }
 
+int16_t Dialogs::Send(DialogRecord& d, int32_t message, int16_t item, int32_t value0,
+                      int32_t value1) {
+  const int32_t saved[2] = {d.messageValue[0], d.messageValue[1]};
+  d.messageValue[0] = value0;
+  d.messageValue[1] = value1;
+  const int16_t id = d.id;
+  const int16_t answer = d.handler(message, id, item, d.userData);
+  // The handler may have opened further dialogs; the record stays put.
+  d.messageValue[0] = saved[0];
+  d.messageValue[1] = saved[1];
+  return answer;
+}
+
+void Dialogs::Closing(int16_t dialog) {
+  DialogRecord* d = FindOpen(dialog);
+  if (!d || d->closing) return;
+  d->closing = true;
+  Send(*d, PlDialogMsg_Closing, 0);
+  if (printTrees_) {
+    for (const auto& [item, state] : d->items) {
+      if (state.layoutKind != "treeview") continue;
+      std::fprintf(printTrees_, "tree view %d.%d\n%s", int(d->resourceId), int(item),
+                   state.tree.Outline().c_str());
+    }
+    std::fflush(printTrees_);
+  }
+}
+
+void Dialogs::CloseAll() {
+  while (!open_.empty()) {
+    const DialogRecord& d = dialogs_[open_.front()];
+    Close(d.parent ? d.parent : d.id);
+  }
+}
+
 void Dialogs::CloseWithPages(int16_t dialog, int32_t item, const char* event) {
+  Closing(dialog);
   std::vector<size_t> stillOpen;
   for (const size_t at : open_) {
     DialogRecord& d = dialogs_[at];
@@ -108,6 +148,11 @@ int16_t Dialogs::OpenModeless(Host& host, int32_t resourceId, PlDialogHandler ha
   OpenPages(host, *d);
   const int16_t id = d->id;
   handler(PlDialogMsg_Open, id, 0, userData);
+  // A modeless dialog takes its answer's steps as it opens and stays open
+  // after them.
+  if (FindOpen(id))
+    if (const auto words = host.GetAnswers().DialogSteps(std::to_string(resourceId)))
+      RunSteps(id, *words);
   return id;
 }
 
@@ -125,9 +170,24 @@ int16_t Dialogs::RunModal(Host& host, int32_t resourceId, PlDialogHandler handle
   ++unanswered_;
   if (!quiet_)
     std::fprintf(stderr, "planora: dialog %d has no answer; item 1 taken\n", int(resourceId));
-  Click(id, 1);
-  CloseWithPages(id, 1, "closed by 1");
-  return 1;
+  int16_t answer = 0;
+  Click(id, 1, &answer);
+  if (!FindOpen(id)) return Find(id)->closedBy ? int16_t(Find(id)->closedBy) : int16_t(1);
+  if (answer != 0) {
+    CloseWithPages(id, 1, "closed by 1");
+    return 1;
+  }
+  // Its default left it open (a check that failed): the dialog is
+  // cancelled, as a user would give up on it.
+  const int32_t cancel = Find(id)->layout.CancelButton();
+  const int16_t item = int16_t(cancel ? cancel : 2);
+  if (!quiet_)
+    std::fprintf(stderr, "planora: dialog %d stayed open after item 1; cancelled with item %d\n",
+                 int(resourceId), int(item));
+  if (cancel) Click(id, item);
+  if (!FindOpen(id)) return Find(id)->closedBy ? int16_t(Find(id)->closedBy) : item;
+  CloseWithPages(id, item, ("cancelled by " + std::to_string(item)).c_str());
+  return item;
 }
 
 void Dialogs::Close(int16_t dialog) { CloseWithPages(dialog, 0, "close"); }
@@ -169,9 +229,7 @@ bool Dialogs::Click(int16_t dialog, int16_t item, int16_t* answer) {
   DialogRecord* d = FindOpen(dialog);
   if (!d) return false;
   d->events.push_back("click " + std::to_string(item));
-  const PlDialogHandler handler = d->handler;
-  void* userData = d->userData;
-  const int16_t a = handler(PlDialogMsg_Click, dialog, item, userData);
+  const int16_t a = Send(*d, PlDialogMsg_Click, item);
   if (answer) *answer = a;
   return true;
 }

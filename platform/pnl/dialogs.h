@@ -11,15 +11,25 @@
 // PAGE. "set" gives a check box on/off, a radio button on (the others of
 // its group go off), a popup its entry, a list its selected row, and sends
 // message 6; "text" sets an edit text (cut at its longest) and sends 6;
-// "dclick" selects the row given and sends 5; "click" sends 4. A step on an
+// "dclick" selects the row given and sends 5; "click" sends 4; "select
+// ROW/PATH" selects the row of a tree view reached through those texts
+// from the top (in the first tree view shown, or the one of "select
+// ITEM=ROW/PATH") and sends 6; "popup ITEM ENTRY" chooses a popup's entry
+// by its text, else by its value, and sends 6; "resize DX DY" changes the
+// dialog's size as its user would (within its grow type and minimum size)
+// and sends 12. Message 3 goes to the handler as a dialog closes, and
+// --print-trees prints its tree views then. A step on an
 // item that is disabled or hidden, on a page that is disabled, or on an
 // entry that is unavailable is refused, as a user could not do it, with a
 // line on stderr. A non-zero answer to a click closes the dialog with that
-// item, and a script ending with the dialog open clicks item 1 (its
-// default) with a line on stderr.
+// item, and a script ending with a modal dialog open clicks item 1 (its
+// default) with a line on stderr; when that leaves it open, it is
+// cancelled (its Cancel button, else item 2) with another line. A
+// modeless dialog takes its steps as it opens and stays open after them.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <optional>
@@ -29,6 +39,7 @@
 
 #include "addon/hostapi/host_table.h"
 #include "platform/pnl/dialog_layout.h"
+#include "platform/pnl/tree_view.h"
 
 namespace planora {
 
@@ -55,6 +66,7 @@ struct DialogItemState {
   bool enabled = true;
   int32_t redraws = 0;
   std::vector<std::string> entries;  // a popup's, from entry 1
+  std::vector<int32_t> entryValues;  // by entry, from entry 1; missing means 0
   std::vector<bool> entryUnavailable;  // by entry, from entry 1; missing means offered
   std::vector<DialogListRow> rows;   // a list's, from row 1
   // Of the layout: its kind ("check", "radio", "popup", "list", "edit",
@@ -65,6 +77,16 @@ struct DialogItemState {
   int32_t maxLength = 0;
   std::vector<int32_t> pages;
   std::vector<bool> pageDisabled;
+  std::vector<int32_t> icons;  // an icon switch's, from value 1
+  TreeViewModel tree;          // a tree view's items
+};
+
+// A dialog's size: its current one, the least its user may give it, and in
+// which directions the user may change it (PlGrow_*).
+struct DialogSize {
+  int16_t width = 0, height = 0;
+  int16_t minWidth = 0, minHeight = 0;
+  int32_t growType = 0;
 };
 
 struct DialogRecord {
@@ -75,6 +97,7 @@ struct DialogRecord {
   bool modal = false;
   bool open = false;
   bool shown = false;
+  bool closing = false;  // its callback is handling message 3
   PlDialogHandler handler = nullptr;
   void* userData = nullptr;
   std::map<int32_t, DialogItemState> items;
@@ -83,6 +106,9 @@ struct DialogRecord {
   std::optional<int> cancelAt;
   int32_t closedBy = 0; // the item that closed a modal run
   std::vector<std::string> events;
+  DialogSize size;
+  // The values of the message its callback is handling (dialogMessageValue).
+  int32_t messageValue[2] = {0, 0};
   // A tab page: the dialog it belongs to and its tab control.
   int16_t parent = 0;
   int16_t tabItem = 0;
@@ -141,6 +167,25 @@ class Dialogs {
   // The item model of an open dialog that a script or a test reads.
   const DialogItemState* Item(int16_t dialog, int16_t item);
 
+  // The model of a tree view of an open dialog; null (recorded) when the
+  // item is none (tree_view_items.cpp).
+  TreeViewModel* Tree(int16_t dialog, int16_t item, const char* operation);
+  void SetEntryValue(int16_t dialog, int16_t item, int32_t position, int32_t value);
+  int32_t EntryValue(int16_t dialog, int16_t item, int32_t position);
+  const std::string* EntryText(int16_t dialog, int16_t item, int32_t position);
+  void RemoveEntries(int16_t dialog, int16_t item);
+  // Null (recorded) when the dialog is not open.
+  DialogSize* Size(int16_t dialog, const char* operation);
+  // The size of the dialog's layout.
+  bool LayoutSize(int16_t dialog, int16_t& width, int16_t& height);
+  int32_t MessageValue(int16_t dialog, int32_t which);
+
+  // Each tree view of a dialog as an outline, printed to out when the
+  // dialog closes (null: none printed).
+  void PrintTreesTo(std::FILE* out) { printTrees_ = out; }
+  // Closes every dialog still open, as the host does when it quits.
+  void CloseAll();
+
   const DialogRecord* Find(int16_t dialog) const;
   // The last dialog opened from that resource, null when none.
   const DialogRecord* LastOf(int32_t resourceId) const;
@@ -158,6 +203,16 @@ class Dialogs {
   // The steps of a modal run's answer; true when one closed the dialog.
   bool RunSteps(int16_t dialog, const std::vector<std::string>& words);
   bool RunStep(int16_t dialog, const std::string& verb, const std::string& argument, int16_t* closedBy);
+  // Sends message 3, prints its trees and closes the dialog with its pages.
+  void Closing(int16_t dialog);
+  // A tree view's row chosen by its path, a popup's entry by its text or
+  // value, a resize by the user (tree_view_items.cpp).
+  bool SelectPath(int16_t dialog, const std::string& argument);
+  bool ChoosePopup(int16_t dialog, const std::string& item, const std::string& entry);
+  bool Resize(int16_t dialog, const std::string& dx, const std::string& dy);
+  // Calls the handler with the message and its values.
+  int16_t Send(DialogRecord& d, int32_t message, int16_t item, int32_t value0 = 0,
+               int32_t value1 = 0);
   // A step not taken: counted with the unanswered, a line on stderr.
   void Refuse(int16_t dialog, const std::string& why);
   // The item of an open dialog, null (recorded) when there is none.
@@ -174,6 +229,7 @@ class Dialogs {
   int16_t nextId_ = 1;
   size_t unanswered_ = 0;  // dialogs closed by default, and steps refused
   bool quiet_ = false;
+  std::FILE* printTrees_ = nullptr;
   Host* host_ = nullptr; // the host whose faults record a bad item call
 };
 

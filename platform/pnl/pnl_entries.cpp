@@ -217,6 +217,150 @@ int32_t DialogResourceId(int16_t dialog) {
   return h ? h->GetDialogs().ResourceOf(dialog) : 0;
 }
 
+// Tree views: each call finds the control's model, or records the fault.
+TreeViewModel* TreeOf(int16_t dialog, int16_t item, const char* operation) {
+  Host* h = Host::Current();
+  return h ? h->GetDialogs().Tree(dialog, item, operation) : nullptr;
+}
+// A call naming a tree item that the tree view does not hold.
+void NoTreeItem(const char* operation, int16_t item, int32_t treeItem) {
+  Host::Current()->Faults().Add("tree-item", std::string(operation) + ": tree view " +
+                                                 std::to_string(item) + " has no item " +
+                                                 std::to_string(treeItem));
+}
+// The item of a tree view, null (recorded) for an item it does not hold.
+TreeViewItem* TreeItemOf(int16_t dialog, int16_t item, int32_t treeItem, const char* operation) {
+  TreeViewModel* tree = TreeOf(dialog, item, operation);
+  TreeViewItem* it = tree ? tree->Find(treeItem) : nullptr;
+  if (tree && !it) NoTreeItem(operation, item, treeItem);
+  return it;
+}
+int32_t TreeInsert(int16_t dialog, int16_t item, int32_t parent, int32_t position) {
+  TreeViewModel* tree = TreeOf(dialog, item, "tree insert");
+  return tree ? tree->Insert(parent, position) : 0;
+}
+void TreeRemove(int16_t dialog, int16_t item, int32_t treeItem) {
+  if (TreeViewModel* tree = TreeOf(dialog, item, "tree remove"); tree && !tree->Remove(treeItem))
+    NoTreeItem("tree remove", item, treeItem);
+}
+int32_t TreeCount(int16_t dialog, int16_t item) {
+  TreeViewModel* tree = TreeOf(dialog, item, "tree count");
+  return tree ? tree->Count() : 0;
+}
+int32_t TreeRelated(int16_t dialog, int16_t item, int32_t treeItem, int32_t relation) {
+  TreeViewModel* tree = TreeOf(dialog, item, "tree related");
+  return tree ? tree->Related(treeItem, relation) : -1;
+}
+void TreeSetText(int16_t dialog, int16_t item, int32_t treeItem, const char* text) {
+  if (TreeItemOf(dialog, item, treeItem, "tree text"))
+    TreeOf(dialog, item, "tree text")->SetText(treeItem, text ? text : "");
+}
+int32_t TreeGetText(int16_t dialog, int16_t item, int32_t treeItem, char* buffer, int32_t room) {
+  const TreeViewItem* it = TreeItemOf(dialog, item, treeItem, "tree get text");
+  return CopyOut(it ? &it->text : nullptr, buffer, room);
+}
+void TreeSetIcon(int16_t dialog, int16_t item, int32_t treeItem, int32_t which, int32_t icon) {
+  TreeViewItem* it = TreeItemOf(dialog, item, treeItem, "tree icon");
+  if (it && which == 0)
+    it->icon = icon;
+  else if (it)
+    Host::Current()->Faults().Add("tree-item", "tree icon: no icon " + std::to_string(which));
+}
+void TreeSetFlags(int16_t dialog, int16_t item, int32_t treeItem, int32_t flags) {
+  if (TreeViewItem* it = TreeItemOf(dialog, item, treeItem, "tree flags")) it->flags = flags;
+}
+void TreeSetState(int16_t dialog, int16_t item, int32_t treeItem, int32_t state) {
+  if (TreeViewItem* it = TreeItemOf(dialog, item, treeItem, "tree state")) it->state = state;
+}
+int32_t TreeGetState(int16_t dialog, int16_t item, int32_t treeItem) {
+  const TreeViewItem* it = TreeItemOf(dialog, item, treeItem, "tree get state");
+  return it ? it->state : 0;
+}
+void TreeSetUserValue(int16_t dialog, int16_t item, int32_t treeItem, int32_t value) {
+  if (TreeViewItem* it = TreeItemOf(dialog, item, treeItem, "tree user value")) it->userValue = value;
+}
+int32_t TreeGetUserValue(int16_t dialog, int16_t item, int32_t treeItem) {
+  const TreeViewItem* it = TreeItemOf(dialog, item, treeItem, "tree get user value");
+  return it ? it->userValue : 0;
+}
+void TreeChildrenAdded(int16_t dialog, int16_t item, int32_t treeItem) {
+  if (TreeViewItem* it = TreeItemOf(dialog, item, treeItem, "tree children added")) it->expanded = true;
+}
+void TreeSelect(int16_t dialog, int16_t item, int32_t treeItem) {
+  if (TreeViewModel* tree = TreeOf(dialog, item, "tree select"); tree && !tree->Select(treeItem))
+    NoTreeItem("tree select", item, treeItem);
+}
+int32_t TreeSelected(int16_t dialog, int16_t item) {
+  TreeViewModel* tree = TreeOf(dialog, item, "tree selected");
+  return tree ? tree->Selected() : -1;
+}
+int32_t TreeSelectedCount(int16_t dialog, int16_t item) {
+  TreeViewModel* tree = TreeOf(dialog, item, "tree selected count");
+  return tree ? int32_t(tree->Selection().size()) : 0;
+}
+int32_t TreeSelectedItems(int16_t dialog, int16_t item, int32_t* buffer, int32_t room) {
+  TreeViewModel* tree = TreeOf(dialog, item, "tree selected items");
+  if (!tree || !buffer || room < 1) return 0;
+  const size_t n = std::min(tree->Selection().size(), size_t(room));
+  std::copy_n(tree->Selection().begin(), n, buffer);
+  return int32_t(n);
+}
+void TreeSuspendRedraw(int16_t dialog, int16_t item) {
+  if (TreeViewModel* tree = TreeOf(dialog, item, "tree suspend redraw")) tree->SuspendRedraw();
+}
+void TreeResumeRedraw(int16_t dialog, int16_t item) {
+  if (TreeViewModel* tree = TreeOf(dialog, item, "tree resume redraw")) tree->ResumeRedraw();
+}
+void PopupRemoveAll(int16_t dialog, int16_t item) {
+  if (Host* h = Host::Current()) h->GetDialogs().RemoveEntries(dialog, item);
+}
+void PopupSetEntryValue(int16_t dialog, int16_t item, int32_t position, int32_t value) {
+  if (Host* h = Host::Current()) h->GetDialogs().SetEntryValue(dialog, item, position, value);
+}
+int32_t PopupGetEntryValue(int16_t dialog, int16_t item, int32_t position) {
+  Host* h = Host::Current();
+  return h ? h->GetDialogs().EntryValue(dialog, item, position) : 0;
+}
+int32_t PopupGetEntryText(int16_t dialog, int16_t item, int32_t position, char* buffer, int32_t room) {
+  Host* h = Host::Current();
+  return CopyOut(h ? h->GetDialogs().EntryText(dialog, item, position) : nullptr, buffer, room);
+}
+void DialogGetSize(int16_t dialog, int32_t which, int16_t* width, int16_t* height) {
+  Host* h = Host::Current();
+  int16_t w = 0, hgt = 0;
+  if (h && which == 2) {
+    h->GetDialogs().LayoutSize(dialog, w, hgt);
+  } else if (const DialogSize* size = h ? h->GetDialogs().Size(dialog, "get size") : nullptr) {
+    w = size->width;
+    hgt = size->height;
+  }
+  if (width) *width = w;
+  if (height) *height = hgt;
+}
+void DialogSetSize(int16_t dialog, int16_t width, int16_t height) {
+  Host* h = Host::Current();
+  if (DialogSize* size = h ? h->GetDialogs().Size(dialog, "set size") : nullptr) {
+    size->width = width;
+    size->height = height;
+  }
+}
+void DialogSetMinSize(int16_t dialog, int16_t width, int16_t height) {
+  Host* h = Host::Current();
+  if (DialogSize* size = h ? h->GetDialogs().Size(dialog, "set minimum size") : nullptr) {
+    size->minWidth = width;
+    size->minHeight = height;
+  }
+}
+void DialogSetGrowType(int16_t dialog, int32_t growType) {
+  Host* h = Host::Current();
+  if (DialogSize* size = h ? h->GetDialogs().Size(dialog, "set grow type") : nullptr)
+    size->growType = growType;
+}
+int32_t DialogMessageValue(int16_t dialog, int32_t which) {
+  Host* h = Host::Current();
+  return h ? h->GetDialogs().MessageValue(dialog, which) : 0;
+}
+
 const PlPnlTable kPnl = {
     .size = sizeof(PlPnlTable),
     .alert = Alert,
@@ -266,6 +410,34 @@ const PlPnlTable kPnl = {
     .tabPageDialog = TabPageDialog,
     .tabPageEnable = TabPageEnable,
     .dialogResourceId = DialogResourceId,
+    .treeInsert = TreeInsert,
+    .treeRemove = TreeRemove,
+    .treeCount = TreeCount,
+    .treeRelated = TreeRelated,
+    .treeSetText = TreeSetText,
+    .treeGetText = TreeGetText,
+    .treeSetIcon = TreeSetIcon,
+    .treeSetFlags = TreeSetFlags,
+    .treeSetState = TreeSetState,
+    .treeGetState = TreeGetState,
+    .treeSetUserValue = TreeSetUserValue,
+    .treeGetUserValue = TreeGetUserValue,
+    .treeChildrenAdded = TreeChildrenAdded,
+    .treeSelect = TreeSelect,
+    .treeSelected = TreeSelected,
+    .treeSelectedCount = TreeSelectedCount,
+    .treeSelectedItems = TreeSelectedItems,
+    .treeSuspendRedraw = TreeSuspendRedraw,
+    .treeResumeRedraw = TreeResumeRedraw,
+    .popupRemoveAll = PopupRemoveAll,
+    .popupSetEntryValue = PopupSetEntryValue,
+    .popupGetEntryValue = PopupGetEntryValue,
+    .popupGetEntryText = PopupGetEntryText,
+    .dialogGetSize = DialogGetSize,
+    .dialogSetSize = DialogSetSize,
+    .dialogSetMinSize = DialogSetMinSize,
+    .dialogSetGrowType = DialogSetGrowType,
+    .dialogMessageValue = DialogMessageValue,
 };
 
 } // namespace

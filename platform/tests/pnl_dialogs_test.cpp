@@ -91,15 +91,15 @@ TEST_F(DialogsTest, ModelessDialogsTakeClicksAndAScriptedCancel) {
 TEST_F(DialogsTest, ModalRunsFollowTheAnswersOrTakeTheirDefault) {
   Answer("dialog 500 click 2 click 3");
   g.answerToClicks = 0;
-  EXPECT_EQ(h.dialogs().RunModal(h.host(), 500, Handler, nullptr), 1)
-      << "no click closed it, so its default closes it";
-  EXPECT_EQ(g.seen, (std::vector<std::string>{"1:0", "4:2", "4:3", "4:1"}));
+  EXPECT_EQ(h.dialogs().RunModal(h.host(), 500, Handler, nullptr), 3)
+      << "no click closed it, nor did its default, so its Cancel button closes it";
+  EXPECT_EQ(g.seen, (std::vector<std::string>{"1:0", "4:2", "4:3", "4:1", "4:3", "3:0"}));
   EXPECT_EQ(h.dialogs().Unanswered(), 1u);
   g = Calls{};
   g.answerToClicks = 1;
   Answer("dialog 500 click 3 click 2");
   EXPECT_EQ(h.dialogs().RunModal(h.host(), 500, Handler, nullptr), 3) << "a non-zero answer closes";
-  EXPECT_EQ(g.seen, (std::vector<std::string>{"1:0", "4:3"}));
+  EXPECT_EQ(g.seen, (std::vector<std::string>{"1:0", "4:3", "3:0"}));
 }
 
 TEST_F(DialogsTest, FileDialogsAreAnsweredInOrder) {
@@ -273,7 +273,8 @@ TEST_F(ItemModelTest, ScriptedStepsChangeTheItemsAndSendTheirMessages) {
          "set 610.2=on dclick 620.1=2 set 620.1=3 click 620.2 click 1");
   EXPECT_EQ(h.dialogs().RunModal(h.host(), 600, Recording, nullptr), 1);
   EXPECT_EQ(g.seen, (std::vector<std::string>{"1:600.0", "6:610.1", "6:600.3", "6:610.5", "6:610.3", "6:610.4",
-                                               "6:610.2", "5:620.1", "6:620.1", "4:620.2", "4:600.1"}));
+                                               "6:610.2", "5:620.1", "6:620.1", "4:620.2", "4:600.1",
+                                               "3:600.0"}));
   const DialogRecord& first = Page(610);
   EXPECT_EQ(first.items.at(1).value, 3) << "the popup's entry";
   EXPECT_EQ(first.items.at(5).text, "abcd") << "cut at its longest";
@@ -327,7 +328,8 @@ TEST_F(ItemModelTest, WhatAUserCannotDoIsRefused) {
         << c.steps;
     EXPECT_EQ(h.dialogs().Unanswered(), before + 1) << c.steps;
     EXPECT_EQ(closed, 2) << "the steps after a refusal still run: " << c.steps;
-    EXPECT_EQ(g.seen, (std::vector<std::string>{"1:600.0", "4:600.2"})) << "no message for the refused step";
+    EXPECT_EQ(g.seen, (std::vector<std::string>{"1:600.0", "4:600.2", "3:600.0"}))
+        << "no message for the refused step";
   }
   g = Calls{};
   Answer("dialog 600 click");

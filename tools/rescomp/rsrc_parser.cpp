@@ -265,14 +265,15 @@ class Parser {
   }
 
   // N KIND X Y WIDTH HEIGHT ["text"] [entries "a" "b" ...] [group N]
-  // [pages ID ...] [max N]
+  // [pages ID ...] [icons ID ...] [max N]; an icon switch's icons take the
+  // place of a tab control's pages (the resources the item shows).
   void DialogItem(const std::vector<Token>& t) {
     int64_t n, x, y, w, h;
     if (t.size() < 6 || !Number(t[0].value, n) || t[1].kind != Token::Word ||
         !Number(t[2].value, x) || !Number(t[3].value, y) || !Number(t[4].value, w) ||
         !Number(t[5].value, h))
       return Fail("usage: ITEM KIND X Y WIDTH HEIGHT [\"text\"] [entries \"a\" ...] [group N] "
-                  "[pages ID ...] [max N]");
+                  "[pages ID ...] [icons ID ...] [max N]");
     size_t at = 6;
     std::string text;
     while (at < t.size() && t[at].kind == Token::Text) text += t[at++].value;
@@ -281,10 +282,10 @@ class Parser {
     int64_t group = 0, maxLength = 0;
     while (at < t.size()) {
       const Token& key = t[at++];
-      if (key.kind != Token::Word) return Fail("expected entries, group, pages or max");
+      if (key.kind != Token::Word) return Fail("expected entries, group, pages, icons or max");
       if (key.value == "entries") {
         while (at < t.size() && t[at].kind == Token::Text) entries.push_back(t[at++].value);
-      } else if (key.value == "pages") {
+      } else if (key.value == "pages" || key.value == "icons") {
         int64_t page;
         while (at < t.size() && t[at].kind == Token::Word && Number(t[at].value, page)) {
           pages.push_back(page);
