@@ -25,7 +25,7 @@ constexpr size_t kStoryNameRoom = 512;
 
 // The GlobalId text of the node of the class, never empty: without a node
 // or a text the identity data's (one made there when it has none).
-std::string SpatialGlobalId(const tree::CXIfcTree& tree, uint32_t classId, int32_t* node) {
+std::string SpatialGlobalId(const tree::CXIfcTree& tree, int32_t classId, int32_t* node) {
   *node = -1;
   (void)tree.FindNode(classId, node);
   std::string id = NodeText(tree, *node);

@@ -113,12 +113,13 @@ void AddStoreyNode(ImportContext& context, const ifc::IfcBuildingStorey_Hnd& sto
   if (!building.IsSet() || !tree->FindNodeByText(building.Text(), tree::kBuildingNode, &parent)) return;
   const ifc::IfcString id = storey.GetGlobalId();
   const ifc::IfcString name = storey.GetName();
-  tree::IfcTreeNode* node = tree->AddNode(tree::kStoreyNode, parent, 0, id.IsSet() ? id.Text() : "",
-                                          name.IsSet() ? name.Text() : "");
+  tree::IFCRealObjectNode* node = tree::AsRealObject(tree->AddNode(
+      tree::kStoreyNode, parent, false, id.IsSet() ? id.Text() : "", name.IsSet() ? name.Text() : ""));
   if (!node) return;
+  node->ifcRef.instanceNumber = int32_t(storey.instance->number);
   tree->ReadNodeAttributes(node, storey);
-  tree->ShowInViewer(node, storyUid);
-  tree->NotifyViewers();
+  node->ShowInViewer(storyUid, 0);
+  tree->NotifyViewers(node);
 }
 
 }  // namespace

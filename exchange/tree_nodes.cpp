@@ -3,8 +3,8 @@
 namespace exchange {
 
 std::string NodeText(const tree::CXIfcTree& tree, int32_t node) {
-  const tree::IfcTreeNode* n = node >= 0 ? tree.AtNode(node) : nullptr;
-  return n ? n->text : std::string();
+  const tree::IFCRealObjectNode* n = tree.AtNode(node);
+  return n ? std::string(n->ifcRef.GlobalId.GetText()) : std::string();
 }
 
 void ApplyTreeNode(ExportContext& context, int32_t node, const ifc::IfcHandle& instance) {

@@ -1,127 +1,433 @@
+// The tree container: viewers, lookups, adding and removing nodes, the
+// structure and spatial nodes, and the bridges to the attribute and property
+// handlers.
 #include "tree/ifc_tree.h"
 
+#include <algorithm>
 #include <new>
 
 #include "exchange/session/session.h"
 
 namespace tree {
-namespace {
 
-// Sites within sites and buildings within buildings, as deep as files nest
-// them; deeper than this is no spatial structure.
-constexpr int32_t kMaxDepth = 64;
-
-std::string GlobalIdOf(const ifc::IfcInstance* instance) {
-  const ifc::IfcString id = ifc::IfcRoot_Hnd(const_cast<ifc::IfcInstance*>(instance)).GetGlobalId();
-  return std::string(id.View());
+CXIfcTree::CXIfcTree(CXAttributeSetFactory* factory)
+    : attributeSetFactory(factory), nodes_(std::make_unique<CXTreeNodeTable>()) {
+  (void)CreateStructureNodes();
 }
 
-std::string NameOf(const ifc::IfcInstance* instance) {
-  const ifc::IfcString name = ifc::IfcRoot_Hnd(const_cast<ifc::IfcInstance*>(instance)).GetName();
-  return std::string(name.View());
+CXIfcTree::~CXIfcTree() {
+  for (CXIfcTreeViewer* viewer : std::vector<CXIfcTreeViewer*>(viewers))
+    if (viewer) viewer->Detach();
+  nodes_->DeleteAllNodes();
 }
 
-}  // namespace
+// --- viewers -----------------------------------------------------------------
 
-CXIfcTree::~CXIfcTree() = default;
-
-bool CXIfcTree::Load(bool* missing) {
-  if (!missing) return false;
-  *missing = true;
-  return true;
+int32_t CXIfcTree::FindViewer(const CXIfcTreeViewer* viewer, int32_t* firstEmpty) const {
+  if (firstEmpty) *firstEmpty = -1;
+  int32_t found = -1;
+  for (size_t i = 0; i < viewers.size(); ++i) {
+    if (!viewers[i] && firstEmpty && *firstEmpty < 0) *firstEmpty = int32_t(i);
+    if (viewer && viewers[i] == viewer && found < 0) found = int32_t(i);
+  }
+  return found;
 }
 
-bool CXIfcTree::Save() { return true; }
+void CXIfcTree::AttachViewer(CXIfcTreeViewer* viewer) {
+  int32_t empty = -1;
+  if (!viewer || FindViewer(viewer, &empty) >= 0) return;
+  if (empty >= 0)
+    viewers[size_t(empty)] = viewer;
+  else
+    viewers.push_back(viewer);
+}
 
-bool CXIfcTree::FindNode(uint32_t classId, int32_t* id) const {
-  for (const IfcTreeNode& n : nodes_) {
-    if (n.classId != classId) continue;
-    if (id) *id = n.id;
+void CXIfcTree::DetachViewer(CXIfcTreeViewer* viewer) {
+  const int32_t slot = FindViewer(viewer, nullptr);
+  if (slot < 0) return;
+  viewers[size_t(slot)] = nullptr;
+  for (int32_t i = 0; i < NodeCount(); ++i)
+    if (IFCTreeNode* node = GetTreeNode(i)) node->ClearViewerItem(viewer);
+}
+
+int32_t CXIfcTree::ViewerCount() const {
+  return int32_t(std::count_if(viewers.begin(), viewers.end(), [](const CXIfcTreeViewer* v) { return v; }));
+}
+
+void CXIfcTree::NotifyViewers(IFCTreeNode* node) {
+  if (!node) return;
+  for (CXIfcTreeViewer* viewer : viewers) {
+    if (!viewer) continue;
+    CXString shown("");
+    node->GetName(shown);
+    viewer->UpdateNode(node->GetViewerItem(viewer), shown);
+  }
+}
+
+// --- lookups -----------------------------------------------------------------
+
+IFCTreeNode* CXIfcTree::GetTreeNode(int32_t id) const {
+  return nodes_->IsValidIndex(id) ? dynamic_cast<IFCTreeNode*>(nodes_->GetNode(id)) : nullptr;
+}
+
+IFCRealObjectNode* CXIfcTree::AtNode(int32_t id) const {
+  return nodes_->IsValidIndex(id) ? AsRealObject(nodes_->GetNode(id)) : nullptr;
+}
+
+int32_t CXIfcTree::FindNodeIndex(int32_t classId) const {
+  for (int32_t i = 0; i < NodeCount(); ++i) {
+    const CXTreeNode* node = nodes_->GetNode(i);
+    if (node && node->TypeCode() == classId) return i;
+  }
+  return -1;
+}
+
+bool CXIfcTree::FindNode(int32_t classId, int32_t* id) const { return FindNodeByText(nullptr, classId, id); }
+
+bool CXIfcTree::FindNodeByText(const char* globalId, int32_t classId, int32_t* id) const {
+  for (int32_t entry : spatialSelection) {
+    const IFCRealObjectNode* node = AtNode(entry);
+    if (!node || node->ClassId() != classId) continue;
+    if (globalId && !node->ifcRef.GlobalId.EqualsText(globalId)) continue;
+    if (id) *id = entry;
     return true;
   }
   return false;
 }
 
-bool CXIfcTree::FindNodeByText(const char* text, uint32_t classId, int32_t* id) const {
-  if (!text) return false;
-  for (const IfcTreeNode& n : nodes_) {
-    if (n.classId != classId || n.text != text) continue;
-    if (id) *id = n.id;
-    return true;
+IFCRealObjectNode* CXIfcTree::FindNodeByName(const char* globalId, int32_t classId) const {
+  if (!globalId) return nullptr;
+  for (int32_t i = 0; i < NodeCount(); ++i) {
+    IFCRealObjectNode* node = AtNode(i);
+    if (node && node->ClassId() == classId && node->ifcRef.GlobalId.EqualsText(globalId)) return node;
   }
-  return false;
-}
-
-const IfcTreeNode* CXIfcTree::FindNodeByName(uint32_t classId, const char* name) const {
-  if (!name) return nullptr;
-  for (const IfcTreeNode& n : nodes_)
-    if (n.classId == classId && n.name == name) return &n;
   return nullptr;
 }
 
-IfcTreeNode* CXIfcTree::AddNode(uint32_t classId, int32_t parent, int32_t flag, const char* text, const char* name) {
-  if (parent != -1 && !AtNode(parent)) return nullptr;
-  IfcTreeNode node;
-  node.id = NodeCount();
-  node.classId = classId;
-  node.parent = parent;
-  node.flag = flag;
-  node.text = text ? text : "";
-  node.name = name ? name : "";
-  nodes_.push_back(node);
-  return &nodes_.back();
+IFCRealObjectNode* CXIfcTree::FindNodeByViewer(int32_t uniqueId, int32_t classId) const {
+  const int32_t id = ShowNodes(uniqueId, classId);
+  return id >= 0 ? AtNode(id) : nullptr;
 }
 
-const IfcTreeNode* CXIfcTree::AtNode(int32_t id) const {
-  return id >= 0 && id < NodeCount() ? &nodes_[static_cast<size_t>(id)] : nullptr;
-}
-
-bool CXIfcTree::CreateSpatialRoot(bool wantSite) {
-  if (FindNode(kBuildingNode)) return false;
-  int32_t parent = -1;
-  if (!FindNode(kProjectNode, &parent)) {
-    const IfcTreeNode* project = AddNode(kProjectNode, -1, 0, exchange::GetProjectGlobalId().Text(), "");
-    if (!project) return false;
-    parent = project->id;
+int32_t CXIfcTree::ShowNodes(int32_t uniqueId, int32_t classId) const {
+  for (int32_t i = 0; i < NodeCount(); ++i) {
+    const IFCRealObjectNode* node = AtNode(i);
+    if (node && node->HasHostElement(uniqueId) && (classId == 0 || node->ClassId() == classId)) return i;
   }
-  if (wantSite) {
-    int32_t site = -1;
-    if (!FindNode(kSiteNode, &site)) {
-      const IfcTreeNode* node = AddNode(kSiteNode, parent, 0, exchange::GetSiteGlobalId().Text(), "");
-      site = node ? node->id : -1;
+  return -1;
+}
+
+bool CXIfcTree::IsInSelection(const IFCTreeNode* node) const {
+  if (!node) return false;
+  const int32_t c = node->ClassId();
+  if (c == kBuildingNode || c == kProjectNode || c == kSiteNode)
+    return std::find(spatialSelection.begin(), spatialSelection.end(), node->ownIndex) != spatialSelection.end();
+  int32_t building = -1;
+  if (!FindNode(kBuildingNode, &building)) return false;
+  // Bounded by the table's size, so a parent cycle cannot hold the walk.
+  int32_t at = node->ownIndex;
+  for (int32_t steps = 0; at >= 0 && steps <= NodeCount(); ++steps) {
+    if (at == building) return true;
+    const CXTreeNode* n = nodes_->GetNode(at);
+    if (!n) return false;
+    at = n->parent;
+  }
+  return false;
+}
+
+bool CXIfcTree::CanAddNode(int32_t classId, int32_t parentClassId) const {
+  const bool project = FindNode(kProjectNode), site = FindNode(kSiteNode), building = FindNode(kBuildingNode);
+  if (classId == kProjectNode) return !project;
+  if (classId == kSiteNode) return project && !site && !building;
+  if (classId == kBuildingNode) return project && !building && parentClassId == (site ? kSiteNode : kProjectNode);
+  if (classId == kStoreyNode) return project && building;
+  return true;
+}
+
+// --- nodes -------------------------------------------------------------------
+
+bool CXIfcTree::LinkLastChild(IFCTreeNode* node, IFCTreeNode* parent) {
+  // Always a new slot at the end: a freed slot may still be named by a row,
+  // a zone's members or the spatial selection.
+  const int32_t at = NodeCount();
+  if (!nodes_->SetNode(at, node)) return false;
+  node->ownIndex = at;
+  node->firstChild = -1;
+  node->nextSibling = node->prevSibling = at;
+  node->parent = -1;
+  node->owner = this;
+  if (!parent) return true;
+  node->parent = parent->ownIndex;
+  CXTreeNode* first = nodes_->GetNode(parent->firstChild);
+  CXTreeNode* last = first ? nodes_->GetNode(first->prevSibling) : nullptr;
+  if (!first || !last) {
+    parent->firstChild = at;
+    return true;
+  }
+  node->nextSibling = first->ownIndex;
+  node->prevSibling = last->ownIndex;
+  first->prevSibling = at;
+  last->nextSibling = at;
+  return true;
+}
+
+bool CXIfcTree::Insert(IFCTreeNode* node, int32_t parentId) {
+  if (!node) return false;
+  IFCTreeNode* parent = parentId == -1 ? nullptr : GetTreeNode(parentId);
+  if (parentId != -1 && !parent) return false;
+  return LinkLastChild(node, parent);
+}
+
+CXStreamableTreeNode* CXIfcTree::AddNode(int32_t classId, int32_t parentId, bool spatial, const char* globalId,
+                                         const char* name) {
+  if (parentId < -1 || parentId >= NodeCount()) return nullptr;
+  IFCTreeNode* parent = parentId == -1 ? nullptr : GetTreeNode(parentId);
+  if (parentId != -1 && !parent) return nullptr;
+  IFCTreeNode* node = nullptr;
+  if (spatial) {
+    node = AddSpatialNode(classId, parent);
+  } else {
+    const CXString text(name ? name : "");
+    auto* made = dynamic_cast<IFCTreeNode*>(IFCTreeNodeFactory::Get().CreateNode(
+        classId, name ? kNameGiven : kNameNew, true, name ? &text : nullptr));
+    if (!made) return nullptr;
+    if (!LinkLastChild(made, parent)) {
+      delete made;
+      return nullptr;
     }
-    if (site >= 0) parent = site;
+    node = made;
   }
-  return AddNode(kBuildingNode, parent, 0, exchange::GetBuildingGlobalId().Text(), "") != nullptr;
+  if (!node) return nullptr;
+  if (IFCRealObjectNode* real = AsRealObject(node)) {
+    const CXString id = globalId && *globalId ? CXString(globalId) : CXString::NewGlobalId();
+    real->ifcRef.GlobalId = id;
+    real->ifcRef.instanceNumber = 0;
+    if (CXAttribute* a = real->attributes.FindAttribute(kAttrGlobalId)) {
+      a->text = id;
+      a->hasValue = true;
+    }
+  }
+  for (CXIfcTreeViewer* viewer : std::vector<CXIfcTreeViewer*>(viewers))
+    if (viewer) viewer->NodeAdded(*node);
+  return node;
 }
 
-void CXIfcTarvosTree::BuildFromFile(const ifc::IfcProject_Hnd& project) {
-  if (!ifc::IsLiveInstance(project.instance)) return;
-  const IfcTreeNode* root =
-      AddNode(kProjectNode, -1, 0, GlobalIdOf(project.instance).c_str(), NameOf(project.instance).c_str());
-  if (root) AddSpatialChildren(project.instance, root->id, 0);
+IFCTreeNode* CXIfcTree::AddSpatialNode(int32_t classId, IFCTreeNode* parent) {
+  auto* node = dynamic_cast<IFCTreeNode*>(IFCTreeNodeFactory::Get().CreateNode(classId, kNameDefault, true, nullptr));
+  if (!node) return nullptr;
+  if (!LinkLastChild(node, parent)) {
+    delete node;
+    return nullptr;
+  }
+  spatialSelection.push_back(node->ownIndex);
+  return node;
 }
 
-void CXIfcTarvosTree::AddSpatialChildren(const ifc::IfcInstance* parent, int32_t parentNode, int32_t depth) {
-  if (depth > kMaxDepth) return;
-  exchange::InstanceList children;
-  for (ifc::IfcInstance* relation : exchange::IsDecomposedBy(parent))
-    for (ifc::IfcInstance* child : exchange::RelatedObjects(relation)) children.push_back(child);
-  if (exchange::IsLiveOf(parent, ifc::kIfcSite))
-    for (ifc::IfcInstance* relation : exchange::ContainsElements(parent))
-      for (ifc::IfcInstance* child : exchange::RelatedElements(relation)) children.push_back(child);
-  for (ifc::IfcInstance* child : children) {
-    const bool site = exchange::IsLiveOf(child, ifc::kIfcSite);
-    if (!site && !exchange::IsLiveOf(child, ifc::kIfcBuilding)) continue;
-    if (exchange::IsMarkedDeleted(ifc::IfcHandle(child))) continue;
-    const IfcTreeNode* node = AddNode(site ? kSiteNode : kBuildingNode, parentNode, 0, GlobalIdOf(child).c_str(),
-                                      NameOf(child).c_str());
-    if (node) AddSpatialChildren(child, node->id, depth + 1);
+void CXIfcTree::DeleteNode(IFCTreeNode* node, bool notify) {
+  if (!node || GetTreeNode(node->ownIndex) != node) return;
+  // The rows of the node and of everything below it, per viewer.
+  std::vector<std::vector<int32_t>> rows(viewers.size());
+  std::vector<int32_t> pending{node->ownIndex};
+  for (size_t k = 0; k < pending.size() && int32_t(k) <= NodeCount(); ++k) {
+    const IFCTreeNode* n = GetTreeNode(pending[k]);
+    if (!n) continue;
+    for (size_t v = 0; v < viewers.size(); ++v) {
+      const int32_t item = viewers[v] ? n->GetViewerItem(viewers[v]) : -1;
+      if (item >= 0 || (notify && k == 0)) rows[v].push_back(item);
+    }
+    int32_t child = n->firstChild;
+    for (int32_t guard = 0; child >= 0 && guard <= NodeCount(); ++guard) {
+      pending.push_back(child);
+      const CXTreeNode* c = nodes_->GetNode(child);
+      child = c ? c->nextSibling : -1;
+      if (child == n->firstChild) break;
+    }
+  }
+  if (!nodes_->DeleteNode(node->ownIndex, true)) return;
+  for (size_t v = 0; v < viewers.size(); ++v)
+    for (int32_t item : rows[v])
+      if (viewers[v]) viewers[v]->RemoveRow(item);
+}
+
+void CXIfcTree::RemoveNode(int32_t id, bool notify) {
+  if (id < 0) return;
+  DeleteNode(GetTreeNode(id), notify);
+}
+
+void CXIfcTree::Clear() { nodes_->DeleteAllNodes(); }
+
+bool CXIfcTree::CreateStructureNodes() {
+  const auto* root = dynamic_cast<IFCTreeNode*>(AddNode(kFileNode, -1, false, nullptr, nullptr));
+  if (!root) return false;
+  const int32_t rootId = root->ownIndex;
+  AddNode(kContainmentNode, rootId, false, nullptr, nullptr);
+  const auto* grouping = dynamic_cast<IFCTreeNode*>(AddNode(kGroupingNode, rootId, false, nullptr, nullptr));
+  if (!grouping) return false;
+  const int32_t groupingId = grouping->ownIndex;
+  AddNode(kZonesNode, groupingId, false, nullptr, nullptr);
+  AddNode(kGroupsNode, groupingId, false, nullptr, nullptr);
+  AddNode(kPsetsNode, rootId, false, nullptr, nullptr);
+  return true;
+}
+
+bool CXIfcTree::CreateSpatialRoot(bool withSite) {
+  const ifc::IfcString project = exchange::GetProjectGlobalId();
+  const ifc::IfcString site = exchange::GetSiteGlobalId();
+  const ifc::IfcString building = exchange::GetBuildingGlobalId();
+  return CreateSpatialNodes(withSite, project.IsSet() ? project.Text() : "", site.IsSet() ? site.Text() : "",
+                            building.IsSet() ? building.Text() : "");
+}
+
+bool CXIfcTree::CreateSpatialNodes(bool withSite, const char* projectId, const char* siteId,
+                                   const char* buildingId) {
+  int32_t project = -1, site = -1, building = -1;
+  for (int32_t entry : spatialSelection) {
+    const IFCRealObjectNode* node = AtNode(entry);
+    if (!node) continue;
+    if (node->ClassId() == kProjectNode) project = entry;
+    if (node->ClassId() == kSiteNode) site = entry;
+    if (node->ClassId() == kBuildingNode) building = entry;
+  }
+  if (building >= 0) return false;
+  if (project < 0) {
+    const int32_t containment = FindNodeIndex(kContainmentNode);
+    if (containment < 0) return false;
+    const auto* made = dynamic_cast<IFCTreeNode*>(AddNode(kProjectNode, containment, true, projectId, nullptr));
+    if (!made) return false;
+    project = made->ownIndex;
+  }
+  if (site < 0 && withSite) {
+    const auto* made = dynamic_cast<IFCTreeNode*>(AddNode(kSiteNode, project, true, siteId, nullptr));
+    if (made) site = made->ownIndex;
+  }
+  return AddNode(kBuildingNode, site >= 0 ? site : project, true, buildingId, nullptr) != nullptr;
+}
+
+bool CXIfcTree::RebuildSelection() {
+  spatialSelection.clear();
+  if (nodes_->Counter().GetCount(kBuildingNode) <= 0) return false;
+  const int32_t containment = FindNodeIndex(kContainmentNode);
+  int32_t at = FindNodeIndex(kBuildingNode);
+  for (int32_t steps = 0; at >= 0 && at != containment && steps <= NodeCount(); ++steps) {
+    const CXTreeNode* node = nodes_->GetNode(at);
+    if (!node) break;
+    if (std::find(spatialSelection.begin(), spatialSelection.end(), at) == spatialSelection.end())
+      spatialSelection.push_back(at);
+    at = node->parent;
+  }
+  return true;
+}
+
+// --- the host's own tree -----------------------------------------------------
+
+CXIfcTarvosTree::CXIfcTarvosTree(ifc::IfcProject_Hnd* projectHandle)
+    : CXIfcTree(GetAttributeSetFactory()), project(projectHandle) {}
+
+CXIfcTarvosTree::~CXIfcTarvosTree() = default;
+
+bool CXIfcTarvosTree::ReadNodeAttributes(IFCTreeNode* node, const ifc::IfcHandle& instance) {
+  IFCRealObjectNode* real = AsRealObject(node);
+  if (!real) return false;
+  ifc::IfcHandle current = instance;
+  attributeHandler.current = &current;
+  real->ReadAttributes(attributeHandler);
+  attributeHandler.current = nullptr;
+  return true;
+}
+
+bool CXIfcTarvosTree::WriteNodeAttributes(IFCTreeNode* node, const ifc::IfcHandle& instance) {
+  IFCRealObjectNode* real = AsRealObject(node);
+  if (!real) return false;
+  ifc::IfcHandle current = instance;
+  attributeHandler.current = &current;
+  real->WriteAttributes(attributeHandler);
+  attributeHandler.current = nullptr;
+  return true;
+}
+
+bool CXIfcTarvosTree::HasElement(int32_t id, const ifc::IfcHandle& instance) {
+  IFCRealObjectNode* node = AtNode(id);
+  return node && WriteNodeAttributes(node, instance);
+}
+
+bool CXIfcTarvosTree::ImportNodeProperties(IFCTreeNode* node, const ifc::IfcHandle& instance) {
+  IFCRealObjectNode* real = AsRealObject(node);
+  if (!real) return false;
+  ifc::IfcObject_Hnd object(instance.instance);
+  propertyHandler.object = &object;
+  real->ImportProperties(propertyHandler);
+  propertyHandler.object = nullptr;
+  return true;
+}
+
+bool CXIfcTarvosTree::ReadNodeToHandler(IFCTreeNode* node, const ifc::IfcHandle& instance,
+                                        exchange::ExportContext* context) {
+  IFCRealObjectNode* real = AsRealObject(node);
+  if (!real) return false;
+  ifc::IfcObject_Hnd object(instance.instance);
+  propertyHandler.object = &object;
+  propertyHandler.exportContext = context;
+  real->ExportProperties(propertyHandler);
+  propertyHandler.object = nullptr;
+  propertyHandler.exportContext = nullptr;
+  return true;
+}
+
+void CXIfcTarvosTree::ExportNode(IFCTreeNode* node, const ifc::IfcHandle* instance,
+                                 exchange::ExportContext* context) {
+  IFCRealObjectNode* real = AsRealObject(node);
+  if (!real || !instance || !context) return;
+  WriteNodeAttributes(real, *instance);
+  ReadNodeToHandler(real, *instance, context);
+  real->exportedInstance = *instance;
+}
+
+IFCRealObjectNode* CXIfcTarvosTree::ExportElementNode(int32_t classId, ElemRecArray records, int32_t entry,
+                                                      const ifc::IfcHandle* instance,
+                                                      exchange::ExportContext* context) {
+  IFCRealObjectNode* node = FindNodeByViewer(ElemRec_GetUniqueId(records, entry), classId);
+  if (node) ExportNode(node, instance, context);
+  return node;
+}
+
+int32_t CXIfcTarvosTree::StoreyNodeOf(int16_t story) {
+  const int32_t storyId = GetStoryUniqueId(story);
+  int32_t id = ShowNodes(storyId, kStoreyNode);
+  if (id >= 0) return id;
+  BuildWithProgress(nullptr, false);
+  return ShowNodes(storyId, kStoreyNode);
+}
+
+IFCRealObjectNode* CXIfcTarvosTree::AddImportedElement(int32_t type, int32_t classId, ElemRecArray records,
+                                                       int32_t entry, const ifc::IfcHandle* instance,
+                                                       const char* globalId) {
+  if (!instance || !ifc::IsLiveInstance(instance->instance)) return nullptr;
+  if (!FindNode(kBuildingNode)) (void)CreateSpatialRoot(true);
+  const int32_t storey = StoreyNodeOf(ElemRec_GetStory(records, entry));
+  if (storey < 0) return nullptr;
+  const ifc::IfcString name = ifc::IfcRoot_Hnd(instance->instance).GetName();
+  IFCRealObjectNode* node =
+      AsRealObject(AddNode(classId, storey, false, globalId, name.IsSet() ? name.Text() : nullptr));
+  if (!node) return nullptr;
+  node->ifcRef.instanceNumber = int32_t(instance->instance->number);
+  node->ShowInViewer(ElemRec_GetUniqueId(records, entry), type);
+  ReadNodeAttributes(node, *instance);
+  ImportNodeProperties(node, *instance);
+  NotifyViewers(node);
+  return node;
+}
+
+CXIfcTarvosTree* CreateIfcTree(ifc::IfcProject_Hnd* project) {
+  try {
+    return new (std::nothrow) CXIfcTarvosTree(project);
+  } catch (...) {
+    return nullptr;
   }
 }
 
-CXIfcTarvosTree* CreateIfcTree() { return new (std::nothrow) CXIfcTarvosTree(); }
-
-bool OpenTreeViewer(CXIfcTree&) { return true; }
+bool OpenTreeViewer(CXIfcTree& tree) {
+  if (tree.SpatialSelection().empty()) (void)tree.RebuildSelection();
+  return true;
+}
 
 }  // namespace tree

@@ -1,93 +1,166 @@
-// The IFC tree of the project: nodes for the project, its sites, buildings
-// and storeys, each keeping the GlobalId of the instance it stands for as
-// its text. This is the tree's least form: it is built from the file and by
-// the storey import, keeps nothing in the project (a load finds no tree, a
-// save writes nothing) and its viewer lets every import pass.
+// The IFC tree of the project: a table of nodes indexed by node id, the
+// spatial selection (the project, site and building nodes the project works
+// with) and the viewers that show the tree. Node ids stay stable: a slot
+// freed by a removal is never handed to a new node, so that rows, zone
+// members and the spatial selection that still name it never reach another
+// node.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "addon/hostapi/hostapi.h"
+#include "addon/elements/elements.h"
 #include "step/file/file.h"
 #include "step/typed/typed.h"
+#include "tree/node_factory.h"
+#include "tree/tree_nodes.h"
+#include "tree/tree_viewer.h"
+
+namespace exchange {
+class ExportContext;
+}
 
 namespace tree {
 
-inline constexpr uint32_t kProjectNode = PlFourCC("IFPN");
-inline constexpr uint32_t kSiteNode = PlFourCC("IFSN");
-inline constexpr uint32_t kBuildingNode = PlFourCC("IFBN");
-inline constexpr uint32_t kStoreyNode = PlFourCC("IFTN");
-
-struct IfcTreeNode {
-  int32_t id = -1;
-  uint32_t classId = 0;
-  int32_t parent = -1;
-  int32_t flag = 0;
-  std::string text;  // the GlobalId of the instance the node stands for
-  std::string name;
-};
-
 class CXIfcTree {
  public:
-  CXIfcTree() = default;
+  explicit CXIfcTree(CXAttributeSetFactory* attributeSetFactory);
   virtual ~CXIfcTree();
   CXIfcTree(const CXIfcTree&) = delete;
   CXIfcTree& operator=(const CXIfcTree&) = delete;
 
-  // The tree of the project's add-on data; none is kept, so the tree is
-  // missing: with *missing given it becomes true and the answer is true.
+  // --- viewers
+  int32_t FindViewer(const CXIfcTreeViewer* viewer, int32_t* firstEmpty) const;
+  void AttachViewer(CXIfcTreeViewer* viewer);
+  // Also frees the viewer's entries in every node.
+  void DetachViewer(CXIfcTreeViewer* viewer);
+  void NotifyViewers(IFCTreeNode* node);
+  int32_t ViewerCount() const;
+
+  // --- lookups
+  int32_t FindNodeIndex(int32_t classId) const;
+  IFCRealObjectNode* AtNode(int32_t id) const;
+  IFCTreeNode* GetTreeNode(int32_t id) const;
+  bool FindNode(int32_t classId, int32_t* id = nullptr) const;
+  bool FindNodeByText(const char* globalId, int32_t classId, int32_t* id = nullptr) const;
+  IFCRealObjectNode* FindNodeByName(const char* globalId, int32_t classId) const;
+  IFCRealObjectNode* FindNodeByViewer(int32_t uniqueId, int32_t classId) const;
+  int32_t ShowNodes(int32_t uniqueId, int32_t classId) const;
+  bool IsInSelection(const IFCTreeNode* node) const;
+  bool CanAddNode(int32_t classId, int32_t parentClassId) const;
+
+  // --- nodes
+  // A node under the parent (-1 for a new root); null for a parent id
+  // outside the table and when no node can be made.
+  CXStreamableTreeNode* AddNode(int32_t classId, int32_t parentId, bool spatial, const char* globalId,
+                                const char* name);
+  IFCTreeNode* AddSpatialNode(int32_t classId, IFCTreeNode* parent);
+  // Removes the node with everything below it; every viewer that shows one
+  // of them is told its row went, and with the flag every other viewer
+  // hears of the node with the row -1.
+  void DeleteNode(IFCTreeNode* node, bool notify);
+  void RemoveNode(int32_t id, bool notify);
+  void Clear();
+  bool CreateStructureNodes();
+  bool CreateSpatialRoot(bool withSite);
+  bool CreateSpatialNodes(bool withSite, const char* projectId, const char* siteId, const char* buildingId);
+  bool RebuildSelection();
+  // Takes a node made outside the factory as the last child of the parent.
+  bool Insert(IFCTreeNode* node, int32_t parentId);
+  // Moves a node with its subtree under another; refused under its own
+  // subtree.
+  bool MoveUnder(int32_t nodeId, int32_t parentId) { return nodes_->MoveNode(parentId, nodeId); }
+
+  int32_t NodeCount() const { return nodes_->Count(); }
+  const CXTreeNodeTable& Nodes() const { return *nodes_; }
+  const std::vector<int32_t>& SpatialSelection() const { return spatialSelection; }
+  std::vector<int32_t> spatialSelection;
+
+  // --- persistence
+  // 'TREE' and 'TRSP' from the project. A store that cannot be read whole
+  // leaves the tree as it was, says so in the report and keeps Save from
+  // writing over it.
   virtual bool Load(bool* missing);
-  // Nothing is kept; true.
   virtual bool Save();
+  void WriteNodes(CXStream& stream) const;
+  // False, the tree unchanged, for a payload that is not whole and sound.
+  bool ReadNodes(CXStream& stream);
+  void WriteSpatialSelection(CXStream& stream) const;
+  bool ReadSpatialSelection(CXStream& stream);
+  bool StoreDamaged() const { return storeDamaged_; }
 
-  // The first node of the class; its id into *id when given (else *id
-  // stays as it was).
-  bool FindNode(uint32_t classId, int32_t* id = nullptr) const;
-  bool FindNodeByText(const char* text, uint32_t classId, int32_t* id = nullptr) const;
-  const IfcTreeNode* FindNodeByName(uint32_t classId, const char* name) const;
-  // A node under the parent (-1 for the root); null for a parent that is
-  // not a node.
-  IfcTreeNode* AddNode(uint32_t classId, int32_t parent, int32_t flag, const char* text, const char* name);
-  const IfcTreeNode* AtNode(int32_t id) const;
-  int32_t NodeCount() const { return static_cast<int32_t>(nodes_.size()); }
-  // Without a building node: the project, the site (when wanted) and the
-  // building nodes with the GlobalIds of the identity data; true when it
-  // added them.
-  bool CreateSpatialRoot(bool wantSite);
+  // --- the host's stories and elements
+  virtual void BuildWithProgress(ProgressWindow* window, bool show);
+  virtual void SyncAllWithProgress();
+  virtual void SyncAllElements(ProgressWindow* window, bool show);
+  virtual IFCRealObjectNode* SyncElement(int32_t type, int32_t index, const char* globalId, bool create);
+  // The stored property data of one element handed to its node.
+  virtual void WriteXml(IFCRealObjectNode* node, int32_t type, int32_t uniqueId);
+  // The node of a host element; -1 for none.
+  int32_t FindElementNode(int32_t uniqueId, int32_t classId) const { return ShowNodes(uniqueId, classId); }
 
-  // The host callbacks' tree operations; nothing in this form.
-  virtual void BuildWithProgress(int32_t, int32_t) {}
-  virtual void SyncAllWithProgress() {}
-  virtual void SyncElement(int32_t, int32_t, int32_t) {}
-  virtual int32_t FindElementNode(int32_t, int32_t) { return -1; }
-  virtual void RemoveNode(int32_t, int32_t) {}
+ protected:
+  CXAttributeSetFactory* attributeSetFactory;
+  std::vector<CXIfcTreeViewer*> viewers;
 
  private:
-  std::vector<IfcTreeNode> nodes_;
+  bool LinkLastChild(IFCTreeNode* node, IFCTreeNode* parent);
+  void Store(IFCTreeNode* node);
+
+  std::unique_ptr<CXTreeNodeTable> nodes_;
+  bool storeDamaged_ = false;
 };
 
-// The tree of the host's own kind, which an import builds from the file.
 class CXIfcTarvosTree : public CXIfcTree {
  public:
-  // The project's node and, down its decomposition and the sites'
-  // containment, a node for every site and building.
-  void BuildFromFile(const ifc::IfcProject_Hnd& project);
-  void BuildZonesAndGroups(ifc::IfcFile&) {}
-  void ReadNodeAttributes(IfcTreeNode*, const ifc::IfcHandle&) {}
-  void ShowInViewer(IfcTreeNode*, int32_t) {}
-  void NotifyViewers() {}
+  explicit CXIfcTarvosTree(ifc::IfcProject_Hnd* project = nullptr);
+  ~CXIfcTarvosTree() override;
+
+  // The file's project, its sites and buildings; false without a project.
+  bool BuildFromFile();
+  bool BuildFromFile(const ifc::IfcProject_Hnd& project);
+  bool AddSiteNode(const ifc::IfcHandle& site, int32_t parentId);
+  bool AddBuildingNode(const ifc::IfcHandle& building, int32_t parentId);
+  bool BuildZonesAndGroups(ifc::IfcFile& file);
+  bool ExportZones(exchange::ExportContext* context);
+  void ExportZoneNodes(int32_t firstId, exchange::ExportContext& context, std::vector<ifc::IfcHandle>* members);
+  void SetComposition(const ifc::IfcHandle& instance, IFCTreeNode* node);
+
+  IFCRealObjectNode* SyncElement(int32_t type, int32_t index, const char* globalId, bool create) override;
+  // The node of an element an import converter has just made from the
+  // instance, under the node of the element's storey; null without an
+  // instance or a storey node.
+  IFCRealObjectNode* AddImportedElement(int32_t type, int32_t classId, ElemRecArray records, int32_t entry,
+                                        const ifc::IfcHandle* instance, const char* globalId);
+
+  bool ReadNodeAttributes(IFCTreeNode* node, const ifc::IfcHandle& instance);
+  bool WriteNodeAttributes(IFCTreeNode* node, const ifc::IfcHandle& instance);
+  bool HasElement(int32_t id, const ifc::IfcHandle& instance);
+  bool ImportNodeProperties(IFCTreeNode* node, const ifc::IfcHandle& instance);
+  bool ReadNodeToHandler(IFCTreeNode* node, const ifc::IfcHandle& instance, exchange::ExportContext* context);
+  void ExportNode(IFCTreeNode* node, const ifc::IfcHandle* instance, exchange::ExportContext* context);
+  IFCRealObjectNode* ExportElementNode(int32_t classId, ElemRecArray records, int32_t entry,
+                                       const ifc::IfcHandle* instance, exchange::ExportContext* context);
+
+  CXAttributeHandler_Tarvos attributeHandler;
+  CXPropertyHandler_Tarvos propertyHandler;
+  ifc::IfcProject_Hnd* project = nullptr;
 
  private:
-  void AddSpatialChildren(const ifc::IfcInstance* parent, int32_t parentNode, int32_t depth);
+  // The storey node of an element's story, after one rebuild of the
+  // storeys when there is none; -1 when there is still none.
+  int32_t StoreyNodeOf(int16_t story);
+  ifc::IfcProject_Hnd ownProject_;
 };
 
-// A new tree of the current project, not loaded; null when memory runs out.
-CXIfcTarvosTree* CreateIfcTree();
+// A new tree with its structure nodes; null when memory runs out.
+CXIfcTarvosTree* CreateIfcTree(ifc::IfcProject_Hnd* project = nullptr);
 
 // Whether an import goes on after building the tree: the structure dialog
-// is not built, so every import goes on.
+// is not built, so the selection is taken from the tree's one building and
+// every import goes on.
 bool OpenTreeViewer(CXIfcTree& tree);
 
 }  // namespace tree

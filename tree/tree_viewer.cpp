@@ -1,6 +1,7 @@
 #include "tree/tree_viewer.h"
 
 #include "exchange/session/session.h"
+#include "tree/ifc_tree.h"
 
 namespace tree {
 namespace {
@@ -16,6 +17,26 @@ struct TreeViewerHolder {
 }  // namespace
 
 const TreeViewerHolder g_treeViewerHolder;
+
+CXIfcTreeViewer::~CXIfcTreeViewer() { Detach(); }
+
+void CXIfcTreeViewer::Attach(CXIfcTree& tree) {
+  if (tree_ == &tree) return;
+  Detach();
+  tree_ = &tree;
+  tree.AttachViewer(this);
+}
+
+void CXIfcTreeViewer::Detach() {
+  if (!tree_) return;
+  CXIfcTree* tree = tree_;
+  tree_ = nullptr;
+  tree->DetachViewer(this);
+}
+
+void CXIfcTreeViewer::NodeAdded(IFCTreeNode&) {}
+void CXIfcTreeViewer::RemoveRow(int32_t) {}
+void CXIfcTreeViewer::UpdateNode(int32_t, const CXString&) {}
 
 void InitTreeDialogState() { g_treeViewerOpen = false; }
 void FreeTreeDialogState() { g_treeViewerOpen = false; }

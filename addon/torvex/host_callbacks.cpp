@@ -90,7 +90,7 @@ void SyncTreeElement(int32_t type, int32_t index, int32_t flag) {
   bool created = false;
   tree::CXIfcTree* tree = GetTree(created);
   if (!tree) return;
-  tree->SyncElement(type, index, flag);
+  tree->SyncElement(type, index, nullptr, flag != 0);
   ReleaseTree(tree, created);
 }
 
@@ -103,7 +103,7 @@ void RemoveTreeElement(int32_t type, int32_t index) {
   std::memcpy(element + 8, &index, 4);
   if (HostApi_ElemGet(element) == PlErr_None) {
     const int32_t node = tree->FindElementNode(WordAt(element, 12), 0);
-    if (node >= 0) tree->RemoveNode(node, 1);
+    if (node >= 0) tree->RemoveNode(node, true);
   }
   ReleaseTree(tree, created);
 }
@@ -217,14 +217,14 @@ PlErr ProjectEventHandler(int32_t code) {
     case 64: ResetAddOnState(); break;
     case 0x10000:
       if (tree::CXIfcTree* tree = GetTree(created)) {
-        tree->BuildWithProgress(0, 0);
+        tree->BuildWithProgress(nullptr, false);
         ReleaseTree(tree, created);
       }
       break;
     case 0x40000:
       if (tree::CXIfcTree* tree = GetTree(created)) {
         if (!tree->FindNode(tree::kBuildingNode)) (void)tree->CreateSpatialRoot(true);
-        tree->BuildWithProgress(0, 0);
+        tree->BuildWithProgress(nullptr, false);
         ReleaseTree(tree, created);
       }
       break;

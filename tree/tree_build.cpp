@@ -1,0 +1,157 @@
+// The tree built from an IFC file: the project, its sites and buildings
+// down their decompositions.
+#include <string>
+
+#include "exchange/session/session.h"
+#include "tree/ifc_tree.h"
+
+namespace tree {
+namespace {
+
+// Sites within sites and buildings within buildings, as deep as files nest
+// them; deeper than this is no spatial structure.
+constexpr int32_t kMaxDepth = 64;
+
+int32_t InstanceNumberOf(const ifc::IfcHandle& h) {
+  return ifc::IsLiveInstance(h.instance) ? int32_t(h.instance->number) : 0;
+}
+
+CXString GlobalIdOf(const ifc::IfcHandle& h) {
+  if (!ifc::IsLiveInstance(h.instance)) return CXString("");
+  const ifc::IfcString id = ifc::IfcRoot_Hnd(h.instance).GetGlobalId();
+  return CXString(id.IsSet() ? id.Text() : "");
+}
+
+// The instance's Name, or the item's placeholder with its instance number.
+CXString NameOrPlaceholder(const ifc::IfcHandle& h, int16_t item, const char* fallback) {
+  if (ifc::IsLiveInstance(h.instance)) {
+    const ifc::IfcString name = ifc::IfcRoot_Hnd(h.instance).GetName();
+    if (name.IsSet()) return CXString(name.Text());
+  }
+  // The placeholder's one number is the instance number.
+  const std::string format = ProgressText(item, fallback).GetText();
+  const size_t at = format.find('%');
+  const size_t end = at == std::string::npos ? at : format.find_first_of("di", at);
+  if (end == std::string::npos) return CXString(format.c_str());
+  const std::string text = format.substr(0, at) + std::to_string(InstanceNumberOf(h)) + format.substr(end + 1);
+  return CXString(text.c_str());
+}
+
+thread_local int32_t g_depth = 0;
+
+struct DepthGuard {
+  DepthGuard() { ++g_depth; }
+  ~DepthGuard() { --g_depth; }
+  bool TooDeep() const { return g_depth > kMaxDepth; }
+};
+
+}  // namespace
+
+bool CXIfcTarvosTree::BuildFromFile(const ifc::IfcProject_Hnd& handle) {
+  ownProject_ = handle;
+  project = &ownProject_;
+  return BuildFromFile();
+}
+
+void CXIfcTarvosTree::SetComposition(const ifc::IfcHandle& instance, IFCTreeNode* node) {
+  auto* complex = dynamic_cast<IFCComplexTreeNode*>(node);
+  if (!complex || !ifc::IsLiveInstance(instance.instance)) return;
+  const ifc::IfcSpatialStructureElement_Hnd element(instance.instance);
+  const int32_t value = element.GetCompositionType().Value();
+  // 1-based: COMPLEX 1, ELEMENT 2, PARTIAL 3; unset counts as complex.
+  complex->composition = value == 0 || value == 1 ? 1 : value == 3 ? 2 : 0;
+}
+
+bool CXIfcTarvosTree::BuildFromFile() {
+  if (!project) return false;
+  try {
+    auto* node = new IFCProjectTreeNode;
+    Clear();
+    (void)CreateStructureNodes();
+    const ifc::IfcHandle h(project->instance);
+    node->ifcRef.GlobalId = GlobalIdOf(h);
+    node->ifcRef.instanceNumber = InstanceNumberOf(h);
+    node->SetName(NameOrPlaceholder(h, 26, "Noname IfcProject (#%d)").GetText(), false);
+    node->BuildAttributes(*attributeSetFactory);
+    ReadNodeAttributes(node, h);
+    if (!Insert(node, FindNodeIndex(kContainmentNode))) {
+      delete node;
+      return false;
+    }
+    const int32_t projectId = node->ownIndex;
+    bool ok = true;
+    for (ifc::IfcInstance* relation : exchange::IsDecomposedBy(project->instance)) {
+      if (!exchange::IsLiveOf(relation, ifc::kIfcRelAggregates)) continue;
+      for (ifc::IfcInstance* object : exchange::RelatedObjects(relation)) {
+        const ifc::IfcHandle o(object);
+        bool added = true;
+        if (exchange::IsLiveOf(object, ifc::kIfcSite))
+          added = AddSiteNode(o, projectId);
+        else if (exchange::IsLiveOf(object, ifc::kIfcBuilding))
+          added = AddBuildingNode(o, projectId);
+        if (!added) {
+          ok = false;
+          break;
+        }
+      }
+    }
+    return ok;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool CXIfcTarvosTree::AddSiteNode(const ifc::IfcHandle& site, int32_t parentId) {
+  const DepthGuard depth;
+  if (depth.TooDeep()) return false;
+  auto* node = new IFCSiteTreeNode;
+  node->keepsHostLinks = true;
+  node->ifcRef.GlobalId = GlobalIdOf(site);
+  node->ifcRef.instanceNumber = InstanceNumberOf(site);
+  node->SetName(NameOrPlaceholder(site, 27, "Noname site (#%d)").GetText(), false);
+  node->BuildAttributes(*attributeSetFactory);
+  ReadNodeAttributes(node, site);
+  ImportNodeProperties(node, site);
+  SetComposition(site, node);
+  if (!Insert(node, parentId)) {
+    delete node;
+    return false;
+  }
+  const int32_t id = node->ownIndex;
+  bool ok = true;
+  for (ifc::IfcInstance* relation : exchange::IsDecomposedBy(site.instance)) {
+    for (ifc::IfcInstance* object : exchange::RelatedObjects(relation)) {
+      const ifc::IfcHandle o(object);
+      if (exchange::IsMarkedDeleted(o)) continue;
+      bool added = true;
+      if (exchange::IsLiveOf(object, ifc::kIfcBuilding))
+        added = AddBuildingNode(o, id);
+      else if (exchange::IsLiveOf(object, ifc::kIfcSite))
+        added = AddSiteNode(o, id);
+      if (!added) {
+        ok = false;
+        break;
+      }
+    }
+  }
+  return ok;
+}
+
+bool CXIfcTarvosTree::AddBuildingNode(const ifc::IfcHandle& building, int32_t parentId) {
+  auto* node = new IFCBuildingTreeNode;
+  node->keepsHostLinks = false;
+  node->ifcRef.GlobalId = GlobalIdOf(building);
+  node->ifcRef.instanceNumber = InstanceNumberOf(building);
+  node->SetName(NameOrPlaceholder(building, 28, "Noname building (#%d)").GetText(), false);
+  node->BuildAttributes(*attributeSetFactory);
+  ReadNodeAttributes(node, building);
+  SetComposition(building, node);
+  if (!Insert(node, parentId)) {
+    delete node;
+    return false;
+  }
+  // Storeys follow the host's stories, not the file.
+  return true;
+}
+
+}  // namespace tree
