@@ -6,7 +6,8 @@
 // few runs counts. Before anything is reported the result is checked: the
 // file's every wall became a host wall, and the saved file holds a wall for
 // every host wall and an opening for every door and window. The figures:
-// walls per second each way, microseconds per wall, and the peak memory.
+// walls per second each way and microseconds per wall, in processor time,
+// and the peak memory.
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
@@ -26,17 +27,16 @@
 
 namespace {
 
-using bench::Clock;
 using bench::Location;
-using bench::Seconds;
 
 struct Pass {
-  double import = 0, save = 0, peak = 0;
+  bench::Times import, save;
+  double peak = 0;
   int64_t fileWalls = 0, hostWalls = 0, fillings = 0, savedWalls = 0, savedOpenings = 0;
   bool ok = false;
 };
 
-Clock::time_point g_convertStart;
+bench::Stamp g_convertStart;
 
 int64_t Count(int32_t type) {
   int32_t n = 0;
@@ -60,14 +60,14 @@ Pass RunOnce(const std::string& in, const std::string& dir) {
   static void (*s_start)(exchange::ImportContext&) = nullptr;
   s_start = start;
   seams.rootConversion = [](exchange::ImportContext& context) {
-    g_convertStart = Clock::now();
+    g_convertStart = bench::Stamp();
     if (s_start) s_start(context);
   };
   exchange::GetExportSeams().elements[size_t(exchange::ExportStep::Wall)] = convert::ExportWall;
   Pass p;
   const FileNamePath source = Location(in);
   bool ok = exchange::ImportIfcFile(source, false);
-  p.import = Seconds(g_convertStart, Clock::now());
+  p.import = bench::Since(g_convertStart);
   if (exchange::FI2File* file = exchange::GetCurrentIfcFile())
     p.fileWalls = static_cast<int64_t>(exchange::CollectInstances(*file, ifc::kIfcWall).size());
   ok = ok && exchange::SaveProjectIdentityData(&source);
@@ -77,9 +77,9 @@ Pass RunOnce(const std::string& in, const std::string& dir) {
   std::string error;
   ok = ok && h.answers().Add("dialog 32610 click 1", error) && h.answers().Add("dialog 32595 set 5=on click 1", error);
   const std::string out = dir + "/bench_walls_out.ifc";
-  const auto t0 = Clock::now();
+  const bench::Stamp t0;
   ok = ok && exchange::ExportIfcFile(Location(out), 0) == 0;
-  p.save = Seconds(t0, Clock::now());
+  p.save = bench::Since(t0);
   if (exchange::FI2File* file = exchange::GetCurrentIfcFile()) {
     p.savedWalls = static_cast<int64_t>(exchange::CollectInstances(*file, ifc::kIfcWall).size());
     p.savedOpenings = static_cast<int64_t>(exchange::CollectInstances(*file, ifc::kIfcOpeningElement).size());
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     s.mb = static_cast<double>(g.bytes) / 1e6;
     for (int r = 0; r < o.runs; ++r) {
       const Pass p = bench::RunInChild<Pass>([&] { return RunOnce(in, dir); });
-      bench::KeepBest(s.pass, p, r == 0, [](const Pass& q) { return q.import + q.save; });
+      bench::KeepBest(s.pass, p, r == 0, [](const Pass& q) { return q.import.cpu + q.save.cpu; });
     }
     std::remove(in.c_str());
     const Pass& p = s.pass;
@@ -128,22 +128,25 @@ int main(int argc, char** argv) {
     }
     results.push_back(s);
   }
-  std::printf("%8s %8s %9s | %8s %8s %8s | %8s %8s %8s | %8s\n", "MB", "walls", "fillings", "import s", "walls/s",
-              "us/wall", "save s", "walls/s", "us/wall", "peak MiB");
+  // Processor time beside wall-clock time: on a shared machine a pass waits
+  // for a processor as long as the others keep them busy.
+  std::printf("%8s %8s %9s | %8s %8s %8s %8s | %8s %8s %8s %8s | %8s\n", "MB", "walls", "fillings", "import s",
+              "cpu s", "walls/s", "us/wall", "save s", "cpu s", "walls/s", "us/wall", "peak MiB");
   for (const Size& s : results) {
     const Pass& p = s.pass;
     const auto walls = static_cast<double>(p.hostWalls);
-    std::printf("%8.1f %8lld %9lld | %8.2f %8.0f %8.1f | %8.2f %8.0f %8.1f | %8.0f\n", s.mb,
-                static_cast<long long>(p.hostWalls), static_cast<long long>(p.fillings), p.import, walls / p.import,
-                1e6 * p.import / walls, p.save, walls / p.save, 1e6 * p.save / walls, p.peak);
+    std::printf("%8.1f %8lld %9lld | %8.2f %8.2f %8.0f %8.1f | %8.2f %8.2f %8.0f %8.1f | %8.0f\n", s.mb,
+                static_cast<long long>(p.hostWalls), static_cast<long long>(p.fillings), p.import.wall, p.import.cpu,
+                walls / p.import.cpu, 1e6 * p.import.cpu / walls, p.save.wall, p.save.cpu, walls / p.save.cpu,
+                1e6 * p.save.cpu / walls, p.peak);
   }
   if (results.size() >= 2) {
     const Pass& a = results.front().pass;
     const Pass& b = results.back().pass;
     const auto per = [](double seconds, int64_t walls) { return seconds / static_cast<double>(walls); };
-    std::printf("per-wall cost, %.0f MB against %.0f MB: import %+.1f%%, save %+.1f%%\n", results.back().mb,
-                results.front().mb, 100.0 * (per(b.import, b.hostWalls) / per(a.import, a.hostWalls) - 1),
-                100.0 * (per(b.save, b.hostWalls) / per(a.save, a.hostWalls) - 1));
+    std::printf("per-wall processor time, %.0f MB against %.0f MB: import %+.1f%%, save %+.1f%%\n", results.back().mb,
+                results.front().mb, 100.0 * (per(b.import.cpu, b.hostWalls) / per(a.import.cpu, a.hostWalls) - 1),
+                100.0 * (per(b.save.cpu, b.hostWalls) / per(a.save.cpu, a.hostWalls) - 1));
   }
   return 0;
 }

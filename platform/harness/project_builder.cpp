@@ -84,6 +84,8 @@ ProjectBuilder& ProjectBuilder::select(
 Element& ProjectBuilder::element(int32_t type, int32_t index) {
   Element* e = model().elements.Find(type, index);
   if (!e) throw std::invalid_argument("no element " + std::to_string(type) + ":" + std::to_string(index));
+  // The caller may change its bodies or deleted flag in place.
+  model().RecountBodies();
   return *e;
 }
 

@@ -190,14 +190,31 @@ void Project::RefreshBodies() {
       if (const Element* o = elements.Find(type, index)) stale.insert({1, Field<int32_t>(o->bytes.data(), kOpeningWall)});
   for (const auto& [type, index] : stale) {
     Element* e = elements.Find(type, index);
-    if (!e || (!e->bodiesDerived && !e->bodies.empty())) continue;
-    if (!DerivesBodies(*this, *e)) {
-      if (e->bodiesDerived) e->bodies.clear();
-      continue;
+    if (!e) continue;
+    if (e->bodiesDerived || e->bodies.empty()) {
+      if (DerivesBodies(*this, *e)) {
+        e->bodies = DeriveBodies(*this, *e, scriptNotes);
+        e->bodiesDerived = true;
+      } else if (e->bodiesDerived) {
+        e->bodies.clear();
+      }
     }
-    e->bodies = DeriveBodies(*this, *e, scriptNotes);
-    e->bodiesDerived = true;
+    bodyNumbers_.Set(type, index, e->deleted ? 0 : int32_t(e->bodies.size()));
   }
+}
+
+void Project::NumberBodies() {
+  RefreshBodies();
+  bool same = !recountBodies_;
+  for (int32_t type = 1; same && type <= PlElemTypeMax; ++type)
+    same = bodyNumbers_.Size(type) == elements.Count(type);
+  if (same) return;
+  // The store was changed where no touch saw it: count every element anew.
+  bodyNumbers_.Clear();
+  for (int32_t type = 1; type <= PlElemTypeMax; ++type)
+    for (const Element& e : elements.OfType(type))
+      bodyNumbers_.Set(type, e.Index(), e.deleted ? 0 : int32_t(e.bodies.size()));
+  recountBodies_ = false;
 }
 
 const WallJoins& Project::Joins() {
@@ -209,29 +226,13 @@ const WallJoins& Project::Joins() {
 }
 
 int32_t Project::BodyCount() {
-  RefreshBodies();
-  int32_t n = 0;
-  for (int32_t type = 1; type <= PlElemTypeMax; ++type)
-    for (const Element& e : elements.OfType(type))
-      if (!e.deleted) n += int32_t(e.bodies.size());
-  return n;
+  NumberBodies();
+  return bodyNumbers_.Total();
 }
 
 bool Project::FindBody(int32_t number, BodyRef& out) {
-  RefreshBodies();
-  if (number < 1) return false;
-  int32_t n = 0;
-  for (int32_t type = 1; type <= PlElemTypeMax; ++type)
-    for (const Element& e : elements.OfType(type)) {
-      if (e.deleted) continue;
-      const auto count = int32_t(e.bodies.size());
-      if (number <= n + count) {
-        out = {type, e.Index(), size_t(number - n - 1)};
-        return true;
-      }
-      n += count;
-    }
-  return false;
+  NumberBodies();
+  return bodyNumbers_.Find(number, out);
 }
 
 const Body* Project::BodyOf(const BodyRef& ref) const {
@@ -244,17 +245,8 @@ const Body* Project::BodyOf(const BodyRef& ref) const {
 }
 
 std::pair<int32_t, int32_t> Project::BodyRange(int32_t type, int32_t index) {
-  RefreshBodies();
-  int32_t n = 0;
-  for (int32_t t = 1; t <= PlElemTypeMax; ++t)
-    for (const Element& e : elements.OfType(t)) {
-      if (e.deleted) continue;
-      const auto count = int32_t(e.bodies.size());
-      if (t == type && e.Index() == index)
-        return count ? std::pair{n + 1, n + count} : std::pair{0, 0};
-      n += count;
-    }
-  return {0, 0};
+  NumberBodies();
+  return bodyNumbers_.Range(type, index);
 }
 
 } // namespace planora

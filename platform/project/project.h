@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/project/attributes.h"
+#include "platform/project/body_numbers.h"
 #include "platform/project/element_bodies.h"
 #include "platform/project/elements.h"
 #include "platform/project/library.h"
@@ -78,6 +79,9 @@ class Project {
   void RefreshBodies();
   // How the walls meet as they stand now.
   const WallJoins& Joins();
+  // Bodies or the deleted flag of an element were changed in place, where
+  // no touch of the element saw it: the numbering counts every element again.
+  void RecountBodies() { recountBodies_ = true; }
 
  private:
   void SnapWallBegin(ElementBytes& wall);
@@ -85,10 +89,14 @@ class Project {
   // The element, and for a door or window its wall, have their bodies made
   // again before the 3D model is read next.
   void TouchWithWall(const Element& e);
+  // RefreshBodies, and the numbering brought up to the store.
+  void NumberBodies();
 
   std::map<std::pair<int32_t, int32_t>, uint8_t> filterAnswers_;
   std::unique_ptr<WallJoins> joins_;
   uint64_t joinsRevision_ = 0;
+  BodyNumbers bodyNumbers_;
+  bool recountBodies_ = false;
 };
 
 } // namespace planora
