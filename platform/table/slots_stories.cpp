@@ -15,8 +15,11 @@ PlErr StoryListAnswer(Host& h, void* record) {
   SetField<int16_t>(record, PlStoryList_First, s.First());
   SetField<int16_t>(record, PlStoryList_Last, s.Last());
   SetField<int16_t>(record, PlStoryList_Current, s.Current());
-  std::vector<uint8_t> entries(s.All().size() * PlStoryEntrySize);
-  uint8_t* e = entries.data();
+  // The add-on asks for the whole list for each story it looks up: the
+  // entries go straight into the zeroed block it is handed, with no copy.
+  const PlHandle handle = h.Memory().New(int32_t(s.All().size() * PlStoryEntrySize));
+  if (!handle) return PlErr_OutOfMemory;
+  auto* e = static_cast<uint8_t*>(h.Memory().Address(handle));
   for (const Story& story : s.All()) {
     SetField<int16_t>(e, PlStoryEntry_Number, story.number);
     SetField<int16_t>(e, PlStoryEntry_UniqueId, story.uid);
@@ -25,8 +28,6 @@ PlErr StoryListAnswer(Host& h, void* record) {
             PlStoryEntrySize - PlStoryEntry_Name);
     e += PlStoryEntrySize;
   }
-  const PlHandle handle = NewHandleWith(h.Memory(), entries);
-  if (!handle) return PlErr_OutOfMemory;
   SetField<PlHandle>(record, PlStoryList_Entries, handle);
   return PlErr_None;
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/harness/harness.h"
 
@@ -47,6 +49,38 @@ TEST_F(SlotTableTest, StoryListIsAHandleTheCallerOwnsAndStoriesCanBeRenamed) {
   const int16_t missing = 4;
   std::memcpy(command + 4, &missing, 2);
   EXPECT_EQ(PlSlotAs<71>(t)(0, PlFourCC("CSTO"), command, nullptr), PlErr_NotFound);
+}
+
+// Every byte of the entries as the add-on reads them: number, unique id,
+// level and the name cut to its field and ended by a zero, the rest zero.
+TEST_F(SlotTableTest, StoryListEntriesAreTheStoriesByteForByte) {
+  const std::string longName(60, 'x');
+  h.project().addStory(-1, -3.25, "Basement").addStory(1, 3.0, longName).addStory(2, 6.5, "");
+  uint8_t list[136] = {};
+  ASSERT_EQ(PlSlotAs<71>(t)(0, PlFourCC("GSTO"), list, nullptr), PlErr_None);
+  EXPECT_EQ(RecordView(list).i16(0) * 100 + RecordView(list).i16(2), -100 + 2);
+  PlHandle entries;
+  std::memcpy(&entries, list + 8, 4);
+  std::vector<uint8_t> want(4 * 64, 0);
+  const struct {
+    int16_t number;
+    double level;
+    std::string name;
+  } stories[] = {{-1, -3.25, "Basement"}, {0, 0.0, "Ground"}, {1, 3.0, longName.substr(0, 47)}, {2, 6.5, ""}};
+  for (size_t k = 0; k < 4; ++k) {
+    uint8_t* e = want.data() + 64 * k;
+    const Story* story = h.project().model().stories.Find(stories[k].number);
+    ASSERT_NE(story, nullptr);
+    const int16_t uid = story->uid;
+    std::memcpy(e, &stories[k].number, 2);
+    std::memcpy(e + 2, &uid, 2);
+    std::memcpy(e + 8, &stories[k].level, 8);
+    std::memcpy(e + 16, stories[k].name.data(), stories[k].name.size());
+  }
+  ASSERT_EQ(h.memory().Size(entries), int32_t(want.size()));
+  const auto* got = static_cast<const uint8_t*>(h.memory().Address(entries));
+  EXPECT_EQ(std::vector<uint8_t>(got, got + want.size()), want);
+  h.memory().Dispose(entries);
 }
 
 TEST_F(SlotTableTest, ProcessWindowCancelsAtTheScriptedUpdate) {
