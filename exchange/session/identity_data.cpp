@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "addon/hostapi/hostapi.h"
 #include "exchange/session/current_file.h"
@@ -49,19 +52,17 @@ void SetStoredFileName(StoredFileName& name, bool use, const char* text) {
 }
 
 // Each stored GlobalId found among the GlobalIds of the file's instances of
-// its kind; an unset or empty GlobalId matches nothing.
-bool AllFound(const std::vector<std::string>& stored, ifc::IfcFile& file, int32_t entity) {
+// its kind, compared as C texts; an unset or empty GlobalId matches nothing.
+bool AllFound(const std::vector<std::string>& stored, const InstanceList& instances) {
   if (stored.empty()) return true;
-  std::vector<std::string> present;
-  for (ifc::IfcInstance* i : CollectInstances(file, entity)) {
-    std::string id = GlobalIdText(i);
-    if (!id.empty()) present.push_back(std::move(id));
+  std::unordered_set<std::string> present;
+  present.reserve(instances.size());
+  for (ifc::IfcInstance* i : instances) {
+    const std::string id = GlobalIdText(i);
+    if (!id.empty()) present.emplace(id.c_str());
   }
-  for (const std::string& id : stored) {
-    bool found = false;
-    for (const std::string& p : present) found = found || hostapi::CompareText(id.c_str(), p.c_str(), true);
-    if (!found) return false;
-  }
+  for (const std::string& id : stored)
+    if (!present.contains(id.c_str())) return false;
   return true;
 }
 
@@ -181,13 +182,20 @@ void AddStoreyIdentity(const ifc::IfcHandle& storey, double level) {
 bool IdentityDataMatchesFile() {
   FI2File* file = GetCurrentIfcFile();
   if (!g_identity || !file) return false;
-  return AllFound(g_identity->projects, *file, ifc::kIfcProject) && AllFound(g_identity->sites, *file, ifc::kIfcSite) &&
-         AllFound(g_identity->buildings, *file, ifc::kIfcBuilding) &&
-         [&] {
-           std::vector<std::string> ids;
-           for (const StoreyIdentity& s : g_identity->storeys) ids.push_back(s.globalId);
-           return AllFound(ids, *file, ifc::kIfcBuildingStorey);
-         }();
+  const ProjectIdentityData& d = *g_identity;
+  std::vector<std::string> storeys;
+  storeys.reserve(d.storeys.size());
+  for (const StoreyIdentity& s : d.storeys) storeys.push_back(s.globalId);
+  if (d.projects.empty() && d.sites.empty() && d.buildings.empty() && storeys.empty()) return true;
+  // One walk of the file for the four kinds: a large file has many storeys
+  // and millions of other instances.
+  InstanceList projects, sites, buildings, storeyInstances;
+  CollectInstances(*file, {{ifc::kIfcProject, &projects},
+                           {ifc::kIfcSite, &sites},
+                           {ifc::kIfcBuilding, &buildings},
+                           {ifc::kIfcBuildingStorey, &storeyInstances}});
+  return AllFound(d.projects, projects) && AllFound(d.sites, sites) && AllFound(d.buildings, buildings) &&
+         AllFound(storeys, storeyInstances);
 }
 
 void SetTreeViewState(int32_t state) {

@@ -270,5 +270,47 @@ TEST_F(IdentityDataTest, AFileMatchesWhenItHasEveryStoredGlobalId) {
   EXPECT_FALSE(IdentityDataMatchesFile()) << "no current file";
 }
 
+// A file that repeats a storey's GlobalId and has one without any, against
+// stored lists that repeat, miss or only nearly match what it holds.
+TEST_F(IdentityDataTest, DuplicateAndMissingGlobalIdsMatchByKindAndExactText) {
+  ReadData("#1=IFCPROJECT('" + kProject + "',$,$,$,$,$,$,(),$);\n"
+           "#2=IFCSITE('" + kSite + "',$,$,$,$,$,$,$,.ELEMENT.,$,$,$,$,$);\n"
+           "#3=IFCBUILDING('" + kBuilding + "',$,$,$,$,$,$,$,.ELEMENT.,$,$,$);\n"
+           "#4=IFCBUILDINGSTOREY('" + kGround + "',$,$,$,$,$,$,$,.ELEMENT.,0.);\n"
+           "#5=IFCBUILDINGSTOREY('" + kGround + "',$,$,$,$,$,$,$,.ELEMENT.,3.);\n"
+           "#6=IFCBUILDINGSTOREY($,$,$,$,$,$,$,$,.ELEMENT.,6.);\n");
+  SetCurrentIfcFile(dataFile.release());
+  ASSERT_TRUE(RefreshProjectIdentityData(1));
+  ProjectIdentityData& d = *ExistingIdentityData();
+  std::string lower = kGround;
+  lower[1] = 'X';
+  const struct {
+    const char* name;
+    std::vector<std::string> projects, sites, buildings, storeys;
+    bool matches;
+  } cases[] = {
+      {"every kind once", {kProject}, {kSite}, {kBuilding}, {kGround}, true},
+      {"a storey stored twice, held twice", {kProject}, {kSite}, {kBuilding}, {kGround, kGround}, true},
+      {"a project stored twice", {kProject, kProject}, {}, {}, {}, true},
+      {"the second stored storey missing", {}, {}, {}, {kGround, kFirst}, false},
+      {"the first stored storey missing", {}, {}, {}, {kFirst, kGround}, false},
+      {"a missing site behind matching storeys", {kProject}, {kFirst}, {kBuilding}, {kGround}, false},
+      {"a storey's GlobalId is no building's", {}, {}, {kGround}, {}, false},
+      {"a building's GlobalId is no storey's", {}, {}, {}, {kBuilding}, false},
+      {"GlobalIds differ in case", {}, {}, {}, {lower}, false},
+      {"a GlobalId cut short", {}, {}, {}, {kGround.substr(0, 21)}, false},
+      {"an empty stored storey", {}, {}, {}, {""}, false},
+  };
+  for (const auto& c : cases) {
+    d.projects = c.projects;
+    d.sites = c.sites;
+    d.buildings = c.buildings;
+    d.storeys.clear();
+    for (size_t k = 0; k < c.storeys.size(); ++k) d.storeys.push_back({c.storeys[k], 3.0 * double(k)});
+    EXPECT_EQ(IdentityDataMatchesFile(), c.matches) << c.name;
+  }
+  ReleaseCurrentIfcFile();
+}
+
 }  // namespace
 }  // namespace exchange::test
