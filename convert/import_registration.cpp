@@ -2,6 +2,7 @@
 
 #include "convert/lib_name_collection.h"
 #include "convert/root_conversion.h"
+#include "convert/slabs/slab_import.h"
 #include "convert/walls/wall_connections.h"
 #include "convert/walls/wall_import.h"
 
@@ -21,6 +22,7 @@ void StartImport(exchange::ImportContext& context) {
 void RegisterImportSeams(exchange::ImportSeams& seams) {
   seams = exchange::ImportSeams();
   seams.rootConversion = StartImport;
+  seams.steps[static_cast<size_t>(exchange::ImportStep::Slab)] = ImportSlab;
   seams.steps[static_cast<size_t>(exchange::ImportStep::Wall)] = ImportWall;
   seams.steps[static_cast<size_t>(exchange::ImportStep::WallStandardCase)] = ImportWallStandardCase;
   seams.wallConnections = ImportWallConnectionsStep;

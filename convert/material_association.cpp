@@ -36,6 +36,13 @@ std::string NameListText(int16_t item) {
 
 bool SameNoCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
+// A name as the host keeps an attribute's: at most 31 characters.
+std::string HostName(const std::string& name) {
+  char shortName[hostapi::kShortNameSize + 1] = {};
+  hostapi::MakeShortName(shortName, name.c_str(), nullptr);
+  return shortName;
+}
+
 std::string MaterialName(const IfcMaterial_Hnd& material) {
   return IsLiveInstance(material.instance) ? TextOf(material.GetName()) : std::string();
 }
@@ -136,7 +143,9 @@ bool MaterialLayerSetRecord::EqualsComposite(int16_t composite, int16_t ownFlags
     char fillName[256] = {};
     double thickness = 0;
     if (!GetCompositeSkin(index, nullptr, j, &fill, fillName, &thickness)) return false;
-    if (!SameNoCase(fillName, layers[size_t(j)].name)) return false;
+    // The skin's fill carries the layer's name as the host keeps it: a
+    // long name compared whole would never find the composite again.
+    if (!SameNoCase(fillName, HostName(layers[size_t(j)].name))) return false;
     if (std::fabs(thickness - SkinThickness(j)) > kLayerTolerance) return false;
   }
   return true;

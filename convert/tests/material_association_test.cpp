@@ -180,6 +180,15 @@ TEST_F(MaterialImportTest, NamesWhatItCannotUseAsItIs) {
     EXPECT_EQ(Count("Original name:'" + longName + "'; Used name:'" + longName.substr(0, 31) + "'"), 1u);
   }
   {
+    SCOPED_TRACE("a layer whose material's name is longer than the host's names is found again");
+    Read(LayerSetFile({{"Insulation / Thermal Barriers - Semi-rigid insulation", 0.003}, {"Wood", 0.016}},
+                      "Finish floor", "NEGATIVE"));
+    const int16_t index = Apply(ElemType_Slab);
+    ASSERT_LT(index, 0);
+    EXPECT_EQ(Apply(ElemType_Slab), index);
+    EXPECT_EQ(Count("Original name:'Finish floor'"), 0u);
+  }
+  {
     SCOPED_TRACE("a set named like a fill gives the fill");
     const int16_t fill = FindOrCreateFill("Timber");
     Read(LayerSetFile(concrete, "Timber", "NEGATIVE"));

@@ -172,22 +172,15 @@ TEST_F(ExportEndToEnd, IntoTheReadAgainFileTheInstancesStay) {
     }
     const bool slab = IsA(record, "IFCSLAB") && !parts.count(number), wall = IsA(record, "IFCWALLSTANDARDCASE");
     if (slab || wall) {
-      // No converter makes host slabs yet: no host element claims a slab,
-      // and its owner history says DELETED and keeps the creation date. The
-      // wall converter links each wall to its host wall, which keeps it.
+      // The slab and wall converters link each slab and wall to its host
+      // element, which keeps it: its owner history does not say DELETED.
       std::smatch m;
       const std::string& written = at->second;
       ASSERT_TRUE(std::regex_search(written, m, std::regex("', (#[0-9]+),"))) << written;
       const auto owner = after.find(std::stoi(m[1].str().substr(1)));
       ASSERT_NE(owner, after.end()) << written;
-      if (slab) {
-        EXPECT_NE(owner->second.find(".DELETED., 1066392000, "), std::string::npos) << owner->second;
-        EXPECT_EQ(owner->second.substr(owner->second.size() - 5), ", 0);") << owner->second;
-        ++slabs;
-      } else {
-        EXPECT_EQ(owner->second.find(".DELETED."), std::string::npos) << written << "\n" << owner->second;
-        ++walls;
-      }
+      EXPECT_EQ(owner->second.find(".DELETED."), std::string::npos) << written << "\n" << owner->second;
+      ++(slab ? slabs : walls);
     }
   }
   EXPECT_EQ(kept, 7u) << "the project, the site, the building and the four storeys";
@@ -206,7 +199,7 @@ TEST_F(ExportEndToEnd, IntoTheReadAgainFileTheInstancesStay) {
     }
   }
   for (const auto& [key, n] : relationsOf) EXPECT_EQ(n, 1) << "a second relationship of " << key;
-  EXPECT_GT(deleted, 50u) << "without their converters no host element claims the slabs, beams, spaces ...";
+  EXPECT_GT(deleted, 30u) << "without their converters no host element claims the beams, spaces ...";
   EXPECT_EQ(slabs, 20u);
   EXPECT_EQ(walls, 56u);
   EXPECT_EQ(Slurp(dir + "again.ifc").find("IFCPROJECT", Slurp(dir + "again.ifc").find("IFCPROJECT") + 1),

@@ -69,8 +69,8 @@ TEST_F(WholeFiles, TheRealModelsStoreysCityAndWhatIsNotBuilt) {
   EXPECT_EQ(r.out.find("Elevation overridden"), std::string::npos);
   EXPECT_NE(r.out.find("can't be taken into consideration in PL, the will be lost. (InstNum:#38274)"),
             std::string::npos);
-  for (const char* line : {"Warning: The conversion of IFCSLAB is not built yet: 20 not converted.",
-                           "Warning: The conversion of IFCSPACE is not built yet: 21 not converted.",
+  EXPECT_EQ(r.out.find("The conversion of IFCSLAB is not built yet"), std::string::npos);
+  for (const char* line : {"Warning: The conversion of IFCSPACE is not built yet: 21 not converted.",
                            "Warning: The IFC tree node of IFCWINDOW is not built yet: 24 not converted.",
                            "Warning: The IFC tree node of IFCDOOR is not built yet: 14 not converted."})
     EXPECT_NE(r.out.find(line), std::string::npos) << line;
