@@ -5,6 +5,7 @@
 #pragma once
 
 #include "convert/body_script.h"
+#include "convert/element_guids.h"
 #include "convert/ifc_parameters.h"
 #include "convert/import_registration.h"
 #include "convert/lib_name_collection.h"

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "convert/element_guids.h"
 #include "convert/walls/ifc_access.h"
 #include "convert/walls/wall_export.h"
 #include "convert/walls/wall_item.h"
@@ -88,11 +89,11 @@ int32_t HostUniqueId(const CXOpening& opening) {
 
 // The opening's GlobalId: the one its filling keeps of the file it came
 // from, the host element's own for a hole without filling, else a new one.
-std::string OpeningGlobalId(const CXOpening& opening) {
-  if (exchange::GetKeepGlobalIdsOption() && IsGlobalIdText(opening.guid)) return opening.guid;
+std::string OpeningGlobalId(exchange::ExportContext& context, const CXOpening& opening) {
+  if (exchange::GetKeepGlobalIdsOption() && IsGlobalIdText(opening.guid)) return GetKeptGuid(context, opening.guid);
   if (opening.isValid && opening.filling.kind == kFillingNone)
-    return ElementGlobalIdText(opening.hostType, opening.hostIndex);
-  return CXString::NewGlobalId().GetText();
+    return GetElementGuidText(context, opening.hostType, opening.hostIndex);
+  return GetKeptGuid(context, std::string());
 }
 
 template <class Filling>
@@ -129,7 +130,7 @@ Filling ExportFilling(const CXOpening& opening, exchange::ExportContext& context
     return reused;
   }
   const CXDWParam& filling = opening.filling;
-  const std::string id = ElementGlobalIdText(opening.hostType, opening.hostIndex);
+  const std::string id = GetElementGuidText(context, opening.hostType, opening.hostIndex);
   // IfcDoor and IfcWindow take the same attributes.
   const auto create = isDoor ? [](IfcInstanceFactory& factory, const IfcString& a, const IfcOwnerHistory_Hnd& b,
                                   const IfcString& c, const IfcString& d, const IfcString& e,
@@ -227,7 +228,7 @@ IfcOpeningElement_Hnd ExportOpeningElement(const CXOpening& opening, exchange::E
     product.SetObjectPlacement(IfcObjectPlacement_Hnd(placement.instance));
     product.SetRepresentation(IfcProductRepresentation_Hnd(shape.instance));
   } else {
-    hole = CreateIfcOpeningElement(context.Factory(), IfcString(OpeningGlobalId(opening).c_str()),
+    hole = CreateIfcOpeningElement(context.Factory(), IfcString(OpeningGlobalId(context, opening).c_str()),
                                    context.ownerHistory, IfcString(), IfcString(), IfcString(),
                                    IfcObjectPlacement_Hnd(placement.instance),
                                    IfcProductRepresentation_Hnd(shape.instance), IfcString());

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "convert/element_guids.h"
 #include "convert/openings/opening_export.h"
 #include "convert/walls/ifc_access.h"
 #include "convert/walls/wall_compare.h"
@@ -33,20 +34,6 @@ LocalTran AxisFrame(const P3Vector& begin, const P3Vector& end) {
 }
 
 }  // namespace
-
-std::string ElementGlobalIdText(ElemRecArray records, int32_t i) {
-  char kept[23] = {};
-  int32_t number = 0;
-  if (exchange::GetKeepGlobalIdsOption() && ElemRec_ReadUserData(records, i, kept, &number) && kept[0] != 0)
-    return kept;
-  return CXString::NewGlobalId().GetText();
-}
-
-std::string ElementGlobalIdText(int32_t type, int32_t index) {
-  CXAPIElement element(type, index);
-  if (!element.Load()) return CXString::NewGlobalId().GetText();
-  return ElementGlobalIdText(element.Record(), 0);
-}
 
 bool CXWallItem::ReadHostWall(ElemRecArray records, int32_t i) {
   valid = 0;
@@ -264,7 +251,7 @@ int16_t ExportWall(exchange::ExportContext& context, ElemRecArray records, int32
   const IfcLocalPlacement_Hnd placement = item->ExportPlacement(context, IfcProduct_Hnd(storey.instance));
   const bool linked = wall.instance != nullptr;
   if (!linked) {
-    const std::string id = ElementGlobalIdText(records, i);
+    const std::string id = GetKeptElementGuid(context, records, i);
     if (layerSet != 0 && hasMaterial && item->IsStandardCase())
       wall = IfcWall_Hnd(CreateIfcWallStandardCase(context.Factory(), IfcString(id.c_str()), context.ownerHistory,
                                                    IfcString(), IfcString(), IfcString(), placement, shape, IfcString())

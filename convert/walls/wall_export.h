@@ -16,9 +16,4 @@ namespace convert {
 int16_t ExportWall(exchange::ExportContext& context, ElemRecArray records, int32_t i,
                    const ifc::IfcBuildingStorey_Hnd& storey, exchange::StoreyProducts& products);
 
-// The GlobalId an exported element takes: the one it keeps from the file it
-// came from when the options keep GlobalIds and it has one, else a new one.
-std::string ElementGlobalIdText(ElemRecArray records, int32_t i);
-std::string ElementGlobalIdText(int32_t type, int32_t index);
-
 }  // namespace convert

@@ -85,6 +85,8 @@ void ExportContext::Begin(FI2File* target, CXFillTable* fills, CXMatTable* mater
 void ExportContext::End() {
   tree_.reset();
   roots_.reset();
+  holders_.reset();
+  claimed_.clear();
   storyElements_.Clear();
   mappableRegistry.Reset();
   rootConversion.Reset();
@@ -97,6 +99,37 @@ void ExportContext::End() {
 const GlobalIdIndex& ExportContext::FileRoots() {
   if (!roots_) roots_ = std::make_unique<GlobalIdIndex>(CollectInstances(*file, kIfcRoot));
   return *roots_;
+}
+
+namespace {
+
+std::string GlobalIdOf(IfcInstance* root) {
+  const IfcString id = IfcRoot_Hnd(root).GetGlobalId();
+  return id.IsSet() && id.Text() ? std::string(id.Text()) : std::string();
+}
+
+}  // namespace
+
+bool ExportContext::GlobalIdTaken(const char* id) {
+  if (!id || !id[0]) return false;
+  const std::string text(id);
+  if (claimed_.count(text)) return true;
+  if (!file) return false;
+  if (!holders_) {
+    holders_ = std::make_unique<std::unordered_multimap<std::string, IfcInstance*>>();
+    for (IfcInstance* root : CollectInstances(*file, kIfcRoot))
+      if (IsLiveInstance(root)) holders_->emplace(GlobalIdOf(root), root);
+  }
+  // An instance flagged deleted since, or given another GlobalId, no longer
+  // holds it.
+  const auto [first, last] = holders_->equal_range(text);
+  for (auto it = first; it != last; ++it)
+    if (IsLiveInstance(it->second) && GlobalIdOf(it->second) == text) return true;
+  return false;
+}
+
+void ExportContext::ClaimGlobalId(const char* id) {
+  if (id && id[0]) claimed_.insert(id);
 }
 
 void ExportContext::SetTrueNorth(const P3Vector& direction) { trueNorth = P3Vector(direction.x, direction.y, 0.0); }

@@ -12,6 +12,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "addon/foundation/foundation.h"
 #include "exchange/session/export_steps.h"
@@ -101,6 +104,12 @@ class ExportContext {
   // for in this save (the instances read from the file, which the links
   // look for).
   const GlobalIdIndex& FileRoots();
+  // Whether the GlobalId is taken in the file being written: held by a
+  // live instance of the file (one flagged deleted is not written and holds
+  // none) or given to a new instance of this save.
+  bool GlobalIdTaken(const char* id);
+  // The GlobalId of a new instance of this save.
+  void ClaimGlobalId(const char* id);
   // The host elements by type and story, read as the loops ask for them in
   // this save.
   StoryElementIndex& StoryElements() { return storyElements_; }
@@ -215,6 +224,10 @@ class ExportContext {
  private:
   std::unique_ptr<tree::CXIfcTree, TreeRelease> tree_{nullptr, nullptr};
   std::unique_ptr<GlobalIdIndex> roots_;
+  // Every IfcRoot of the file by its GlobalId when first asked for, and the
+  // GlobalIds claimed since.
+  std::unique_ptr<std::unordered_multimap<std::string, ifc::IfcInstance*>> holders_;
+  std::unordered_set<std::string> claimed_;
   StoryElementIndex storyElements_;
 };
 
