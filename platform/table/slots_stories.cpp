@@ -24,8 +24,10 @@ PlErr StoryListAnswer(Host& h, void* record) {
     SetField<int16_t>(e, PlStoryEntry_Number, story.number);
     SetField<int16_t>(e, PlStoryEntry_UniqueId, story.uid);
     SetField<double>(e, PlStoryEntry_Level, story.level);
-    StrCopy(reinterpret_cast<char*>(e + PlStoryEntry_Name), story.name.c_str(),
-            PlStoryEntrySize - PlStoryEntry_Name);
+    // Cut to the field, its last byte the zero that ends it, as a copy of
+    // the C text would be (the block is zero already).
+    std::memcpy(e + PlStoryEntry_Name, story.name.c_str(),
+                strnlen(story.name.c_str(), PlStoryEntrySize - PlStoryEntry_Name - 1));
     e += PlStoryEntrySize;
   }
   SetField<PlHandle>(record, PlStoryList_Entries, handle);
