@@ -39,13 +39,15 @@ class HandleTable {
   // Ends the id; false when it is not live or of another kind.
   bool Release(uint32_t id, HandleKind kind);
   size_t LiveCount(HandleKind kind) const;
+  // The slot of an id: slots are reused before new ones are taken, so they
+  // stay as dense as the live ids are many.
+  static uint32_t SlotOf(uint32_t id) { return id & 0xFFFFFFu; }
 
  private:
   struct Entry {
     uint8_t generation = 1;
     HandleKind kind = HandleKind::None;
   };
-  static uint32_t SlotOf(uint32_t id) { return id & 0xFFFFFFu; }
   static uint8_t GenerationOf(uint32_t id) { return uint8_t(id >> 24); }
 
   std::vector<Entry> entries_;

@@ -22,8 +22,8 @@ bool MemoryManager::TakeAllocationFault() {
 
 MemoryManager::Block* MemoryManager::Find(PlHandle h, const char* what) {
   if (h == 0) return nullptr;
-  const auto it = blocks_.find(h);
-  if (it == blocks_.end() || !handles_.IsLive(h, HandleKind::Memory)) {
+  const size_t slot = HandleTable::SlotOf(h);
+  if (slot >= blocks_.size() || blocks_[slot].id != h || !handles_.IsLive(h, HandleKind::Memory)) {
     const HandleKind kind = handles_.KindOf(h);
     if (kind == HandleKind::None)
       faults_.Add("stale-id", std::string(what) + " of memory handle " + HexId(h));
@@ -32,7 +32,7 @@ MemoryManager::Block* MemoryManager::Find(PlHandle h, const char* what) {
                                     HexId(h) + " as a memory handle");
     return nullptr;
   }
-  return &it->second;
+  return &blocks_[slot];
 }
 
 PlHandle MemoryManager::New(int32_t size) {
@@ -42,7 +42,11 @@ PlHandle MemoryManager::New(int32_t size) {
   const PlHandle h = handles_.Issue(HandleKind::Memory);
   if (h == 0) return 0;
   std::memset(bytes.get(), 0, size_t(size > 0 ? size : 1));
-  Block& b = blocks_[h];
+  const size_t slot = HandleTable::SlotOf(h);
+  if (slot >= blocks_.size()) blocks_.resize(slot + 1);
+  Block& b = blocks_[slot];
+  ++live_;
+  b.id = h;
   b.bytes = std::move(bytes);
   b.size = size;
   b.owner = owner_;
@@ -75,8 +79,10 @@ int32_t MemoryManager::Size(PlHandle h) {
 
 PlErr MemoryManager::Dispose(PlHandle h) {
   if (h == 0) return PlErr_None;
-  if (!Find(h, "dispose")) return PlErr_BadId;
-  blocks_.erase(h);
+  Block* b = Find(h, "dispose");
+  if (!b) return PlErr_BadId;
+  *b = Block{};
+  --live_;
   handles_.Release(h, HandleKind::Memory);
   return PlErr_None;
 }
@@ -104,23 +110,21 @@ int32_t MemoryManager::State(PlHandle h, int32_t mode, int32_t value) {
 
 size_t MemoryManager::LiveBlocksOf(uint32_t module) const {
   size_t n = 0;
-  for (const auto& [id, b] : blocks_)
-    if (b.owner == module) ++n;
+  for (const Block& b : blocks_)
+    if (b.id && b.owner == module) ++n;
   return n;
 }
 
 size_t MemoryManager::ReleaseBlocksOf(uint32_t module, const char* moduleName) {
   size_t n = 0;
   int64_t bytes = 0;
-  for (auto it = blocks_.begin(); it != blocks_.end();) {
-    if (it->second.owner == module) {
-      bytes += it->second.size;
-      handles_.Release(it->first, HandleKind::Memory);
-      it = blocks_.erase(it);
-      ++n;
-    } else {
-      ++it;
-    }
+  for (Block& b : blocks_) {
+    if (!b.id || b.owner != module) continue;
+    bytes += b.size;
+    handles_.Release(b.id, HandleKind::Memory);
+    b = Block{};
+    --live_;
+    ++n;
   }
   if (n) {
     char buf[128];

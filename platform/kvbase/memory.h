@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 #include "addon/hostapi/host_table.h"
 #include "platform/host/fault_log.h"
@@ -32,13 +32,14 @@ class MemoryManager {
   void SetMoveOnUnlock(bool on) { moveOnUnlock_ = on; }
   // Blocks are charged to the module whose call is running (0: none).
   void SetOwner(uint32_t module) { owner_ = module; }
-  size_t LiveBlocks() const { return blocks_.size(); }
+  size_t LiveBlocks() const { return live_; }
   size_t LiveBlocksOf(uint32_t module) const;
   // Frees and reports the blocks a module left behind; answers their count.
   size_t ReleaseBlocksOf(uint32_t module, const char* moduleName);
 
  private:
   struct Block {
+    PlHandle id = 0;  // 0: the slot holds no block
     std::unique_ptr<uint8_t[]> bytes;
     int32_t size = 0;
     int32_t state = 0;
@@ -51,7 +52,10 @@ class MemoryManager {
 
   HandleTable& handles_;
   FaultLog& faults_;
-  std::unordered_map<PlHandle, Block> blocks_;
+  // By the slot of their ids, which the handle table keeps dense: every
+  // query of a block is one look into this array, however many there are.
+  std::vector<Block> blocks_;
+  size_t live_ = 0;
   int failIn_ = 0;
   bool moveOnUnlock_ = false;
   uint32_t owner_ = 0;

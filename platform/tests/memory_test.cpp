@@ -82,6 +82,27 @@ TEST_F(MemoryTest, StaleAndWrongKindIdsAreRefusedAndRecorded) {
   EXPECT_TRUE(h.faults().Empty());
 }
 
+// A disposed block's slot is taken by the next new one: the old id stays
+// refused and never reaches the block that holds its slot now.
+TEST_F(MemoryTest, AnIdWhoseSlotANewBlockTookStaysStale) {
+  const PlHandle first = kv.memNew(8, 2, 0);
+  const PlHandle kept = kv.memNew(3, 2, 0);
+  kv.memDispose(first);
+  const PlHandle again = kv.memNew(16, 2, 0);
+  ASSERT_NE(again, first);
+  EXPECT_EQ(again & 0xFFFFFFu, first & 0xFFFFFFu) << "the slot is reused";
+  EXPECT_EQ(kv.memSize(first), -1);
+  EXPECT_EQ(kv.memDispose(first), PlErr_BadId);
+  EXPECT_EQ(h.faults().Consume("stale-id"), 2u);
+  EXPECT_EQ(kv.memSize(again), 16);
+  EXPECT_EQ(kv.memSize(kept), 3);
+  EXPECT_EQ(h.memory().LiveBlocks(), 2u);
+  EXPECT_EQ(kv.memDispose(again), PlErr_None);
+  EXPECT_EQ(kv.memDispose(kept), PlErr_None);
+  EXPECT_EQ(h.memory().LiveBlocks(), 0u);
+  EXPECT_TRUE(h.faults().Empty());
+}
+
 TEST_F(MemoryTest, SizesOutsideTheLimitAndInjectedFailuresAreRefused) {
   EXPECT_EQ(kv.memNew(-1, 2, 0), 0u);
   EXPECT_EQ(kv.memNew(PlMaxHandleSize + 1, 2, 0), 0u);
