@@ -84,11 +84,11 @@ case "$mode" in
   fuzz)
     # ./build.sh fuzz SECONDS [TARGET]: every fuzz target (or the one named:
     # parser, read, write, swap, recognition, project, module_data,
-    # identity_block, options_record, xml_lines) for SECONDS each, from its seeds and
+    # identity_block, options_record, xml_lines, tree_store) for SECONDS each, from its seeds and
     # what earlier runs found; a crash, a leak, a finding of the target's own
     # checks or a hang (a unit slower than 10 s) fails.
     seconds=${2:-60}
-    targets=(parser read write swap recognition project module_data identity_block options_record xml_lines)
+    targets=(parser read write swap recognition project module_data identity_block options_record xml_lines tree_store)
     if [ -n "${3:-}" ]; then
       case " ${targets[*]} " in
         *" $3 "*) targets=("$3") ;;

@@ -110,6 +110,15 @@ IFCRealObjectNode* CXIfcTree::FindNodeByViewer(int32_t uniqueId, int32_t classId
 }
 
 int32_t CXIfcTree::ShowNodes(int32_t uniqueId, int32_t classId) const {
+  if (linkIndexed_) {
+    const auto found = linkIndex_.find(uniqueId);
+    if (found == linkIndex_.end()) return -1;
+    for (int32_t i : found->second) {
+      const IFCRealObjectNode* node = AtNode(i);
+      if (node && node->HasHostElement(uniqueId) && (classId == 0 || node->ClassId() == classId)) return i;
+    }
+    return -1;
+  }
   for (int32_t i = 0; i < NodeCount(); ++i) {
     const IFCRealObjectNode* node = AtNode(i);
     if (node && node->HasHostElement(uniqueId) && (classId == 0 || node->ClassId() == classId)) return i;
@@ -388,14 +397,6 @@ IFCRealObjectNode* CXIfcTarvosTree::ExportElementNode(int32_t classId, ElemRecAr
   IFCRealObjectNode* node = FindNodeByViewer(ElemRec_GetUniqueId(records, entry), classId);
   if (node) ExportNode(node, instance, context);
   return node;
-}
-
-int32_t CXIfcTarvosTree::StoreyNodeOf(int16_t story) {
-  const int32_t storyId = GetStoryUniqueId(story);
-  int32_t id = ShowNodes(storyId, kStoreyNode);
-  if (id >= 0) return id;
-  BuildWithProgress(nullptr, false);
-  return ShowNodes(storyId, kStoreyNode);
 }
 
 IFCRealObjectNode* CXIfcTarvosTree::AddImportedElement(int32_t type, int32_t classId, ElemRecArray records,

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "addon/elements/elements.h"
@@ -98,6 +99,10 @@ class CXIfcTree {
   virtual IFCRealObjectNode* SyncElement(int32_t type, int32_t index, const char* globalId, bool create);
   // The stored property data of one element handed to its node.
   virtual void WriteXml(IFCRealObjectNode* node, int32_t type, int32_t uniqueId);
+  // The full synchronisation runs on the host's project notification only
+  // once the converters give their elements nodes; until then the
+  // notification leaves the tree and the elements' identities alone.
+  bool syncAllEnabled = false;
   // The node of a host element; -1 for none.
   int32_t FindElementNode(int32_t uniqueId, int32_t classId) const { return ShowNodes(uniqueId, classId); }
 
@@ -109,8 +114,26 @@ class CXIfcTree {
   bool LinkLastChild(IFCTreeNode* node, IFCTreeNode* parent);
   void Store(IFCTreeNode* node);
 
+  // What the project's records hold, as this tree would write them.
+  void RememberStored();
+
+ protected:
+  // While the full synchronisation runs, the nodes of each host unique id,
+  // in id order, so that each element's node is found without a scan.
+  void BuildLinkIndex();
+  void IndexLink(int32_t uniqueId, int32_t id);
+  // The tree does not write over the project's records (a story list
+  // that could not be read).
+  bool keepStored_ = false;
+
+ private:
+  std::unordered_map<int32_t, std::vector<int32_t>> linkIndex_;
+  bool linkIndexed_ = false;
+
   std::unique_ptr<CXTreeNodeTable> nodes_;
   bool storeDamaged_ = false;
+  std::string stored_;
+  bool haveStored_ = false;
 };
 
 class CXIfcTarvosTree : public CXIfcTree {
@@ -152,6 +175,12 @@ class CXIfcTarvosTree : public CXIfcTree {
   // The storey node of an element's story, after one rebuild of the
   // storeys when there is none; -1 when there is still none.
   int32_t StoreyNodeOf(int16_t story);
+  IFCRealObjectNode* SyncLoadedElement(ElemRecArray records, int32_t type, int32_t index, const char* globalId,
+                                       bool create);
+  // An object without a node keeps the GlobalId and instance number its
+  // user data holds; one without any gets a new GlobalId.
+  static void KeepUserData(ElemRecArray records, int32_t type, int32_t index);
+  static void SetPredefinedType(IFCRealObjectNode& node, const char* value);
   ifc::IfcProject_Hnd ownProject_;
 };
 

@@ -20,7 +20,8 @@ bool ReadCount(CXStream& stream, int32_t bytesEach, int32_t& n) {
 
 // The stored values by attribute id into the node's own set. A value keeps
 // its stored flag: a required attribute that was stored without a value
-// stays without one, so that a loaded tree saves the bytes it was read from.
+// stays without one, so that a loaded tree, saved and loaded again, saves
+// the same bytes.
 void CopyStoredValues(const CXAttributeSet& stored, CXAttributeSet& own) {
   for (int32_t i = 0; i < stored.Count(); ++i) {
     const CXAttribute* from = stored.ChildAt(i);
@@ -29,7 +30,9 @@ void CopyStoredValues(const CXAttributeSet& stored, CXAttributeSet& own) {
       continue;
     }
     CXAttribute* target = own.FindAttribute(from->id);
-    if (!target || !from->IsPresent()) continue;
+    // Whether a value is present is the node's own kind's to say: the
+    // stored flags of an attribute may come from another layout.
+    if (!target || (!from->hasValue && target->optional)) continue;
     target->hasValue = from->hasValue;
     target->text = from->text;
   }

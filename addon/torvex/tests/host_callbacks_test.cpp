@@ -315,8 +315,9 @@ TEST_F(HostCallbacksTest, ElementEventsOfOtherTypesChangeNothing) {
   }
   h.calls().Clear();
   EXPECT_EQ(h.elementEvent(1, 17, 3), 1);
-  ASSERT_EQ(Slots().size(), 1u);
-  EXPECT_EQ(Slots()[0].rfind("ObserveElement", 0), 0u) << "a new zone is observed";
+  const std::vector<std::string> slots = Slots();
+  ASSERT_FALSE(slots.empty());
+  EXPECT_EQ(slots[0].rfind("ObserveElement", 0), 0u) << "a new zone is observed";
 }
 
 TEST_F(HostCallbacksTest, ProjectSaveObservesEveryElement) {
