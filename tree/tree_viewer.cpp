@@ -18,26 +18,6 @@ struct TreeViewerHolder {
 
 const TreeViewerHolder g_treeViewerHolder;
 
-CXIfcTreeViewer::~CXIfcTreeViewer() { Detach(); }
-
-void CXIfcTreeViewer::Attach(CXIfcTree& tree) {
-  if (tree_ == &tree) return;
-  Detach();
-  tree_ = &tree;
-  tree.AttachViewer(this);
-}
-
-void CXIfcTreeViewer::Detach() {
-  if (!tree_) return;
-  CXIfcTree* tree = tree_;
-  tree_ = nullptr;
-  tree->DetachViewer(this);
-}
-
-void CXIfcTreeViewer::NodeAdded(IFCTreeNode&) {}
-void CXIfcTreeViewer::RemoveRow(int32_t) {}
-void CXIfcTreeViewer::UpdateNode(int32_t, const CXString&) {}
-
 void InitTreeDialogState() { g_treeViewerOpen = false; }
 void FreeTreeDialogState() { g_treeViewerOpen = false; }
 bool OpenTreeViewDialog(int32_t) {

@@ -1,0 +1,67 @@
+// The row objects of a tree viewer: one per item of the tree-view control,
+// of the kind the row shows (a tree node, a heading, an attribute, a
+// property set, a placeholder, a member reference, a complex property, a
+// collector).
+#pragma once
+
+#include <cstdint>
+
+namespace tree {
+
+class CXIfcTreeViewer;
+class IFCTreeNode;
+
+enum RowKind : int32_t {
+  kRowRealIfc = 1,
+  kRowAttribute = 2,
+  kRowPropertyGroup = 3,
+  kRowProperty = 4,
+  kRowAttribTag = 5,
+  kRowPropTag = 6,
+  kRowDummy = 7,
+  kRowReference = 8,
+  kRowPropComplx = 9,
+  kRowCollector = 10,
+};
+
+// The icon the host gives a row without an icon of its own.
+constexpr int32_t kPlainRowIcon = 5;
+
+class IFCTreeViewerNode {
+ public:
+  IFCTreeViewerNode(int32_t kind, int32_t item, CXIfcTreeViewer* viewer) : kind_(kind), item_(item), viewer_(viewer) {}
+  virtual ~IFCTreeViewerNode() = default;
+  IFCTreeViewerNode(const IFCTreeViewerNode&) = delete;
+  IFCTreeViewerNode& operator=(const IFCTreeViewerNode&) = delete;
+
+  virtual int32_t IconId() const;
+  // Whether the row may go (its own part done): true when it has nothing
+  // to delete.
+  virtual bool Delete() { return true; }
+  virtual bool CanDelete() const { return false; }
+  virtual bool CanCreate() const { return false; }
+  virtual bool HasLinkedElements() const { return false; }
+
+  int32_t Kind() const { return kind_; }
+  int32_t Item() const { return item_; }
+  // The node id of a node row or a reference row, -1 for the others.
+  int32_t NodeId() const { return nodeId; }
+  // The key of a collector row.
+  int32_t key = -1;
+  int32_t nodeId = -1;
+
+ protected:
+  // The node the row names, null when the tree no longer holds it.
+  IFCTreeNode* Node() const;
+  CXIfcTreeViewer* Viewer() const { return viewer_; }
+
+ private:
+  int32_t kind_;
+  int32_t item_;
+  CXIfcTreeViewer* viewer_;
+};
+
+// A row of the kind (1 to 10); null for another kind or without memory.
+IFCTreeViewerNode* NewRow(int32_t kind, int32_t item, CXIfcTreeViewer* viewer, int32_t nodeId);
+
+}  // namespace tree
