@@ -200,6 +200,7 @@ void ImportIfcObject(const ifc::IfcHandle& object, ImportContext& context) {
   ifc::IfcInstance* instance = object.instance;
   if (!instance || !instance->Layout() || instance->Layout()->leaf < 0 || instance->Layout()->leaf >= ifc::kEntityCount)
     return;
+  if (!context.TakeForDispatch(instance)) return;
   const int32_t leaf = instance->Layout()->leaf;
   const bool deleted = instance->IsDeleted();
   if (!deleted && instance->HasEntity(ifc::kIfcElement) && TakesNotHandledNodeFirst(leaf))

@@ -15,7 +15,8 @@ ImportStep DispatchStepOf(int32_t entity);
 bool TakesNotHandledNodeFirst(int32_t entity);
 
 // Sends the object to its step; complex instances and instances without a
-// layout reach none. A step that is not built counts the object.
+// layout reach none, and an object reaches its step once per import. A
+// step that is not built counts the object.
 void ImportIfcObject(const ifc::IfcHandle& object, ImportContext& context);
 
 }  // namespace exchange

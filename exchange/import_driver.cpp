@@ -233,6 +233,7 @@ bool ConvertIfcFile(FI2File& file, const FileNamePath& location, bool silent) {
   ImportContext context;
   const RunningContext running(context);
   context.tree = tree.get();
+  context.dispatch = ImportIfcObject;
   context.siteCoordinatesTaken = false;
   // The first storey of every import takes over a host story, not only the
   // first of a file that has a site.

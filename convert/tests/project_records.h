@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,6 +35,16 @@ T Field(const std::vector<uint8_t>& b, size_t at) {
   T v{};
   if (b.size() >= at + sizeof v) std::memcpy(&v, b.data() + at, sizeof v);
   return v;
+}
+
+// planora with the command over the project `from` in dir (none: a new
+// one), written to `to`, its output in to.out and to.err.
+inline void RunPlanora(const std::string& dir, const std::string& command, const std::string& from,
+                       const std::string& to) {
+  std::string cmd = std::string(PL_BIN_DIR) + "/planora --data-dir " + dir + "data -o " + dir + to;
+  if (!from.empty()) cmd += " -p " + dir + from;
+  cmd += " " + command + " >" + dir + to + ".out 2>" + dir + to + ".err </dev/null";
+  (void)std::system(cmd.c_str());
 }
 
 }  // namespace converttest

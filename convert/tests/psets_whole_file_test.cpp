@@ -34,7 +34,7 @@ const std::string kModel = kShared + "/ifc/2x2/revit2011-testfile.ifc";
 // Torvex's module data block in the project file.
 const char kTorvexBlock[] = "4B762F64:751E6F7E";
 
-constexpr int32_t kWall = 1, kWindow = 4, kDoor = 5, kObject = 6, kSlab = 8;
+constexpr int32_t kWall = 1, kWindow = 4, kDoor = 5, kObject = 6, kSlab = 8, kZone = 17;
 
 struct Element {
   int32_t type = 0;
@@ -127,10 +127,7 @@ class RealModelPsets : public ::testing::Test {
   }
   // planora over the project `from` (none: a new one), written to `to`.
   Project Run(const std::string& command, const std::string& from, const std::string& to) {
-    std::string cmd = std::string(PL_BIN_DIR) + "/planora --data-dir " + dir_ + "data -o " + dir_ + to;
-    if (!from.empty()) cmd += " -p " + dir_ + from;
-    cmd += " " + command + " >" + dir_ + to + ".out 2>" + dir_ + to + ".err </dev/null";
-    (void)std::system(cmd.c_str());
+    converttest::RunPlanora(dir_, command, from, to);
     Project project;
     const Json json = Json::parse(pltest::Slurp(dir_ + to), nullptr, false);
     if (!json.is_object()) return project;
@@ -187,19 +184,27 @@ TEST_F(RealModelPsets, AnImportKeepsTheStandardSetsOfItsWallsDoorsAndWindows) {
     EXPECT_TRUE(live.count({set.type, set.uniqueId})) << set.name << " names no host element: " << set.uniqueId;
     EXPECT_TRUE(tagged.insert({set.type, set.uniqueId}).second) << "two sets of one element";
   }
-  EXPECT_EQ(byName, (std::map<std::string, int>{
-                        {"Pset_WallCommon", 57}, {"Pset_DoorCommon", 14}, {"Pset_WindowCommon", 22}, {"Pset_SlabCommon", 20}}));
+  EXPECT_EQ(byName, (std::map<std::string, int>{{"Pset_WallCommon", 57},
+                                                 {"Pset_DoorCommon", 14},
+                                                 {"Pset_WindowCommon", 22},
+                                                 {"Pset_SlabCommon", 20},
+                                                 {"Pset_BeamCommon", 8},
+                                                 {"Pset_SpaceCommon", 19}}));
+  // The beams become objects of generated parts, the spaces zones.
   EXPECT_EQ(byTypeAndName, (std::map<std::pair<int32_t, std::string>, int>{{{kWall, "Pset_WallCommon"}, 56},
                                                                            {{kObject, "Pset_WallCommon"}, 1},
                                                                            {{kDoor, "Pset_DoorCommon"}, 14},
                                                                            {{kWindow, "Pset_WindowCommon"}, 22},
-                                                                           {{kSlab, "Pset_SlabCommon"}, 20}}));
+                                                                           {{kSlab, "Pset_SlabCommon"}, 20},
+                                                                           {{kObject, "Pset_BeamCommon"}, 8},
+                                                                           {{kZone, "Pset_SpaceCommon"}, 19}}));
   // Each is the file's set of the object its element was made of.
   std::map<std::pair<int32_t, int32_t>, int32_t> instanceOf;
   for (const Element& e : project.elements) instanceOf[{e.type, e.UniqueId()}] = e.instance;
   for (const auto& [type, name] : {std::pair{kWall, "Pset_WallCommon"}, {kObject, "Pset_WallCommon"},
                                    {kDoor, "Pset_DoorCommon"}, {kWindow, "Pset_WindowCommon"},
-                                   {kSlab, "Pset_SlabCommon"}}) {
+                                   {kSlab, "Pset_SlabCommon"}, {kObject, "Pset_BeamCommon"},
+                                   {kZone, "Pset_SpaceCommon"}}) {
     const std::map<int32_t, std::string> fileSets = FileSetsByObject(name);
     size_t withSet = 0;
     for (const Element& e : project.elements) withSet += e.type == type && fileSets.count(e.instance);
@@ -236,8 +241,12 @@ TEST_F(RealModelPsets, ASecondImportAppendsADocumentOfItsOwn) {
     EXPECT_TRUE(live.count({sets[i].type, sets[i].uniqueId}) && !before.count({sets[i].type, sets[i].uniqueId}))
         << "a set of an element of the second import";
   }
-  EXPECT_EQ(added, (std::map<std::string, int>{
-                       {"Pset_WallCommon", 57}, {"Pset_DoorCommon", 14}, {"Pset_WindowCommon", 22}, {"Pset_SlabCommon", 20}}));
+  EXPECT_EQ(added, (std::map<std::string, int>{{"Pset_WallCommon", 57},
+                                              {"Pset_DoorCommon", 14},
+                                              {"Pset_WindowCommon", 22},
+                                              {"Pset_SlabCommon", 20},
+                                              {"Pset_BeamCommon", 8},
+                                              {"Pset_SpaceCommon", 19}}));
 }
 
 const char kUpdateConfig[] = R"(<?xml version="1.0"?>

@@ -31,6 +31,8 @@ struct Imported {
   // The GlobalId each slab or roof keeps, by the instance it came from.
   std::map<int32_t, std::string> keptIds;
   std::vector<int16_t> materials;
+  // Those of the slabs alone.
+  std::vector<int16_t> slabMaterials;
 };
 
 Imported Import(const std::string& file, const std::string& dir) {
@@ -48,6 +50,7 @@ Imported Import(const std::string& file, const std::string& dir) {
     const std::vector<uint8_t> record = FromBase64(e["record"].get<std::string>());
     ++r.perStory[{type, Field<int16_t>(record, 28)}];
     r.materials.push_back(Field<int16_t>(record, 68));
+    if (type == kSlab) r.slabMaterials.push_back(Field<int16_t>(record, 68));
     if (!e.contains("userData")) continue;
     const std::vector<uint8_t> data = FromBase64(e["userData"]["data"].get<std::string>());
     const char* id = reinterpret_cast<const char*>(data.data()) + 12;
@@ -126,7 +129,8 @@ TEST(SlabsWholeFile, BecomeHostSlabsAndRoofsOnTheirStoreys) {
 }
 
 // Slabs sharing a layer set share its composite: the real model's 20 slabs
-// of 5 layer sets give 5 composites; its 8 finish floors of one set, whose
+// of 5 layer sets give 5 composites (its roof's layer set belongs to the
+// IfcRoof, not to the roof's slab); its 8 finish floors of one set, whose
 // insulation layer's name is longer than a host name, give one, not eight.
 TEST(SlabsWholeFile, ShareTheCompositesOfTheirLayerSets) {
   const std::string file = std::string(PL_SHARED_DIR) + "/ifc/2x2/revit2011-testfile.ifc";
@@ -134,7 +138,7 @@ TEST(SlabsWholeFile, ShareTheCompositesOfTheirLayerSets) {
   const std::string dir = pltest::TestFolder("slab_sets_", true);
   const Imported r = Import(file, dir);
   std::map<int16_t, int> perComposite;
-  for (const int16_t m : r.materials) ++perComposite[m];
+  for (const int16_t m : r.slabMaterials) ++perComposite[m];
   EXPECT_EQ(perComposite.size(), 5u) << "one material per layer set of the slabs";
   for (const auto& [material, n] : perComposite) EXPECT_LT(material, 0) << "a composite";
   EXPECT_EQ(r.report.find("Floor:Finish Floor - Wood_1"), std::string::npos) << "no second composite of the set";

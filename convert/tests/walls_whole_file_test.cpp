@@ -103,7 +103,14 @@ TEST_F(RealModelWalls, GiveStraightHostWallsOnTheirStoreys) {
 // either way round: it becomes a library-part object that draws its body,
 // reported with the volume the faces enclose.
 TEST_F(RealModelWalls, GiveTheSurfaceModelWallAsAReportedWallPart) {
-  const auto parts = OfType(6);
+  // The objects made of the file's walls; the beams, coverings and stair
+  // parts are objects as well.
+  const std::string text = pltest::Slurp(kShared + "/ifc/2x2/revit2011-testfile.ifc");
+  std::vector<const Element*> parts;
+  for (const Element* o : OfType(6)) {
+    const std::string head = "\n#" + std::to_string(o->instance) + "=IFCWALL";
+    if (text.find(head) != std::string::npos) parts.push_back(o);
+  }
   ASSERT_EQ(parts.size(), 1u);
   EXPECT_EQ(parts[0]->instance, 5399);
   EXPECT_GT(parts[0]->I(208), 0) << "a library part";

@@ -34,6 +34,17 @@ const GlobalIdIndex& ImportContext::RootIndex() {
   return rootIndex_;
 }
 
+void ImportContext::DispatchRelated(const InstanceList& relations) {
+  if (!dispatch) return;
+  for (const ifc::IfcInstance* relation : relations) {
+    if (IsCancelled()) return;
+    const bool decomposition = IsLiveOf(relation, ifc::kIfcRelDecomposes);
+    if (!decomposition && !IsLiveOf(relation, ifc::kIfcRelContainedInSpatialStructure)) continue;
+    for (ifc::IfcInstance* object : decomposition ? RelatedObjects(relation) : RelatedElements(relation))
+      if (ifc::IsLiveInstance(object)) dispatch(ifc::IfcHandle(object), *this);
+  }
+}
+
 void ImportContext::CountNotBuilt(NotBuiltStep step, int32_t entity, int32_t count) {
   notBuilt_[{step, entity}] += count;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 
 #include "addon/elements/elements.h"
@@ -68,6 +69,17 @@ struct ImportContext {
   bool IsCancelled() const { return cancelled_; }
   void Cancel() { cancelled_ = true; }
 
+  // The import dispatch, which the converters of aggregates and spaces call
+  // for their parts and contents; the driver sets it.
+  void (*dispatch)(const ifc::IfcHandle& object, ImportContext& context) = nullptr;
+  // True the first time the instance comes to the dispatch: an object that
+  // the file relates twice (contained in its storey and a part of an
+  // aggregate) is converted once.
+  bool TakeForDispatch(const ifc::IfcInstance* instance) { return dispatched_.insert(instance).second; }
+  // Each live object of the relations' related objects or elements to the
+  // dispatch; nothing without one.
+  void DispatchRelated(const InstanceList& relations);
+
   // One instance (entity index, or -1 for steps of no entity kind) that
   // reached a step that is not built.
   void CountNotBuilt(NotBuiltStep step, int32_t entity, int32_t count = 1);
@@ -78,6 +90,7 @@ struct ImportContext {
 
  private:
   bool cancelled_ = false;
+  std::unordered_set<const ifc::IfcInstance*> dispatched_;
   GlobalIdIndex rootIndex_;
   bool rootIndexBuilt_ = false;
   std::map<std::pair<NotBuiltStep, int32_t>, int32_t> notBuilt_;

@@ -150,8 +150,8 @@ TEST_F(ExportEndToEnd, IntoTheReadAgainFileTheInstancesStay) {
                                  << Slurp(dir + "p21.txt");
   const std::map<int, std::string> before = Records(dir + "model.ifc"), after = Records(dir + "again.ifc");
   size_t kept = 0, deleted = 0, slabs = 0, walls = 0;
-  // The parts of aggregates (the roof's slab): the dispatch never reaches
-  // them, so nothing claims or marks them.
+  // The parts of aggregates (the roof's slab) are left out of the slabs
+  // counted here.
   std::set<int> parts;
   for (const auto& [number, record] : before) {
     std::smatch m;
@@ -199,7 +199,8 @@ TEST_F(ExportEndToEnd, IntoTheReadAgainFileTheInstancesStay) {
     }
   }
   for (const auto& [key, n] : relationsOf) EXPECT_EQ(n, 1) << "a second relationship of " << key;
-  EXPECT_GT(deleted, 30u) << "without their converters no host element claims the beams, spaces ...";
+  EXPECT_EQ(deleted, 7u) << "no host element claims the two spaces of surface models, the two stairs without a "
+                            "body, the roof and the two windows in it";
   EXPECT_EQ(slabs, 20u);
   EXPECT_EQ(walls, 56u);
   EXPECT_EQ(Slurp(dir + "again.ifc").find("IFCPROJECT", Slurp(dir + "again.ifc").find("IFCPROJECT") + 1),

@@ -153,3 +153,42 @@ TEST_F(ImportDispatchTest, StepsThatAreNotBuiltCountWhatReachedThem) {
 
 }  // namespace
 }  // namespace exchange::test
+
+namespace exchange::test {
+namespace {
+
+// An object the file relates twice (contained in its storey and a part of
+// an aggregate) reaches its step once; the parts of an aggregate and the
+// contents of a space go to the dispatch through their relations.
+TEST_F(ImportDispatchTest, EachObjectReachesItsStepOnce) {
+  Spies();
+  context.dispatch = ImportIfcObject;
+  FI2File& file = ReadData(
+      "#1=IFCSTAIR('0wkEuT1wr1kOyafLY4v_O1',$,'S',$,$,$,$,$,.STRAIGHT_RUN_STAIR.);\n"
+      "#2=IFCSTAIRFLIGHT('1oKjKg9PD3fP1iIwXLh3lK',$,'F',$,$,$,$,$,16,15,0.2,0.3);\n"
+      "#3=IFCRAILING('0wkEuT1wr1kOyafLY4v_PL',$,'R',$,$,$,$,$,.NOTDEFINED.);\n"
+      "#4=IFCRELAGGREGATES('3VrJnMy0z92OSGXyf$6qKo',$,$,$,#1,(#2,#3));\n"
+      "#5=IFCSPACE('2VrJnMy0z92OSGXyf$6qKo',$,'A101',$,$,$,$,'Foyer',.ELEMENT.,.INTERNAL.,$);\n"
+      "#6=IFCFURNISHINGELEMENT('1VrJnMy0z92OSGXyf$6qKo',$,'Chair',$,$,$,$,$);\n"
+      "#7=IFCRELCONTAINEDINSPATIALSTRUCTURE('0VrJnMy0z92OSGXyf$6qKo',$,$,$,(#6,#3),#5);\n");
+  (void)file;
+  const std::vector<std::string> railing = {"ImportNotHandledElement #3", "ImportRailing #3"};
+  EXPECT_EQ(Dispatch(Instance(3)), railing);
+  EXPECT_EQ(Dispatch(Instance(3)), std::vector<std::string>{}) << "the second time";
+  g_calls.clear();
+  context.DispatchRelated(IsDecomposedBy(Instance(1)));
+  EXPECT_EQ(g_calls, std::vector<std::string>{"ImportStairFlight #2"}) << "the railing came before";
+  g_calls.clear();
+  context.DispatchRelated(ContainsElements(Instance(5)));
+  EXPECT_EQ(g_calls, std::vector<std::string>{"ImportNotHandledElement #6"});
+  g_calls.clear();
+  context.DispatchRelated(ContainsElements(Instance(5)));
+  EXPECT_EQ(g_calls, std::vector<std::string>{});
+  // Without the dispatch the relations go nowhere.
+  ImportContext alone;
+  alone.DispatchRelated(IsDecomposedBy(Instance(1)));
+  EXPECT_EQ(g_calls, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace exchange::test

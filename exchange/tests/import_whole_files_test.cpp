@@ -69,11 +69,9 @@ TEST_F(WholeFiles, TheRealModelsStoreysCityAndWhatIsNotBuilt) {
   EXPECT_EQ(r.out.find("Elevation overridden"), std::string::npos);
   EXPECT_NE(r.out.find("can't be taken into consideration in PL, the will be lost. (InstNum:#38274)"),
             std::string::npos);
-  EXPECT_EQ(r.out.find("The conversion of IFCSLAB is not built yet"), std::string::npos);
-  for (const char* line : {"Warning: The conversion of IFCSPACE is not built yet: 21 not converted.",
-                           "Warning: The IFC tree node of IFCWINDOW is not built yet: 24 not converted.",
-                           "Warning: The IFC tree node of IFCDOOR is not built yet: 14 not converted."})
-    EXPECT_NE(r.out.find(line), std::string::npos) << line;
+  // Every kind of the file reaches a converter or its tree node.
+  EXPECT_EQ(r.out.find("The conversion of IFC"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("The IFC tree node of"), std::string::npos);
   EXPECT_EQ(Planora("-q -p " + project + " summary").status, 0);
 }
 
