@@ -18,6 +18,30 @@
 
 namespace shapes::test {
 
+// A closed box from the origin to (x, y, z) millimetres, numbered from n:
+// its faceted brep n + 41 and its "Body" representation n + 42 in the
+// context #3.
+inline std::string BoxBrep(uint32_t n, double x, double y, double z) {
+  std::string s;
+  const auto id = [n](uint32_t k) { return "#" + std::to_string(n + k); };
+  for (uint32_t k = 0; k < 8; ++k)
+    s += id(k) + "=IFCCARTESIANPOINT((" + std::to_string(k & 1 ? x : 0) + "," + std::to_string(k & 2 ? y : 0) + "," +
+         std::to_string(k & 4 ? z : 0) + "));\n";
+  const uint32_t faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  std::string shell;
+  for (uint32_t f = 0; f < 6; ++f) {
+    s += id(10 + f) + "=IFCPOLYLOOP((" + id(faces[f][0]) + "," + id(faces[f][1]) + "," + id(faces[f][2]) + "," +
+         id(faces[f][3]) + "));\n";
+    s += id(20 + f) + "=IFCFACEOUTERBOUND(" + id(10 + f) + ",.T.);\n";
+    s += id(30 + f) + "=IFCFACE((" + id(20 + f) + "));\n";
+    shell += (f ? "," : "") + id(30 + f);
+  }
+  s += id(40) + "=IFCCLOSEDSHELL((" + shell + "));\n";
+  s += id(41) + "=IFCFACETEDBREP(" + id(40) + ");\n";
+  s += id(42) + "=IFCSHAPEREPRESENTATION(#3,'Body','Brep',(" + id(41) + "));\n";
+  return s;
+}
+
 class ShapesTest : public exchange::test::ExchangeTest {
  protected:
   void SetUp() override {
