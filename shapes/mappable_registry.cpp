@@ -32,9 +32,20 @@ const CXMappableObj* CXMappableRegistry::Entry(int32_t i) const {
   return i >= 0 && i < Count() ? &objects_[size_t(i)] : nullptr;
 }
 
+std::string CXMappableRegistry::PartKey(const CXMappableObj& object) {
+  std::string key = std::to_string(object.elementType) + ":" + std::to_string(object.doorMirror) + ":" +
+                    std::to_string(object.isObject) + ":";
+  key += object.libPartName.GetText() ? object.libPartName.GetText() : "";
+  return key;
+}
+
 int32_t CXMappableRegistry::FindEqual(const CXMappableObj& object, CXMappableObj* found, P3Vector* scale) const {
-  for (size_t k = 0; k < objects_.size(); ++k) {
-    const CXMappableObj& r = objects_[k];
+  // An object without a part name equals none.
+  if (object.libPartName.GetLength() == 0) return -1;
+  const auto candidates = byPart_.find(PartKey(object));
+  if (candidates == byPart_.end()) return -1;
+  for (const int32_t k : candidates->second) {
+    const CXMappableObj& r = objects_[size_t(k)];
     if (!object.Equals(r)) continue;
     P3Vector s(1, 1, 1);
     if (r.loaded && object.loaded) {
@@ -45,16 +56,24 @@ int32_t CXMappableRegistry::FindEqual(const CXMappableObj& object, CXMappableObj
     }
     if (found) found->Assign(r);
     if (scale) *scale = s;
-    return int32_t(k);
+    return k;
   }
   return -1;
 }
 
 bool CXMappableRegistry::Add(const CXMappableObj& object) {
   if (FindEqual(object, nullptr, nullptr) >= 0) return false;
+  const auto index = static_cast<int32_t>(objects_.size());
   objects_.push_back(object);
   maps_.emplace_back();
+  byPart_[PartKey(object)].push_back(index);
+  if (object.shape.instance) byShape_.emplace(object.shape.instance->number, index);
   return true;
+}
+
+int32_t CXMappableRegistry::FindByShape(uint32_t instanceNumber) const {
+  const auto at = byShape_.find(instanceNumber);
+  return at == byShape_.end() ? -1 : at->second;
 }
 
 IfcRepresentationMap_Hnd CXMappableRegistry::At(exchange::ExportContext& context, int32_t i) {

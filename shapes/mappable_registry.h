@@ -1,10 +1,12 @@
 // The registry of library-part geometry that IFC shares between elements:
 // the bodies written so far, each with its shape representation and, once
-// reused, its IfcRepresentationMap. The least form the body writers need
-// until the library-part converters build it in full.
+// reused, its IfcRepresentationMap. Entries are indexed by their part and
+// by their shape representation, so that a model's lookups stay linear.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "exchange/session/session.h"
@@ -27,9 +29,18 @@ class CXMappableRegistry {
   // The map of entry i, made on first use: MappingOrigin the world frame,
   // MappedRepresentation the entry's shape representation.
   ifc::IfcRepresentationMap_Hnd At(exchange::ExportContext& context, int32_t i);
+  // The first entry whose shape representation has that instance number;
+  // -1 when none.
+  int32_t FindByShape(uint32_t instanceNumber) const;
 
  private:
+  // What CXMappableObj::Equals compares before the parameter values.
+  static std::string PartKey(const CXMappableObj& object);
+
   std::vector<CXMappableObj> objects_;
+  // The entries of each part key, in the order they came.
+  std::unordered_map<std::string, std::vector<int32_t>> byPart_;
+  std::unordered_map<uint32_t, int32_t> byShape_;
   std::vector<ifc::IfcRepresentationMap_Hnd> maps_;
 };
 

@@ -229,16 +229,12 @@ bool CXShapeRep::FindRegisteredLibraryPart(const CXMappableRegistry* registry, i
   if (!registry || registry->Count() == 0) return false;
   const IfcRepresentation_Hnd source = MappedSourceRepresentation(representation_);
   if (!IsLiveInstance(source.instance)) return false;
-  for (int32_t k = 0; k < registry->Count(); ++k) {
-    const CXMappableObj* entry = registry->Entry(k);
-    const auto shape = As<IfcShapeRepresentation_Hnd>(entry->shape);
-    if (!shape.instance || shape.instance->number != source.instance->number) continue;
-    if (elementType) *elementType = entry->elementType;
-    if (libIndex) *libIndex = entry->elementIndex;
-    (void)entry->GetPlacement(scale);
-    return true;
-  }
-  return false;
+  const CXMappableObj* entry = registry->Entry(registry->FindByShape(source.instance->number));
+  if (!entry) return false;
+  if (elementType) *elementType = entry->elementType;
+  if (libIndex) *libIndex = entry->elementIndex;
+  (void)entry->GetPlacement(scale);
+  return true;
 }
 
 bool CXShapeRep::RegisterLibraryPart(exchange::ImportContext& context, int32_t elementType, int32_t libIndex,
