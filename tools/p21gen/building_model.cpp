@@ -10,10 +10,16 @@ namespace {
 
 constexpr int kWallsPerStorey = 40;
 constexpr double kStoreyHeight = 3000.;
+// Per storey with products.
+constexpr int kBeamsPerStorey = 12;
+constexpr int kColumnsPerStorey = 12;
+constexpr int kCeilingsPerStorey = 8;
+constexpr int kProxiesPerStorey = 4;
+constexpr int kSpacesPerStorey = 8;
 
 class Building {
  public:
-  Building(std::FILE* out, uint64_t seed) : t_(out), rnd_(seed) {}
+  Building(std::FILE* out, uint64_t seed, bool products) : t_(out), rnd_(seed), products_(products) {}
 
   GeneratedFile Run(uint64_t target) {
     t_.Put("ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\n"
@@ -410,6 +416,87 @@ class Building {
     return wall;
   }
 
+  // A product of the keyword with its name, placement and shape, and the
+  // rest of its attributes as they stand.
+  uint64_t Product(std::string_view keyword, std::string_view name, uint64_t placement, uint64_t shape,
+                   std::string_view rest) {
+    const uint64_t n = Rooted(keyword);
+    t_.Put(name);
+    t_.Put(",$,$,");
+    t_.Ref(placement);
+    t_.Char(',');
+    if (shape) {
+      t_.Ref(shape);
+    } else {
+      t_.Char('$');
+    }
+    t_.Put(rest);
+    t_.End();
+    return n;
+  }
+  uint64_t At(uint64_t storeyPlacement, double x, double y, double z) {
+    return Local(storeyPlacement, Placement3(Point(x, y, z), false));
+  }
+  uint64_t Body(uint64_t item, std::string_view type) { return ProductShape({Shape(body_, ",'Body'", type, item)}); }
+  // A beam along x: its rectangle swept along the placement's x axis.
+  uint64_t BeamPlacement(uint64_t storeyPlacement, double x, double y) {
+    const uint64_t location = Point(x, y, kStoreyHeight - 400.);
+    const uint64_t placement = t_.Begin("IFCAXIS2PLACEMENT3D");
+    t_.Ref(location);
+    t_.Char(',');
+    t_.Ref(dirX_);
+    t_.Char(',');
+    t_.Ref(dirZ_);
+    t_.End();
+    return Local(storeyPlacement, placement);
+  }
+  void Products(uint64_t storeyPlacement, uint64_t storey, std::vector<uint64_t>& contained) {
+    for (int i = 0; i < kBeamsPerStorey; ++i) {
+      const double length = 4000. + 1000. * static_cast<double>(i % 3);
+      const uint64_t shape = Body(Extrusion(300., 400., length), ",'SweptSolid',");
+      contained.push_back(Product("IFCBEAM", "'Beam'", BeamPlacement(storeyPlacement, i * 8000., 500.), shape, ",$"));
+    }
+    for (int i = 0; i < kColumnsPerStorey; ++i) {
+      const uint64_t shape = Body(Extrusion(400., 400., kStoreyHeight), ",'SweptSolid',");
+      contained.push_back(
+          Product("IFCCOLUMN", "'Column'", At(storeyPlacement, i * 8000., 4500., 0.), shape, ",$"));
+    }
+    // One ceiling body for all: they share one part.
+    if (!ceiling_) ceiling_ = Body(Brep(3000., 3000., 20.), ",'Brep',");
+    for (int i = 0; i < kCeilingsPerStorey; ++i)
+      contained.push_back(Product("IFCCOVERING", "'Ceiling'", At(storeyPlacement, i * 4000., 9000., 2700.), ceiling_,
+                                  ",$,.CEILING."));
+    for (int i = 0; i < kProxiesPerStorey; ++i) {
+      const uint64_t shape = Body(Brep(500. + 100. * i, 500., 900.), ",'Brep',");
+      contained.push_back(Product("IFCBUILDINGELEMENTPROXY", "'Proxy'", At(storeyPlacement, i * 2000., 12000., 0.),
+                                  shape, ",$,.ELEMENT."));
+    }
+    const uint64_t stairPlacement = At(storeyPlacement, 20000., 20000., 0.);
+    const uint64_t stair = Product("IFCSTAIR", "'Stair'", stairPlacement, 0, ",$,.STRAIGHT_RUN_STAIR.");
+    contained.push_back(stair);
+    const uint64_t flight = Product("IFCSTAIRFLIGHT", "'Flight'", Local(stairPlacement, Placement3(origin_, false)),
+                                    Body(Brep(1200., 4000., kStoreyHeight), ",'Brep',"), ",$,16,15,175.,250.");
+    const uint64_t railing = Product("IFCRAILING", "'Railing'", Local(stairPlacement, Placement3(origin_, false)),
+                                     Body(Brep(50., 4000., 900.), ",'Brep',"), ",$,.HANDRAIL.");
+    Rel("IFCRELAGGREGATES", "'Stair parts'", stair, {flight, railing});
+    std::vector<uint64_t> spaces;
+    for (int i = 0; i < kSpacesPerStorey; ++i) {
+      const uint64_t shape = Body(Extrusion(6000., 5000., kStoreyHeight - 200.), ",'SweptSolid',");
+      const uint64_t placement = At(storeyPlacement, i * 7000., 30000., 0.);
+      const uint64_t space = Rooted("IFCSPACE");
+      t_.Put("'R");
+      t_.Num(static_cast<uint64_t>(i + 1));
+      t_.Put("',$,$,");
+      t_.Ref(placement);
+      t_.Char(',');
+      t_.Ref(shape);
+      t_.Put(",'Room',.ELEMENT.,.INTERNAL.,$");
+      t_.End();
+      spaces.push_back(space);
+    }
+    Rel("IFCRELAGGREGATES", "'Storey spaces'", storey, spaces);
+  }
+
   uint64_t Storey(size_t level) {
     const double elevation = static_cast<double>(level) * kStoreyHeight;
     const uint64_t placement = Local(buildingPlacement_, Placement3(Point(0., 0., elevation), false));
@@ -433,6 +520,7 @@ class Building {
     t_.Ref(slabShape);
     t_.Put(",$,.FLOOR.");
     t_.End();
+    if (products_) Products(placement, storey, contained);
     Rooted("IFCRELASSOCIATESMATERIAL");
     t_.Put("$,$,");
     List(walls);
@@ -450,14 +538,16 @@ class Building {
 
   RecordText t_;
   Random rnd_;
+  bool products_ = false;
+  uint64_t ceiling_ = 0;
   uint64_t history_ = 0, origin_ = 0, dirX_ = 0, dirZ_ = 0, profilePlacement_ = 0;
   uint64_t body_ = 0, axis_ = 0, building_ = 0, buildingPlacement_ = 0, layerUsage_ = 0, quantities_ = 0;
 };
 
 }  // namespace
 
-GeneratedFile GenerateBuilding(std::FILE* out, uint64_t targetBytes, uint64_t seed) {
-  return Building(out, seed).Run(targetBytes);
+GeneratedFile GenerateBuilding(std::FILE* out, uint64_t targetBytes, uint64_t seed, bool products) {
+  return Building(out, seed, products).Run(targetBytes);
 }
 
 }  // namespace p21gen

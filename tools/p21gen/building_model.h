@@ -4,7 +4,10 @@
 // walls with placements, axis and body representations, material layer
 // sets, openings filled by windows and doors whose bodies are faceted
 // breps, property sets and quantities, and the relations that tie them to
-// the storey. Every record satisfies the schema, from a fixed seed.
+// the storey. With products, each storey also holds beams and columns
+// (extrusions), ceilings of one faceted brep shared by all, proxies, a stair
+// with its flight and railing, and spaces whose bodies are extrusions. Every
+// record satisfies the schema, from a fixed seed.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +18,6 @@
 namespace p21gen {
 
 // Writes storeys until at least targetBytes have been written.
-GeneratedFile GenerateBuilding(std::FILE* out, uint64_t targetBytes, uint64_t seed);
+GeneratedFile GenerateBuilding(std::FILE* out, uint64_t targetBytes, uint64_t seed, bool products = false);
 
 }  // namespace p21gen

@@ -17,11 +17,14 @@ int main(int argc, char** argv) {
   p21gen::Options options;
   bool everyEntity = false;
   bool building = false;
+  bool products = false;
   app.add_option("--size-mb", megabytes, "Approximate size in MiB")->check(CLI::PositiveNumber);
   app.add_flag("--user-defined", options.userDefined,
                "Write every keyword as a user-defined one (!IFCWALL), which is read without entity readers");
   app.add_option("--seed", seed, "Seed of the record mix");
   app.add_flag("--building", building, "Write a building model of walls, openings, breps and property sets");
+  app.add_flag("--products", products,
+               "With --building: beams, columns, shared ceilings, proxies, a stair and spaces on every storey");
   app.add_flag("--every-entity", everyEntity,
                "Write one record of every entity type that can be instantiated, with every attribute kind");
   app.add_option("--out", out, "Output file")->required();
@@ -42,7 +45,7 @@ int main(int argc, char** argv) {
     ok = std::fwrite(every.text.data(), 1, every.text.size(), f) == every.text.size();
     g = {every.text.size(), static_cast<uint64_t>(every.records)};
   } else if (building) {
-    g = p21gen::GenerateBuilding(f, static_cast<uint64_t>(megabytes * 1048576.0), seed);
+    g = p21gen::GenerateBuilding(f, static_cast<uint64_t>(megabytes * 1048576.0), seed, products);
   } else {
     g = p21gen::Generate(f, static_cast<uint64_t>(megabytes * 1048576.0), seed, options);
   }
