@@ -144,6 +144,7 @@ case "$mode" in
     build/bin/bench_extrusion --smoke --dir build
     build/bin/bench_import --smoke --dir build
     build/bin/bench_export --smoke --dir build
+    build/bin/bench_conversion --smoke --dir build
     build/bin/bench_faces --smoke
     ;;
   *)

@@ -46,10 +46,21 @@ inline std::optional<int> ParseSizedRuns(CLI::App& app, int argc, char** argv, S
   return std::nullopt;
 }
 
-// A building model of about mb MB written to path, as WriteModel does.
-inline bool WriteBuilding(const std::string& path, const char* benchmark, double mb, p21gen::GeneratedFile* g) {
-  return WriteModel(path, benchmark,
-                    [&](std::FILE* f) { return p21gen::GenerateBuilding(f, static_cast<uint64_t>(mb * 1e6), 1); }, g);
+// The best pass of one size, with the size of its file.
+template <class Pass>
+struct SizedResult {
+  double mb = 0;
+  Pass pass;
+};
+
+// A building model of about mb MB written to path, as WriteModel does;
+// with products, the storeys hold beams, columns, coverings, proxies, a
+// stair and spaces as well.
+inline bool WriteBuilding(const std::string& path, const char* benchmark, double mb, p21gen::GeneratedFile* g,
+                          bool products = false) {
+  return WriteModel(
+      path, benchmark,
+      [&](std::FILE* f) { return p21gen::GenerateBuilding(f, static_cast<uint64_t>(mb * 1e6), 1, products); }, g);
 }
 
 }  // namespace bench

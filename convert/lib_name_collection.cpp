@@ -118,6 +118,7 @@ void CXLibNameCollection::Clear() {
 }
 
 void CXLibNameCollection::CollectExistingParts() {
+  ++scans_;
   const int32_t count = GetLibPartCount();
   for (int32_t index = 1; index <= count; ++index) {
     int32_t type = 0;

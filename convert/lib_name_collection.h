@@ -56,6 +56,8 @@ class CXLibNameCollection {
 
   const std::vector<Record>& Records() const { return records_; }
   bool Scanned() const { return scanned_; }
+  // How often this collection walked the library.
+  int32_t Scans() const { return scans_; }
 
  private:
   bool SameContent(int32_t libIndex, const LibPartContent& content) const;
@@ -63,6 +65,7 @@ class CXLibNameCollection {
 
   std::vector<Record> records_;
   bool scanned_ = false;
+  int32_t scans_ = 0;
 };
 
 }  // namespace convert

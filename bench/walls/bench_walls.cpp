@@ -91,10 +91,7 @@ Pass RunOnce(const std::string& in, const std::string& dir) {
   return p;
 }
 
-struct Size {
-  double mb = 0;
-  Pass pass;
-};
+using Size = bench::SizedResult<Pass>;
 
 }  // namespace
 
