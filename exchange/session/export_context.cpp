@@ -87,6 +87,7 @@ void ExportContext::End() {
   roots_.reset();
   holders_.reset();
   claimed_.clear();
+  fillMaterials.clear();
   storyElements_.Clear();
   mappableRegistry.Reset();
   rootConversion.Reset();

@@ -217,6 +217,9 @@ class ExportContext {
   OwnedObject rootConversion;
   // What reached the steps of this save that are not built.
   NotBuiltCounts notBuilt;
+  // The IfcMaterial of each host fill written in this save, by fill index:
+  // one per fill, named after it as it was first asked for.
+  std::unordered_map<int16_t, ifc::IfcInstance*> fillMaterials;
   // The property sets the property handler made in this save, so that a
   // set several objects share is written once; made on first use, owned.
   OwnedObject propertySets;
