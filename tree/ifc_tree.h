@@ -99,10 +99,6 @@ class CXIfcTree {
   virtual IFCRealObjectNode* SyncElement(int32_t type, int32_t index, const char* globalId, bool create);
   // The stored property data of one element handed to its node.
   virtual void WriteXml(IFCRealObjectNode* node, int32_t type, int32_t uniqueId);
-  // The full synchronisation runs on the host's project notification only
-  // once the converters give their elements nodes; until then the
-  // notification leaves the tree and the elements' identities alone.
-  bool syncAllEnabled = false;
   // The node of a host element; -1 for none.
   int32_t FindElementNode(int32_t uniqueId, int32_t classId) const { return ShowNodes(uniqueId, classId); }
 

@@ -2,5 +2,6 @@
 // include only this header.
 #pragma once
 
+#include "tree/host_texts.h"
 #include "tree/ifc_tree.h"
 #include "tree/tree_viewer.h"

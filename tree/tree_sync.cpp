@@ -169,7 +169,6 @@ void CXIfcTree::BuildWithProgress(ProgressWindow* window, bool show) {
 }
 
 void CXIfcTree::SyncAllWithProgress() {
-  if (!syncAllEnabled) return;
   ProgressWindow window;
   const CXString title = ProgressText(50, "IfcTree synchronization");
   window.title = title.GetText();
@@ -216,10 +215,10 @@ IFCRealObjectNode* CXIfcTree::SyncElement(int32_t, int32_t, const char*, bool) {
 
 void CXIfcTree::BuildLinkIndex() {
   linkIndex_.clear();
+  linkIndexed_ = true;
   for (int32_t id = 0; id < NodeCount(); ++id)
     if (const IFCRealObjectNode* node = AtNode(id))
       for (const HostElementLink& link : node->hostLinks) IndexLink(link.uniqueId, id);
-  linkIndexed_ = true;
 }
 
 void CXIfcTree::IndexLink(int32_t uniqueId, int32_t id) {
@@ -254,17 +253,21 @@ IFCRealObjectNode* CXIfcTarvosTree::SyncLoadedElement(ElemRecArray records, int3
   const int32_t u = ElemRec_GetUniqueId(records, 0);
   CXString globalId(givenId ? givenId : "");
   // The identity stored with the element, when it was stored for this
-  // element: a copy carries its original's, under another unique id.
+  // element (a copy carries its original's, under another unique id): the
+  // element's own user data, else the data an add-on registered for it.
   int32_t instanceNumber = 0;
   if (!givenId) {
+    char text[32] = {};
+    int32_t number = 0;
     uint32_t addOnId = 0;
     int32_t storedFor = 0;
     CXString stored;
-    if (FindElemGlobalId(type, index, &addOnId, &storedFor, &stored) && storedFor == u && stored.GetLength() > 0) {
+    if (ElemRec_ReadUserData(records, 0, text, &number) && text[0]) {
+      globalId.Assign(text);
+      instanceNumber = number;
+    } else if (FindElemGlobalId(type, index, &addOnId, &storedFor, &stored) && storedFor == u &&
+               stored.GetLength() > 0) {
       globalId = stored;
-      char text[32] = {};
-      if (!ElemRec_ReadUserData(records, 0, text, &instanceNumber) || stored.EqualsText(text) == false)
-        instanceNumber = 0;
     }
   }
   (void)ElemRec_LoadMemo(records, 0);

@@ -141,8 +141,10 @@ TEST(ProjectFile, PlanoraLoadsAndSavesTheSameBytes) {
     BuildProject(h);
     h.saveProject(dir + "built.pnf");
   }
-  const std::string cmd = std::string(PL_BIN_DIR) + "/planora -q -p " + dir + "built.pnf -o " +
-                          dir + "again.pnf list >/dev/null 2>" + dir + "err.txt";
+  // Only the add-on that keeps no data of its own in the project: Torvex
+  // keeps its IFC tree in step with the project and stores it there.
+  const std::string cmd = std::string(PL_BIN_DIR) + "/planora -q --addon " + PL_BIN_DIR + "/kelvane.adn -p " +
+                          dir + "built.pnf -o " + dir + "again.pnf list >/dev/null 2>" + dir + "err.txt";
   const int raw = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << Slurp(dir + "err.txt");
   EXPECT_EQ(Slurp(dir + "built.pnf"), Slurp(dir + "again.pnf"))

@@ -328,8 +328,10 @@ TEST_F(HostCallbacksTest, ProjectSaveObservesEveryElement) {
     if (e.name == "ElemGetNum") counted.push_back(e.arguments);
     if (e.name == "ObserveElement") observed.push_back(e.name);
   }
-  EXPECT_EQ(counted, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9",
-                                                "10", "17"}));
+  // The tree's synchronisation counts the kinds it follows, in its order;
+  // then every observed kind is counted.
+  EXPECT_EQ(counted, (std::vector<std::string>{"1", "2", "4", "5", "6", "8", "9", "17", "3", "1", "2", "3", "4",
+                                                "5", "6", "7", "8", "9", "10", "17"}));
   EXPECT_EQ(observed.size(), 2u) << "both walls";
 }
 
