@@ -76,6 +76,7 @@ Conversion ConvertMember(exchange::ImportContext& context, const IfcObject_Hnd& 
       // imported and reads no layer or colour.
       return Conversion::BodyNotTaken;
   }
+  if (outcome == Conversion::Done && kind.material) ApplyObjectMaterial(object, records);
   (void)ImportLayerColorProperties(records, 0, object);
   return outcome;
 }

@@ -24,6 +24,9 @@ ProductFrames FramesOf(const shapes::CXProduct& product);
 // part and parameters, its fields and its object flags; false when the
 // object carries no such set.
 bool RestoreOwnLibraryPart(const ifc::IfcObject_Hnd& object, ElemRecArray records);
+// The object's material association, in the file's length unit, given to
+// entry 0.
+void ApplyObjectMaterial(const ifc::IfcObject_Hnd& object, ElemRecArray records);
 
 Conversion ConvertObject(exchange::ImportContext& context, const ifc::IfcObject_Hnd& object, const ProductKind& kind,
                          ElemRecArray records);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "convert/element_nodes.h"
+#include "convert/material_association.h"
 #include "convert/object_property_sets.h"
 #include "convert/products/product_conversion.h"
 #include "properties/properties.h"
@@ -34,6 +35,11 @@ bool RestoreOwnLibraryPart(const IfcObject_Hnd& object, ElemRecArray records) {
   return true;
 }
 
+void ApplyObjectMaterial(const IfcObject_Hnd& object, ElemRecArray records) {
+  MaterialAssociation association;
+  if (association.Read(IfcHandle(object.instance), LengthUnitFactor)) (void)association.ApplyToElement(records, 0);
+}
+
 namespace {
 
 const shapes::CXMappableRegistry* Registry(exchange::ImportContext& context) {
@@ -59,8 +65,15 @@ bool MakeObjectPart(exchange::ImportContext& context, const IfcObject_Hnd& objec
   return made;
 }
 
-Conversion PlaceObject(const shapes::CXProduct& product, ElemRecArray records) {
-  return product.PlaceElement(records, 0, true) ? Conversion::Done : Conversion::NotPlaced;
+// Placed, with the material the kind takes: after placing, or before it
+// for building element proxies.
+Conversion PlaceObject(const IfcObject_Hnd& object, const ProductKind& kind, const shapes::CXProduct& product,
+                       ElemRecArray records) {
+  const bool before = kind.step == ObjectStep::BuildingElementProxy;
+  if (kind.material && before) ApplyObjectMaterial(object, records);
+  if (!product.PlaceElement(records, 0, true)) return Conversion::NotPlaced;
+  if (kind.material && !before) ApplyObjectMaterial(object, records);
+  return Conversion::Done;
 }
 
 // The product as an object, with its part and placement.
@@ -75,12 +88,12 @@ Conversion ObjectOfProduct(exchange::ImportContext& context, const IfcObject_Hnd
     if (kind.step != ObjectStep::WithoutRepresentation) return Conversion::NoBody;
     (void)ElemRec_LoadDefaults(records, 0, ElemType_Object, false);
     if (!frames.upright || !RestoreOwnLibraryPart(object, records)) return Conversion::NoBody;
-    return PlaceObject(product, records);
+    return PlaceObject(object, kind, product, records);
   }
   (void)ElemRec_LoadDefaults(records, 0, ElemType_Object, false);
   shapes::CXShapeRep shape(representation);
   if (!MakeObjectPart(context, object, kind, shape, frames, records)) return Conversion::BodyNotMade;
-  return PlaceObject(product, records);
+  return PlaceObject(object, kind, product, records);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // parts of aggregates and contents of spaces, which go to the dispatch.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ const std::string kFile = std::string(
                               "#41=IFCROOF('0aaaaaaaaaaaaaaaaaaa12',$,'R',$,$,#10,$,$,.FLAT_ROOF.);\n"
                               "#42=IFCSLAB('0aaaaaaaaaaaaaaaaaaa13',$,'RS',$,$,#10,$,$,.ROOF.);\n"
                               "#43=IFCRELAGGREGATES('0aaaaaaaaaaaaaaaaaaa14',$,$,$,#41,(#42));\n"
+                              "#44=IFCMATERIAL('Gypsum board');\n"
+                              "#45=IFCRELASSOCIATESMATERIAL('0aaaaaaaaaaaaaaaaaaa15',$,$,$,(#31),#44);\n"
                               "#2043=IFCREPRESENTATIONMAP(#2,#1042);\n"
                               "#2046=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#1,$,$);\n"
                               "#2047=IFCMAPPEDITEM(#2043,#2046);\n"
@@ -133,6 +136,17 @@ TEST_F(ProductImportTest, CoveringsOfOneShapeShareTheirPart) {
   EXPECT_EQ(ids, (std::set<std::string>{"0aaaaaaaaaaaaaaaaaaaa1", "0aaaaaaaaaaaaaaaaaaaa2"}));
   EXPECT_EQ(Nodes(kCoveringNode), (std::vector<std::pair<int32_t, std::string>>{
                                       {storey, "0aaaaaaaaaaaaaaaaaaaa1"}, {storey, "0aaaaaaaaaaaaaaaaaaaa2"}}));
+  // The second covering's material is a fill of its name; the first has none.
+  const auto fill = [](const planora::Element& e) {
+    int16_t v = 0;
+    std::memcpy(&v, e.bytes.data() + 70, sizeof v);
+    return v;
+  };
+  char name[256] = {};
+  ASSERT_GT(fill(*objects[1]), 0);
+  ASSERT_TRUE(GetFillName(fill(*objects[1]), name));
+  EXPECT_STREQ(name, "Gypsum board");
+  EXPECT_NE(fill(*objects[0]), fill(*objects[1]));
   EXPECT_EQ(LinesStartingWith("Warning: "), 0u);
 }
 
