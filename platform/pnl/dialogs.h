@@ -176,6 +176,9 @@ class Dialogs {
   void RemoveEntries(int16_t dialog, int16_t item);
   // Null (recorded) when the dialog is not open.
   DialogSize* Size(int16_t dialog, const char* operation);
+  // The add-on sets the size: the dialog's handler hears of the change as
+  // of a resize by its user (message 12).
+  void SetSize(int16_t dialog, int16_t width, int16_t height);
   // The size of the dialog's layout.
   bool LayoutSize(int16_t dialog, int16_t& width, int16_t& height);
   int32_t MessageValue(int16_t dialog, int32_t which);

@@ -338,11 +338,7 @@ void DialogGetSize(int16_t dialog, int32_t which, int16_t* width, int16_t* heigh
   if (height) *height = hgt;
 }
 void DialogSetSize(int16_t dialog, int16_t width, int16_t height) {
-  Host* h = Host::Current();
-  if (DialogSize* size = h ? h->GetDialogs().Size(dialog, "set size") : nullptr) {
-    size->width = width;
-    size->height = height;
-  }
+  if (Host* h = Host::Current()) h->GetDialogs().SetSize(dialog, width, height);
 }
 void DialogSetMinSize(int16_t dialog, int16_t width, int16_t height) {
   Host* h = Host::Current();

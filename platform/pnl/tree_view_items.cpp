@@ -80,6 +80,15 @@ DialogSize* Dialogs::Size(int16_t dialog, const char* operation) {
   return d ? &d->size : nullptr;
 }
 
+void Dialogs::SetSize(int16_t dialog, int16_t width, int16_t height) {
+  DialogSize* size = Size(dialog, "set size");
+  if (!size) return;
+  const int32_t changeX = width - size->width, changeY = height - size->height;
+  size->width = width;
+  size->height = height;
+  if (changeX != 0 || changeY != 0) Send(*FindOpen(dialog), PlDialogMsg_Resized, 0, changeX, changeY);
+}
+
 bool Dialogs::LayoutSize(int16_t dialog, int16_t& width, int16_t& height) {
   const DialogRecord* d = FindOpen(dialog);
   if (!d) return false;

@@ -280,6 +280,10 @@ TEST_F(TreeDialogTest, SizesIconSwitchesAndModelessSteps) {
   EXPECT_EQ(icons->value, 1);
   int16_t w = 0, hgt = 0;
   Pnl().dialogSetSize(id, 150, 35);
+  EXPECT_EQ(g.seen.back(), "12:0 by -250,-265 to 150x35") << "the handler hears of the change";
+  const size_t heard = g.seen.size();
+  Pnl().dialogSetSize(id, 150, 35);
+  EXPECT_EQ(g.seen.size(), heard) << "no change, no message";
   Pnl().dialogGetSize(id, 2, &w, &hgt);
   EXPECT_EQ(w * 1000 + hgt, 400300) << "the layout's size";
   Pnl().dialogGetSize(id, 1, &w, &hgt);

@@ -1,0 +1,93 @@
+// The tree window as the menu opens it: its trees, where its items stand in
+// each view mode and sub-view and after a resize, and what its buttons do.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tree/tests/tree_fixture.h"
+
+namespace tree::test {
+namespace {
+
+class TreeWindowTest : public TreeTest {
+ protected:
+  void TearDown() override {
+    (void)CloseTreeViewer();
+    TreeTest::TearDown();
+  }
+  // The window opened with these steps of its user.
+  const planora::DialogRecord* Open(const std::string& steps) {
+    if (!steps.empty()) {
+      std::string error;
+      EXPECT_TRUE(h.answers().Add("dialog 32661 " + steps, error)) << error;
+    }
+    EXPECT_TRUE(OpenTreeViewDialog(0) || TreeViewerIsOpen());
+    const planora::DialogRecord* d = h.dialogs().LastOf(32661);
+    EXPECT_NE(d, nullptr);
+    return d;
+  }
+  static std::string Rect(const planora::DialogRecord& d, int16_t item) {
+    const PlRect r = d.items.at(item).rect;
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+           std::to_string(r.bottom - r.top);
+  }
+};
+
+TEST_F(TreeWindowTest, ItemsStandWhereTheViewModeAndSubViewPutThem) {
+  struct Case {
+    std::string steps;
+    std::string size, ok, mainTree, editors, second;  // "" where not checked
+    bool subViewSwitch;
+  };
+  const std::vector<Case> cases = {
+      {"", "650x384", "570,345 65x24", "15,35 285x225", "315,8 320x326", "", true},
+      {"set 8=2", "315x384", "235,345 65x24", "15,35 285x225", "330,15 320x326", "", true},
+      {"set 8=3", "150x35", "74,5 65x24", "", "", "", false},
+      {"set 8=3 set 8=1", "650x384", "570,345 65x24", "15,35 285x225", "315,8 320x326", "", true},
+      {"set 11=2", "650x384", "570,345 65x24", "15,35 285x105", "", "15,155 285x105", true},
+      {"resize 100 50", "750x434", "670,395 65x24", "15,35 385x275", "415,8 320x376", "", true},
+      {"resize -100 -50", "650x384", "570,345 65x24", "15,35 285x225", "", "", true},  // not below the layout
+      {"set 8=2 resize 20 0 set 8=1", "670x384", "590,345 65x24", "15,35 305x225", "", "", true},
+  };
+  for (const Case& c : cases) {
+    const planora::DialogRecord* d = Open(c.steps);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(std::to_string(d->size.width) + "x" + std::to_string(d->size.height), c.size) << c.steps;
+    EXPECT_EQ(Rect(*d, 1), c.ok) << c.steps;
+    const std::pair<int16_t, std::string> rects[] = {{4, c.mainTree}, {5, c.editors}, {10, c.second}};
+    for (const auto& [item, rect] : rects) {
+      if (!rect.empty()) {
+        EXPECT_EQ(Rect(*d, item), rect) << c.steps << " item " << item;
+      }
+    }
+    EXPECT_EQ(d->items.at(11).visible, c.subViewSwitch) << c.steps;
+    EXPECT_EQ(d->items.at(10).visible, c.steps == "set 11=2") << c.steps;
+    ASSERT_TRUE(CloseTreeViewer());
+  }
+}
+
+TEST_F(TreeWindowTest, OpeningAgainBringsTheWindowToTheFrontAndClosingLetsTheTreeGo) {
+  const planora::DialogRecord* d = Open("select \"IFC data/Containment structure\"");
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(d->open);
+  for (int32_t hidden : {2, 3, 6, 7, 9, 10}) EXPECT_FALSE(d->items.at(hidden).visible) << hidden;
+  ASSERT_NE(ViewerTree(), nullptr);
+  const size_t opened = h.dialogs().All().size();
+  EXPECT_TRUE(OpenTreeViewDialog(0));
+  EXPECT_EQ(h.dialogs().All().size(), opened) << "no second window";
+  EXPECT_TRUE(CloseTreeViewer());
+  EXPECT_FALSE(TreeViewerIsOpen());
+  EXPECT_EQ(ViewerTree(), nullptr);
+  EXPECT_FALSE(h.dialogs().LastOf(32661)->open);
+  EXPECT_FALSE(CloseTreeViewer()) << "it was closed";
+}
+
+TEST_F(TreeWindowTest, SelectInTreeWithoutASelectionWarns) {
+  ASSERT_NE(Open("click 12"), nullptr);
+  ASSERT_FALSE(h.alerts().empty());
+  EXPECT_EQ(h.alerts().back().text, "No element is selected!");
+}
+
+}  // namespace
+}  // namespace tree::test

@@ -1,0 +1,414 @@
+// The structure dialog and the tree window: one state record, one callback
+// and one layout for both. The menu's tree window is modeless and keeps a
+// tree loaded from the project while it is open; the main tree files the
+// element rows under collectors, the second tree (in the window's two-tree
+// view) shows every node.
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "addon/hostapi/hostapi.h"
+#include "tree/collector_rows.h"
+#include "tree/ifc_tree.h"
+#include "tree/viewer_rows.h"
+
+namespace tree {
+
+namespace {
+
+const PlPnlTable& Pnl() { return hostapi::Pnl(); }
+
+constexpr int32_t kStructureDialog = 32660;
+constexpr int32_t kTreeWindow = 32661;
+constexpr int32_t kFileNodeClass = 100;
+enum Item : int16_t {
+  kOk = 1, kCancel = 2, kCreate = 3, kMainTree = 4, kEditorArea = 5, kCreatePopup = 6, kDelete = 7,
+  kViewMode = 8, kShowOnPlan = 9, kSecondTree = 10, kSubView = 11, kSelectInTree = 12,
+};
+constexpr int16_t kNoElementSelected = 34;  // warnings, list 132
+
+// A view mode's sizes: the least the dialog may take in it, what it had
+// when it was left, and whether its user may resize it.
+struct ModeSize {
+  int16_t minWidth = 0, minHeight = 0, width = 0, height = 0;
+  bool growable = false;
+};
+
+struct TreeDialogState {
+  std::unique_ptr<CXIfcTree> tree;
+  std::unique_ptr<CXIfcTreeViewer_Collected> mainViewer;
+  std::unique_ptr<CXIfcTreeViewer> secondViewer;
+  std::unique_ptr<CX_Expat_XMLParser> definitions;
+  bool modal = true;
+  bool open = false;
+  int16_t dialog = 0;
+  bool owned = false;
+  bool resizeArmed = true;
+  int32_t viewMode = 0;
+  std::array<ModeSize, 3> modes{};
+  int32_t subView = 1;
+  int16_t lastTreeItem = kMainTree;
+};
+
+TreeDialogState& State() {
+  static TreeDialogState state;
+  return state;
+}
+
+PlRect RectOf(int16_t dialog, int16_t item) {
+  PlRect r{0, 0, 0, 0};
+  (void)Pnl().itemGetRect(dialog, item, &r);
+  return r;
+}
+
+// An item the dialog does not have (the structure dialog lacks the
+// window's last three) is left alone.
+bool Has(int16_t dialog, int16_t item) {
+  PlRect r{};
+  return Pnl().itemGetRect(dialog, item, &r) != 0;
+}
+
+void SetDialogItemRect(int16_t dialog, int16_t item, int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (!Has(dialog, item)) return;
+  const PlRect r = RectOf(dialog, item);
+  Pnl().itemMoveResize(dialog, item, int16_t(x - r.left), int16_t(y - r.top),
+                       int16_t(width - (r.right - r.left)), int16_t(height - (r.bottom - r.top)));
+}
+
+void MoveDialogItem(int16_t dialog, int16_t item, int32_t x, int32_t y) {
+  if (!Has(dialog, item)) return;
+  const PlRect r = RectOf(dialog, item);
+  SetDialogItemRect(dialog, item, x, y, r.right - r.left, r.bottom - r.top);
+}
+
+void SetDialogItemSize(int16_t dialog, int16_t item, int32_t width, int32_t height) {
+  if (!Has(dialog, item)) return;
+  const PlRect r = RectOf(dialog, item);
+  SetDialogItemRect(dialog, item, r.left, r.top, width, height);
+}
+
+void ShowItem(int16_t dialog, int16_t item, bool show) {
+  if (Has(dialog, item)) (show ? Pnl().itemShow : Pnl().itemHide)(dialog, item);
+}
+
+// The items where the view mode and the sub-view put them, for the
+// dialog's current size, in one batch.
+void ArrangeItems(const TreeDialogState& s) {
+  const int16_t d = s.dialog;
+  int16_t w16 = 0, h16 = 0;
+  Pnl().dialogGetSize(d, 1, &w16, &h16);
+  const int32_t W = w16, H = h16, Y1 = H - 39, Y2 = H - 109;
+  const int32_t T = (Y2 - 65) / 2;
+  Pnl().dialogSuspendDrawing(d);
+  if (s.viewMode == 0 || s.viewMode == 1) {
+    const int32_t treeWidth = s.viewMode == 0 ? W - 365 : W - 30;
+    if (s.subView == 1) {
+      SetDialogItemSize(d, kMainTree, treeWidth, H - 159);
+    } else {
+      SetDialogItemSize(d, kMainTree, treeWidth, T);
+      SetDialogItemRect(d, kSecondTree, 15, T + 50, treeWidth, T);
+    }
+    if (s.viewMode == 0)
+      SetDialogItemRect(d, kEditorArea, W - 335, 8, 320, H - 58);
+    else
+      MoveDialogItem(d, kEditorArea, W + 15, 15);
+    MoveDialogItem(d, kOk, W - 80, Y1);
+    MoveDialogItem(d, kCreate, 15, Y2);
+    MoveDialogItem(d, kCreatePopup, 100, Y2);
+    MoveDialogItem(d, kDelete, 15, Y1 - 35);
+    MoveDialogItem(d, kShowOnPlan, 100, Y1 - 35);
+    MoveDialogItem(d, kSelectInTree, 15, Y1);
+  } else {
+    MoveDialogItem(d, kOk, W - 76, 5);
+  }
+  ShowItem(d, kSubView, s.viewMode != 2);
+  Pnl().dialogResumeDrawing(d);
+}
+
+void ApplyModeBounds(const TreeDialogState& s) {
+  const ModeSize& m = s.modes[size_t(s.viewMode)];
+  Pnl().dialogSetGrowType(s.dialog, m.growable ? PlGrow_Both : PlGrow_None);
+  Pnl().dialogSetMinSize(s.dialog, m.minWidth, m.minHeight);
+}
+
+void InitialLayout(TreeDialogState& s, int32_t mode) {
+  const int16_t d = s.dialog;
+  int16_t w0 = 0, h0 = 0, w = 0, h = 0;
+  Pnl().dialogGetSize(d, 2, &w0, &h0);
+  Pnl().dialogGetSize(d, 1, &w, &h);
+  const PlRect area = RectOf(d, kEditorArea);
+  const int32_t e = (area.right - area.left) + 15;
+  s.modes[0] = {w0, h0, 0, 0, true};
+  s.modes[1] = {int16_t(w0 - e), h0, 0, 0, true};
+  s.modes[2] = {150, 35, 150, 35, false};
+  s.viewMode = std::clamp(mode, 0, 2);
+  const ModeSize& least = s.modes[size_t(s.viewMode)];
+  if (w < least.minWidth || h < least.minHeight) {
+    w = least.minWidth;
+    h = least.minHeight;
+    s.resizeArmed = false;
+    Pnl().dialogSetSize(d, w, h);
+    s.resizeArmed = true;
+  }
+  if (s.viewMode == 0) {
+    s.modes[0].width = w, s.modes[0].height = h;
+    s.modes[1].width = int16_t(w - e), s.modes[1].height = h;
+  } else if (s.viewMode == 1) {
+    s.modes[0].width = int16_t(w + e), s.modes[0].height = h;
+    s.modes[1].width = w, s.modes[1].height = h;
+  } else {
+    for (size_t k : {0u, 1u}) s.modes[k].width = s.modes[k].minWidth, s.modes[k].height = s.modes[k].minHeight;
+  }
+  ApplyModeBounds(s);
+  ArrangeItems(s);
+}
+
+CXIfcTreeViewer* ViewerOf(TreeDialogState& s, int16_t item) {
+  return item == kSecondTree ? s.secondViewer.get() : static_cast<CXIfcTreeViewer*>(s.mainViewer.get());
+}
+
+// Which buttons the single selected row of the tree item offers.
+void UpdateButtons(TreeDialogState& s, int16_t item) {
+  const int16_t d = s.dialog;
+  CXIfcTreeViewer* viewer = ViewerOf(s, item);
+  const IFCTreeViewerNode* row = nullptr;
+  if (viewer && Pnl().treeSelectedCount(d, item) == 1) row = viewer->RowObjectAt(Pnl().treeSelected(d, item));
+  // Creating nodes from the dialog is not offered yet.
+  ShowItem(d, kCreate, false);
+  ShowItem(d, kCreatePopup, false);
+  ShowItem(d, kShowOnPlan, row && row->HasLinkedElements());
+  ShowItem(d, kDelete, row && row->CanDelete());
+}
+
+void DeleteSelectedRows(TreeDialogState& s) {
+  const int16_t d = s.dialog, item = s.lastTreeItem;
+  CXIfcTreeViewer* viewer = ViewerOf(s, item);
+  const int32_t count = Pnl().treeSelectedCount(d, item);
+  if (!viewer || count <= 0) return;
+  std::vector<int32_t> items(static_cast<size_t>(count));
+  items.resize(size_t(Pnl().treeSelectedItems(d, item, items.data(), count)));
+  for (int32_t selected : items) {
+    const int32_t row = viewer->RowOfTreeItem(selected);
+    // The node goes from the tree; its row and those of its children go
+    // from the control at once, so that none is left naming it.
+    (void)viewer->RemoveRowWithChildren(row);
+  }
+  ShowItem(d, kDelete, false);
+}
+
+// The rows of the host's selected elements, selected in the main tree.
+struct HostSelection {
+  TreeDialogState* state = nullptr;
+  int32_t count = 0;
+};
+
+bool SelectElementRow(ElemRecArray array, int32_t i, void* context) {
+  auto& found = *static_cast<HostSelection*>(context);
+  ++found.count;
+  TreeDialogState& s = *found.state;
+  // Elements without a node are passed over.
+  const IFCRealObjectNode* node = s.tree->FindNodeByViewer(ElemRec_GetUniqueId(array, i), 0);
+  const int32_t item = node && s.mainViewer ? s.mainViewer->TreeItemOfRow(node->GetViewerItem(s.mainViewer.get())) : -1;
+  if (item > 0) Pnl().treeSelect(s.dialog, kMainTree, item);
+  return true;
+}
+
+void SelectInTree(TreeDialogState& s) {
+  HostSelection found{&s, 0};
+  ElemRecArray records = ElemRec_NewArray(1);
+  if (records) {
+    Pnl().treeSelect(s.dialog, kMainTree, 0);
+    (void)ForSelectedElemsOnAllStories(records, 0, &found, SelectElementRow);
+    ElemRec_FreeArray(&records);
+  }
+  if (found.count == 0) {
+    char buffer[256];
+    IFCXString text;
+    text.PutText(hostapi::GetLocString(buffer, sizeof buffer, 132, kNoElementSelected));
+    (void)text.AlertWarning();
+    return;
+  }
+  Pnl().itemRedraw(s.dialog, kMainTree);
+}
+
+void ChangeViewMode(TreeDialogState& s) {
+  const int32_t mode = Pnl().itemGetValue(s.dialog, kViewMode) - 1;
+  if (mode == s.viewMode || mode < 0 || mode > 2) return;
+  Pnl().itemSetValue(s.dialog, kViewMode, 0);
+  ModeSize& old = s.modes[size_t(s.viewMode)];
+  Pnl().dialogGetSize(s.dialog, 1, &old.width, &old.height);
+  s.viewMode = mode;
+  ApplyModeBounds(s);
+  const ModeSize& now = s.modes[size_t(mode)];
+  // The size set comes back as a resize, which is not the user's; an
+  // unchanged size brings none, and the next resize is the user's again.
+  s.resizeArmed = now.width == old.width && now.height == old.height;
+  Pnl().dialogSetSize(s.dialog, now.width, now.height);
+  ArrangeItems(s);
+}
+
+void ChangeSubView(TreeDialogState& s) {
+  const int32_t view = Pnl().itemGetValue(s.dialog, kSubView);
+  if (view == s.subView || (view != 1 && view != 2)) return;
+  ShowItem(s.dialog, kSecondTree, view == 2);
+  s.subView = view;
+  ArrangeItems(s);
+}
+
+void Resized(TreeDialogState& s) {
+  if (!s.resizeArmed) {
+    s.resizeArmed = true;
+    return;
+  }
+  const int32_t dx = Pnl().dialogMessageValue(s.dialog, 0), dy = Pnl().dialogMessageValue(s.dialog, 1);
+  for (size_t k : {0u, 1u}) {
+    s.modes[k].width = int16_t(s.modes[k].width + dx);
+    s.modes[k].height = int16_t(s.modes[k].height + dy);
+  }
+  ArrangeItems(s);
+}
+
+bool Initialise(TreeDialogState& s, int16_t dialog) {
+  if (!s.tree) return false;
+  s.dialog = dialog;
+  s.resizeArmed = true;
+  s.mainViewer = std::make_unique<CXIfcTreeViewer_Collected>(dialog, kMainTree, s.definitions.get());
+  s.secondViewer = Has(dialog, kSecondTree) ? std::make_unique<CXIfcTreeViewer>(dialog, kSecondTree) : nullptr;
+  s.mainViewer->Attach(*s.tree);
+  if (s.secondViewer) s.secondViewer->Attach(*s.tree);
+  const int32_t file = s.tree->FindNodeIndex(kFileNodeClass);
+  if (file >= 0) {
+    s.mainViewer->ShowTree(file);
+    if (s.secondViewer) s.secondViewer->ShowTree(file);
+  }
+  for (int16_t item : {kCreate, kCreatePopup, kDelete, kShowOnPlan, kSecondTree}) ShowItem(dialog, item, false);
+  s.open = true;
+  if (!s.modal) {
+    ShowItem(dialog, kCancel, false);
+    Pnl().dialogShow(dialog);
+  }
+  InitialLayout(s, 0);
+  return true;
+}
+
+void Closing(TreeDialogState& s) {
+  s.open = false;
+  // The viewers let go of the tree before it goes.
+  if (s.mainViewer) s.mainViewer->Detach();
+  if (s.secondViewer) s.secondViewer->Detach();
+  if (s.owned) s.tree.reset();
+}
+
+int16_t Click(TreeDialogState& s, int16_t item) {
+  if (!s.tree) return 0;
+  switch (item) {
+    case kOk: (void)s.tree->Save(); return kOk;
+    case kCancel: return kCancel;
+    case kDelete: DeleteSelectedRows(s); return 0;
+    case kSelectInTree: SelectInTree(s); return 0;
+    default: return 0;
+  }
+}
+
+void Change(TreeDialogState& s, int16_t item) {
+  if (item == kMainTree || item == kSecondTree) {
+    if (Pnl().dialogMessageValue(s.dialog, 0) != PlTreeChange_Selection) return;
+    s.lastTreeItem = item;
+    UpdateButtons(s, item);
+  } else if (item == kViewMode) {
+    ChangeViewMode(s);
+  } else if (item == kSubView) {
+    ChangeSubView(s);
+  }
+}
+
+int16_t TreeDialogHandler(int32_t message, int16_t dialog, int16_t item, void* data) {
+  auto& s = *static_cast<TreeDialogState*>(data);
+  const int32_t previous = hostapi::UseOwnResources();
+  int16_t answer = 0;
+  switch (message) {
+    case PlDialogMsg_Open:
+      if (!Initialise(s, dialog)) {
+        if (s.modal) answer = kCancel;
+        else Pnl().dialogClose(dialog);
+      }
+      break;
+    case PlDialogMsg_Closing: Closing(s); break;
+    case PlDialogMsg_Click: answer = Click(s, item); break;
+    case PlDialogMsg_Changed: Change(s, item); break;
+    case PlDialogMsg_Resized: Resized(s); break;
+    default: break;
+  }
+  hostapi::RestoreResources(previous);
+  return answer;
+}
+
+bool OpenStructureDialog(TreeDialogState& s, bool modal) {
+  if (!s.tree) return false;
+  s.modal = modal;
+  s.subView = 1;
+  if (!s.definitions) s.definitions = LoadTreeParameters();
+  const int32_t previous = hostapi::UseOwnResources();
+  bool answer = false;
+  if (modal) {
+    answer = Pnl().dialogRunModal(kStructureDialog, TreeDialogHandler, &s) == kOk;
+    s.open = false;
+  } else {
+    s.dialog = Pnl().dialogOpenModeless(kTreeWindow, TreeDialogHandler, &s);
+  }
+  hostapi::RestoreResources(previous);
+  return answer;
+}
+
+// The state lives from load to unload.
+struct TreeDialogHolder {
+  TreeDialogHolder() { InitTreeDialogState(); }
+  ~TreeDialogHolder() { FreeTreeDialogState(); }
+};
+
+}  // namespace
+
+const TreeDialogHolder g_treeDialogHolder;
+
+void InitTreeDialogState() {
+  TreeDialogState& s = State();
+  s = TreeDialogState{};
+}
+
+void FreeTreeDialogState() {
+  TreeDialogState& s = State();
+  s.mainViewer.reset();
+  s.secondViewer.reset();
+  s.tree.reset();
+  s.definitions.reset();
+}
+
+bool OpenTreeViewDialog(int32_t modal) {
+  TreeDialogState& s = State();
+  if (!modal && s.open && !s.modal) {
+    Pnl().dialogShow(s.dialog);
+    return true;
+  }
+  s.mainViewer.reset();
+  s.secondViewer.reset();
+  s.tree.reset(CreateIfcTree());
+  s.owned = true;
+  bool missing = false;
+  if (!s.tree || !s.tree->Load(&missing)) return false;
+  const bool answer = OpenStructureDialog(s, modal != 0);
+  return answer;
+}
+
+bool CloseTreeViewer() {
+  TreeDialogState& s = State();
+  const bool wasOpen = s.open;
+  if (!s.modal && s.open) Pnl().dialogClose(s.dialog);
+  return wasOpen;
+}
+
+bool TreeViewerIsOpen() { return State().open; }
+
+CXIfcTree* ViewerTree() { return State().open ? State().tree.get() : nullptr; }
+
+}  // namespace tree
