@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "convert/element_nodes.h"
 #include "convert/object_property_sets.h"
 #include "convert/walls/ifc_access.h"
 #include "convert/walls/wall_reports.h"
@@ -114,6 +115,8 @@ void ImportSlab(exchange::ImportContext& context, const IfcObject_Hnd& object) {
     if (ElemRec_WriteUserData(records, 0, id.c_str(), number) == PlErr_None) {
       exchange::LinkElementToInstance(records, 0, object);
       (void)ReadObjectPropertySets(records, 0, object);
+      (void)AddImportedElement(context, roof ? ElemType_Roof : ElemType_Slab, tree::kSlabNode, records, 0, object,
+                               id.c_str());
     }
   } else {
     // A slab that is not converted would vanish without a word.

@@ -15,6 +15,7 @@
 #include "convert/slabs/slab_import.h"
 #include "geometry/tests/geometry_test_support.h"
 #include "shapes/tests/shapes_fixture.h"
+#include "tree/tree.h"
 
 namespace {
 
@@ -187,6 +188,27 @@ TEST_F(SlabImportTest, OnlyRoofSlabsBecomeRoofs) {
     ASSERT_TRUE(ElemGetCount(ElemType_Roof, &n));
     EXPECT_EQ(n, roofs);
   }
+}
+
+TEST_F(SlabImportTest, SlabsAndRoofsGetTheirNodesUnderTheirStorey) {
+  tree::CXIfcTarvosTree tree;
+  context.tree = &tree;
+  const int32_t building = tree.AddNode(tree::kBuildingNode, -1, false, "1xS3BCk291UvhgP2a6eflK", "B")->ownIndex;
+  tree::IFCRealObjectNode* level =
+      tree::AsRealObject(tree.AddNode(tree::kStoreyNode, building, false, "1xS3BCk291UvhgP2dvNMKI", "Level 1"));
+  ASSERT_NE(level, nullptr);
+  level->ShowInViewer(GetStoryUniqueId(0), 0);
+  for (const char* type : {".FLOOR.", ".ROOF."}) {
+    Read(SlabFile(type, 0, Extrusion(4, 3, 0.2)));
+    ImportSlab(context, IfcObject_Hnd(At(1)));
+  }
+  std::vector<std::pair<int32_t, std::string>> nodes;
+  for (int32_t i = 0; i < tree.NodeCount(); ++i)
+    if (const tree::IFCRealObjectNode* node = tree.AtNode(i); node && node->ClassId() == tree::kSlabNode)
+      nodes.emplace_back(node->parent, node->ifcRef.GlobalId.GetText());
+  const std::pair<int32_t, std::string> expected{level->ownIndex, "1xS3BCk291UvhgP2a6eflL"};
+  EXPECT_EQ(nodes, (std::vector<std::pair<int32_t, std::string>>{expected, expected}));
+  context.tree = nullptr;
 }
 
 TEST_F(SlabImportTest, ExtrusionsBecomeHostSlabs) {

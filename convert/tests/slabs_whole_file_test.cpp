@@ -80,15 +80,14 @@ TEST(SlabsWholeFile, BecomeHostSlabsAndRoofsOnTheirStoreys) {
     std::string file;
     std::map<std::pair<int32_t, int16_t>, int> perStory;
     int status;
-    // The story of a roof whose slab is a part of an IfcRoof aggregate, not
-    // contained in a storey: it is made where the aggregate's parts are
-    // dispatched; -1 for none.
-    int16_t aggregatedRoof;
   } cases[] = {
-      {"the real model", shared + "/ifc/2x2/revit2011-testfile.ifc", {{{kSlab, 1}, 10}, {{kSlab, 2}, 10}}, 1, 3},
+      // The real model's roof slab is a part of its IfcRoof, on the roof
+      // storey: it is reached through the aggregate, once.
+      {"the real model", shared + "/ifc/2x2/revit2011-testfile.ifc",
+       {{{kSlab, 1}, 10}, {{kSlab, 2}, 10}, {{kRoof, 3}, 1}}, 1},
       {"the sample", std::string(PL_SOURCE_DIR) + "/samples/two_storey_building.ifc",
-       {{{kSlab, 0}, 1}, {{kSlab, 1}, 1}, {{kRoof, 1}, 1}}, 0, -1},
-      {"a generated building", generated, {}, 0, -1},
+       {{{kSlab, 0}, 1}, {{kSlab, 1}, 1}, {{kRoof, 1}, 1}}, 0},
+      {"a generated building", generated, {}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,14 +98,8 @@ TEST(SlabsWholeFile, BecomeHostSlabsAndRoofsOnTheirStoreys) {
     EXPECT_EQ(r.status, c.status) << r.report;
     int slabs = 0;
     for (const auto& [key, n] : r.perStory) slabs += n;
-    std::map<std::pair<int32_t, int16_t>, int> perStory = r.perStory;
-    const std::pair<int32_t, int16_t> roof{kRoof, c.aggregatedRoof};
-    if (c.aggregatedRoof >= 0 && perStory.count(roof)) {
-      EXPECT_EQ(perStory[roof], 1) << "the aggregate's one roof slab, once";
-      perStory.erase(roof);
-    }
     if (!c.perStory.empty()) {
-      EXPECT_EQ(perStory, c.perStory);
+      EXPECT_EQ(r.perStory, c.perStory);
     }
     const std::map<int32_t, std::string> ids = SlabIds(c.file);
     ASSERT_FALSE(ids.empty());
