@@ -2,9 +2,11 @@
 // each view mode and sub-view and after a resize, and what its buttons do.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/harness/test_files.h"
 #include "tree/tests/tree_fixture.h"
 
 namespace tree::test {
@@ -87,6 +89,52 @@ TEST_F(TreeWindowTest, SelectInTreeWithoutASelectionWarns) {
   ASSERT_NE(Open("click 12"), nullptr);
   ASSERT_FALSE(h.alerts().empty());
   EXPECT_EQ(h.alerts().back().text, "No element is selected!");
+}
+
+}  // namespace
+}  // namespace tree::test
+
+namespace tree::test {
+namespace {
+
+// planora as a user runs it: the sample imported into a project, then the
+// tree window of that project printed as it closes.
+TEST(TreeWindowThroughPlanora, TheTreesOfAnImportedProjectArePrintedAsTheWindowCloses) {
+  const std::string dir = pltest::TestFolder("tree_window_");
+  const std::string planora = std::string(PL_BIN_DIR) + "/planora -q ";
+  const std::string project = dir + "p.pnf", out = dir + "out.txt", err = dir + "err.txt";
+  ASSERT_EQ(std::system((planora + "-o " + project + " open " + PL_SOURCE_DIR +
+                         "/samples/two_storey_building.ifc >" + out + " 2>" + err)
+                            .c_str()),
+            0)
+      << pltest::Slurp(err);
+  const std::string steps =
+      "dialog 32661 select \"IFC data/Containment structure/Sample house/Site/House/Ground floor\" "
+      "set 11=2 click 7 click 1";
+  const int status = std::system((planora + "-p " + project + " --print-trees --answer '" + steps +
+                                  "' menu \"Tree View...\" >" + out + " 2>" + err)
+                                     .c_str());
+  EXPECT_EQ(status, 0) << pltest::Slurp(err);
+  const std::string printed = pltest::Slurp(out);
+  const std::string main = printed.substr(0, printed.find("tree view 32661.10\n"));
+  EXPECT_EQ(main.rfind("tree view 32661.4\n", 0), 0u) << printed;
+  EXPECT_NE(main.find("    Sample house (icon 32500)\n      Attributes (icon 5)\n      Property sets (icon 5)\n"
+                      "      Site (icon 32501)\n"),
+            std::string::npos)
+      << main;
+  EXPECT_NE(main.find("          Ground floor (icon 32503)\n"), std::string::npos) << main;
+  EXPECT_NE(printed.find("tree view 32661.10\nIFC data (icon 32512)\n  Containment structure (icon 5)\n"
+                         "    Sample house (icon 32500)\n      Site (icon 32501)\n        House (icon 32502)\n"
+                         "          Ground floor (icon 32503)\n"),
+            std::string::npos)
+      << printed;
+  const std::string second = printed.substr(main.size());
+  for (const char* collector : {"            Walls (icon 32527)\n", "            Doors (icon 32527)\n"}) {
+    EXPECT_NE(main.find(collector), std::string::npos) << "under the storey in the main tree: " << main;
+    EXPECT_EQ(second.find(collector), std::string::npos) << "the second tree has none: " << second;
+  }
+  EXPECT_NE(pltest::Slurp(err).find("'click 7': item 7 is disabled"), std::string::npos)
+      << "a storey cannot be deleted, so Delete is not offered";
 }
 
 }  // namespace
