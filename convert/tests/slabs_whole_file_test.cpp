@@ -135,6 +135,23 @@ TEST(SlabsWholeFile, ShareTheCompositesOfTheirLayerSets) {
   EXPECT_EQ(perComposite.size(), 5u) << "one material per layer set of the slabs";
   for (const auto& [material, n] : perComposite) EXPECT_LT(material, 0) << "a composite";
   EXPECT_EQ(r.report.find("Floor:Finish Floor - Wood_1"), std::string::npos) << "no second composite of the set";
+
+  // A second import into the project finds every composite and fill again.
+  const std::string again = std::string(PL_BIN_DIR) + "/planora --data-dir " + dir + "data -p " + dir + "p.pnf -o " +
+                            dir + "p2.pnf open " + file + " >" + dir + "out2.txt 2>" + dir + "err2.txt </dev/null";
+  (void)std::system(again.c_str());
+  const auto attributes = [&](const std::string& project) {
+    std::map<int32_t, size_t> counts;
+    const Json json = Json::parse(pltest::Slurp(dir + project), nullptr, false);
+    if (!json.is_object()) return counts;
+    for (const Json& table : json["attributes"]) counts[table["type"].get<int32_t>()] = table["items"].size();
+    return counts;
+  };
+  const std::map<int32_t, size_t> first = attributes("p.pnf"), second = attributes("p2.pnf");
+  ASSERT_TRUE(first.count(5));
+  EXPECT_EQ(second.at(5), first.at(5)) << "composites";
+  EXPECT_EQ(second.at(4), first.at(4)) << "fills";
+  EXPECT_EQ(pltest::Slurp(dir + "out2.txt").find("name can't be used"), std::string::npos);
 }
 
 }  // namespace
