@@ -97,8 +97,13 @@ class CXIfcTree {
   virtual void SyncAllWithProgress();
   virtual void SyncAllElements(ProgressWindow* window, bool show);
   virtual IFCRealObjectNode* SyncElement(int32_t type, int32_t index, const char* globalId, bool create);
-  // The stored property data of one element handed to its node.
-  virtual void WriteXml(IFCRealObjectNode* node, int32_t type, int32_t uniqueId);
+  // The property sets the project's property data keeps for the element
+  // handed to its node and taken out of the stored text; false without
+  // stored property data.
+  virtual bool WriteXml(IFCRealObjectNode* node, int32_t type, int32_t uniqueId);
+  // The definitions the taken-over sets are built from; null for the
+  // process's.
+  CXPropertySetFactory* propertySetFactory = nullptr;
   // The node of a host element; -1 for none.
   int32_t FindElementNode(int32_t uniqueId, int32_t classId) const { return ShowNodes(uniqueId, classId); }
 
@@ -125,6 +130,19 @@ class CXIfcTree {
  private:
   std::unordered_map<int32_t, std::vector<int32_t>> linkIndex_;
   bool linkIndexed_ = false;
+
+  // The property data of one takeover, read and indexed once.
+  struct XmlTakeover {
+    CXInOutXML data;
+    // The set entries of each host element, by (type, unique id).
+    std::unordered_map<int64_t, std::vector<int32_t>> byElement;
+    std::vector<int32_t> taken;
+  };
+  bool BeginXmlTakeover();
+  // Writes the text back without the taken sets, when any were taken.
+  void EndXmlTakeover();
+  bool TakeStoredSets(IFCRealObjectNode& node, int32_t type, int32_t uniqueId);
+  std::unique_ptr<XmlTakeover> xml_;
 
   std::unique_ptr<CXTreeNodeTable> nodes_;
   bool storeDamaged_ = false;

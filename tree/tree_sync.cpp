@@ -195,7 +195,9 @@ void CXIfcTree::SyncAllElements(ProgressWindow* window, bool show) {
       int32_t u = 0;
       std::memcpy(&u, element + PlElem_UniqueId, 4);
       const bool create = FindNodeByViewer(u, row.classId) == nullptr;
-      if (IFCRealObjectNode* node = SyncElement(row.type, i, nullptr, create)) WriteXml(node, row.type, u);
+      // The property data stays in the project's record, where the import
+      // and the update of the property sets look for it.
+      (void)SyncElement(row.type, i, nullptr, create);
       progress.Step(i);
     }
   }
@@ -345,6 +347,5 @@ void CXIfcTarvosTree::SetPredefinedType(IFCRealObjectNode& node, const char* val
   a->fixed = true;
 }
 
-void CXIfcTree::WriteXml(IFCRealObjectNode*, int32_t, int32_t) {}
 
 }  // namespace tree
