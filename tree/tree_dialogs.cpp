@@ -367,9 +367,74 @@ struct TreeDialogHolder {
   ~TreeDialogHolder() { FreeTreeDialogState(); }
 };
 
+constexpr int32_t kSelectionDialog = 32650;
+constexpr int16_t kChooseSpatialItem = 19;  // warnings, list 132
+
+void WarnItem(int16_t item) {
+  char buffer[256];
+  IFCXString text;
+  text.PutText(hostapi::GetLocString(buffer, sizeof buffer, 132, item));
+  (void)text.AlertWarning();
+}
+
+struct SelectionDialog {
+  CXIfcTree* tree = nullptr;
+  CXIfcTreeViewer_Open* viewer = nullptr;
+};
+
+int16_t ChooseSelection(SelectionDialog& s, int16_t dialog) {
+  const int32_t row = s.viewer->RowOfTreeItem(Pnl().treeSelected(dialog, kMainTree));
+  const IFCTreeNode* node = s.viewer->NodeAtRow(row);
+  const int32_t cls = node ? node->ClassId() : 0;
+  if (cls == TypeCodeOf("IFBN") || cls == TypeCodeOf("IFPN") || cls == TypeCodeOf("IFSN")) {
+    (void)s.viewer->CollectSelection();
+    return kOk;
+  }
+  WarnItem(kChooseSpatialItem);
+  return 0;
+}
+
+int16_t SelectionDialogHandler(int32_t message, int16_t dialog, int16_t item, void* data) {
+  auto& s = *static_cast<SelectionDialog*>(data);
+  const int32_t previous = hostapi::UseOwnResources();
+  int16_t answer = 0;
+  if (message == PlDialogMsg_Open) {
+    s.viewer->SetDialogId(dialog);
+    (void)s.viewer->ShowTree(s.tree->FindNodeIndex(TypeCodeOf("IFPN")));
+  } else if (message == PlDialogMsg_Click && item == kOk) {
+    answer = ChooseSelection(s, dialog);
+  } else if (message == PlDialogMsg_Click && item == kCancel) {
+    answer = kCancel;
+  } else if (message == PlDialogMsg_Resized) {
+    // The tree grows with the dialog, the buttons keep to its corner.
+    const int32_t dx = Pnl().dialogMessageValue(dialog, 0), dy = Pnl().dialogMessageValue(dialog, 1);
+    Pnl().dialogSuspendDrawing(dialog);
+    Pnl().itemMoveResize(dialog, kMainTree, 0, 0, int16_t(dx), int16_t(dy));
+    for (int16_t button : {kOk, kCancel}) Pnl().itemMove(dialog, button, int16_t(dx), int16_t(dy));
+    Pnl().dialogResumeDrawing(dialog);
+  }
+  hostapi::RestoreResources(previous);
+  return answer;
+}
+
 }  // namespace
 
 const TreeDialogHolder g_treeDialogHolder;
+
+bool RunTreeSelectionDialog(CXIfcTree& tree) {
+  try {
+    CXIfcTreeViewer_Open viewer(int16_t(kSelectionDialog), kMainTree);
+    viewer.Attach(tree);
+    SelectionDialog s{&tree, &viewer};
+    const int32_t previous = hostapi::UseOwnResources();
+    const int16_t closed = Pnl().dialogRunModal(kSelectionDialog, SelectionDialogHandler, &s);
+    hostapi::RestoreResources(previous);
+    viewer.Detach();
+    return closed == kOk;
+  } catch (...) {
+    return false;
+  }
+}
 
 void InitTreeDialogState() {
   TreeDialogState& s = State();

@@ -38,6 +38,9 @@ class CXIfcTreeViewer {
   void Detach();
   CXIfcTree* Tree() const { return tree_; }
   int16_t DialogId() const { return dialogId_; }
+  // The host numbers a running dialog apart from its resource: a viewer
+  // made before its dialog runs takes the running dialog's number.
+  void SetDialogId(int16_t dialogId) { dialogId_ = dialogId; }
   int16_t ItemNumber() const { return item_; }
 
   // A node the tree has just made gets its row, selected.
@@ -86,6 +89,16 @@ class CXIfcTreeViewer {
   std::vector<std::unique_ptr<IFCTreeViewerNode>> rows_;
 };
 
+// The viewer of the selection dialog of an import: the project, its sites,
+// buildings and storeys, each with an "Attributes" and a "Properties"
+// heading; a storey's elements end the walk of their siblings.
+class CXIfcTreeViewer_Open : public CXIfcTreeViewer {
+ public:
+  using CXIfcTreeViewer::CXIfcTreeViewer;
+  bool AcceptNode(IFCTreeNode& node, int32_t parentRow) override;
+  bool AddNodeDetails(IFCTreeNode& node, int32_t row) override;
+};
+
 // Every node, each with its "Attributes" and "Property sets" headings, its
 // property sets and its members.
 class CXIfcTreeViewer_All : public CXIfcTreeViewer {
@@ -122,6 +135,11 @@ class CXIfcTreeViewer_Collected : public CXIfcTreeViewer_All {
   const CXMLParser* definitions_;
   std::unique_ptr<CollectorRecords> records_;
 };
+
+// The selection dialog of an import over the tree: true when the user chose
+// a project, site or building (it and its ancestors then make the tree's
+// spatial selection), false when the dialog was cancelled.
+bool RunTreeSelectionDialog(CXIfcTree& tree);
 
 void InitTreeDialogState();
 void FreeTreeDialogState();

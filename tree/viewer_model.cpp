@@ -17,6 +17,7 @@ const PlPnlTable& Pnl() { return hostapi::Pnl(); }
 constexpr int32_t kProjectClass = TypeCodeOf("IFPN");
 constexpr int32_t kSiteClass = TypeCodeOf("IFSN");
 constexpr int32_t kBuildingClass = TypeCodeOf("IFBN");
+constexpr int32_t kStoreyClass = TypeCodeOf("IFTN");
 constexpr int32_t kZoneClass = 105;
 constexpr int32_t kPropertySetContainerClass = 118;
 constexpr int32_t kPropertySetClass = 119;
@@ -249,6 +250,24 @@ int32_t CXIfcTreeViewer::AddReferenceRow(int32_t parentRow, int32_t referencedRo
       InsertRow(kRowReference, parentRow, NameOf(*referenced).GetText(), kFlagReference, 0, referenced->ownIndex);
   if (row != -1) Pnl().treeSelect(DialogId(), ItemNumber(), TreeItemOfRow(row));
   return row;
+}
+
+// --- the spatial nodes of the selection dialog
+
+bool CXIfcTreeViewer_Open::AcceptNode(IFCTreeNode& node, int32_t parentRow) {
+  if (parentRow != -1) {
+    if (!Row(parentRow)) return false;
+    Pnl().treeSetFlags(DialogId(), ItemNumber(), TreeItemOfRow(parentRow), kFlagParent);
+  }
+  const int32_t cls = node.ClassId();
+  return cls == kBuildingClass || cls == kProjectClass || cls == kSiteClass || cls == kStoreyClass;
+}
+
+bool CXIfcTreeViewer_Open::AddNodeDetails(IFCTreeNode&, int32_t row) {
+  const int32_t attributes = InsertRow(kRowAttribute, row, ListText(kAttributesText).GetText(), 0, 0, -1);
+  InsertRow(kRowDummy, attributes, "", 0, 0, -1);
+  InsertRow(kRowAttribute, row, ListText(kPropertiesText).GetText(), 0, 0, -1);
+  return true;
 }
 
 // --- every node with its details

@@ -2,6 +2,7 @@
 // each view mode and sub-view and after a resize, and what its buttons do.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -135,6 +136,77 @@ TEST(TreeWindowThroughPlanora, TheTreesOfAnImportedProjectArePrintedAsTheWindowC
   }
   EXPECT_NE(pltest::Slurp(err).find("'click 7': item 7 is disabled"), std::string::npos)
       << "a storey cannot be deleted, so Delete is not offered";
+}
+
+}  // namespace
+}  // namespace tree::test
+
+namespace tree::test {
+namespace {
+
+// The selection dialog of an import over a tree of one project, site and
+// building with two storeys and a wall.
+class SelectionDialogTest : public TreeTest {
+ protected:
+  void SetUp() override {
+    TreeTest::SetUp();
+    tree.reset(CreateIfcTree());
+    ASSERT_TRUE(tree->CreateSpatialNodes(true, "P", "S", "B"));
+    int32_t building = -1;
+    ASSERT_TRUE(tree->FindNode(kBuildingNode, &building));
+    const int32_t storey = tree->AddNode(kStoreyNode, building, false, nullptr, "Level 1")->ownIndex;
+    tree->AddNode(kWallNode, storey, false, nullptr, "W1");
+    tree->AddNode(kStoreyNode, building, false, nullptr, "Level 2");
+    tree->spatialSelection.clear();
+    h.dialogs().SetQuiet(true);
+  }
+  bool Run(const std::string& steps) {
+    std::string error;
+    EXPECT_TRUE(h.answers().Add("dialog 32650 " + steps, error)) << error;
+    return RunTreeSelectionDialog(*tree);
+  }
+  std::unique_ptr<CXIfcTarvosTree> tree;
+};
+
+TEST_F(SelectionDialogTest, ItShowsTheSpatialNodesAndTakesABuildingWithItsAncestors) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  h.dialogs().PrintTreesTo(out);
+  EXPECT_TRUE(Run("select \"Default Project/Default Site/Default Building\" click 1"));
+  h.dialogs().PrintTreesTo(nullptr);
+  std::rewind(out);
+  std::string printed(8192, '\0');
+  printed.resize(std::fread(printed.data(), 1, printed.size(), out));
+  std::fclose(out);
+  EXPECT_EQ(printed,
+            "tree view 32650.4\n"
+            "Default Project (icon 32500)\n"
+            "  Attributes (icon 5)\n     (icon 5)\n  Properties (icon 5)\n"
+            "  Default Site (icon 32501)\n"
+            "    Attributes (icon 5)\n       (icon 5)\n    Properties (icon 5)\n"
+            "    Default Building (icon 32502)\n"
+            "      Attributes (icon 5)\n         (icon 5)\n      Properties (icon 5)\n"
+            "      Level 1 (icon 32503)\n"
+            "        Attributes (icon 5)\n           (icon 5)\n        Properties (icon 5)\n"
+            "      Level 2 (icon 32503)\n"
+            "        Attributes (icon 5)\n           (icon 5)\n        Properties (icon 5)\n")
+      << "no element row";
+  int32_t building = -1, site = -1, project = -1;
+  ASSERT_TRUE(tree->FindNode(kBuildingNode, &building));
+  ASSERT_TRUE(tree->FindNode(kSiteNode, &site));
+  ASSERT_TRUE(tree->FindNode(kProjectNode, &project));
+  const std::vector<int32_t> expected = {building, site, project};
+  EXPECT_EQ(std::vector<int32_t>(tree->SpatialSelection().begin(), tree->SpatialSelection().begin() + 3), expected);
+  EXPECT_EQ(tree->ViewerCount(), 0) << "the viewer went with the dialog";
+}
+
+TEST_F(SelectionDialogTest, AStoreyIsRefusedWithAWarningAndCancelEndsTheImport) {
+  EXPECT_FALSE(Run("select \"Default Project/Default Site/Default Building/Level 1\" click 1 click 2"));
+  ASSERT_FALSE(h.alerts().empty());
+  EXPECT_EQ(h.alerts().back().text, "Please select a project, site or building type item from the tree!");
+  EXPECT_EQ(h.dialogs().LastOf(32650)->closedBy, 2);
+  EXPECT_TRUE(tree->SpatialSelection().empty());
+  EXPECT_FALSE(Run("click 2"));
 }
 
 }  // namespace
