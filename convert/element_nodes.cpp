@@ -1,5 +1,6 @@
 #include "convert/element_nodes.h"
 
+#include <algorithm>
 #include <string>
 
 #include "step/model/model.h"
@@ -42,12 +43,50 @@ const char* LeafEntityName(const ifc::IfcInstance* instance) {
   return leaf >= 0 && leaf < ifc::kEntityCount ? ifc::EntityNameTexts[leaf] : "";
 }
 
+namespace {
+
+// The parent found last, for the spatial elements the import was on: the
+// elements of one storey come one after the other, and a search of the
+// tree's nodes for each of them would make an import quadratic.
+struct ParentCache {
+  const tree::CXIfcTree* tree = nullptr;
+  const ifc::IfcInstance* spatial[4] = {};
+  int32_t node = -1;
+  int32_t nodeClass = 0;
+};
+
+ParentCache& LastParent() {
+  static ParentCache cache;
+  return cache;
+}
+
+// Whether the cached node is still the node of the spatial element it was
+// found for.
+bool StillValid(const ParentCache& cache, const tree::CXIfcTree& tree, const ifc::IfcInstance* spatial) {
+  const tree::IFCRealObjectNode* node = tree.AtNode(cache.node);
+  if (!node || node->ClassId() != cache.nodeClass || !ifc::IsLiveInstance(spatial)) return false;
+  const ifc::IfcString id = ifc::IfcRoot_Hnd(const_cast<ifc::IfcInstance*>(spatial)).GetGlobalId();
+  return id.IsSet() && node->ifcRef.GlobalId.EqualsText(id.Text());
+}
+
+}  // namespace
+
 int32_t ElementParentNode(exchange::ImportContext& context, const tree::CXIfcTree& tree) {
-  int32_t node = NodeOf(tree, ifc::IfcRoot_Hnd(context.storey.instance), tree::kStoreyNode);
-  if (node < 0) node = NodeOf(tree, ifc::IfcRoot_Hnd(context.building.instance), tree::kBuildingNode);
-  if (node < 0) node = NodeOf(tree, ifc::IfcRoot_Hnd(context.site.instance), tree::kSiteNode);
-  if (node < 0) node = NodeOf(tree, ifc::IfcRoot_Hnd(context.project.instance), tree::kProjectNode);
-  return node;
+  const ifc::IfcInstance* spatial[4] = {context.storey.instance, context.building.instance, context.site.instance,
+                                        context.project.instance};
+  const int32_t classes[4] = {tree::kStoreyNode, tree::kBuildingNode, tree::kSiteNode, tree::kProjectNode};
+  ParentCache& cache = LastParent();
+  if (cache.tree == &tree && std::equal(spatial, spatial + 4, cache.spatial)) {
+    for (int k = 0; k < 4; ++k)
+      if (classes[k] == cache.nodeClass && StillValid(cache, tree, spatial[k])) return cache.node;
+  }
+  for (int k = 0; k < 4; ++k) {
+    const int32_t node = NodeOf(tree, ifc::IfcRoot_Hnd(const_cast<ifc::IfcInstance*>(spatial[k])), classes[k]);
+    if (node < 0) continue;
+    cache = ParentCache{&tree, {spatial[0], spatial[1], spatial[2], spatial[3]}, node, classes[k]};
+    return node;
+  }
+  return -1;
 }
 
 tree::IFCRealObjectNode* AddImportedElement(exchange::ImportContext& context, int32_t elementType, int32_t nodeClass,
