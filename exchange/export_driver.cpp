@@ -62,6 +62,8 @@ bool WriteModel(ExportContext& context, bool newFile) {
     context.notBuilt.Count(ExportStep::RootConversion);
   if (seams.createConfiguredPsetTables) (void)seams.createConfiguredPsetTables();
   ExportProject(context);
+  // The zones group the instances the element export recorded on the nodes.
+  if (auto* zones = dynamic_cast<tree::CXIfcTarvosTree*>(tree)) (void)zones->ExportZones(&context);
   RunPsetStep(context, seams.collectObjectsForPsetXml);
   if (seams.buildProperties)
     (void)seams.buildProperties(context);

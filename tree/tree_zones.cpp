@@ -4,6 +4,7 @@
 #include <string>
 
 #include "exchange/session/session.h"
+#include "step/typed/typed.h"
 #include "tree/ifc_tree.h"
 
 namespace tree {
@@ -14,7 +15,75 @@ CXString GlobalIdText(const ifc::IfcInstance* instance) {
   return CXString(id.IsSet() ? id.Text() : "");
 }
 
+// The file's own zone of that GlobalId, read from it before this export.
+ifc::IfcInstance* FileZone(exchange::ExportContext& context, const CXString& globalId) {
+  if (globalId.GetText()[0] == '\0') return nullptr;
+  ifc::IfcInstance* found = context.FileRoots().Find(globalId.GetText());
+  return exchange::IsLiveOf(found, ifc::kIfcZone) ? found : nullptr;
+}
+
+// The zone's group assignment. A zone of the re-read file that is grouped
+// already keeps its assignment: it lists the file's members, which a save
+// into that file leaves in place, and a zone takes one assignment only.
+void AssignToGroup(exchange::ExportContext& context, const ifc::IfcZone_Hnd& zone,
+                   const ifc::IfcSet<ifc::IfcObject_Hnd>& members, bool elements) {
+  const ifc::IfcRelAssignsToGroup_Hnd existing = ifc::GetIsGroupedBy(*zone.instance);
+  if (ifc::IsLiveInstance(existing.instance) && existing.GetRelatingGroup().instance == zone.instance) return;
+  const ifc::IfcObjectTypeEnum type(elements ? 8 : 6);  // NOTDEFINED, GROUP
+  (void)ifc::CreateIfcRelAssignsToGroup(context.Factory(), ifc::IfcString(CXString::NewGlobalId().GetText()),
+                                        context.ownerHistory, ifc::IfcString(), ifc::IfcString(), members, type,
+                                        ifc::IfcGroup_Hnd(zone.instance));
+}
+
 }  // namespace
+
+bool CXIfcTarvosTree::ExportZones(exchange::ExportContext* context) {
+  if (!context || !context->file) return false;
+  const IFCTreeNode* zones = GetTreeNode(FindNodeIndex(kZonesNode));
+  if (!zones || zones->firstChild < 0) return false;
+  ExportZoneNodes(zones->firstChild, *context, nullptr);
+  return true;
+}
+
+void CXIfcTarvosTree::ExportZoneNodes(int32_t firstId, exchange::ExportContext& context,
+                                      std::vector<ifc::IfcHandle>* enclosing) {
+  int32_t at = firstId;
+  for (int32_t guard = 0; at >= 0 && guard <= NodeCount(); ++guard) {
+    const IFCTreeNode* slot = GetTreeNode(at);
+    if (!slot) break;
+    const int32_t next = slot->nextSibling;
+    IFCRealObjectNode* node = AsRealObject(const_cast<IFCTreeNode*>(slot));
+    if (node && node->ClassId() == kZoneNode) {
+      // A zone the file already holds is written again rather than doubled.
+      ifc::IfcInstance* own = FileZone(context, node->ifcRef.GlobalId);
+      const ifc::IfcZone_Hnd zone =
+          own ? ifc::IfcZone_Hnd(own)
+              : ifc::CreateIfcZone(context.Factory(), ifc::IfcString(node->ifcRef.GlobalId.GetText()),
+                                   context.ownerHistory, ifc::IfcString(), ifc::IfcString(), ifc::IfcString());
+      if (ifc::IsLiveInstance(zone.instance)) {
+        const ifc::IfcHandle handle(zone.instance);
+        (void)WriteNodeAttributes(node, handle);
+        (void)ReadNodeToHandler(node, handle, &context);
+        if (enclosing) enclosing->push_back(handle);
+        std::vector<ifc::IfcHandle> members;
+        bool elements = false;
+        for (int32_t m = 0; m < node->MemberCount(); ++m) {
+          const IFCRealObjectNode* member = AtNode(node->MemberAt(m));
+          // A member this export did not write has no instance to group.
+          if (!member || !ifc::IsLiveInstance(member->exportedInstance.instance)) continue;
+          members.push_back(member->exportedInstance);
+          elements = true;
+        }
+        if (node->firstChild >= 0) ExportZoneNodes(node->firstChild, context, &members);
+        ifc::IfcSet<ifc::IfcObject_Hnd> set;
+        for (const ifc::IfcHandle& h : members) set.Add(h.instance);
+        if (set.Count() > 0) AssignToGroup(context, zone, set, elements);
+      }
+    }
+    at = next;
+    if (at == firstId) break;
+  }
+}
 
 bool CXIfcTarvosTree::BuildZonesAndGroups(ifc::IfcFile& file) {
   try {

@@ -1,0 +1,187 @@
+// The tree's zones written into the file being saved: an IfcZone per zone
+// node and a group assignment of the members and sub-zones the save wrote.
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "exchange/session/session.h"
+#include "step/typed/typed.h"
+#include "tree/tests/tree_fixture.h"
+
+namespace tree::test {
+namespace {
+
+class ZoneExportTest : public TreeTest {
+ protected:
+  void SetUp() override {
+    TreeTest::SetUp();
+    context.Begin(&file, nullptr, nullptr, nullptr, nullptr);
+    tree.reset(CreateIfcTree());
+    ASSERT_TRUE(tree->CreateSpatialNodes(false, "P", "", "B"));
+    zones = tree->FindNodeIndex(kZonesNode);
+    ASSERT_GE(zones, 0);
+  }
+  void TearDown() override {
+    tree.reset();
+    context.End();
+    TreeTest::TearDown();
+  }
+  IFCRealObjectNode* Zone(int32_t parent, const char* globalId, const char* name) {
+    return AsRealObject(tree->AddNode(kZoneNode, parent, false, globalId, name));
+  }
+  // A space node; `exported` gives it an instance written in this save.
+  IFCRealObjectNode* Space(const char* name, bool exported) {
+    auto* space = AsRealObject(tree->AddNode(kSpaceNode, tree->FindNodeIndex(kBuildingNode), false, nullptr, name));
+    if (space && exported)
+      space->exportedInstance = ifc::CreateIfcSpace(
+          file, ifc::IfcString(CXString::NewGlobalId().GetText()), context.ownerHistory, ifc::IfcString(name),
+          ifc::IfcString(), ifc::IfcString(), ifc::IfcObjectPlacement_Hnd(), ifc::IfcProductRepresentation_Hnd(),
+          ifc::IfcString(), ifc::IfcElementCompositionEnum(2), ifc::IfcInternalOrExternalEnum(), ifc::IfcReal());
+    return space;
+  }
+  // The file's zones of that GlobalId.
+  std::vector<ifc::IfcInstance*> ZonesWithId(const char* globalId) {
+    std::vector<ifc::IfcInstance*> found;
+    for (ifc::IfcInstance* z : exchange::CollectInstances(file, ifc::kIfcZone)) {
+      const ifc::IfcString id = ifc::IfcRoot_Hnd(z).GetGlobalId();
+      if (id.IsSet() && std::string(id.Text()) == globalId) found.push_back(z);
+    }
+    return found;
+  }
+  // The enumeration of a written group assignment, as the file spells it.
+  std::string RelatedObjectsType(const ifc::IfcInstance* relation) {
+    const std::string path = dir + "zones.ifc";
+    EXPECT_TRUE(file.Write(Location(path), ifc::kLevel21, ifc::IfcHeaderName(), ifc::IfcHeaderDescription(), false,
+                           false));
+    std::istringstream lines(pltest::Slurp(path));
+    const std::string start = "#" + std::to_string(relation->number) + "=";
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind(start, 0) != 0) continue;
+      for (const char* name : {".NOTDEFINED.", ".GROUP."})
+        if (line.find(name) != std::string::npos) return name;
+      return line;
+    }
+    return "<not written>";
+  }
+  // The group assignments whose group is the zone: (related objects, type).
+  std::vector<std::pair<std::set<ifc::IfcInstance*>, std::string>> Groupings(const ifc::IfcInstance* zone) {
+    std::vector<std::pair<std::set<ifc::IfcInstance*>, std::string>> out;
+    for (ifc::IfcInstance* r : exchange::CollectInstances(file, ifc::kIfcRelAssignsToGroup)) {
+      const ifc::IfcRelAssignsToGroup_Hnd rel(r);
+      if (rel.GetRelatingGroup().instance != zone) continue;
+      std::set<ifc::IfcInstance*> members;
+      const auto objects = rel.GetRelatedObjects();
+      for (const ifc::IfcAggrNode* n = objects.First(); n; n = objects.Next(n))
+        members.insert(decltype(objects)::ValueOf(n));
+      out.emplace_back(members, RelatedObjectsType(r));
+    }
+    return out;
+  }
+  static constexpr int32_t kNotDefined = 8;
+
+  exchange::FI2File file{nullptr, 0, 0};
+  exchange::ExportContext context;
+  std::unique_ptr<CXIfcTarvosTree> tree;
+  int32_t zones = -1;
+};
+
+TEST_F(ZoneExportTest, NothingToWriteWithoutAContextOrAZone) {
+  EXPECT_FALSE(tree->ExportZones(nullptr));
+  EXPECT_FALSE(tree->ExportZones(&context)) << "the zones node has no child";
+  EXPECT_TRUE(exchange::CollectInstances(file, ifc::kIfcZone).empty());
+}
+
+// A zone groups its written spaces and its sub-zones; a space the save did
+// not write has no instance and stays out of the group.
+TEST_F(ZoneExportTest, AZoneGroupsTheMembersAndSubZonesTheSaveWrote) {
+  IFCRealObjectNode* a = Zone(zones, "0AAAAAAAAAAAAAAAAAAAAA", "A");
+  IFCRealObjectNode* b = Zone(a->ownIndex, "0BBBBBBBBBBBBBBBBBBBBB", "B");
+  IFCRealObjectNode* c = Zone(zones, "0CCCCCCCCCCCCCCCCCCCCC", "C");
+  IFCRealObjectNode* d = Zone(c->ownIndex, "0DDDDDDDDDDDDDDDDDDDDD", "D");
+  IFCRealObjectNode* s1 = Space("S1", true);
+  IFCRealObjectNode* s2 = Space("S2", true);
+  IFCRealObjectNode* unwritten = Space("S3", false);
+  ASSERT_TRUE(a && b && c && d && s1 && s2 && unwritten);
+  a->AddMember(s1->ownIndex);
+  a->AddMember(s2->ownIndex);
+  a->AddMember(unwritten->ownIndex);
+  ASSERT_TRUE(tree->ExportZones(&context));
+
+  struct Row {
+    const char* globalId;
+    std::vector<IFCRealObjectNode*> spaces;
+    std::vector<const char*> subZones;
+    const char* type;  // null: no group assignment
+  };
+  const Row rows[] = {
+      {"0AAAAAAAAAAAAAAAAAAAAA", {s1, s2}, {"0BBBBBBBBBBBBBBBBBBBBB"}, ".NOTDEFINED."},
+      {"0BBBBBBBBBBBBBBBBBBBBB", {}, {}, nullptr},
+      {"0CCCCCCCCCCCCCCCCCCCCC", {}, {"0DDDDDDDDDDDDDDDDDDDDD"}, ".GROUP."},
+      {"0DDDDDDDDDDDDDDDDDDDDD", {}, {}, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.globalId);
+    const auto found = ZonesWithId(row.globalId);
+    ASSERT_EQ(found.size(), 1u);
+    const auto groupings = Groupings(found[0]);
+    if (!row.type) {
+      EXPECT_TRUE(groupings.empty());
+      continue;
+    }
+    ASSERT_EQ(groupings.size(), 1u);
+    std::set<ifc::IfcInstance*> expected;
+    for (IFCRealObjectNode* s : row.spaces) expected.insert(s->exportedInstance.instance);
+    for (const char* sub : row.subZones) expected.insert(ZonesWithId(sub).at(0));
+    EXPECT_EQ(groupings[0].first, expected);
+    EXPECT_EQ(groupings[0].second, std::string(row.type));
+  }
+  EXPECT_EQ(exchange::CollectInstances(file, ifc::kIfcZone).size(), 4u);
+}
+
+// A zone the file read before the save already holds is written again,
+// not doubled: grouped already, it keeps its assignment; not grouped, it
+// gets one of this save's members.
+TEST_F(ZoneExportTest, TheFilesOwnZoneIsWrittenAgainNotDoubled) {
+  struct Row {
+    const char* globalId;
+    bool grouped;
+  };
+  const Row rows[] = {{"1ZZZZZZZZZZZZZZZZZZZZZ", true}, {"1YYYYYYYYYYYYYYYYYYYYY", false}};
+  struct Case {
+    const Row* row;
+    ifc::IfcInstance* old;
+    ifc::IfcInstance* earlier;
+    IFCRealObjectNode* space;
+  };
+  std::vector<Case> cases;
+  for (const Row& row : rows) {
+    const ifc::IfcZone_Hnd old = ifc::CreateIfcZone(file, ifc::IfcString(row.globalId), context.ownerHistory,
+                                                     ifc::IfcString("old"), ifc::IfcString(), ifc::IfcString());
+    IFCRealObjectNode* earlier = Space("earlier", true);
+    if (row.grouped) {
+      ifc::IfcSet<ifc::IfcObject_Hnd> before;
+      before.Add(earlier->exportedInstance.instance);
+      (void)ifc::CreateIfcRelAssignsToGroup(file, ifc::IfcString(CXString::NewGlobalId().GetText()),
+                                            context.ownerHistory, ifc::IfcString(), ifc::IfcString(), before,
+                                            ifc::IfcObjectTypeEnum(kNotDefined), ifc::IfcGroup_Hnd(old.instance));
+    }
+    IFCRealObjectNode* space = Space("S", true);
+    Zone(zones, row.globalId, "Z")->AddMember(space->ownIndex);
+    cases.push_back({&row, old.instance, earlier->exportedInstance.instance, space});
+  }
+  ASSERT_TRUE(tree->ExportZones(&context));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row->globalId);
+    const auto found = ZonesWithId(c.row->globalId);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], c.old);
+    const auto groupings = Groupings(c.old);
+    ASSERT_EQ(groupings.size(), 1u);
+    EXPECT_EQ(groupings[0].first,
+              std::set<ifc::IfcInstance*>{c.row->grouped ? c.earlier : c.space->exportedInstance.instance});
+  }
+}
+
+}  // namespace
+}  // namespace tree::test
