@@ -172,13 +172,21 @@ CXIfcTreeViewer* ViewerOf(TreeDialogState& s, int16_t item) {
 void UpdateButtons(TreeDialogState& s, int16_t item) {
   const int16_t d = s.dialog;
   CXIfcTreeViewer* viewer = ViewerOf(s, item);
-  const IFCTreeViewerNode* row = nullptr;
+  IFCTreeViewerNode* row = nullptr;
   if (viewer && Pnl().treeSelectedCount(d, item) == 1) row = viewer->RowObjectAt(Pnl().treeSelected(d, item));
-  // Creating nodes from the dialog is not offered yet.
-  ShowItem(d, kCreate, false);
-  ShowItem(d, kCreatePopup, false);
+  const bool create = row && row->CanCreate() && row->FillCreatePopup(d, kCreatePopup);
+  ShowItem(d, kCreate, create);
+  ShowItem(d, kCreatePopup, create);
   ShowItem(d, kShowOnPlan, row && row->HasLinkedElements());
   ShowItem(d, kDelete, row && row->CanDelete());
+}
+
+void CreateUnderSelection(TreeDialogState& s) {
+  const int16_t d = s.dialog;
+  if (!s.mainViewer || Pnl().treeCount(d, kMainTree) == 0 || Pnl().treeSelectedCount(d, kMainTree) > 1) return;
+  if (IFCTreeViewerNode* row = s.mainViewer->RowObjectAt(Pnl().treeSelected(d, kMainTree)))
+    (void)row->CreateChild(d, kCreatePopup);
+  UpdateButtons(s, s.lastTreeItem);
 }
 
 void DeleteSelectedRows(TreeDialogState& s) {
@@ -305,6 +313,7 @@ int16_t Click(TreeDialogState& s, int16_t item) {
   switch (item) {
     case kOk: (void)s.tree->Save(); return kOk;
     case kCancel: return kCancel;
+    case kCreate: CreateUnderSelection(s); return 0;
     case kDelete: DeleteSelectedRows(s); return 0;
     case kSelectInTree: SelectInTree(s); return 0;
     default: return 0;

@@ -87,6 +87,7 @@ class CXIfcTreeViewer {
   int16_t dialogId_ = 0;
   int16_t item_ = 0;
   std::vector<std::unique_ptr<IFCTreeViewerNode>> rows_;
+  int32_t removing_ = -1;  // the row whose object is deleting its node
 };
 
 // The viewer of the selection dialog of an import: the project, its sites,

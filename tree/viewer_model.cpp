@@ -14,13 +14,6 @@ namespace {
 
 const PlPnlTable& Pnl() { return hostapi::Pnl(); }
 
-constexpr int32_t kProjectClass = TypeCodeOf("IFPN");
-constexpr int32_t kSiteClass = TypeCodeOf("IFSN");
-constexpr int32_t kBuildingClass = TypeCodeOf("IFBN");
-constexpr int32_t kStoreyClass = TypeCodeOf("IFTN");
-constexpr int32_t kZoneClass = 105;
-constexpr int32_t kPropertySetContainerClass = 118;
-constexpr int32_t kPropertySetClass = 119;
 // Flags of a row that takes children and of a member's row; the state of
 // a row outside the spatial selection, shown locked.
 constexpr int32_t kFlagParent = 16;
@@ -44,7 +37,7 @@ CXString NameOf(const IFCTreeNode& node) {
 }
 
 bool ShowsDetailsLocked(int32_t classId) {
-  return classId != kZoneClass && classId != kPropertySetClass && classId != kPropertySetContainerClass;
+  return classId != kZoneNode && classId != kPropertySetNode && classId != kPsetsNode;
 }
 
 }  // namespace
@@ -164,13 +157,21 @@ bool CXIfcTreeViewer::RemoveRowWithChildren(int32_t row) {
     child = next;
   }
   if (Pnl().treeRelated(dialogId_, item_, item, PlTree_FirstChild) > 0) return false;
-  if (!object->Delete()) return false;
+  // A node the row deletes comes back from the tree as a removed row: the
+  // row object must outlive its own Delete, and goes after it.
+  const int32_t outer = removing_;
+  removing_ = row;
+  const bool agreed = object->Delete();
+  removing_ = outer;
+  if (!agreed) return false;
   Pnl().treeRemove(dialogId_, item_, item);
   rows_[size_t(row)].reset();
   return true;
 }
 
-void CXIfcTreeViewer::RemoveRow(int32_t row) { (void)RemoveRowWithChildren(row); }
+void CXIfcTreeViewer::RemoveRow(int32_t row) {
+  if (row != removing_) (void)RemoveRowWithChildren(row);
+}
 
 void CXIfcTreeViewer::UpdateNode(int32_t row, const CXString& name) {
   const IFCTreeViewerNode* object = Row(row);
@@ -260,7 +261,7 @@ bool CXIfcTreeViewer_Open::AcceptNode(IFCTreeNode& node, int32_t parentRow) {
     Pnl().treeSetFlags(DialogId(), ItemNumber(), TreeItemOfRow(parentRow), kFlagParent);
   }
   const int32_t cls = node.ClassId();
-  return cls == kBuildingClass || cls == kProjectClass || cls == kSiteClass || cls == kStoreyClass;
+  return cls == kBuildingNode || cls == kProjectNode || cls == kSiteNode || cls == kStoreyNode;
 }
 
 bool CXIfcTreeViewer_Open::AddNodeDetails(IFCTreeNode&, int32_t row) {
@@ -275,7 +276,7 @@ bool CXIfcTreeViewer_Open::AddNodeDetails(IFCTreeNode&, int32_t row) {
 int32_t CXIfcTreeViewer_All::AddHeadings(IFCTreeNode& node, int32_t row) {
   Pnl().treeSetFlags(DialogId(), ItemNumber(), TreeItemOfRow(row), kFlagParent);
   InsertRow(kRowAttribute, row, ListText(kAttributesText).GetText(), 0, 0, -1);
-  if (node.ClassId() == kPropertySetClass) {
+  if (node.ClassId() == kPropertySetNode) {
     InsertRow(kRowPropTag, row, ListText(kPropertiesText).GetText(), 0, 0, -1);
     return -1;
   }
@@ -303,7 +304,7 @@ bool CXIfcTreeViewer_All::AddNodeDetails(IFCTreeNode& node, int32_t row) {
   if (!Tree()->IsInSelection(&node) && ShowsDetailsLocked(node.ClassId()))
     Pnl().treeSetState(DialogId(), ItemNumber(), item, kStateLocked);
   const int32_t cls = node.ClassId();
-  if (cls == kBuildingClass || cls == kProjectClass || cls == kSiteClass)
+  if (cls == kBuildingNode || cls == kProjectNode || cls == kSiteNode)
     Pnl().treeChildrenAdded(DialogId(), ItemNumber(), item);
   return true;
 }

@@ -8,7 +8,10 @@ namespace tree {
 
 namespace {
 
-constexpr int32_t kSpaceClass = TypeCodeOf("IFSP");
+// The texts of the kinds, list 135.
+constexpr int16_t kProjectText = 30, kSiteText = 31, kBuildingText = 32, kZoneText = 45;
+// The button that selects a node's host elements.
+constexpr int16_t kShowOnPlanItem = 9;
 constexpr int32_t kPropertyIcon = 32525;
 constexpr int32_t kComplexIcon = 32527;
 
@@ -42,11 +45,55 @@ class RealIfcRow : public NodeIconRow {
     return node && node->CanDelete();
   }
   bool CanCreate() const override { return true; }
+  bool FillCreatePopup(int16_t dialog, int16_t popup) override;
+  bool CreateChild(int16_t dialog, int16_t popup) override;
   bool HasLinkedElements() const override {
     const auto* node = dynamic_cast<const IFCRealObjectNode*>(Node());
     return node && node->keepsHostLinks && !node->hostLinks.empty();
   }
 };
+
+bool RealIfcRow::FillCreatePopup(int16_t dialog, int16_t popup) {
+  const PlPnlTable& pnl = hostapi::Pnl();
+  pnl.popupRemoveAll(dialog, popup);
+  (HasLinkedElements() ? pnl.itemShow : pnl.itemHide)(dialog, kShowOnPlanItem);
+  const IFCTreeNode* node = Node();
+  CXIfcTree* tree = Viewer()->Tree();
+  if (!node || !tree) return false;
+  int32_t entries = 0;
+  const auto offer = [&](int16_t text, int32_t classId) {
+    IFCXString name;
+    name.PutProgressText(text);
+    pnl.popupAppend(dialog, popup, name.GetText());
+    pnl.popupSetEntryValue(dialog, popup, ++entries, classId);
+  };
+  const int32_t cls = node->ClassId();
+  if (cls == kZonesNode || cls == kZoneNode) {
+    offer(kZoneText, kZoneNode);
+  } else if (cls == kContainmentNode) {
+    if (tree->CanAddNode(kProjectNode, cls)) offer(kProjectText, kProjectNode);
+  } else if (cls == kProjectNode) {
+    if (tree->CanAddNode(kSiteNode, cls)) offer(kSiteText, kSiteNode);
+    if (tree->CanAddNode(kBuildingNode, cls)) offer(kBuildingText, kBuildingNode);
+  } else if (cls == kSiteNode) {
+    if (tree->CanAddNode(kBuildingNode, cls)) offer(kBuildingText, kBuildingNode);
+  }
+  return entries > 0;
+}
+
+bool RealIfcRow::CreateChild(int16_t dialog, int16_t popup) {
+  CXIfcTree* tree = Viewer()->Tree();
+  if (!tree) return false;
+  const PlPnlTable& pnl = hostapi::Pnl();
+  const int32_t entry = pnl.itemGetValue(dialog, popup);
+  if (entry < 1 || entry > pnl.popupCount(dialog, popup)) return true;
+  const int32_t classId = pnl.popupGetEntryValue(dialog, popup, entry);
+  const bool spatial = classId == kBuildingNode || classId == kProjectNode || classId == kSiteNode;
+  // The tree tells every viewer of the new node.
+  (void)tree->AddNode(classId, nodeId, spatial, nullptr, nullptr);
+  if (classId == kBuildingNode) tree->BuildWithProgress(nullptr, true);
+  return true;
+}
 
 // A member of a zone or group, under the row of that zone or group.
 class ReferenceRow : public NodeIconRow {
@@ -62,7 +109,7 @@ class ReferenceRow : public NodeIconRow {
   }
   bool CanDelete() const override {
     const IFCTreeNode* node = Node();
-    return node && node->ClassId() == kSpaceClass;
+    return node && node->ClassId() == kSpaceNode;
   }
 };
 

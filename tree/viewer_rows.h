@@ -41,6 +41,11 @@ class IFCTreeViewerNode {
   virtual bool CanDelete() const { return false; }
   virtual bool CanCreate() const { return false; }
   virtual bool HasLinkedElements() const { return false; }
+  // The kinds that can be made under the row, as the entries of the
+  // dialog's popup (their values the class ids); false when there are none.
+  virtual bool FillCreatePopup(int16_t, int16_t) { return true; }
+  // Makes the node of the popup's chosen entry under the row's node.
+  virtual bool CreateChild(int16_t, int16_t) { return false; }
 
   int32_t Kind() const { return kind_; }
   int32_t Item() const { return item_; }

@@ -74,7 +74,9 @@ TEST_F(TreeWindowTest, OpeningAgainBringsTheWindowToTheFrontAndClosingLetsTheTre
   const planora::DialogRecord* d = Open("select \"IFC data/Containment structure\"");
   ASSERT_NE(d, nullptr);
   EXPECT_TRUE(d->open);
-  for (int32_t hidden : {2, 3, 6, 7, 9, 10}) EXPECT_FALSE(d->items.at(hidden).visible) << hidden;
+  for (int32_t hidden : {2, 7, 9, 10}) EXPECT_FALSE(d->items.at(hidden).visible) << hidden;
+  EXPECT_TRUE(d->items.at(3).visible) << "a project can be made in the containment structure";
+  EXPECT_EQ(d->items.at(6).entries, (std::vector<std::string>{"Project"}));
   ASSERT_NE(ViewerTree(), nullptr);
   const size_t opened = h.dialogs().All().size();
   EXPECT_TRUE(OpenTreeViewDialog(0));
@@ -84,6 +86,29 @@ TEST_F(TreeWindowTest, OpeningAgainBringsTheWindowToTheFrontAndClosingLetsTheTre
   EXPECT_EQ(ViewerTree(), nullptr);
   EXPECT_FALSE(h.dialogs().LastOf(32661)->open);
   EXPECT_FALSE(CloseTreeViewer()) << "it was closed";
+}
+
+TEST_F(TreeWindowTest, AZoneIsCreatedThroughThePopupAndDeletedWithItsRows) {
+  const planora::DialogRecord* d = Open("select \"IFC data/Grouping information/IFC Zones\" popup 6 Zone click 3");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->items.at(6).entries, (std::vector<std::string>{"Zone"}));
+  EXPECT_EQ(d->items.at(6).entryValues, (std::vector<int32_t>{105}));
+  for (int32_t tree : {4, 10})
+    EXPECT_NE(d->items.at(tree).tree.Outline().find("    IFC Zones (icon 5)\n      New Zone (icon 32511)\n"),
+              std::string::npos)
+        << d->items.at(tree).tree.Outline();
+  ASSERT_TRUE(CloseTreeViewer());
+  // The zone was not saved: the window closed without its Close button.
+  d = Open("select \"IFC data/Grouping information/IFC Zones\" popup 6 Zone click 3 "
+           "select \"IFC data/Grouping information/IFC Zones/New Zone\" click 7");
+  ASSERT_NE(d, nullptr);
+  for (int32_t tree : {4, 10})
+    EXPECT_EQ(d->items.at(tree).tree.Outline().find("New Zone"), std::string::npos)
+        << "no row left naming the deleted zone: " << d->items.at(tree).tree.Outline();
+  EXPECT_FALSE(d->items.at(7).visible);
+  EXPECT_FALSE(ViewerTree()->FindNode(105));
+  for (const auto& f : h.faults().All()) ADD_FAILURE() << f.kind << ": " << f.detail;
+  h.faults().Clear();
 }
 
 TEST_F(TreeWindowTest, SelectInTreeWithoutASelectionWarns) {
