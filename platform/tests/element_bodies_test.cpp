@@ -128,6 +128,19 @@ TEST_F(ElementBodiesTest, AnObjectGetsTheBodyOfItsPartsScriptWhereItStands) {
   EXPECT_NEAR(Volume(OnlyBody(6, object)), 3 * 0.5 * 0.8, 1e-12);
 }
 
+// Every polygon the host hands out has a material it can answer for: a
+// part's bodies are drawn in the project's first material.
+TEST_F(ElementBodiesTest, AnObjectsBodyIsDrawnInTheProjectsFirstMaterial) {
+  const std::vector<Attribute>& materials = p().attributes.OfType(6);
+  ASSERT_FALSE(materials.empty());
+  const int16_t first = materials.front().Index();
+  ASSERT_GT(first, 0);
+  const Body& b = OnlyBody(6, AddObject(AddPart(kCube), 0, 0, 0, 0));
+  EXPECT_EQ(b.material, first);
+  ASSERT_FALSE(b.polygons.empty());
+  for (const auto& polygon : b.polygons) EXPECT_EQ(polygon.material, first);
+}
+
 TEST_F(ElementBodiesTest, WhatAScriptCannotDrawIsNamedOnceAndTheRestIsItsBody) {
   const int32_t part = AddPart(std::string("WALLHOLE 3, 1, 0,0,15, 1,0,15, 0,1,15, 0,0,1\nLIN_ 0,0,0,1,1,1\n") + kCube);
   AddObject(part, 0, 0, 0, 0);
