@@ -78,6 +78,7 @@ PlErr Initialize() {
     shapes::InstallPlacementTransform();
     convert::RegisterImportSeams(exchange::GetImportSeams());
     exchange::GetExportSeams().elements[size_t(exchange::ExportStep::Wall)] = convert::ExportWall;
+    exchange::GetExportSeams().elements[size_t(exchange::ExportStep::LibPartObject)] = convert::ExportObjectAsWallPart;
     properties::RegisterPropertySetSteps(exchange::GetImportSeams(), exchange::GetExportSeams());
     exchange::GetExportSeams().exportSpaceBoundaries = shapes::ExportSpaceBoundaries;
     convert::RegisterLibPartServices(shapes::TheLibPartServices());

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/walls/wall_compare.h"
+#include "convert/walls/wall_export.h"
 #include "convert/walls/wall_item.h"
 #include "shapes/tests/lib_part_fixture.h"
 
@@ -169,6 +171,112 @@ TEST_F(WallPartTest, NothingWithoutABody) {
   P3Vector position, direction;
   EXPECT_EQ(item.CreateWallPart(records, 0, &position, &direction, 77), 0);
   EXPECT_EQ(item.CreateWallPart(records, 0, nullptr, &direction, 77), 0);
+}
+
+// The export reads a wall part as the host draws it without its openings,
+// which are written apart: its body in the object's own system (under the
+// placement the IfcWall gets, not in the story's), its box, and an opening
+// for each head with its GlobalId and place along the part.
+TEST_F(WallPartTest, TheExportReadsItsBodyAndOpeningsBackInItsOwnSystem) {
+  AddOpening(false, "2O2Fr$t4X7Zf8NOew3FKaw", 3);
+  AddOpening(true, "1aj$VJZFn2TxepZUBcKp$i", 1);
+  P3Vector position, direction;
+  const int32_t lib = item.CreateWallPart(records, 0, &position, &direction, 77);
+  ASSERT_GT(lib, 0);
+  ASSERT_TRUE(ElemRec_PlaceObject(records, 0, lib, position, direction));
+  ASSERT_EQ(ElemRec_Create(records, 0), PlErr_None);
+  EXPECT_TRUE(IsWallPartObject(records, 0));
+
+  CXWallItem host;
+  ASSERT_TRUE(host.ReadHostWall(records, 0));
+  EXPECT_EQ(host.params.kind, kWallLibraryPart);
+  const P3Vector at = host.placement.tran.Translation, x = host.placement.tran.TransformDirection(GlobalXAxis);
+  EXPECT_NEAR(P3Vector::Length(P3Vector::Subtract(at, P3Vector(1, 2, 0))), 0, 1e-9);
+  EXPECT_NEAR(P3Vector::Length(P3Vector::Subtract(x, GlobalYAxis)), 0, 1e-9);
+  P3Vector lo, hi, corner, size;
+  ASSERT_TRUE(host.body.Bounds(&lo, &hi));
+  EXPECT_NEAR(P3Vector::Length(lo), 0, 1e-9);
+  EXPECT_NEAR(P3Vector::Length(P3Vector::Subtract(hi, P3Vector(4, 0.3, 2.8))), 0, 1e-9);
+  ASSERT_TRUE(host.Bounds(&corner, &size));
+  EXPECT_NEAR(P3Vector::Length(corner), 0, 1e-9);
+  EXPECT_NEAR(P3Vector::Length(P3Vector::Subtract(size, P3Vector(4, 0.3, 2.8))), 0, 1e-9);
+  double volume = 0;
+  ASSERT_TRUE(host.body.GetVolume(&volume));
+  EXPECT_NEAR(volume, 4 * 0.3 * 2.8, 1e-9);
+
+  std::vector<std::string> ids;
+  std::vector<double> along;
+  for (const std::vector<CXOpening>* list : {&host.doors, &host.windows})
+    for (const CXOpening& o : *list) {
+      EXPECT_TRUE(o.isValid);
+      ids.push_back(o.guid);
+      along.push_back(o.params.location.x);
+      EXPECT_EQ(o.cutOutline.points.size(), 5u);
+    }
+  EXPECT_EQ(ids, (std::vector<std::string>{"1aj$VJZFn2TxepZUBcKp$i", "2O2Fr$t4X7Zf8NOew3FKaw"}));
+  ASSERT_EQ(along.size(), 2u);
+  EXPECT_NEAR(along[0], 1, 1e-9);
+  EXPECT_NEAR(along[1], 3, 1e-9);
+}
+
+// Only objects of the wall part kind are wall parts.
+TEST_F(WallPartTest, OtherObjectsAreNoWallParts) {
+  P3Vector size;
+  ASSERT_TRUE(shapes::WriteBrepLibraryPartScripts(item.body, records, 0, shapes::kLibPartObject,
+                                                  "IFCBUILDINGELEMENTPROXY", "PX", nullptr, nullptr, &size, nullptr,
+                                                  nullptr));
+  EXPECT_FALSE(IsWallPartObject(records, 0));
+  Fresh(ElemType_Wall);
+  EXPECT_FALSE(IsWallPartObject(records, 0));
+}
+
+// Whether an IfcWall the import made a wall part of is the object the host
+// holds: the same place and direction below the story (a tilted wall taken
+// upright, as the import draws it) and as many openings as the part names.
+TEST(WallPartPlaces, SameMovedOrChanged) {
+  struct Case {
+    const char* what;
+    P3Vector ifcAt, ifcZ, ifcX;
+    double storyLevel;
+    P3Vector hostAt, hostX;
+    size_t ifcOpenings, hostOpenings;
+    int32_t want;
+  };
+  const P3Vector up = GlobalZAxis, x = GlobalXAxis, y = GlobalYAxis;
+  const Case cases[] = {
+      {"unchanged", {1, 2, 3.5}, up, y, 3.5, {1, 2, 0}, y, 1, 1, kWallSame},
+      {"unchanged, tilted", {1, 2, 3.5}, {0, -1, 0}, x, 3.5, {1, 2, 0}, x, 0, 0, kWallSame},
+      {"tilted, the host turned", {1, 2, 3.5}, {0, -1, 0}, x, 3.5, {1, 2, 0}, y, 0, 0, kWallMoved},
+      {"moved along x", {1, 2, 0}, up, y, 0, {2, 2, 0}, y, 2, 2, kWallMoved},
+      {"raised", {1, 2, 0}, up, y, 0, {1, 2, 0.5}, y, 0, 0, kWallMoved},
+      {"turned", {1, 2, 0}, up, y, 0, {1, 2, 0}, x, 0, 0, kWallMoved},
+      {"an opening less", {1, 2, 0}, up, y, 0, {1, 2, 0}, y, 2, 1, kWallChanged},
+      {"an opening less, moved", {1, 2, 0}, up, y, 0, {5, 2, 0}, y, 2, 1, kWallChanged},
+  };
+  for (const Case& c : cases) {
+    CXWallItem ifcItem, host;
+    ifcItem.placement.SetAxes(c.ifcAt, c.ifcZ, c.ifcX);
+    host.placement.SetAxes(c.hostAt, GlobalZAxis, c.hostX);
+    CXOpening named;
+    named.guid = "1aj$VJZFn2TxepZUBcKp$i";
+    named.outline = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
+    ifcItem.windows.assign(c.ifcOpenings, named);
+    // Openings the part cannot name take no head.
+    ifcItem.windows.push_back(CXOpening());
+    host.windows.assign(c.hostOpenings, named);
+    LocalTran motion;
+    const WallPartPlace was = PlaceOfIfcWallPart(ifcItem, c.storyLevel), now = PlaceOfHostWallPart(host);
+    EXPECT_EQ(CompareWallPartPlaces(was, now, &motion), c.want) << c.what;
+    if (c.want != kWallMoved) continue;
+    // The motion takes the file's object onto the host's.
+    const LocalPlace from(was.position, GlobalZAxis, was.direction);
+    const LocalTran fileFrame(&from);
+    EXPECT_NEAR(P3Vector::Length(P3Vector::Subtract(motion.TransformPoint(was.position), c.hostAt)), 0, 1e-9) << c.what;
+    EXPECT_NEAR(P3Vector::Length(P3Vector::Subtract(motion.TransformDirection(fileFrame.TransformDirection(GlobalXAxis)),
+                                                    c.hostX)),
+                0, 1e-9)
+        << c.what;
+  }
 }
 
 }  // namespace

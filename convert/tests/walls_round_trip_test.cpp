@@ -38,7 +38,11 @@ constexpr const char* kNewFile = "--answer 'dialog 32595 set 5=on click 1'";
 constexpr const char* kIntoReadFile = "--answer 'dialog 32610 set 5=on click 1'";
 constexpr double kTolerance = 1e-5;
 
-enum : int32_t { kWall = 1, kWindow = 4, kDoor = 5 };
+enum : int32_t { kWall = 1, kWindow = 4, kDoor = 5, kObject = 6 };
+
+// The real file's IfcWall #5399, whose body is no host wall: a wall part.
+constexpr const char* kWallPartId = "2O2Fr$t4X7Zf8NOew3FKau";
+constexpr const char* kWallPartVolume = "a body that is no extruded wall), of volume 25.830 m3";
 
 std::string ToBase64(const std::vector<uint8_t>& bytes) {
   static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -338,6 +342,26 @@ void ExpectOpeningsKept(const std::map<int, Record>& source, const std::map<int,
   EXPECT_EQ(kept, fillings.size());
 }
 
+// The wall of that GlobalId keeps its record and shape with a new
+// placement.
+void ExpectOnlyANewPlacement(const std::map<int, Record>& source, const std::map<int, Record>& written,
+                             const std::string& globalId) {
+  bool found = false;
+  for (const auto& [n, r] : source) {
+    if (!IsWallKeyword(r.keyword) || r.GlobalId() != globalId) continue;
+    found = true;
+    const auto at = written.find(n);
+    ASSERT_NE(at, written.end()) << globalId;
+    const Record& now = at->second;
+    // GlobalId, owner history, name ... placement, representation, tag.
+    ASSERT_EQ(now.refs.size(), r.refs.size());
+    EXPECT_EQ(now.refs.front(), r.refs.front()) << "the owner history";
+    EXPECT_NE(now.refs[1], r.refs[1]) << "a new placement";
+    EXPECT_EQ(now.refs[2], r.refs[2]) << "the same shape";
+  }
+  EXPECT_TRUE(found) << globalId;
+}
+
 struct Source {
   const char* file;
   int opened;  // planora's status: the real file's own errors make it 1
@@ -404,19 +428,7 @@ TEST_F(WallsRoundTrip, AMovedWallChangesOnlyItsPlacement) {
   WallWithFillings w;
   SaveWithOneWallEdited({{208, 1.0}, {224, 1.0}}, &first, &w);
   ASSERT_NE(w.wall, nullptr);
-  const auto source = RecordsOf(dir + "model.ifc"), written = RecordsOf(dir + "again.ifc");
-  bool found = false;
-  for (const auto& [n, r] : source) {
-    if (!IsWallKeyword(r.keyword) || r.GlobalId() != w.wall->globalId) continue;
-    found = true;
-    const Record& now = written.at(n);
-    // GlobalId, owner history, name ... placement, representation, tag.
-    ASSERT_EQ(now.refs.size(), r.refs.size());
-    EXPECT_EQ(now.refs.front(), r.refs.front()) << "the owner history";
-    EXPECT_NE(now.refs[1], r.refs[1]) << "a new placement";
-    EXPECT_EQ(now.refs[2], r.refs[2]) << "the same shape";
-  }
-  EXPECT_TRUE(found);
+  ExpectOnlyANewPlacement(RecordsOf(dir + "model.ifc"), RecordsOf(dir + "again.ifc"), w.wall->globalId);
   ASSERT_EQ(Planora("-o " + dir + "c.pnf open " + dir + "again.ifc"), 1) << Slurp(dir + "out.txt");
   ExpectSameElements(first, Read(dir + "c.pnf"), w.wall->globalId, 1.0);
 }
@@ -460,6 +472,86 @@ TEST_F(WallsRoundTrip, AChangedWallTakesUpItsOpenings) {
   for (const Element& e : again.elements)
     if ((e.type == kDoor || e.type == kWindow) && FactsOf(again, e).wall == w.wall->globalId) ++fillings;
   EXPECT_EQ(fillings, w.fillings);
+}
+
+// Where a wall part's object stands: x, y, angle and elevation.
+std::vector<double> ObjectPlace(const Element& e) { return {e.F(216), e.F(224), e.F(88), e.F(96)}; }
+
+struct SavePath {
+  const char* name;
+  const char* answer;
+  bool intoReadFile;
+};
+
+class WallPartRoundTrip : public WallsRoundTrip, public ::testing::WithParamInterface<SavePath> {};
+
+// The wall part is saved as its IfcWall with its GlobalId and its body:
+// opened again it is the same wall part at the same place, of the same
+// volume. Into the file read again, unchanged, its record stays as it was.
+TEST_P(WallPartRoundTrip, KeepsItsIfcWall) {
+  const SavePath& path = GetParam();
+  if (!std::filesystem::exists(kRevit)) GTEST_SKIP() << "absent: " << kRevit;
+  std::filesystem::copy_file(kRevit, dir + "model.ifc");
+  ASSERT_EQ(Planora("-o " + dir + "a.pnf open " + dir + "model.ifc"), 1) << Slurp(dir + "err.txt");
+  ASSERT_EQ(Planora("-p " + dir + "a.pnf -o " + dir + "b.pnf " + path.answer + " save " + dir + "saved.ifc"),
+            path.intoReadFile ? 1 : 0)
+      << Slurp(dir + "err.txt");
+  if (path.intoReadFile) {
+    EXPECT_LE(Errors(dir + "saved.ifc"), CopyErrors(dir + "model.ifc")) << Slurp(dir + "p21.txt");
+  } else {
+    EXPECT_EQ(Errors(dir + "saved.ifc"), 0) << Slurp(dir + "p21.txt");
+  }
+  const auto source = RecordsOf(dir + "model.ifc"), written = RecordsOf(dir + "saved.ifc");
+  EXPECT_EQ(Repeated(written), std::vector<std::string>{});
+  std::vector<std::string> keywords;
+  for (const auto& [n, r] : written)
+    if (r.GlobalId() == kWallPartId) {
+      keywords.push_back(r.keyword);
+      if (path.intoReadFile) {
+        EXPECT_EQ(r.text, source.at(n).text) << "#" << n;
+      }
+    }
+  EXPECT_EQ(keywords, std::vector<std::string>{"IFCWALL"});
+
+  ASSERT_EQ(Planora("-o " + dir + "c.pnf -r " + dir + "report.txt open " + dir + "saved.ifc"),
+            path.intoReadFile ? 1 : 0)
+      << Slurp(dir + "err.txt");
+  const Project first = Read(dir + "a.pnf"), again = Read(dir + "c.pnf");
+  const auto before = first.ByGlobalId(kObject), after = again.ByGlobalId(kObject);
+  ASSERT_TRUE(before.count(kWallPartId));
+  ASSERT_TRUE(after.count(kWallPartId)) << "the wall part is lost";
+  const std::vector<double> was = ObjectPlace(*before.at(kWallPartId)), now = ObjectPlace(*after.at(kWallPartId));
+  for (size_t k = 0; k < was.size(); ++k) EXPECT_NEAR(now[k], was[k], kTolerance) << "value " << k;
+  EXPECT_NE(Slurp(dir + "report.txt").find(kWallPartVolume), std::string::npos) << Slurp(dir + "report.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(SavePaths, WallPartRoundTrip,
+                         ::testing::Values(SavePath{"AsANewFile", kNewFile, false},
+                                           SavePath{"IntoTheFileReadAgain", kIntoReadFile, true}),
+                         [](const ::testing::TestParamInfo<SavePath>& param) { return std::string(param.param.name); });
+
+// Moved in the host, the wall part keeps its record and shape with a new
+// placement; opened again it stands where the host moved it.
+TEST_F(WallsRoundTrip, AMovedWallPartChangesOnlyItsPlacement) {
+  if (!std::filesystem::exists(kRevit)) GTEST_SKIP() << "absent: " << kRevit;
+  std::filesystem::copy_file(kRevit, dir + "model.ifc");
+  ASSERT_EQ(Planora("-o " + dir + "a.pnf open " + dir + "model.ifc"), 1) << Slurp(dir + "err.txt");
+  const Project first = Read(dir + "a.pnf");
+  const auto objects = first.ByGlobalId(kObject);
+  ASSERT_TRUE(objects.count(kWallPartId));
+  const Element& part = *objects.at(kWallPartId);
+  Edit(dir + "a.pnf", dir + "edited.pnf", kObject, part.index, {{216, 1.0}});
+  ASSERT_EQ(Planora("-p " + dir + "edited.pnf -o " + dir + "b.pnf " + kIntoReadFile + " save " + dir + "again.ifc"), 1)
+      << Slurp(dir + "err.txt");
+  ExpectOnlyANewPlacement(RecordsOf(dir + "model.ifc"), RecordsOf(dir + "again.ifc"), kWallPartId);
+  ASSERT_EQ(Planora("-o " + dir + "c.pnf open " + dir + "again.ifc"), 1) << Slurp(dir + "err.txt");
+  const Project reread = Read(dir + "c.pnf");
+  const auto again = reread.ByGlobalId(kObject);
+  ASSERT_TRUE(again.count(kWallPartId));
+  std::vector<double> want = ObjectPlace(part);
+  want[0] += 1.0;
+  const std::vector<double> now = ObjectPlace(*again.at(kWallPartId));
+  for (size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(now[k], want[k], kTolerance) << "value " << k;
 }
 
 }  // namespace

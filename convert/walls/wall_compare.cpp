@@ -118,6 +118,53 @@ int32_t CompareWallFacts(const WallFacts& wasGiven, const WallFacts& nowGiven, L
   return kWallMoved;
 }
 
+namespace {
+
+// The upright frame at the place, X along the direction.
+LocalTran PlaceFrame(const WallPartPlace& p) {
+  P3Vector d = p.direction;
+  d.z = 0;
+  if (P3Vector::Length(d) < kTolerance) d = GlobalXAxis;
+  const LocalPlace place(p.position, GlobalZAxis, d);
+  return LocalTran(&place);
+}
+
+size_t NamedOpenings(const std::vector<CXOpening>& openings) {
+  size_t n = 0;
+  for (const CXOpening& o : openings)
+    if (!o.guid.empty() && o.outline.size() >= 3) ++n;
+  return n;
+}
+
+}  // namespace
+
+WallPartPlace PlaceOfIfcWallPart(const CXWallItem& item, double storyLevel) {
+  const LocalTran& tran = item.placement.tran;
+  WallPartPlace p;
+  p.position = tran.Translation;
+  p.position.z -= storyLevel;
+  const P3Vector z = tran.TransformDirection(GlobalZAxis);
+  p.direction = P3Vector::Length(P3Vector::Subtract(z, GlobalZAxis)) > kTolerance ? GlobalXAxis
+                                                                                   : tran.TransformDirection(GlobalXAxis);
+  p.openings = NamedOpenings(item.doors) + NamedOpenings(item.windows);
+  return p;
+}
+
+WallPartPlace PlaceOfHostWallPart(const CXWallItem& host) {
+  const LocalTran& tran = host.placement.tran;
+  return {tran.Translation, tran.TransformDirection(GlobalXAxis), host.doors.size() + host.windows.size()};
+}
+
+int32_t CompareWallPartPlaces(const WallPartPlace& was, const WallPartPlace& now, LocalTran* motion) {
+  if (was.openings != now.openings) return kWallChanged;
+  const LocalTran a = PlaceFrame(was), b = PlaceFrame(now);
+  if (NearPoint(was.position, now.position) &&
+      NearPoint(a.TransformDirection(GlobalXAxis), b.TransformDirection(GlobalXAxis)))
+    return kWallSame;
+  if (motion) b.ComposeInverse(*motion, a);
+  return kWallMoved;
+}
+
 bool WriteImportedWallFacts(int32_t wallIndex, const WallFacts& f) {
   CDataStream s;
   (void)s.WriteInt(f.kind);

@@ -39,6 +39,23 @@ WallFacts FactsOfIfcWall(const CXWallItem& item, double storyLevel);
 // second's) or changed.
 int32_t CompareWallFacts(const WallFacts& was, const WallFacts& now, LocalTran* motion);
 
+// What decides it for a wall part: where the object stands and which way
+// it looks, below its story, and how many openings it cuts.
+struct WallPartPlace {
+  P3Vector position;
+  P3Vector direction;
+  size_t openings = 0;
+};
+
+// The object the import places for an IfcWall read as a wall part: a
+// tilted wall is drawn upright and placed without a turn. Only the openings
+// that the part can name by a head count.
+WallPartPlace PlaceOfIfcWallPart(const CXWallItem& item, double storyLevel);
+WallPartPlace PlaceOfHostWallPart(const CXWallItem& host);
+// Same, moved (with the motion from the first place onto the second) or
+// changed when the openings differ.
+int32_t CompareWallPartPlaces(const WallPartPlace& was, const WallPartPlace& now, LocalTran* motion);
+
 // The host wall as the import left it, kept with the wall: after the joins
 // moved its ends, the file's wall is still the one the host holds.
 bool WriteImportedWallFacts(int32_t wallIndex, const WallFacts& facts);

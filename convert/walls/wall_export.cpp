@@ -5,10 +5,12 @@
 #include "convert/walls/wall_export.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 
 #include "convert/element_guids.h"
+#include "convert/lib_part_kinds.h"
 #include "convert/openings/opening_export.h"
 #include "convert/walls/ifc_access.h"
 #include "convert/walls/wall_compare.h"
@@ -102,16 +104,30 @@ bool CXWallItem::ReadHostWall(ElemRecArray records, int32_t i) {
   if (!ElemRec_GetPlacement(records, i, &origin, &axis, &reference)) return false;
   RotationMatrix matrix;
   matrix.SetRotationZ(0, 0, 0, Atan2Guarded(reference.y, reference.x));
-  if (!body.ReadPlacedItem(records, i, matrix, false)) return false;
+  // A wall part's openings are written apart, as IfcOpeningElements: its
+  // body is read as the host draws it without them.
+  const bool read = type == ElemType_Object ? body.ReadPlacedItemWithoutOpenings(records, i, matrix, false)
+                                            : body.ReadPlacedItem(records, i, matrix, false);
+  if (!read) return false;
   const LocalPlace place(origin, GlobalZAxis, reference);
   placement.tran = LocalTran::ComposedWith(placement.tran, &place);
   placement.isSet = 1;
   valid = 1;
+  if (type == ElemType_Object) {
+    // The host draws the part in the story's system; the IfcWall carries
+    // it in its own, under its placement, as do the part's opening heads.
+    if (!body.InverseTransformPoints(placement.tran)) return valid = 0, false;
+    (void)ReadPartOpenings(records, i);
+  }
   return true;
 }
 
 int32_t CXWallItem::CompareWithIfc(const CXWallItem& host, double storyLevel, LocalTran* motion) const {
   return CompareWallFacts(FactsOfIfcWall(*this, storyLevel), FactsOfHostWall(host), motion);
+}
+
+int32_t CXWallItem::CompareWallPartWithIfc(const CXWallItem& host, double storyLevel, LocalTran* motion) const {
+  return CompareWallPartPlaces(PlaceOfIfcWallPart(*this, storyLevel), PlaceOfHostWallPart(host), motion);
 }
 
 namespace {
@@ -230,6 +246,10 @@ int16_t ExportWall(exchange::ExportContext& context, ElemRecArray records, int32
     int32_t same = kWallChanged;
     if (type == ElemType_Wall && ReadImportedWallFacts(index, &imported)) {
       same = CompareWallFacts(imported, FactsOfHostWall(*item), &motion);
+    } else if (item->params.kind == kWallLibraryPart) {
+      CXWallItem linked;
+      if (item->valid && linked.ReadIfcWall(wall))
+        same = linked.CompareWallPartWithIfc(*item, context.storyLevel, &motion);
     } else {
       CXWallItem linked;
       if (linked.ReadIfcWall(wall)) same = linked.CompareWithIfc(*item, context.storyLevel, &motion);
@@ -283,6 +303,22 @@ int16_t ExportWall(exchange::ExportContext& context, ElemRecArray records, int32
   ExportWallProperties(context, *item, records, i, wall);
   // What the file now holds of the wall is the host's wall.
   if (type == ElemType_Wall) (void)WriteImportedWallFacts(index, FactsOfHostWall(*item));
+  return 0;
+}
+
+bool IsWallPartObject(ElemRecArray records, int32_t i) {
+  if (ElemRec_GetType(records, i) != ElemType_Object) return false;
+  char parentGuid[128] = {};
+  const char* wallPart = GetLibPartTypeGuid(kWallPartKind);
+  return wallPart && ElemRec_GetLibPartTexts(records, i, nullptr, parentGuid) && std::strcmp(parentGuid, wallPart) == 0;
+}
+
+int16_t ExportObjectAsWallPart(exchange::ExportContext& context, ElemRecArray records, int32_t i,
+                               const IfcBuildingStorey_Hnd& storey, exchange::StoreyProducts& products) {
+  if (IsWallPartObject(records, i)) return ExportWall(context, records, i, storey, products);
+  // Other objects are not written; what went into the site's shape was.
+  if (!context.siteElements.Contains(ElemRec_GetType(records, i), ElemRec_GetIndex(records, i)))
+    context.notBuilt.Count(exchange::ExportStep::LibPartObject);
   return 0;
 }
 

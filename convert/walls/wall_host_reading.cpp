@@ -1,9 +1,12 @@
 // A host wall read for the export: its relation record with its outline,
-// and the doors and windows of its chains.
+// and the doors and windows of its chains, or the opening heads of a wall
+// part's script.
 #include <cmath>
+#include <memory>
 
 #include "convert/walls/wall_item.h"
 #include "convert/walls/wall_relations.h"
+#include "shapes/shapes.h"
 
 namespace convert {
 namespace {
@@ -121,6 +124,23 @@ bool CXWallItem::ReadHostOpenings(ElemRecArray records, int32_t i, const shapes:
       if (after == next) break;
       next = after;
     }
+  }
+  return true;
+}
+
+bool CXWallItem::ReadPartOpenings(ElemRecArray records, int32_t i) {
+  if (ElemRec_GetType(records, i) != ElemType_Object) return false;
+  const std::unique_ptr<char[]> script(shapes::GetLibPartScript(records, i, ElemType_Object));
+  PartParameters parameters;
+  if (!script || !ReadPartParameters(records, i, &parameters)) return false;
+  const int32_t ownId = ElemRec_GetUniqueId(records, i);
+  int32_t position = 0;
+  for (;;) {
+    CXOpening opening;
+    const int32_t before = position;
+    if (!opening.ParseOpeningHead(script.get(), &position, parameters, body.points, ownId, placement.tran)) break;
+    (opening.filling.IsDoor() ? doors : windows).push_back(opening);
+    if (position <= before) break;
   }
   return true;
 }

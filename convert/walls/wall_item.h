@@ -78,10 +78,17 @@ class CXWallItem : public ConvertUnit {
   bool ReadHostWall(ElemRecArray records, int32_t i);
   bool ReadHostOutline(ElemRecArray records, int32_t i, const LocalTran& transform);
   bool ReadHostOpenings(ElemRecArray records, int32_t i, const shapes::CXBrep* wallBody);
+  // The openings a wall part's 3D script names by their heads, in the
+  // part's own system; false when the element is no object or its script
+  // or parameters cannot be read.
+  bool ReadPartOpenings(ElemRecArray records, int32_t i);
   // On the item read from IFC, given the host's: 1 same, 2 moved (with the
   // motion from this wall's place to the host's), 3 changed. The host item
   // is lifted by the story's level, as its heights are the story's.
   int32_t CompareWithIfc(const CXWallItem& host, double storyLevel, LocalTran* motion) const;
+  // The same for a wall part: its place and direction (a tilted wall taken
+  // upright, as the import places it) and the number of its openings.
+  int32_t CompareWallPartWithIfc(const CXWallItem& host, double storyLevel, LocalTran* motion) const;
   ifc::IfcProductDefinitionShape_Hnd ExportShape(exchange::ExportContext& context);
   ifc::IfcShapeRepresentation_Hnd ExportAxis(exchange::ExportContext& context);
   ifc::IfcShapeRepresentation_Hnd ExportBody(exchange::ExportContext& context);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "convert/openings/opening_records.h"
+#include "convert/walls/wall_export.h"
 #include "convert/walls/wall_item.h"
 #include "convert/walls/wall_reports.h"
 #include "shapes/shapes.h"
@@ -67,7 +68,7 @@ int32_t CXWallItem::CreateWallPart(ElemRecArray records, int32_t entry, P3Vector
   };
   for (const CXOpening& o : doors) name(o);
   for (const CXOpening& o : windows) name(o);
-  if (!shapes::WriteWallPartScripts(body, records, entry, shapes::kLibPartObject, "IFCWALL_ARBITRARY", "VS", parameters,
+  if (!shapes::WriteWallPartScripts(body, records, entry, shapes::kLibPartObject, kWallPartKind, "VS", parameters,
                                     locks.c_str(), heads, cutEnds, size))
     return 0;
   return ElemRec_GetLibIndex(records, entry);

@@ -93,6 +93,12 @@ bool CXWallItem::Bounds(P3Vector* corner, P3Vector* size) const {
   }
   P3Vector lo, hi;
   if (!body.loaded || !body.Bounds(&lo, &hi)) return false;
+  if (params.kind == kWallLibraryPart) {
+    // A wall part's body lies in its own system already.
+    *corner = lo;
+    *size = P3Vector::Subtract(hi, lo);
+    return true;
+  }
   LocalTran local = placement.tran;
   P3Vector a, b;
   if (!local.InverseTransformPoint(lo, &a) || !local.InverseTransformPoint(hi, &b)) return false;
