@@ -37,7 +37,12 @@ CXString NameOrPlaceholder(const ifc::IfcHandle& h, int16_t item, const char* fa
   return CXString(text.c_str());
 }
 
-thread_local int32_t g_depth = 0;
+// The add-on is loaded by dlopen: its thread-locals take the static TLS
+// block the loader keeps for such modules, not a block __tls_get_addr
+// allocates per thread on first use (which the sanitizers' runtime of GCC
+// 12 can misread as a pre-2.25 glibc header, so that the leak check at exit
+// dies scanning a range that is no memory).
+[[gnu::tls_model("initial-exec")]] thread_local int32_t g_depth = 0;
 
 struct DepthGuard {
   DepthGuard() { ++g_depth; }

@@ -10,7 +10,10 @@ namespace {
 
 IfcMessageHook g_hook = &PrintMessageLine;
 IfcMessageLog* g_installed = &IfcGlobalMessageLog();
-thread_local IfcMessageCapture* t_capture = nullptr;
+// The add-on that holds the toolkit is loaded by dlopen: static TLS, not a
+// block __tls_get_addr allocates per thread, which the sanitizers' runtime
+// of GCC 12 can misread so that the leak check at exit dies.
+[[gnu::tls_model("initial-exec")]] thread_local IfcMessageCapture* t_capture = nullptr;
 
 std::string_view SeverityColumn(int32_t code) {
   switch (MessageSeverity(code)) {
