@@ -57,6 +57,19 @@ int32_t ClassOfRootType(const char* rootType) {
   return 0;
 }
 
+// The node an object's root type gave it: a node of one of those classes
+// linked to the object as an object, never the storey or element that
+// shares its unique id.
+IFCRealObjectNode* ObjectNodeOf(const CXIfcTree& tree, int32_t uniqueId) {
+  for (const int32_t classId : {kStairNode, kStairFlightNode, kRampNode, kRampFlightNode, kWallNode, kCoveringNode}) {
+    IFCRealObjectNode* node = tree.FindNodeByViewer(uniqueId, classId);
+    if (!node) continue;
+    for (const HostElementLink& link : node->hostLinks)
+      if (link.uniqueId == uniqueId && link.elementType == 6) return node;
+  }
+  return nullptr;
+}
+
 // The rows of the full synchronisation, in the order they are worked.
 struct SyncRow {
   int32_t type;
@@ -298,16 +311,16 @@ IFCRealObjectNode* CXIfcTarvosTree::SyncLoadedElement(ElemRecArray records, int3
     NotifyViewers(node);
   } else {
     char rootType[256] = {};
-    if (!ElemRec_GetParamText(records, 0, "Ifc2xRootType", 0, rootType, int32_t(sizeof rootType))) {
+    if (!ElemRec_GetParamText(records, 0, "IFC2XROOTTYPE", 0, rootType, int32_t(sizeof rootType))) {
       // Without a root type the object has no node; its user data keeps
       // the identity it has.
-      if (!create) DeleteNode(FindNodeByViewer(u, 0), true);
+      if (!create) DeleteNode(ObjectNodeOf(*this, u), true);
       KeepUserData(records, type, index);
       return nullptr;
     }
     const int32_t classId = ClassOfRootType(rootType);
     if (classId == 0) return nullptr;
-    IFCRealObjectNode* existing = FindNodeByViewer(u, 0);
+    IFCRealObjectNode* existing = ObjectNodeOf(*this, u);
     bool makeNew = existing == nullptr || create;
     if (existing && !create && existing->ClassId() != classId) {
       DeleteNode(existing, true);

@@ -221,5 +221,56 @@ TEST_F(SyncTest, FullSynchronisationFindsEachNodeOnceAndDropsVanishedSpaces) {
   EXPECT_EQ(tree->FindNodeByViewer(UniqueIdOf(1, wall), kWallNode), wallNode) << "walls are not dropped here";
 }
 
+// Objects get a node of the class their root type names; an object of no
+// root type or of one without a class gets none, and its user data keeps
+// its identity.
+TEST_F(SyncTest, ObjectsFollowTheirRootType) {
+  SetStories({{1, "Ground"}});
+  h.project().addLibPart(planora::MakeLibPart(4, "Part"));
+  struct Row {
+    const char* rootType;  // null: no such parameter
+    int32_t classId;       // 0: no node
+  };
+  const Row rows[] = {
+      {"IfcStair", kStairNode},
+      {"ifcRampFlight", kRampFlightNode},
+      {"IfcCovering", kCoveringNode},
+      {"IfcFurnishingElement", 0},
+      {nullptr, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rootType ? row.rootType : "no root type");
+    planora::ElementBytes bytes = planora::DefaultElement(6);
+    const int32_t part = 1;
+    const int16_t story = 0;
+    std::memcpy(bytes.data() + 208, &part, 4);
+    std::memcpy(bytes.data() + 28, &story, 2);
+    planora::StoredMemo memo;
+    memo.hasParams = true;
+    if (row.rootType) planora::AddParam(memo.params, planora::MakeParam("Ifc2xRootType", 12, 0, row.rootType));
+    h.project().addElement(bytes, memo);
+    const int32_t object = h.project().last();
+    WriteIdentity(6, object, "2OBJECTOBJECTOBJECTOBJ", 41);
+    const int32_t before = tree->NodeCount();
+    IFCRealObjectNode* node = tree->SyncElement(6, object, nullptr, true);
+    if (row.classId == 0) {
+      EXPECT_EQ(node, nullptr);
+      EXPECT_EQ(tree->NodeCount(), before);
+      EXPECT_EQ(Identity(6, object), std::make_pair(std::string("2OBJECTOBJECTOBJECTOBJ"), 41));
+      continue;
+    }
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->ClassId(), row.classId);
+    EXPECT_EQ(tree->FindNodeByViewer(UniqueIdOf(6, object), row.classId), node);
+    EXPECT_EQ(node->ifcRef.GlobalId.GetText(), std::string("2OBJECTOBJECTOBJECTOBJ"));
+    // A second pass finds the node it made, not the storey whose story
+    // has the object's unique id (the first object's is 1, as the story's).
+    const int32_t storey = node->parent;
+    EXPECT_EQ(tree->SyncElement(6, object, nullptr, false), node);
+    ASSERT_NE(tree->AtNode(storey), nullptr);
+    EXPECT_EQ(tree->AtNode(storey)->ClassId(), kStoreyNode);
+  }
+}
+
 }  // namespace
 }  // namespace tree::test
