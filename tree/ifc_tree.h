@@ -196,6 +196,10 @@ class CXIfcTarvosTree : public CXIfcTree {
   static void KeepUserData(ElemRecArray records, int32_t type, int32_t index);
   static void SetPredefinedType(IFCRealObjectNode& node, const char* value);
   ifc::IfcProject_Hnd ownProject_;
+  // The storey node last found for each story's unique id: an import asks
+  // for it once per element. Checked on every use, since node ids are never
+  // given again and a removed node leaves its slot empty.
+  std::unordered_map<int32_t, int32_t> storeyNodes_;
 };
 
 // A new tree with its structure nodes; null when memory runs out.

@@ -244,10 +244,18 @@ void CXIfcTree::IndexLink(int32_t uniqueId, int32_t id) {
 
 int32_t CXIfcTarvosTree::StoreyNodeOf(int16_t story) {
   const int32_t storyId = GetStoryUniqueId(story);
-  const int32_t id = ShowNodes(storyId, kStoreyNode);
-  if (id >= 0) return id;
-  BuildWithProgress(nullptr, false);
-  return ShowNodes(storyId, kStoreyNode);
+  const auto known = storeyNodes_.find(storyId);
+  if (known != storeyNodes_.end()) {
+    const IFCRealObjectNode* node = AtNode(known->second);
+    if (node && node->ClassId() == kStoreyNode && node->HasHostElement(storyId)) return known->second;
+  }
+  int32_t id = ShowNodes(storyId, kStoreyNode);
+  if (id < 0) {
+    BuildWithProgress(nullptr, false);
+    id = ShowNodes(storyId, kStoreyNode);
+  }
+  if (id >= 0) storeyNodes_[storyId] = id;
+  return id;
 }
 
 IFCRealObjectNode* CXIfcTarvosTree::SyncElement(int32_t type, int32_t index, const char* globalId, bool create) {

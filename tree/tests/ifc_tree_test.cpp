@@ -177,6 +177,20 @@ TEST_F(ContainerTest, ImportedElementsGoUnderTheirStorey) {
   ElemRec_At(records, 0)->host.wall.head.story = 5;  // no such story
   EXPECT_EQ(tree->AddImportedElement(1, kWallNode, records, 0, &named, nullptr), nullptr);
   EXPECT_TRUE(tree->Nodes().CheckLinks());
+
+  // A storey node removed since is not handed out again: the next element
+  // goes under the storey node the tree makes anew.
+  ElemRec_At(records, 0)->host.wall.head.story = 1;
+  const int32_t removed = node->parent;
+  tree->RemoveNode(removed, true);
+  IFCRealObjectNode* third = tree->AddImportedElement(1, kWallNode, records, 0, &named, nullptr);
+  ASSERT_TRUE(third);
+  EXPECT_NE(third->parent, removed);
+  const IFCTreeNode* rebuilt = tree->GetTreeNode(third->parent);
+  ASSERT_TRUE(rebuilt);
+  EXPECT_EQ(rebuilt->ClassId(), kStoreyNode);
+  EXPECT_STREQ(rebuilt->name.GetText(), "First");
+  EXPECT_TRUE(tree->Nodes().CheckLinks());
   ElemRec_FreeArray(&records);
 }
 
