@@ -87,6 +87,16 @@ int32_t HostUniqueId(const CXOpening& opening) {
   return ElemRec_GetUniqueId(element.Record(), 0);
 }
 
+// The host door's or window's own fields and parameters as its extended
+// properties, replacing those an earlier export related to the instance.
+void ExportHostFillingProperties(const CXOpening& opening, exchange::ExportContext& context,
+                                 const IfcObject_Hnd& object) {
+  CXAPIElement element(opening.hostType, opening.hostIndex);
+  if (!element.Load()) return;
+  (void)element.Prepare();
+  (void)ExportFirstElementProperties(context, element.Record(), object);
+}
+
 // The opening's GlobalId: the one its filling keeps of the file it came
 // from, the host element's own for a hole without filling, else a new one.
 std::string OpeningGlobalId(exchange::ExportContext& context, const CXOpening& opening) {
@@ -127,6 +137,7 @@ Filling ExportFilling(const CXOpening& opening, exchange::ExportContext& context
                                    IfcElement_Hnd(reused.instance));
     exchange::AddLink(uniqueId, type, IfcHandle(reused.instance));
     (void)products.contained.Add(reused.instance);
+    ExportHostFillingProperties(opening, context, IfcObject_Hnd(reused.instance));
     return reused;
   }
   const CXDWParam& filling = opening.filling;
@@ -157,6 +168,7 @@ Filling ExportFilling(const CXOpening& opening, exchange::ExportContext& context
   (void)ApplyConfiguredPsetsOnExport(context, type, uniqueId, object);
   exchange::AddLink(uniqueId, type, IfcHandle(made.instance));
   (void)products.contained.Add(made.instance);
+  ExportHostFillingProperties(opening, context, object);
   if (isExternal != 2)
     (void)ExportIsExteriorProperty(context, object, isDoor ? "Pset_DoorCommon" : "Pset_WindowCommon", "IsExterior",
                                    isExternal == 1);
@@ -252,6 +264,19 @@ IfcDoor_Hnd ExportDoor(const CXOpening& opening, exchange::ExportContext& contex
 IfcWindow_Hnd ExportWindow(const CXOpening& opening, exchange::ExportContext& context, const IfcWall_Hnd& wall,
                            exchange::StoreyProducts& products, int32_t isExternal) {
   return ExportFilling<IfcWindow_Hnd>(opening, context, wall, products, isExternal, false);
+}
+
+void ExportKeptFillingProperties(const CXWallItem& item, exchange::ExportContext& context) {
+  const auto write = [&](const CXOpening& opening) {
+    CXAPIElement element(opening.hostType, opening.hostIndex);
+    if (!element.Load()) return;
+    const IfcHandle linked(exchange::FindLinkedInstance(opening.hostType, ElemRec_GetUniqueId(element.Record(), 0)));
+    IfcInstance* filling = Live<IfcDoor_Hnd>(linked).instance;
+    if (!filling) filling = Live<IfcWindow_Hnd>(linked).instance;
+    if (filling) ExportHostFillingProperties(opening, context, IfcObject_Hnd(filling));
+  };
+  for (const CXOpening& door : item.doors) write(door);
+  for (const CXOpening& window : item.windows) write(window);
 }
 
 void CXWallItem::ExportOpeningFillings(exchange::ExportContext& context, const IfcWall_Hnd& wall,

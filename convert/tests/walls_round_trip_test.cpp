@@ -5,7 +5,8 @@
 // is written twice; p21tool reads what the save writes. Saved into the file
 // read again an unchanged wall keeps its instance as it was, a moved one
 // only its placement, and a changed one its instance with a new placement
-// and shape, its openings and fillings taken up again.
+// and shape, its openings and fillings taken up again. Every wall, door and
+// window written carries exactly one set of its own fields.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -362,6 +363,47 @@ void ExpectOnlyANewPlacement(const std::map<int, Record>& source, const std::map
   EXPECT_TRUE(found) << globalId;
 }
 
+// Per instance number, the names of the sets of extended properties that
+// live "Planora"/"ExtendedProperties" relationships give it.
+std::map<int, std::vector<std::string>> ExtendedSetsOf(const std::map<int, Record>& records) {
+  std::map<int, std::vector<std::string>> out;
+  for (const auto& [n, r] : records) {
+    if (r.keyword != "IFCRELDEFINESBYPROPERTIES" || r.text.find(",'Planora','ExtendedProperties',") == std::string::npos ||
+        r.refs.size() < 3)
+      continue;
+    const auto set = records.find(r.refs.back());
+    std::string name;
+    if (set != records.end() && set->second.keyword == "IFCPROPERTYSET") {
+      const size_t at = set->second.text.find(",'", set->second.text.find('#'));
+      if (at != std::string::npos) name = set->second.text.substr(at + 2, set->second.text.find('\'', at + 2) - at - 2);
+    }
+    for (size_t k = 1; k + 1 < r.refs.size(); ++k) out[r.refs[k]].push_back(name);
+  }
+  return out;
+}
+
+// Every wall, door and window of the project is written with exactly one
+// set of its own fields, named by its kind.
+void ExpectOneExtendedSetEach(const std::map<int, Record>& written, const Project& project) {
+  const auto sets = ExtendedSetsOf(written);
+  std::map<std::string, int> numbers;
+  for (const auto& [n, r] : written)
+    if (IsWallKeyword(r.keyword) || r.keyword == "IFCDOOR" || r.keyword == "IFCWINDOW") numbers[r.GlobalId()] = n;
+  for (const auto& [type, kind] : std::vector<std::pair<int32_t, std::string>>{
+           {kWall, "WALL"}, {kDoor, "DOOR"}, {kWindow, "WINDOW"}}) {
+    for (const auto& [id, e] : project.ByGlobalId(type)) {
+      const auto number = numbers.find(id);
+      if (number == numbers.end()) {
+        ADD_FAILURE() << kind << " " << id << " is not written";
+        continue;
+      }
+      const auto found = sets.find(number->second);
+      const std::vector<std::string> names = found == sets.end() ? std::vector<std::string>{} : found->second;
+      EXPECT_EQ(names, std::vector<std::string>{"Velmark PL70 " + kind}) << kind << " " << id;
+    }
+  }
+}
+
 struct Source {
   const char* file;
   int opened;  // planora's status: the real file's own errors make it 1
@@ -414,6 +456,33 @@ TEST_P(WallsRoundTripOf, IntoTheFileReadAgain) {
   EXPECT_EQ(same, s.walls);
 }
 
+// Saved into the file read again, and once more into that file read
+// again, every wall, door and window carries one set of its own fields:
+// the earlier export's set gives way to the new one, whether the element
+// is kept, or written anew.
+TEST_P(WallsRoundTripOf, EachElementKeepsOneSetOfItsFieldsOverReExports) {
+  const Source& s = GetParam();
+  if (!std::filesystem::exists(s.file)) GTEST_SKIP() << "absent: " << s.file;
+  std::filesystem::copy_file(s.file, dir + "model.ifc");
+  ASSERT_EQ(Planora("-o " + dir + "a.pnf open " + dir + "model.ifc"), s.opened) << Slurp(dir + "err.txt");
+  const Project first = Read(dir + "a.pnf");
+  const int sourceErrors = CopyErrors(dir + "model.ifc");
+  Project opened = first;
+  for (const std::string round : {"1", "2"}) {
+    const std::string from = round == "1" ? "a" : "opened1";
+    ASSERT_EQ(Planora("-p " + dir + from + ".pnf -o " + dir + "saved" + round + ".pnf " + kIntoReadFile + " save " +
+                      dir + "again.ifc"),
+              s.opened)
+        << "save " << round << ": " << Slurp(dir + "err.txt");
+    EXPECT_LE(Errors(dir + "again.ifc"), sourceErrors) << "save " << round << ": " << Slurp(dir + "p21.txt");
+    ExpectOneExtendedSetEach(RecordsOf(dir + "again.ifc"), opened);
+    ASSERT_EQ(Planora("-o " + dir + "opened" + round + ".pnf open " + dir + "again.ifc"), s.opened)
+        << Slurp(dir + "out.txt");
+    opened = Read(dir + "opened" + round + ".pnf");
+  }
+  ExpectSameElements(first, opened);
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, WallsRoundTripOf,
                          ::testing::Values(Source{kSample, 0, 8, 2}, Source{kRevit, 1, 56, 36}),
                          [](const ::testing::TestParamInfo<Source>& param) {
@@ -428,7 +497,9 @@ TEST_F(WallsRoundTrip, AMovedWallChangesOnlyItsPlacement) {
   WallWithFillings w;
   SaveWithOneWallEdited({{208, 1.0}, {224, 1.0}}, &first, &w);
   ASSERT_NE(w.wall, nullptr);
-  ExpectOnlyANewPlacement(RecordsOf(dir + "model.ifc"), RecordsOf(dir + "again.ifc"), w.wall->globalId);
+  const auto written = RecordsOf(dir + "again.ifc");
+  ExpectOnlyANewPlacement(RecordsOf(dir + "model.ifc"), written, w.wall->globalId);
+  ExpectOneExtendedSetEach(written, first);
   ASSERT_EQ(Planora("-o " + dir + "c.pnf open " + dir + "again.ifc"), 1) << Slurp(dir + "out.txt");
   ExpectSameElements(first, Read(dir + "c.pnf"), w.wall->globalId, 1.0);
 }
@@ -448,6 +519,7 @@ TEST_F(WallsRoundTrip, AChangedWallTakesUpItsOpenings) {
   const auto source = RecordsOf(dir + "model.ifc"), written = RecordsOf(dir + "again.ifc");
   EXPECT_EQ(Repeated(written), std::vector<std::string>{});
   ExpectOpeningsKept(source, written, first);
+  ExpectOneExtendedSetEach(written, first);
   for (const auto& [n, r] : source) {
     if (!IsWallKeyword(r.keyword) || r.GlobalId() != w.wall->globalId) continue;
     const Record& now = written.at(n);

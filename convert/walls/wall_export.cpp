@@ -132,12 +132,14 @@ int32_t CXWallItem::CompareWallPartWithIfc(const CXWallItem& host, double storyL
 
 namespace {
 
-// What every wall gets whether its shape is written or kept: its
-// quantities, its exterior flag, its layer and colour.
+// What every wall gets whether its shape is written or kept: its own
+// fields as extended properties, its quantities, its exterior flag, its
+// layer and colour.
 void ExportWallProperties(exchange::ExportContext& context, CXWallItem& item, ElemRecArray records, int32_t i,
                           const IfcWall_Hnd& wall) {
-  (void)ExportWallQuantities(item, context, records, i, wall);
   const IfcObject_Hnd object(wall.instance);
+  (void)ExportElementProperties(context, records, i, object);
+  (void)ExportWallQuantities(item, context, records, i, wall);
   if (item.isExternal != 2)
     (void)ExportIsExteriorProperty(context, object, "Pset_WallCommon", "IsExternal", item.isExternal == 1);
   (void)ExportLayerColorProperties(context, records, i, object);
@@ -256,6 +258,7 @@ int16_t ExportWall(exchange::ExportContext& context, ElemRecArray records, int32
     }
     if (same == kWallSame || same == kWallMoved) {
       ExportWallProperties(context, *item, records, i, wall);
+      ExportKeptFillingProperties(*item, context);
       if (same == kWallMoved) {
         MoveWithOpenings(context, wall, motion, item->lengthFactor);
         if (type == ElemType_Wall) (void)WriteImportedWallFacts(index, FactsOfHostWall(*item));
