@@ -70,6 +70,8 @@ void ImportSpace(exchange::ImportContext& context, const IfcObject_Hnd& object) 
       // A space whose body is no extrusion would vanish without a word.
       const bool body = shapes::CXProduct(IfcProduct_Hnd(object.instance)).CountRepresentations() > 0;
       ReportNotConverted(object, body ? Conversion::BodyNotTaken : Conversion::NoBody);
+      // It stays visible in the tree, with its attributes and property sets.
+      (void)AddNotHandledElementNode(context, object);
     } else {
       const std::string globalId = TextOf(IfcRoot_Hnd(object.instance).GetGlobalId());
       if (ElemRec_WriteUserData(records, 0, globalId.c_str(), number) == PlErr_None)

@@ -191,13 +191,15 @@ TEST_F(ProductImportTest, AStairHandsItsPartsToTheDispatch) {
   EXPECT_EQ(Nodes(kNotHandledNode).size(), 1u) << "the stair's";
 }
 
-// A space whose body is no extrusion makes no zone and is warned; what it
-// contains goes to the dispatch all the same.
+// A space whose body is no extrusion makes no zone, is warned and keeps a
+// node of class 120 under its storey; what it contains goes to the dispatch
+// all the same.
 TEST_F(ProductImportTest, ASpaceHandsItsContentsToTheDispatch) {
   ImportSpace(context, Object(38));
   EXPECT_TRUE(HasLine("Warning: IFCSPACE #38 (Name = 'A201') has a body of a kind its conversion does not take: it "
                       "is not imported!\r"));
   EXPECT_TRUE(Live(ElemType_Zone).empty());
+  EXPECT_EQ(Nodes(kNotHandledNode), (std::vector<std::pair<int32_t, std::string>>{{storey, "0aaaaaaaaaaaaaaaaaaaa9"}}));
   EXPECT_EQ(g_dispatched, std::vector<std::string>{"IFCFURNISHINGELEMENT #39"});
 }
 
