@@ -95,8 +95,34 @@ bool CXIfcTree::FindNodeByText(const char* globalId, int32_t classId, int32_t* i
   return false;
 }
 
+namespace {
+std::string NameKey(int32_t classId, const char* globalId) { return std::to_string(classId) + ' ' + globalId; }
+}  // namespace
+
+void CXIfcTree::IndexNamesOfNewNodes() const {
+  if (namesWalked_ > NodeCount()) {
+    nameIndex_.clear();
+    namesWalked_ = 0;
+  }
+  for (; namesWalked_ < NodeCount(); ++namesWalked_) {
+    const IFCRealObjectNode* node = AtNode(namesWalked_);
+    const char* id = node ? node->ifcRef.GlobalId.GetText() : nullptr;
+    if (id && *id) nameIndex_.emplace(NameKey(node->ClassId(), id), namesWalked_);
+  }
+}
+
 IFCRealObjectNode* CXIfcTree::FindNodeByName(const char* globalId, int32_t classId) const {
   if (!globalId) return nullptr;
+  const std::string key = NameKey(classId, globalId);
+  auto known = nameIndex_.find(key);
+  if (known == nameIndex_.end()) {
+    IndexNamesOfNewNodes();
+    known = nameIndex_.find(key);
+  }
+  if (known != nameIndex_.end()) {
+    IFCRealObjectNode* node = AtNode(known->second);
+    if (node && node->ClassId() == classId && node->ifcRef.GlobalId.EqualsText(globalId)) return node;
+  }
   for (int32_t i = 0; i < NodeCount(); ++i) {
     IFCRealObjectNode* node = AtNode(i);
     if (node && node->ClassId() == classId && node->ifcRef.GlobalId.EqualsText(globalId)) return node;

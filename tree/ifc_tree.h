@@ -131,6 +131,14 @@ class CXIfcTree {
   std::unordered_map<int32_t, std::vector<int32_t>> linkIndex_;
   bool linkIndexed_ = false;
 
+  // The first node of each class and GlobalId among the nodes walked so
+  // far; nodes added since are walked on the next lookup that misses. An
+  // entry is checked on use and a miss still searches every node, so a
+  // node renamed or removed since it was walked is never answered wrongly.
+  void IndexNamesOfNewNodes() const;
+  mutable std::unordered_map<std::string, int32_t> nameIndex_;
+  mutable int32_t namesWalked_ = 0;
+
   // The property data of one takeover, read and indexed once.
   struct XmlTakeover {
     CXInOutXML data;
@@ -200,6 +208,9 @@ class CXIfcTarvosTree : public CXIfcTree {
   // for it once per element. Checked on every use, since node ids are never
   // given again and a removed node leaves its slot empty.
   std::unordered_map<int32_t, int32_t> storeyNodes_;
+  int32_t storeysWalked_ = 0;
+  // Files the storey nodes added since the last walk under their stories.
+  void IndexNewStoreyNodes();
 };
 
 // A new tree with its structure nodes; null when memory runs out.

@@ -242,12 +242,27 @@ void CXIfcTree::IndexLink(int32_t uniqueId, int32_t id) {
   if (ids.empty() || ids.back() < id) ids.push_back(id);
 }
 
+void CXIfcTarvosTree::IndexNewStoreyNodes() {
+  if (storeysWalked_ > NodeCount()) storeysWalked_ = 0;
+  for (; storeysWalked_ < NodeCount(); ++storeysWalked_) {
+    const IFCRealObjectNode* node = AtNode(storeysWalked_);
+    if (!node || node->ClassId() != kStoreyNode) continue;
+    for (const HostElementLink& link : node->hostLinks) storeyNodes_.emplace(link.uniqueId, storeysWalked_);
+  }
+}
+
 int32_t CXIfcTarvosTree::StoreyNodeOf(int16_t story) {
   const int32_t storyId = GetStoryUniqueId(story);
   const auto known = storeyNodes_.find(storyId);
   if (known != storeyNodes_.end()) {
     const IFCRealObjectNode* node = AtNode(known->second);
     if (node && node->ClassId() == kStoreyNode && node->HasHostElement(storyId)) return known->second;
+  }
+  IndexNewStoreyNodes();
+  const auto walked = storeyNodes_.find(storyId);
+  if (walked != storeyNodes_.end()) {
+    const IFCRealObjectNode* node = AtNode(walked->second);
+    if (node && node->ClassId() == kStoreyNode && node->HasHostElement(storyId)) return walked->second;
   }
   int32_t id = ShowNodes(storyId, kStoreyNode);
   if (id < 0) {

@@ -143,6 +143,29 @@ TEST_F(ContainerTest, LookupsByHostElement) {
   EXPECT_EQ(tree->FindNodeByName(wall->ifcRef.GlobalId.GetText(), kWallNode), wall);
 }
 
+// A lookup by GlobalId answers the node that has it now: one removed,
+// renamed or added since an earlier lookup is found or passed over as such.
+TEST_F(ContainerTest, LookupsByGlobalIdFollowTheNodes) {
+  const std::unique_ptr<CXIfcTarvosTree> tree(CreateIfcTree());
+  auto* first = AsRealObject(tree->AddNode(kWallNode, 1, false, "0aaaaaaaaaaaaaaaaaaaaa", "A"));
+  auto* other = AsRealObject(tree->AddNode(kWallNode, 1, false, "0bbbbbbbbbbbbbbbbbbbbb", "B"));
+  ASSERT_TRUE(first && other);
+  EXPECT_EQ(tree->FindNodeByName("0aaaaaaaaaaaaaaaaaaaaa", kWallNode), first);
+  EXPECT_EQ(tree->FindNodeByName("0aaaaaaaaaaaaaaaaaaaaa", kSlabNode), nullptr);
+
+  tree->RemoveNode(first->ownIndex, true);
+  EXPECT_EQ(tree->FindNodeByName("0aaaaaaaaaaaaaaaaaaaaa", kWallNode), nullptr);
+  auto* again = AsRealObject(tree->AddNode(kWallNode, 1, false, "0aaaaaaaaaaaaaaaaaaaaa", "A again"));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(tree->FindNodeByName("0aaaaaaaaaaaaaaaaaaaaa", kWallNode), again);
+
+  again->ifcRef.GlobalId.Assign("0ccccccccccccccccccccc");
+  EXPECT_EQ(tree->FindNodeByName("0aaaaaaaaaaaaaaaaaaaaa", kWallNode), nullptr);
+  EXPECT_EQ(tree->FindNodeByName("0ccccccccccccccccccccc", kWallNode), again);
+  other->ifcRef.GlobalId.Assign("0aaaaaaaaaaaaaaaaaaaaa");
+  EXPECT_EQ(tree->FindNodeByName("0aaaaaaaaaaaaaaaaaaaaa", kWallNode), other);
+}
+
 // The converters' nodes go under the storey node of the element's story.
 TEST_F(ContainerTest, ImportedElementsGoUnderTheirStorey) {
   SetStories({{1, "Ground"}, {2, "First"}});
