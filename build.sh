@@ -146,6 +146,7 @@ case "$mode" in
     build/bin/bench_export --smoke --dir build
     build/bin/bench_conversion --smoke --dir build
     build/bin/bench_faces --smoke
+    build/bin/bench_tree --smoke --dir build
     ;;
   *)
     echo "usage: ./build.sh run|test" >&2
