@@ -453,8 +453,16 @@ CXIfcTarvosTree* CreateIfcTree(ifc::IfcProject_Hnd* project) {
 }
 
 bool OpenTreeViewer(CXIfcTree& tree) {
-  if (tree.SpatialSelection().empty()) (void)tree.RebuildSelection();
-  return true;
+  try {
+    // The user chooses when the option asks for the dialog or the file holds
+    // several buildings; otherwise the import goes on with its one building.
+    if (exchange::GetOpenDialogOption() || tree.Nodes().Counter().GetCount(kBuildingNode) > 1)
+      return RunTreeSelectionDialog(tree);
+    if (tree.SpatialSelection().empty()) (void)tree.RebuildSelection();
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 }  // namespace tree
