@@ -3,7 +3,8 @@
 // the time of each pass. Exit status: 0 when the read (and the write)
 // succeeded, 1 when the file has errors (or a copy names another schema
 // than the one it is written in), 2 when it could not be read or written,
-// 130 when interrupted.
+// 130 when interrupted. `check` judges the model a file holds (status 1
+// with findings) and `ids` lists its roots' GlobalIds.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -16,6 +17,7 @@
 #include "step/engine/engine.h"
 #include "tools/p21tool/copy_command.h"
 #include "tools/p21tool/input_check.h"
+#include "tools/p21tool/model_commands.h"
 #include "tools/p21tool/tool_file.h"
 
 namespace {
@@ -74,6 +76,14 @@ int main(int argc, char** argv) {
     command->add_option("--swap", swap, "Paging limits LOWER,UPPER in bytes, LOWER <= UPPER (default: no paging)");
     command->add_flag("--quiet", quiet, "Print only the counts and the errors");
   }
+  CLI::App* judge = app.add_subcommand(
+      "check", "Judge the model a file holds: unique GlobalIds of the roots not marked deleted, mandatory values "
+               "set, no unset aggregate member, aggregate sizes, one containment per element");
+  CLI::App* ids = app.add_subcommand("ids", "List the entity and GlobalId of every root, sorted");
+  for (CLI::App* command : {judge, ids}) {
+    command->add_option("FILE", input, "The file to read")->required();
+    command->add_flag("--quiet", quiet, "Of the toolkit's messages print only the errors");
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -93,6 +103,15 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnInterrupt);
   ifc::IfcInitToolkit();
   ifc::IfcSetMessageHook(quiet ? PrintErrorsToStderr : PrintToStderr);
+  if (judge->parsed() || ids->parsed()) {
+    const int status = judge->parsed() ? p21tool::RunCheck(input) : p21tool::RunIds(input);
+    ifc::IfcExitToolkit();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+      p21tool::ErrorLine("the lines could not be written to standard output");
+      return 2;
+    }
+    return status;
+  }
   ifc::IfcMessageLog& log = *ifc::IfcGetMessageLog();
 
   int status = 0;
