@@ -1,7 +1,8 @@
 // What the benchmarks that time synthetic building models (p21gen
 // --building) of several sizes share: their command line (--sizes, --runs,
-// --dir and --smoke, which is two small files run once) and the model file
-// of one size, written before anything is timed.
+// --dir and --smoke, which is two small files run once), the model file
+// of one size, written before anything is timed, and the loop over the
+// sizes that runs, checks and reports their passes.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/child_pass.h"
 #include "tools/p21gen/building_model.h"
 
 namespace bench {
@@ -61,6 +63,55 @@ inline bool WriteBuilding(const std::string& path, const char* benchmark, double
   return WriteModel(
       path, benchmark,
       [&](std::FILE* f) { return p21gen::GenerateBuilding(f, static_cast<uint64_t>(mb * 1e6), 1, products); }, g);
+}
+
+// A benchmark over building models of several sizes. For each size the
+// model is written, its pass runs `runs` times, each in a process of its
+// own, the run of least cost counts, and the model is removed; a result
+// that fails its check ends the benchmark with 1 (after the check's line
+// on stderr), a model that cannot be written with 2. Then the table: its
+// header, a row per size, and, with two sizes or more, the growth of the
+// largest against the smallest. Bench gives:
+//   using Pass = ...;            trivially copyable, with a field `peak`
+//   const char* name;            the benchmark's name in its messages
+//   bool products;               whether the models hold products
+//   Pass Run(const std::string& model, const std::string& dir) const;
+//   double Cost(const Pass&) const;
+//   bool Check(const SizedResult<Pass>&) const;
+//   void PrintHeader() const;
+//   void PrintRow(const SizedResult<Pass>&) const;
+//   void PrintGrowth(const SizedResult<Pass>& smallest, const SizedResult<Pass>& largest) const;
+template <class Bench>
+int RunBuildingSizes(const Bench& bench, const SizedRuns& o) {
+  using Pass = typename Bench::Pass;
+  std::vector<SizedResult<Pass>> results;
+  for (double mb : o.sizes) {
+    const std::string in = o.dir + "/" + bench.name + ".ifc";
+    p21gen::GeneratedFile g;
+    if (!WriteBuilding(in, bench.name, mb, &g, bench.products)) return 2;
+    SizedResult<Pass> s;
+    s.mb = static_cast<double>(g.bytes) / 1e6;
+    for (int r = 0; r < o.runs; ++r) {
+      const Pass p = RunInChild<Pass>([&] { return bench.Run(in, o.dir); });
+      KeepBest(s.pass, p, r == 0, [&](const Pass& q) { return bench.Cost(q); });
+    }
+    std::remove(in.c_str());
+    if (!bench.Check(s)) return 1;
+    results.push_back(s);
+  }
+  bench.PrintHeader();
+  for (const SizedResult<Pass>& s : results) bench.PrintRow(s);
+  if (results.size() >= 2) bench.PrintGrowth(results.front(), results.back());
+  return 0;
+}
+
+// The whole of such a benchmark: its command line parsed over the
+// defaults, then its sizes run.
+template <class Bench>
+int RunBuildingBenchmark(int argc, char** argv, const char* description, SizedRuns defaults, const Bench& bench) {
+  CLI::App app{description};
+  if (const auto exit = ParseSizedRuns(app, argc, argv, defaults)) return *exit;
+  return RunBuildingSizes(bench, defaults);
 }
 
 }  // namespace bench

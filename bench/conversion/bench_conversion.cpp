@@ -8,7 +8,6 @@
 // products of one shape share their part, and the library was scanned once. The figures:
 // elements per second, microseconds per element, and the peak memory; the
 // per-element cost of the largest size against the smallest.
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,7 +16,6 @@
 #include "bench/addon_session.h"
 #include "bench/bench_support.h"
 #include "bench/building_runs.h"
-#include "bench/child_pass.h"
 #include "convert/convert.h"
 #include "exchange/exchange.h"
 #include "platform/harness/harness.h"
@@ -90,45 +88,37 @@ Pass RunOnce(const std::string& in, const std::string& dir) {
 
 using Size = bench::SizedResult<Pass>;
 
-}  // namespace
+struct ConversionBench {
+  using Pass = ::Pass;
+  const char* name = "bench_conversion";
+  bool products = true;
+  Pass Run(const std::string& in, const std::string& dir) const { return RunOnce(in, dir); }
+  double Cost(const Pass& p) const { return p.import; }
 
-int main(int argc, char** argv) {
-  CLI::App app{"Synthetic building models with products through the import's converters"};
-  bench::SizedRuns o{{50, 200}, 2};
-  if (const auto exit = bench::ParseSizedRuns(app, argc, argv, o)) return *exit;
-  std::vector<Size> results;
-  for (double mb : o.sizes) {
-    const std::string in = o.dir + "/bench_conversion.ifc";
-    p21gen::GeneratedFile g;
-    if (!bench::WriteBuilding(in, "bench_conversion", mb, &g, true)) return 2;
-    Size s;
-    s.mb = static_cast<double>(g.bytes) / 1e6;
-    for (int r = 0; r < o.runs; ++r) {
-      const Pass p = bench::RunInChild<Pass>([&] { return RunOnce(in, o.dir); });
-      bench::KeepBest(s.pass, p, r == 0, [](const Pass& q) { return q.import; });
-    }
-    std::remove(in.c_str());
+  // The flights and railings are objects, the beams and columns native
+  // members; the stairs have no body. One ceiling, one proxy (its sizes
+  // are parameters), one flight and one railing part, whatever the size.
+  bool Check(const Size& s) const {
     const Pass& p = s.pass;
-    // The flights and railings are objects, the beams and columns native
-    // members; the stairs have no body. One ceiling, one proxy (its sizes
-    // are parameters), one flight and one railing part, whatever the size.
-    if (!p.ok || p.fileMembers == 0 || p.members != p.fileMembers || p.objects != p.fileObjects ||
-        p.zones != p.fileSpaces || p.parts != 4 || p.scans != 1) {
-      std::fprintf(stderr,
-                   "bench_conversion: %.1f MB: %s; %lld beams and columns in the file, %lld host members; %lld "
-                   "objects of %lld; %lld zones of %lld spaces; %lld parts of products, %lld library scans\n",
-                   s.mb, p.ok ? "the counts differ" : "a pass failed", static_cast<long long>(p.fileMembers),
-                   static_cast<long long>(p.members), static_cast<long long>(p.objects),
-                   static_cast<long long>(p.fileObjects), static_cast<long long>(p.zones),
-                   static_cast<long long>(p.fileSpaces), static_cast<long long>(p.parts),
-                   static_cast<long long>(p.scans));
-      return 1;
-    }
-    results.push_back(s);
+    if (p.ok && p.fileMembers != 0 && p.members == p.fileMembers && p.objects == p.fileObjects &&
+        p.zones == p.fileSpaces && p.parts == 4 && p.scans == 1)
+      return true;
+    std::fprintf(stderr,
+                 "bench_conversion: %.1f MB: %s; %lld beams and columns in the file, %lld host members; %lld "
+                 "objects of %lld; %lld zones of %lld spaces; %lld parts of products, %lld library scans\n",
+                 s.mb, p.ok ? "the counts differ" : "a pass failed", static_cast<long long>(p.fileMembers),
+                 static_cast<long long>(p.members), static_cast<long long>(p.objects),
+                 static_cast<long long>(p.fileObjects), static_cast<long long>(p.zones),
+                 static_cast<long long>(p.fileSpaces), static_cast<long long>(p.parts),
+                 static_cast<long long>(p.scans));
+    return false;
   }
-  std::printf("%8s %9s %8s %8s %6s | %8s %10s %8s | %8s\n", "MB", "elements", "members", "objects", "zones",
-              "import s", "elements/s", "us/elem", "peak MiB");
-  for (const Size& s : results) {
+
+  void PrintHeader() const {
+    std::printf("%8s %9s %8s %8s %6s | %8s %10s %8s | %8s\n", "MB", "elements", "members", "objects", "zones",
+                "import s", "elements/s", "us/elem", "peak MiB");
+  }
+  void PrintRow(const Size& s) const {
     const Pass& p = s.pass;
     const auto n = static_cast<double>(p.elements);
     std::printf("%8.1f %9lld %8lld %8lld %6lld | %8.2f %10.0f %8.1f | %8.0f\n", s.mb,
@@ -136,12 +126,16 @@ int main(int argc, char** argv) {
                 static_cast<long long>(p.objects), static_cast<long long>(p.zones), p.import, n / p.import,
                 1e6 * p.import / n, p.peak);
   }
-  if (results.size() >= 2) {
-    const Pass& a = results.front().pass;
-    const Pass& b = results.back().pass;
+  void PrintGrowth(const Size& smallest, const Size& largest) const {
     const auto per = [](const Pass& q) { return q.import / static_cast<double>(q.elements); };
-    std::printf("per-element cost, %.0f MB against %.0f MB: %+.1f%%\n", results.back().mb, results.front().mb,
-                100.0 * (per(b) / per(a) - 1));
+    std::printf("per-element cost, %.0f MB against %.0f MB: %+.1f%%\n", largest.mb, smallest.mb,
+                100.0 * (per(largest.pass) / per(smallest.pass) - 1));
   }
-  return 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunBuildingBenchmark(argc, argv, "Synthetic building models with products through the import's converters",
+                                     bench::SizedRuns{{50, 200}, 2}, ConversionBench{});
 }

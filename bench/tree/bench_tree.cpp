@@ -10,7 +10,6 @@
 // back the same nodes, slot by slot and class by class. The figures, in
 // processor seconds: nodes per second of each pass and the per-node cost of
 // the largest size against the smallest.
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -21,7 +20,6 @@
 #include "bench/addon_session.h"
 #include "bench/bench_support.h"
 #include "bench/building_runs.h"
-#include "bench/child_pass.h"
 #include "convert/convert.h"
 #include "exchange/exchange.h"
 #include "platform/harness/harness.h"
@@ -182,64 +180,64 @@ double NodesOf(const Pass& p, int phase) {
 
 using Size = bench::SizedResult<Pass>;
 
-}  // namespace
+struct TreeBench {
+  using Pass = ::Pass;
+  const char* name = "bench_tree";
+  bool products = true;
+  Pass Run(const std::string& in, const std::string& dir) const { return RunOnce(in, dir); }
+  double Cost(const Pass& p) const { return Total(p); }
 
-int main(int argc, char** argv) {
-  CLI::App app{"Building, synchronising, saving and loading the IFC tree of synthetic building models"};
-  bench::SizedRuns o{{50, 200}, 2};
-  if (const auto exit = bench::ParseSizedRuns(app, argc, argv, o)) return *exit;
-  std::vector<Size> results;
-  for (double mb : o.sizes) {
-    const std::string in = o.dir + "/bench_tree.ifc";
-    p21gen::GeneratedFile g;
-    if (!bench::WriteBuilding(in, "bench_tree", mb, &g, true)) return 2;
-    Size s;
-    s.mb = static_cast<double>(g.bytes) / 1e6;
-    for (int r = 0; r < o.runs; ++r) {
-      const Pass p = bench::RunInChild<Pass>([&] { return RunOnce(in, o.dir); });
-      bench::KeepBest(s.pass, p, r == 0, Total);
-    }
-    std::remove(in.c_str());
+  // The synchronisation gives each host element that gets a node one of
+  // its own (and the stairs their parts), linked to it; the load gives back
+  // every slot of the saved tree.
+  bool Check(const Size& s) const {
     const Pass& p = s.pass;
-    // The synchronisation gives each host element that gets a node one of
-    // its own (and the stairs their parts), linked to it; the load gives back
-    // every slot of the saved tree.
     const int64_t linkedElements = p.withNode + p.objectsWithNode;
-    if (!p.ok || p.imported == 0 || p.elements == 0 || p.withNode != p.elements || p.objectsWithNode == 0 ||
-        p.links < linkedElements || p.synced - p.built < linkedElements || p.loaded != p.synced ||
-        p.matching != p.synced) {
-      std::fprintf(stderr,
-                   "bench_tree: %.1f MB: %s; imported tree of %lld nodes; %lld of %lld host elements and %lld of "
-                   "%lld objects with a node, %lld links; %lld nodes built, %lld synchronised, %lld loaded, %lld "
-                   "alike\n",
-                   s.mb, p.ok ? "the counts differ" : "a pass failed", static_cast<long long>(p.imported),
-                   static_cast<long long>(p.withNode), static_cast<long long>(p.elements),
-                   static_cast<long long>(p.objectsWithNode), static_cast<long long>(p.objects),
-                   static_cast<long long>(p.links), static_cast<long long>(p.built),
-                   static_cast<long long>(p.synced), static_cast<long long>(p.loaded),
-                   static_cast<long long>(p.matching));
-      return 1;
-    }
-    results.push_back(s);
+    if (p.ok && p.imported != 0 && p.elements != 0 && p.withNode == p.elements && p.objectsWithNode != 0 &&
+        p.links >= linkedElements && p.synced - p.built >= linkedElements && p.loaded == p.synced &&
+        p.matching == p.synced)
+      return true;
+    std::fprintf(stderr,
+                 "bench_tree: %.1f MB: %s; imported tree of %lld nodes; %lld of %lld host elements and %lld of "
+                 "%lld objects with a node, %lld links; %lld nodes built, %lld synchronised, %lld loaded, %lld "
+                 "alike\n",
+                 s.mb, p.ok ? "the counts differ" : "a pass failed", static_cast<long long>(p.imported),
+                 static_cast<long long>(p.withNode), static_cast<long long>(p.elements),
+                 static_cast<long long>(p.objectsWithNode), static_cast<long long>(p.objects),
+                 static_cast<long long>(p.links), static_cast<long long>(p.built), static_cast<long long>(p.synced),
+                 static_cast<long long>(p.loaded), static_cast<long long>(p.matching));
+    return false;
   }
-  std::printf("%8s %9s %9s |", "MB", "elements", "nodes");
-  for (const char* name : kPhaseNames) std::printf(" %7s cpu %9s/s", name, "nodes");
-  std::printf(" | %8s\n", "peak MiB");
-  for (const Size& s : results) {
+
+  void PrintHeader() const {
+    std::printf("%8s %9s %9s |", "MB", "elements", "nodes");
+    for (const char* phase : kPhaseNames) std::printf(" %7s cpu %9s/s", phase, "nodes");
+    std::printf(" | %8s\n", "peak MiB");
+  }
+  void PrintRow(const Size& s) const {
     const Pass& p = s.pass;
-    std::printf("%8.1f %9lld %9lld |", s.mb, static_cast<long long>(p.withNode + p.objectsWithNode), static_cast<long long>(p.synced));
+    std::printf("%8.1f %9lld %9lld |", s.mb, static_cast<long long>(p.withNode + p.objectsWithNode),
+                static_cast<long long>(p.synced));
     for (int i = 0; i < kPhases; ++i) std::printf(" %11.3f %11.0f", p.cpu[i], NodesOf(p, i) / p.cpu[i]);
     std::printf(" | %8.0f\n", p.peak);
   }
-  if (results.size() >= 2) {
-    const Pass& a = results.front().pass;
-    const Pass& b = results.back().pass;
-    std::printf("per-node cost, %.0f MB against %.0f MB:", results.back().mb, results.front().mb);
+  void PrintGrowth(const Size& smallest, const Size& largest) const {
+    const Pass& a = smallest.pass;
+    const Pass& b = largest.pass;
+    std::printf("per-node cost, %.0f MB against %.0f MB:", largest.mb, smallest.mb);
     for (int i = 0; i < kPhases; ++i) {
       const double per = (b.cpu[i] / NodesOf(b, i)) / (a.cpu[i] / NodesOf(a, i));
       std::printf(" %s %+.1f%%", kPhaseNames[i], 100.0 * (per - 1));
     }
     std::printf("\n");
   }
-  return 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunBuildingBenchmark(argc, argv,
+                                     "Building, synchronising, saving and loading the IFC tree of synthetic building "
+                                     "models",
+                                     bench::SizedRuns{{50, 200}, 2}, TreeBench{});
 }

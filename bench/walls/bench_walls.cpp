@@ -8,7 +8,6 @@
 // every host wall and an opening for every door and window. The figures:
 // walls per second each way and microseconds per wall, in processor time,
 // and the peak memory.
-#include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -18,7 +17,6 @@
 #include "bench/addon_session.h"
 #include "bench/building_runs.h"
 #include "bench/bench_support.h"
-#include "bench/child_pass.h"
 #include "convert/convert.h"
 #include "exchange/exchange.h"
 #include "shapes/shapes.h"
@@ -93,43 +91,34 @@ Pass RunOnce(const std::string& in, const std::string& dir) {
 
 using Size = bench::SizedResult<Pass>;
 
-}  // namespace
+struct WallsBench {
+  using Pass = ::Pass;
+  const char* name = "bench_walls";
+  bool products = false;
+  Pass Run(const std::string& in, const std::string& dir) const { return RunOnce(in, dir); }
+  double Cost(const Pass& p) const { return p.import.cpu + p.save.cpu; }
 
-int main(int argc, char** argv) {
-  CLI::App app{"Walls of synthetic building models through the wall converters, imported and saved as a new file"};
-  bench::SizedRuns o{{50, 200}, 2};
-  if (const auto exit = bench::ParseSizedRuns(app, argc, argv, o)) return *exit;
-  const std::string& dir = o.dir;
-  std::vector<Size> results;
-  for (double mb : o.sizes) {
-    const std::string in = dir + "/bench_walls.ifc";
-    p21gen::GeneratedFile g;
-    if (!bench::WriteBuilding(in, "bench_walls", mb, &g)) return 2;
-    Size s;
-    s.mb = static_cast<double>(g.bytes) / 1e6;
-    for (int r = 0; r < o.runs; ++r) {
-      const Pass p = bench::RunInChild<Pass>([&] { return RunOnce(in, dir); });
-      bench::KeepBest(s.pass, p, r == 0, [](const Pass& q) { return q.import.cpu + q.save.cpu; });
-    }
-    std::remove(in.c_str());
+  bool Check(const Size& s) const {
     const Pass& p = s.pass;
-    if (!p.ok || p.fileWalls == 0 || p.hostWalls != p.fileWalls || p.savedWalls != p.hostWalls ||
-        p.savedOpenings < p.fillings) {
-      std::fprintf(stderr,
-                   "bench_walls: %.1f MB: %s; %lld walls in the file, %lld host walls, %lld saved; %lld doors and "
-                   "windows, %lld openings saved\n",
-                   s.mb, p.ok ? "the counts differ" : "a pass failed", static_cast<long long>(p.fileWalls),
-                   static_cast<long long>(p.hostWalls), static_cast<long long>(p.savedWalls),
-                   static_cast<long long>(p.fillings), static_cast<long long>(p.savedOpenings));
-      return 1;
-    }
-    results.push_back(s);
+    if (p.ok && p.fileWalls != 0 && p.hostWalls == p.fileWalls && p.savedWalls == p.hostWalls &&
+        p.savedOpenings >= p.fillings)
+      return true;
+    std::fprintf(stderr,
+                 "bench_walls: %.1f MB: %s; %lld walls in the file, %lld host walls, %lld saved; %lld doors and "
+                 "windows, %lld openings saved\n",
+                 s.mb, p.ok ? "the counts differ" : "a pass failed", static_cast<long long>(p.fileWalls),
+                 static_cast<long long>(p.hostWalls), static_cast<long long>(p.savedWalls),
+                 static_cast<long long>(p.fillings), static_cast<long long>(p.savedOpenings));
+    return false;
   }
+
   // Processor time beside wall-clock time: on a shared machine a pass waits
   // for a processor as long as the others keep them busy.
-  std::printf("%8s %8s %9s | %8s %8s %8s %8s | %8s %8s %8s %8s | %8s\n", "MB", "walls", "fillings", "import s",
-              "cpu s", "walls/s", "us/wall", "save s", "cpu s", "walls/s", "us/wall", "peak MiB");
-  for (const Size& s : results) {
+  void PrintHeader() const {
+    std::printf("%8s %8s %9s | %8s %8s %8s %8s | %8s %8s %8s %8s | %8s\n", "MB", "walls", "fillings", "import s",
+                "cpu s", "walls/s", "us/wall", "save s", "cpu s", "walls/s", "us/wall", "peak MiB");
+  }
+  void PrintRow(const Size& s) const {
     const Pass& p = s.pass;
     const auto walls = static_cast<double>(p.hostWalls);
     std::printf("%8.1f %8lld %9lld | %8.2f %8.2f %8.0f %8.1f | %8.2f %8.2f %8.0f %8.1f | %8.0f\n", s.mb,
@@ -137,13 +126,20 @@ int main(int argc, char** argv) {
                 walls / p.import.cpu, 1e6 * p.import.cpu / walls, p.save.wall, p.save.cpu, walls / p.save.cpu,
                 1e6 * p.save.cpu / walls, p.peak);
   }
-  if (results.size() >= 2) {
-    const Pass& a = results.front().pass;
-    const Pass& b = results.back().pass;
+  void PrintGrowth(const Size& smallest, const Size& largest) const {
+    const Pass& a = smallest.pass;
+    const Pass& b = largest.pass;
     const auto per = [](double seconds, int64_t walls) { return seconds / static_cast<double>(walls); };
-    std::printf("per-wall processor time, %.0f MB against %.0f MB: import %+.1f%%, save %+.1f%%\n", results.back().mb,
-                results.front().mb, 100.0 * (per(b.import.cpu, b.hostWalls) / per(a.import.cpu, a.hostWalls) - 1),
+    std::printf("per-wall processor time, %.0f MB against %.0f MB: import %+.1f%%, save %+.1f%%\n", largest.mb,
+                smallest.mb, 100.0 * (per(b.import.cpu, b.hostWalls) / per(a.import.cpu, a.hostWalls) - 1),
                 100.0 * (per(b.save.cpu, b.hostWalls) / per(a.save.cpu, a.hostWalls) - 1));
   }
-  return 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunBuildingBenchmark(
+      argc, argv, "Walls of synthetic building models through the wall converters, imported and saved as a new file",
+      bench::SizedRuns{{50, 200}, 2}, WallsBench{});
 }
