@@ -1,5 +1,6 @@
 // The project of a save and the marks of what vanished from the host.
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "addon/hostapi/hostapi.h"
@@ -67,6 +68,30 @@ void ExportProject(ExportContext& context) {
   AggregateObjects(context, project, "ProjectContainer", "ProjectContainer for Sites", sites);
 }
 
+namespace {
+
+// The GlobalIds the save's tree still stands for: its nodes whose host
+// elements, when they have any, are all there. An instance that became no
+// host element (a roof made of its parts, a stair without a body) keeps its
+// node with the project; the node of an element the user deleted went with
+// it, or holds the link of an element that is gone.
+std::unordered_set<GlobalIdKey, GlobalIdKeyHash> StandingNodeIds(const tree::CXIfcTree* tree) {
+  std::unordered_set<GlobalIdKey, GlobalIdKeyHash> ids;
+  if (!tree) return ids;
+  for (int32_t id = 0; id < tree->NodeCount(); ++id) {
+    const tree::IFCRealObjectNode* node = tree->AtNode(id);
+    GlobalIdKey key;
+    if (!node || !GlobalIdKey::Make(node->ifcRef.GlobalId.GetText(), key)) continue;
+    bool standing = true;
+    for (const tree::HostElementLink& link : node->hostLinks)
+      standing = standing && ElemExistsById(link.elementType, link.uniqueId);
+    if (standing) ids.insert(key);
+  }
+  return ids;
+}
+
+}  // namespace
+
 void MarkDeletedInstances(ExportContext& context) {
   // The link of each GlobalId text as a look-up over the registries in
   // type order would find it: the first registry that has the text, its
@@ -87,6 +112,7 @@ void MarkDeletedInstances(ExportContext& context) {
   if (linkOf.empty()) return;
   // Marking makes instances: the roots are collected before the first mark.
   const InstanceList roots = CollectInstances(*context.file, kIfcRoot);
+  const std::unordered_set<GlobalIdKey, GlobalIdKeyHash> standing = StandingNodeIds(context.Tree());
   for (IfcInstance* root : roots) {
     char text[kLinkTextSize];
     int32_t number = 0;
@@ -96,6 +122,9 @@ void MarkDeletedInstances(ExportContext& context) {
     if (link == linkOf.end()) continue;
     const auto [type, key] = link->second;
     if (IsLiveOf(root, kIfcBuildingStorey) || ElemExistsById(type, key)) continue;
+    // Key 0: an element instance no host element claims, which is deleted
+    // only when its element was.
+    if (key == 0 && standing.count(id)) continue;
     (void)MarkInstanceDeleted(context, IfcRoot_Hnd(root));
   }
 }

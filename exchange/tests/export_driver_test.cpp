@@ -1,6 +1,7 @@
 // The export driver: the new file it writes for a project, the header of
 // each host, the file it writes into, the units it writes in, and what a
 // failed write, a full disk and a cancel leave.
+#include "convert/convert.h"
 #include "exchange/session/tests/golden.h"
 #include "exchange/tests/save_fixture.h"
 
@@ -175,6 +176,25 @@ void LinkedWall(ImportContext&, const ifc::IfcObject_Hnd& product) {
   ElemRec_FreeArray(&records);
 }
 
+PlErr DeleteHostWall(const std::pair<int32_t, int32_t>& wall) {
+  ElemRecArray records = ElemRec_NewArray(1);
+  ElemRec_SetType(records, 0, ElemType_Wall);
+  ElemRec_SetIndex(records, 0, wall.first);
+  ElemRec_SetUniqueId(records, 0, wall.second);
+  const PlErr result = ElemRec_Delete(records, 0);
+  ElemRec_FreeArray(&records);
+  return result;
+}
+
+// The owner history record of a root's record among a file's records.
+std::string OwnerOf(const std::vector<std::string>& records, const std::string& record) {
+  const size_t at = record.find("', #") + 4;
+  const std::string number = record.substr(at, record.find(',', at) - at);
+  for (const std::string& r : records)
+    if (r.rfind("#" + number + " = ", 0) == 0) return r;
+  return std::string();
+}
+
 TEST_F(ExportDriverTest, IntoTheCurrentFileOnlyWhatTheHostDeletedIsMarked) {
   const std::string walls = std::string(kMetreFile) +
                             "#23=IFCWALLSTANDARDCASE('4YvhMcvZr2Hf2dQG3kVmZq',#22,'North',$,$,$,$,$);\n"
@@ -189,27 +209,44 @@ TEST_F(ExportDriverTest, IntoTheCurrentFileOnlyWhatTheHostDeletedIsMarked) {
   EXPECT_EQ(Of("kept.ifc", "IFCWALLSTANDARDCASE")[0].rfind("#23 = IFCWALLSTANDARDCASE ('4YvhMcvZr2Hf2dQG3kVmZq', #22, ", 0),
             0u);
 
-  ElemRecArray records = ElemRec_NewArray(1);
-  ElemRec_SetType(records, 0, ElemType_Wall);
-  ElemRec_SetIndex(records, 0, g_wallIds[0].first);
-  ElemRec_SetUniqueId(records, 0, g_wallIds[0].second);
-  ASSERT_EQ(ElemRec_Delete(records, 0), PlErr_None);
-  ElemRec_FreeArray(&records);
+  ASSERT_EQ(DeleteHostWall(g_wallIds[0]), PlErr_None);
   ASSERT_EQ(Save("deleted.ifc"), 0);
   const std::vector<std::string> written = Of("deleted.ifc", "IFCWALLSTANDARDCASE");
   ASSERT_EQ(written.size(), 2u) << "a deleted element's instance stays, marked";
-  const auto ownerOf = [&](const std::string& record) {
-    const size_t at = record.find("', #") + 4;
-    const std::string number = record.substr(at, record.find(',', at) - at);
-    for (const std::string& r : Records("deleted.ifc"))
-      if (r.rfind("#" + number + " = ", 0) == 0) return r;
-    return std::string();
-  };
+  const auto ownerOf = [&](const std::string& record) { return OwnerOf(Records("deleted.ifc"), record); };
   EXPECT_NE(ownerOf(written[0]).find(" = IFCOWNERHISTORY (#20, #21, $, .DELETED., "), std::string::npos)
       << "the old owners: " << ownerOf(written[0]);
   EXPECT_EQ(ownerOf(written[0]).find(", 1041379200);"), ownerOf(written[0]).size() - 14) << "the creation date kept";
   EXPECT_EQ(ownerOf(written[1]).find(".DELETED."), std::string::npos) << "the other wall is not: " << ownerOf(written[1]);
   EXPECT_TRUE(ReadsBackValid("deleted.ifc"));
+}
+
+TEST_F(ExportDriverTest, AnInstanceThatBecameNoElementStaysUnmarkedWhileADeletedElementsIsMarked) {
+  const std::string file = std::string(kMetreFile) +
+                           "#23=IFCWALLSTANDARDCASE('4YvhMcvZr2Hf2dQG3kVmZq',#22,'North',$,$,$,$,$);\n"
+                           "#24=IFCROOF('5YvhMcvZr2Hf2dQG3kVmZq',#22,'Roof',$,$,$,$,$,.FLAT_ROOF.);\n"
+                           "#25=IFCRELCONTAINEDINSPATIALSTRUCTURE('3ZvhMcvZr2Hf2dQG3kVmZq',#22,$,$,(#23,#24),#14);\n";
+  g_wallIds.clear();
+  GetImportSeams().steps[static_cast<size_t>(ImportStep::WallStandardCase)] = LinkedWall;
+  // The roof, which no converter makes an element of, gets its node in the
+  // project's tree.
+  GetImportSeams().steps[static_cast<size_t>(ImportStep::NotHandledElement)] = convert::ImportNotHandledElement;
+  // Imported as a host project keeps it: the file associated, not current.
+  const FileNamePath source = Location(WriteFile("roof.ifc", Part21(kDescription, kName, kSchema, file)));
+  ASSERT_TRUE(ImportIfcFile(source, false));
+  ASSERT_TRUE(SaveProjectIdentityData(&source));
+  ReleaseCurrentIfcFile();
+  ASSERT_EQ(g_wallIds.size(), 1u);
+  ASSERT_EQ(DeleteHostWall(g_wallIds[0]), PlErr_None);
+  Answer("dialog 32610 set 5=on click 1");
+  ASSERT_EQ(Save("saved.ifc"), 0);
+  const auto ownerOf = [&](const std::string& keyword) {
+    const std::vector<std::string> of = Of("saved.ifc", keyword);
+    return of.size() == 1 ? OwnerOf(Records("saved.ifc"), of[0]) : "not once: " + keyword;
+  };
+  EXPECT_NE(ownerOf("IFCWALLSTANDARDCASE").find(".DELETED."), std::string::npos) << ownerOf("IFCWALLSTANDARDCASE");
+  EXPECT_EQ(ownerOf("IFCROOF").find(".DELETED."), std::string::npos)
+      << "the roof made no element, none was deleted: " << ownerOf("IFCROOF");
 }
 
 TEST_F(ExportDriverTest, AFailedWriteSaysSoAndTheFileStaysCurrent) {

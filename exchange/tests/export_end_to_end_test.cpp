@@ -1,7 +1,7 @@
 // Whole files through planora: a file opened, saved and opened again keeps
 // its stories and the GlobalIds of its spatial structure; saved into the file
 // read again, its instances keep their numbers and GlobalIds, relationships
-// grow without duplicates and what no host element claims is marked
+// grow without duplicates and only what the host deleted is marked
 // deleted. Every file written reads back with p21tool without errors of its
 // own: a new file without any, the real file (whose own records break the
 // schema in hundreds of places) with errors only where its source has them.
@@ -199,8 +199,9 @@ TEST_F(ExportEndToEnd, IntoTheReadAgainFileTheInstancesStay) {
     }
   }
   for (const auto& [key, n] : relationsOf) EXPECT_EQ(n, 1) << "a second relationship of " << key;
-  EXPECT_EQ(deleted, 7u) << "no host element claims the two spaces of surface models, the two stairs without a "
-                            "body, the roof and the two windows in it";
+  EXPECT_EQ(deleted, 0u) << "no host element was deleted: the two spaces of surface models, the two stairs without "
+                            "a body, the roof and the two windows in it, which no host element claims, keep their "
+                            "instances unmarked";
   EXPECT_EQ(slabs, 20u);
   EXPECT_EQ(walls, 56u);
   EXPECT_EQ(Slurp(dir + "again.ifc").find("IFCPROJECT", Slurp(dir + "again.ifc").find("IFCPROJECT") + 1),
