@@ -1,8 +1,9 @@
 // The element converters as other areas reach them: the list the import's
 // steps are built from, the wall, opening, door and window converters and
-// the product and space converters, the tree nodes of imported elements,
-// the library-part services of the shape writers and readers. Other areas
-// include only this header.
+// the product and space converters, the export of library-part objects and
+// their kinds, the tree nodes of imported elements, the library-part
+// services of the shape writers and readers. Other areas include only this
+// header.
 #pragma once
 
 #include "convert/body_script.h"
@@ -15,6 +16,9 @@
 #include "convert/lib_part_kinds.h"
 #include "convert/lib_part_services.h"
 #include "convert/object_property_sets.h"
+#include "convert/objects/lib_part_ifc_type.h"
+#include "convert/objects/lib_part_object_export.h"
+#include "convert/objects/root_type_instances.h"
 #include "convert/products/product_import.h"
 #include "convert/root_conversion.h"
 #include "convert/script_text.h"

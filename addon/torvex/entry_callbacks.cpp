@@ -78,7 +78,10 @@ PlErr Initialize() {
     shapes::InstallPlacementTransform();
     convert::RegisterImportSeams(exchange::GetImportSeams());
     exchange::GetExportSeams().elements[size_t(exchange::ExportStep::Wall)] = convert::ExportWall;
-    exchange::GetExportSeams().elements[size_t(exchange::ExportStep::LibPartObject)] = convert::ExportObjectAsWallPart;
+    exchange::GetExportSeams().elements[size_t(exchange::ExportStep::LibPartObject)] = convert::ExportLibPartObject;
+    exchange::GetExportSeams().elements[size_t(exchange::ExportStep::LibPartObjectByType)] =
+        convert::ExportLibPartObjectByType;
+    exchange::GetExportSeams().libPartIfcType = convert::GetLibPartIfcType;
     properties::RegisterPropertySetSteps(exchange::GetImportSeams(), exchange::GetExportSeams());
     exchange::GetExportSeams().exportSpaceBoundaries = shapes::ExportSpaceBoundaries;
     convert::RegisterLibPartServices(shapes::TheLibPartServices());

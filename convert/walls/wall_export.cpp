@@ -316,13 +316,4 @@ bool IsWallPartObject(ElemRecArray records, int32_t i) {
   return wallPart && ElemRec_GetLibPartTexts(records, i, nullptr, parentGuid) && std::strcmp(parentGuid, wallPart) == 0;
 }
 
-int16_t ExportObjectAsWallPart(exchange::ExportContext& context, ElemRecArray records, int32_t i,
-                               const IfcBuildingStorey_Hnd& storey, exchange::StoreyProducts& products) {
-  if (IsWallPartObject(records, i)) return ExportWall(context, records, i, storey, products);
-  // Other objects are not written; what went into the site's shape was.
-  if (!context.siteElements.Contains(ElemRec_GetType(records, i), ElemRec_GetIndex(records, i)))
-    context.notBuilt.Count(exchange::ExportStep::LibPartObject);
-  return 0;
-}
-
 }  // namespace convert

@@ -22,9 +22,5 @@ inline constexpr const char* kWallPartKind = "IFCWALL_ARBITRARY";
 // An object whose library part the import made for a wall: its part's
 // parent is the wall part kind's GUID pair.
 bool IsWallPartObject(ElemRecArray records, int32_t i);
-// A wall part as its IfcWall (ExportWall); any other object is counted as
-// not built. 0; 1 when the wall item cannot be had.
-int16_t ExportObjectAsWallPart(exchange::ExportContext& context, ElemRecArray records, int32_t i,
-                               const ifc::IfcBuildingStorey_Hnd& storey, exchange::StoreyProducts& products);
 
 }  // namespace convert

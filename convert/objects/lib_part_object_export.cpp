@@ -1,0 +1,100 @@
+// The generic export of host objects, lamps and meshes: the body of the
+// element, written as the instance the root-type table makes for its part
+// or as an IfcBuildingElementProxy, or compared with the instance it is
+// linked to, which keeps what did not change.
+#include "convert/objects/lib_part_object_export.h"
+
+#include "convert/element_guids.h"
+#include "convert/objects/lib_part_ifc_type.h"
+#include "convert/objects/object_body.h"
+#include "convert/objects/root_type_instances.h"
+#include "convert/walls/ifc_access.h"
+
+namespace convert {
+
+using namespace ifc;
+using ifcaccess::Live;
+
+namespace {
+
+constexpr int32_t kNameBytes = 255;
+
+// The part's file name; empty when it has none or it cannot be read.
+std::string PartFileName(ElemRecArray records, int32_t i) {
+  char name[kNameBytes + 1] = {};
+  if (!ElemRec_GetLibPartFileName(records, i, name, kNameBytes)) return {};
+  return name;
+}
+
+IfcHandle LinkedObjectOrLamp(ElemRecArray records, int32_t i) {
+  const int32_t id = ElemRec_GetUniqueId(records, i);
+  IfcInstance* linked = exchange::FindLinkedInstance(ElemType_Object, id);
+  if (!IsLiveInstance(linked)) linked = exchange::FindLinkedInstance(ElemType_Lamp, id);
+  return IfcHandle(IsLiveInstance(linked) ? linked : nullptr);
+}
+
+// A new instance for the element: the one of the part's root type, else a
+// proxy named after the part.
+IfcHandle NewObjectInstance(exchange::ExportContext& context, ElemRecArray records, int32_t i,
+                            const ObjectShape& shape) {
+  IfcHandle made;
+  if (CreateRootTypeInstance(context, records, i, &made)) {
+    const IfcProduct_Hnd product = Live<IfcProduct_Hnd>(made);
+    if (product.instance) {
+      product.SetObjectPlacement(IfcObjectPlacement_Hnd(shape.placement.instance));
+      product.SetRepresentation(IfcProductRepresentation_Hnd(shape.shape.instance));
+      return made;
+    }
+  }
+  const std::string file = PartFileName(records, i);
+  const std::string id = GetKeptElementGuid(context, records, i);
+  return IfcHandle(CreateIfcBuildingElementProxy(
+                       context.Factory(), IfcString(id.c_str()), context.ownerHistory,
+                       IfcString(file.empty() ? "NoName" : file.c_str()), IfcString(),
+                       file.empty() ? IfcString() : IfcString(file.c_str()),
+                       IfcObjectPlacement_Hnd(shape.placement.instance),
+                       IfcProductRepresentation_Hnd(shape.shape.instance), IfcString(), IfcElementCompositionEnum(2))
+                       .instance);
+}
+
+}  // namespace
+
+int16_t ExportLibPartObject(exchange::ExportContext& context, ElemRecArray records, int32_t i,
+                            const IfcBuildingStorey_Hnd& storey, exchange::StoreyProducts& products) {
+  if (context.siteElements.Contains(ElemRec_GetType(records, i), ElemRec_GetIndex(records, i))) return 0;
+  RotationMatrix matrix;
+  if (!shapes::ObjectRotationMatrix(records, i, matrix)) matrix.SetIdentity();
+  const int32_t kind = GetLibPartIfcType(records, i);
+  if (kind != kLibKindNone && ExportByLibPartType(context, records, i, storey, products, kind) == 0) return 0;
+  const IfcHandle linked = LinkedObjectOrLamp(records, i);
+  shapes::CXBrep body;
+  const bool hasBody = body.ReadPlacedItem(records, i, matrix, true);
+  const bool withBody = kind != kLibKindNone || exchange::GetObjectAsBrepOption();
+  if (linked.instance) {
+    // Linked: what changed of the body is written, the rest kept.
+    if (hasBody) {
+      const IfcProduct_Hnd product(linked.instance);
+      RenewLinkedGeometry(context, product, CompareWithLinkedBody(body, product, context.storyLevel), body,
+                          withBody, storey);
+    }
+    ExportObjectProperties(context, records, i, IfcObject_Hnd(linked.instance), false, kAnyTreeNode);
+    return 0;
+  }
+  ObjectShape shape;
+  if (!hasBody || !ExportObjectShape(context, body, withBody, storey, &shape)) return 0;
+  const IfcHandle made = NewObjectInstance(context, records, i, shape);
+  if (!IsLiveInstance(made.instance)) return 0;
+  if (Live<IfcElement_Hnd>(made).instance) {
+    products.contained.Add(made.instance);
+    exchange::LinkElementToInstance(records, i, made);
+  }
+  ExportObjectProperties(context, records, i, IfcObject_Hnd(made.instance), true, kAnyTreeNode);
+  return 0;
+}
+
+int16_t ExportLibPartObjectByType(exchange::ExportContext& context, ElemRecArray records, int32_t i,
+                                  const IfcBuildingStorey_Hnd& storey, exchange::StoreyProducts& products) {
+  return ExportLibPartObject(context, records, i, storey, products);
+}
+
+}  // namespace convert

@@ -1,0 +1,28 @@
+// The typed instances a save makes from an object's root-type parameters:
+// the "Ifc2xRootType" parameter names the entity, the root-type table's
+// attributes of that entity name the parameters its Name, Description,
+// ObjectType, Tag and enumerated attribute are read from.
+#pragma once
+
+#include <cstdint>
+
+#include "addon/elements/elements.h"
+#include "convert/root_conversion.h"
+#include "exchange/session/session.h"
+#include "step/typed/typed.h"
+
+namespace convert {
+
+// The table of one save, made and parsed on first use.
+RootConversionHolder& ExportRootConversion(exchange::ExportContext& context);
+
+// A new instance of entry i's root type, without placement and shape, in
+// out; false when the part has no root-type parameter, the table has no
+// attributes for it or no entity is made for it.
+bool CreateRootTypeInstance(exchange::ExportContext& context, ElemRecArray records, int32_t i,
+                            ifc::IfcHandle* out);
+// The same over a given table.
+bool CreateRootTypeInstance(RootConversionEntry& table, exchange::ExportContext& context, ElemRecArray records,
+                            int32_t i, ifc::IfcHandle* out);
+
+}  // namespace convert
