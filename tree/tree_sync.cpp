@@ -135,6 +135,7 @@ class Progress {
 }  // namespace
 
 void CXIfcTree::BuildWithProgress(ProgressWindow* window, bool show) {
+  const StoryListScope lookups;
   const StoryList stories;
   // A story list that cannot be read says nothing of the stories: the tree
   // keeps its storeys and is not saved over what the project holds.
@@ -193,6 +194,9 @@ void CXIfcTree::SyncAllWithProgress() {
 }
 
 void CXIfcTree::SyncAllElements(ProgressWindow* window, bool show) {
+  // Each new node's storey is found from its element's story in one reading
+  // of the story list, not in a reading per element.
+  const StoryListScope stories;
   Progress progress(window, show);
   BuildLinkIndex();
   for (const SyncRow& row : kSyncRows) {

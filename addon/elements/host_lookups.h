@@ -35,7 +35,9 @@ bool GetLayerFlags(int16_t index, bool* hidden, bool* locked);
 bool SetLayerFlags(int16_t index, bool hidden, bool locked);
 bool FindLayerAndShow(const char* name, int16_t* index);
 
-// Stories. Every call asks for the story list afresh.
+// Stories. Every call asks for the story list afresh, but for the lookups
+// of a level, a unique id or the story of a unique id within a
+// StoryListScope.
 int32_t GetStoryCount(PlHandle* listHolder);
 int16_t HandleListEntryId(const PlHandle* holder, int32_t n);
 int16_t StoryEntryUniqueId(const PlHandle* holder, int32_t n);
@@ -48,6 +50,18 @@ bool RenameStory(const char* name, int16_t uniqueId);
 PlErr SetCurrentStory(int16_t story, bool refresh);
 bool GetCurrentStory(int16_t* story, double* level);
 void ClearCurrentStoryCache();
+
+// While one lives, GetStoryLevel, GetStoryUniqueId and GetStoryOfLevel
+// answer from one reading of the host's story list, read again after each
+// story command the add-on sends; held by a pass that looks up the story of
+// every element, during which nothing else changes the host's stories.
+class StoryListScope {
+ public:
+  StoryListScope();
+  ~StoryListScope();
+  StoryListScope(const StoryListScope&) = delete;
+  StoryListScope& operator=(const StoryListScope&) = delete;
+};
 
 // What an import passes to the story creation: the levels of the storeys
 // made so far, which may raise a level that comes too close to one of them.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "addon/elements/host_lookups.h"
 #include "addon/hostapi/hostapi.h"
@@ -18,13 +20,17 @@ struct StoryCache {
   double level = 0.0;
 } g_cache;
 
-// The story list with its entries; the entries handle is disposed of with it.
+// The story list as one reading gives it: the list record and a copy of
+// its entries, taken from the entries' block in one piece (the block's
+// address asked for once), the block disposed of at once.
 class StoryList {
  public:
-  StoryList() : answer_(EnvQuery(1, list_, nullptr)) {}
-  ~StoryList() {
-    PlHandle h = Entries();
-    HostMemDispose(h);
+  StoryList() : answer_(EnvQuery(1, list_, nullptr)) {
+    PlHandle entries = Get<PlHandle>(list_, PlStoryList_Entries);
+    const auto* at = entries ? static_cast<const uint8_t*>(HandleAddress(entries)) : nullptr;
+    const int32_t size = at ? HandleSize(entries) : 0;
+    if (size > 0) entries_.assign(at, at + size);
+    HostMemDispose(entries);
   }
   StoryList(const StoryList&) = delete;
   StoryList& operator=(const StoryList&) = delete;
@@ -34,27 +40,24 @@ class StoryList {
   int16_t First() const { return GetI16(list_, PlStoryList_First); }
   int16_t Last() const { return GetI16(list_, PlStoryList_Last); }
   int16_t Current() const { return GetI16(list_, PlStoryList_Current); }
-  PlHandle Entries() const { return Get<PlHandle>(list_, PlStoryList_Entries); }
-  // Entries the list claims and its handle holds.
+  // Entries the list claims and its block held.
   int32_t Count() const {
     const int32_t claimed = Last() - First() + 1;
-    const int32_t held = Entries() && HandleAddress(Entries()) ? HandleSize(Entries()) / PlStoryEntrySize : 0;
+    const auto held = int32_t(entries_.size() / PlStoryEntrySize);
     return claimed < held ? (claimed > 0 ? claimed : 0) : held;
   }
-  const uint8_t* Entry(int32_t n) const {
-    return static_cast<const uint8_t*>(HandleAddress(Entries())) + n * PlStoryEntrySize;
-  }
+  const uint8_t* Entry(int32_t n) const { return entries_.data() + size_t(n) * PlStoryEntrySize; }
   int16_t Number(int32_t n) const { return GetI16(Entry(n), PlStoryEntry_Number); }
   int16_t UniqueId(int32_t n) const { return GetI16(Entry(n), PlStoryEntry_UniqueId); }
   double Level(int32_t n) const { return GetF64(Entry(n), PlStoryEntry_Level); }
   // The position of the story of that number, -1 when there is none.
   int32_t Find(int16_t number) const {
-    for (int32_t n = 0; n < Count(); ++n)
+    for (int32_t n = 0, count = Count(); n < count; ++n)
       if (Number(n) == number) return n;
     return -1;
   }
   int32_t FindUid(int16_t uid) const {
-    for (int32_t n = 0; n < Count(); ++n)
+    for (int32_t n = 0, count = Count(); n < count; ++n)
       if (UniqueId(n) == uid) return n;
     return -1;
   }
@@ -62,7 +65,24 @@ class StoryList {
  private:
   uint8_t list_[PlStoryListSize] = {};
   PlErr answer_;
+  std::vector<uint8_t> entries_;
 };
+
+// The reading the lookups share while a StoryListScope lives; dropped by
+// every story command sent and when the last scope ends.
+struct SharedStoryList {
+  int32_t scopes = 0;
+  std::optional<StoryList> list;
+} g_shared;
+
+// The story list for a lookup that sends no story command: within a scope
+// the shared reading (read when there is none or the last one failed),
+// else a reading of its own in `own`.
+const StoryList& ListForLookup(std::optional<StoryList>& own) {
+  if (g_shared.scopes <= 0) return own.emplace();
+  if (!g_shared.list || !g_shared.list->Ok()) g_shared.list.emplace();
+  return *g_shared.list;
+}
 
 struct StoryCommand {
   uint8_t bytes[PlStoryCommandSize] = {};
@@ -75,6 +95,9 @@ struct StoryCommand {
     PutI32(bytes, PlStoryCommand_Code, code);
     PutI16(bytes, PlStoryCommand_Story, story);
     PutF64(bytes, PlStoryCommand_Value, value);
+    // The stories may be renumbered, moved or renamed: the shared reading
+    // is no longer theirs.
+    g_shared.list.reset();
     return code == 5 ? ChangeStoryRecord(bytes) : EnvQuery(2, bytes, nullptr);
   }
 };
@@ -89,7 +112,8 @@ const uint8_t* EntryOf(const PlHandle* holder, int32_t n) {
 // The unique id of story `number` in a list asked for now (stories may have
 // been renumbered by the commands sent since the last one).
 int16_t UniqueIdNow(int16_t number) {
-  StoryList list;
+  std::optional<StoryList> own;
+  const StoryList& list = ListForLookup(own);
   const int32_t at = list.Ok() ? list.Find(number) : -1;
   return at < 0 ? int16_t(0) : list.UniqueId(at);
 }
@@ -138,23 +162,35 @@ int32_t HandleListEntryName(const PlHandle* holder, int32_t n, char* buffer, int
 }
 
 double GetStoryLevel(int16_t story) {
-  StoryList list;
+  std::optional<StoryList> own;
+  const StoryList& list = ListForLookup(own);
   const int32_t at = list.Ok() ? list.Find(story) : -1;
   return at < 0 ? 0.0 : list.Level(at);
 }
 
 int16_t GetStoryUniqueId(int16_t story) {
-  StoryList list;
+  std::optional<StoryList> own;
+  const StoryList& list = ListForLookup(own);
   const int32_t at = list.Ok() ? list.Find(story) : -1;
   return at < 0 ? int16_t(0) : list.UniqueId(at);
 }
 
 bool GetStoryOfLevel(int16_t uniqueId, int16_t* story) {
-  StoryList list;
+  std::optional<StoryList> own;
+  const StoryList& list = ListForLookup(own);
   const int32_t at = list.Ok() ? list.FindUid(uniqueId) : -1;
   if (at < 0) return false;
   if (story) *story = list.Number(at);
   return true;
+}
+
+StoryListScope::StoryListScope() { ++g_shared.scopes; }
+
+StoryListScope::~StoryListScope() {
+  if (--g_shared.scopes <= 0) {
+    g_shared.scopes = 0;
+    g_shared.list.reset();
+  }
 }
 
 bool RenameStory(const char* name, int16_t uniqueId) {

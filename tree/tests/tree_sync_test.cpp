@@ -3,6 +3,7 @@
 // the elements' user data.
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "tree/tests/tree_fixture.h"
 
@@ -181,6 +182,42 @@ TEST_F(SyncTest, StoreysFollowTheHostsStories) {
   EXPECT_EQ(tree->FindNodeByViewer(1, kStoreyNode), nullptr);
   EXPECT_EQ(tree->FindNodeByViewer(UniqueIdOf(1, wall), 0), nullptr) << "gone with its storey";
   EXPECT_TRUE(tree->Nodes().CheckLinks());
+}
+
+// The full synchronisation reads the host's story list as often for many
+// elements as for few, and still files each new node under the storey of
+// its own story; stories renumbered between two passes are seen by the
+// second.
+TEST_F(SyncTest, AFullSynchronisationReadsTheStoryListOnceForAllItsElements) {
+  SetStories({{1, "Ground"}, {2, "First"}, {3, "Second"}});
+  // A new tree synchronised whole; the readings of the story list it took.
+  const auto syncNewTree = [&] {
+    tree.reset(CreateIfcTree());
+    h.calls().Clear();
+    tree->SyncAllWithProgress();
+    size_t readings = 0;
+    for (const planora::CallEntry& e : h.calls().Entries())
+      readings += e.name == "Environment" && e.arguments == "'GSTO'";
+    return readings;
+  };
+  // The story unique id of the storey node above the wall's node.
+  const auto storyOfNode = [&](int32_t wall) {
+    const IFCRealObjectNode* node = tree->FindNodeByViewer(UniqueIdOf(1, wall), kWallNode);
+    const IFCRealObjectNode* storey = node ? tree->AtNode(node->parent) : nullptr;
+    return storey && storey->ClassId() == kStoreyNode && !storey->hostLinks.empty() ? storey->hostLinks.front().uniqueId
+                                                                                    : -1;
+  };
+  std::vector<int32_t> walls;
+  for (int16_t story = 0; story < 3; ++story) walls.push_back(AddElement(1, story, "W"));
+  const size_t few = syncNewTree();
+  for (int i = 0; i < 30; ++i) walls.push_back(AddElement(1, int16_t(i % 3), "W"));
+  EXPECT_EQ(syncNewTree(), few) << "33 walls against 3";
+  for (size_t i = 0; i < walls.size(); ++i) EXPECT_EQ(storyOfNode(walls[i]), int32_t(i % 3) + 1) << "wall " << i;
+
+  SetStories({{3, "Second"}, {1, "Ground"}, {2, "First"}});
+  (void)syncNewTree();
+  for (size_t i = 0; i < walls.size(); ++i)
+    EXPECT_EQ(storyOfNode(walls[i]), (std::vector<int32_t>{3, 1, 2})[i % 3]) << "wall " << i << ", renumbered";
 }
 
 // A story list the host cannot give removes no storey and stores nothing.

@@ -2,6 +2,7 @@
 // cache, the host stories made for IFC storeys, and attribute creation.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "addon/elements/tests/element_fixture.h"
 
@@ -128,6 +129,47 @@ TEST_F(LookupTest, StoriesFromTheListAndTheCache) {
   EXPECT_EQ(story, 1);
   EXPECT_EQ(level, 3.0);
   EXPECT_NE(SetCurrentStory(4, true), PlErr_None);
+}
+
+// Within a scope the lookups share one reading of the story list; a story
+// command the add-on sends is seen by the next lookup, and after the scope
+// so is a change the host made meanwhile.
+TEST_F(LookupTest, LookupsWithinAScopeShareOneReadingOfTheStoryList) {
+  h.project().addStory(1, 3.0, "First").addStory(2, 6.0, "Second");
+  const auto readings = [&] {
+    size_t n = 0;
+    for (const planora::CallEntry& e : h.calls().Entries()) n += e.name == "Environment" && e.arguments == "'GSTO'";
+    return n;
+  };
+  const int16_t second = GetStoryUniqueId(2);
+  {
+    const StoryListScope scope;
+    h.calls().Clear();
+    const int16_t first = GetStoryUniqueId(1);
+    EXPECT_EQ(GetStoryLevel(2), 6.0);
+    int16_t story = -1;
+    EXPECT_TRUE(GetStoryOfLevel(first, &story));
+    EXPECT_EQ(story, 1);
+    EXPECT_FALSE(GetStoryOfLevel(int16_t(first + second + 100), &story));
+    EXPECT_EQ(readings(), 1u) << "one reading for four lookups";
+
+    std::vector<planora::Story> stories = model().stories.All();
+    for (planora::Story& s : stories) s.level += 1.0;
+    ASSERT_TRUE(model().stories.Replace(stories, model().stories.Current()));
+    EXPECT_EQ(GetStoryLevel(2), 6.0) << "the host's own change is not looked for within the scope";
+    ASSERT_EQ(SetCurrentStory(1, false), PlErr_None);
+    h.calls().Clear();
+    EXPECT_EQ(GetStoryLevel(2), 7.0) << "read again after a story command";
+    EXPECT_EQ(GetStoryUniqueId(2), second);
+    EXPECT_EQ(readings(), 1u);
+  }
+  std::vector<planora::Story> stories = model().stories.All();
+  for (planora::Story& s : stories) s.level += 1.0;
+  ASSERT_TRUE(model().stories.Replace(stories, model().stories.Current()));
+  h.calls().Clear();
+  EXPECT_EQ(GetStoryLevel(2), 8.0);
+  EXPECT_EQ(GetStoryLevel(2), 8.0);
+  EXPECT_EQ(readings(), 2u) << "without a scope every lookup reads the list";
 }
 
 class StoreyTest : public ElementTest {
