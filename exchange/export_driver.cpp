@@ -99,6 +99,8 @@ FI2File* TargetFile(int32_t flag, uint8_t* reloaded, bool* newFile) {
 }  // namespace
 
 int16_t ExportIfcFile(const FileNamePath& location, int32_t flag) {
+  // Each element's story level is looked up in one reading of the story list.
+  const StoryListScope stories;
   BeginMaterialInstanceCache();
   SetSaveAllOptions(flag != 0);
   uint8_t reloaded = 0;

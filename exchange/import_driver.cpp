@@ -262,6 +262,9 @@ bool CloseIfcFile(FI2File* file) {
 }
 
 bool ImportIfcFile(const FileNamePath& location, bool silent) {
+  // Each element's story is looked up in one reading of the story list,
+  // read again after each story the import makes.
+  const StoryListScope stories;
   IFCXString headerText;
   CXReportStream& report = ReportStream();
   report.Put("\n");
