@@ -190,17 +190,22 @@ TEST_F(RealFileTest, RectangleAndCircleProfilesAreRecognised) {
   EXPECT_EQ(circles, 8);
 }
 
-TEST_F(RealFileTest, TheSamplesShapesAreExtrudedRectanglesInMillimetres) {
+// The sample's walls, slabs, openings, fillings, spaces, beams and the
+// column are extruded rectangles, its coverings, flight, railing and chimney
+// breps, its chairs mapped items of one body.
+TEST_F(RealFileTest, TheSamplesShapesAreExtrudedRectanglesBrepsAndMappedChairsInMillimetres) {
   const std::filesystem::path sample = std::filesystem::path(PL_SOURCE_DIR) / "samples/two_storey_building.ifc";
   ASSERT_TRUE(Open(sample));
   SetFactors(1000, 1);
-  int32_t shapes = 0, rectangles = 0;
+  std::map<int32_t, int32_t> kinds;
   for (IfcInstance* s : InstancesOf(file, IfcProductDefinitionShape_Hnd::kEntityIndex)) {
-    ++shapes;
     IfcShapeRepresentation_Hnd best;
     ASSERT_TRUE(FindBestShapeRepresentation(IfcProductRepresentation_Hnd(s), &best));
-    EXPECT_EQ(RepresentationKind(best), kKindExtrusion) << "#" << s->number;
+    ++kinds[RepresentationKind(best)];
   }
+  const std::map<int32_t, int32_t> expected = {{kKindBrep, 5}, {kKindMappedItem, 6}, {kKindExtrusion, 22}};
+  EXPECT_EQ(kinds, expected);
+  int32_t rectangles = 0;
   for (IfcInstance* p : InstancesOf(file, IfcRectangleProfileDef_Hnd::kEntityIndex)) {
     CurveEvaluator c(kCurveArea, GeomLengthFactor);
     ReadRectangleProfileDef(c, IfcRectangleProfileDef_Hnd(p), 0);
@@ -209,8 +214,7 @@ TEST_F(RealFileTest, TheSamplesShapesAreExtrudedRectanglesInMillimetres) {
     ++rectangles;
     EXPECT_DOUBLE_EQ(w * 1000, IfcRectangleProfileDef_Hnd(p).GetXDim().Value()) << "metres from millimetres";
   }
-  EXPECT_EQ(shapes, 17);
-  EXPECT_EQ(rectangles, 17);
+  EXPECT_EQ(rectangles, 23) << "the extrusions' and the chairs' one";
   EXPECT_TRUE(Lines().empty());
 }
 

@@ -112,6 +112,26 @@ int BoxShape(Model& m, const Shared& s, const Box& b) {
   return m.Add("IFCPRODUCTDEFINITIONSHAPE", {"$", "$", ListOf({body})});
 }
 
+// A body of the box's extent as a faceted brep: six faces, each an outer
+// bound on a loop of four of its corners, with the corner at the placement's
+// origin.
+int BrepShape(Model& m, const Shared& s, const Box& b) {
+  int c[8];
+  for (int i = 0; i < 8; ++i)
+    c[i] = m.Add("IFCCARTESIANPOINT", {List({Real(i & 1 ? b.dx : 0), Real(i & 2 ? b.dy : 0), Real(i & 4 ? b.dz : 0)})});
+  static constexpr int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  std::vector<int> faces;
+  for (const auto& f : kFaces) {
+    const int loop = m.Add("IFCPOLYLOOP", {ListOf({c[f[0]], c[f[1]], c[f[2]], c[f[3]]})});
+    const int bound = m.Add("IFCFACEOUTERBOUND", {Ref(loop), ".T."});
+    faces.push_back(m.Add("IFCFACE", {ListOf({bound})}));
+  }
+  const int shell = m.Add("IFCCLOSEDSHELL", {ListOf(faces)});
+  const int brep = m.Add("IFCFACETEDBREP", {Ref(shell)});
+  const int body = m.Add("IFCSHAPEREPRESENTATION", {Ref(s.context), "'Body'", "'Brep'", ListOf({brep})});
+  return m.Add("IFCPRODUCTDEFINITIONSHAPE", {"$", "$", ListOf({body})});
+}
+
 int PropertySet(Model& m, const Shared& s, const std::string& name, const std::vector<int>& objects,
                 std::initializer_list<std::pair<const char*, std::string>> values) {
   std::vector<int> properties;
@@ -185,13 +205,119 @@ void FilledOpening(Model& m, const Shared& s, Storey& storey, const PlacedWall& 
   storey.elements.push_back(element);
 }
 
-void Slab(Model& m, const Shared& s, Storey& storey, double z, const char* name, const char* type) {
+int Slab(Model& m, const Shared& s, Storey& storey, double z, const char* name, const char* type) {
   const Box b{0, 0, z, kLength, kWidth, kSlab};
   const int place = Placement(m, s, storey.placement, b.x, b.y, b.z);
   const int slab = m.Add(
       "IFCSLAB", {m.NewGlobalId(), Ref(s.owner), Text(name), "$", "$", Ref(place), Ref(BoxShape(m, s, b)), "$", type});
   storey.elements.push_back(slab);
   Quantities(m, s, slab, b);
+  return slab;
+}
+
+// A product of the storey with its name, placement and shape; `rest` the
+// attributes after its tag.
+int Product(Model& m, const Shared& s, const char* keyword, const std::string& name, int placement, int shape,
+            std::initializer_list<std::string> rest) {
+  std::vector<std::string> params = {m.NewGlobalId(), Ref(s.owner), Text(name), "$", "$", Ref(placement),
+                                     shape ? Ref(shape) : "$", "$"};
+  params.insert(params.end(), rest.begin(), rest.end());
+  std::string text;
+  for (const std::string& p : params) text += (text.empty() ? "" : ",") + p;
+  return m.Add(keyword, {text});
+}
+
+// Two beams under the ceiling along the long walls, each swept along x
+// from its placement.
+void Beams(Model& m, const Shared& s, Storey& storey) {
+  constexpr double kBeam = 200, kBeamDepth = 300;
+  for (int i = 0; i < 2; ++i) {
+    const double y = i == 0 ? kThickness : kWidth - kThickness - kBeam;
+    const int location = m.Add("IFCCARTESIANPOINT", {List({Real(kThickness), Real(y), Real(kWallHeight - kBeamDepth)})});
+    const int axes = m.Add("IFCAXIS2PLACEMENT3D", {Ref(location), Ref(s.xAxis), Ref(s.zAxis)});
+    const int place = m.Add("IFCLOCALPLACEMENT", {Ref(storey.placement), Ref(axes)});
+    const Box b{0, 0, 0, kBeamDepth, kBeam, kLength - 2 * kThickness};
+    storey.elements.push_back(
+        Product(m, s, "IFCBEAM", "Beam " + std::to_string(i + 1), place, BoxShape(m, s, b), {}));
+  }
+}
+
+// A floor finish on the storey's floor slab, tied to it.
+void Flooring(Model& m, const Shared& s, Storey& storey, int slab) {
+  const Box b{kThickness, kThickness, 0, kLength - 2 * kThickness, kWidth - 2 * kThickness, 20};
+  const int place = Placement(m, s, storey.placement, b.x, b.y, b.z);
+  const int covering =
+      Product(m, s, "IFCCOVERING", "Floor finish", place, BrepShape(m, s, b), {".FLOORING."});
+  storey.elements.push_back(covering);
+  m.Add("IFCRELCOVERSBLDGELEMENTS", {m.NewGlobalId(), Ref(s.owner), "$", "$", Ref(slab), ListOf({covering})});
+}
+
+// A grid of two axes each way over the storey, and a column standing on
+// the crossing of its first axes.
+void GridWithColumn(Model& m, const Shared& s, Storey& storey) {
+  const auto axis = [&](const char* tag, double x0, double y0, double x1, double y1) {
+    const int from = m.Add("IFCCARTESIANPOINT", {List({Real(x0), Real(y0)})});
+    const int to = m.Add("IFCCARTESIANPOINT", {List({Real(x1), Real(y1)})});
+    const int line = m.Add("IFCPOLYLINE", {ListOf({from, to})});
+    return m.Add("IFCGRIDAXIS", {Text(tag), Ref(line), ".T."});
+  };
+  const int a = axis("A", -1000, 2500, kLength + 1000, 2500), b = axis("B", -1000, 5500, kLength + 1000, 5500);
+  const int one = axis("1", 3000, -1000, 3000, kWidth + 1000), two = axis("2", 7000, -1000, 7000, kWidth + 1000);
+  const int gridPlace = Placement(m, s, storey.placement, 0, 0, 0);
+  const std::string rest = ListOf({a, b}) + "," + ListOf({one, two}) + ",$";
+  const int grid = m.Add("IFCGRID", {m.NewGlobalId(), Ref(s.owner), "'Structural grid'", "$", "$", Ref(gridPlace),
+                                     "$", rest});
+  storey.elements.push_back(grid);
+  const int crossing = m.Add("IFCVIRTUALGRIDINTERSECTION", {ListOf({a, one}), List({Real(0), Real(0)})});
+  const int onGrid = m.Add("IFCGRIDPLACEMENT", {Ref(crossing), "$"});
+  const Box b300{0, 0, 0, 300, 300, kWallHeight};
+  storey.elements.push_back(Product(m, s, "IFCCOLUMN", "Column A1", onGrid, BoxShape(m, s, b300), {}));
+}
+
+// A straight stair up to the next storey: its flight and a railing beside
+// it; the stair itself has no body.
+void Stair(Model& m, const Shared& s, Storey& storey) {
+  const int stairPlace = Placement(m, s, storey.placement, 7500, 4000, 0);
+  const int stair = Product(m, s, "IFCSTAIR", "Stair", stairPlace, 0, {".STRAIGHT_RUN_STAIR."});
+  storey.elements.push_back(stair);
+  const int flightPlace = Placement(m, s, stairPlace, 0, 0, 0);
+  const Box flightBox{0, 0, 0, 1000, 3500, kStoreyHeight};
+  const int flight = Product(m, s, "IFCSTAIRFLIGHT", "Flight", flightPlace, BrepShape(m, s, flightBox),
+                             {"16", "15", Real(kStoreyHeight / 16), Real(250)});
+  const int railPlace = Placement(m, s, stairPlace, 1000, 0, 0);
+  const Box railBox{0, 0, 0, 50, 3500, 900};
+  const int railing = Product(m, s, "IFCRAILING", "Handrail", railPlace, BrepShape(m, s, railBox), {".HANDRAIL."});
+  m.Add("IFCRELAGGREGATES", {m.NewGlobalId(), Ref(s.owner), "$", "$", Ref(stair), ListOf({flight, railing})});
+}
+
+void Proxy(Model& m, const Shared& s, Storey& storey) {
+  const Box b{kThickness, kWidth - kThickness - 600, 0, 600, 600, kWallHeight};
+  const int place = Placement(m, s, storey.placement, b.x, b.y, b.z);
+  storey.elements.push_back(
+      Product(m, s, "IFCBUILDINGELEMENTPROXY", "Chimney", place, BrepShape(m, s, b), {".ELEMENT."}));
+}
+
+// Chairs of one shared body, each mapping it to its own place; the map is
+// written with the first chair.
+void Chairs(Model& m, const Shared& s, Storey& storey, int& chairMap) {
+  if (!chairMap) {
+    const int centre = m.Add("IFCCARTESIANPOINT", {List({Real(225), Real(225)})});
+    const int profilePlace = m.Add("IFCAXIS2PLACEMENT2D", {Ref(centre), "$"});
+    const int profile = m.Add("IFCRECTANGLEPROFILEDEF", {".AREA.", "$", Ref(profilePlace), Real(450), Real(450)});
+    const int solidPlace = m.Add("IFCAXIS2PLACEMENT3D", {Ref(s.origin), "$", "$"});
+    const int solid = m.Add("IFCEXTRUDEDAREASOLID", {Ref(profile), Ref(solidPlace), Ref(s.zAxis), Real(900)});
+    const int body = m.Add("IFCSHAPEREPRESENTATION", {Ref(s.context), "'Body'", "'SweptSolid'", ListOf({solid})});
+    const int origin = m.Add("IFCAXIS2PLACEMENT3D", {Ref(s.origin), "$", "$"});
+    chairMap = m.Add("IFCREPRESENTATIONMAP", {Ref(origin), Ref(body)});
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int place = Placement(m, s, storey.placement, 1000 + 700.0 * i, 1500, 0);
+    const int target = m.Add("IFCCARTESIANTRANSFORMATIONOPERATOR3D", {"$", "$", Ref(s.origin), "$", "$"});
+    const int item = m.Add("IFCMAPPEDITEM", {Ref(chairMap), Ref(target)});
+    const int body = m.Add("IFCSHAPEREPRESENTATION", {Ref(s.context), "'Body'", "'MappedRepresentation'", ListOf({item})});
+    const int shape = m.Add("IFCPRODUCTDEFINITIONSHAPE", {"$", "$", ListOf({body})});
+    storey.elements.push_back(Product(m, s, "IFCFURNISHINGELEMENT", "Chair", place, shape, {}));
+  }
 }
 
 const char* StoreyName(int i, std::string& scratch) {
@@ -203,7 +329,10 @@ const char* StoreyName(int i, std::string& scratch) {
 
 // The whole building, storey by storey; the text goes to the sink in pieces.
 // Answers how many records it wrote.
-uint64_t WriteBuilding(int storeyCount, const std::function<void(const std::string&)>& sink) {
+// The sample alone (`sample`) also holds per storey beams, a floor finish
+// tied to the floor slab and chairs of one mapped body, on the ground floor a
+// grid with a column on it, a stair and a chimney, and a zone of its spaces.
+uint64_t WriteBuilding(int storeyCount, bool sample, const std::function<void(const std::string&)>& sink) {
   sink(
       "ISO-10303-21;\nHEADER;\n"
       "FILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\n"
@@ -249,8 +378,9 @@ uint64_t WriteBuilding(int storeyCount, const std::function<void(const std::stri
   const int layerSet = m.Add("IFCMATERIALLAYERSET", {ListOf({brickLayer, plasterLayer}), "'Outer wall'"});
   const int layerUsage = m.Add("IFCMATERIALLAYERSETUSAGE", {Ref(layerSet), ".AXIS2.", ".POSITIVE.", Real(0)});
 
-  std::vector<int> storeys;
+  std::vector<int> storeys, spaces;
   std::string scratch;
+  int chairMap = 0;
   for (int i = 0; i < storeyCount; ++i) {
     Storey storey;
     const double elevation = i * kStoreyHeight;
@@ -258,7 +388,7 @@ uint64_t WriteBuilding(int storeyCount, const std::function<void(const std::stri
     storey.storey = m.Add("IFCBUILDINGSTOREY", {m.NewGlobalId(), Ref(s.owner), Text(StoreyName(i, scratch)), "$", "$",
                                                 Ref(storey.placement), "$", "$", ".ELEMENT.", Real(elevation)});
     storeys.push_back(storey.storey);
-    Slab(m, s, storey, -kSlab, i == 0 ? "Ground slab" : "Floor slab", ".FLOOR.");
+    const int floor = Slab(m, s, storey, -kSlab, i == 0 ? "Ground slab" : "Floor slab", ".FLOOR.");
     const std::vector<PlacedWall> walls = Walls(m, s, storey, layerUsage, i + 1);
     if (i == 0) {
       FilledOpening(m, s, storey, walls[0], {4500, 0, 0, 1000, kThickness, 2100}, "IFCDOOR", "Entrance door");
@@ -266,6 +396,16 @@ uint64_t WriteBuilding(int storeyCount, const std::function<void(const std::stri
       FilledOpening(m, s, storey, walls[0], {3000, 0, 900, 1500, kThickness, 1200}, "IFCWINDOW", "Bedroom window");
     }
     if (i == storeyCount - 1) Slab(m, s, storey, kWallHeight, "Roof slab", ".ROOF.");
+    if (sample) {
+      Beams(m, s, storey);
+      Flooring(m, s, storey, floor);
+      Chairs(m, s, storey, chairMap);
+      if (i == 0) {
+        GridWithColumn(m, s, storey);
+        Stair(m, s, storey);
+        Proxy(m, s, storey);
+      }
+    }
 
     const Box room{kThickness, kThickness, 0, kLength - 2 * kThickness, kWidth - 2 * kThickness, kWallHeight};
     const int spacePlace = Placement(m, s, storey.placement, room.x, room.y, room.z);
@@ -273,6 +413,7 @@ uint64_t WriteBuilding(int storeyCount, const std::function<void(const std::stri
     const int space = m.Add("IFCSPACE", {m.NewGlobalId(), Ref(s.owner), roomName, "$", "$", Ref(spacePlace),
                                          Ref(BoxShape(m, s, room)), roomName, ".ELEMENT.", ".INTERNAL.", "$"});
     m.Add("IFCRELAGGREGATES", {m.NewGlobalId(), Ref(s.owner), "$", "$", Ref(storey.storey), ListOf({space})});
+    spaces.push_back(space);
     PropertySet(
         m, s, "Pset_SpaceCommon", {space},
         {{"IsExternal", "IFCBOOLEAN(.F.)"}, {"OccupancyType", i == 0 ? "IFCLABEL('Living')" : "IFCLABEL('Sleeping')"}});
@@ -288,6 +429,10 @@ uint64_t WriteBuilding(int storeyCount, const std::function<void(const std::stri
     m.FlushTo(sink);
   }
   m.Add("IFCRELAGGREGATES", {m.NewGlobalId(), Ref(s.owner), "$", "$", Ref(building), ListOf(storeys)});
+  if (sample) {
+    const int zone = m.Add("IFCZONE", {m.NewGlobalId(), Ref(s.owner), "'Dwelling'", "$", "$"});
+    m.Add("IFCRELASSIGNSTOGROUP", {m.NewGlobalId(), Ref(s.owner), "$", "$", ListOf(spaces), "$", Ref(zone)});
+  }
   m.FlushTo(sink);
   sink("ENDSEC;\nEND-ISO-10303-21;\n");
   return m.Records();
@@ -297,20 +442,45 @@ uint64_t WriteBuilding(int storeyCount, const std::function<void(const std::stri
 
 std::string TwoStoreyBuilding() {
   std::string text;
-  WriteBuilding(2, [&](const std::string& piece) { text += piece; });
+  WriteBuilding(2, true, [&](const std::string& piece) { text += piece; });
   return text;
+}
+
+std::string CountsText(const std::string& text) {
+  static constexpr const char* kKinds[] = {
+      "IFCPROJECT", "IFCSITE",     "IFCBUILDING",    "IFCBUILDINGSTOREY",       "IFCWALLSTANDARDCASE",
+      "IFCOPENINGELEMENT", "IFCDOOR", "IFCWINDOW", "IFCSLAB",  "IFCBEAM", "IFCCOLUMN", "IFCGRID",
+      "IFCCOVERING", "IFCSTAIR", "IFCSTAIRFLIGHT", "IFCRAILING", "IFCBUILDINGELEMENTPROXY",
+      "IFCFURNISHINGELEMENT", "IFCSPACE", "IFCZONE"};
+  std::string out = "written:\n";
+  for (const char* kind : kKinds) {
+    const std::string record = std::string("=") + kind + "(";
+    int n = 0;
+    for (size_t at = text.find(record); at != std::string::npos; at = text.find(record, at + 1)) ++n;
+    out += "  " + std::string(kind) + " " + std::to_string(n) + "\n";
+  }
+  // What the import makes of them, as planora's summary lists the host
+  // elements: the chairs and the grid stay nodes of the IFC tree, the stair
+  // without a body too; coverings, the flight, the railing and the chimney
+  // become objects.
+  out +=
+      "imported:\n"
+      "  wall 8\n  column 1\n  beam 4\n  window 1\n  door 1\n  object 5\n  slab 2\n  roof 1\n  zone 2\n";
+  return out;
 }
 
 BuildingFile WriteBuildingOfStoreys(std::FILE* out, int storeys) {
   BuildingFile file;
-  file.records = WriteBuilding(storeys < 2 ? 2 : storeys, [&](const std::string& piece) {
+  file.records = WriteBuilding(storeys < 2 ? 2 : storeys, false, [&](const std::string& piece) {
     file.bytes += std::fwrite(piece.data(), 1, piece.size(), out);
   });
   return file;
 }
 
 BuildingFile WriteBuildingOfSize(std::FILE* out, uint64_t targetBytes) {
-  const uint64_t perStorey = TwoStoreyBuilding().size() / 2;
+  uint64_t twoStoreys = 0;
+  WriteBuilding(2, false, [&](const std::string& piece) { twoStoreys += piece.size(); });
+  const uint64_t perStorey = twoStoreys / 2;
   return WriteBuildingOfStoreys(out, static_cast<int>(targetBytes / perStorey + 1));
 }
 

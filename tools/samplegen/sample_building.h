@@ -3,7 +3,9 @@
 // its project, owner history, units and context, site, building and two
 // storeys, eight walls with their material layers, two openings filled by
 // a door and a window, three slabs, a space on each storey, property sets
-// and quantities. The same bytes every time, so that the committed sample
+// and quantities; beams, a floor finish tied to each floor slab, chairs of
+// one mapped body, a grid with a column on it, a stair with its flight and
+// railing, a chimney proxy and a zone of the spaces. The same bytes every time, so that the committed sample
 // can be checked.
 
 #include <cstdint>
@@ -14,8 +16,15 @@ namespace samplegen {
 
 std::string TwoStoreyBuilding();
 
-// The same building with as many storeys as make at least targetBytes, for
-// benchmarks of large files.
+// How many products of each kind the sample's text holds, one "  KEYWORD N"
+// line each under "written:", in the order of the building's parts; then
+// under "imported:" the host elements its import makes, one "  kind N" line
+// each as planora's summary lists them.
+std::string CountsText(const std::string& text);
+
+// The same building, without the sample's beams, coverings, chairs, grid,
+// stair, chimney and zone, with as many storeys as make at least
+// targetBytes, for benchmarks of large files.
 struct BuildingFile {
   uint64_t bytes = 0;
   uint64_t records = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/harness/test_files.h"
@@ -82,11 +83,19 @@ TEST(Geomcheck, AnErrorLineGivesStatusOne) {
   EXPECT_EQ(Geomcheck("/nonexistent/file.ifc").status, 2);
 }
 
-TEST(Geomcheck, TheSampleIsExtrudedRectanglesInMillimetres) {
+TEST(Geomcheck, TheSampleIsExtrudedRectanglesBrepsAndMappedItemsInMillimetres) {
   const Result r = Geomcheck(PL_SOURCE_DIR "/samples/two_storey_building.ifc");
-  EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("units: length 1000, angle 1\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("products 17, profiles 17, kinds 4:17\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("products 33, profiles 28, kinds 2:5 3:6 4:22\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("extrusions 22: rectangle 22, with voids 0, clipped 0, cuts 0\n"), std::string::npos) << r.out;
+  // geomcheck places products without the converters, which resolve grid
+  // placements: the column on the grid is all it may report.
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("report: ", 0) == 0) {
+      EXPECT_NE(line.find("Invalid Grid Placement"), std::string::npos) << line;
+    }
+  EXPECT_LE(r.status, 1) << r.out;
 }
 
 }  // namespace

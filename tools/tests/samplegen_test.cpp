@@ -43,8 +43,38 @@ TEST(Sample, ReadsAndValidatesAsATwoStoreyBuilding) {
         {"IFCPROJECT", 1},
         {"IFCSITE", 1},
         {"IFCBUILDING", 1},
+        {"IFCBEAM", 4},
+        {"IFCCOVERING", 2},
+        {"IFCRELCOVERSBLDGELEMENTS", 2},
+        {"IFCFURNISHINGELEMENT", 6},
+        {"IFCREPRESENTATIONMAP", 1},
+        {"IFCMAPPEDITEM", 6},
+        {"IFCGRID", 1},
+        {"IFCGRIDAXIS", 4},
+        {"IFCGRIDPLACEMENT", 1},
+        {"IFCCOLUMN", 1},
+        {"IFCSTAIR", 1},
+        {"IFCSTAIRFLIGHT", 1},
+        {"IFCRAILING", 1},
+        {"IFCBUILDINGELEMENTPROXY", 1},
+        {"IFCZONE", 1},
+        {"IFCRELASSIGNSTOGROUP", 1},
     };
     for (const auto& [kind, count] : expected) EXPECT_EQ(kinds[kind], count) << kind;
+    // What samplegen prints it wrote is what the file holds.
+    std::istringstream printed(samplegen::CountsText(samplegen::TwoStoreyBuilding()));
+    std::string line;
+    ASSERT_TRUE(std::getline(printed, line) && line == "written:") << line;
+    int listed = 0;
+    while (std::getline(printed, line) && line.rfind("  ", 0) == 0) {
+      const size_t space = line.rfind(' ');
+      EXPECT_EQ(std::stoi(line.substr(space + 1)), kinds[line.substr(2, space - 2)]) << line;
+      ++listed;
+    }
+    EXPECT_EQ(line, "imported:");
+    EXPECT_EQ(listed, 20);
+    // The benchmarks' buildings hold the walls, openings, fillings, slabs
+    // and spaces alone.
     const int shaped = kinds["IFCWALLSTANDARDCASE"] + kinds["IFCOPENINGELEMENT"] + kinds["IFCDOOR"] +
                        kinds["IFCWINDOW"] + kinds["IFCSLAB"] + kinds["IFCSPACE"];
     EXPECT_EQ(samplegen::ShapedProductsOfStoreys(2), shaped) << "the products with a shape";
