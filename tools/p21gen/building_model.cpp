@@ -16,6 +16,7 @@ constexpr int kColumnsPerStorey = 12;
 constexpr int kCeilingsPerStorey = 8;
 constexpr int kProxiesPerStorey = 4;
 constexpr int kSpacesPerStorey = 8;
+constexpr int kChairsPerStorey = 6;
 
 class Building {
  public:
@@ -450,7 +451,75 @@ class Building {
     t_.End();
     return Local(storeyPlacement, placement);
   }
-  void Products(uint64_t storeyPlacement, uint64_t storey, std::vector<uint64_t>& contained) {
+  uint64_t GridAxis(std::string_view tag, double x0, double y0, double x1, double y1) {
+    const uint64_t from = Point2(x0, y0), to = Point2(x1, y1);
+    const uint64_t line = t_.Begin("IFCPOLYLINE");
+    List({from, to});
+    t_.End();
+    const uint64_t axis = t_.Begin("IFCGRIDAXIS");
+    t_.Put(tag);
+    t_.Char(',');
+    t_.Ref(line);
+    t_.Put(",.T.");
+    t_.End();
+    return axis;
+  }
+  // A grid of two axes each way and a column on the crossing of its first
+  // two.
+  void GridWithColumn(uint64_t storeyPlacement, std::vector<uint64_t>& contained) {
+    const uint64_t a = GridAxis("'A'", -1000., 1000., 97000., 1000.), b = GridAxis("'B'", -1000., 8000., 97000., 8000.);
+    const uint64_t one = GridAxis("'1'", 2000., -1000., 2000., 46000.),
+                   two = GridAxis("'2'", 50000., -1000., 50000., 46000.);
+    const uint64_t gridPlacement = At(storeyPlacement, 0., 0., 0.);
+    const uint64_t grid = Rooted("IFCGRID");
+    t_.Put("'Grid',$,$,");
+    t_.Ref(gridPlacement);
+    t_.Put(",$,");
+    List({a, b});
+    t_.Char(',');
+    List({one, two});
+    t_.Put(",$");
+    t_.End();
+    contained.push_back(grid);
+    const uint64_t crossing = t_.Begin("IFCVIRTUALGRIDINTERSECTION");
+    List({a, one});
+    t_.Put(",(0.,0.)");
+    t_.End();
+    const uint64_t onGrid = t_.Begin("IFCGRIDPLACEMENT");
+    t_.Ref(crossing);
+    t_.Put(",$");
+    t_.End();
+    const uint64_t shape = Body(Extrusion(400., 400., kStoreyHeight), ",'SweptSolid',");
+    contained.push_back(Product("IFCCOLUMN", "'Grid column'", onGrid, shape, ",$"));
+  }
+  // Chairs that all map one body, each to its own place.
+  void Chairs(uint64_t storeyPlacement, std::vector<uint64_t>& contained) {
+    if (!chairMap_) {
+      const uint64_t body = Shape(body_, ",'Body'", ",'Brep',", Brep(450., 450., 900.));
+      const uint64_t origin = Placement3(origin_, false);
+      chairMap_ = t_.Begin("IFCREPRESENTATIONMAP");
+      t_.Ref(origin);
+      t_.Char(',');
+      t_.Ref(body);
+      t_.End();
+    }
+    for (int i = 0; i < kChairsPerStorey; ++i) {
+      const uint64_t target = t_.Begin("IFCCARTESIANTRANSFORMATIONOPERATOR3D");
+      t_.Put("$,$,");
+      t_.Ref(origin_);
+      t_.Put(",$,$");
+      t_.End();
+      const uint64_t item = t_.Begin("IFCMAPPEDITEM");
+      t_.Ref(chairMap_);
+      t_.Char(',');
+      t_.Ref(target);
+      t_.End();
+      const uint64_t shape = Body(item, ",'MappedRepresentation',");
+      contained.push_back(Product("IFCFURNISHINGELEMENT", "'Chair'", At(storeyPlacement, 1000. + 700. * i, 40000., 0.),
+                                  shape, ",$"));
+    }
+  }
+  void Products(uint64_t storeyPlacement, uint64_t storey, uint64_t slab, std::vector<uint64_t>& contained) {
     for (int i = 0; i < kBeamsPerStorey; ++i) {
       const double length = 4000. + 1000. * static_cast<double>(i % 3);
       const uint64_t shape = Body(Extrusion(300., 400., length), ",'SweptSolid',");
@@ -463,9 +532,19 @@ class Building {
     }
     // One ceiling body for all: they share one part.
     if (!ceiling_) ceiling_ = Body(Brep(3000., 3000., 20.), ",'Brep',");
+    std::vector<uint64_t> ceilings;
     for (int i = 0; i < kCeilingsPerStorey; ++i)
-      contained.push_back(Product("IFCCOVERING", "'Ceiling'", At(storeyPlacement, i * 4000., 9000., 2700.), ceiling_,
-                                  ",$,.CEILING."));
+      ceilings.push_back(Product("IFCCOVERING", "'Ceiling'", At(storeyPlacement, i * 4000., 9000., 2700.), ceiling_,
+                                 ",$,.CEILING."));
+    contained.insert(contained.end(), ceilings.begin(), ceilings.end());
+    // The first ceiling covers the storey's slab.
+    Rooted("IFCRELCOVERSBLDGELEMENTS");
+    t_.Put("$,$,");
+    t_.Ref(slab);
+    t_.Put(",(");
+    t_.Ref(ceilings.front());
+    t_.Put(")");
+    t_.End();
     for (int i = 0; i < kProxiesPerStorey; ++i) {
       const uint64_t shape = Body(Brep(500. + 100. * i, 500., 900.), ",'Brep',");
       contained.push_back(Product("IFCBUILDINGELEMENTPROXY", "'Proxy'", At(storeyPlacement, i * 2000., 12000., 0.),
@@ -495,6 +574,21 @@ class Building {
       spaces.push_back(space);
     }
     Rel("IFCRELAGGREGATES", "'Storey spaces'", storey, spaces);
+    const uint64_t zone = Rooted("IFCZONE");
+    t_.Put("'Apartments',$,$");
+    t_.End();
+    Rooted("IFCRELASSIGNSTOGROUP");
+    t_.Put("$,$,");
+    List(spaces);
+    t_.Put(",$,");
+    t_.Ref(zone);
+    t_.End();
+    // A canopy roof over the storey's entrance.
+    const uint64_t canopy = Body(Extrusion(4000., 2000., 150.), ",'SweptSolid',");
+    contained.push_back(Product("IFCSLAB", "'Canopy'", At(storeyPlacement, 0., -2000., kStoreyHeight - 150.), canopy,
+                                ",$,.ROOF."));
+    GridWithColumn(storeyPlacement, contained);
+    Chairs(storeyPlacement, contained);
   }
 
   uint64_t Storey(size_t level) {
@@ -513,14 +607,15 @@ class Building {
     for (int i = 0; i < kWallsPerStorey; ++i) walls.push_back(Wall(placement, i, contained));
     const uint64_t slabBody = Shape(body_, ",'Body'", ",'SweptSolid',", Extrusion(96000., 45000., 200.));
     const uint64_t slabShape = ProductShape({slabBody});
-    contained.push_back(Rooted("IFCSLAB"));
+    const uint64_t slab = Rooted("IFCSLAB");
+    contained.push_back(slab);
     t_.Put("'Floor:Concrete 200',$,'Floor',");
     t_.Ref(placement);
     t_.Char(',');
     t_.Ref(slabShape);
     t_.Put(",$,.FLOOR.");
     t_.End();
-    if (products_) Products(placement, storey, contained);
+    if (products_) Products(placement, storey, slab, contained);
     Rooted("IFCRELASSOCIATESMATERIAL");
     t_.Put("$,$,");
     List(walls);
@@ -539,7 +634,7 @@ class Building {
   RecordText t_;
   Random rnd_;
   bool products_ = false;
-  uint64_t ceiling_ = 0;
+  uint64_t ceiling_ = 0, chairMap_ = 0;
   uint64_t history_ = 0, origin_ = 0, dirX_ = 0, dirZ_ = 0, profilePlacement_ = 0;
   uint64_t body_ = 0, axis_ = 0, building_ = 0, buildingPlacement_ = 0, layerUsage_ = 0, quantities_ = 0;
 };

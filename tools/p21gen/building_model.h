@@ -6,7 +6,9 @@
 // breps, property sets and quantities, and the relations that tie them to
 // the storey. With products, each storey also holds beams and columns
 // (extrusions), ceilings of one faceted brep shared by all, proxies, a stair
-// with its flight and railing, and spaces whose bodies are extrusions. Every
+// with its flight and railing, spaces whose bodies are extrusions and a zone
+// of them, a ceiling that covers the floor slab, a canopy roof slab, a grid
+// with a column on a grid placement, and chairs that map one shared body. Every
 // record satisfies the schema, from a fixed seed.
 #pragma once
 

@@ -24,7 +24,9 @@ int main(int argc, char** argv) {
   app.add_option("--seed", seed, "Seed of the record mix");
   app.add_flag("--building", building, "Write a building model of walls, openings, breps and property sets");
   app.add_flag("--products", products,
-               "With --building: beams, columns, shared ceilings, proxies, a stair and spaces on every storey");
+               "With --building: beams, columns, shared ceilings (one covering the slab), proxies, a stair, "
+               "spaces and their zone, a canopy roof slab, a grid with a column on it and chairs of one mapped "
+               "body on every storey");
   app.add_flag("--every-entity", everyEntity,
                "Write one record of every entity type that can be instantiated, with every attribute kind");
   app.add_option("--out", out, "Output file")->required();
