@@ -40,13 +40,91 @@ configure_and_build() {
   cmake --build "$dir" -j "$jobs"
 }
 
+# The lines of one block of planora's summary (elements:, objects by kind:),
+# without their indent.
+summary_block() {
+  awk -v head="$2:" '$0 == head { on = 1; next } /^[^ ]/ { on = 0 } on { sub(/^ +/, ""); print }' "$1"
+}
+
+# The host kinds a save reported as not exported, with their counts: "The
+# export of slabs is not built yet: 20 not exported." gives "slab 20".
+not_exported() {
+  sed -n 's/^Warning: The export of \(.*\) is not built yet: \([0-9]*\) not exported\.$/\1 \2/p' "$1" |
+    sed 's/ and lamps / /; s/^\([a-z]*\)s /\1 /'
+}
+
+# What of the first summary the re-import of its save must show: every
+# element the save exported, of each kind the count less what was not.
+expected_again() {
+  awk 'NR == FNR { missing[$1] = $2; next } { n = $2 - missing[$1]; if (n > 0) print $1, n }' \
+    <(not_exported "$2") <(summary_block "$1" elements)
+}
+
+# The round trip of one file: opened into a project (status 0, or 1 for a
+# file whose own records break the schema), its summary and IFC tree, saved
+# as a new file with the answers under samples/, the file read and
+# validated, and opened into a new project whose stories, spatial GlobalIds
+# and elements are those the first project exported.
+round_trip() {
+  local source=$1 name=$2 opened=$3 out=build/run
+  local bin=build/bin p="build/run/$2"
+  local status=0
+  echo "build.sh: $name: open $source" >&2
+  build/bin/planora -o "$p.pnf" open "$source" || status=$?
+  if [ "$status" -ne "$opened" ]; then
+    echo "build.sh: $name: opening $source ended with $status" >&2
+    return 1
+  fi
+  "$bin/planora" -p "$p.pnf" summary | tee "$p.summary.txt"
+  "$bin/planora" -p "$p.pnf" --print-trees menu "Tree View..." > "$p.trees.txt"
+  echo "build.sh: $name: the IFC tree, $(wc -l < "$p.trees.txt") lines, in $p.trees.txt" >&2
+  "$bin/planora" -p "$p.pnf" -a samples/save_answers.txt --strict save "$p.ifc" > "$p.save.txt"
+  cat "$p.save.txt"
+  "$bin/p21tool" read "$p.ifc" | tee "$p.read.txt"
+  if ! grep -qx "errors 0" "$p.read.txt"; then
+    echo "build.sh: $name: the saved file $p.ifc does not read without errors" >&2
+    return 1
+  fi
+  "$bin/planora" -q -o "$p.again.pnf" open "$p.ifc"
+  "$bin/planora" -p "$p.again.pnf" summary > "$p.again.summary.txt"
+  local failed=0
+  diff <(sed -n '/^stories:/,/^city:/p' "$p.summary.txt" | sed '$d') \
+       <(sed -n '/^stories:/,/^city:/p' "$p.again.summary.txt" | sed '$d') >&2 ||
+    { echo "build.sh: $name: the re-import has other stories" >&2; failed=1; }
+  diff <(sed -n '/^  \(project\|site\|building\|storey\) /p' "$p.summary.txt") \
+       <(sed -n '/^  \(project\|site\|building\|storey\) /p' "$p.again.summary.txt") >&2 ||
+    { echo "build.sh: $name: the re-import has other spatial GlobalIds" >&2; failed=1; }
+  diff <(expected_again "$p.summary.txt" "$p.save.txt") <(summary_block "$p.again.summary.txt" elements) >&2 ||
+    { echo "build.sh: $name: the re-import does not hold what the save exported (< exported, > re-imported)" >&2; failed=1; }
+  [ "$failed" -eq 0 ] || return 1
+  echo "build.sh: $name: saved, read and opened again with the same stories, GlobalIds and exported elements" >&2
+}
+
+# The main job: what the add-ons registered, and the round trips of the
+# sample (whose summary must show what samplegen says its import makes) and
+# of the real IFC 2x2 file.
+main_run() {
+  rm -rf build/run && mkdir -p build/run
+  build/bin/planora list
+  round_trip samples/two_storey_building.ifc sample 0
+  build/bin/samplegen build/run/samplegen.ifc > build/run/samplegen.txt
+  diff <(summary_block build/run/samplegen.txt imported) <(summary_block build/run/sample.summary.txt elements) >&2 ||
+    { echo "build.sh: the sample's summary is not what samplegen wrote (< samplegen, > summary)" >&2; return 1; }
+  local real=../shared/ifc/2x2/revit2011-testfile.ifc
+  if [ -f "$real" ]; then
+    round_trip "$real" revit2011 1
+  else
+    echo "build.sh: $real is absent; its round trip is skipped" >&2
+  fi
+  echo "build.sh: the main run succeeded; its files are in build/run" >&2
+}
+
 mode=${1:-}
 case "$mode" in
   run)
     install_missing "${packages[@]}"
     configure_and_build build
-    build/bin/planora list
-    exec build/bin/planora open samples/two_storey_building.ifc
+    main_run
     ;;
   test)
     install_missing "${packages[@]}"

@@ -86,7 +86,13 @@ TEST_F(WholeFiles, TheSampleAndItsSecondImport) {
   EXPECT_EQ(s["identityData"]["file"], "two_storey_building.ifc");
   ASSERT_EQ(s["identityData"]["storeys"].size(), 2u);
   EXPECT_EQ(s["identityData"]["storeys"][1]["elevation"], 3.0) << "the host level in metres, not 3000 mm";
-  EXPECT_TRUE(s["elements"].is_object());
+  // What samplegen says the import makes: the chairs, the grid and the
+  // stair stay tree nodes; the column on the grid is a host column.
+  EXPECT_EQ(s["elements"], (Json{{"wall", 8}, {"column", 1}, {"beam", 4}, {"window", 1}, {"door", 1},
+                                 {"object", 5}, {"slab", 2}, {"roof", 1}, {"zone", 2}}));
+  EXPECT_EQ(s["objectKinds"], (Json{{"IFCCOVERING_ARBITRARY", 2}, {"IFCSTAIRFLIGHT", 1}, {"IFCRAILING", 1},
+                                    {"IFCPROXY_ARBITRARY", 1}}))
+      << "objects by the kind of their part";
   EXPECT_TRUE(s["libraryParts"].is_array());
   ASSERT_EQ(Planora("-q -p " + first + " -o " + second + " open " + kSample).status, 0);
   EXPECT_EQ(Stories(Summary(second)), Stories(s)) << "the second import adds no story";

@@ -53,6 +53,37 @@ Json IdentityJson(const std::vector<uint8_t>& b) {
   return out;
 }
 
+constexpr int32_t kObjectType = 6, kLampType = 7;
+
+// The first line of the part's 'IFCS' section: the IFC kind an add-on
+// generated the part for; empty for a part without one.
+std::string IfcKindOf(const LibPart& part) {
+  for (const auto& [key, bytes] : part.sections) {
+    if (key.first != PlFourCC("IFCS")) continue;
+    const std::string text(bytes.begin(), bytes.end());
+    return text.substr(0, text.find_first_of("\r\n"));
+  }
+  return {};
+}
+
+// The live objects and lamps counted by the IFC kind of their part ("none"
+// for a part without one).
+Json ObjectKindsJson(Project& project) {
+  std::map<int32_t, std::string> kindOfPart;
+  for (const LibPart& p : project.library.All()) kindOfPart[p.index] = IfcKindOf(p);
+  Json kinds = Json::object();
+  for (const int32_t type : {kObjectType, kLampType})
+    for (const Element& e : project.elements.OfType(type)) {
+      if (e.deleted) continue;
+      int32_t index = 0;
+      std::memcpy(&index, e.bytes.data() + PlElem_LibPart, sizeof index);
+      const auto at = kindOfPart.find(index);
+      const std::string kind = at == kindOfPart.end() || at->second.empty() ? "none" : at->second;
+      kinds[kind] = kinds.value(kind, 0) + 1;
+    }
+  return kinds;
+}
+
 Json SummaryJson(Host& host) {
   Json stories = Json::array();
   for (const Story& s : host.GetStories().All())
@@ -73,6 +104,7 @@ Json SummaryJson(Host& host) {
     elements[name ? std::string(name) : "type " + std::to_string(type)] = live;
   }
   doc["elements"] = elements;
+  doc["objectKinds"] = ObjectKindsJson(project);
   Json parts = Json::array();
   for (const LibPart& p : project.library.All())
     parts.push_back({{"index", p.index}, {"type", p.type}, {"name", p.fileName}});
@@ -110,6 +142,11 @@ void PrintText(const Json& doc, std::FILE* out) {
   std::fprintf(out, "elements:\n");
   for (const auto& [name, count] : doc["elements"].items())
     std::fprintf(out, "  %s %d\n", name.c_str(), count.get<int>());
+  if (!doc["objectKinds"].empty()) {
+    std::fprintf(out, "objects by kind:\n");
+    for (const auto& [kind, count] : doc["objectKinds"].items())
+      std::fprintf(out, "  %s %d\n", kind.c_str(), count.get<int>());
+  }
   std::fprintf(out, "library parts: %zu\n", doc["libraryParts"].size());
   for (const Json& p : doc["libraryParts"])
     std::fprintf(out, "  %d type %d \"%s\"\n", p["index"].get<int>(), p["type"].get<int>(),
