@@ -144,11 +144,28 @@ class CXIfcTree {
     CXInOutXML data;
     // The set entries of each host element, by (type, unique id).
     std::unordered_map<int64_t, std::vector<int32_t>> byElement;
+    // The entries taken, in the order they were, and a mark per entry.
     std::vector<int32_t> taken;
+    std::vector<bool> isTaken;
   };
   bool BeginXmlTakeover();
   // Writes the text back without the taken sets, when any were taken.
   void EndXmlTakeover();
+  // One takeover over a whole pass: begun with it, ended when it goes.
+  class XmlTakeoverPass {
+   public:
+    explicit XmlTakeoverPass(CXIfcTree& tree) : tree_(tree), open_(tree.BeginXmlTakeover()) {}
+    ~XmlTakeoverPass() {
+      if (open_) tree_.EndXmlTakeover();
+    }
+    XmlTakeoverPass(const XmlTakeoverPass&) = delete;
+    XmlTakeoverPass& operator=(const XmlTakeoverPass&) = delete;
+    bool Open() const { return open_; }
+
+   private:
+    CXIfcTree& tree_;
+    bool open_;
+  };
   bool TakeStoredSets(IFCRealObjectNode& node, int32_t type, int32_t uniqueId);
   std::unique_ptr<XmlTakeover> xml_;
 

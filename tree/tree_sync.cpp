@@ -199,6 +199,9 @@ void CXIfcTree::SyncAllElements(ProgressWindow* window, bool show) {
   const StoryListScope stories;
   Progress progress(window, show);
   BuildLinkIndex();
+  // The stored property data is read and indexed once for the whole pass,
+  // and written back once at its end without the sets the nodes took.
+  const XmlTakeoverPass takeover(*this);
   for (const SyncRow& row : kSyncRows) {
     if (!row.synchronised) continue;
     int32_t n = 0;
@@ -212,9 +215,8 @@ void CXIfcTree::SyncAllElements(ProgressWindow* window, bool show) {
       int32_t u = 0;
       std::memcpy(&u, element + PlElem_UniqueId, 4);
       const bool create = FindNodeByViewer(u, row.classId) == nullptr;
-      // The property data stays in the project's record, where the import
-      // and the update of the property sets look for it.
-      (void)SyncElement(row.type, i, nullptr, create);
+      if (IFCRealObjectNode* node = SyncElement(row.type, i, nullptr, create); node && takeover.Open())
+        (void)WriteXml(node, row.type, u);
       progress.Step(i);
     }
   }

@@ -2,8 +2,6 @@
 // handed over to the elements' nodes and taken out of the stored text.
 // Within one full synchronisation the text is read and indexed once, and
 // written back once at its end.
-#include <algorithm>
-
 #include "tree/ifc_tree.h"
 
 namespace tree {
@@ -42,6 +40,7 @@ bool CXIfcTree::BeginXmlTakeover() {
     const CXPsetXmlSetEntry& e = takeover->data.sets[size_t(n)];
     takeover->byElement[ElementKey(e.type, e.uniqueId)].push_back(n);
   }
+  takeover->isTaken.assign(takeover->data.sets.size(), false);
   xml_ = std::move(takeover);
   return true;
 }
@@ -65,7 +64,7 @@ bool CXIfcTree::TakeStoredSets(IFCRealObjectNode& node, int32_t type, int32_t un
   if (found == xml_->byElement.end()) return false;
   bool any = false;
   for (const int32_t n : found->second) {
-    if (std::find(xml_->taken.begin(), xml_->taken.end(), n) != xml_->taken.end()) continue;
+    if (xml_->isTaken[size_t(n)]) continue;
     const CXPsetXmlSetEntry& e = xml_->data.sets[size_t(n)];
     CXString setName, globalId;
     std::vector<CXString> names, types, values;
@@ -91,6 +90,7 @@ bool CXIfcTree::TakeStoredSets(IFCRealObjectNode& node, int32_t type, int32_t un
       }
     }
     xml_->taken.push_back(n);
+    xml_->isTaken[size_t(n)] = true;
     any = true;
   }
   return any;

@@ -1,7 +1,7 @@
 // The real IFC 2x2 model through planora and its property sets: the
-// import keeps the standard sets of the walls, doors and windows it makes
-// in the project's property data, each naming its host element, a second
-// import appends its own document, the configured Update rows change the
+// import keeps the standard sets of the walls, doors and windows it makes,
+// each naming its host element, in the project's property data or on the
+// nodes of its tree, a second import adds its own, the configured Update rows change the
 // doors and windows, on open and from the menu over the re-read file, and
 // a save writes the Save rows' sets of every door and window.
 #include <gtest/gtest.h>
@@ -17,10 +17,12 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "convert/tests/project_records.h"
+#include "convert/tests/project_tree_sets.h"
 #include "platform/harness/test_files.h"
 
 namespace {
@@ -44,17 +46,29 @@ struct Element {
   double F(size_t at) const { return Field<double>(bytes, at); }
 };
 
-// One set of the property data as its opening line and its properties give it.
+// One set of the property data as its opening line and its properties give
+// it, or of a node of the project's tree.
 struct DataSet {
   std::string name, globalId;
   int32_t type = 0, uniqueId = 0;
   std::map<std::string, std::string> values;  // Name -> type=value
 };
 
+// The standard sets the import registers for the elements it makes.
+const std::set<std::string> kStandardSets = {"Pset_WallCommon", "Pset_DoorCommon",  "Pset_WindowCommon",
+                                             "Pset_SlabCommon", "Pset_BeamCommon", "Pset_SpaceCommon"};
+
 struct Project {
   bool read = false;
+  std::string file;
   std::vector<Element> elements;
   std::string data;  // the text of record 'XMLD', from its first document on
+  // The sets the property data still holds.
+  std::vector<DataSet> StoredSets() const;
+  // The standard sets of the project's elements: those the property data
+  // still holds, and those on the elements' nodes of the tree, which takes
+  // them over from the property data when the project is synchronised
+  // before it is saved.
   std::vector<DataSet> Sets() const;
   std::set<std::pair<int32_t, int32_t>> Live() const {
     std::set<std::pair<int32_t, int32_t>> out;
@@ -75,7 +89,7 @@ std::string FromHex(const std::string& hex) {
   return out;
 }
 
-std::vector<DataSet> Project::Sets() const {
+std::vector<DataSet> Project::StoredSets() const {
   std::vector<DataSet> sets;
   size_t at = 0;
   for (size_t next; (next = data.find('\n', at)) != std::string::npos; at = next + 1) {
@@ -91,6 +105,19 @@ std::vector<DataSet> Project::Sets() const {
       sets.back().values[Attribute(line, "Name")] = typed;
     }
   }
+  return sets;
+}
+
+std::vector<DataSet> Project::Sets() const {
+  std::vector<DataSet> sets = StoredSets();
+  // A set is the stored one of its element's unique id as long as the text
+  // keeps it (a beam's node names its element as a beam, its stored set as
+  // an object).
+  std::set<std::pair<int32_t, std::string>> stored;
+  for (const DataSet& set : sets) stored.insert({set.uniqueId, set.name});
+  for (const converttest::NodeSet& node : converttest::TreeSetsOf(file, kTorvexBlock))
+    if (kStandardSets.count(node.name) && !stored.count({node.uniqueId, node.name}))
+      sets.push_back({node.name, node.globalId, node.type, node.uniqueId, node.values});
   return sets;
 }
 
@@ -129,6 +156,7 @@ class RealModelPsets : public ::testing::Test {
   Project Run(const std::string& command, const std::string& from, const std::string& to) {
     converttest::RunPlanora(dir_, command, from, to);
     Project project;
+    project.file = dir_ + to;
     const Json json = Json::parse(pltest::Slurp(dir_ + to), nullptr, false);
     if (!json.is_object()) return project;
     for (const Json& e : json["elements"]) {
@@ -169,10 +197,17 @@ size_t Documents(const std::string& data) {
 // holds 57 Pset_WallCommon and 24 Pset_WindowCommon: the 57th belongs to
 // the IfcWall #5399, a surface model that becomes a library-part object,
 // and two windows lie in the roof, not in a wall, and are not imported.
+// The synchronisation before the save hands the sets of the elements it
+// keeps a node for over to the nodes: the property data keeps those of the
+// objects that have none of their own kind (the beams and the wall part).
 TEST_F(RealModelPsets, AnImportKeepsTheStandardSetsOfItsWallsDoorsAndWindows) {
   const Project project = Open("r.pnf");
   ASSERT_TRUE(project.read);
   EXPECT_EQ(Documents(project.data), 1u);
+  std::map<std::pair<int32_t, std::string>, int> stored;
+  for (const DataSet& set : project.StoredSets()) ++stored[{set.type, set.name}];
+  EXPECT_EQ(stored, (std::map<std::pair<int32_t, std::string>, int>{{{kObject, "Pset_BeamCommon"}, 8},
+                                                                    {{kObject, "Pset_WallCommon"}, 1}}));
   const std::vector<DataSet> sets = project.Sets();
   std::map<std::string, int> byName;
   std::map<std::pair<int32_t, std::string>, int> byTypeAndName;
@@ -216,30 +251,40 @@ TEST_F(RealModelPsets, AnImportKeepsTheStandardSetsOfItsWallsDoorsAndWindows) {
       EXPECT_EQ(set.globalId, object->second) << name << " of #" << object->first;
     }
   }
-  // #6655, the door's set of the file, with its values typed.
+  // #6655, the door's set of the file, on its node with its values typed
+  // by the set's definition.
   const auto door = std::find_if(sets.begin(), sets.end(), [](const DataSet& s) { return s.globalId == "32x_lUjun04QkG2ZZUD7q2"; });
   ASSERT_NE(door, sets.end());
-  EXPECT_EQ(door->values, (std::map<std::string, std::string>{{"Reference", "IfcLabel=M_Single-Flush:1250mm x 2010mm"},
+  EXPECT_EQ(door->values, (std::map<std::string, std::string>{{"Reference", "IfcIdentifier=M_Single-Flush:1250mm x 2010mm"},
                                                               {"IsExternal", "IfcBoolean=True"},
                                                               {"FireRating", "IfcLabel=Fire Rating"}}));
 }
 
-// A second import of the file into the project appends a document of the
-// sets of the elements it made, and leaves the first one as it was.
-TEST_F(RealModelPsets, ASecondImportAppendsADocumentOfItsOwn) {
+// A second import of the file into the project adds the sets of the
+// elements it made, beside those the property data kept from the first;
+// what the property data still holds after the synchronisation is one
+// document.
+TEST_F(RealModelPsets, ASecondImportAddsTheSetsOfItsOwnElements) {
   const Project first = Open("r.pnf");
   const Project second = Open("r2.pnf", "r.pnf");
   ASSERT_TRUE(first.read && second.read);
-  ASSERT_EQ(Documents(second.data), 2u);
-  ASSERT_EQ(second.data.compare(0, first.data.size(), first.data), 0) << "the first document is kept";
+  EXPECT_EQ(Documents(second.data), 1u);
+  using Key = std::tuple<int32_t, int32_t, std::string>;
+  std::map<Key, DataSet> stored;
+  for (const DataSet& set : second.StoredSets()) stored[{set.type, set.uniqueId, set.name}] = set;
+  for (const DataSet& set : first.StoredSets()) {
+    const auto kept = stored.find({set.type, set.uniqueId, set.name});
+    ASSERT_NE(kept, stored.end()) << set.name << " of " << set.uniqueId;
+    EXPECT_EQ(kept->second.globalId, set.globalId);
+    EXPECT_EQ(kept->second.values, set.values);
+  }
   const auto before = first.Live();
   const auto live = second.Live();
   std::map<std::string, int> added;
-  const std::vector<DataSet> sets = second.Sets();
-  for (size_t i = first.Sets().size(); i < sets.size(); ++i) {
-    ++added[sets[i].name];
-    EXPECT_TRUE(live.count({sets[i].type, sets[i].uniqueId}) && !before.count({sets[i].type, sets[i].uniqueId}))
-        << "a set of an element of the second import";
+  for (const DataSet& set : second.Sets()) {
+    if (before.count({set.type, set.uniqueId})) continue;
+    ++added[set.name];
+    EXPECT_TRUE(live.count({set.type, set.uniqueId})) << "a set of an element of the second import";
   }
   EXPECT_EQ(added, (std::map<std::string, int>{{"Pset_WallCommon", 57},
                                               {"Pset_DoorCommon", 14},

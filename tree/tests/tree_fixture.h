@@ -1,10 +1,11 @@
-// What the tree tests share: the stand-in host with Torvex's resources, a
-// viewer that records what the tree tells it, and a look at a tree as an
+// What the tree tests share: the stand-in host with Torvex's resources and
+// its stories and elements, a viewer that records what the tree tells it, and a look at a tree as an
 // outline of its nodes.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,17 @@ class TreeTest : public exchange::test::ExchangeTest {
     }
     ASSERT_TRUE(h.host().GetStories().Replace(list, 0));
   }
+  // A host element of the type on the story, with its name field; its index.
+  int32_t AddElement(int32_t type, int16_t story, const char* name, const char* zoneName = nullptr) {
+    planora::ElementBytes bytes = planora::DefaultElement(type);
+    std::memcpy(bytes.data() + 28, &story, 2);
+    const HostTextField field = ElementNameField(type);
+    if (field.offset >= 0 && name) std::memcpy(bytes.data() + field.offset, name, std::strlen(name) + 1);
+    if (zoneName) std::memcpy(bytes.data() + ZoneNameField().offset, zoneName, std::strlen(zoneName) + 1);
+    h.project().addElement(bytes);
+    return h.project().last();
+  }
+  int32_t UniqueIdOf(int32_t type, int32_t index) { return h.project().element(type, index).UniqueId(); }
   std::string StoryName(int16_t uid) {
     for (const planora::Story& s : h.host().GetStories().All())
       if (s.uid == uid) return s.name;

@@ -12,17 +12,6 @@ namespace {
 
 class SyncTest : public TreeTest {
  protected:
-  // A host element of the type on the story, with its name field; its index.
-  int32_t AddElement(int32_t type, int16_t story, const char* name, const char* zoneName = nullptr) {
-    planora::ElementBytes bytes = planora::DefaultElement(type);
-    std::memcpy(bytes.data() + 28, &story, 2);
-    const HostTextField field = ElementNameField(type);
-    if (field.offset >= 0 && name) std::memcpy(bytes.data() + field.offset, name, std::strlen(name) + 1);
-    if (zoneName) std::memcpy(bytes.data() + ZoneNameField().offset, zoneName, std::strlen(zoneName) + 1);
-    h.project().addElement(bytes);
-    return h.project().last();
-  }
-  int32_t UniqueIdOf(int32_t type, int32_t index) { return h.project().element(type, index).UniqueId(); }
   // The GlobalId and instance number in the element's user data.
   std::pair<std::string, int32_t> Identity(int32_t type, int32_t index) {
     ElemRecArray records = ElemRec_NewArray(1);

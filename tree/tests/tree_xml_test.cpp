@@ -93,5 +93,44 @@ TEST_F(XmlTest, StoredSetOfAnOwnedNameMergesItsValues) {
   EXPECT_EQ(Stored().find("R-7"), std::string::npos);
 }
 
+// The full synchronisation hands every host element the sets stored for
+// it, each found by its element's type and unique id, and writes back what
+// no node took: the sets of an element the host does not have, and the
+// groups. A second pass finds nothing left to take.
+TEST_F(XmlTest, AFullSynchronisationHandsEachElementItsStoredSets) {
+  SetStories({{1, "Ground"}});
+  tree.reset(CreateIfcTree());
+  tree->propertySetFactory = definitions.get();
+  const int32_t first = AddElement(1, 0, "W1");
+  const int32_t second = AddElement(1, 0, "W2");
+  const int32_t u1 = UniqueIdOf(1, first), u2 = UniqueIdOf(1, second);
+  const std::string orphan = SetEntry("Pset_WallCommon", 1, u1 + u2 + 100, "Reference", "no such wall");
+  const std::string group = "    <IfcGroup IfcInstNum=\"20\" Purpose=\"Zone\" IfcGloballyUniqueId=\"3161\" >\n"
+                            "    </IfcGroup>\n";
+  Store(SetEntry("Pset_WallCommon", 1, u2, "Reference", "second") + orphan +
+        SetEntry("Pset_WallCommon", 1, u1, "ThermalRating", "0.3") + SetEntry("Pset_WallCommon", 4, u1, "Reference", "a window's") +
+        group);
+  tree->SyncAllWithProgress();
+  const auto value = [&](int32_t u, const char* property) {
+    const IFCRealObjectNode* node = tree->FindNodeByViewer(u, kWallNode);
+    const CXPropertySet* set = node ? node->FindPropertySet(CXString("Pset_WallCommon")) : nullptr;
+    const auto* p = set ? dynamic_cast<const CXPropertySingleValue*>(set->FindProperty(CXString(property))) : nullptr;
+    return p && p->HasValue ? std::string(p->Value.GetText()) : std::string("<unset>");
+  };
+  EXPECT_EQ(value(u1, "ThermalTransmittanceCoefficient"), "0.3");
+  EXPECT_EQ(value(u1, "Reference"), "<unset>") << "not the set stored for a window of the same unique id";
+  EXPECT_EQ(value(u2, "Reference"), "second");
+  const std::string after = Stored();
+  EXPECT_EQ(after.find("\"second\""), std::string::npos);
+  EXPECT_EQ(after.find("0.3"), std::string::npos);
+  EXPECT_NE(after.find("no such wall"), std::string::npos);
+  EXPECT_NE(after.find("a window's"), std::string::npos);
+  EXPECT_NE(after.find("<IfcGroup"), std::string::npos);
+
+  tree->SyncAllWithProgress();
+  EXPECT_EQ(Stored(), after);
+  EXPECT_EQ(value(u2, "Reference"), "second");
+}
+
 }  // namespace
 }  // namespace tree::test
