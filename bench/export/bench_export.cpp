@@ -12,12 +12,16 @@
 // again nothing is marked deleted, every storey keeps its instance and the
 // file holds no second project; the new file has the storeys with the same
 // GlobalIds; in both, every element reached the wall exporter's count of
-// what is not built. The figures, in wall-clock and in processor seconds (of
-// a few runs the one whose driver took the least processor time counts):
-// the seconds of the read, the save and the write, the driver's own seconds
-// and their share of the write, the driver's time per element, the peak
-// memory from the start of the save, and the peaks of the silent read alone
-// and of the whole pass beside the swap file's bound of instance bodies.
+// what is not built, and the file the save wrote passes the checker of
+// written files (p21tool check) without a finding. The figures, in
+// wall-clock and in processor seconds (of a few runs the one whose driver
+// took the least processor time counts): the seconds of the read, the save
+// and the write, the driver's own seconds and their share of the write, the
+// driver's time per element, the peak memory from the start of the save,
+// the megabytes the save wrote and their rate (whose fall from the smallest
+// size to the largest says how far from linear the save is), and the peaks
+// of the silent read alone and of the whole pass beside the swap file's
+// bound of instance bodies.
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
@@ -35,6 +39,7 @@
 #include "exchange/file_header.h"
 #include "platform/harness/harness.h"
 #include "tools/p21gen/building_model.h"
+#include "tools/p21tool/model_commands.h"
 
 namespace {
 
@@ -49,6 +54,7 @@ struct Pass {
   bench::Times seconds, write, reread;
   double peak = 0, savePeak = 0;
   int64_t elements = 0, storeys = 0, sameStoreys = 0, deleted = 0, projects = 0, notBuilt = 0;
+  int64_t writtenBytes = 0;
   bool ok = false;
 };
 
@@ -92,6 +98,11 @@ int64_t NotBuiltWalls(planora::Harness& h) {
   return n;
 }
 
+// The file a save of that kind writes; it stays for the check.
+std::string SavedPath(const std::string& dir, Kind kind) {
+  return dir + (kind == Kind::Into ? "/bench_export_into.ifc" : "/bench_export_new.ifc");
+}
+
 Pass RunOnce(const std::string& in, const std::string& dir, Kind kind) {
   planora::Harness h;
   // A host records every call it answers; a real one does not.
@@ -133,7 +144,7 @@ Pass RunOnce(const std::string& in, const std::string& dir, Kind kind) {
     imported = imported && h.answers().Add(kind == Kind::Into ? "dialog 32610 set 5=on click 1" : "dialog 32610 click 1",
                                            error);
     imported = imported && (kind == Kind::Into || h.answers().Add("dialog 32595 click 1", error));
-    const std::string out = dir + "/bench_export_out.ifc", again = dir + "/bench_export_again.ifc";
+    const std::string out = SavedPath(dir, kind), again = dir + "/bench_export_again.ifc";
     // The peak from here on is the save's own: the import's is forgotten.
     std::ofstream("/proc/self/clear_refs") << "5";
     const bench::Stamp t0;
@@ -154,7 +165,9 @@ Pass RunOnce(const std::string& in, const std::string& dir, Kind kind) {
         for (const std::string& known : storeyIds) p.sameStoreys += known == id;
       }
     }
-    std::remove(out.c_str());
+    std::error_code sizeError;
+    p.writtenBytes = static_cast<int64_t>(std::filesystem::file_size(out, sizeError));
+    if (sizeError) p.ok = false;
     std::remove(again.c_str());
     p.elements = g_made;
     p.notBuilt = NotBuiltWalls(h);
@@ -167,7 +180,22 @@ Pass RunOnce(const std::string& in, const std::string& dir, Kind kind) {
 struct Size {
   double mb = 0;
   Pass read, into, fresh;
+  // The checker's findings in the files of the save into the file read
+  // again and of the new file; -1 when a file could not be read.
+  int64_t intoFindings = -1, newFindings = -1;
 };
+
+int64_t Findings(const std::string& path) {
+  p21tool::ModelScan scan;
+  std::string why;
+  if (!scan.Read(path, why)) return -1;
+  const std::vector<p21tool::Finding> findings = p21tool::CheckModel(scan);
+  for (size_t i = 0; i < findings.size() && i < 5; ++i)
+    std::fprintf(stderr, "bench_export: %s: %s\n", path.c_str(), p21tool::FindingLine(findings[i]).c_str());
+  return static_cast<int64_t>(findings.size());
+}
+
+double WrittenMB(const Pass& p) { return static_cast<double>(p.writtenBytes) / 1e6; }
 
 bool Checked(const Size& s, const char** why) {
   const Pass& i = s.into;
@@ -178,6 +206,7 @@ bool Checked(const Size& s, const char** why) {
   else if (i.projects != 1 || n.projects != 1) *why = "a second project";
   else if (i.sameStoreys != i.storeys || n.sameStoreys != n.storeys) *why = "a storey changed its GlobalId";
   else if (i.notBuilt != i.elements || n.notBuilt != n.elements) *why = "not every element reached the exporters";
+  else if (s.intoFindings != 0 || s.newFindings != 0) *why = "a written file has findings of the checker";
   else return true;
   return false;
 }
@@ -207,17 +236,22 @@ int main(int argc, char** argv) {
       bench::KeepBest(s.fresh, fresh, r == 0, own);
     }
     std::remove(in.c_str());
+    s.intoFindings = Findings(SavedPath(dir, Kind::Into));
+    s.newFindings = Findings(SavedPath(dir, Kind::New));
+    std::remove(SavedPath(dir, Kind::Into).c_str());
+    std::remove(SavedPath(dir, Kind::New).c_str());
     const char* why = "";
     if (!Checked(s, &why)) {
       std::fprintf(stderr,
                    "bench_export: %.1f MB: %s (read %s, into %s, new %s; %lld/%lld elements, %lld deleted, "
-                   "%lld/%lld and %lld/%lld storeys kept, %lld/%lld counted)\n",
+                   "%lld/%lld and %lld/%lld storeys kept, %lld/%lld counted, %lld and %lld findings)\n",
                    s.mb, why, s.read.ok ? "ok" : "failed", s.into.ok ? "ok" : "failed", s.fresh.ok ? "ok" : "failed",
                    static_cast<long long>(s.into.elements), static_cast<long long>(s.fresh.elements),
                    static_cast<long long>(s.into.deleted), static_cast<long long>(s.into.sameStoreys),
                    static_cast<long long>(s.into.storeys), static_cast<long long>(s.fresh.sameStoreys),
                    static_cast<long long>(s.fresh.storeys), static_cast<long long>(s.into.notBuilt),
-                   static_cast<long long>(s.fresh.notBuilt));
+                   static_cast<long long>(s.fresh.notBuilt), static_cast<long long>(s.intoFindings),
+                   static_cast<long long>(s.newFindings));
       return 1;
     }
     results.push_back(s);
@@ -243,6 +277,20 @@ int main(int argc, char** argv) {
   };
   table("wall-clock", &bench::Times::wall);
   table("processor", &bench::Times::cpu);
+  // The rate of the save over what it wrote, by wall-clock and by processor.
+  const auto rate = [](const Pass& p, double bench::Times::*seconds) { return WrittenMB(p) / (p.seconds.*seconds); };
+  std::printf("written\n%8s | %9s %10s %10s | %9s %10s %10s\n", "MB", "into MB", "MB/s wall", "MB/s cpu", "new MB",
+              "MB/s wall", "MB/s cpu");
+  for (const Size& s : results)
+    std::printf("%8.1f | %9.1f %10.2f %10.2f | %9.1f %10.2f %10.2f\n", s.mb, WrittenMB(s.into),
+                rate(s.into, &bench::Times::wall), rate(s.into, &bench::Times::cpu), WrittenMB(s.fresh),
+                rate(s.fresh, &bench::Times::wall), rate(s.fresh, &bench::Times::cpu));
+  if (results.size() > 1) {
+    const Size &small = results.front(), &large = results.back();
+    std::printf("the processor rate at %.1f MB is %.0f%% (into) and %.0f%% (new) of the rate at %.1f MB\n", large.mb,
+                100.0 * rate(large.into, &bench::Times::cpu) / rate(small.into, &bench::Times::cpu),
+                100.0 * rate(large.fresh, &bench::Times::cpu) / rate(small.fresh, &bench::Times::cpu), small.mb);
+  }
   for (const Size& s : results)
     std::printf("%.1f MB: peak of the silent read alone %.0f MiB, of import and save %.0f MiB; instance bodies are "
                 "swapped out above %lld MiB\n",
