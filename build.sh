@@ -60,6 +60,34 @@ expected_again() {
     <(not_exported "$2") <(summary_block "$1" elements)
 }
 
+# The entity and GlobalId of each root of a file that stands for an element
+# or the spatial structure: relations, property and quantity sets, styles
+# and type properties, which a save writes anew, left out.
+root_ids() {
+  build/bin/p21tool ids "$1" 2>/dev/null |
+    grep -Ev '^(IFCREL[A-Z]*|IFCPROPERTYSET|IFCELEMENTQUANTITY|IFC[A-Z]*STYLE|IFC[A-Z]*PROPERTIES) ' || true
+}
+
+# The expected counts of a round trip with the gaps of samples/round_trip_gaps.txt
+# ("NAME KIND COUNT WHY": the re-import of NAME holds COUNT of KIND where the
+# save exported more) taken where the re-import shows them, each said on
+# stderr; the full count is taken as well, so that a mended gap passes.
+known_gaps() {
+  awk -v name="$1" -v gaps=samples/round_trip_gaps.txt -v again_file="$3" '
+    FILENAME == gaps {
+      if ($1 == name) { kind = $2; count[kind] = $3; $1 = $2 = $3 = ""; sub(/^ +/, ""); why[kind] = $0 }
+      next
+    }
+    FILENAME == again_file { again[$1] = $2; next }
+    {
+      if (($1 in count) && again[$1] == count[$1] && $2 != count[$1]) {
+        printf "build.sh: %s: known gap: %s %s, not %s: %s\n", name, $1, count[$1], $2, why[$1] > "/dev/stderr"
+        $2 = count[$1]
+      }
+      print
+    }' samples/round_trip_gaps.txt "$3" "$2"
+}
+
 # The round trip of one file: opened into a project (status 0, or 1 for a
 # file whose own records break the schema), its summary and IFC tree, saved
 # as a new file with the answers under samples/, the file read and
@@ -94,8 +122,30 @@ round_trip() {
   diff <(sed -n '/^  \(project\|site\|building\|storey\) /p' "$p.summary.txt") \
        <(sed -n '/^  \(project\|site\|building\|storey\) /p' "$p.again.summary.txt") >&2 ||
     { echo "build.sh: $name: the re-import has other spatial GlobalIds" >&2; failed=1; }
-  diff <(expected_again "$p.summary.txt" "$p.save.txt") <(summary_block "$p.again.summary.txt" elements) >&2 ||
-    { echo "build.sh: $name: the re-import does not hold what the save exported (< exported, > re-imported)" >&2; failed=1; }
+  expected_again "$p.summary.txt" "$p.save.txt" > "$p.expected.txt"
+  summary_block "$p.again.summary.txt" elements > "$p.again.elements.txt"
+  if ! diff "$p.expected.txt" "$p.again.elements.txt" > /dev/null; then
+    known_gaps "$name" "$p.expected.txt" "$p.again.elements.txt" > "$p.expected.txt.gaps"
+    diff "$p.expected.txt.gaps" "$p.again.elements.txt" >&2 ||
+      { echo "build.sh: $name: the re-import does not hold what the save exported (< exported, > re-imported)" >&2; failed=1; }
+  fi
+  # The GlobalIds: every root element the save wrote is the source's, of
+  # the same entity, and the re-imported project saved again writes the
+  # same ones.
+  root_ids "$source" > "$p.source.ids"
+  root_ids "$p.ifc" > "$p.ids"
+  comm -13 "$p.source.ids" "$p.ids" | awk '{ print "ids:" $1 }' | sort | uniq -c | awk '{ print $2, $1 }' \
+    > "$p.made_up.txt"
+  if [ -s "$p.made_up.txt" ]; then
+    awk '{ print $1, 0 }' "$p.made_up.txt" > "$p.made_up.expected"
+    known_gaps "$name" "$p.made_up.expected" "$p.made_up.txt" > "$p.made_up.gaps"
+    diff "$p.made_up.gaps" "$p.made_up.txt" >&2 ||
+      { echo "build.sh: $name: the save wrote GlobalIds the source does not hold so (> entity and count)" >&2; failed=1; }
+  fi
+  "$bin/planora" -q --strict -p "$p.again.pnf" -a samples/save_answers.txt save "$p.again.ifc"
+  root_ids "$p.again.ifc" > "$p.again.ids"
+  diff "$p.ids" "$p.again.ids" >&2 ||
+    { echo "build.sh: $name: saved again, the re-imported project writes other GlobalIds (< first, > again)" >&2; failed=1; }
   [ "$failed" -eq 0 ] || return 1
   echo "build.sh: $name: saved, read and opened again with the same stories, GlobalIds and exported elements" >&2
 }
