@@ -275,6 +275,7 @@ case "$mode" in
     build/bin/bench_conversion --smoke --dir build
     build/bin/bench_faces --smoke
     build/bin/bench_tree --smoke --dir build
+    build/bin/bench_roundtrip --smoke --dir build
     ;;
   *)
     echo "usage: ./build.sh run|test" >&2

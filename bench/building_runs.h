@@ -1,8 +1,8 @@
 // What the benchmarks that time synthetic building models (p21gen
 // --building) of several sizes share: their command line (--sizes, --runs,
-// --dir and --smoke, which is two small files run once), the model file
-// of one size, written before anything is timed, and the loop over the
-// sizes that runs, checks and reports their passes.
+// --dir and --smoke, small files, two unless the benchmark names others, run
+// once), the model file of one size, written before anything is timed, and
+// the loop over the sizes that runs, checks and reports their passes.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -23,6 +23,7 @@ struct SizedRuns {
   std::vector<double> sizes;  // MB of 10^6 bytes
   int runs = 1;
   std::string dir = "/tmp";  // made absolute by the parse
+  std::vector<double> smoke = {2, 4};  // the sizes of --smoke
 };
 
 // Parses the command line into o (whose values are the defaults). Nothing
@@ -34,14 +35,14 @@ inline std::optional<int> ParseSizedRuns(CLI::App& app, int argc, char** argv, S
   app.add_option("--sizes", o.sizes, "File sizes in MB (10^6 bytes)")->check(CLI::PositiveNumber);
   app.add_option("--runs", o.runs, "Runs of each pass; the fastest counts")->check(CLI::PositiveNumber);
   app.add_option("--dir", o.dir, dirHelp);
-  app.add_flag("--smoke", smoke, "Two small files (CI)");
+  app.add_flag("--smoke", smoke, "Small files, run once (CI)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : 2;
   }
   if (smoke) {
-    o.sizes = {2, 4};
+    o.sizes = o.smoke;
     o.runs = 1;
   }
   o.dir = std::filesystem::absolute(o.dir).string();
