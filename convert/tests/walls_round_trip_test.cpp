@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/tests/ifc_records.h"
 #include "convert/tests/project_records.h"
 #include "platform/harness/test_files.h"
 
@@ -32,6 +33,10 @@ using Json = nlohmann::json;
 using converttest::Field;
 using converttest::FromBase64;
 using pltest::Slurp;
+using converttest::Record;
+using converttest::RecordsOf;
+using converttest::Repeated;
+using converttest::ToBase64;
 
 constexpr const char* kSample = PL_SOURCE_DIR "/samples/two_storey_building.ifc";
 constexpr const char* kRevit = PL_SHARED_DIR "/ifc/2x2/revit2011-testfile.ifc";
@@ -44,27 +49,6 @@ enum : int32_t { kWall = 1, kWindow = 4, kDoor = 5, kObject = 6 };
 // The real file's IfcWall #5399, whose body is no host wall: a wall part.
 constexpr const char* kWallPartId = "2O2Fr$t4X7Zf8NOew3FKau";
 constexpr const char* kWallPartVolume = "a body that is no extruded wall), of volume 25.830 m3";
-
-std::string ToBase64(const std::vector<uint8_t>& bytes) {
-  static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  size_t k = 0;
-  for (; k + 2 < bytes.size(); k += 3) {
-    const uint32_t v = uint32_t(bytes[k]) << 16 | uint32_t(bytes[k + 1]) << 8 | bytes[k + 2];
-    for (int s = 18; s >= 0; s -= 6) out += digits[(v >> s) & 63];
-  }
-  if (k + 1 == bytes.size()) {
-    const uint32_t v = uint32_t(bytes[k]) << 16;
-    out += digits[(v >> 18) & 63];
-    out += digits[(v >> 12) & 63];
-    out += "==";
-  } else if (k + 2 == bytes.size()) {
-    const uint32_t v = uint32_t(bytes[k]) << 16 | uint32_t(bytes[k + 1]) << 8;
-    for (int s = 18; s >= 6; s -= 6) out += digits[(v >> s) & 63];
-    out += '=';
-  }
-  return out;
-}
 
 // A host element as the project file holds it.
 struct Element {
@@ -139,12 +123,7 @@ class WallsRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override { dir = pltest::TestFolder("walls_trip_", true); }
 
-  int Planora(const std::string& args) {
-    const std::string cmd = std::string(PL_BIN_DIR) + "/planora -q --data-dir " + dir + "data " + args + " >" + dir +
-                            "out.txt 2>" + dir + "err.txt </dev/null";
-    const int raw = std::system(cmd.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  }
+  int Planora(const std::string& args) { return converttest::RunQuietPlanora(dir, args); }
   Project Read(const std::string& pnf) {
     Project p;
     const Json project = Json::parse(Slurp(pnf), nullptr, false);
@@ -177,13 +156,7 @@ class WallsRoundTrip : public ::testing::Test {
     }
     std::ofstream(to) << project.dump();
   }
-  int Errors(const std::string& file) {
-    const std::string cmd = std::string(PL_BIN_DIR) + "/p21tool read --quiet " + file + " >" + dir + "p21.txt 2>&1";
-    (void)std::system(cmd.c_str());
-    const std::string out = Slurp(dir + "p21.txt");
-    const size_t at = out.find("errors ");
-    return at == std::string::npos ? -1 : std::stoi(out.substr(at + 7));
-  }
+  int Errors(const std::string& file) { return converttest::P21ReadErrors(dir, file); }
   int CopyErrors(const std::string& file) {
     const std::string cmd = std::string(PL_BIN_DIR) + "/p21tool copy --quiet " + file + " " + dir + "copy.ifc >" +
                             dir + "p21.txt 2>&1";
@@ -248,47 +221,6 @@ class WallsRoundTrip : public ::testing::Test {
   std::string dir;
 };
 
-// The records of an IFC file by number, with the entity keyword and the
-// instances each refers to.
-struct Record {
-  std::string keyword;
-  std::string text;
-  std::vector<int> refs;
-  std::string GlobalId() const {
-    // The first attribute, when it is a text of 22 characters.
-    const size_t q = keyword.size() + 1;
-    if (text.size() <= q + 23 || text[q] != '\'' || text[q + 23] != '\'') return "";
-    const std::string id = text.substr(q + 1, 22);
-    return id.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_$") ==
-                   std::string::npos
-               ? id
-               : "";
-  }
-};
-
-std::map<int, Record> RecordsOf(const std::string& file) {
-  std::map<int, Record> out;
-  std::istringstream lines(Slurp(file));
-  const std::regex head("^#([0-9]+) ?= ?([A-Z0-9]+) ?(\\(.*)");
-  std::smatch m;
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!std::regex_search(line, m, head)) continue;
-    // Blanks outside texts are the writer's spacing, not the record's.
-    std::string text;
-    bool quoted = false;
-    for (const char c : m[2].str() + m[3].str()) {
-      if (c == '\'') quoted = !quoted;
-      if (quoted || c != ' ') text += c;
-    }
-    Record r{m[2].str(), text, {}};
-    for (size_t h = r.text.find('#'); h != std::string::npos; h = r.text.find('#', h + 1))
-      r.refs.push_back(std::atoi(r.text.c_str() + h + 1));
-    out[std::stoi(m[1])] = r;
-  }
-  return out;
-}
-
 bool IsWallKeyword(const std::string& k) { return k == "IFCWALL" || k == "IFCWALLSTANDARDCASE"; }
 
 // The GlobalIds of the openings voiding walls, with the GlobalIds of what
@@ -307,17 +239,6 @@ std::map<std::string, std::string> WallOpenings(const std::map<int, Record>& rec
     if (wall == records.end() || opening == records.end() || !IsWallKeyword(wall->second.keyword)) continue;
     out[opening->second.GlobalId()] = fillingOf[r.refs.back()];
   }
-  return out;
-}
-
-// The GlobalIds written more than once.
-std::vector<std::string> Repeated(const std::map<int, Record>& records) {
-  std::map<std::string, int> seen;
-  for (const auto& [n, r] : records)
-    if (const std::string id = r.GlobalId(); id.size() == 22 && r.keyword.rfind("IFCPROPERTY", 0) != 0) ++seen[id];
-  std::vector<std::string> out;
-  for (const auto& [id, count] : seen)
-    if (count > 1) out.push_back(id);
   return out;
 }
 

@@ -1,0 +1,113 @@
+// What the converters' round-trip tests run and read: planora and
+// p21tool's read, the records of an IFC file by number with their entity
+// keywords, GlobalIds and references, the GlobalIds written twice, and
+// base64 for project records edited before a save.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/harness/test_files.h"
+
+namespace converttest {
+
+inline std::string ToBase64(const std::vector<uint8_t>& bytes) {
+  static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  size_t k = 0;
+  for (; k + 2 < bytes.size(); k += 3) {
+    const uint32_t v = uint32_t(bytes[k]) << 16 | uint32_t(bytes[k + 1]) << 8 | bytes[k + 2];
+    for (int s = 18; s >= 0; s -= 6) out += digits[(v >> s) & 63];
+  }
+  if (k + 1 == bytes.size()) {
+    const uint32_t v = uint32_t(bytes[k]) << 16;
+    out += digits[(v >> 18) & 63];
+    out += digits[(v >> 12) & 63];
+    out += "==";
+  } else if (k + 2 == bytes.size()) {
+    const uint32_t v = uint32_t(bytes[k]) << 16 | uint32_t(bytes[k + 1]) << 8;
+    for (int s = 18; s >= 6; s -= 6) out += digits[(v >> s) & 63];
+    out += '=';
+  }
+  return out;
+}
+
+// The records of an IFC file by number, with the entity keyword and the
+// instances each refers to.
+struct Record {
+  std::string keyword;
+  std::string text;
+  std::vector<int> refs;
+  std::string GlobalId() const {
+    // The first attribute, when it is a text of 22 characters.
+    const size_t q = keyword.size() + 1;
+    if (text.size() <= q + 23 || text[q] != '\'' || text[q + 23] != '\'') return "";
+    const std::string id = text.substr(q + 1, 22);
+    return id.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_$") ==
+                   std::string::npos
+               ? id
+               : "";
+  }
+};
+
+inline std::map<int, Record> RecordsOf(const std::string& file) {
+  std::map<int, Record> out;
+  std::istringstream lines(pltest::Slurp(file));
+  const std::regex head("^#([0-9]+) ?= ?([A-Z0-9]+) ?(\\(.*)");
+  std::smatch m;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!std::regex_search(line, m, head)) continue;
+    // Blanks outside texts are the writer's spacing, not the record's.
+    std::string text;
+    bool quoted = false;
+    for (const char c : m[2].str() + m[3].str()) {
+      if (c == '\'') quoted = !quoted;
+      if (quoted || c != ' ') text += c;
+    }
+    Record r{m[2].str(), text, {}};
+    for (size_t h = r.text.find('#'); h != std::string::npos; h = r.text.find('#', h + 1))
+      r.refs.push_back(std::atoi(r.text.c_str() + h + 1));
+    out[std::stoi(m[1])] = r;
+  }
+  return out;
+}
+
+// The GlobalIds written more than once.
+inline std::vector<std::string> Repeated(const std::map<int, Record>& records) {
+  std::map<std::string, int> seen;
+  for (const auto& [n, r] : records)
+    if (const std::string id = r.GlobalId(); id.size() == 22 && r.keyword.rfind("IFCPROPERTY", 0) != 0) ++seen[id];
+  std::vector<std::string> out;
+  for (const auto& [id, count] : seen)
+    if (count > 1) out.push_back(id);
+  return out;
+}
+
+// planora, quiet, with the data folder of dir and its output in dir's
+// out.txt and err.txt; its exit status.
+inline int RunQuietPlanora(const std::string& dir, const std::string& args) {
+  const std::string cmd = std::string(PL_BIN_DIR) + "/planora -q --data-dir " + dir + "data " + args + " >" + dir +
+                          "out.txt 2>" + dir + "err.txt </dev/null";
+  const int raw = std::system(cmd.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// The errors p21tool's read counts in the file, its output in dir's
+// p21.txt; -1 when it counts none.
+inline int P21ReadErrors(const std::string& dir, const std::string& file) {
+  const std::string cmd = std::string(PL_BIN_DIR) + "/p21tool read --quiet " + file + " >" + dir + "p21.txt 2>&1";
+  (void)std::system(cmd.c_str());
+  const std::string out = pltest::Slurp(dir + "p21.txt");
+  const size_t at = out.find("errors ");
+  return at == std::string::npos ? -1 : std::stoi(out.substr(at + 7));
+}
+
+}  // namespace converttest

@@ -1,0 +1,223 @@
+// The real file's library-part objects through planora and back. Saved as
+// a new file every object with a body is written once with its GlobalId, as
+// the entity its part's kind gives it, and opened again gives the same
+// objects. Saved into the file read again, an unchanged object keeps its
+// placement and shape, a moved one gets a new placement and keeps its
+// shape, a changed one gets both anew; each gets its properties again.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "convert/tests/ifc_records.h"
+#include "convert/tests/project_records.h"
+#include "platform/harness/test_files.h"
+
+namespace {
+
+using Json = nlohmann::json;
+using converttest::Field;
+using converttest::FromBase64;
+using converttest::Record;
+using converttest::RecordsOf;
+using pltest::Slurp;
+
+constexpr const char* kRevit = PL_SHARED_DIR "/ifc/2x2/revit2011-testfile.ifc";
+constexpr const char* kNewFile = "--answer 'dialog 32595 set 5=on click 1'";
+constexpr const char* kIntoReadFile = "--answer 'dialog 32610 set 5=on click 1'";
+constexpr int32_t kObject = 6;
+constexpr size_t kOriginX = 216, kSizeA = 104;
+
+// A railing (written by the typed element export) and a ceiling (written
+// as its part's root type).
+constexpr const char* kRailing = "0wkEuT1wr1kOyafLY4v_PL";
+constexpr const char* kCeiling = "3bXiCStxP6Fgxdej$yc5T8";
+// The two stair flights become parts that draw only their footprint's
+// lines: the host gives them no body, and without one a new file gets
+// nothing of them.
+const std::set<std::string> kWithoutBody = {"1oKjKg9PD3fP1iIwXLh3lK", "3KMJUyUe9DfQ2FOCd5ZoiN"};
+
+struct Object {
+  int32_t index = 0;
+  std::vector<uint8_t> bytes;
+};
+
+class ObjectsRoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kRevit)) GTEST_SKIP() << "absent: " << kRevit;
+    dir = pltest::TestFolder("objects_trip_", true);
+    std::filesystem::copy_file(kRevit, dir + "model.ifc");
+    // The real file's own errors make planora answer 1.
+    ASSERT_EQ(Planora("-o " + dir + "a.pnf open " + dir + "model.ifc"), 1) << Slurp(dir + "err.txt");
+    first = Objects(dir + "a.pnf");
+    source = RecordsOf(dir + "model.ifc");
+  }
+  int Planora(const std::string& args) { return converttest::RunQuietPlanora(dir, args); }
+  int Errors(const std::string& file) { return converttest::P21ReadErrors(dir, file); }
+  // The project's objects by the GlobalId their user data holds.
+  static std::map<std::string, Object> Objects(const std::string& pnf) {
+    std::map<std::string, Object> out;
+    const Json project = Json::parse(Slurp(pnf), nullptr, false);
+    if (!project.is_object()) return out;
+    for (const Json& e : project["elements"]) {
+      if (e.value("deleted", false) || e["type"] != kObject || !e.contains("userData")) continue;
+      const auto data = FromBase64(e["userData"]["data"].get<std::string>());
+      if (data.size() < 34) continue;
+      out[std::string(reinterpret_cast<const char*>(data.data()) + 12, 22)] =
+          Object{e["index"].get<int32_t>(), FromBase64(e["record"].get<std::string>())};
+    }
+    return out;
+  }
+  // The project with the doubles at those offsets of one object changed by
+  // the factors and amounts.
+  void Edit(const std::string& to, const std::string& globalId, size_t at, double by, bool times) {
+    Json project = Json::parse(Slurp(dir + "a.pnf"));
+    for (Json& e : project["elements"]) {
+      if (e["type"] != kObject || e["index"] != first.at(globalId).index) continue;
+      std::vector<uint8_t> b = FromBase64(e["record"].get<std::string>());
+      const double v = times ? Field<double>(b, at) * by : Field<double>(b, at) + by;
+      std::memcpy(b.data() + at, &v, sizeof v);
+      e["record"] = converttest::ToBase64(b);
+    }
+    std::ofstream(dir + to) << project.dump();
+  }
+  // The record of the GlobalId; null when there is none or several.
+  static const Record* Only(const std::map<int, Record>& records, const std::string& globalId, int* number = nullptr) {
+    const Record* found = nullptr;
+    for (const auto& [n, r] : records) {
+      if (r.GlobalId() != globalId) continue;
+      if (found) return nullptr;
+      found = &r;
+      if (number) *number = n;
+    }
+    return found;
+  }
+  // The property relationships that name the instance.
+  static size_t PropertiesOf(const std::map<int, Record>& records, int number) {
+    size_t n = 0;
+    for (const auto& [k, r] : records)
+      if (r.keyword == "IFCRELDEFINESBYPROPERTIES")
+        for (size_t i = 1; i + 1 < r.refs.size(); ++i) n += r.refs[i] == number;
+    return n;
+  }
+
+  std::string dir;
+  std::map<std::string, Object> first;
+  std::map<int, Record> source;
+};
+
+// Beams go to their own exporter; coverings, railings and the wall part
+// are written as the entities they were read from.
+TEST_F(ObjectsRoundTrip, AsANewFileEveryObjectWithABodyComesOutOnce) {
+  ASSERT_EQ(first.size(), 28u);
+  ASSERT_EQ(Planora("-p " + dir + "a.pnf -o " + dir + "b.pnf " + kNewFile + " save " + dir + "saved.ifc"), 0)
+      << Slurp(dir + "err.txt");
+  EXPECT_EQ(Errors(dir + "saved.ifc"), 0) << Slurp(dir + "p21.txt");
+  const auto written = RecordsOf(dir + "saved.ifc");
+  EXPECT_EQ(converttest::Repeated(written), std::vector<std::string>{});
+  std::map<std::string, int> entities;
+  for (const auto& [id, o] : first) {
+    const Record* was = Only(source, id);
+    ASSERT_NE(was, nullptr) << id;
+    const Record* now = Only(written, id);
+    if (kWithoutBody.count(id)) {
+      EXPECT_EQ(now, nullptr) << id;
+      continue;
+    }
+    ASSERT_NE(now, nullptr) << id << " is not written once";
+    ++entities[was->keyword + " as " + (was->keyword == "IFCBEAM" ? "a beam" : now->keyword)];
+    if (was->keyword == "IFCCOVERING") {
+      // The root type's attributes come from the part's parameters.
+      EXPECT_NE(now->text.find(",.CEILING.)"), std::string::npos) << now->text;
+      EXPECT_EQ(now->text.substr(now->text.find(",'") + 1, 40), was->text.substr(was->text.find(",'") + 1, 40));
+    }
+  }
+  EXPECT_EQ(entities, (std::map<std::string, int>{{"IFCBEAM as a beam", 8},
+                                                  {"IFCCOVERING as IFCCOVERING", 13},
+                                                  {"IFCRAILING as IFCRAILING", 4},
+                                                  {"IFCWALL as IFCWALL", 1}}));
+  ASSERT_EQ(Planora("-o " + dir + "c.pnf open " + dir + "saved.ifc"), 0) << Slurp(dir + "err.txt");
+  const auto again = Objects(dir + "c.pnf");
+  for (const auto& [id, o] : first) {
+    if (!kWithoutBody.count(id)) {
+      EXPECT_TRUE(again.count(id)) << id << " is lost";
+    }
+  }
+  EXPECT_EQ(again.size(), first.size() - kWithoutBody.size());
+}
+
+// Unchanged, every object keeps the placement and shape the file gives
+// it, and still gets its properties: each is named by more property
+// relationships than in the source.
+TEST_F(ObjectsRoundTrip, IntoTheFileReadAgainAnUnchangedObjectKeepsItsShapeAndGetsItsProperties) {
+  ASSERT_EQ(Planora("-p " + dir + "a.pnf -o " + dir + "b.pnf " + kIntoReadFile + " save " + dir + "again.ifc"), 1)
+      << Slurp(dir + "err.txt");
+  const auto written = RecordsOf(dir + "again.ifc");
+  EXPECT_EQ(converttest::Repeated(written), std::vector<std::string>{});
+  for (const auto& [id, o] : first) {
+    int number = 0;
+    const Record* was = Only(source, id, &number);
+    ASSERT_NE(was, nullptr) << id;
+    const auto now = written.find(number);
+    ASSERT_NE(now, written.end()) << id;
+    ASSERT_GE(was->refs.size(), 3u);
+    ASSERT_EQ(now->second.refs.size(), was->refs.size()) << now->second.text;
+    EXPECT_EQ(now->second.refs[1], was->refs[1]) << "the placement of " << id;
+    EXPECT_EQ(now->second.refs[2], was->refs[2]) << "the shape of " << id;
+    EXPECT_GT(PropertiesOf(written, number), PropertiesOf(source, number)) << id;
+  }
+}
+
+struct Change {
+  const char* name;
+  const char* globalId;
+  size_t at;
+  double by;
+  bool times;
+  bool newShape;
+};
+
+class ObjectChangeRoundTrip : public ObjectsRoundTrip, public ::testing::WithParamInterface<Change> {};
+
+// Moved, the object keeps its shape under a new placement; made larger, it
+// gets a new shape as well. Opened again, it stands where the host put it.
+TEST_P(ObjectChangeRoundTrip, IntoTheFileReadAgainWritesWhatChanged) {
+  const Change& c = GetParam();
+  Edit("edited.pnf", c.globalId, c.at, c.by, c.times);
+  ASSERT_EQ(Planora("-p " + dir + "edited.pnf -o " + dir + "b.pnf " + kIntoReadFile + " save " + dir + "again.ifc"), 1)
+      << Slurp(dir + "err.txt");
+  const auto written = RecordsOf(dir + "again.ifc");
+  int number = 0;
+  const Record* was = Only(source, c.globalId, &number);
+  ASSERT_NE(was, nullptr);
+  const auto now = written.find(number);
+  ASSERT_NE(now, written.end());
+  ASSERT_EQ(now->second.refs.size(), was->refs.size());
+  EXPECT_EQ(now->second.refs[0], was->refs[0]) << "the owner history";
+  EXPECT_NE(now->second.refs[1], was->refs[1]) << "a new placement";
+  EXPECT_EQ(now->second.refs[2] != was->refs[2], c.newShape) << "the shape";
+  EXPECT_GT(PropertiesOf(written, number), PropertiesOf(source, number));
+  ASSERT_EQ(Planora("-o " + dir + "c.pnf open " + dir + "again.ifc"), 1) << Slurp(dir + "err.txt");
+  const auto again = Objects(dir + "c.pnf");
+  ASSERT_TRUE(again.count(c.globalId));
+  const auto edited = Objects(dir + "edited.pnf");
+  EXPECT_NEAR(Field<double>(again.at(c.globalId).bytes, kOriginX), Field<double>(edited.at(c.globalId).bytes, kOriginX),
+              1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ObjectChangeRoundTrip,
+                         ::testing::Values(Change{"RailingMoved", kRailing, kOriginX, 1.0, false, false},
+                                           Change{"CeilingMoved", kCeiling, kOriginX, 1.0, false, false},
+                                           Change{"RailingLarger", kRailing, kSizeA, 2.0, true, true},
+                                           Change{"CeilingLarger", kCeiling, kSizeA, 2.0, true, true}),
+                         [](const ::testing::TestParamInfo<Change>& param) { return std::string(param.param.name); });
+
+}  // namespace
