@@ -138,6 +138,8 @@ Filling ExportFilling(const CXOpening& opening, exchange::ExportContext& context
     exchange::AddLink(uniqueId, type, IfcHandle(reused.instance));
     (void)products.contained.Add(reused.instance);
     ExportHostFillingProperties(opening, context, IfcObject_Hnd(reused.instance));
+    // The Save rows write into the sets the instance already has.
+    (void)ApplyConfiguredPsetsOnExport(context, type, uniqueId, IfcObject_Hnd(reused.instance));
     return reused;
   }
   const CXDWParam& filling = opening.filling;
@@ -270,10 +272,13 @@ void ExportKeptFillingProperties(const CXWallItem& item, exchange::ExportContext
   const auto write = [&](const CXOpening& opening) {
     CXAPIElement element(opening.hostType, opening.hostIndex);
     if (!element.Load()) return;
-    const IfcHandle linked(exchange::FindLinkedInstance(opening.hostType, ElemRec_GetUniqueId(element.Record(), 0)));
+    const int32_t uniqueId = ElemRec_GetUniqueId(element.Record(), 0);
+    const IfcHandle linked(exchange::FindLinkedInstance(opening.hostType, uniqueId));
     IfcInstance* filling = Live<IfcDoor_Hnd>(linked).instance;
     if (!filling) filling = Live<IfcWindow_Hnd>(linked).instance;
-    if (filling) ExportHostFillingProperties(opening, context, IfcObject_Hnd(filling));
+    if (!filling) return;
+    ExportHostFillingProperties(opening, context, IfcObject_Hnd(filling));
+    (void)ApplyConfiguredPsetsOnExport(context, opening.hostType, uniqueId, IfcObject_Hnd(filling));
   };
   for (const CXOpening& door : item.doors) write(door);
   for (const CXOpening& window : item.windows) write(window);

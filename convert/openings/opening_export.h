@@ -20,8 +20,9 @@ ifc::IfcDoor_Hnd ExportDoor(const CXOpening& opening, exchange::ExportContext& c
                             exchange::StoreyProducts& products, int32_t isExternal);
 ifc::IfcWindow_Hnd ExportWindow(const CXOpening& opening, exchange::ExportContext& context,
                                 const ifc::IfcWall_Hnd& wall, exchange::StoreyProducts& products, int32_t isExternal);
-// The extended properties of the doors and windows of a wall whose
-// instance is kept: each linked door or window instance gets them anew.
+// The properties of the doors and windows of a wall whose instance is
+// kept: each linked door or window instance gets its extended properties
+// anew and the configured Save rows.
 void ExportKeptFillingProperties(const CXWallItem& item, exchange::ExportContext& context);
 // The style of the filling's kind, related to the door or window.
 void ExportFillingStyle(const CXDWParam& filling, exchange::ExportContext& context, const ifc::IfcObject_Hnd& object);

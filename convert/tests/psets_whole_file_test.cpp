@@ -408,6 +408,53 @@ const char kSaveConfig[] = R"(<?xml version="1.0"?>
 </Ifc_Pset_Config>
 )";
 
+// The Save rows' values the doors and windows of the project should get:
+// each width or height in millimetres, times 10, plus 1 for a width and 2
+// for a height.
+std::multiset<long> ExpectedSizes(const Project& project) {
+  std::multiset<long> expected;
+  for (const Element& e : project.elements) {
+    if (e.type == kDoor) expected.insert(std::lround(e.F(88) * 1000) * 10 + 1);
+    if (e.type == kWindow) expected.insert(std::lround(e.F(104) * 1000) * 10 + 2);
+  }
+  return expected;
+}
+
+// The "PL_Size" sets of a written file and their values, as ExpectedSizes
+// gives them.
+struct SizeSets {
+  int sets = 0;
+  std::multiset<long> values;
+};
+SizeSets SizeSetsOf(const std::string& path) {
+  SizeSets out;
+  std::ifstream file(path);
+  const std::regex value("^#(\\d+) = IFCPROPERTYSINGLEVALUE \\('(Width|Height)', \\$, IFCREAL \\(([0-9.E+-]+)\\)");
+  const std::regex set("^#\\d+ = IFCPROPERTYSET \\('[^']*', #\\d+, 'PL_Size', \\$, \\(([#0-9, ]*)\\)\\);");
+  std::map<std::string, long> values;  // instance number -> value
+  std::vector<std::string> members;
+  std::smatch m;
+  for (std::string line; std::getline(file, line);) {
+    if (std::regex_search(line, m, value)) {
+      values[m[1]] = std::lround(std::stod(m[3])) * 10 + (m[2] == "Width" ? 1 : 2);
+    } else if (std::regex_search(line, m, set)) {
+      ++out.sets;
+      const std::string list = m[1];
+      for (size_t h = list.find('#'); h != std::string::npos; h = list.find('#', h + 1))
+        members.push_back(list.substr(h + 1, list.find_first_not_of("0123456789", h + 1) - h - 1));
+    }
+  }
+  for (const std::string& member : members)
+    if (values.count(member)) out.values.insert(values[member]);
+  return out;
+}
+
+// The answer to the options dialog of a save that switches the
+// configuration on.
+std::string ConfigAnswer(const std::string& dir) {
+  return "--answer \"dialog 32595 set 32570.6=on text 32570.8=" + dir + "data/XML_IFC_WP/config_ifc2x2.xml click 1\"";
+}
+
 // A headless save with the configuration switched on in the options: the
 // door and window exporters give each door its width and each window its
 // height in millimetres, as the Save rows say, and the file reads without
@@ -417,28 +464,34 @@ TEST_F(RealModelPsets, ASaveWritesTheSaveRowsOfEveryDoorAndWindow) {
   ASSERT_TRUE(plain.read);
   WriteConfig(kSaveConfig);
   const std::string out = dir_ + "saved.ifc";
-  (void)Run("--answer \"dialog 32595 set 32570.6=on text 32570.8=" + dir_ + "data/XML_IFC_WP/config_ifc2x2.xml click 1\" save " +
-                out,
-            "r.pnf", "saved.pnf");
-  std::multiset<long> expected, written;
-  for (const Element& e : plain.elements) {
-    if (e.type == kDoor) expected.insert(std::lround(e.F(88) * 1000) * 10 + 1);
-    if (e.type == kWindow) expected.insert(std::lround(e.F(104) * 1000) * 10 + 2);
-  }
-  std::ifstream file(out);
-  const std::regex value("IFCPROPERTYSINGLEVALUE \\('(Width|Height)', \\$, IFCREAL \\(([0-9.E+-]+)\\)");
-  std::smatch m;
-  int sets = 0;
-  for (std::string line; std::getline(file, line);) {
-    if (std::regex_search(line, m, value))
-      written.insert(std::lround(std::stod(m[2])) * 10 + (m[1] == "Width" ? 1 : 2));
-    sets += line.find("IFCPROPERTYSET (") != std::string::npos && line.find("'PL_Size'") != std::string::npos;
-  }
-  EXPECT_EQ(sets, 36);
-  EXPECT_EQ(written, expected);
+  (void)Run(ConfigAnswer(dir_) + " save " + out, "r.pnf", "saved.pnf");
+  const SizeSets written = SizeSetsOf(out);
+  EXPECT_EQ(written.sets, 36);
+  EXPECT_EQ(written.values, ExpectedSizes(plain));
   const std::string check = std::string(PL_BIN_DIR) + "/p21tool read --quiet " + out + " >" + dir_ + "p21.txt 2>&1";
   (void)std::system(check.c_str());
   EXPECT_NE(pltest::Slurp(dir_ + "p21.txt").find("errors 0"), std::string::npos);
+}
+
+// Saved twice into the file read again, every door and window, kept with
+// its wall, gets the Save rows' values each time, in the one set of that
+// name it keeps.
+TEST_F(RealModelPsets, SavesIntoTheFileReadAgainWriteTheSaveRowsOfEveryDoorAndWindowOnce) {
+  const std::string model = dir_ + "model.ifc";
+  std::filesystem::copy_file(kModel, model);
+  const Project plain = Run("open " + model, "", "r.pnf");
+  ASSERT_TRUE(plain.read);
+  WriteConfig(kSaveConfig);
+  std::string from = "r.pnf";
+  for (const std::string round : {"1", "2"}) {
+    const std::string to = "s" + round + ".pnf";
+    ASSERT_TRUE(Run("--answer \"dialog 32610 set 5=on click 1\" " + ConfigAnswer(dir_) + " save " + model, from, to).read)
+        << Output(to);
+    const SizeSets written = SizeSetsOf(model);
+    EXPECT_EQ(written.sets, 36) << "save " << round << ": " << Output(to);
+    EXPECT_EQ(written.values, ExpectedSizes(plain)) << "save " << round;
+    from = to;
+  }
 }
 
 }  // namespace
