@@ -115,7 +115,8 @@ class ObjectsRoundTrip : public ::testing::Test {
 };
 
 // Beams go to their own exporter; coverings, railings and the wall part
-// are written as the entities they were read from.
+// are written as the entities they were read from, and opened again stand
+// where they stood.
 TEST_F(ObjectsRoundTrip, AsANewFileEveryObjectWithABodyComesOutOnce) {
   ASSERT_EQ(first.size(), 28u);
   ASSERT_EQ(Planora("-p " + dir + "a.pnf -o " + dir + "b.pnf " + kNewFile + " save " + dir + "saved.ifc"), 0)
@@ -147,9 +148,16 @@ TEST_F(ObjectsRoundTrip, AsANewFileEveryObjectWithABodyComesOutOnce) {
   ASSERT_EQ(Planora("-o " + dir + "c.pnf open " + dir + "saved.ifc"), 0) << Slurp(dir + "err.txt");
   const auto again = Objects(dir + "c.pnf");
   for (const auto& [id, o] : first) {
-    if (!kWithoutBody.count(id)) {
-      EXPECT_TRUE(again.count(id)) << id << " is lost";
+    if (kWithoutBody.count(id)) continue;
+    const auto at = again.find(id);
+    if (at == again.end()) {
+      ADD_FAILURE() << id << " is lost";
+      continue;
     }
+    // Where it stands, how it is turned and sized, on which story.
+    EXPECT_EQ(Field<int16_t>(at->second.bytes, 28), Field<int16_t>(o.bytes, 28)) << id;
+    for (const size_t field : {kOriginX, kOriginX + 8, size_t(96), size_t(88), kSizeA, kSizeA + 8})
+      EXPECT_NEAR(Field<double>(at->second.bytes, field), Field<double>(o.bytes, field), 1e-5) << id << " " << field;
   }
   EXPECT_EQ(again.size(), first.size() - kWithoutBody.size());
 }
