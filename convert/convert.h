@@ -9,6 +9,7 @@
 #include "convert/body_script.h"
 #include "convert/element_guids.h"
 #include "convert/element_nodes.h"
+#include "convert/grids/grid_export.h"
 #include "convert/ifc_parameters.h"
 #include "convert/import_registration.h"
 #include "convert/lib_name_collection.h"

@@ -84,6 +84,7 @@ PlErr Initialize() {
     exchange::GetExportSeams().libPartIfcType = convert::GetLibPartIfcType;
     properties::RegisterPropertySetSteps(exchange::GetImportSeams(), exchange::GetExportSeams());
     exchange::GetExportSeams().exportSpaceBoundaries = shapes::ExportSpaceBoundaries;
+    convert::RegisterGridSteps(exchange::GetExportSeams());
     convert::RegisterLibPartServices(shapes::TheLibPartServices());
     const PlErr answer = InstallHandlers();
     torvex::ResetAddOnState();
