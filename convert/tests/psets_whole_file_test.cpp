@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/tests/ifc_records.h"
 #include "convert/tests/project_records.h"
 #include "convert/tests/project_tree_sets.h"
 #include "platform/harness/test_files.h"
@@ -473,25 +475,45 @@ TEST_F(RealModelPsets, ASaveWritesTheSaveRowsOfEveryDoorAndWindow) {
   EXPECT_NE(pltest::Slurp(dir_ + "p21.txt").find("errors 0"), std::string::npos);
 }
 
-// Saved twice into the file read again, every door and window, kept with
-// its wall, gets the Save rows' values each time, in the one set of that
-// name it keeps.
+// The project file with the double at `at` of every element of the type
+// changed by `by`.
+void EditAll(const std::string& from, const std::string& to, int32_t type, size_t at, double by) {
+  Json project = Json::parse(pltest::Slurp(from));
+  for (Json& e : project["elements"]) {
+    if (e["type"] != type) continue;
+    std::vector<uint8_t> b = FromBase64(e["record"].get<std::string>());
+    const double value = Field<double>(b, at) + by;
+    std::memcpy(b.data() + at, &value, sizeof value);
+    e["record"] = converttest::ToBase64(b);
+  }
+  std::ofstream(to) << project.dump();
+}
+
+// Saved twice into the file read again, every door and window gets the Save
+// rows' values each time, in the one set of that name it keeps: first kept
+// with its unchanged wall, then, made wider or higher, taken up again with
+// its wall made higher.
 TEST_F(RealModelPsets, SavesIntoTheFileReadAgainWriteTheSaveRowsOfEveryDoorAndWindowOnce) {
   const std::string model = dir_ + "model.ifc";
   std::filesystem::copy_file(kModel, model);
   const Project plain = Run("open " + model, "", "r.pnf");
   ASSERT_TRUE(plain.read);
   WriteConfig(kSaveConfig);
-  std::string from = "r.pnf";
-  for (const std::string round : {"1", "2"}) {
-    const std::string to = "s" + round + ".pnf";
-    ASSERT_TRUE(Run("--answer \"dialog 32610 set 5=on click 1\" " + ConfigAnswer(dir_) + " save " + model, from, to).read)
-        << Output(to);
-    const SizeSets written = SizeSetsOf(model);
-    EXPECT_EQ(written.sets, 36) << "save " << round << ": " << Output(to);
-    EXPECT_EQ(written.values, ExpectedSizes(plain)) << "save " << round;
-    from = to;
-  }
+  const std::string save = "--answer \"dialog 32610 set 5=on click 1\" " + ConfigAnswer(dir_) + " save " + model;
+  ASSERT_TRUE(Run(save, "r.pnf", "kept.pnf").read) << Output("kept.pnf");
+  SizeSets written = SizeSetsOf(model);
+  EXPECT_EQ(written.sets, 36) << Output("kept.pnf");
+  EXPECT_EQ(written.values, ExpectedSizes(plain)) << "kept with their walls";
+
+  EditAll(dir_ + "kept.pnf", dir_ + "edited.pnf", kWall, 96, 0.5);
+  EditAll(dir_ + "edited.pnf", dir_ + "edited.pnf", kDoor, 88, 0.1);
+  EditAll(dir_ + "edited.pnf", dir_ + "edited.pnf", kWindow, 104, 0.1);
+  const Project taken = Run(save, "edited.pnf", "taken.pnf");
+  ASSERT_TRUE(taken.read) << Output("taken.pnf");
+  written = SizeSetsOf(model);
+  EXPECT_EQ(written.sets, 36) << Output("taken.pnf");
+  EXPECT_EQ(written.values, ExpectedSizes(taken)) << "taken up again";
+  EXPECT_NE(ExpectedSizes(taken), ExpectedSizes(plain));
 }
 
 }  // namespace
