@@ -169,5 +169,49 @@ TEST_F(ObjectExportTest, AnObjectWithoutBodyOrLinkIsWrittenOnlyAsATypedElement) 
   }
 }
 
+// Each kind the typed elements take is written as its entity; the kinds
+// no exporter takes are left to the generic export.
+TEST_F(ObjectExportTest, TheDispatchWritesEachTypedKindAsItsEntity) {
+  const struct {
+    int32_t kind;
+    const char* entity;  // null: not taken
+  } cases[] = {
+      {kLibKindElectricalAppliance, "IFCELECTRICALELEMENT"},
+      {kLibKindCurtainWall, "IFCCURTAINWALL"},
+      {kLibKindDistributionControlElement, "IFCDISTRIBUTIONCONTROLELEMENT"},
+      {kLibKindDistributionFlowElement, "IFCDISTRIBUTIONFLOWELEMENT"},
+      {kLibKindFlowTreatmentDevice, "IFCFLOWTREATMENTDEVICE"},
+      {kLibKindFlowMovingDevice, "IFCFLOWMOVINGDEVICE"},
+      {kLibKindFlowController, "IFCFLOWCONTROLLER"},
+      {kLibKindFlowStorageDevice, "IFCFLOWSTORAGEDEVICE"},
+      {kLibKindFlowFitting, "IFCFLOWFITTING"},
+      {kLibKindFlowSegment, "IFCFLOWSEGMENT"},
+      {kLibKindFlowTerminal, "IFCFLOWTERMINAL"},
+      {kLibKindEquipmentElement, "IFCEQUIPMENTELEMENT"},
+      {kLibKindFurnishingElement, "IFCFURNISHINGELEMENT"},
+      {kLibKindStair, "IFCSTAIR"},
+      {kLibKindRamp, "IFCRAMP"},
+      {kLibKindRailing, "IFCRAILING"},
+      {kLibKindNone, nullptr},
+      {kLibKindActuator, nullptr},
+      {kLibKindFloorSlab, nullptr},
+      {kLibKindDoor, nullptr},
+      {kLibKindWindow, nullptr},
+      {kLibKindFurniture, nullptr},
+      {kLibKindStairFlight, nullptr},
+      {kLibKindDesignGrid, nullptr},
+  };
+  for (const auto& c : cases) {
+    Place({});
+    exchange::StoreyProducts products;
+    const int16_t answer = ExportByLibPartType(context, records, 0, IfcBuildingStorey_Hnd(), products, c.kind);
+    EXPECT_EQ(answer, c.entity ? 0 : kNotExported) << c.kind;
+    ASSERT_EQ(products.contained.Count(), c.entity ? 1 : 0) << c.kind;
+    if (!c.entity) continue;
+    EXPECT_STREQ(LeafEntityName(IfcSet<IfcProduct_Hnd>::ValueOf(products.contained.First())), c.entity)
+        << c.kind;
+  }
+}
+
 }  // namespace
 }  // namespace convert
