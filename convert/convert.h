@@ -1,11 +1,12 @@
 // The element converters as other areas reach them: the list the import's
 // steps are built from, the wall, opening, door and window converters and
 // the product and space converters, the export of library-part objects and
-// their kinds, the tree nodes of imported elements, the library-part
-// services of the shape writers and readers. Other areas include only this
-// header.
+// their kinds, the beam and column exporters, the tree nodes of imported
+// elements, the library-part services of the shape writers and readers.
+// Other areas include only this header.
 #pragma once
 
+#include "convert/beams/member_export.h"
 #include "convert/body_script.h"
 #include "convert/element_guids.h"
 #include "convert/element_nodes.h"

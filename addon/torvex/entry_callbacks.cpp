@@ -78,6 +78,8 @@ PlErr Initialize() {
     shapes::InstallPlacementTransform();
     convert::RegisterImportSeams(exchange::GetImportSeams());
     exchange::GetExportSeams().elements[size_t(exchange::ExportStep::Wall)] = convert::ExportWall;
+    exchange::GetExportSeams().elements[size_t(exchange::ExportStep::Column)] = convert::ExportColumn;
+    exchange::GetExportSeams().elements[size_t(exchange::ExportStep::Beam)] = convert::ExportBeam;
     exchange::GetExportSeams().elements[size_t(exchange::ExportStep::LibPartObject)] = convert::ExportLibPartObject;
     exchange::GetExportSeams().elements[size_t(exchange::ExportStep::LibPartObjectByType)] =
         convert::ExportLibPartObjectByType;

@@ -1,5 +1,6 @@
 // Which exporter writes an object of each library-part kind. A kind
 // without a line here is written by the generic object export.
+#include "convert/beams/member_export.h"
 #include "convert/objects/lib_part_ifc_type.h"
 #include "convert/objects/lib_part_object_export.h"
 #include "convert/walls/wall_export.h"
@@ -10,6 +11,12 @@ int16_t ExportByLibPartType(exchange::ExportContext& context, ElemRecArray recor
                             const ifc::IfcBuildingStorey_Hnd& storey, exchange::StoreyProducts& products,
                             int32_t kind) {
   switch (kind) {
+    case kLibKindColumnStandard:
+    case kLibKindColumnAdvanced:
+    case kLibKindColumnArbitrary: return ExportColumn(context, records, i, storey, products);
+    case kLibKindBeamStandard:
+    case kLibKindBeamAdvanced:
+    case kLibKindBeamArbitrary: return ExportBeam(context, records, i, storey, products);
     case kLibKindWall: return ExportWall(context, records, i, storey, products);
     case kLibKindElectricalAppliance: return ExportAsIfcElectricalElement(context, records, i, storey, products);
     case kLibKindCurtainWall: return ExportAsIfcCurtainWall(context, records, i, storey, products);

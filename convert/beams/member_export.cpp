@@ -1,0 +1,234 @@
+// The shared routine of the beam and column exporters: the element's new
+// shape, the instance the file holds for it, their comparison, and the
+// instance written or updated with its shape, placement, material,
+// properties and tree node.
+#include "convert/beams/member_export.h"
+
+#include <cmath>
+#include <string>
+
+#include "convert/element_materials.h"
+#include "convert/openings/opening_export.h"
+#include "convert/walls/ifc_access.h"
+#include "properties/properties.h"
+#include "tree/tree.h"
+
+namespace convert {
+
+using namespace ifc;
+
+namespace {
+
+constexpr double kSameTolerance = 0.00001;
+
+bool NearTran(const LocalTran& a, const LocalTran& b) {
+  if (a.Valid != b.Valid) return false;
+  const auto near = [](const P3Vector& p, const P3Vector& q) {
+    return std::fabs(p.x - q.x) <= kSameTolerance && std::fabs(p.y - q.y) <= kSameTolerance &&
+           std::fabs(p.z - q.z) <= kSameTolerance;
+  };
+  return near(a.Translation, b.Translation) && near(a.Rows[0], b.Rows[0]) && near(a.Rows[1], b.Rows[1]) &&
+         near(a.Rows[2], b.Rows[2]);
+}
+
+// The transform of the instance's placement relative to the storey's, in
+// host units.
+LocalTran RelativeToStorey(const IfcProduct_Hnd& instance, const IfcBuildingStorey_Hnd& storey) {
+  const LocalTran placed =
+      shapes::LocalTranFromPlacementScaled(instance.GetObjectPlacement(), shapes::GeomLengthFactor);
+  if (!IsLiveInstance(storey.instance)) return placed;
+  const LocalTran base = shapes::LocalTranFromPlacementScaled(IfcProduct_Hnd(storey.instance).GetObjectPlacement(),
+                                                              shapes::GeomLengthFactor);
+  LocalTran toStorey;
+  LocalTran().ComposeInverse(toStorey, base);
+  LocalTran out;
+  toStorey.Compose(out, placed);
+  return out;
+}
+
+bool ReadBrepShape(ElemRecArray records, int32_t i, MemberShape* shape) {
+  P3Vector origin, axis, reference;
+  if (!ElemRec_GetPlacement(records, i, &origin, &axis, &reference)) return false;
+  RotationMatrix matrix;
+  matrix.SetRotationZ(origin.x, origin.y, origin.z, Atan2Guarded(reference.y, reference.x));
+  if (!shape->body.ReadPlacedItem(records, i, matrix, false)) return false;
+  if (P3Vector::Length(axis) < 1e-12) axis = GlobalZAxis;
+  const LocalPlace place(origin, axis, reference);
+  shape->tran = LocalTran(&place);
+  // The host draws the body in the story's system; the instance carries it
+  // in its own, under its placement.
+  return shape->body.InverseTransformPoints(shape->tran);
+}
+
+void AddLive(IfcList<IfcRepresentation_Hnd>& list, const IfcHandle& h) {
+  if (IsLiveInstance(h.instance)) list.Add(h.instance);
+}
+
+// The representations of the new shape: its body and, when the body was
+// written, its box; empty when the body could not be written.
+IfcList<IfcRepresentation_Hnd> ExportMemberRepresentations(exchange::ExportContext& context, MemberShape& shape) {
+  IfcList<IfcRepresentation_Hnd> list;
+  shapes::CXBBox box;
+  if (shape.kind == exchange::kRepSweptSolid) {
+    IfcRepresentation_Hnd body;
+    if (!shapes::ExportBodyWithCuts(shape.extrusion, context, true, &body, nullptr, nullptr)) return list;
+    AddLive(list, body);
+    P3Vector lo, extent;
+    if (list.Count() > 0 && shape.extrusion.GetBounds(&lo, &extent))
+      AddLive(list, box.ToIfcRepresentation(context, lo, extent));
+    return list;
+  }
+  IfcShapeRepresentation_Hnd body;
+  if (!shapes::ExportBodyRepresentation(shape.body, context, body, false, "Body")) return list;
+  AddLive(list, body);
+  P3Vector lo, hi;
+  if (list.Count() > 0 && shape.body.Bounds(&lo, &hi))
+    AddLive(list, box.ToIfcRepresentation(context, lo, P3Vector::Subtract(hi, lo)));
+  return list;
+}
+
+IfcMaterial_Hnd MemberMaterial(exchange::ExportContext& context, const MemberShape& shape, ElemRecArray records,
+                               int32_t i) {
+  if (shape.kind == exchange::kRepSweptSolid) return GetIfcMaterialForIndex(context, shape.extrusion.materialIndex);
+  return GetElementIfcMaterial(context, records, i);
+}
+
+void AssociateMaterial(exchange::ExportContext& context, const IfcMaterial_Hnd& material,
+                       const IfcProduct_Hnd& product) {
+  if (!IsLiveInstance(material.instance)) return;
+  IfcSet<IfcRoot_Hnd> related;
+  (void)related.Add(product.instance);
+  (void)CreateIfcRelAssociatesMaterial(context.Factory(), IfcString(CXString::NewGlobalId().GetText()),
+                                       context.ownerHistory, IfcString(), IfcString(), related,
+                                       IfcMaterialSelect(IfcHandle(material.instance)));
+}
+
+// The GlobalId of a new instance: the one the element stores, unless
+// another instance of the file being written holds it; a linked instance of
+// another entity that holds it is replaced by the new one and marked
+// deleted.
+std::string NewMemberGlobalId(exchange::ExportContext& context, ElemRecArray records, int32_t i,
+                              const IfcProduct_Hnd& replaced) {
+  char kept[23] = {};
+  int32_t number = 0;
+  if (!ElemRec_ReadUserData(records, i, kept, &number)) kept[0] = 0;
+  std::string id = kept;
+  if (IsLiveInstance(replaced.instance)) {
+    const std::string held = ifcaccess::TextOf(IfcRoot_Hnd(replaced.instance).GetGlobalId());
+    (void)exchange::MarkInstanceDeleted(context, IfcRoot_Hnd(replaced.instance));
+    if (!id.empty() && held == id) {
+      DropPlacement(replaced.GetObjectPlacement());
+      DropProductShape(replaced.GetRepresentation());
+      replaced.instance->flags |= kInstanceDeleted;
+    }
+  }
+  if (id.empty() || context.GlobalIdTaken(id.c_str())) id = CXString::NewGlobalId().GetText();
+  context.ClaimGlobalId(id.c_str());
+  return id;
+}
+
+// What every written element gets, new or kept: its properties, its tree
+// node's attributes and sets, its quantities, its layer and colour.
+void ExportMemberProperties(const MemberKind& kind, exchange::ExportContext& context, ElemRecArray records, int32_t i,
+                            const IfcProduct_Hnd& product) {
+  const IfcObject_Hnd object(product.instance);
+  (void)ExportElementProperties(context, records, i, object);
+  if (auto* tree = dynamic_cast<tree::CXIfcTarvosTree*>(context.Tree())) {
+    const IfcHandle handle(product.instance);
+    (void)tree->ExportElementNode(kind.nodeClass, records, i, &handle, &context);
+  }
+  (void)properties::ExportElementQuantities(context, records, i, object);
+  (void)ExportLayerColorProperties(context, records, i, object);
+}
+
+}  // namespace
+
+bool ReadMemberShape(const MemberKind& kind, ElemRecArray records, int32_t i, MemberShape* shape) {
+  shape->kind = exchange::kRepNotDefined;
+  const int32_t type = ElemRec_GetType(records, i);
+  bool extruded = type == kind.hostType && shape->extrusion.FromHostElement(records, i);
+  if (!extruded && (type == ElemType_Object || type == kind.hostType))
+    extruded = shapes::ReadExtrudedFromLibraryPart(shape->extrusion, records, i);
+  if (extruded) {
+    shape->tran = shape->extrusion.placement;
+    shape->kind = exchange::kRepSweptSolid;
+    return true;
+  }
+  if (!ReadBrepShape(records, i, shape)) return false;
+  shape->kind = exchange::kRepBrep;
+  return true;
+}
+
+int32_t CompareMemberWithInstance(MemberShape& shape, const IfcProduct_Hnd& instance,
+                                  const IfcBuildingStorey_Hnd& storey) {
+  if (shape.kind != exchange::kRepSweptSolid) return kMemberChanged;
+  IfcShapeRepresentation_Hnd first;
+  if (!shapes::CXProduct(instance).GetRepresentation(0, &first)) return kMemberChanged;
+  const int32_t code = exchange::GetRepresentationCode(IfcRepresentation_Hnd(first.instance));
+  if (code != exchange::kRepSweptSolid && code != exchange::kRepClipping) return kMemberChanged;
+  shapes::CXExtruded stored;
+  if (!stored.ReadRepresentationItem(IfcRepresentation_Hnd(first.instance), RelativeToStorey(instance, storey)))
+    return kMemberChanged;
+  shapes::CXExtruded now(shape.extrusion);
+  now.TransformProfile();
+  LocalTran relative;
+  const int32_t result = stored.CompareShape(now, &relative);
+  if (result == kSameShape) return kMemberSame;
+  if (result != kMovedShape) return kMemberChanged;
+  // Written and read back, a placement keeps its place within the
+  // tolerance, not to the last digit.
+  return NearTran(stored.placement, now.placement) ? kMemberSame : kMemberMoved;
+}
+
+IfcObjectPlacement_Hnd NewMemberPlacement(exchange::ExportContext& context, const LocalTran& tran,
+                                          const IfcBuildingStorey_Hnd& storey) {
+  const IfcProduct_Hnd parent(storey.instance);
+  return IfcObjectPlacement_Hnd(context.NewPlacementFromTran(&parent, tran, shapes::GeomLengthFactor).instance);
+}
+
+int16_t ExportMember(const MemberKind& kind, exchange::ExportContext& context, ElemRecArray records, int32_t i,
+                     const IfcBuildingStorey_Hnd& storey, exchange::StoreyProducts& products) {
+  MemberShape shape;
+  if (!ReadMemberShape(kind, records, i, &shape)) return int16_t(-1);
+  const int32_t type = ElemRec_GetType(records, i);
+  const int32_t uniqueId = ElemRec_GetUniqueId(records, i);
+  IfcProduct_Hnd linked(exchange::FindLinkedInstance(type, uniqueId));
+  IfcProduct_Hnd product;
+  if (IsLiveInstance(linked.instance) && linked.instance->HasEntity(kind.entity)) product = linked;
+  const int32_t state = product.instance ? CompareMemberWithInstance(shape, product, storey) : kMemberChanged;
+  const bool keepShape =
+      product.instance && IsLiveInstance(product.GetRepresentation().instance) && state != kMemberChanged;
+  IfcList<IfcRepresentation_Hnd> representations;
+  if (!keepShape) {
+    representations = ExportMemberRepresentations(context, shape);
+    // Without a body the element is not written, and a linked instance
+    // stays as it was.
+    if (representations.Count() == 0) return int16_t(-1);
+  }
+  const bool created = product.instance == nullptr;
+  if (created) {
+    const std::string id = NewMemberGlobalId(context, records, i, linked);
+    product = kind.create(context, id.c_str());
+    if (!IsLiveInstance(product.instance)) return int16_t(-1);
+    (void)products.contained.Add(product.instance);
+    exchange::AddLink(uniqueId, type, product);
+  }
+  if (!keepShape) {
+    DropProductShape(product.GetRepresentation());
+    product.SetRepresentation(
+        IfcProductRepresentation_Hnd(context.NewProductDefinitionShape(representations, IfcString()).instance));
+  }
+  if (!IsLiveInstance(product.GetObjectPlacement().instance) || state != kMemberSame) {
+    const IfcObjectPlacement_Hnd placement = kind.placement(context, shape.tran, storey);
+    if (IsLiveInstance(placement.instance)) {
+      DropPlacement(product.GetObjectPlacement());
+      product.SetObjectPlacement(placement);
+    }
+  }
+  ReleaseDropped();
+  if (created) AssociateMaterial(context, MemberMaterial(context, shape, records, i), product);
+  ExportMemberProperties(kind, context, records, i, product);
+  return 0;
+}
+
+}  // namespace convert
