@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "convert/element_materials.h"
 #include "convert/openings/opening_export.h"
@@ -21,16 +22,6 @@ namespace {
 
 constexpr double kSameTolerance = 0.00001;
 
-bool NearTran(const LocalTran& a, const LocalTran& b) {
-  if (a.Valid != b.Valid) return false;
-  const auto near = [](const P3Vector& p, const P3Vector& q) {
-    return std::fabs(p.x - q.x) <= kSameTolerance && std::fabs(p.y - q.y) <= kSameTolerance &&
-           std::fabs(p.z - q.z) <= kSameTolerance;
-  };
-  return near(a.Translation, b.Translation) && near(a.Rows[0], b.Rows[0]) && near(a.Rows[1], b.Rows[1]) &&
-         near(a.Rows[2], b.Rows[2]);
-}
-
 // The transform of the instance's placement relative to the storey's, in
 // host units.
 LocalTran RelativeToStorey(const IfcProduct_Hnd& instance, const IfcBuildingStorey_Hnd& storey) {
@@ -45,6 +36,73 @@ LocalTran RelativeToStorey(const IfcProduct_Hnd& instance, const IfcBuildingStor
   toStorey.Compose(out, placed);
   return out;
 }
+
+bool NearPoint(const P3Vector& p, const P3Vector& q) {
+  return std::fabs(p.x - q.x) <= kSameTolerance && std::fabs(p.y - q.y) <= kSameTolerance &&
+         std::fabs(p.z - q.z) <= kSameTolerance;
+}
+
+bool NearTran(const LocalTran& a, const LocalTran& b) {
+  return a.Valid == b.Valid && NearPoint(a.Translation, b.Translation) && NearPoint(a.Rows[0], b.Rows[0]) &&
+         NearPoint(a.Rows[1], b.Rows[1]) && NearPoint(a.Rows[2], b.Rows[2]);
+}
+
+// The outline's points without the closing repeat of the first.
+std::vector<P3Vector> OpenOutline(const CurveEvaluator& curve) {
+  std::vector<P3Vector> points = curve.points;
+  if (points.size() > 1 && NearPoint(points.front(), points.back())) points.pop_back();
+  return points;
+}
+
+// The frame at p[0] with x towards p[1] in the plane of the first point
+// off their line; false when all points lie on one line.
+bool OutlineFrame(const std::vector<P3Vector>& p, size_t start, bool backward, LocalTran* frame) {
+  const size_t n = p.size();
+  const auto at = [&](size_t k) { return p[backward ? (start + n - k) % n : (start + k) % n]; };
+  const P3Vector x = P3Vector::Subtract(at(1), at(0));
+  if (P3Vector::Length(x) < kSameTolerance) return false;
+  for (size_t k = 2; k < n; ++k) {
+    const P3Vector z = P3Vector::Cross(x, P3Vector::Subtract(at(k), at(0)));
+    if (P3Vector::Length(z) < 1e-12) continue;
+    const LocalPlace place(at(0), P3Vector::Normalized(z), P3Vector::Normalized(x));
+    *frame = LocalTran(&place);
+    return true;
+  }
+  return false;
+}
+
+// Two extrusions without cuts, openings or arcs compared as the solids they
+// sweep, however each places and starts its profile: kSameShape for one
+// solid, kMovedShape for one moved rigidly (its outline taken onto the
+// other's from some point in either direction, its sweep with it), else
+// kOtherShape. Outlines of a few points: every start is tried.
+int32_t CompareSweptSolids(const shapes::CXExtruded& a, const shapes::CXExtruded& b) {
+  if (a.cuts.HasEntries() || b.cuts.HasEntries() || !a.openings.Empty() || !b.openings.Empty()) return kOtherShape;
+  if (!a.profile.arcs.empty() || !b.profile.arcs.empty()) return kOtherShape;
+  const P3Vector sweepA = P3Vector::Scale(a.depth, a.ComposedTransform().TransformDirection(a.extrusionDirection));
+  const P3Vector sweepB = P3Vector::Scale(b.depth, b.ComposedTransform().TransformDirection(b.extrusionDirection));
+  const std::vector<P3Vector> p = OpenOutline(a.profile), q = OpenOutline(b.profile);
+  const size_t n = p.size();
+  if (n < 3 || q.size() != n) return kOtherShape;
+  LocalTran from;
+  if (!OutlineFrame(p, 0, false, &from)) return kOtherShape;
+  // A symmetric solid fits itself moved too: one fit in place decides.
+  int32_t answer = kOtherShape;
+  for (const bool backward : {false, true})
+    for (size_t start = 0; start < n; ++start) {
+      LocalTran to, motion;
+      if (!OutlineFrame(q, start, backward, &to)) continue;
+      to.ComposeInverse(motion, from);
+      bool fits = NearPoint(motion.TransformDirection(sweepA), sweepB);
+      for (size_t k = 0; k < n && fits; ++k)
+        fits = NearPoint(motion.TransformPoint(p[k]), q[backward ? (start + n - k) % n : (start + k) % n]);
+      if (!fits) continue;
+      if (NearTran(motion, LocalTran())) return kSameShape;
+      answer = kMovedShape;
+    }
+  return answer;
+}
+
 
 bool ReadBrepShape(ElemRecArray records, int32_t i, MemberShape* shape) {
   P3Vector origin, axis, reference;
@@ -104,25 +162,27 @@ void AssociateMaterial(exchange::ExportContext& context, const IfcMaterial_Hnd& 
 }
 
 // The GlobalId of a new instance: the one the element stores, unless
-// another instance of the file being written holds it; a linked instance of
-// another entity that holds it is replaced by the new one and marked
-// deleted.
+// another instance of the file being written holds it. A linked instance
+// of another entity that holds it and that no other element claims is
+// replaced: it is marked deleted, and the new instance takes the GlobalId.
 std::string NewMemberGlobalId(exchange::ExportContext& context, ElemRecArray records, int32_t i,
                               const IfcProduct_Hnd& replaced) {
   char kept[23] = {};
   int32_t number = 0;
   if (!ElemRec_ReadUserData(records, i, kept, &number)) kept[0] = 0;
   std::string id = kept;
-  if (IsLiveInstance(replaced.instance)) {
-    const std::string held = ifcaccess::TextOf(IfcRoot_Hnd(replaced.instance).GetGlobalId());
-    (void)exchange::MarkInstanceDeleted(context, IfcRoot_Hnd(replaced.instance));
-    if (!id.empty() && held == id) {
-      DropPlacement(replaced.GetObjectPlacement());
-      DropProductShape(replaced.GetRepresentation());
-      replaced.instance->flags |= kInstanceDeleted;
-    }
+  bool replacing = false;
+  if (IsLiveInstance(replaced.instance) && !id.empty() &&
+      ifcaccess::TextOf(IfcRoot_Hnd(replaced.instance).GetGlobalId()) == id) {
+    int32_t type = 0, key = 0;
+    // Key 0 records an instance no element claims.
+    const bool claimed = exchange::FindLinkedElement(IfcHandle(replaced.instance), &type, &key) && key != 0 &&
+                         (type != ElemRec_GetType(records, i) || key != ElemRec_GetUniqueId(records, i));
+    replacing = !claimed && !context.GlobalIdClaimed(id.c_str()) &&
+                (exchange::HasDeletedOwnerHistory(IfcHandle(replaced.instance)) ||
+                 exchange::MarkInstanceDeleted(context, IfcRoot_Hnd(replaced.instance)));
   }
-  if (id.empty() || context.GlobalIdTaken(id.c_str())) id = CXString::NewGlobalId().GetText();
+  if (id.empty() || (!replacing && context.GlobalIdTaken(id.c_str()))) id = CXString::NewGlobalId().GetText();
   context.ClaimGlobalId(id.c_str());
   return id;
 }
@@ -174,6 +234,11 @@ int32_t CompareMemberWithInstance(MemberShape& shape, const IfcProduct_Hnd& inst
   LocalTran relative;
   const int32_t result = stored.CompareShape(now, &relative);
   if (result == kSameShape) return kMemberSame;
+  // Written by another application, the instance may place and start its
+  // profile otherwise: the solids decide.
+  const int32_t solids = CompareSweptSolids(stored, now);
+  if (solids == kSameShape) return kMemberSame;
+  if (solids == kMovedShape) return kMemberMoved;
   if (result != kMovedShape) return kMemberChanged;
   // Written and read back, a placement keeps its place within the
   // tolerance, not to the last digit.

@@ -1,11 +1,16 @@
 // Beams and columns through planora and back: a small building opened,
 // saved as a new file and opened again gives its beams and columns with
-// their GlobalIds, places and sections.
+// their GlobalIds, places and sections. Saved into the file read again an
+// unchanged beam keeps its shape and placement, a moved one its shape;
+// three saves leave each beam and column what one leaves; a beam linked to
+// an instance of another entity replaces it, the GlobalId held live once.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <map>
@@ -24,6 +29,7 @@ namespace {
 using Json = nlohmann::json;
 using converttest::Field;
 using converttest::FromBase64;
+using converttest::ToBase64;
 using pltest::Slurp;
 
 constexpr const char* kNewFile = "--answer 'dialog 32595 set 5=on click 1'";
@@ -34,6 +40,7 @@ enum : int32_t { kWall = 1, kColumn = 2, kBeam = 3, kObject = 6 };
 constexpr const char* kBeamId = "1beamAAAAAAAAAAAAAAAAA";
 constexpr const char* kUpperBeamId = "1beamBBBBBBBBBBBBBBBBB";
 constexpr const char* kColumnId = "1columnAAAAAAAAAAAAAAA";
+constexpr const char* kProxyId = "0proxyAAAAAAAAAAAAAAAA";
 constexpr const char* kCeilingIds[2] = {"1ceilingAAAAAAAAAAAAAA", "1ceilingBBBBBBBBBBBBBB"};
 
 // Two storeys (0 and 3000 mm): on the first two walls, a beam of 300 x 400
@@ -115,6 +122,10 @@ std::string Building() {
     ground.push_back(
         product("IFCCOVERING", kCeilingIds[k], "Ceiling", placement(24, 3000. * k, 500, 2700), shape, ",.CEILING."));
   }
+  // A proxy without a body, which becomes no element.
+  const int proxyPlacement = placement(24, 0, 0, 0);
+  f << "#" << n << "=IFCBUILDINGELEMENTPROXY('" << kProxyId << "',#5,'Proxy',$,$,#" << proxyPlacement << ",$,$,$);\n";
+  ground.push_back(n++);
   shape = body(0., 0., 300., 400., 4000., "0.,1.,0.", "-1.,0.,0.");
   upper.push_back(product("IFCBEAM", kUpperBeamId, "Upper beam", placement(28, 2000, 1000, 2600), shape, ""));
   const auto contain = [&](int storey, const std::vector<int>& products, const char* id) {
@@ -193,6 +204,50 @@ std::string RecordOf(const std::map<int, std::string>& records, const std::strin
   return "";
 }
 
+// The instances a record refers to, in order.
+std::vector<int> References(const std::string& record) {
+  std::vector<int> out;
+  const std::regex ref("#([0-9]+)");
+  for (auto it = std::sregex_iterator(record.begin(), record.end(), ref); it != std::sregex_iterator(); ++it)
+    out.push_back(std::stoi((*it)[1]));
+  return out;
+}
+
+// How many records of the entity refer to the instance.
+size_t Referring(const std::map<int, std::string>& records, const std::string& entity, int instance) {
+  size_t n = 0;
+  for (const auto& [k, text] : records) {
+    if (text.rfind(entity, 0) != 0) continue;
+    for (const int r : References(text)) n += r == instance;
+  }
+  return n;
+}
+
+// The project with the element's record fields moved by the amounts, or
+// its stored GlobalId and instance number replaced.
+void EditElement(const std::string& from, const std::string& to, const std::string& globalId,
+                 const std::vector<std::pair<size_t, double>>& moves, const std::string& newId = "",
+                 int32_t newNumber = 0) {
+  Json project = Json::parse(Slurp(from));
+  for (Json& e : project["elements"]) {
+    if (!e.contains("userData")) continue;
+    std::vector<uint8_t> data = FromBase64(e["userData"]["data"].get<std::string>());
+    if (data.size() < 34 || std::string(reinterpret_cast<const char*>(data.data() + 12), 22) != globalId) continue;
+    std::vector<uint8_t> b = FromBase64(e["record"].get<std::string>());
+    for (const auto& [at, by] : moves) {
+      const double v = Field<double>(b, at) + by;
+      std::memcpy(b.data() + at, &v, sizeof v);
+    }
+    e["record"] = ToBase64(b);
+    if (!newId.empty()) {
+      std::memcpy(data.data() + 12, newId.data(), 22);
+      std::memcpy(data.data() + 8, &newNumber, 4);
+      e["userData"]["data"] = ToBase64(data);
+    }
+  }
+  std::ofstream(to) << project.dump();
+}
+
 class MembersRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -255,6 +310,107 @@ TEST_F(MembersRoundTrip, ASavedFileGivesTheSameBeamsAndColumns) {
     ++compared;
   }
   EXPECT_EQ(compared, 3);
+}
+
+// Saved into the file read again, the beams and the column keep their
+// placements and shapes, also where the file placed and started their
+// profiles otherwise than the export would; saved again after one beam was
+// moved 1 m along x, that beam keeps its shape and gets a new placement,
+// and opened again it stands where it was moved to.
+TEST_F(MembersRoundTrip, SavedIntoTheFileReadAgainOnlyAMovedBeamGetsANewPlacement) {
+  ASSERT_EQ(Planora("-o " + dir + "a.pnf open " + dir + "members.ifc"), 0) << Report();
+  const auto expectKept = [&](const std::string& before, const std::string& after, const char* movedId) {
+    const std::map<int, std::string> source = Records(before), written = Records(after);
+    for (const char* id : {kBeamId, kColumnId, kUpperBeamId}) {
+      int was = 0, now = 0;
+      const std::vector<int> old = References(RecordOf(source, id, &was)), cur = References(RecordOf(written, id, &now));
+      ASSERT_EQ(old.size(), 3u) << id;
+      ASSERT_EQ(cur.size(), 3u) << id << ": " << RecordOf(written, id);
+      EXPECT_EQ(now, was) << id << " keeps its instance";
+      EXPECT_EQ(cur[2], old[2]) << id << " keeps its shape";
+      EXPECT_EQ(cur[1] == old[1], id != movedId) << id << ": its placement";
+    }
+  };
+  ASSERT_EQ(Planora("-p " + dir + "a.pnf -o " + dir + "b.pnf " + kIntoReadFile + " save " + dir + "again.ifc"), 0)
+      << Report();
+  EXPECT_EQ(ValidationErrors(dir + "again.ifc"), 0) << Slurp(dir + "p21.txt");
+  expectKept(dir + "members.ifc", dir + "again.ifc", nullptr);
+  std::filesystem::copy_file(dir + "again.ifc", dir + "first.ifc");
+  ASSERT_EQ(Planora("-o " + dir + "c.pnf open " + dir + "again.ifc"), 0) << Report();
+  EditElement(dir + "c.pnf", dir + "moved.pnf", kUpperBeamId, {{216, 1.0}, {232, 1.0}});
+  ASSERT_EQ(Planora("-p " + dir + "moved.pnf -o " + dir + "d.pnf " + kIntoReadFile + " save " + dir + "again.ifc"), 0)
+      << Report();
+  EXPECT_EQ(ValidationErrors(dir + "again.ifc"), 0) << Slurp(dir + "p21.txt");
+  expectKept(dir + "first.ifc", dir + "again.ifc", kUpperBeamId);
+  ASSERT_EQ(Planora("-o " + dir + "e.pnf open " + dir + "again.ifc"), 0) << Report();
+  const Element* moved = ByGlobalId(Elements(dir + "moved.pnf"), kUpperBeamId);
+  const Element* back = ByGlobalId(Elements(dir + "e.pnf"), kUpperBeamId);
+  ASSERT_TRUE(moved && back);
+  for (const size_t at : {size_t(216), size_t(224), size_t(232), size_t(240), size_t(160)})
+    EXPECT_NEAR(back->F(at), moved->F(at), 1e-5) << at;
+}
+
+// Three saves into the file read again leave to each beam and column what
+// one leaves: one instance, its property and material relations.
+TEST_F(MembersRoundTrip, ThreeSavesIntoTheFileReadAgainLeaveWhatOneLeaves) {
+  ASSERT_EQ(Planora("-o " + dir + "p0.pnf open " + dir + "members.ifc"), 0) << Report();
+  std::map<std::string, std::vector<size_t>> afterFirst;
+  for (int round = 1; round <= 3; ++round) {
+    const std::string from = dir + "p" + std::to_string(round - 1) + ".pnf";
+    const std::string to = dir + "p" + std::to_string(round) + ".pnf";
+    ASSERT_EQ(Planora("-p " + from + " -o " + to + " " + kIntoReadFile + " save " + dir + "again.ifc"), 0) << Report();
+    EXPECT_EQ(ValidationErrors(dir + "again.ifc"), 0) << "save " << round << ": " << Slurp(dir + "p21.txt");
+    const std::map<int, std::string> written = Records(dir + "again.ifc");
+    for (const char* id : {kBeamId, kUpperBeamId, kColumnId}) {
+      int number = 0;
+      const std::string record = RecordOf(written, id, &number);
+      ASSERT_NE(record, "") << id;
+      size_t holders = 0;
+      for (const auto& [k, text] : written) holders += text.find("('" + std::string(id) + "'") != std::string::npos;
+      const std::vector<size_t> counts = {holders, Referring(written, "IFCRELDEFINESBYPROPERTIES", number),
+                                          Referring(written, "IFCRELASSOCIATESMATERIAL", number),
+                                          Referring(written, "IFCRELCONTAINEDINSPATIALSTRUCTURE", number)};
+      EXPECT_EQ(counts[0], 1u) << id << " once";
+      EXPECT_EQ(counts[3], 1u) << id << " contained once";
+      if (round == 1) afterFirst[id] = counts;
+      else EXPECT_EQ(counts, afterFirst[id]) << id << " after save " << round;
+    }
+  }
+}
+
+// A beam linked to an instance of another entity, here the proxy whose
+// GlobalId it stores: the save replaces that instance by an IfcBeam with
+// the GlobalId, once, and a second save keeps it.
+TEST_F(MembersRoundTrip, AnInstanceOfAnotherEntityIsReplacedAndItsGlobalIdWrittenOnce) {
+  ASSERT_EQ(Planora("-o " + dir + "a.pnf open " + dir + "members.ifc"), 0) << Report();
+  int proxy = 0;
+  ASSERT_NE(RecordOf(Records(dir + "members.ifc"), kProxyId, &proxy), "");
+  EditElement(dir + "a.pnf", dir + "b.pnf", kBeamId, {}, kProxyId, proxy);
+  for (const std::string round : {"1", "2"}) {
+    SCOPED_TRACE("save " + round);
+    ASSERT_EQ(Planora("-p " + dir + "b.pnf -o " + dir + "c.pnf " + kIntoReadFile + " save " + dir + "again.ifc"), 0)
+        << Report();
+    EXPECT_EQ(ValidationErrors(dir + "again.ifc"), 0) << Slurp(dir + "p21.txt");
+    const std::map<int, std::string> written = Records(dir + "again.ifc");
+    // The proxy stays, marked deleted; the beam is the GlobalId's one
+    // live holder.
+    std::vector<std::string> live;
+    size_t deleted = 0;
+    for (const auto& [k, text] : written) {
+      if (text.find("('" + std::string(kProxyId) + "'") == std::string::npos) continue;
+      const std::vector<int> refs = References(text);
+      if (!refs.empty() && written.count(refs[0]) && written.at(refs[0]).find(".DELETED.") != std::string::npos)
+        ++deleted;
+      else
+        live.push_back(text.substr(0, text.find(' ')));
+    }
+    EXPECT_EQ(live, std::vector<std::string>{"IFCBEAM"});
+    EXPECT_EQ(deleted, 1u);
+  }
+  ASSERT_EQ(Planora("-o " + dir + "d.pnf open " + dir + "again.ifc"), 0) << Report();
+  const Element* beam = ByGlobalId(Elements(dir + "d.pnf"), kProxyId);
+  ASSERT_NE(beam, nullptr);
+  EXPECT_EQ(beam->type, kBeam);
 }
 
 }  // namespace

@@ -110,6 +110,8 @@ class ExportContext {
   bool GlobalIdTaken(const char* id);
   // The GlobalId of a new instance of this save.
   void ClaimGlobalId(const char* id);
+  // Whether a new instance of this save took the GlobalId.
+  bool GlobalIdClaimed(const char* id) const { return id && claimed_.count(id) != 0; }
   // The host elements by type and story, read as the loops ask for them in
   // this save.
   StoryElementIndex& StoryElements() { return storyElements_; }

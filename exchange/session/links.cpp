@@ -6,6 +6,7 @@
 #include <new>
 
 #include "addon/foundation/foundation.h"
+#include "exchange/session/deleted_marks.h"
 
 namespace exchange {
 namespace {
@@ -67,7 +68,12 @@ void GlobalIdIndex::Build(const std::vector<ifc::IfcInstance*>& roots) {
   for (ifc::IfcInstance* instance : roots) {
     ifc::IfcString id;
     GlobalIdKey key;
-    if (GlobalIdOf(instance, id) && GlobalIdKey::Make(id.View(), key)) first_.emplace(key, instance);
+    if (!GlobalIdOf(instance, id) || !GlobalIdKey::Make(id.View(), key)) continue;
+    const auto [at, added] = first_.emplace(key, instance);
+    // An instance that took the GlobalId of one marked deleted holds it.
+    if (!added && HasDeletedOwnerHistory(ifc::IfcHandle(at->second)) &&
+        !HasDeletedOwnerHistory(ifc::IfcHandle(instance)))
+      at->second = instance;
   }
 }
 

@@ -40,14 +40,15 @@ struct GlobalIdKeyHash {
 };
 
 // Instances of a file found by their GlobalId: the first of each text in the
-// order given. It stands for the bags of IfcRoot instances that the Parts
-// search member by member.
+// order given, unless that one is marked deleted and a later one is not. It
+// stands for the bags of IfcRoot instances that the Parts search member by
+// member.
 class GlobalIdIndex {
  public:
   GlobalIdIndex() = default;
   explicit GlobalIdIndex(const std::vector<ifc::IfcInstance*>& roots) { Build(roots); }
   void Build(const std::vector<ifc::IfcInstance*>& roots);
-  // The first instance whose set GlobalId equals the text in its first 22
+  // The instance whose set GlobalId equals the text in its first 22
   // characters; null for a null or empty text and when none has it.
   ifc::IfcInstance* Find(const char* text) const;
   size_t Size() const { return first_.size(); }
