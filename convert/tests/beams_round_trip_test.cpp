@@ -4,6 +4,8 @@
 // unchanged beam keeps its shape and placement, a moved one its shape;
 // three saves leave each beam and column what one leaves; a beam linked to
 // an instance of another entity replaces it, the GlobalId held live once.
+// The real model's beams and ceilings come back from a file it was saved
+// as.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -32,7 +34,8 @@ using converttest::FromBase64;
 using converttest::ToBase64;
 using pltest::Slurp;
 
-constexpr const char* kNewFile = "--answer 'dialog 32595 set 5=on click 1'";
+constexpr const char* kNewFile = "--answer 'dialog 32610 set 7=on click 1' --answer 'dialog 32595 set 5=on click 1'";
+constexpr const char* kRevit = PL_SHARED_DIR "/ifc/2x2/revit2011-testfile.ifc";
 constexpr const char* kIntoReadFile = "--answer 'dialog 32610 set 5=on click 1'";
 
 enum : int32_t { kWall = 1, kColumn = 2, kBeam = 3, kObject = 6 };
@@ -411,6 +414,42 @@ TEST_F(MembersRoundTrip, AnInstanceOfAnotherEntityIsReplacedAndItsGlobalIdWritte
   const Element* beam = ByGlobalId(Elements(dir + "d.pnf"), kProxyId);
   ASSERT_NE(beam, nullptr);
   EXPECT_EQ(beam->type, kBeam);
+}
+
+// The real model's 8 beams and 13 ceilings, objects of generated parts,
+// saved as a new file: IfcBeams and IfcCoverings CEILING with their
+// GlobalIds, which p21tool reads without errors; opened again they are
+// objects of beam and covering parts once more.
+TEST_F(MembersRoundTrip, TheRealModelsBeamsAndCeilingsComeBack) {
+  if (!std::filesystem::exists(kRevit)) GTEST_SKIP() << "absent: " << kRevit;
+  ASSERT_EQ(Planora("-o " + dir + "a.pnf open " + kRevit), 1) << Report();
+  ASSERT_EQ(Planora(std::string(kNewFile) + " -p " + dir + "a.pnf save " + dir + "new.ifc"), 0) << Report();
+  EXPECT_EQ(ValidationErrors(dir + "new.ifc"), 0) << Slurp(dir + "p21.txt");
+  const std::string source = Slurp(kRevit);
+  const std::map<int, std::string> written = Records(dir + "new.ifc");
+  const struct {
+    const char* entity;
+    const char* tail;
+    size_t count;
+  } kinds[] = {{"IFCBEAM", "", 8}, {"IFCCOVERING", ".CEILING.", 13}};
+  ASSERT_EQ(Planora("-o " + dir + "b.pnf open " + dir + "new.ifc"), 0) << Report();
+  const std::vector<Element> reopened = Elements(dir + "b.pnf");
+  for (const auto& k : kinds) {
+    const std::regex of(std::string("\n#\\d+=") + k.entity + "\\('([0-9A-Za-z_$]{22})'");
+    std::set<std::string> ids;
+    for (auto it = std::sregex_iterator(source.begin(), source.end(), of); it != std::sregex_iterator(); ++it)
+      ids.insert((*it)[1]);
+    EXPECT_EQ(ids.size(), k.count) << k.entity;
+    EXPECT_EQ(Count(written, k.entity), k.count) << k.entity;
+    for (const std::string& id : ids) {
+      const std::string record = RecordOf(written, id);
+      EXPECT_EQ(record.rfind(std::string(k.entity) + " ", 0), 0u) << id << ": " << record;
+      EXPECT_NE(record.find(k.tail), std::string::npos) << id << ": " << record;
+      const Element* back = ByGlobalId(reopened, id);
+      ASSERT_NE(back, nullptr) << id;
+      EXPECT_EQ(back->type, kObject) << id;
+    }
+  }
 }
 
 }  // namespace
