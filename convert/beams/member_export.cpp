@@ -75,8 +75,9 @@ bool OutlineFrame(const std::vector<P3Vector>& p, size_t start, bool backward, L
 // sweep, however each places and starts its profile: kSameShape for one
 // solid, kMovedShape for one moved rigidly (its outline taken onto the
 // other's from some point in either direction, its sweep with it), else
-// kOtherShape. Outlines of a few points: every start is tried.
-int32_t CompareSweptSolids(const shapes::CXExtruded& a, const shapes::CXExtruded& b) {
+// kOtherShape, with the motion that takes a onto b. Outlines of a few
+// points: every start is tried.
+int32_t CompareSweptSolids(const shapes::CXExtruded& a, const shapes::CXExtruded& b, LocalTran* moved) {
   if (a.cuts.HasEntries() || b.cuts.HasEntries() || !a.openings.Empty() || !b.openings.Empty()) return kOtherShape;
   if (!a.profile.arcs.empty() || !b.profile.arcs.empty()) return kOtherShape;
   const P3Vector sweepA = P3Vector::Scale(a.depth, a.ComposedTransform().TransformDirection(a.extrusionDirection));
@@ -99,6 +100,7 @@ int32_t CompareSweptSolids(const shapes::CXExtruded& a, const shapes::CXExtruded
       if (!fits) continue;
       if (NearTran(motion, LocalTran())) return kSameShape;
       answer = kMovedShape;
+      *moved = motion;
     }
   return answer;
 }
@@ -220,7 +222,7 @@ bool ReadMemberShape(const MemberKind& kind, ElemRecArray records, int32_t i, Me
 }
 
 int32_t CompareMemberWithInstance(MemberShape& shape, const IfcProduct_Hnd& instance,
-                                  const IfcBuildingStorey_Hnd& storey) {
+                                  const IfcBuildingStorey_Hnd& storey, LocalTran* moved) {
   if (shape.kind != exchange::kRepSweptSolid) return kMemberChanged;
   IfcShapeRepresentation_Hnd first;
   if (!shapes::CXProduct(instance).GetRepresentation(0, &first)) return kMemberChanged;
@@ -231,18 +233,19 @@ int32_t CompareMemberWithInstance(MemberShape& shape, const IfcProduct_Hnd& inst
     return kMemberChanged;
   shapes::CXExtruded now(shape.extrusion);
   now.TransformProfile();
-  LocalTran relative;
-  const int32_t result = stored.CompareShape(now, &relative);
-  if (result == kSameShape) return kMemberSame;
+  LocalTran motion;
+  int32_t result = stored.CompareShape(now, &motion);
   // Written by another application, the instance may place and start its
   // profile otherwise: the solids decide.
-  const int32_t solids = CompareSweptSolids(stored, now);
-  if (solids == kSameShape) return kMemberSame;
-  if (solids == kMovedShape) return kMemberMoved;
+  if (result == kOtherShape) result = CompareSweptSolids(stored, now, &motion);
+  if (result == kSameShape) return kMemberSame;
   if (result != kMovedShape) return kMemberChanged;
   // Written and read back, a placement keeps its place within the
   // tolerance, not to the last digit.
-  return NearTran(stored.placement, now.placement) ? kMemberSame : kMemberMoved;
+  if (NearTran(motion, LocalTran())) return kMemberSame;
+  // The kept shape stands under the instance's placement moved along.
+  motion.Compose(*moved, stored.placement);
+  return kMemberMoved;
 }
 
 IfcObjectPlacement_Hnd NewMemberPlacement(exchange::ExportContext& context, const LocalTran& tran,
@@ -260,7 +263,9 @@ int16_t ExportMember(const MemberKind& kind, exchange::ExportContext& context, E
   IfcProduct_Hnd linked(exchange::FindLinkedInstance(type, uniqueId));
   IfcProduct_Hnd product;
   if (IsLiveInstance(linked.instance) && linked.instance->HasEntity(kind.entity)) product = linked;
-  const int32_t state = product.instance ? CompareMemberWithInstance(shape, product, storey) : kMemberChanged;
+  LocalTran movedTran;
+  const int32_t state =
+      product.instance ? CompareMemberWithInstance(shape, product, storey, &movedTran) : kMemberChanged;
   const bool keepShape =
       product.instance && IsLiveInstance(product.GetRepresentation().instance) && state != kMemberChanged;
   IfcList<IfcRepresentation_Hnd> representations;
@@ -284,7 +289,8 @@ int16_t ExportMember(const MemberKind& kind, exchange::ExportContext& context, E
         IfcProductRepresentation_Hnd(context.NewProductDefinitionShape(representations, IfcString()).instance));
   }
   if (!IsLiveInstance(product.GetObjectPlacement().instance) || state != kMemberSame) {
-    const IfcObjectPlacement_Hnd placement = kind.placement(context, shape.tran, storey);
+    const IfcObjectPlacement_Hnd placement =
+        kind.placement(context, state == kMemberMoved && keepShape ? movedTran : shape.tran, storey);
     if (IsLiveInstance(placement.instance)) {
       DropPlacement(product.GetObjectPlacement());
       product.SetObjectPlacement(placement);

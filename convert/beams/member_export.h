@@ -58,8 +58,9 @@ bool ReadMemberShape(const MemberKind& kind, ElemRecArray records, int32_t i, Me
 
 // kMemberSame, kMemberMoved or kMemberChanged for the new shape and the
 // linked instance, placed below the storey: only two extrusions compare.
+// Moved, the instance's placement moved with the element into `moved`.
 int32_t CompareMemberWithInstance(MemberShape& shape, const ifc::IfcProduct_Hnd& instance,
-                                  const ifc::IfcBuildingStorey_Hnd& storey);
+                                  const ifc::IfcBuildingStorey_Hnd& storey, LocalTran* moved);
 
 // The local placement of the transform relative to the storey's.
 ifc::IfcObjectPlacement_Hnd NewMemberPlacement(exchange::ExportContext& context, const LocalTran& tran,

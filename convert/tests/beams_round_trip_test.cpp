@@ -76,8 +76,9 @@ TEST_F(MembersRoundTrip, SavedIntoTheFileReadAgainOnlyAMovedBeamGetsANewPlacemen
   EXPECT_EQ(ValidationErrors(dir + "again.ifc"), 0) << Slurp(dir + "p21.txt");
   expectKept(dir + "first.ifc", dir + "again.ifc", kUpperBeamId);
   ASSERT_EQ(Planora("-o " + dir + "e.pnf open " + dir + "again.ifc"), 0) << Report();
-  const Element* moved = ByGlobalId(Elements(dir + "moved.pnf"), kUpperBeamId);
-  const Element* back = ByGlobalId(Elements(dir + "e.pnf"), kUpperBeamId);
+  const std::vector<Element> edited = Elements(dir + "moved.pnf"), reopened = Elements(dir + "e.pnf");
+  const Element* moved = ByGlobalId(edited, kUpperBeamId);
+  const Element* back = ByGlobalId(reopened, kUpperBeamId);
   ASSERT_TRUE(moved && back);
   for (const size_t at : {size_t(216), size_t(224), size_t(232), size_t(240), size_t(160)})
     EXPECT_NEAR(back->F(at), moved->F(at), 1e-5) << at;
@@ -143,7 +144,8 @@ TEST_F(MembersRoundTrip, AnInstanceOfAnotherEntityIsReplacedAndItsGlobalIdWritte
     EXPECT_EQ(deleted, 1u);
   }
   ASSERT_EQ(Planora("-o " + dir + "d.pnf open " + dir + "again.ifc"), 0) << Report();
-  const Element* beam = ByGlobalId(Elements(dir + "d.pnf"), kProxyId);
+  const std::vector<Element> reopened = Elements(dir + "d.pnf");
+  const Element* beam = ByGlobalId(reopened, kProxyId);
   ASSERT_NE(beam, nullptr);
   EXPECT_EQ(beam->type, kBeam);
 }

@@ -195,6 +195,7 @@ inline std::vector<Element> Elements(const std::string& project) {
   return out;
 }
 
+// Into the vector, which must outlive the answer.
 inline const Element* ByGlobalId(const std::vector<Element>& elements, const std::string& id) {
   for (const Element& e : elements)
     if (e.globalId == id) return &e;
