@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/tests/ifc_records.h"
 #include "convert/tests/project_records.h"
 #include "platform/harness/test_files.h"
 

@@ -1,6 +1,6 @@
 // Element records of a planora project file as the converters' whole-file
-// tests read and write them: the base64 text of a record decoded and
-// encoded, and fields at their offsets.
+// tests read them: the base64 text of a record decoded, and fields at their
+// offsets.
 #pragma once
 
 #include <cstdint>
@@ -25,27 +25,6 @@ inline std::vector<uint8_t> FromBase64(const std::string& text) {
       count -= 8;
       out.push_back(static_cast<uint8_t>(bits >> count));
     }
-  }
-  return out;
-}
-
-inline std::string ToBase64(const std::vector<uint8_t>& bytes) {
-  static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  size_t k = 0;
-  for (; k + 2 < bytes.size(); k += 3) {
-    const uint32_t v = uint32_t(bytes[k]) << 16 | uint32_t(bytes[k + 1]) << 8 | bytes[k + 2];
-    for (int s = 18; s >= 0; s -= 6) out += digits[(v >> s) & 63];
-  }
-  if (k + 1 == bytes.size()) {
-    const uint32_t v = uint32_t(bytes[k]) << 16;
-    out += digits[(v >> 18) & 63];
-    out += digits[(v >> 12) & 63];
-    out += "==";
-  } else if (k + 2 == bytes.size()) {
-    const uint32_t v = uint32_t(bytes[k]) << 16 | uint32_t(bytes[k + 1]) << 8;
-    for (int s = 18; s >= 6; s -= 6) out += digits[(v >> s) & 63];
-    out += '=';
   }
   return out;
 }

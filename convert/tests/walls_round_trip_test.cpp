@@ -32,7 +32,6 @@ namespace {
 using Json = nlohmann::json;
 using converttest::Field;
 using converttest::FromBase64;
-using converttest::ToBase64;
 using pltest::Slurp;
 using converttest::Record;
 using converttest::RecordsOf;
