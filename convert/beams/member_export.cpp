@@ -5,6 +5,7 @@
 #include "convert/beams/member_export.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,32 @@ bool OutlineFrame(const std::vector<P3Vector>& p, size_t start, bool backward, L
   return false;
 }
 
-// Two extrusions without cuts, openings or arcs compared as the solids they
+// Whether the arcs of outline a, its point k taken to point index(k) of b,
+// are those of b: the same ends and the same sweep, turned one way for all
+// of them (a profile taken backwards or turned over turns every arc alike).
+bool ArcsFit(const std::vector<PolyArc>& a, const std::vector<PolyArc>& b, size_t n,
+             const std::function<size_t(size_t)>& index) {
+  if (a.size() != b.size()) return false;
+  int sign = 0;
+  for (const PolyArc& arc : a) {
+    const size_t f = index(size_t(arc.first) % n), l = index(size_t(arc.last) % n);
+    bool found = false;
+    for (const PolyArc& other : b) {
+      const size_t of = size_t(other.first) % n, ol = size_t(other.last) % n;
+      if (!((of == f && ol == l) || (of == l && ol == f))) continue;
+      if (std::fabs(std::fabs(arc.angle) - std::fabs(other.angle)) > 1e-5) continue;
+      const int s = ((arc.angle < 0) == (other.angle < 0)) == (of == f) ? 1 : -1;
+      if (sign != 0 && s != sign) continue;
+      sign = s;
+      found = true;
+      break;
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+// Two extrusions without cuts or openings compared as the solids they
 // sweep, however each places and starts its profile: kSameShape for one
 // solid, kMovedShape for one moved rigidly (its outline taken onto the
 // other's from some point in either direction, its sweep with it), else
@@ -79,7 +105,6 @@ bool OutlineFrame(const std::vector<P3Vector>& p, size_t start, bool backward, L
 // points: every start is tried.
 int32_t CompareSweptSolids(const shapes::CXExtruded& a, const shapes::CXExtruded& b, LocalTran* moved) {
   if (a.cuts.HasEntries() || b.cuts.HasEntries() || !a.openings.Empty() || !b.openings.Empty()) return kOtherShape;
-  if (!a.profile.arcs.empty() || !b.profile.arcs.empty()) return kOtherShape;
   const P3Vector sweepA = P3Vector::Scale(a.depth, a.ComposedTransform().TransformDirection(a.extrusionDirection));
   const P3Vector sweepB = P3Vector::Scale(b.depth, b.ComposedTransform().TransformDirection(b.extrusionDirection));
   const std::vector<P3Vector> p = OpenOutline(a.profile), q = OpenOutline(b.profile);
@@ -95,9 +120,9 @@ int32_t CompareSweptSolids(const shapes::CXExtruded& a, const shapes::CXExtruded
       if (!OutlineFrame(q, start, backward, &to)) continue;
       to.ComposeInverse(motion, from);
       bool fits = NearPoint(motion.TransformDirection(sweepA), sweepB);
-      for (size_t k = 0; k < n && fits; ++k)
-        fits = NearPoint(motion.TransformPoint(p[k]), q[backward ? (start + n - k) % n : (start + k) % n]);
-      if (!fits) continue;
+      const auto index = [&](size_t k) { return backward ? (start + n - k) % n : (start + k) % n; };
+      for (size_t k = 0; k < n && fits; ++k) fits = NearPoint(motion.TransformPoint(p[k]), q[index(k)]);
+      if (!fits || !ArcsFit(a.profile.arcs, b.profile.arcs, n, index)) continue;
       if (NearTran(motion, LocalTran())) return kSameShape;
       answer = kMovedShape;
       *moved = motion;
@@ -224,12 +249,21 @@ bool ReadMemberShape(const MemberKind& kind, ElemRecArray records, int32_t i, Me
 int32_t CompareMemberWithInstance(MemberShape& shape, const IfcProduct_Hnd& instance,
                                   const IfcBuildingStorey_Hnd& storey, LocalTran* moved) {
   if (shape.kind != exchange::kRepSweptSolid) return kMemberChanged;
-  IfcShapeRepresentation_Hnd first;
-  if (!shapes::CXProduct(instance).GetRepresentation(0, &first)) return kMemberChanged;
-  const int32_t code = exchange::GetRepresentationCode(IfcRepresentation_Hnd(first.instance));
+  // The first body of the instance: an axis or a box before it is no body.
+  const shapes::CXProduct product(instance);
+  IfcShapeRepresentation_Hnd body;
+  int32_t code = exchange::kRepNotDefined;
+  for (int32_t k = 0; k < product.CountRepresentations() && code == exchange::kRepNotDefined; ++k) {
+    IfcShapeRepresentation_Hnd r;
+    if (!product.GetRepresentation(k, &r)) continue;
+    const int32_t c = exchange::GetRepresentationCode(IfcRepresentation_Hnd(r.instance));
+    if (c == exchange::kRepCurve2D || c == exchange::kRepBoundingBox) continue;
+    body = r;
+    code = c;
+  }
   if (code != exchange::kRepSweptSolid && code != exchange::kRepClipping) return kMemberChanged;
   shapes::CXExtruded stored;
-  if (!stored.ReadRepresentationItem(IfcRepresentation_Hnd(first.instance), RelativeToStorey(instance, storey)))
+  if (!stored.ReadRepresentationItem(IfcRepresentation_Hnd(body.instance), RelativeToStorey(instance, storey)))
     return kMemberChanged;
   shapes::CXExtruded now(shape.extrusion);
   now.TransformProfile();
