@@ -40,8 +40,9 @@ constexpr size_t kOriginX = 216, kSizeA = 104;
 constexpr const char* kRailing = "0wkEuT1wr1kOyafLY4v_PL";
 constexpr const char* kCeiling = "3bXiCStxP6Fgxdej$yc5T8";
 // The two stair flights become parts that draw only their footprint's
-// lines: the host gives them no body, and without one a new file gets
-// nothing of them.
+// lines: of their boundary's geometric set and their body of extruded
+// solids the set is the representation chosen, the host gives such a part
+// no body, and without one a new file gets nothing of them.
 const std::set<std::string> kWithoutBody = {"1oKjKg9PD3fP1iIwXLh3lK", "3KMJUyUe9DfQ2FOCd5ZoiN"};
 
 struct Object {

@@ -69,6 +69,7 @@ TEST_F(ProductShapeTest, TheFirstRepresentationOfTheHighestKindWins) {
   } cases[] = {
       {"an extrusion beats a brep", "#202,#203", 202},
       {"of two geometric sets the first", "#201,#208", 201},
+      {"a geometric set beats an extrusion after it", "#202,#201", 201},
       {"a box before a curve", "#204,#205", 204},
       {"a box after a curve: kindless never leads", "#205,#204", 204},
       {"a curve alone is still returned", "#205", 205},
