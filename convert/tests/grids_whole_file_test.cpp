@@ -11,11 +11,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "convert/tests/project_records.h"
 #include "platform/harness/harness.h"
 #include "platform/harness/test_files.h"
 
@@ -290,6 +292,102 @@ TEST_F(GridsWholeFile, MarkersAreReadOncePerSave) {
   const size_t one = loadsOfTheFirstMarker(1);
   EXPECT_GT(one, 0u);
   EXPECT_EQ(loadsOfTheFirstMarker(6), one);
+}
+
+// A host column as the project file holds it: story, place, turn, bottom
+// and height.
+struct Column {
+  int16_t story = 0;
+  double x = 0, y = 0, angle = 0, bottom = 0, height = 3;
+};
+
+std::vector<Column> ColumnsOf(const std::string& pnf) {
+  std::vector<Column> out;
+  const nlohmann::json project = nlohmann::json::parse(Slurp(pnf), nullptr, false);
+  if (!project.is_object()) return out;
+  for (const nlohmann::json& e : project["elements"]) {
+    if (e["type"] != 2 || e.value("deleted", false)) continue;
+    const std::vector<uint8_t> b = converttest::FromBase64(e["record"].get<std::string>());
+    using converttest::Field;
+    out.push_back({Field<int16_t>(b, PlElem_Story), Field<double>(b, 184), Field<double>(b, 192),
+                   Field<double>(b, 200), Field<double>(b, 128), Field<double>(b, 120)});
+  }
+  return out;
+}
+
+// Columns on grid crossings, near them and off them are saved with a grid
+// placement when they stand within 0.1 of a crossing of one grid's axes and
+// opened again where they stood, at their height and turned as they were.
+TEST_F(GridsWholeFile, ColumnsNearACrossingGetAGridPlacementAndOpenAgainWhereTheyStood) {
+  h.project().addStory(0, 0.0, "Ground").addStory(1, 3.0, "Upper");
+  Line(0, "A", 11, 1, {0, 0}, {0, 20});
+  Line(0, "B", 12, 1, {10, 0}, {10, 20});
+  Line(0, "1", 13, 1, {0, 0}, {30, 0});
+  Line(0, "2", 14, 1, {0, 10}, {30, 10});
+  // A radial grid above: a three-quarter turn and two radial lines.
+  Arc(1, "R", 21, 2, {100, 0}, 5, 0, 1.5 * kPi);
+  Line(1, "L1", 22, 2, {100, 0}, {112, 0});
+  Line(1, "L2", 23, 2, {100, 0}, {100, 12});
+  // Two grids whose axes follow each other in marker order: the first
+  // grid's Y axis C and the second's X axis 4 cross at (0, 20), which is a
+  // crossing of neither grid.
+  Line(1, "C", 31, 3, {0, 0}, {0, 10});
+  Line(1, "3", 32, 3, {0, 0}, {10, 0});
+  Line(1, "4", 41, 4, {40, 20}, {60, 20});
+  Line(1, "D", 42, 4, {50, 10}, {50, 30});
+  const std::vector<std::pair<Column, bool>> columns = {
+      {{0, 0, 0, 0, 0, 3}, true},                        // on A x 1, along 1
+      {{0, 10.1 + 0.000005, 0, 0.3, 0, 3}, true},        // 0.1 + 0.000005 off B x 1
+      {{0, 10, 10.1 + 0.00002, 0, 0, 3}, false},         // 0.1 + 0.00002 off B x 2
+      {{0, 10.03, 9.98, kPi / 4, 0.05, 2.5}, true},      // at 45 degrees, raised
+      {{0, 0.02, 10.01, kPi / 2, -0.04, 3}, true},       // along A
+      {{1, 100, 5.03, 0.5, 0, 3}, true},                 // near L2 x R
+      {{1, 104.99, 0.01, 2, 0.01, 3}, true},             // near L1 x R, where R begins
+      {{1, 0, 20, 0, 0, 3}, false},                      // where C meets 4 of the next grid
+      {{1, 50, 20, 0.2, 0, 3}, true},                    // on 4 x D
+  };
+  for (const auto& [c, onGrid] : columns) {
+    planora::ElementBytes e = planora::DefaultElement(2);
+    planora::PutField<int16_t>(e.data(), PlElem_Story, c.story);
+    planora::PutField<double>(e.data(), 96, 0.4);
+    planora::PutField<double>(e.data(), 104, 0.3);
+    planora::PutField<double>(e.data(), 120, c.height);
+    planora::PutField<double>(e.data(), 128, c.bottom);
+    planora::PutField<double>(e.data(), 184, c.x);
+    planora::PutField<double>(e.data(), 192, c.y);
+    planora::PutField<double>(e.data(), 200, c.angle);
+    h.project().addElement(e);
+  }
+  Save();
+  EXPECT_EQ(Errors(dir + "out.ifc"), 0) << Slurp(dir + "p21.txt");
+  size_t gridPlaced = 0, written = 0;
+  for (const auto& [number, r] : records) {
+    if (r.entity != "IFCCOLUMN") continue;
+    ++written;
+    gridPlaced += records[References(r.args[5]).at(0)].entity == "IFCGRIDPLACEMENT";
+  }
+  EXPECT_EQ(written, columns.size());
+  size_t expected = 0;
+  for (const auto& c : columns) expected += c.second;
+  EXPECT_EQ(gridPlaced, expected);
+
+  ASSERT_EQ(Planora("-o " + dir + "back.pnf open " + dir + "out.ifc"), 0) << Slurp(dir + "err.txt");
+  const std::vector<Column> back = ColumnsOf(dir + "back.pnf");
+  ASSERT_EQ(back.size(), columns.size());
+  for (const auto& [c, onGrid] : columns) {
+    const Column* nearest = nullptr;
+    for (const Column& b : back)
+      if (b.story == c.story && (!nearest || std::hypot(b.x - c.x, b.y - c.y) <
+                                                 std::hypot(nearest->x - c.x, nearest->y - c.y)))
+        nearest = &b;
+    ASSERT_NE(nearest, nullptr);
+    SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+    EXPECT_NEAR(nearest->x, c.x, 1e-5);
+    EXPECT_NEAR(nearest->y, c.y, 1e-5);
+    EXPECT_NEAR(nearest->bottom, c.bottom, 1e-5);
+    EXPECT_NEAR(nearest->height, c.height, 1e-5);
+    EXPECT_NEAR(std::remainder(nearest->angle - c.angle, 2 * kPi), 0, 1e-5);
+  }
 }
 
 }  // namespace
