@@ -1,11 +1,15 @@
 // The product and space converters on IFC records in memory in the stand-in
 // host: objects of generated parts, one part for coverings of one shape,
 // what a conversion that makes nothing says and leaves in the tree, the
-// distribution kind names, where the tree node of an element hangs, and the
-// parts of aggregates and contents of spaces, which go to the dispatch.
+// distribution kind names, where the tree node of an element hangs, the
+// parts of aggregates and contents of spaces, which go to the dispatch, and
+// a flight whose boundary set, not its extruded solid, becomes its part.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <map>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,7 +54,30 @@ const std::string kFile = std::string(
                               "#2043=IFCREPRESENTATIONMAP(#2,#1042);\n"
                               "#2046=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#1,$,$);\n"
                               "#2047=IFCMAPPEDITEM(#2043,#2046);\n"
-                              "#2050=IFCSHAPEREPRESENTATION(#3,'Body','MappedRepresentation',(#2047));\n") +
+                              "#2050=IFCSHAPEREPRESENTATION(#3,'Body','MappedRepresentation',(#2047));\n"
+                              // A flight as the real file has them: a boundary's
+                              // geometric set and a body of an extruded solid; and
+                              // one with the solid alone.
+                              "#3001=IFCCARTESIANPOINT((0.,0.,0.));\n"
+                              "#3002=IFCCARTESIANPOINT((1000.,0.,0.));\n"
+                              "#3003=IFCCARTESIANPOINT((1000.,3000.,0.));\n"
+                              "#3004=IFCCARTESIANPOINT((0.,3000.,0.));\n"
+                              "#3005=IFCPOLYLINE((#3001,#3002,#3003,#3004,#3001));\n"
+                              "#3006=IFCGEOMETRICSET((#3005));\n"
+                              "#3007=IFCSHAPEREPRESENTATION(#3,'Boundary','GeometricSet',(#3006));\n"
+                              "#3010=IFCCARTESIANPOINT((0.,0.));\n"
+                              "#3011=IFCCARTESIANPOINT((1000.,0.));\n"
+                              "#3012=IFCCARTESIANPOINT((1000.,3000.));\n"
+                              "#3013=IFCCARTESIANPOINT((0.,3000.));\n"
+                              "#3014=IFCPOLYLINE((#3010,#3011,#3012,#3013,#3010));\n"
+                              "#3015=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#3014);\n"
+                              "#3016=IFCDIRECTION((0.,0.,1.));\n"
+                              "#3017=IFCEXTRUDEDAREASOLID(#3015,#2,#3016,200.);\n"
+                              "#3018=IFCSHAPEREPRESENTATION(#3,'Body','SweptSolid',(#3017));\n"
+                              "#3020=IFCPRODUCTDEFINITIONSHAPE($,$,(#3007,#3018));\n"
+                              "#3021=IFCPRODUCTDEFINITIONSHAPE($,$,(#3018));\n"
+                              "#3030=IFCSTAIRFLIGHT('0aaaaaaaaaaaaaaaaaaa16',$,'F2',$,$,#10,#3020,$,16,15,0.2,0.3);\n"
+                              "#3031=IFCSTAIRFLIGHT('0aaaaaaaaaaaaaaaaaaa17',$,'F3',$,$,#10,#3021,$,16,15,0.2,0.3);\n") +
                           shapes::test::BoxBrep(1000, 2000, 3000, 4000);
 
 std::vector<std::string> g_dispatched;
@@ -189,6 +216,31 @@ TEST_F(ProductImportTest, AStairHandsItsPartsToTheDispatch) {
   EXPECT_EQ(PartKind(*objects[0]), "IFCSTAIRFLIGHT");
   EXPECT_EQ(Nodes(kStairFlightNode).size(), 1u);
   EXPECT_EQ(Nodes(kNotHandledNode).size(), 1u) << "the stair's";
+}
+
+// Of a flight's boundary set and its extruded solid the set is its shape:
+// its part draws the set's lines and nothing else. A flight of the solid
+// alone makes no part and is warned.
+TEST_F(ProductImportTest, AFlightOfABoundarySetAndASolidDrawsTheSetsLines) {
+  ImportStairFlight(context, Object(3030));
+  const auto objects = Live(ElemType_Object);
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_EQ(PartKind(*objects[0]), "IFCSTAIRFLIGHT");
+  const planora::LibPart* part = h.project().model().library.Find(objects[0]->LibPart());
+  ASSERT_NE(part, nullptr);
+  const auto at = part->sections.find({PlFourCC("3DSC"), int16_t(0)});
+  ASSERT_NE(at, part->sections.end());
+  std::map<std::string, int> commands;
+  std::istringstream script(std::string(at->second.begin(), at->second.end()));
+  for (std::string line; std::getline(script, line);) {
+    const std::string word = line.substr(0, line.find_first_of(" \t\r"));
+    if (!word.empty() && std::isupper(static_cast<unsigned char>(word[0]))) ++commands[word];
+  }
+  EXPECT_EQ(commands, (std::map<std::string, int>{{"HOTSPOT", 4}, {"LIN_", 4}}));
+  ImportStairFlight(context, Object(3031));
+  EXPECT_TRUE(HasLine("Warning: The body of IFCSTAIRFLIGHT #3031 (Name = 'F3') cannot be read or made a library part: it "
+                      "is not imported!\r"));
+  EXPECT_EQ(Live(ElemType_Object).size(), 1u);
 }
 
 // A space whose body is no extrusion makes no zone, is warned and keeps a
