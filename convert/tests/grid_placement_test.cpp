@@ -308,4 +308,18 @@ TEST_F(ColumnGridPlacement, OnlyWithinTheToleranceAndTheFirstOfEquallyNearCrossi
   EXPECT_EQ(*first, entries[0].axis.instance) << "A's crossing, found first";
 }
 
+// A line that touches an arc within the tolerance meets it twice at one
+// point: two equal crossings and a line of the report that says so.
+TEST_F(ColumnGridPlacement, ALineTouchingAnArcGivesTwoEqualCrossings) {
+  GridAxisList entries{Axis("R", kAxisArc, {5, 0, 0}, {-5, 0, 0}, false, {0, 0, 0}, kPi),
+                       Axis("T", kAxisAlongX, {-6, 5.000001, 0}, {6, 5.000001, 0}, true)};
+  GridExporter exporter;
+  exporter.IntersectGridAxes({1}, entries);
+  ASSERT_EQ(exporter.Intersections().size(), 2u);
+  ExpectNear(exporter.Intersections()[0].point, exporter.Intersections()[1].point, 0, "one point");
+  ExpectNear(exporter.Intersections()[0].point, {0, 5.000001, 0}, 1e-9, "the foot of the perpendicular");
+  ExpectNear(exporter.Intersections()[0].direction2, {-1, 0, 0}, 1e-6, "the arc's tangent");
+  EXPECT_EQ(LinesStartingWith("!2!Arc x Line ((0.0000000000, 0.0000000000, 0.0000000000)(5.0000000000, "), 1u);
+}
+
 }  // namespace

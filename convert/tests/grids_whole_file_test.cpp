@@ -114,6 +114,14 @@ class GridsWholeFile : public ::testing::Test {
     const size_t at = out.find("errors ");
     return at == std::string::npos ? -1 : std::stoi(out.substr(at + 7));
   }
+  // The findings of p21tool's check of the model the file holds.
+  int Findings(const std::string& file) {
+    const std::string cmd = std::string(PL_BIN_DIR) + "/p21tool check --quiet " + file + " >" + dir + "check.txt 2>&1";
+    (void)std::system(cmd.c_str());
+    const std::string out = Slurp(dir + "check.txt");
+    const size_t at = out.find("findings ");
+    return at == std::string::npos ? -1 : std::stoi(out.substr(at + 9));
+  }
   // The project saved, then saved through planora into out.ifc.
   void Save() {
     h.saveProject(dir + "grid.pnf");
@@ -194,6 +202,7 @@ TEST_F(GridsWholeFile, AStoreysGridsWithTheirAxesByDirectionAndTheirArcsInPieces
   Line(0, "L3", 25, 2, {90, -3}, {110, -3});
   Save();
   EXPECT_EQ(Errors(dir + "out.ifc"), 0) << Slurp(dir + "p21.txt");
+  EXPECT_EQ(Findings(dir + "out.ifc"), 0) << Slurp(dir + "check.txt");
   const std::vector<WrittenGrid> grids = Grids();
   ASSERT_EQ(grids.size(), 2u);
 
@@ -255,6 +264,7 @@ TEST_F(GridsWholeFile, AxesOfNoLengthAndGridsOfOneDirectionAreReportedAndLeftOut
   Line(0, "U", 32, 3, {49.99, 50}, {50.01, 50});
   Save();
   EXPECT_EQ(Errors(dir + "out.ifc"), 0) << Slurp(dir + "p21.txt");
+  EXPECT_EQ(Findings(dir + "out.ifc"), 0) << Slurp(dir + "check.txt");
   const std::vector<WrittenGrid> grids = Grids();
   ASSERT_EQ(grids.size(), 2u) << report;
   EXPECT_EQ(Tags(grids[0].u), std::vector<std::string>{"'P'"});
@@ -360,6 +370,7 @@ TEST_F(GridsWholeFile, ColumnsNearACrossingGetAGridPlacementAndOpenAgainWhereThe
   }
   Save();
   EXPECT_EQ(Errors(dir + "out.ifc"), 0) << Slurp(dir + "p21.txt");
+  EXPECT_EQ(Findings(dir + "out.ifc"), 0) << Slurp(dir + "check.txt");
   size_t gridPlaced = 0, written = 0;
   for (const auto& [number, r] : records) {
     if (r.entity != "IFCCOLUMN") continue;
