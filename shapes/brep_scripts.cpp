@@ -188,11 +188,8 @@ bool WriteWallPartScripts(const CXBrepModel& brep, ElemRecArray records, int32_t
   parameters.emplace_back("A", "X dimension", NumberText(size.x).c_str(), kParamLength, false, false);
   parameters.emplace_back("B", "Y dimension", NumberText(size.y).c_str(), kParamLength, false, false);
   parameters.emplace_back("ZZYZX", "Z dimension", NumberText(size.z).c_str(), kParamLength, false, false);
-  CXString name;
-  name.Append("IFC2X");
-  name.Append(nameCode);
-  return Do_LibObjectFromCStr(records, entry, partType, name.GetText(), ScriptTextOf(script2D).c_str(),
-                              ScriptTextOf(script3D).c_str(), documentName, 1, parameters, valueList) == 0;
+  return MakeOrReuseLibraryPart(records, entry, partType, nameCode, script2D, script3D, documentName, parameters,
+                                valueList);
 }
 
 }  // namespace shapes

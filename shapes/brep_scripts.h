@@ -62,7 +62,8 @@ bool WriteBrepLibraryPartScripts(const CXBrepModel& brep, ElemRecArray records, 
 // The part of a wall with openings: the texts before and after the body
 // each shown only while openings are not hidden, the body scaled into the
 // unit box, and the parameters "ifc2x_hideop", "A", "B" and "ZZYZX" of the
-// size appended to `parameters`. Always a new part; true when it was made.
+// size appended to `parameters`; an equal part made before is given to the
+// entry instead of a new one. True when a part was made or reused.
 bool WriteWallPartScripts(const CXBrepModel& brep, ElemRecArray records, int32_t entry, int32_t partType,
                           const char* documentName, const char* nameCode, CXParamList& parameters,
                           const char* valueList, const ScriptText& textBeforeBody, const ScriptText& textAfterBody,

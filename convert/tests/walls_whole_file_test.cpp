@@ -121,6 +121,37 @@ TEST_F(RealModelWalls, GiveTheSurfaceModelWallAsAReportedWallPart) {
       << report_;
 }
 
+// The library parts of the kind "IFCWALL_ARBITRARY" in a saved project.
+size_t WallPartsIn(const std::string& project) {
+  const Json json = Json::parse(pltest::Slurp(project), nullptr, false);
+  if (!json.is_object()) return 0;
+  size_t n = 0;
+  for (const Json& p : json["library"])
+    for (const Json& s : p["sections"])
+      if (s["code"] == "IFCS") {
+        const std::vector<uint8_t> bytes = FromBase64(s["data"].get<std::string>());
+        const std::string text(bytes.begin(), bytes.end());
+        n += text.substr(0, text.find('\n')) == "IFCWALL_ARBITRARY";
+      }
+  return n;
+}
+
+// A second import of the file into the same project gives #5399 the part
+// the first one made for it.
+TEST_F(RealModelWalls, ASecondImportReusesTheWallPart) {
+  ASSERT_EQ(WallPartsIn(dir_ + "r.pnf"), 1u);
+  converttest::RunPlanora(dir_, "open " + kShared + "/ifc/2x2/revit2011-testfile.ifc", "r.pnf", "r2.pnf");
+  const Json second = Json::parse(pltest::Slurp(dir_ + "r2.pnf"), nullptr, false);
+  ASSERT_TRUE(second.is_object()) << pltest::Slurp(dir_ + "r2.pnf.err");
+  EXPECT_EQ(WallPartsIn(dir_ + "r2.pnf"), 1u);
+  size_t objects = 0;
+  for (const Json& e : second["elements"])
+    if (!e.value("deleted", false) && e["type"].get<int32_t>() == 6 && e.contains("userData") &&
+        Field<int32_t>(FromBase64(e["userData"]["data"].get<std::string>()), 8) == 5399)
+      ++objects;
+  EXPECT_EQ(objects, 2u) << "both imports make the wall's object";
+}
+
 // Wall #4131: its axis runs 3.583 from (2.538, -0.417) along -y, its body is
 // a rectangle 0.124 thick centred on the axis and 2.795 high; its begin,
 // which stops at the face of the outer wall #3797, is joined onto that

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -203,12 +204,31 @@ TEST_F(BrepPartTest, AWallPartShowsItsOpeningTextsWhileOpeningsAreShown) {
   EXPECT_STREQ(parameters[3].value.GetText(), "0.300000000000000");
   EXPECT_STREQ(parameters[4].name.GetText(), "ZZYZX");
   EXPECT_EQ(parameters[4].type, kParamLength);
-  // The prefix and the host's unique ending, no hash between markers.
-  EXPECT_EQ(Part()->fileName.rfind("IFC2XVS", 0), 0u);
-  EXPECT_EQ(Part()->fileName.find('H', 7), std::string::npos) << "no equal-part lookup, no hash";
+  // The prefix and the content's hash between its markers.
+  EXPECT_TRUE(std::regex_search(Part()->fileName, std::regex("^IFC2XVSH[0-9A-F]{8}H"))) << Part()->fileName;
   EXPECT_EQ(Part()->a, 4.0);
   EXPECT_EQ(Value("ZZYZX"), 2.5);
   EXPECT_EQ(ParameterNames(), (std::vector<std::string>{"ZZYZX", "w", "ifc2x_hideop"}));
+
+  // The same wall again is given the part made for the first; a body that
+  // fills its box otherwise gets a part of its own.
+  const int32_t first = ElemRec_GetLibIndex(records, 0);
+  const int32_t count = model().library.Count();
+  CXParamList again;
+  again.emplace_back("w", "Width", "0.3", kParamLength, false, false);
+  Fresh();
+  ASSERT_TRUE(WriteWallPartScripts(wall, records, 0, kLibPartObject, "IFCWALL_ARBITRARY", "VS", again, "", before,
+                                   after, {4, 0.3, 2.5}));
+  EXPECT_EQ(ElemRec_GetLibIndex(records, 0), first);
+  EXPECT_EQ(model().library.Count(), count);
+  EXPECT_EQ(Value("ZZYZX"), 2.5) << "the entry takes the wall's size";
+  CXParamList other;
+  other.emplace_back("w", "Width", "0.3", kParamLength, false, false);
+  Fresh();
+  ASSERT_TRUE(WriteWallPartScripts(wall, records, 0, kLibPartObject, "IFCWALL_ARBITRARY", "VS", other, "", before,
+                                   after, {4, 0.3, 5}));
+  EXPECT_NE(ElemRec_GetLibIndex(records, 0), first);
+  EXPECT_EQ(model().library.Count(), count + 1);
 
   // A flat size keeps its axis; no body, or no names, no part.
   ScriptText none;
