@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "shapes/extruded.h"
@@ -135,6 +136,14 @@ bool CXExtruded::ToHostElement(ElemRecArray records, int32_t entry) {
   }
   // The label stands inside the zone, which the mean of its first corners
   // need not do for an L or U.
+  // A zone stands on the lower face of its body, wherever its position
+  // puts the profile's plane and whichever way it sweeps.
+  double zoneBase = base;
+  if (type == ElemType_Zone) {
+    const double length = P3Vector::Length(extrusionDirection);
+    const double rise = length > 0 ? depth / length * sweep.z : 0.0;
+    zoneBase = composed.Translation.z + std::min(0.0, rise);
+  }
   if (type == ElemType_Zone) origin = InteriorPoint(profile, openings);
   const double storyLevel = CurrentStoryLevel();
 
@@ -165,7 +174,7 @@ bool CXExtruded::ToHostElement(ElemRecArray records, int32_t entry) {
     PLElemRecord* r = ElemRec_PrepareZone(records, entry, 1.0);
     if (!r) return false;
     ZoneConv& zone = r->zone;
-    const double level = base - storyLevel;
+    const double level = zoneBase - storyLevel;
     zone.field376 = zone.field392 = level;
     zone.field384 = zone.field400 = depth;
     zone.field464 = origin.x;

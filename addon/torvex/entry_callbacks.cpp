@@ -84,6 +84,9 @@ PlErr Initialize() {
     exchange::GetExportSeams().elements[size_t(exchange::ExportStep::LibPartObjectByType)] =
         convert::ExportLibPartObjectByType;
     exchange::GetExportSeams().libPartIfcType = convert::GetLibPartIfcType;
+    exchange::GetExportSeams().elements[size_t(exchange::ExportStep::Slab)] = convert::ExportSlab;
+    exchange::GetExportSeams().elements[size_t(exchange::ExportStep::Roof)] = convert::ExportRoof;
+    exchange::GetExportSeams().elements[size_t(exchange::ExportStep::Zone)] = convert::ExportZone;
     properties::RegisterPropertySetSteps(exchange::GetImportSeams(), exchange::GetExportSeams());
     exchange::GetExportSeams().exportSpaceBoundaries = shapes::ExportSpaceBoundaries;
     convert::RegisterGridSteps(exchange::GetExportSeams());

@@ -110,4 +110,13 @@ inline int P21ReadErrors(const std::string& dir, const std::string& file) {
   return at == std::string::npos ? -1 : std::stoi(out.substr(at + 7));
 }
 
+// The errors p21tool finds reading the file as it copies it (into dir's
+// copy.ifc): what the toolkit keeps of a source's records.
+inline int P21CopyErrors(const std::string& dir, const std::string& file) {
+  const std::string cmd = std::string(PL_BIN_DIR) + "/p21tool copy --quiet " + file + " " + dir + "copy.ifc >" + dir +
+                          "p21.txt 2>&1";
+  (void)std::system(cmd.c_str());
+  return P21ReadErrors(dir, dir + "copy.ifc");
+}
+
 }  // namespace converttest

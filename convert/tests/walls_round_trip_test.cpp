@@ -157,12 +157,7 @@ class WallsRoundTrip : public ::testing::Test {
     std::ofstream(to) << project.dump();
   }
   int Errors(const std::string& file) { return converttest::P21ReadErrors(dir, file); }
-  int CopyErrors(const std::string& file) {
-    const std::string cmd = std::string(PL_BIN_DIR) + "/p21tool copy --quiet " + file + " " + dir + "copy.ifc >" +
-                            dir + "p21.txt 2>&1";
-    (void)std::system(cmd.c_str());
-    return Errors(dir + "copy.ifc");
-  }
+  int CopyErrors(const std::string& file) { return converttest::P21CopyErrors(dir, file); }
 
   // Every wall, door and window of the first project is in the second with
   // its GlobalId and, within the tolerance, its facts, moved by `shift` for

@@ -164,6 +164,12 @@ TEST_F(ExportEndToEnd, IntoTheReadAgainFileTheInstancesStay) {
   for (const auto& [number, record] : before) {
     const auto at = after.find(number);
     if (dropped.count(number)) continue;
+    // The placement and shape a product gave up for new ones (a body the
+    // host draws otherwise is written anew) go, and so do the voids of the
+    // openings such a slab writes again.
+    if (at == after.end() && (IsA(record, "IFCLOCALPLACEMENT") || IsA(record, "IFCPRODUCTDEFINITIONSHAPE") ||
+                              IsA(record, "IFCRELVOIDSELEMENT")))
+      continue;
     ASSERT_NE(at, after.end()) << "every instance the reader kept stays: #" << number;
     if (IsA(record, "IFCBUILDINGSTOREY") || IsA(record, "IFCBUILDING") || IsA(record, "IFCSITE") ||
         IsA(record, "IFCPROJECT")) {
@@ -199,9 +205,10 @@ TEST_F(ExportEndToEnd, IntoTheReadAgainFileTheInstancesStay) {
     }
   }
   for (const auto& [key, n] : relationsOf) EXPECT_EQ(n, 1) << "a second relationship of " << key;
-  EXPECT_EQ(deleted, 0u) << "no host element was deleted: the two spaces of surface models, the two stairs without "
+  EXPECT_EQ(deleted, 2u) << "no host element was deleted: the two spaces of surface models, the two stairs without "
                             "a body, the roof and the two windows in it, which no host element claims, keep their "
-                            "instances unmarked";
+                            "instances unmarked; the roof's slab, whose body the host draws otherwise, is written "
+                            "anew with openings of its own in place of its two";
   EXPECT_EQ(slabs, 20u);
   EXPECT_EQ(walls, 56u);
   EXPECT_EQ(Slurp(dir + "again.ifc").find("IFCPROJECT", Slurp(dir + "again.ifc").find("IFCPROJECT") + 1),

@@ -1,5 +1,8 @@
 #include "properties/elements/element_quantities.h"
 
+#include <cstring>
+#include <vector>
+
 #include "properties/model/ifc_property_access.h"
 #include "shapes/shapes.h"
 
@@ -30,6 +33,32 @@ void ExportLayerVolumes(exchange::ExportContext& context, int16_t composite, dou
   }
 }
 
+bool SameName(const ifc::IfcString& a, const char* b) {
+  if (!a.IsSet() || !a.Text()) return b == nullptr;
+  return b && std::strcmp(a.Text(), b) == 0;
+}
+
+// The element quantities of that Name and without Description (as the
+// export writes them) that an earlier save related to the element alone go
+// with their relationships: a save into the file read
+// again writes the element's quantities anew, not beside the old ones.
+void DropEarlierQuantities(exchange::ExportContext& context, const ifc::IfcObject_Hnd& element, const char* name) {
+  for (ifc::IfcInstance* relation : Members(ifc::GetIsDefinedBy(*element.instance))) {
+    if (!ifc::IsLiveInstance(relation) || !IsA<ifc::IfcRelDefinesByProperties_Hnd>(relation)) continue;
+    const ifc::IfcRelDefinesByProperties_Hnd defines(relation);
+    ifc::IfcInstance* quantity = defines.GetRelatingPropertyDefinition().instance;
+    // This save's own (a composite's layers of one fill share a Name) stay.
+    if (!ifc::IsLiveInstance(quantity) || !IsA<ifc::IfcElementQuantity_Hnd>(quantity) ||
+        ifc::IfcRoot_Hnd(quantity).GetOwnerHistory().instance == context.ownerHistory.instance ||
+        !SameName(ifc::IfcRoot_Hnd(quantity).GetName(), name) || ifc::IfcRoot_Hnd(quantity).GetDescription().IsSet())
+      continue;
+    const std::vector<ifc::IfcInstance*> related = Members(defines.GetRelatedObjects());
+    if (related.size() != 1 || related.front() != element.instance) continue;
+    relation->flags |= ifc::kInstanceDeleted;
+    if (LiveReferrers(*quantity, kKeyPropertyDefinitionOf) == 0) quantity->flags |= ifc::kInstanceDeleted;
+  }
+}
+
 }  // namespace
 
 ifc::IfcQuantityArea_Hnd CreateQuantityArea(exchange::ExportContext& context, const char* name,
@@ -47,6 +76,7 @@ ifc::IfcQuantityVolume_Hnd CreateQuantityVolume(exchange::ExportContext& context
 void CreateElementQuantity(exchange::ExportContext& context, const ifc::IfcObject_Hnd& element,
                            const QuantityList& quantities, const char* name) {
   if (quantities.empty()) return;
+  if (ifc::IsLiveInstance(element.instance)) DropEarlierQuantities(context, element, name);
   ifc::IfcSet<ifc::IfcPhysicalQuantity_Hnd> set{ifc::IfcEmptyAggr()};
   for (const ifc::IfcPhysicalQuantity_Hnd& q : quantities) set.Add(q.instance);
   const ifc::IfcElementQuantity_Hnd quantity = ifc::CreateIfcElementQuantity(
