@@ -3,6 +3,7 @@
 #include "convert/beams/member_export.h"
 #include "convert/objects/lib_part_ifc_type.h"
 #include "convert/objects/lib_part_object_export.h"
+#include "convert/slabs/slab_export.h"
 #include "convert/walls/wall_export.h"
 
 namespace convert {
@@ -18,6 +19,7 @@ int16_t ExportByLibPartType(exchange::ExportContext& context, ElemRecArray recor
     case kLibKindBeamAdvanced:
     case kLibKindBeamArbitrary: return ExportBeam(context, records, i, storey, products);
     case kLibKindWall: return ExportWall(context, records, i, storey, products);
+    case kLibKindRoofSlab: return ExportRoof(context, records, i, storey, products);
     case kLibKindElectricalAppliance: return ExportAsIfcElectricalElement(context, records, i, storey, products);
     case kLibKindCurtainWall: return ExportAsIfcCurtainWall(context, records, i, storey, products);
     case kLibKindDistributionControlElement:
