@@ -232,9 +232,7 @@ TEST_P(SlabsRoundTripOf, IntoTheFileReadAgainThreeTimes) {
     ASSERT_EQ(Planora("-o " + dir + "p" + round + ".pnf open " + dir + "again.ifc"), s.opened)
         << Slurp(dir + "out.txt");
   }
-  // Not the roof: the file read again marks the real file's IfcRoof, whose
-  // part the roof slab is, deleted, and the import passes over it.
-  ExpectSameElements(first, Read(dir + "p3.pnf"), {kSlab, kZone});
+  ExpectSameElements(first, Read(dir + "p3.pnf"), {kSlab, kRoof, kZone});
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SlabsRoundTripOf,
@@ -263,7 +261,7 @@ TEST_F(SlabsRoundTrip, AMovedSlabGetsANewPlacementOnly) {
   EXPECT_NE(now.refs[1], was.refs[1]) << "a new placement";
   EXPECT_EQ(now.refs[2], was.refs[2]) << "the same shape";
   ASSERT_EQ(Planora("-o " + dir + "c.pnf open " + dir + "again.ifc"), 1) << Slurp(dir + "err.txt");
-  ExpectSameElements(first, Read(dir + "c.pnf"), {kSlab, kZone}, slab.globalId, 1.0);
+  ExpectSameElements(first, Read(dir + "c.pnf"), {kSlab, kRoof, kZone}, slab.globalId, 1.0);
 }
 
 }  // namespace
