@@ -199,6 +199,31 @@ bool HeldByOthers(const IfcInstance& instance) {
   return false;
 }
 
+// Whether any live instance refers to it.
+bool HeldByAny(const IfcInstance& instance) {
+  for (const IfcBackReference node : instance.BackReferences())
+    if (IsLiveReferrer(node)) return true;
+  return false;
+}
+
+void DeleteUnheld(IfcInstance* instance) {
+  if (IsLiveInstance(instance) && !HeldByAny(*instance)) instance->flags |= kInstanceDeleted;
+}
+
+// What only the given-up shape held goes with it: each representation that
+// no layer assignment or other shape lists, and its items that nothing else
+// holds.
+void ReleaseShapeParts(const IfcProductRepresentation_Hnd& shape) {
+  ifcaccess::ForEach(shape.GetRepresentations(), [](const IfcHandle& h) {
+    if (!IsLiveInstance(h.instance) || HeldByAny(*h.instance)) return;
+    const IfcShapeRepresentation_Hnd representation(h.instance);
+    std::vector<IfcInstance*> items;
+    ifcaccess::ForEach(representation.GetItems(), [&](const IfcHandle& item) { items.push_back(item.instance); });
+    h.instance->flags |= kInstanceDeleted;
+    for (IfcInstance* item : items) DeleteUnheld(item);
+  });
+}
+
 }  // namespace
 
 void DropProductShape(const IfcProductRepresentation_Hnd& shape) {
@@ -218,10 +243,12 @@ void ReleaseDropped() {
     IfcInstance* instance = *at;
     if (!IsLiveInstance(instance)) continue;
     if (instance->HasEntity(kIfcProductRepresentation)) {
-      // Its representations stay: layer assignments may list them.
       instance->flags |= kInstanceDeleted;
+      ReleaseShapeParts(IfcProductRepresentation_Hnd(instance));
     } else if (!HeldByOthers(*instance)) {
+      IfcInstance* relative = IfcLocalPlacement_Hnd(instance).GetRelativePlacement().Instance();
       instance->flags |= kInstanceDeleted;
+      DeleteUnheld(relative);
     }
   }
 }

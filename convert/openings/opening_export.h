@@ -28,9 +28,10 @@ void ExportKeptFillingProperties(const CXWallItem& item, exchange::ExportContext
 void ExportFillingStyle(const CXDWParam& filling, exchange::ExportContext& context, const ifc::IfcObject_Hnd& object);
 
 // A placement and a product's shape that a product gave up for new ones.
-// ReleaseDropped marks them deleted: every shape, and every placement that
-// no other placement is placed relative to. The shape's representations
-// stay, as layer assignments may list them.
+// ReleaseDropped marks them deleted: every shape with the representations
+// and items only it held (those a layer assignment lists stay), and every
+// placement that no other placement is placed relative to, with its
+// relative placement when nothing else holds that.
 void DropPlacement(const ifc::IfcObjectPlacement_Hnd& placement);
 void DropProductShape(const ifc::IfcProductRepresentation_Hnd& shape);
 void ReleaseDropped();

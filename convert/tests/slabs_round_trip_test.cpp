@@ -5,7 +5,7 @@
 // save writes and no GlobalId is written twice. Saved into the file read
 // again an unchanged slab keeps its placement and shape, a moved one gets a
 // new placement only, and saving three times leaves as many property sets,
-// element quantities and voiding relations as saving once.
+// properties, element quantities and voiding relations as saving once.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -218,7 +218,10 @@ TEST_P(SlabsRoundTripOf, IntoTheFileReadAgainThreeTimes) {
     EXPECT_LE(Errors(dir + "again.ifc"), sourceErrors) << "save " << round << ": " << Slurp(dir + "p21.txt");
     const auto written = RecordsOf(dir + "again.ifc");
     EXPECT_EQ(Repeated(written), std::vector<std::string>{}) << "save " << round;
-    for (const char* keyword : {"IFCPROPERTYSET", "IFCELEMENTQUANTITY", "IFCRELVOIDSELEMENT"}) {
+    // The layer and colour of every element too: one colour each, not the
+    // components of every earlier one.
+    for (const char* keyword : {"IFCPROPERTYSET", "IFCELEMENTQUANTITY", "IFCRELVOIDSELEMENT", "IFCCOMPLEXPROPERTY",
+                                "IFCPROPERTYSINGLEVALUE"}) {
       if (round == "1") once[keyword] = CountOf(written, keyword);
       else EXPECT_EQ(CountOf(written, keyword), once[keyword]) << keyword << " after save " << round;
     }

@@ -161,15 +161,39 @@ TEST_F(ExportEndToEnd, IntoTheReadAgainFileTheInstancesStay) {
     for (std::string member; std::getline(members, member, ',');)
       parts.insert(std::stoi(member.substr(member.find('#') + 1)));
   }
+  // What a product gave up for new ones (the placement and shape of a body
+  // the host draws otherwise, written anew) goes: an instance without a
+  // GlobalId whose every referrer in the source was rewritten or went too.
+  // So do the voids of the openings such a slab writes again.
+  std::map<int, std::vector<int>> referrers;
+  for (const auto& [number, record] : before)
+    for (size_t h = record.find('#', record.find('=')); h != std::string::npos; h = record.find('#', h + 1))
+      referrers[std::atoi(record.c_str() + h + 1)].push_back(number);
+  // A record without the writer's blanks outside its texts.
+  const auto bare = [](const std::string& record) {
+    std::string out;
+    bool quoted = false;
+    for (const char c : record) {
+      if (c == '\'') quoted = !quoted;
+      if (quoted || c != ' ') out += c;
+    }
+    return out;
+  };
+  const auto givenUp = [&](int number, const std::string& record) {
+    if (IsA(record, "IFCRELVOIDSELEMENT")) return true;
+    if (record.find("('", record.find('=')) != std::string::npos && GlobalIdOf(record).size() == 22 &&
+        record.find("'", record.find('\'') + 1) == record.find('\'') + 23)
+      return false;
+    for (const int r : referrers[number]) {
+      const auto now = after.find(r);
+      if (now != after.end() && bare(now->second) == bare(before.at(r))) return false;
+    }
+    return true;
+  };
   for (const auto& [number, record] : before) {
     const auto at = after.find(number);
     if (dropped.count(number)) continue;
-    // The placement and shape a product gave up for new ones (a body the
-    // host draws otherwise is written anew) go, and so do the voids of the
-    // openings such a slab writes again.
-    if (at == after.end() && (IsA(record, "IFCLOCALPLACEMENT") || IsA(record, "IFCPRODUCTDEFINITIONSHAPE") ||
-                              IsA(record, "IFCRELVOIDSELEMENT")))
-      continue;
+    if (at == after.end() && givenUp(number, record)) continue;
     ASSERT_NE(at, after.end()) << "every instance the reader kept stays: #" << number;
     if (IsA(record, "IFCBUILDINGSTOREY") || IsA(record, "IFCBUILDING") || IsA(record, "IFCSITE") ||
         IsA(record, "IFCPROJECT")) {

@@ -163,6 +163,26 @@ ifc::IfcPropertySingleValue_Hnd NewSingleValue(exchange::ExportContext& context,
   return ifc::CreateIfcPropertySingleValue(context.Factory(), name, description, value, ifc::IfcUnit());
 }
 
+// Whether a live instance other than `except` refers to the instance.
+bool HeldByOthers(const IfcInstance& instance, const IfcInstance* except) {
+  for (const ifc::IfcBackReference node : instance.BackReferences())
+    if (ifc::IsLiveReferrer(node) && node.referrer != except) return true;
+  return false;
+}
+
+// A property a merge replaced goes, and with a complex property the parts
+// nothing else holds: saved again and again, an element's set keeps one
+// colour, not the components of every earlier one.
+void DeleteReplaced(IfcInstance* property) {
+  // A deleted instance reads as no entity: its parts are read first.
+  const std::vector<IfcInstance*> parts = IsA<ifc::IfcComplexProperty_Hnd>(property)
+                                              ? Members(ifc::IfcComplexProperty_Hnd(property).GetHasProperties())
+                                              : std::vector<IfcInstance*>{};
+  property->flags |= ifc::kInstanceDeleted;
+  for (IfcInstance* part : parts)
+    if (ifc::IsLiveInstance(part) && !HeldByOthers(*part, property)) DeleteReplaced(part);
+}
+
 }  // namespace
 
 ifc::IfcPropertySet_Hnd FindPropertySetByName(const ifc::IfcObject_Hnd& object, const char* name) {
@@ -191,7 +211,7 @@ bool AddPropertiesToNamedSet(exchange::ExportContext& context, const ifc::IfcObj
     if (!replaced)
       merged.Add(present);
     else if (deleteReplaced)
-      present->flags |= ifc::kInstanceDeleted;
+      DeleteReplaced(present);
   }
   for (IfcInstance* g : given) merged.Add(g);
   ifc::IfcPropertySet_Hnd(set).SetHasProperties(merged);

@@ -1,6 +1,7 @@
 // Element quantities from the host body: volume and horizontal area in one
 // element quantity, a layer's share of the volume per composite layer, and
-// nothing with the option off.
+// nothing with the option off; an earlier save's quantities of the element give
+// way to the new ones.
 #include <cctype>
 #include <sstream>
 #include <string>
@@ -87,6 +88,33 @@ TEST_F(ElementQuantitiesTest, ACompositeSharesItsVolumeByLayer) {
       "IFCQUANTITYVOLUME('volume','QTO_CLASSIFICATION',$,4.)", "IFCELEMENTQUANTITY(#,'Solid Fill',$,$,(#))",
       "IFCQUANTITYAREA('horizontal area','QTO_CLASSIFICATION',$,2.)", "IFCELEMENTQUANTITY(#,$,$,$,(#,#))"};
   EXPECT_EQ(QuantityRecords(), expected);
+}
+
+// Saved again, the element's quantities replace those an earlier save
+// related to it alone; the file's own named ones, those it shares with
+// another element and those of this save stay.
+TEST_F(ElementQuantitiesTest, ASaveReplacesTheQuantitiesOfAnEarlierOne) {
+  save = std::make_unique<SaveModel>(dir);
+  ASSERT_TRUE(save->OpenRecords(
+      "#6=IFCOWNERHISTORY(#3,#4,$,.ADDED.,$,$,$,1066392001);\n"
+      "#30=IFCSLAB('3slab00000000000000000',#5,'S',$,$,$,$,$,.FLOOR.);\n"
+      "#31=IFCSLAB('3slab00000000000000001',#5,'T',$,$,$,$,$,.FLOOR.);\n"
+      "#40=IFCQUANTITYAREA('horizontal area','QTO_CLASSIFICATION',$,9.);\n"
+      "#41=IFCELEMENTQUANTITY('1qto00000000000000000a',#6,$,$,'',(#40));\n"
+      "#42=IFCRELDEFINESBYPROPERTIES('1rel00000000000000000a',#6,$,$,(#30),#41);\n"
+      "#43=IFCQUANTITYAREA('area',$,$,7.);\n"
+      "#44=IFCELEMENTQUANTITY('1qto00000000000000000b',#6,'GSA Space Areas',$,'GSA BIM Area',(#43));\n"
+      "#45=IFCRELDEFINESBYPROPERTIES('1rel00000000000000000b',#6,$,$,(#30),#44);\n"
+      "#46=IFCELEMENTQUANTITY('1qto00000000000000000c',#6,$,$,'',(#43));\n"
+      "#47=IFCRELDEFINESBYPROPERTIES('1rel00000000000000000c',#6,$,$,(#30,#31),#46);\n"));
+  Slab(1);
+  exchange::GetOptions()->image.quantities = 1;
+  ASSERT_TRUE(ExportElementQuantities(save->context, records, 0, ifc::IfcObject_Hnd(save->At(30))));
+  ASSERT_TRUE(ExportElementQuantities(save->context, records, 0, ifc::IfcObject_Hnd(save->At(30))));
+  EXPECT_EQ(save->At(41), nullptr) << "the earlier save's";
+  EXPECT_EQ(save->At(42), nullptr);
+  for (const uint32_t kept : {44u, 45u, 46u, 47u}) EXPECT_NE(save->At(kept), nullptr) << "#" << kept;
+  EXPECT_EQ(save->Count<ifc::IfcElementQuantity_Hnd>(), 4u) << "the two kept and this save's two";
 }
 
 TEST_F(ElementQuantitiesTest, NothingWithTheOptionOffOrWithoutABody) {
