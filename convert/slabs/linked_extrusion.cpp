@@ -243,20 +243,43 @@ void ReplacePlacementAndShape(const IfcProduct_Hnd& product, const IfcObjectPlac
   product.SetRepresentation(shape);
 }
 
-void DropOpenings(exchange::ExportContext& context, const IfcElement_Hnd& element) {
+void RewriteOpenings(exchange::ExportContext& context, const shapes::CXExtruded& body, const IfcElement_Hnd& element) {
   if (!IsLiveInstance(element.instance)) return;
+  const Solid host = HostSolidOf(body);
+  std::vector<bool> kept(host.openings.size(), false);
   ifcaccess::ForEach(GetHasOpenings(*element.instance), [&](const IfcHandle& h) {
     const IfcRelVoidsElement_Hnd voids = Live<IfcRelVoidsElement_Hnd>(h);
     if (!voids.instance) return;
-    // A deleted instance's attributes read unset: read them first.
     const IfcProduct_Hnd opening = Live<IfcProduct_Hnd>(IfcHandle(voids.GetRelatedOpeningElement().instance));
+    if (opening.instance) {
+      shapes::CXExtruded read;
+      if (ReadLinkedExtrusion(opening, false, &read)) {
+        std::vector<P3Vector> plan = Open(read.profile.points);
+        for (P3Vector& p : plan) p.z = 0;
+        for (size_t k = 0; k < host.openings.size(); ++k)
+          if (!kept[k] && SamePointSet(plan, host.openings[k])) {
+            // The same hole: the opening stays where it is, as it is.
+            kept[k] = true;
+            return;
+          }
+      }
+    }
     voids.instance->flags |= kInstanceDeleted;
-    // An opening a door or window fills is the filling's too.
+    // An opening a door or window fills is the filling's too. Other
+    // relationships of the file may list the opening: it stays, marked
+    // deleted, which the import passes over.
     if (!opening.instance || GetHasFillings(*opening.instance).Count() > 0) return;
-    // Other relationships of the file may list the opening: it stays,
-    // marked deleted, which the import passes over.
     (void)exchange::MarkInstanceDeleted(context, IfcRoot_Hnd(opening.instance));
   });
+  shapes::CXExtruded rest(body);
+  rest.openings.Clear();
+  rest.openingDirections.Clear();
+  for (size_t k = 0; k < kept.size(); ++k) {
+    if (kept[k]) continue;
+    rest.openings.Append(body.openings.Get(int32_t(k)));
+    if (int32_t(k) < body.openingDirections.Count()) rest.openingDirections.Append(body.openingDirections.Get(int32_t(k)));
+  }
+  if (!rest.openings.Empty()) (void)shapes::ExportOpeningElements(rest, context, element);
 }
 
 std::string TakeOverGlobalId(exchange::ExportContext& context, ElemRecArray records, int32_t i,

@@ -58,9 +58,12 @@ void MoveProduct(exchange::ExportContext& context, const ifc::IfcProduct_Hnd& pr
 // A new placement and shape for the product; the old ones go.
 void ReplacePlacementAndShape(const ifc::IfcProduct_Hnd& product, const ifc::IfcObjectPlacement_Hnd& placement,
                               const ifc::IfcProductRepresentation_Hnd& shape);
-// The relations voiding the element go, and the opening elements are
-// marked deleted, before the element's openings are written again.
-void DropOpenings(exchange::ExportContext& context, const ifc::IfcElement_Hnd& element);
+// The openings of an element whose body is written anew: an opening
+// element voiding it whose plan outline is that of one of the body's holes
+// stays as it is; the others lose their relation and are marked deleted;
+// the holes no opening element had are written as new ones.
+void RewriteOpenings(exchange::ExportContext& context, const shapes::CXExtruded& body,
+                     const ifc::IfcElement_Hnd& element);
 
 // The GlobalId of a new instance for the element of entry i whose linked
 // instance is of another kind: that instance is marked deleted, and its

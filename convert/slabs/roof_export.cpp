@@ -143,8 +143,10 @@ int16_t ExportRoof(exchange::ExportContext& context, ElemRecArray records, int32
       product.SetObjectPlacement(IfcObjectPlacement_Hnd(placement.instance));
     }
     if (changed && body.kind == BodyKind::Extrusion) {
-      if (!isNew) DropOpenings(context, IfcElement_Hnd(slab.instance));
-      (void)shapes::ExportOpeningElements(body.extrusion, context, IfcElement_Hnd(slab.instance));
+      if (isNew)
+        (void)shapes::ExportOpeningElements(body.extrusion, context, IfcElement_Hnd(slab.instance));
+      else
+        RewriteOpenings(context, body.extrusion, IfcElement_Hnd(slab.instance));
     }
   }
   ReleaseDropped();

@@ -46,13 +46,13 @@ int16_t ExportSlab(exchange::ExportContext& context, ElemRecArray records, int32
     if (!IsLiveInstance(slab.instance)) return -1;
     (void)products.contained.Add(slab.instance);
     exchange::AddLink(ElemRec_GetUniqueId(records, i), type, IfcHandle(slab.instance));
+    (void)shapes::ExportOpeningElements(body, context, IfcElement_Hnd(slab.instance));
   } else {
-    DropOpenings(context, IfcElement_Hnd(slab.instance));
+    RewriteOpenings(context, body, IfcElement_Hnd(slab.instance));
     ReplacePlacementAndShape(IfcProduct_Hnd(slab.instance), IfcObjectPlacement_Hnd(placement.instance),
                              IfcProductRepresentation_Hnd(shape.instance));
     ReleaseDropped();
   }
-  (void)shapes::ExportOpeningElements(body, context, IfcElement_Hnd(slab.instance));
   if (isNew) AssociateLayerSetUsage(context, body, IfcRoot_Hnd(slab.instance));
   ExportKeptElementData(context, records, i, tree::kSlabNode, IfcProduct_Hnd(slab.instance));
   return 0;

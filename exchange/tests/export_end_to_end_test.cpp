@@ -164,7 +164,6 @@ TEST_F(ExportEndToEnd, IntoTheReadAgainFileTheInstancesStay) {
   // What a product gave up for new ones (the placement and shape of a body
   // the host draws otherwise, written anew) goes: an instance without a
   // GlobalId whose every referrer in the source was rewritten or went too.
-  // So do the voids of the openings such a slab writes again.
   std::map<int, std::vector<int>> referrers;
   for (const auto& [number, record] : before)
     for (size_t h = record.find('#', record.find('=')); h != std::string::npos; h = record.find('#', h + 1))
@@ -180,7 +179,6 @@ TEST_F(ExportEndToEnd, IntoTheReadAgainFileTheInstancesStay) {
     return out;
   };
   const auto givenUp = [&](int number, const std::string& record) {
-    if (IsA(record, "IFCRELVOIDSELEMENT")) return true;
     if (record.find("('", record.find('=')) != std::string::npos && GlobalIdOf(record).size() == 22 &&
         record.find("'", record.find('\'') + 1) == record.find('\'') + 23)
       return false;
@@ -229,10 +227,9 @@ TEST_F(ExportEndToEnd, IntoTheReadAgainFileTheInstancesStay) {
     }
   }
   for (const auto& [key, n] : relationsOf) EXPECT_EQ(n, 1) << "a second relationship of " << key;
-  EXPECT_EQ(deleted, 2u) << "no host element was deleted: the two spaces of surface models, the two stairs without "
+  EXPECT_EQ(deleted, 0u) << "no host element was deleted: the two spaces of surface models, the two stairs without "
                             "a body, the roof and the two windows in it, which no host element claims, keep their "
-                            "instances unmarked; the roof's slab, whose body the host draws otherwise, is written "
-                            "anew with openings of its own in place of its two";
+                            "instances unmarked";
   EXPECT_EQ(slabs, 20u);
   EXPECT_EQ(walls, 56u);
   EXPECT_EQ(Slurp(dir + "again.ifc").find("IFCPROJECT", Slurp(dir + "again.ifc").find("IFCPROJECT") + 1),
