@@ -48,6 +48,12 @@ Attribute* Attributes::Find(int32_t type, int32_t index) {
   return &tables_[size_t(type - 1)][size_t(index - 1)];
 }
 
+int16_t Attributes::MaterialToDraw(int16_t wanted) const {
+  constexpr int32_t kMaterial = 6;
+  if (wanted >= 1 && wanted <= Count(kMaterial)) return wanted;
+  return Count(kMaterial) > 0 ? OfType(kMaterial).front().Index() : int16_t(0);
+}
+
 Attribute* Attributes::FindByName(int32_t type, const std::string& name) {
   if (!ValidType(type)) return nullptr;
   for (Attribute& a : tables_[size_t(type - 1)])

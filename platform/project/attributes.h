@@ -32,6 +32,10 @@ class Attributes {
   int32_t Count(int32_t type) const;
   const std::vector<Attribute>& OfType(int32_t type) const { return tables_[size_t(type - 1)]; }
   Attribute* Find(int32_t type, int32_t index);
+  // The material a body is drawn in: `wanted` when the project has it, else
+  // the project's first (0 only for a project without materials), so that
+  // every polygon the host hands out has a material it answers for.
+  int16_t MaterialToDraw(int16_t wanted) const;
   // The first of that type whose name is exactly the text.
   Attribute* FindByName(int32_t type, const std::string& name);
   // A new attribute named in the record (not empty, not taken in its

@@ -20,7 +20,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr size_t kMirrored = 83, kAngle = 88, kElevation = 96, kSizeA = 104, kSizeB = 112;
 constexpr size_t kOriginX = 216, kOriginY = 224;
 constexpr uint32_t k3DScript = PlFourCC("3DSC");
-constexpr int32_t kMaterialAttribute = 6;
 
 const LibPart* PartOf(const Project& project, const Element& e) {
   const int32_t index = e.LibPart();
@@ -32,14 +31,6 @@ const std::vector<uint8_t>* ScriptOf(const LibPart& part) {
   for (const auto& [key, bytes] : part.sections)
     if (key.first == k3DScript) return &bytes;
   return nullptr;
-}
-
-// What a part's bodies are drawn in while its script names no material:
-// the project's first material, as every polygon the host hands out has
-// one (0 only for a project without materials).
-int16_t DefaultMaterialOf(const Project& project) {
-  const std::vector<Attribute>& materials = project.attributes.OfType(kMaterialAttribute);
-  return materials.empty() ? int16_t(0) : materials.front().Index();
 }
 
 double LevelOf(const Project& project, const Element& e) {
@@ -126,7 +117,9 @@ std::vector<Body> DeriveBodies(const Project& project, const Element& e, ScriptN
   if (!text) return bodies;
   std::string script(text->begin(), text->end());
   script.erase(std::find(script.begin(), script.end(), '\0'), script.end());
-  script::Evaluation run = script::Evaluate3D(script, ObjectVariables(project, e), DefaultMaterialOf(project));
+  // Drawn in the project's first material while the script names none.
+  const int16_t material = project.attributes.MaterialToDraw(0);
+  script::Evaluation run = script::Evaluate3D(script, ObjectVariables(project, e), material);
   for (const std::string& word : run.notEvaluated) notes.Add("3D scripts: " + word + " is not evaluated");
   if (!run.errors.empty())
     notes.Add("3D script of " + part->fileName + ": " + run.errors.front() +

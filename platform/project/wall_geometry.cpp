@@ -204,7 +204,9 @@ Body BodyOfWall(const Project& project, const Element& wall) {
   const std::vector<WallHole> holes = HolesOfWall(project, wall);
   const auto gables = wall.memo.slots.find(PlMemo_Details);
   const size_t gableCount = gables == wall.memo.slots.end() ? 0 : gables->second.size() / 88;
-  if (holes.empty() && gableCount == 0) return MakePrism({outline}, bottom, top, 0);
+  // Drawn in the wall's own material where the project has it.
+  const int16_t material = project.attributes.MaterialToDraw(Field<int16_t>(wall.bytes.data(), kReferenceMaterial));
+  if (holes.empty() && gableCount == 0) return MakePrism({outline}, bottom, top, material);
   Solid solid = script::Prism({outline}, script::kIdentity, {0, 0, 1}, bottom, top);
   Vec3 low, high;
   if (!script::Bounds(solid, low, high)) return {};
@@ -228,7 +230,7 @@ Body BodyOfWall(const Project& project, const Element& wall) {
     const std::vector<script::PlanLoop> box = {{{-half, -across}, {half, -across}, {half, across}, {-half, across}}};
     solid = script::Subtract(solid, script::Prism(box, at, {0, 0, 1}, 0, std::max(h.height, 1e-5)));
   }
-  return script::BodyOfSolid(solid, 0);
+  return script::BodyOfSolid(solid, material);
 }
 
 }  // namespace planora

@@ -17,6 +17,7 @@ class Project;
 
 // Host element fields of walls, doors and windows.
 namespace wall_fields {
+constexpr size_t kReferenceMaterial = 76;  // int16, the material of the reference side
 constexpr size_t kKind = 88;  // 0 straight or curved, 1 trapezoid, 2 polygonal
 constexpr size_t kReference = 92;  // 0 and 2 a face, 1 (and 3) the centre
 constexpr size_t kHeight = 96, kBottom = 104, kThickness = 112, kEndThickness = 120;

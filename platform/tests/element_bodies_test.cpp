@@ -62,9 +62,10 @@ class ElementBodiesTest : public ::testing::Test {
     return h.project().last();
   }
   int32_t AddWall(double x0, double y0, double x1, double y1, double thickness, double height, double arc = 0,
-                  int32_t reference = 1, double offset = 0) {
+                  int32_t reference = 1, double offset = 0, int16_t material = 1) {
     ElementBytes e = DefaultElement(1);
     PutField<int16_t>(e.data(), PlElem_Story, 1);
+    PutField<int16_t>(e.data(), 76, material);
     PutField<int32_t>(e.data(), 92, reference);  // 1: the line in the middle
     PutField<double>(e.data(), 128, offset);
     PutField<double>(e.data(), 96, height);
@@ -139,6 +140,33 @@ TEST_F(ElementBodiesTest, AnObjectsBodyIsDrawnInTheProjectsFirstMaterial) {
   EXPECT_EQ(b.material, first);
   ASSERT_FALSE(b.polygons.empty());
   for (const auto& polygon : b.polygons) EXPECT_EQ(polygon.material, first);
+}
+
+// A wall is drawn in the material of its reference side; one the project
+// lacks gives way to the project's first, never material 0. Plain walls and
+// walls cut by a hole are drawn by different paths.
+TEST_F(ElementBodiesTest, AWallIsDrawnInItsOwnMaterialOrElseTheProjectsFirst) {
+  PlErr error = PlErr_None;
+  const int16_t brick = p().attributes.Create(6, MakeAttribute(6, 0, "Brick"), error);
+  ASSERT_EQ(error, PlErr_None);
+  ASSERT_GT(brick, 1);
+  const int16_t first = p().attributes.OfType(6).front().Index();
+  const struct {
+    int16_t material;
+    bool hole;
+    int16_t drawn;
+  } cases[] = {{brick, false, brick}, {brick, true, brick}, {first, false, first},
+               {0, false, first},     {0, true, first},     {int16_t(brick + 5), false, first}};
+  double y = 0;
+  for (const auto& c : cases) {
+    const int32_t wall = AddWall(0, y, 5, y, 0.3, 2.5, 0, 1, 0, c.material);
+    if (c.hole) AddOpening(4, wall, 2.5, 1.0, 0.9, 1.0);
+    y += 2;
+    const Body& b = OnlyBody(1, wall);
+    EXPECT_EQ(b.material, c.drawn) << c.material << (c.hole ? " with a hole" : "");
+    ASSERT_FALSE(b.polygons.empty());
+    for (const auto& polygon : b.polygons) EXPECT_EQ(polygon.material, c.drawn) << c.material;
+  }
 }
 
 TEST_F(ElementBodiesTest, WhatAScriptCannotDrawIsNamedOnceAndTheRestIsItsBody) {
