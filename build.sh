@@ -56,16 +56,19 @@ not_exported() {
 # What of the first summary the re-import of its save must show: every
 # element the save exported, of each kind the count less what was not.
 expected_again() {
-  awk 'NR == FNR { missing[$1] = $2; next } { n = $2 - missing[$1]; if (n > 0) print $1, n }' \
+  awk 'FILENAME == ARGV[1] { missing[$1] = $2; next } { n = $2 - missing[$1]; if (n > 0) print $1, n }' \
     <(not_exported "$2") <(summary_block "$1" elements)
 }
 
 # The entity and GlobalId of each root of a file that stands for an element
 # or the spatial structure: relations, property and quantity sets, styles
-# and type properties, which a save writes anew, left out.
+# and type properties, which a save writes anew, left out, and openings,
+# which are no host elements (the holes of a slab whose body a save writes
+# anew are new openings).
 root_ids() {
   build/bin/p21tool ids "$1" 2>/dev/null |
-    grep -Ev '^(IFCREL[A-Z]*|IFCPROPERTYSET|IFCELEMENTQUANTITY|IFC[A-Z]*STYLE|IFC[A-Z]*PROPERTIES) ' || true
+    grep -Ev '^(IFCREL[A-Z]*|IFCPROPERTYSET|IFCELEMENTQUANTITY|IFC[A-Z]*STYLE|IFC[A-Z]*PROPERTIES|IFCOPENINGELEMENT) ' ||
+    true
 }
 
 # The expected counts of a round trip with the gaps of samples/round_trip_gaps.txt
