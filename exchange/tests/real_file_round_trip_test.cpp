@@ -28,8 +28,8 @@ using pltest::Slurp;
 constexpr const char* kRevit = PL_SHARED_DIR "/ifc/2x2/revit2011-testfile.ifc";
 
 // The entities whose exporters write the host's elements again.
-const std::set<std::string> kExported = {"IFCWALLSTANDARDCASE", "IFCWALL", "IFCDOOR",   "IFCWINDOW",
-                                         "IFCCOVERING",         "IFCRAILING", "IFCBEAM"};
+const std::set<std::string> kExported = {"IFCWALLSTANDARDCASE", "IFCWALL", "IFCDOOR", "IFCWINDOW", "IFCCOVERING",
+                                         "IFCRAILING",          "IFCBEAM", "IFCSLAB", "IFCSPACE"};
 
 // GlobalId -> entity of the live roots, and the GlobalIds held more than
 // once or marked.
@@ -178,6 +178,15 @@ TEST_F(RealFileRoundTrip, SavedAndImportedAgainTheModelKeepsItsElements) {
     EXPECT_EQ(ids, firstOf[entity]) << entity;
   }
   EXPECT_TRUE(written.marked.empty());
+  size_t floors = 0, roofs = 0;
+  std::istringstream records(Slurp(fresh));
+  for (std::string record; std::getline(records, record);) {
+    if (record.find("= IFCSLAB (") == std::string::npos) continue;
+    floors += record.find(", .FLOOR.);") != std::string::npos;
+    roofs += record.find(", .ROOF.);") != std::string::npos;
+  }
+  EXPECT_EQ(floors, 20u);
+  EXPECT_EQ(roofs, 1u);
 
   // Three times into the file read again, each save reading what the one
   // before wrote.
