@@ -73,6 +73,8 @@ ifc::IfcQuantityVolume_Hnd CreateQuantityVolume(exchange::ExportContext& context
                                       ifc::IfcNamedUnit_Hnd(), ifc::IfcReal(value));
 }
 
+// MethodOfMeasurement is mandatory in IFC 2x2: it is written as an empty
+// label, since the export follows no named method.
 void CreateElementQuantity(exchange::ExportContext& context, const ifc::IfcObject_Hnd& element,
                            const QuantityList& quantities, const char* name) {
   if (quantities.empty()) return;
@@ -81,7 +83,7 @@ void CreateElementQuantity(exchange::ExportContext& context, const ifc::IfcObjec
   for (const ifc::IfcPhysicalQuantity_Hnd& q : quantities) set.Add(q.instance);
   const ifc::IfcElementQuantity_Hnd quantity = ifc::CreateIfcElementQuantity(
       context.Factory(), IfcText(CXString::NewGlobalId()), context.ownerHistory,
-      name ? ifc::IfcString(name) : ifc::IfcString(), ifc::IfcString(), ifc::IfcString(), set);
+      name ? ifc::IfcString(name) : ifc::IfcString(), ifc::IfcString(), ifc::IfcString(""), set);
   ifc::IfcSet<ifc::IfcObject_Hnd> objects{ifc::IfcEmptyAggr()};
   objects.Add(element.instance);
   (void)ifc::CreateIfcRelDefinesByProperties(context.Factory(), IfcText(CXString::NewGlobalId()),

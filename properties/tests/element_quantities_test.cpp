@@ -84,9 +84,9 @@ TEST_F(ElementQuantitiesTest, ACompositeSharesItsVolumeByLayer) {
   EXPECT_EQ(save->Count<ifc::IfcRelDefinesByProperties_Hnd>(), 3u);
   const std::vector<std::string> expected = {
       "IFCQUANTITYVOLUME('volume','QTO_CLASSIFICATION',$,6.)",
-      "IFCQUANTITYVOLUME('volume','QTO_CLASSIFICATION',$,2.)", "IFCELEMENTQUANTITY(#,'Solid Fill',$,$,(#))",
-      "IFCQUANTITYVOLUME('volume','QTO_CLASSIFICATION',$,4.)", "IFCELEMENTQUANTITY(#,'Solid Fill',$,$,(#))",
-      "IFCQUANTITYAREA('horizontal area','QTO_CLASSIFICATION',$,2.)", "IFCELEMENTQUANTITY(#,$,$,$,(#,#))"};
+      "IFCQUANTITYVOLUME('volume','QTO_CLASSIFICATION',$,2.)", "IFCELEMENTQUANTITY(#,'Solid Fill',$,'',(#))",
+      "IFCQUANTITYVOLUME('volume','QTO_CLASSIFICATION',$,4.)", "IFCELEMENTQUANTITY(#,'Solid Fill',$,'',(#))",
+      "IFCQUANTITYAREA('horizontal area','QTO_CLASSIFICATION',$,2.)", "IFCELEMENTQUANTITY(#,$,$,'',(#,#))"};
   EXPECT_EQ(QuantityRecords(), expected);
 }
 
