@@ -169,6 +169,8 @@ const AccessorRow kAccessors[] = {
     {"IfcRelConnectsPathElements", "RelatedConnectionType", true, false},
     {"IfcRelConnectsPathElements", "RelatingConnectionType", true, false},
     {"IfcRelContainedInSpatialStructure", "RelatedElements", true, true},
+    {"IfcRelCoversBldgElements", "RelatingBuildingElement", true, false},
+    {"IfcRelCoversBldgElements", "RelatedCoverings", true, true},
     {"IfcRelDecomposes", "RelatedObjects", true, true},
     {"IfcRelDecomposes", "RelatingObject", true, false},
     {"IfcRelDefines", "RelatedObjects", true, true},

@@ -20,6 +20,7 @@ struct IfcClosedShell_Hnd;
 struct IfcCompositeCurveSegment_Hnd;
 struct IfcConnectedFaceSet_Hnd;
 struct IfcConnectionGeometry_Hnd;
+struct IfcCovering_Hnd;
 struct IfcCurve_Hnd;
 struct IfcDerivedUnitElement_Hnd;
 struct IfcDimensionalExponents_Hnd;
@@ -2955,6 +2956,9 @@ struct IfcRelCoversBldgElements_Hnd
       : IfcRelConnects_Hnd(i) {}
   static constexpr int32_t kEntityIndex = 449;
   static constexpr const char* kEntityName = EntityNameTexts[449];
+  IfcElement_Hnd GetRelatingBuildingElement() const;
+  IfcSet<IfcCovering_Hnd> GetRelatedCoverings() const;
+  void SetRelatedCoverings(const IfcSet<IfcCovering_Hnd>& value) const;
 };
 struct IfcRelFillsElement_Hnd : IfcRelConnects_Hnd {
   IfcRelFillsElement_Hnd() = default;

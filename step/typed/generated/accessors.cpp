@@ -816,6 +816,22 @@ void IfcRelContainedInSpatialStructure_Hnd::SetRelatedElements(
   static constexpr int32_t kKeys[] = {3, 36, 39};
   SetKeepingInverses(*this, kEntityIndex, &Block::RelatedElements, value, kKeys);
 }
+// IFCRELCOVERSBLDGELEMENTS
+IfcElement_Hnd IfcRelCoversBldgElements_Hnd::GetRelatingBuildingElement() const {
+  using Block = IfcRelCoversBldgElementsBlock;
+  IfcInstance* stored = GetReference(*this, kEntityIndex, &Block::RelatingBuildingElement);
+  return IfcElement_Hnd(stored);
+}
+IfcSet<IfcCovering_Hnd> IfcRelCoversBldgElements_Hnd::GetRelatedCoverings() const {
+  using Block = IfcRelCoversBldgElementsBlock;
+  return GetValue(*this, kEntityIndex, &Block::RelatedCoverings);
+}
+void IfcRelCoversBldgElements_Hnd::SetRelatedCoverings(
+    const IfcSet<IfcCovering_Hnd>& value) const {
+  using Block = IfcRelCoversBldgElementsBlock;
+  static constexpr int32_t kKeys[] = {18};
+  SetKeepingInverses(*this, kEntityIndex, &Block::RelatedCoverings, value, kKeys);
+}
 // IFCRELDECOMPOSES
 IfcSet<IfcObject_Hnd> IfcRelDecomposes_Hnd::GetRelatedObjects() const {
   using Block = IfcRelDecomposesBlock;

@@ -69,7 +69,7 @@ const std::vector<AccessorRow>& AccessorRows() {
   return rows;
 }
 
-TEST(AccessorCatalogue, Has211GettersAnd51SettersOn105HandlesOfTheDeclaringEntities) {
+TEST(AccessorCatalogue, Has213GettersAnd52SettersOn106HandlesOfTheDeclaringEntities) {
   int getters = 0;
   int setters = 0;
   std::set<std::string> handles;
@@ -81,10 +81,10 @@ TEST(AccessorCatalogue, Has211GettersAnd51SettersOn105HandlesOfTheDeclaringEntit
     for (int32_t f = 0; f < own.fieldCount; ++f) declared = declared || std::strcmp(own.fields[f].name, row.attribute) == 0;
     EXPECT_TRUE(declared) << row.entity << "." << row.attribute;
   }
-  EXPECT_EQ(getters, 211);
-  EXPECT_EQ(setters, 51);
-  EXPECT_EQ(getters + setters, 262);
-  EXPECT_EQ(handles.size(), 105u);
+  EXPECT_EQ(getters, 213);
+  EXPECT_EQ(setters, 52);
+  EXPECT_EQ(getters + setters, 265);
+  EXPECT_EQ(handles.size(), 106u);
 }
 
 // Every getter: unset for a null handle, a deleted instance, an instance
