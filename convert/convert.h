@@ -1,13 +1,14 @@
 // The element converters as other areas reach them: the list the import's
 // steps are built from, the wall, opening, door and window converters and
 // the product and space converters, the export of library-part objects and
-// their kinds, the beam and column exporters, the tree nodes of imported
-// elements, the library-part services of the shape writers and readers.
-// Other areas include only this header.
+// their kinds, the beam and column exporters, the coverings' ties, the tree
+// nodes of imported elements, the library-part services of the shape
+// writers and readers. Other areas include only this header.
 #pragma once
 
 #include "convert/beams/member_export.h"
 #include "convert/body_script.h"
+#include "convert/coverings/coverings.h"
 #include "convert/element_guids.h"
 #include "convert/element_nodes.h"
 #include "convert/grids/grid_export.h"

@@ -80,6 +80,8 @@ PlErr Initialize() {
     exchange::GetExportSeams().elements[size_t(exchange::ExportStep::Wall)] = convert::ExportWall;
     exchange::GetExportSeams().elements[size_t(exchange::ExportStep::Column)] = convert::ExportColumn;
     exchange::GetExportSeams().elements[size_t(exchange::ExportStep::Beam)] = convert::ExportBeam;
+    exchange::GetExportSeams().exportCoverings = [](exchange::ExportContext& c) { (void)convert::ExportCoverings(c); };
+    exchange::GetExportSeams().associateCovering = convert::AssociateCovering;
     exchange::GetExportSeams().elements[size_t(exchange::ExportStep::LibPartObject)] = convert::ExportLibPartObject;
     exchange::GetExportSeams().elements[size_t(exchange::ExportStep::LibPartObjectByType)] =
         convert::ExportLibPartObjectByType;

@@ -1,6 +1,7 @@
 // Which exporter writes an object of each library-part kind. A kind
 // without a line here is written by the generic object export.
 #include "convert/beams/member_export.h"
+#include "convert/coverings/coverings.h"
 #include "convert/objects/lib_part_ifc_type.h"
 #include "convert/objects/lib_part_object_export.h"
 #include "convert/slabs/slab_export.h"
@@ -18,6 +19,11 @@ int16_t ExportByLibPartType(exchange::ExportContext& context, ElemRecArray recor
     case kLibKindBeamStandard:
     case kLibKindBeamAdvanced:
     case kLibKindBeamArbitrary: return ExportBeam(context, records, i, storey, products);
+    // A covering's tie is noted; the covering itself is written as other
+    // objects are.
+    case kLibKindCoveringStandard:
+    case kLibKindCoveringAdvanced:
+    case kLibKindCoveringArbitrary: (void)RegisterCoveringAssociation(context, records, i); return kNotExported;
     case kLibKindWall: return ExportWall(context, records, i, storey, products);
     case kLibKindRoofSlab: return ExportRoof(context, records, i, storey, products);
     case kLibKindElectricalAppliance: return ExportAsIfcElectricalElement(context, records, i, storey, products);

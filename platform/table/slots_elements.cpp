@@ -1,6 +1,9 @@
 // Element slots (140 to 166): counts, defaults, the filter, elements with
 // their memos and extra areas, relations, creation, changes by mask, list
 // changes, deletion, the 'STRE' edit, user data and observation.
+#include <strings.h>
+
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -82,13 +85,40 @@ PlErr ElemGet(PlToken t, void* element) {
   return c.Done(PlErr_None);
 }
 
+bool SameParamName(const uint8_t* a, const uint8_t* b) {
+  const size_t at = offsetof(PlParamEntry, name), room = sizeof(PlParamEntry::name);
+  return strncasecmp(reinterpret_cast<const char*>(a + at), reinterpret_cast<const char*>(b + at), room) == 0;
+}
+
+// An element placed before its part's parameter list grew gets the new
+// parameters with the part's values, after its own.
+StoredMemo WithPartParameters(const StoredMemo& memo, const LibPart* part) {
+  StoredMemo out = memo;
+  if (!part || !memo.hasParams) return out;
+  constexpr size_t size = sizeof(PlParamEntry);
+  for (int32_t k = 0; k < part->params.Count(); ++k) {
+    const uint8_t* entry = part->params.entries.data() + size_t(k) * size;
+    bool own = false;
+    for (int32_t j = 0; j < memo.params.Count() && !own; ++j)
+      own = SameParamName(memo.params.entries.data() + size_t(j) * size, entry);
+    if (own) continue;
+    out.params.entries.insert(out.params.entries.end(), entry, entry + size);
+    out.params.arrays.push_back(size_t(k) < part->params.arrays.size() ? part->params.arrays[size_t(k)]
+                                                                       : std::vector<uint8_t>());
+  }
+  return out;
+}
+
 PlErr ElemGetMemo(PlToken t, int32_t type, int32_t index, void* memo) {
   SlotCall c("ElemGetMemo", t, TypeIndex(type, index));
   if (!c.Ok()) return c.Refused();
   if (!memo) return c.Done(PlErr_MissingArgument);
   const Element* e = Proj(c).elements.Live(type, index);
   if (!e) return c.Done(PlErr_NotFound);
-  return c.Done(WriteMemo(c.host->Memory(), e->memo, memo) ? PlErr_None : PlErr_OutOfMemory);
+  const LibPart* part = type >= 4 && type <= 7 ? Proj(c).library.Find(Field<int32_t>(e->bytes.data(), PlElem_LibPart))
+                                               : nullptr;
+  return c.Done(WriteMemo(c.host->Memory(), WithPartParameters(e->memo, part), memo) ? PlErr_None
+                                                                                      : PlErr_OutOfMemory);
 }
 
 PlErr ElemGetExtra(PlToken t, const void* element, void* extra) {
