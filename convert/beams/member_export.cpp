@@ -315,14 +315,20 @@ int16_t ExportMember(const MemberKind& kind, exchange::ExportContext& context, E
     product = kind.create(context, id.c_str());
     if (!IsLiveInstance(product.instance)) return int16_t(-1);
     (void)products.contained.Add(product.instance);
-    exchange::AddLink(uniqueId, type, product);
+    // The element keeps the GlobalId, so that the next save into this file
+    // finds the instance again.
+    exchange::LinkElementToInstance(records, i, IfcHandle(product.instance));
   }
   if (!keepShape) {
     DropProductShape(product.GetRepresentation());
     product.SetRepresentation(
         IfcProductRepresentation_Hnd(context.NewProductDefinitionShape(representations, IfcString()).instance));
   }
-  if (!IsLiveInstance(product.GetObjectPlacement().instance) || state != kMemberSame) {
+  // A grid placement stands on the axes of grids each save writes anew: it
+  // is placed again on those of this save.
+  const IfcObjectPlacement_Hnd kept = product.GetObjectPlacement();
+  const bool onGrid = IsLiveInstance(kept.instance) && kept.instance->HasEntity(IfcGridPlacement_Hnd::kEntityIndex);
+  if (!IsLiveInstance(kept.instance) || state != kMemberSame || onGrid) {
     const IfcObjectPlacement_Hnd placement =
         kind.placement(context, state == kMemberMoved && keepShape ? movedTran : shape.tran, storey);
     if (IsLiveInstance(placement.instance)) {

@@ -63,10 +63,21 @@ void WriteGrid(exchange::ExportContext& context, const IfcBuildingStorey_Hnd& st
   if (IsLiveInstance(grid.instance)) objects.Add(grid.instance);
 }
 
+// The grids the file read again holds for the storey give way to those
+// written now: they are marked deleted.
+void ReplaceStoreyGrids(exchange::ExportContext& context, const IfcBuildingStorey_Hnd& storey) {
+  for (IfcInstance* relation : exchange::IsDecomposedBy(storey.instance))
+    for (IfcInstance* object : exchange::RelatedObjects(relation))
+      if (exchange::IsLiveOf(object, IfcGrid_Hnd::kEntityIndex) &&
+          !exchange::HasDeletedOwnerHistory(IfcHandle(object)))
+        (void)exchange::MarkInstanceDeleted(context, IfcRoot_Hnd(object));
+}
+
 }  // namespace
 
 void WriteIfcGrids(exchange::ExportContext& context, const IfcBuildingStorey_Hnd& storey,
                    IfcSet<IfcObject_Hnd>& objects, GridAxisList& entries) {
+  ReplaceStoreyGrids(context, storey);
   const std::vector<int32_t> groups = GridGroupsOf(entries);
   for (const int32_t group : groups) WriteGrid(context, storey, objects, entries, group);
   if (GridExporter* exporter = CurrentGridExporter()) exporter->IntersectGridAxes(groups, entries);

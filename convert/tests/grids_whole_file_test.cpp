@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -28,6 +29,7 @@ using pltest::Slurp;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr const char* kNewFile = "--answer 'dialog 32595 set 5=on click 1'";
+constexpr const char* kIntoReadFile = "--answer 'dialog 32610 set 5=on click 1'";
 
 // The records of a Part 21 file by number: entity name and the text of
 // its attributes split at their top level.
@@ -95,6 +97,13 @@ struct WrittenGrid {
   std::vector<WrittenAxis> u, v;
   bool wAxesUnset = false;
   int placement = 0;
+};
+
+// A host column as the project file holds it: story, place, turn, bottom
+// and height.
+struct Column {
+  int16_t story = 0;
+  double x = 0, y = 0, angle = 0, bottom = 0, height = 3;
 };
 
 class GridsWholeFile : public ::testing::Test {
@@ -178,6 +187,38 @@ class GridsWholeFile : public ::testing::Test {
   void Arc(int16_t story, const char* mark, int32_t axisGroup, int32_t gridGroup, planora::PlanPoint c, double r,
            double a0, double a1) {
     h.project().addGridAxis({story, mark, axisGroup, gridGroup, true, {}, {}, c, r, a0, a1});
+  }
+
+  // The grid placements of the file that stand on an axis of a grid marked
+  // deleted.
+  static size_t AxesOfDeletedGrids(const std::string& file) {
+    std::map<int, Record> all = ReadRecords(Slurp(file));
+    std::map<int, bool> axisLive;
+    for (const auto& [number, r] : all) {
+      if (r.entity != "IFCGRID") continue;
+      const bool deleted = all[References(r.args[1]).at(0)].args.at(3) == ".DELETED.";
+      for (const int list : {7, 8})
+        for (const int a : References(r.args[size_t(list)])) axisLive[a] = axisLive[a] || !deleted;
+    }
+    size_t out = 0;
+    for (const auto& [number, r] : all) {
+      if (r.entity != "IFCGRIDPLACEMENT") continue;
+      for (const int a : References(all[References(r.args[0]).at(0)].args[0])) out += !axisLive[a];
+    }
+    return out;
+  }
+  // A column of 0.4 by 0.3.
+  void AddColumn(const Column& c) {
+    planora::ElementBytes e = planora::DefaultElement(2);
+    planora::PutField<int16_t>(e.data(), PlElem_Story, c.story);
+    planora::PutField<double>(e.data(), 96, 0.4);
+    planora::PutField<double>(e.data(), 104, 0.3);
+    planora::PutField<double>(e.data(), 120, c.height);
+    planora::PutField<double>(e.data(), 128, c.bottom);
+    planora::PutField<double>(e.data(), 184, c.x);
+    planora::PutField<double>(e.data(), 192, c.y);
+    planora::PutField<double>(e.data(), 200, c.angle);
+    h.project().addElement(e);
   }
 
   planora::Harness h;
@@ -304,13 +345,6 @@ TEST_F(GridsWholeFile, MarkersAreReadOncePerSave) {
   EXPECT_EQ(loadsOfTheFirstMarker(6), one);
 }
 
-// A host column as the project file holds it: story, place, turn, bottom
-// and height.
-struct Column {
-  int16_t story = 0;
-  double x = 0, y = 0, angle = 0, bottom = 0, height = 3;
-};
-
 std::vector<Column> ColumnsOf(const std::string& pnf) {
   std::vector<Column> out;
   const nlohmann::json project = nlohmann::json::parse(Slurp(pnf), nullptr, false);
@@ -357,16 +391,7 @@ TEST_F(GridsWholeFile, ColumnsNearACrossingGetAGridPlacementAndOpenAgainWhereThe
       {{1, 50, 20, 0.2, 0, 3}, true},                    // on 4 x D
   };
   for (const auto& [c, onGrid] : columns) {
-    planora::ElementBytes e = planora::DefaultElement(2);
-    planora::PutField<int16_t>(e.data(), PlElem_Story, c.story);
-    planora::PutField<double>(e.data(), 96, 0.4);
-    planora::PutField<double>(e.data(), 104, 0.3);
-    planora::PutField<double>(e.data(), 120, c.height);
-    planora::PutField<double>(e.data(), 128, c.bottom);
-    planora::PutField<double>(e.data(), 184, c.x);
-    planora::PutField<double>(e.data(), 192, c.y);
-    planora::PutField<double>(e.data(), 200, c.angle);
-    h.project().addElement(e);
+    AddColumn(c);
   }
   Save();
   EXPECT_EQ(Errors(dir + "out.ifc"), 0) << Slurp(dir + "p21.txt");
@@ -398,6 +423,52 @@ TEST_F(GridsWholeFile, ColumnsNearACrossingGetAGridPlacementAndOpenAgainWhereThe
     EXPECT_NEAR(nearest->bottom, c.bottom, 1e-5);
     EXPECT_NEAR(nearest->height, c.height, 1e-5);
     EXPECT_NEAR(std::remainder(nearest->angle - c.angle, 2 * kPi), 0, 1e-5);
+  }
+}
+
+// Saved three times into the file read again, a project leaves what one
+// save leaves: one live IfcGrid per grid and one live IfcColumn per column,
+// the columns under the GlobalIds of the first save.
+TEST_F(GridsWholeFile, SavesIntoTheFileReadAgainLeaveOneGridPerGridAndOneColumnPerColumn) {
+  h.project().addStory(0, 0.0, "Ground").addStory(1, 3.0, "Upper");
+  Line(0, "A", 11, 1, {0, 0}, {0, 20});
+  Line(0, "1", 12, 1, {0, 0}, {30, 0});
+  Line(1, "B", 21, 2, {0, 0}, {0, 20});
+  Line(1, "2", 22, 2, {0, 0}, {30, 0});
+  for (const int16_t story : {int16_t(0), int16_t(1)})
+    for (const double x : {0.0, 5.0}) AddColumn({story, x, 0, 0, 0, 3});
+  h.saveProject(dir + "p0.pnf");
+  // The GlobalIds of the live grids and columns, by entity.
+  const auto live = [&](const std::string& file) {
+    std::map<std::string, std::vector<std::string>> out;
+    const std::map<int, Record> all = ReadRecords(Slurp(file));
+    for (const auto& [number, r] : all) {
+      if (r.entity != "IFCGRID" && r.entity != "IFCCOLUMN") continue;
+      const auto history = all.find(References(r.args[1]).empty() ? 0 : References(r.args[1]).at(0));
+      const bool deleted = history != all.end() && history->second.args.size() > 3 &&
+                           history->second.args[3] == ".DELETED.";
+      if (!deleted) out[r.entity].push_back(r.args[0]);
+    }
+    for (auto& [entity, ids] : out) std::sort(ids.begin(), ids.end());
+    return out;
+  };
+  ASSERT_EQ(Planora("-p " + dir + "p0.pnf -o " + dir + "p1.pnf " + kNewFile + " save " + dir + "out.ifc"), 0)
+      << Slurp(dir + "err.txt");
+  const std::map<std::string, std::vector<std::string>> once = live(dir + "out.ifc");
+  ASSERT_EQ(once.count("IFCGRID") ? once.at("IFCGRID").size() : 0u, 2u);
+  ASSERT_EQ(once.count("IFCCOLUMN") ? once.at("IFCCOLUMN").size() : 0u, 4u);
+  for (int save = 1; save <= 3; ++save) {
+    SCOPED_TRACE("save " + std::to_string(save) + " into the file read again");
+    const std::string from = dir + "p" + std::to_string(save) + ".pnf",
+                      to = dir + "p" + std::to_string(save + 1) + ".pnf";
+    ASSERT_EQ(Planora("-p " + from + " -o " + to + " " + kIntoReadFile + " save " + dir + "out.ifc"), 0)
+        << Slurp(dir + "err.txt");
+    const std::map<std::string, std::vector<std::string>> again = live(dir + "out.ifc");
+    EXPECT_EQ(again.at("IFCCOLUMN"), once.at("IFCCOLUMN"));
+    EXPECT_EQ(again.count("IFCGRID") ? again.at("IFCGRID").size() : 0u, 2u);
+    EXPECT_EQ(AxesOfDeletedGrids(dir + "out.ifc"), 0u);
+    EXPECT_EQ(Errors(dir + "out.ifc"), 0) << Slurp(dir + "p21.txt");
+    EXPECT_EQ(Findings(dir + "out.ifc"), 0) << Slurp(dir + "check.txt");
   }
 }
 
