@@ -335,7 +335,9 @@ IFCRealObjectNode* CXIfcTarvosTree::SyncLoadedElement(ElemRecArray records, int3
       IndexLink(u, node->ownIndex);
       if (kind->predefinedType) SetPredefinedType(*node, kind->predefinedType);
     }
-    node->SetName(name.c_str(), true);
+    // A kind without a name text, or an empty one, says nothing of the name:
+    // the node keeps the one it has (an imported slab's Name).
+    if (!name.empty()) node->SetName(name.c_str(), true);
     if (type == 17) node->SetLongName(FieldText(ElemRec_Element(records, 0), ZoneNameField()).c_str());
     NotifyViewers(node);
   } else {
