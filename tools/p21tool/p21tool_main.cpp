@@ -4,7 +4,8 @@
 // succeeded, 1 when the file has errors (or a copy names another schema
 // than the one it is written in), 2 when it could not be read or written,
 // 130 when interrupted. `check` judges the model a file holds (status 1
-// with findings) and `ids` lists its roots' GlobalIds.
+// with findings), `ids` lists its roots' GlobalIds and `materials` what the
+// file gives its elements as materials.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -17,6 +18,7 @@
 #include "step/engine/engine.h"
 #include "tools/p21tool/copy_command.h"
 #include "tools/p21tool/input_check.h"
+#include "tools/p21tool/material_listing.h"
 #include "tools/p21tool/model_commands.h"
 #include "tools/p21tool/tool_file.h"
 
@@ -80,7 +82,9 @@ int main(int argc, char** argv) {
       "check", "Judge the model a file holds: unique GlobalIds of the roots not marked deleted, mandatory values "
                "set, no unset aggregate member, aggregate sizes, one containment per element");
   CLI::App* ids = app.add_subcommand("ids", "List the entity and GlobalId of every root, sorted");
-  for (CLI::App* command : {judge, ids}) {
+  CLI::App* materials = app.add_subcommand(
+      "materials", "List the materials, the layer sets and the material each material relation gives an element");
+  for (CLI::App* command : {judge, ids, materials}) {
     command->add_option("FILE", input, "The file to read")->required();
     command->add_flag("--quiet", quiet, "Of the toolkit's messages print only the errors");
   }
@@ -103,8 +107,10 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnInterrupt);
   ifc::IfcInitToolkit();
   ifc::IfcSetMessageHook(quiet ? PrintErrorsToStderr : PrintToStderr);
-  if (judge->parsed() || ids->parsed()) {
-    const int status = judge->parsed() ? p21tool::RunCheck(input) : p21tool::RunIds(input);
+  if (judge->parsed() || ids->parsed() || materials->parsed()) {
+    const int status = judge->parsed()       ? p21tool::RunCheck(input)
+                       : materials->parsed() ? p21tool::RunMaterials(input)
+                                             : p21tool::RunIds(input);
     ifc::IfcExitToolkit();
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
       p21tool::ErrorLine("the lines could not be written to standard output");

@@ -2,25 +2,17 @@
 // stands, changed in one place per case to show each finding (or to show
 // what is not one), and the sorted roots that ids lists.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
 
-#include "platform/harness/test_files.h"
+#include "tools/tests/p21tool_model_files.h"
 
 namespace {
 
-using pltest::Slurp;
-
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
-
-using Records = std::map<int, std::string>;
+using p21tooltest::Records;
+using p21tooltest::Result;
 
 // Owner histories (#5 of the save, #6 marking deletion), two walls and a
 // column in a storey, a grid of one U and one V axis, a property set.
@@ -55,23 +47,9 @@ class P21toolCheck : public ::testing::Test {
   void SetUp() override { dir = pltest::TestFolder("p21tool_check_", true); }
 
   std::string Write(const std::string& name, const Records& records) {
-    std::string data;
-    for (const auto& [number, record] : records) data += "#" + std::to_string(number) + "=" + record + ";\n";
-    const std::string path = dir + name;
-    std::ofstream(path, std::ios::binary)
-        << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('d'),'2;1');\n"
-           "FILE_NAME('n','2024-01-01T00:00:00',('a'),('o'),'p','s','z');\nFILE_SCHEMA(('IFC2X2_FINAL'));\n"
-           "ENDSEC;\nDATA;\n"
-        << data << "ENDSEC;\nEND-ISO-10303-21;\n";
-    return path;
+    return p21tooltest::WriteModel(dir + name, records);
   }
-  Result P21tool(const std::string& args) {
-    const std::string out = dir + "out.txt", err = dir + "err.txt";
-    const int raw = std::system((std::string(PL_BIN_DIR) + "/p21tool " + args + " >" + out + " 2>" + err +
-                                 " </dev/null")
-                                    .c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
-  }
+  Result P21tool(const std::string& args) { return p21tooltest::RunP21tool(dir, args); }
 
   std::string dir;
 };
