@@ -136,20 +136,39 @@ IFCRealObjectNode* CXIfcTree::FindNodeByViewer(int32_t uniqueId, int32_t classId
 }
 
 int32_t CXIfcTree::ShowNodes(int32_t uniqueId, int32_t classId) const {
-  if (linkIndexed_) {
-    const auto found = linkIndex_.find(uniqueId);
-    if (found == linkIndex_.end()) return -1;
-    for (int32_t i : found->second) {
-      const IFCRealObjectNode* node = AtNode(i);
-      if (node && node->HasHostElement(uniqueId) && (classId == 0 || node->ClassId() == classId)) return i;
-    }
-    return -1;
-  }
-  for (int32_t i = 0; i < NodeCount(); ++i) {
+  IndexLinksOfNewNodes();
+  const auto found = linkIndex_.find(uniqueId);
+  if (found == linkIndex_.end()) return -1;
+  for (const int32_t i : found->second) {
     const IFCRealObjectNode* node = AtNode(i);
     if (node && node->HasHostElement(uniqueId) && (classId == 0 || node->ClassId() == classId)) return i;
   }
   return -1;
+}
+
+void CXIfcTree::IndexLinksOfNewNodes() const {
+  if (linksWalked_ > NodeCount()) ForgetLinks();
+  for (; linksWalked_ < NodeCount(); ++linksWalked_) {
+    const IFCRealObjectNode* node = AtNode(linksWalked_);
+    if (!node) continue;
+    for (const HostElementLink& link : node->hostLinks) {
+      std::vector<int32_t>& ids = linkIndex_[link.uniqueId];
+      if (ids.empty() || ids.back() < linksWalked_) ids.push_back(linksWalked_);
+    }
+  }
+}
+
+void CXIfcTree::IndexLink(int32_t uniqueId, int32_t id) const {
+  // A node not walked yet is indexed with all its links when it is.
+  if (id < 0 || id >= linksWalked_) return;
+  std::vector<int32_t>& ids = linkIndex_[uniqueId];
+  const auto at = std::lower_bound(ids.begin(), ids.end(), id);
+  if (at == ids.end() || *at != id) ids.insert(at, id);
+}
+
+void CXIfcTree::ForgetLinks() const {
+  linkIndex_.clear();
+  linksWalked_ = 0;
 }
 
 bool CXIfcTree::IsInSelection(const IFCTreeNode* node) const {
@@ -289,7 +308,10 @@ void CXIfcTree::RemoveNode(int32_t id, bool notify) {
   DeleteNode(GetTreeNode(id), notify);
 }
 
-void CXIfcTree::Clear() { nodes_->DeleteAllNodes(); }
+void CXIfcTree::Clear() {
+  nodes_->DeleteAllNodes();
+  ForgetLinks();
+}
 
 bool CXIfcTree::CreateStructureNodes() {
   const auto* root = dynamic_cast<IFCTreeNode*>(AddNode(kFileNode, -1, false, nullptr, nullptr));

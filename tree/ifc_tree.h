@@ -106,6 +106,9 @@ class CXIfcTree {
   CXPropertySetFactory* propertySetFactory = nullptr;
   // The node of a host element; -1 for none.
   int32_t FindElementNode(int32_t uniqueId, int32_t classId) const { return ShowNodes(uniqueId, classId); }
+  // A link the node with that id has just been given, so that a lookup by
+  // the host element finds it without walking every node.
+  void IndexLink(int32_t uniqueId, int32_t id) const;
 
  protected:
   CXAttributeSetFactory* attributeSetFactory;
@@ -119,17 +122,21 @@ class CXIfcTree {
   void RememberStored();
 
  protected:
-  // While the full synchronisation runs, the nodes of each host unique id,
-  // in id order, so that each element's node is found without a scan.
-  void BuildLinkIndex();
-  void IndexLink(int32_t uniqueId, int32_t id);
   // The tree does not write over the project's records (a story list
   // that could not be read).
   bool keepStored_ = false;
 
  private:
-  std::unordered_map<int32_t, std::vector<int32_t>> linkIndex_;
-  bool linkIndexed_ = false;
+  // The nodes of each host unique id among the nodes walked so far, in id
+  // order; nodes added since are walked on the next lookup, and a link given
+  // to a walked node is indexed as it is given. Entries are checked on use,
+  // so a removed node or a dropped link is passed over. Lookups by host
+  // element stay linear in the project over a whole export or
+  // synchronisation.
+  void IndexLinksOfNewNodes() const;
+  void ForgetLinks() const;
+  mutable std::unordered_map<int32_t, std::vector<int32_t>> linkIndex_;
+  mutable int32_t linksWalked_ = 0;
 
   // The first node of each class and GlobalId among the nodes walked so
   // far; nodes added since are walked on the next lookup that misses. An

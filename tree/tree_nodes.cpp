@@ -160,6 +160,7 @@ bool IFCRealObjectNode::HasHostElement(int32_t uniqueId) const {
 void IFCRealObjectNode::ShowInViewer(int32_t uniqueId, int32_t elementType) {
   if (!keepsHostLinks || HasHostElement(uniqueId)) return;
   hostLinks.push_back({uniqueId, elementType});
+  if (owner) owner->IndexLink(uniqueId, ownIndex);
 }
 
 void IFCRealObjectNode::ImportProperties(CXPropertyHandler& handler) { handler.Import(*this); }

@@ -137,6 +137,7 @@ bool CXIfcTree::ReadNodes(CXStream& stream) {
     }
   }
   nodes_.swap(table);
+  ForgetLinks();
   for (int32_t i = 0; i < NodeCount(); ++i)
     if (IFCTreeNode* node = GetTreeNode(i)) node->owner = this;
   if (v < 8) {

@@ -160,7 +160,6 @@ void CXIfcTree::BuildWithProgress(ProgressWindow* window, bool show) {
       auto* made = AsRealObject(AddNode(kStoreyNode, building, false, nullptr, ""));
       if (!made) continue;
       made->ShowInViewer(storyId, 0);
-      IndexLink(storyId, made->ownIndex);
       made->SetName(name, true);
       NotifyViewers(made);
     }
@@ -198,7 +197,6 @@ void CXIfcTree::SyncAllElements(ProgressWindow* window, bool show) {
   // of the story list, not in a reading per element.
   const StoryListScope stories;
   Progress progress(window, show);
-  BuildLinkIndex();
   // The stored property data is read and indexed once for the whole pass,
   // and written back once at its end without the sets the nodes took.
   const XmlTakeoverPass takeover(*this);
@@ -228,25 +226,9 @@ void CXIfcTree::SyncAllElements(ProgressWindow* window, bool show) {
     const HostElementLink link = space->hostLinks.front();
     if (!ElemExistsById(link.elementType ? link.elementType : 17, link.uniqueId)) DeleteNode(space, true);
   }
-  linkIndex_.clear();
-  linkIndexed_ = false;
 }
 
 IFCRealObjectNode* CXIfcTree::SyncElement(int32_t, int32_t, const char*, bool) { return nullptr; }
-
-void CXIfcTree::BuildLinkIndex() {
-  linkIndex_.clear();
-  linkIndexed_ = true;
-  for (int32_t id = 0; id < NodeCount(); ++id)
-    if (const IFCRealObjectNode* node = AtNode(id))
-      for (const HostElementLink& link : node->hostLinks) IndexLink(link.uniqueId, id);
-}
-
-void CXIfcTree::IndexLink(int32_t uniqueId, int32_t id) {
-  if (!linkIndexed_) return;
-  std::vector<int32_t>& ids = linkIndex_[uniqueId];
-  if (ids.empty() || ids.back() < id) ids.push_back(id);
-}
 
 void CXIfcTarvosTree::IndexNewStoreyNodes() {
   if (storeysWalked_ > NodeCount()) storeysWalked_ = 0;
@@ -332,7 +314,6 @@ IFCRealObjectNode* CXIfcTarvosTree::SyncLoadedElement(ElemRecArray records, int3
     if (!node) return nullptr;
     if (create) {
       node->ShowInViewer(u, type);
-      IndexLink(u, node->ownIndex);
       if (kind->predefinedType) SetPredefinedType(*node, kind->predefinedType);
     }
     // A kind without a name text, or an empty one, says nothing of the name:
@@ -363,7 +344,6 @@ IFCRealObjectNode* CXIfcTarvosTree::SyncLoadedElement(ElemRecArray records, int3
     if (!node) return nullptr;
     if (makeNew) {
       node->ShowInViewer(u, 6);
-      IndexLink(u, node->ownIndex);
     }
     NotifyViewers(node);
   }

@@ -2,7 +2,9 @@
 // never handed out twice, viewers, the spatial selection and the imported
 // elements under their storeys.
 #include <memory>
+#include <vector>
 
+#include "properties/tests/properties_fixture.h"
 #include "tree/tests/tree_fixture.h"
 
 namespace tree::test {
@@ -141,6 +143,77 @@ TEST_F(ContainerTest, LookupsByHostElement) {
   EXPECT_EQ(tree->ShowNodes(22, 0), -1);
   EXPECT_EQ(tree->FindNodeIndex(kPsetsNode), 5);
   EXPECT_EQ(tree->FindNodeByName(wall->ifcRef.GlobalId.GetText(), kWallNode), wall);
+}
+
+// A lookup by host element answers the first node that has the link now,
+// as a walk of every node in id order would: a link given to a node that an
+// earlier lookup passed, a removed node, a cleared tree and a tree read
+// again are each answered as they now are.
+TEST_F(ContainerTest, LookupsByHostElementFollowTheNodes) {
+  const std::unique_ptr<CXIfcTarvosTree> tree(CreateIfcTree());
+  auto* first = AsRealObject(tree->AddNode(kWallNode, 1, false, nullptr, "A"));
+  auto* second = AsRealObject(tree->AddNode(kWallNode, 1, false, nullptr, "B"));
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(tree->ShowNodes(30, 0), -1);
+  second->ShowInViewer(30, 1);
+  EXPECT_EQ(tree->FindNodeByViewer(30, 0), second);
+  first->ShowInViewer(30, 1);
+  EXPECT_EQ(tree->FindNodeByViewer(30, 0), first);
+  tree->RemoveNode(first->ownIndex, true);
+  EXPECT_EQ(tree->FindNodeByViewer(30, 0), second);
+
+  CXStream stored;
+  tree->WriteNodes(stored);
+  auto* later = AsRealObject(tree->AddNode(kSlabNode, 1, false, nullptr, "C"));
+  ASSERT_TRUE(later);
+  later->ShowInViewer(31, 8);
+  EXPECT_EQ(tree->FindNodeByViewer(31, kSlabNode), later);
+  CXStream in;
+  properties::test::Load(in, properties::test::BytesOf(stored), 11, false);
+  ASSERT_TRUE(tree->ReadNodes(in));
+  EXPECT_EQ(tree->ShowNodes(31, 0), -1);
+  ASSERT_NE(tree->FindNodeByViewer(30, kWallNode), nullptr);
+
+  tree->Clear();
+  EXPECT_EQ(tree->ShowNodes(30, 0), -1);
+  ASSERT_TRUE(tree->CreateStructureNodes());
+  auto* fresh = AsRealObject(tree->AddNode(kWallNode, 1, false, nullptr, "D"));
+  ASSERT_TRUE(fresh);
+  fresh->ShowInViewer(30, 1);
+  EXPECT_EQ(tree->FindNodeByViewer(30, 0), fresh);
+}
+
+// A node that counts how often a lookup looks at it.
+class CountedWall : public IFCWallTreeNode {
+ public:
+  explicit CountedWall(int64_t& looks) : looks_(looks) { keepsHostLinks = true; }
+  bool IsRealObject() const override {
+    ++looks_;
+    return true;
+  }
+
+ private:
+  int64_t& looks_;
+};
+
+// An export finds the node of each of its elements: each lookup looks at
+// the node of its element, not at every node of the tree.
+TEST_F(ContainerTest, EachLookupByHostElementLooksAtItsOwnNode) {
+  const std::unique_ptr<CXIfcTarvosTree> tree(CreateIfcTree());
+  constexpr int32_t kNodes = 2000;
+  int64_t looks = 0;
+  std::vector<int32_t> ids;
+  for (int32_t u = 1; u <= kNodes; ++u) {
+    auto* node = new CountedWall(looks);
+    ASSERT_TRUE(tree->Insert(node, 1));
+    node->ShowInViewer(u, 1);
+    ids.push_back(node->ownIndex);
+  }
+  ASSERT_EQ(tree->ShowNodes(1, kWallNode), ids[0]);
+  looks = 0;
+  for (int32_t u = 1; u <= kNodes; ++u) ASSERT_EQ(tree->ShowNodes(u, kWallNode), ids[size_t(u - 1)]);
+  EXPECT_EQ(tree->ShowNodes(kNodes + 1, 0), -1);
+  EXPECT_LE(looks, kNodes);
 }
 
 // A lookup by GlobalId answers the node that has it now: one removed,
