@@ -89,6 +89,9 @@ PlErr Initialize() {
     exchange::GetExportSeams().elements[size_t(exchange::ExportStep::Slab)] = convert::ExportSlab;
     exchange::GetExportSeams().elements[size_t(exchange::ExportStep::Roof)] = convert::ExportRoof;
     exchange::GetExportSeams().elements[size_t(exchange::ExportStep::Zone)] = convert::ExportZone;
+    exchange::GetExportSeams().rootConversion = [](exchange::ExportContext& c) {
+      (void)convert::ExportRootConversionTable(c);
+    };
     properties::RegisterPropertySetSteps(exchange::GetImportSeams(), exchange::GetExportSeams());
     exchange::GetExportSeams().exportSpaceBoundaries = shapes::ExportSpaceBoundaries;
     convert::RegisterGridSteps(exchange::GetExportSeams());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "convert/element_materials.h"
+#include "convert/objects/root_type_instances.h"
 #include "convert/openings/opening_export.h"
 #include "convert/walls/ifc_access.h"
 #include "properties/properties.h"
@@ -214,12 +215,14 @@ std::string NewMemberGlobalId(exchange::ExportContext& context, ElemRecArray rec
   return id;
 }
 
-// What every written element gets, new or kept: its properties, its tree
-// node's attributes and sets, its quantities, its layer and colour.
+// What every written element gets, new or kept: its properties, the
+// attributes its part's root-type parameters give, its tree node's
+// attributes and sets, its quantities, its layer and colour.
 void ExportMemberProperties(const MemberKind& kind, exchange::ExportContext& context, ElemRecArray records, int32_t i,
                             const IfcProduct_Hnd& product) {
   const IfcObject_Hnd object(product.instance);
   (void)ExportElementProperties(context, records, i, object);
+  (void)UpdateRootTypeAttributes(context, records, i, IfcHandle(product.instance));
   if (auto* tree = dynamic_cast<tree::CXIfcTarvosTree*>(context.Tree())) {
     const IfcHandle handle(product.instance);
     (void)tree->ExportElementNode(kind.nodeClass, records, i, &handle, &context);

@@ -179,16 +179,44 @@ bool CreateRootTypeInstance(RootConversionEntry& table, exchange::ExportContext&
   return true;
 }
 
-bool CreateRootTypeInstance(exchange::ExportContext& context, ElemRecArray records, int32_t i, IfcHandle* out) {
+RootConversionEntry* ExportRootConversionTable(exchange::ExportContext& context) {
   RootConversionHolder& holder = ExportRootConversion(context);
   // A table that cannot be parsed says nothing on export.
   if (!holder.Table()) {
     RootConversionEntry* table = new (std::nothrow) RootConversionEntry();
-    if (!table) return false;
+    if (!table) return nullptr;
     (void)table->ParseRootConversion();
     holder.Adopt(table);
   }
-  return CreateRootTypeInstance(*holder.Table(), context, records, i, out);
+  return holder.Table();
+}
+
+bool CreateRootTypeInstance(exchange::ExportContext& context, ElemRecArray records, int32_t i, IfcHandle* out) {
+  RootConversionEntry* table = ExportRootConversionTable(context);
+  return table && CreateRootTypeInstance(*table, context, records, i, out);
+}
+
+bool UpdateRootTypeAttributes(const RootConversionEntry& table, ElemRecArray records, int32_t i,
+                              const IfcHandle& instance) {
+  RootTypeValues values(records, i);
+  if (!values.FindRootType() || values.RootType().empty()) return false;
+  RootConversionAttributes attributes;
+  if (!table.LoadRootTypeAttributes(values.RootType().c_str(), attributes)) return false;
+  if (!IsLiveInstance(instance.instance) || !instance.instance->HasEntity(kIfcBuildingElement)) return false;
+  // An empty parameter leaves the attribute as the instance has it.
+  const IfcString name = values.Text(attributes, "Name"), description = values.Text(attributes, "Description"),
+                  objectType = values.Text(attributes, "ObjectType"), tag = values.Text(attributes, "Tag");
+  if (name.IsSet()) IfcRoot_Hnd(instance.instance).SetName(name);
+  if (description.IsSet()) IfcRoot_Hnd(instance.instance).SetDescription(description);
+  if (objectType.IsSet()) IfcObject_Hnd(instance.instance).SetObjectType(objectType);
+  if (tag.IsSet()) IfcElement_Hnd(instance.instance).SetTag(tag);
+  return true;
+}
+
+bool UpdateRootTypeAttributes(exchange::ExportContext& context, ElemRecArray records, int32_t i,
+                              const IfcHandle& instance) {
+  const RootConversionEntry* table = ExportRootConversionTable(context);
+  return table && UpdateRootTypeAttributes(*table, records, i, instance);
 }
 
 }  // namespace convert

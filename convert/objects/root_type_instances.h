@@ -15,6 +15,8 @@ namespace convert {
 
 // The table of one save, made and parsed on first use.
 RootConversionHolder& ExportRootConversion(exchange::ExportContext& context);
+// That table, made now when it is not yet; null when it cannot be made.
+RootConversionEntry* ExportRootConversionTable(exchange::ExportContext& context);
 
 // A new instance of entry i's root type, without placement and shape, in
 // out; false when the part has no root-type parameter, the table has no
@@ -24,5 +26,16 @@ bool CreateRootTypeInstance(exchange::ExportContext& context, ElemRecArray recor
 // The same over a given table.
 bool CreateRootTypeInstance(RootConversionEntry& table, exchange::ExportContext& context, ElemRecArray records,
                             int32_t i, ifc::IfcHandle* out);
+
+// Name, Description, ObjectType and Tag of an existing building element
+// from the attribute parameters of entry i's root type; an empty parameter
+// leaves the instance's value. False when the part has no root type, the
+// table has no attributes for it, or the instance is no live building
+// element.
+bool UpdateRootTypeAttributes(exchange::ExportContext& context, ElemRecArray records, int32_t i,
+                              const ifc::IfcHandle& instance);
+// The same over a given table.
+bool UpdateRootTypeAttributes(const RootConversionEntry& table, ElemRecArray records, int32_t i,
+                              const ifc::IfcHandle& instance);
 
 }  // namespace convert

@@ -9,6 +9,7 @@
 #include "convert/element_guids.h"
 #include "convert/element_materials.h"
 #include "convert/element_nodes.h"
+#include "convert/objects/root_type_instances.h"
 #include "convert/openings/opening_export.h"
 #include "convert/slabs/linked_extrusion.h"
 #include "convert/slabs/slab_export.h"
@@ -151,6 +152,9 @@ int16_t ExportRoof(exchange::ExportContext& context, ElemRecArray records, int32
   }
   ReleaseDropped();
   if (isNew) ExportRoofMaterial(context, records, i, body, IfcRoot_Hnd(slab.instance));
+  // A roof, unlike a slab, takes the attributes its part's root-type
+  // parameters give, before its tree node writes its own.
+  (void)UpdateRootTypeAttributes(context, records, i, IfcHandle(slab.instance));
   ExportKeptElementData(context, records, i, tree::kSlabNode, product);
   return 0;
 }

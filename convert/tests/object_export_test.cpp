@@ -124,6 +124,83 @@ TEST_F(ObjectExportTest, TheRootTypeParametersMakeTheInstance) {
   }
 }
 
+// The attribute parameters of a beam, column or roof part rewrite the four
+// texts of the instance written for it; an empty one keeps what the
+// instance has, and an instance that is no building element, a part
+// without root type or a root type the table lacks changes nothing.
+TEST_F(ObjectExportTest, TheRootTypeParametersUpdateAnExistingInstance) {
+  const std::string four = Attribute("Name") + Attribute("Description") + Attribute("ObjectType") + Attribute("Tag");
+  RootConversionEntry table(Section("IfcBeam", four) + Section("IfcColumn", four) +
+                            Section("IfcSlab_Roof", four) + Section("IfcStairFlight", "<Broken"));
+  ASSERT_TRUE(table.ParseRootConversion());
+  const auto text = [](const IfcString& s) { return s.IsSet() ? std::string(s.Text()) : std::string("<unset>"); };
+  const IfcString kept("kept");
+  const auto beam = [&] {
+    return IfcHandle(CreateIfcBeam(context.Factory(), IfcString("2OrWItJ6zAwBNp0OUxK_l8"), context.ownerHistory, kept,
+                                   kept, kept, IfcObjectPlacement_Hnd(), IfcProductRepresentation_Hnd(), kept)
+                         .instance);
+  };
+  const auto column = [&] {
+    return IfcHandle(CreateIfcColumn(context.Factory(), IfcString("0sKjKg9PD3fP1iIwXLh3lK"), context.ownerHistory,
+                                     kept, kept, kept, IfcObjectPlacement_Hnd(), IfcProductRepresentation_Hnd(), kept)
+                         .instance);
+  };
+  const auto roof = [&] {
+    return IfcHandle(CreateIfcSlab(context.Factory(), IfcString("1sKjKg9PD3fP1iIwXLh3lK"), context.ownerHistory, kept,
+                                   kept, kept, IfcObjectPlacement_Hnd(), IfcProductRepresentation_Hnd(), kept,
+                                   IfcSlabTypeEnum(2))
+                         .instance);
+  };
+  const auto opening = [&] {
+    return IfcHandle(CreateIfcOpeningElement(context.Factory(), IfcString("3sKjKg9PD3fP1iIwXLh3lK"),
+                                             context.ownerHistory, kept, kept, kept, IfcObjectPlacement_Hnd(),
+                                             IfcProductRepresentation_Hnd(), kept)
+                         .instance);
+  };
+  const struct {
+    const char* label;
+    std::vector<Param> params;
+    IfcHandle instance;
+    bool answer;
+    const char *name, *description, *objectType, *tag;
+  } cases[] = {
+      {"a beam takes all four", {{"Ifc2xRootType", "IfcBeam"}, {"IFC2XAName", "B1"}, {"IFC2XADescription", "D"},
+                                 {"IFC2XAObjectType", "W310X60"}, {"IFC2XATag", "207325"}},
+       beam(), true, "B1", "D", "W310X60", "207325"},
+      {"empty values keep the instance's", {{"Ifc2xRootType", "IfcBeam"}, {"IFC2XAName", ""}, {"IFC2XATag", "T"}},
+       IfcHandle(), true, "kept", "kept", "kept", "T"},
+      {"a column", {{"Ifc2xRootType", "IfcColumn"}, {"IFC2XAObjectType", "C"}}, column(), true, "kept", "kept", "C",
+       "kept"},
+      {"a roof slab", {{"Ifc2xRootType", "IfcSlab_Roof"}, {"IFC2XAName", "Roof"}}, roof(), true, "Roof", "kept", "kept",
+       "kept"},
+      {"parameters before the root type are not read", {{"IFC2XAName", "Early"}, {"Ifc2xRootType", "IfcBeam"}}, beam(),
+       true, "kept", "kept", "kept", "kept"},
+      {"no building element", {{"Ifc2xRootType", "IfcBeam"}, {"IFC2XAName", "S"}}, opening(), false, "kept", "kept",
+       "kept", "kept"},
+      {"no root type", {{"IFC2XAName", "N"}}, beam(), false, "kept", "kept", "kept", "kept"},
+      {"an empty root type", {{"Ifc2xRootType", ""}, {"IFC2XAName", "N"}}, beam(), false, "kept", "kept", "kept",
+       "kept"},
+      {"attributes that do not load", {{"Ifc2xRootType", "IfcStairFlight"}, {"IFC2XAName", "F"}}, beam(), false,
+       "kept", "kept", "kept", "kept"},
+      {"a root type the table lacks", {{"Ifc2xRootType", "IfcRailing"}, {"IFC2XAName", "R"}}, beam(), false, "kept",
+       "kept", "kept", "kept"},
+  };
+  for (const auto& c : cases) {
+    Place(c.params);
+    const IfcHandle instance = c.instance.instance ? c.instance : beam();
+    EXPECT_EQ(UpdateRootTypeAttributes(table, records, 0, instance), c.answer) << c.label;
+    EXPECT_EQ(text(IfcRoot_Hnd(instance.instance).GetName()), c.name) << c.label;
+    EXPECT_EQ(text(IfcRoot_Hnd(instance.instance).GetDescription()), c.description) << c.label;
+    EXPECT_EQ(text(IfcObject_Hnd(instance.instance).GetObjectType()), c.objectType) << c.label;
+    EXPECT_EQ(text(IfcElement_Hnd(instance.instance).GetTag()), c.tag) << c.label;
+  }
+  // A deleted instance is left alone.
+  Place({{"Ifc2xRootType", "IfcBeam"}, {"IFC2XAName", "B"}});
+  const IfcHandle gone = beam();
+  gone.instance->flags |= kInstanceDeleted;
+  EXPECT_FALSE(UpdateRootTypeAttributes(table, records, 0, gone));
+}
+
 // The host draws no body for the element: its linked instance keeps the
 // placement and shape it has, and is not given a second containment.
 TEST_F(ObjectExportTest, ALinkedTypedElementWithoutBodyKeepsItsPlacementAndShape) {
