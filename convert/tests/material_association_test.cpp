@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "convert/material_association.h"
+#include "convert/walls/material_layers.h"
 #include "shapes/tests/shapes_fixture.h"
 
 namespace {
@@ -298,6 +299,39 @@ TEST_F(MaterialImportTest, ReadsTheUsageInHostLengths) {
   ASSERT_TRUE(turned.Reverse());
   EXPECT_NEAR(turned.offset, 0.125, 1e-12);
   EXPECT_EQ(turned.positiveSense, 0);
+}
+
+// A wall's usage gives the wall the composite of its layers in their own
+// order, whatever the sense, found again by the next wall of the same set;
+// where its layers start and which way they run come with it.
+TEST_F(MaterialImportTest, AWallsLayerSetBecomesItsComposite) {
+  const std::vector<Layer> layers = {{"Brick", 0.115}, {"Air", 0.04}, {"Block", 0.1}};
+  const struct {
+    const char* sense;
+    uint8_t positive;
+  } senses[] = {{"POSITIVE", 1}, {"NEGATIVE", 0}};
+  int16_t first = 0;
+  for (const auto& c : senses) {
+    SCOPED_TRACE(c.sense);
+    Read(LayerSetFile(layers, "Cavity wall", c.sense, -0.1275));
+    int16_t fill = 1;
+    double offset = 0;
+    uint8_t positive = 2;
+    ReadMaterialLayerSet(ifc::IfcMaterialLayerSetUsage_Hnd(At(30)), &fill, 1.0, &offset, &positive);
+    ASSERT_LT(fill, 0) << "a composite";
+    EXPECT_EQ(WallMaterialName(fill), "Cavity wall");
+    ExpectSkins(Skins(fill), layers);
+    EXPECT_NEAR(offset, -0.1275, 1e-12);
+    EXPECT_EQ(positive, c.positive);
+    if (first == 0) first = fill;
+    EXPECT_EQ(fill, first) << "the equal composite is found again";
+  }
+  Read("#20=IFCMATERIALLAYERSET((),'Bare');\n#30=IFCMATERIALLAYERSETUSAGE(#20,.AXIS2.,.POSITIVE.,0.);\n");
+  int16_t fill = first;
+  double offset = 1;
+  uint8_t positive = 0;
+  ReadMaterialLayerSet(ifc::IfcMaterialLayerSetUsage_Hnd(At(30)), &fill, 1.0, &offset, &positive);
+  EXPECT_EQ(WallMaterialName(fill), "IFC_NOMATERIAL") << "a set without layers";
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 namespace convert {
 
 // referenceOffset := OffsetFromReferenceLine / lengthFactor, positiveSense
-// := DirectionSense is not NEGATIVE; the fill keeps what it held, as the
-// host's fills and composites are not yet matched to layer sets by name.
+// := DirectionSense is not NEGATIVE; fillIndex := the host composite of
+// the layer set for walls, an equal one found again or made.
 void ReadMaterialLayerSet(const ifc::IfcMaterialLayerSetUsage_Hnd& usage, int16_t* fillIndex, double lengthFactor,
                           double* referenceOffset, uint8_t* positiveSense);
 
