@@ -405,6 +405,22 @@ INSTANTIATE_TEST_SUITE_P(Files, WallsRoundTripOf,
                            return param.index == 0 ? std::string("Sample") : std::string("RealFile");
                          });
 
+// What the import keeps of each wall to know it again on a later save (its
+// axis, sizes, cuts and openings) comes from the wall's record and its
+// openings' records: no wall's 3D body is derived and read for it, so the
+// whole import asks the host for no 3D model at all.
+TEST_F(WallsRoundTrip, TheImportReadsNoWallsBody) {
+  ASSERT_EQ(Planora("--trace " + dir + "trace.txt -o " + dir + "a.pnf open " + std::string(kSample)), 0)
+      << Slurp(dir + "err.txt");
+  std::ifstream trace(dir + "trace.txt");
+  int64_t calls = 0, bodyReads = 0;
+  for (std::string line; std::getline(trace, line); ++calls)
+    bodyReads += line.find(" Elem3DGetBodies(") != std::string::npos || line.find(" Model3DGet") != std::string::npos;
+  EXPECT_GT(calls, 0);
+  EXPECT_EQ(bodyReads, 0);
+  EXPECT_EQ(Read(dir + "a.pnf").ByGlobalId(kWall).size(), 8u);
+}
+
 // Moved in the host, the wall keeps its record but its placement; the
 // re-read file gives it and its fillings at their new places.
 TEST_F(WallsRoundTrip, AMovedWallChangesOnlyItsPlacement) {

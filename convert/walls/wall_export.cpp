@@ -93,11 +93,9 @@ bool CXWallItem::ReadHostWall(ElemRecArray records, int32_t i) {
       toPlacement.Compose(chordInPlacement, chord);
       cuts.Transform(chordInPlacement);
     }
-    shapes::CXBrep wallBody;
-    RotationMatrix identity;
-    identity.SetIdentity();
-    const bool haveBody = wallBody.ReadPlacedItem(records, i, identity, false);
-    ReadHostOpenings(records, i, haveBody ? &wallBody : nullptr);
+    // The openings are read from their own records: the wall's 3D body,
+    // which the host derives with its openings cut, is not read for them.
+    ReadHostOpenings(records, i, nullptr);
     return true;
   }
   P3Vector origin, axis, reference;
