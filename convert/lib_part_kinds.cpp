@@ -38,6 +38,9 @@ const struct {
 } kTreeClasses[] = {
     {"IfcStair", 107},        {"IfcStairFlight", 108},      {"IfcRamp", 110},
     {"IfcRampFlight", 111},   {"IfcWallStandardCase", 112}, {"IfcCovering", 117},
+    // A beam or column that became an object keeps the node its import gave
+    // it.
+    {"IfcColumn", 113},       {"IfcBeam", 114},
 };
 
 }  // namespace

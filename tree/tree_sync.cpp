@@ -51,6 +51,7 @@ int32_t ClassOfRootType(const char* rootType) {
   static const std::pair<const char*, int32_t> types[] = {
       {"IfcStair", kStairNode},         {"IfcStairFlight", kStairFlightNode}, {"IfcRamp", kRampNode},
       {"IfcRampFlight", kRampFlightNode}, {"IfcWallStandardCase", kWallNode}, {"IfcCovering", kCoveringNode},
+      {"IfcColumn", kColumnNode},       {"IfcBeam", kBeamNode},
   };
   for (const auto& [name, classId] : types)
     if (CompareNoCase(name, rootType) == 0) return classId;
@@ -61,7 +62,8 @@ int32_t ClassOfRootType(const char* rootType) {
 // linked to the object as an object, never the storey or element that
 // shares its unique id.
 IFCRealObjectNode* ObjectNodeOf(const CXIfcTree& tree, int32_t uniqueId) {
-  for (const int32_t classId : {kStairNode, kStairFlightNode, kRampNode, kRampFlightNode, kWallNode, kCoveringNode}) {
+  for (const int32_t classId :
+       {kStairNode, kStairFlightNode, kRampNode, kRampFlightNode, kWallNode, kCoveringNode, kColumnNode, kBeamNode}) {
     IFCRealObjectNode* node = tree.FindNodeByViewer(uniqueId, classId);
     if (!node) continue;
     for (const HostElementLink& link : node->hostLinks)

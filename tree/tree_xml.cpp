@@ -10,6 +10,15 @@ namespace {
 
 int64_t ElementKey(int32_t type, int32_t uniqueId) { return (int64_t(type) << 32) | uint32_t(uniqueId); }
 
+// A stored value as a node's property holds it: the stored text names a
+// boolean True or False, the node's value is 1 or 0.
+CXString NodeValue(const CXPropertySingleValue& single, const CXString& stored) {
+  if (!single.DataType.EqualsTextNoCase("IfcBoolean")) return stored;
+  if (stored.EqualsTextNoCase("True")) return CXString("1");
+  if (stored.EqualsTextNoCase("False")) return CXString("0");
+  return stored;
+}
+
 // The stored values into the set's properties of those names; a stored
 // ThermalRating is the set's ThermalTransmittanceCoefficient.
 void FillValues(CXPropertySet& set, const std::vector<CXString>& names, const std::vector<CXString>& values) {
@@ -18,7 +27,7 @@ void FillValues(CXPropertySet& set, const std::vector<CXString>& names, const st
                                                                      : names[k];
     auto* single = dynamic_cast<CXPropertySingleValue*>(set.FindProperty(name));
     if (!single) continue;
-    single->Value = values[k];
+    single->Value = NodeValue(*single, values[k]);
     single->HasValue = true;
   }
 }

@@ -117,8 +117,11 @@ void KeepCreatedElement(exchange::ImportContext& context, const IfcObject_Hnd& o
     (void)ApplyConfiguredPsetsOnImport(ElemRec_GetType(records, 0), ElemRec_GetUniqueId(records, 0), object, true);
     exchange::LinkElementToInstance(records, 0, object);
   }
+  // A beam or column that became an object is linked as the object it is,
+  // so that its node and its stored sets find it.
+  const int32_t nodeType = ElemRec_GetType(records, 0) == ElemType_Object ? ElemType_Object : kind.nodeElementType;
   if (kind.nodeClass != 0)
-    (void)AddImportedElement(context, kind.nodeElementType, kind.nodeClass, records, 0, object, globalId.c_str());
+    (void)AddImportedElement(context, nodeType, kind.nodeClass, records, 0, object, globalId.c_str());
 }
 
 }  // namespace

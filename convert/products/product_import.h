@@ -28,7 +28,7 @@ struct ProductKind {
   const char* arbitraryName;    // beams and columns: the B-rep part's kind name
   const char* code;             // the two-letter code of the part's name
   int32_t recordType;           // the user data's element type
-  int32_t nodeElementType;      // the element type the tree node is registered with
+  int32_t nodeElementType;      // the element type the tree node is registered with, unless it became an object
   int16_t failureError;         // the error-list item of a failed host creation; 0 none
   int32_t nodeClass;            // the tree node's class; 0 none
   ObjectStep step;

@@ -160,7 +160,7 @@ TEST_F(LibPartCreationTest, KindsAndTreeClasses) {
     int32_t nodeClass;
   } cases[] = {{"ifcstairflight", true, 108}, {"IfcStair", true, 107}, {"IFCRAMP", true, 110},
                {"IfcRampFlight", true, 111},  {"IfcCovering", true, 117}, {"IfcWallStandardCase", true, 112},
-               {"IfcWall", false, 0}};
+               {"IfcColumn", true, 113},      {"ifcbeam", true, 114},   {"IfcWall", false, 0}};
   for (const auto& c : cases) {
     int32_t nodeClass = 0;
     EXPECT_EQ(TreeClassOfRootType(CXString(c.root), &nodeClass), c.known) << c.root;

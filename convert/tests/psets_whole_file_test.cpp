@@ -200,16 +200,16 @@ size_t Documents(const std::string& data) {
 // the IfcWall #5399, a surface model that becomes a library-part object,
 // and two windows lie in the roof, not in a wall, and are not imported.
 // The synchronisation before the save hands the sets of the elements it
-// keeps a node for over to the nodes: the property data keeps those of the
-// objects that have none of their own kind (the beams and the wall part).
+// keeps a node for over to the nodes, the beams' as well, whose node is
+// that of the object each became: the property data keeps only the wall
+// part's, which has no node of its kind.
 TEST_F(RealModelPsets, AnImportKeepsTheStandardSetsOfItsWallsDoorsAndWindows) {
   const Project project = Open("r.pnf");
   ASSERT_TRUE(project.read);
   EXPECT_EQ(Documents(project.data), 1u);
   std::map<std::pair<int32_t, std::string>, int> stored;
   for (const DataSet& set : project.StoredSets()) ++stored[{set.type, set.name}];
-  EXPECT_EQ(stored, (std::map<std::pair<int32_t, std::string>, int>{{{kObject, "Pset_BeamCommon"}, 8},
-                                                                    {{kObject, "Pset_WallCommon"}, 1}}));
+  EXPECT_EQ(stored, (std::map<std::pair<int32_t, std::string>, int>{{{kObject, "Pset_WallCommon"}, 1}}));
   const std::vector<DataSet> sets = project.Sets();
   std::map<std::string, int> byName;
   std::map<std::pair<int32_t, std::string>, int> byTypeAndName;
@@ -254,11 +254,11 @@ TEST_F(RealModelPsets, AnImportKeepsTheStandardSetsOfItsWallsDoorsAndWindows) {
     }
   }
   // #6655, the door's set of the file, on its node with its values typed
-  // by the set's definition.
+  // by the set's definition, the boolean as a node holds one.
   const auto door = std::find_if(sets.begin(), sets.end(), [](const DataSet& s) { return s.globalId == "32x_lUjun04QkG2ZZUD7q2"; });
   ASSERT_NE(door, sets.end());
   EXPECT_EQ(door->values, (std::map<std::string, std::string>{{"Reference", "IfcIdentifier=M_Single-Flush:1250mm x 2010mm"},
-                                                              {"IsExternal", "IfcBoolean=True"},
+                                                              {"IsExternal", "IfcBoolean=1"},
                                                               {"FireRating", "IfcLabel=Fire Rating"}}));
 }
 
@@ -294,6 +294,68 @@ TEST_F(RealModelPsets, ASecondImportAddsTheSetsOfItsOwnElements) {
                                               {"Pset_SlabCommon", 20},
                                               {"Pset_BeamCommon", 8},
                                               {"Pset_SpaceCommon", 19}}));
+}
+
+// The named values of a file's property sets by the sets' GlobalIds, and
+// the GlobalIds of the objects each is related to.
+struct FileSet {
+  std::string name;
+  std::map<std::string, std::string> values;  // property Name -> its value as written, without blanks
+  std::multiset<std::string> objects;
+};
+std::map<std::string, FileSet> FileSetsOf(const std::string& file) {
+  const std::map<int, converttest::Record> records = converttest::RecordsOf(file);
+  std::map<std::string, FileSet> sets;
+  std::map<int, std::string> idOf;
+  const std::regex set("^IFCPROPERTYSET\\('([^']*)',[^,]*,'([^']*)'");
+  const std::regex single("^IFCPROPERTYSINGLEVALUE\\('([^']*)',[^,]*,(.*),\\$\\);$");
+  const std::regex rel("^IFCRELDEFINESBYPROPERTIES\\(.*,\\(([#0-9,]*)\\),#([0-9]+)\\);$");
+  std::smatch m;
+  for (const auto& [n, r] : records) {
+    if (r.keyword != "IFCPROPERTYSET" || !std::regex_search(r.text, m, set)) continue;
+    FileSet& s = sets[m[1]];
+    idOf[n] = m[1];
+    s.name = m[2];
+    for (const int p : r.refs) {
+      const auto property = records.find(p);
+      std::smatch v;
+      if (property != records.end() && std::regex_search(property->second.text, v, single)) s.values[v[1]] = v[2];
+    }
+  }
+  for (const auto& [n, r] : records) {
+    if (r.keyword != "IFCRELDEFINESBYPROPERTIES" || !std::regex_search(r.text, m, rel)) continue;
+    const auto definition = idOf.find(std::stoi(m[2]));
+    if (definition == idOf.end()) continue;
+    for (const int o : r.refs) {
+      const auto object = records.find(o);
+      if (o != std::stoi(m[2]) && object != records.end()) sets[definition->second].objects.insert(object->second.GlobalId());
+    }
+  }
+  return sets;
+}
+
+// Saved as a new file, every standard set of the model's elements that the
+// import kept is written once with its GlobalId and its values, related to
+// the element of the object it belonged to: the beams' sets, taken over
+// onto their nodes, among them, and the stored booleans taken over as the
+// values they are.
+TEST_F(RealModelPsets, ANewFileKeepsTheStandardSetsWithTheirValues) {
+  ASSERT_TRUE(Open("r.pnf").read);
+  const std::string out = dir_ + "saved.ifc";
+  (void)Run("save " + out, "r.pnf", "saved.pnf");
+  const std::map<std::string, FileSet> source = FileSetsOf(kModel), written = FileSetsOf(out);
+  std::map<std::string, int> kept;
+  for (const auto& [id, set] : source) {
+    if (!kStandardSets.count(set.name)) continue;
+    const auto w = written.find(id);
+    if (w == written.end()) continue;
+    ++kept[set.name];
+    EXPECT_EQ(w->second.name, set.name) << id;
+    EXPECT_EQ(w->second.objects, set.objects) << set.name << " " << id;
+    EXPECT_EQ(w->second.values, set.values) << set.name << " " << id;
+  }
+  EXPECT_EQ(kept["Pset_BeamCommon"], 8);
+  EXPECT_EQ(kept["Pset_SlabCommon"], 20);
 }
 
 const char kUpdateConfig[] = R"(<?xml version="1.0"?>

@@ -14,6 +14,8 @@ constexpr const char* kDefinitions =
     "</TypePropertySingleValue></PropertyType></PropertyDef>\n"
     "<PropertyDef><Name>ThermalTransmittanceCoefficient</Name><PropertyType><TypePropertySingleValue>"
     "<DataType type=\"IfcLabel\"/></TypePropertySingleValue></PropertyType></PropertyDef>\n"
+    "<PropertyDef><Name>LoadBearing</Name><PropertyType><TypePropertySingleValue><DataType type=\"IfcBoolean\"/>"
+    "</TypePropertySingleValue></PropertyType></PropertyDef>\n"
     "</PropertyDefs></PropertySetDef>\n"
     "</PropertySetDefs>\n";
 
@@ -91,6 +93,31 @@ TEST_F(XmlTest, StoredSetOfAnOwnedNameMergesItsValues) {
   EXPECT_EQ(wall->PropertySetCount(), 1);
   EXPECT_EQ(Value("Pset_WallCommon", "Reference"), "R-7");
   EXPECT_EQ(Stored().find("R-7"), std::string::npos);
+}
+
+// A stored boolean names its value True or False; the node holds it as 1
+// or 0, as a node read from a file does, so that it is written as it was.
+// A text that reads True stays a text.
+TEST_F(XmlTest, StoredBooleansBecomeTheNodesValues) {
+  const auto entry = [](int32_t uid, const char* flag) {
+    return std::string("    <IfcPropertySet Name=\"Pset_WallCommon\" IfcInstNum=\"17\" IfcGloballyUniqueId=\"3224\" "
+                       "PL_TYPE=\"1\" PL_UID=\"") +
+           std::to_string(uid) + "\" >\n      <IfcSimpleProperty Name=\"LoadBearing\" IfcInstNum=\"18\" IfcBoolean=\"" +
+           flag + "\" />\n      <IfcSimpleProperty Name=\"Reference\" IfcInstNum=\"19\" IfcLabel=\"True\" />\n"
+           "    </IfcPropertySet>\n";
+  };
+  const struct {
+    const char* stored;
+    const char* value;
+  } cases[] = {{"True", "1"}, {"False", "0"}, {"false", "0"}, {"TRUE", "1"}};
+  int32_t uid = 40;
+  for (const auto& c : cases) {
+    wall = AsRealObject(tree->AddNode(kWallNode, 1, false, nullptr, "W"));
+    Store(entry(++uid, c.stored));
+    ASSERT_TRUE(tree->WriteXml(wall, 1, uid)) << c.stored;
+    EXPECT_EQ(Value("Pset_WallCommon", "LoadBearing"), c.value) << c.stored;
+    EXPECT_EQ(Value("Pset_WallCommon", "Reference"), "True") << c.stored;
+  }
 }
 
 // The full synchronisation hands every host element the sets stored for
