@@ -54,7 +54,10 @@ bool WriteModel(ExportContext& context, bool newFile) {
   if (!tree || !tree->Load(&missing)) return false;
   if (tree->CreateSpatialRoot(GetSiteOption() != 0)) {
     (void)tree->Save();
-    if (GetShowTreeBeforeSaveOption() && seams.openStructureDialog) seams.openStructureDialog(context);
+    // The user may look at the spatial structure the save just made up;
+    // the save goes on whatever the dialog answers, and edits the user
+    // cancelled stay out of the file as they stay out of the project.
+    if (GetShowTreeBeforeSaveOption() && !tree::RunSaveStructureDialog(*tree)) (void)tree->Load(&missing);
   }
   if (seams.rootConversion)
     seams.rootConversion(context);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "addon/hostapi/hostapi.h"
+#include "exchange/session/session.h"
 #include "tree/collector_rows.h"
 #include "tree/ifc_tree.h"
 #include "tree/viewer_rows.h"
@@ -36,7 +37,10 @@ struct ModeSize {
 };
 
 struct TreeDialogState {
-  std::unique_ptr<CXIfcTree> tree;
+  // The tree shown; the menu's window owns the one it loads, a save lends
+  // its own.
+  CXIfcTree* tree = nullptr;
+  std::unique_ptr<CXIfcTree> ownedTree;
   std::unique_ptr<CXIfcTreeViewer_Collected> mainViewer;
   std::unique_ptr<CXIfcTreeViewer> secondViewer;
   std::unique_ptr<CX_Expat_XMLParser> definitions;
@@ -50,6 +54,26 @@ struct TreeDialogState {
   int32_t subView = 1;
   int16_t lastTreeItem = kMainTree;
 };
+
+// The viewers let go of the tree before an owned tree goes.
+void FreeState(TreeDialogState& s) {
+  s.mainViewer.reset();
+  s.secondViewer.reset();
+  s.ownedTree.reset();
+  s.tree = nullptr;
+  s.definitions.reset();
+}
+
+// The save's site choice as the tree has it: a tree with a site is saved
+// with one, a tree without a site without one.
+void KeepSiteChoice(const CXIfcTree& tree) {
+  exchange::OptionsRecord* options = exchange::GetOptions();
+  if (!options) return;
+  int32_t& choice = options->image.siteExport;
+  const bool site = tree.FindNode(kSiteNode);
+  if (site && choice == 0) choice = 1;
+  if (!site && choice != 0) choice = 0;
+}
 
 TreeDialogState& State() {
   static TreeDialogState state;
@@ -65,8 +89,7 @@ PlRect RectOf(int16_t dialog, int16_t item) {
 // An item the dialog does not have (the structure dialog lacks the
 // window's last three) is left alone.
 bool Has(int16_t dialog, int16_t item) {
-  PlRect r{};
-  return Pnl().itemGetRect(dialog, item, &r) != 0;
+  return item < kSecondTree || Pnl().dialogResourceId(dialog) == kTreeWindow;
 }
 
 void SetDialogItemRect(int16_t dialog, int16_t item, int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -305,13 +328,19 @@ void Closing(TreeDialogState& s) {
   // The viewers let go of the tree before it goes.
   if (s.mainViewer) s.mainViewer->Detach();
   if (s.secondViewer) s.secondViewer->Detach();
-  if (s.owned) s.tree.reset();
+  if (s.owned) {
+    s.ownedTree.reset();
+    s.tree = nullptr;
+  }
 }
 
 int16_t Click(TreeDialogState& s, int16_t item) {
   if (!s.tree) return 0;
   switch (item) {
-    case kOk: (void)s.tree->Save(); return kOk;
+    case kOk:
+      KeepSiteChoice(*s.tree);
+      (void)s.tree->Save();
+      return kOk;
     case kCancel: return kCancel;
     case kCreate: CreateUnderSelection(s); return 0;
     case kDelete: DeleteSelectedRows(s); return 0;
@@ -450,13 +479,7 @@ void InitTreeDialogState() {
   s = TreeDialogState{};
 }
 
-void FreeTreeDialogState() {
-  TreeDialogState& s = State();
-  s.mainViewer.reset();
-  s.secondViewer.reset();
-  s.tree.reset();
-  s.definitions.reset();
-}
+void FreeTreeDialogState() { FreeState(State()); }
 
 bool OpenTreeViewDialog(int32_t modal) {
   TreeDialogState& s = State();
@@ -466,7 +489,8 @@ bool OpenTreeViewDialog(int32_t modal) {
   }
   s.mainViewer.reset();
   s.secondViewer.reset();
-  s.tree.reset(CreateIfcTree());
+  s.ownedTree.reset(CreateIfcTree());
+  s.tree = s.ownedTree.get();
   s.owned = true;
   bool missing = false;
   if (!s.tree || !s.tree->Load(&missing)) return false;
@@ -483,6 +507,20 @@ bool CloseTreeViewer() {
 
 bool TreeViewerIsOpen() { return State().open; }
 
-CXIfcTree* ViewerTree() { return State().open ? State().tree.get() : nullptr; }
+CXIfcTree* ViewerTree() { return State().open ? State().tree : nullptr; }
+
+bool RunSaveStructureDialog(CXIfcTree& tree) {
+  // A state of its own: the menu's tree window may be open meanwhile.
+  TreeDialogState s;
+  s.tree = &tree;
+  bool answer = false;
+  try {
+    answer = OpenStructureDialog(s, true);
+  } catch (...) {
+    answer = false;
+  }
+  FreeState(s);
+  return answer;
+}
 
 }  // namespace tree

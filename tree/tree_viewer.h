@@ -145,6 +145,10 @@ bool RunTreeSelectionDialog(CXIfcTree& tree);
 void InitTreeDialogState();
 void FreeTreeDialogState();
 bool OpenTreeViewDialog(int32_t modal);
+// The structure dialog a save shows over its own tree, the tree lent for
+// the dialog's run: true when the user closed it with OK, which keeps the
+// save's site choice to what the tree holds and stores the tree.
+bool RunSaveStructureDialog(CXIfcTree& tree);
 // Answers whether a viewer was open, and closes a modeless one.
 bool CloseTreeViewer();
 bool TreeViewerIsOpen();

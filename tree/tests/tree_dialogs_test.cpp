@@ -236,3 +236,78 @@ TEST_F(SelectionDialogTest, AStoreyIsRefusedWithAWarningAndCancelEndsTheImport) 
 
 }  // namespace
 }  // namespace tree::test
+
+namespace tree::test {
+namespace {
+
+// The structure dialog a save shows over its own tree: OK keeps the save's
+// site choice to what the tree holds and stores the tree, Cancel changes
+// neither, and the window of the menu is not the dialog's.
+class SaveStructureDialogTest : public TreeTest {
+ protected:
+  void SetUp() override {
+    TreeTest::SetUp();
+    tree.reset(CreateIfcTree());
+    h.dialogs().SetQuiet(true);
+  }
+  bool Run(const std::string& steps) {
+    std::string error;
+    EXPECT_TRUE(h.answers().Add("dialog 32660 " + steps, error)) << error;
+    return RunSaveStructureDialog(*tree);
+  }
+  std::unique_ptr<CXIfcTarvosTree> tree;
+};
+
+TEST_F(SaveStructureDialogTest, OkKeepsTheSiteChoiceToTheTreeAndStoresTheTree) {
+  struct Case {
+    const char* what;
+    bool site;        // the tree has a site node
+    int32_t before;   // the save's site choice
+    const char* steps;
+    bool ok;
+    int32_t after;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"a site with no site chosen", true, 0, "click 1", true, 1, true},
+      {"a site with a site chosen", true, 3, "click 1", true, 3, true},
+      {"no site with a site chosen", false, 4, "click 1", true, 0, true},
+      {"no site with none chosen", false, 0, "click 1", true, 0, true},
+      {"cancelled", true, 0, "click 2", false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tree.reset(CreateIfcTree());
+    ASSERT_TRUE(tree->Save()) << "the project's tree holds no building before";
+    ASSERT_TRUE(tree->CreateSpatialNodes(c.site, "P", "S", "B"));
+    exchange::GetOptions()->image.siteExport = c.before;
+    EXPECT_EQ(Run(c.steps), c.ok);
+    EXPECT_EQ(exchange::GetSiteOption(), c.after);
+    std::unique_ptr<CXIfcTree> stored(CreateIfcTree());
+    bool missing = false;
+    ASSERT_TRUE(stored->Load(&missing));
+    EXPECT_EQ(stored->FindNodeIndex(kBuildingNode) >= 0, c.stored);
+    EXPECT_EQ(tree->ViewerCount(), 0) << "the viewers went with the dialog";
+  }
+  const planora::DialogRecord* d = h.dialogs().LastOf(32660);
+  ASSERT_NE(d, nullptr);
+  EXPECT_NE(d->items.at(4).tree.Outline().find("Default Building (icon 32502)"), std::string::npos)
+      << d->items.at(4).tree.Outline();
+}
+
+TEST_F(SaveStructureDialogTest, TheMenusTreeWindowStaysOpenBesideIt) {
+  std::string error;
+  ASSERT_TRUE(h.answers().Add("dialog 32661 select \"IFC data/Containment structure\"", error)) << error;
+  ASSERT_TRUE(OpenTreeViewDialog(0) || TreeViewerIsOpen());
+  CXIfcTree* window = ViewerTree();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(tree->CreateSpatialNodes(true, "P", "S", "B"));
+  EXPECT_TRUE(Run("click 1"));
+  EXPECT_TRUE(TreeViewerIsOpen());
+  EXPECT_EQ(ViewerTree(), window) << "the window keeps its own tree";
+  EXPECT_NE(tree->NodeCount(), 0) << "the save's tree is the save's";
+  EXPECT_TRUE(CloseTreeViewer());
+}
+
+}  // namespace
+}  // namespace tree::test
