@@ -95,7 +95,8 @@ class RealFileRoundTrip : public ::testing::Test {
     return named;
   }
   // A written file reads back without errors and passes the check, but for
-  // the instances the source's own faults name.
+  // the instances the source's own faults name; a set or list holds no
+  // "$" whatever the source held.
   void Judge(const std::string& file, const std::set<int>& excused) {
     const std::string read = P21tool("read " + file + " --quiet");
     int status = -1;
@@ -107,6 +108,8 @@ class RealFileRoundTrip : public ::testing::Test {
       if (line.rfind("Error", 0) != 0 && line.rfind("Finding", 0) != 0) continue;
       ASSERT_TRUE(std::regex_search(line, m, head)) << file << ": " << line;
       EXPECT_TRUE(excused.count(std::stoi(m[1]))) << file << ": not a fault of the source: " << line;
+      EXPECT_EQ(line.find("holds an unset member"), std::string::npos) << file << ": " << line;
+      EXPECT_EQ(line.find(" 20049: "), std::string::npos) << file << ": " << line;
     }
     if (excused.empty()) {
       EXPECT_EQ(status, 0) << file << "\n" << check;

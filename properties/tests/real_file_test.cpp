@@ -223,7 +223,9 @@ TEST_F(RealFileTest, TheRewrittenFileIsNoWorseThanACopy) {
   (void)std::system(copy.c_str());  // exit status 1: the copy holds the file's errors
   ASSERT_TRUE(std::filesystem::exists(dir + "plain.ifc"));
   const int plain = P21ToolErrors(dir + "plain.ifc");
-  EXPECT_EQ(plain, 227) << "what a plain copy of the file holds";
+  // The unset values of records read by position, and the 18 sets of
+  // styles left empty by the dropped styled items they named.
+  EXPECT_EQ(plain, 223) << "what a plain copy of the file holds";
   EXPECT_LE(P21ToolErrors(dir + "rewritten.ifc"), plain) << "the export adds no error";
 }
 

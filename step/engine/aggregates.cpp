@@ -220,7 +220,9 @@ void IfcAnyAggr::WriteStep(IfcWriteFileBase& writer) const {
   }
   writer.SetSeparatorFlag(false);
   writer.PutChar('(');
-  for (const IfcAggrNode* n = First(); n; n = Next(n)) WriteElement(n, writer);
+  for (const IfcAggrNode* n = First(); n; n = Next(n)) {
+    if (!ElementWrittenUnset(n)) WriteElement(n, writer);
+  }
   writer.SetSeparatorFlag(true);
   writer.PutChar(')');
 }

@@ -80,6 +80,9 @@ class IfcAnyAggr {
   // Gives back what the value holds; the storage stays.
   virtual void ReleaseElement(IfcAggrNode* node) const = 0;
   virtual void WriteElement(const IfcAggrNode* node, IfcWriteFileBase& writer) const = 0;
+  // Whether WriteElement would write "$", which a file may not hold inside
+  // an aggregate: such an element is left out of the written list.
+  virtual bool ElementWrittenUnset(const IfcAggrNode* node) const = 0;
   virtual void ReadElement(IfcAggrNode* node, const StepParam* param, IfcReadFileBase& reader) const = 0;
   virtual bool ValidateElement(const IfcAttributeContext& context, const IfcAggrNode* node,
                                bool mayBeUnset) const = 0;
@@ -260,6 +263,8 @@ struct IfcAggrElement<H> {
   static void Write(const Value& v, IfcWriteFileBase& w) { detail::WriteReference(v, w); }
   static void Read(Value& v, const StepParam* p, IfcReadFileBase& r) { detail::ReadReference(v, p, r); }
   static bool IsUnset(const Value& v) { return !IsLiveInstance(v); }
+  // A deleted instance, or a number whose record never came.
+  static bool WrittenUnset(const Value& v) { return !IsWrittenInstance(v); }
   static bool Validate(const Value& v, const IfcAttributeContext& c) {
     return !c.descriptor || detail::ValidateReference(v, H::kEntityIndex, H::kEntityName, c);
   }
@@ -322,6 +327,14 @@ class IfcBag : public IfcAnyAggr {
   }
   void WriteElement(const IfcAggrNode* node, IfcWriteFileBase& writer) const override {
     Traits::Write(ValueOf(node), writer);
+  }
+  // Kinds whose written "$" is not simply their unset value say so.
+  bool ElementWrittenUnset(const IfcAggrNode* node) const override {
+    if constexpr (requires(const Value& v) { Traits::WrittenUnset(v); }) {
+      return Traits::WrittenUnset(ValueOf(node));
+    } else {
+      return Traits::IsUnset(ValueOf(node));
+    }
   }
   void ReadElement(IfcAggrNode* node, const StepParam* param, IfcReadFileBase& reader) const override {
     Traits::Read(ValueOf(node), param, reader);

@@ -314,6 +314,11 @@ IfcSelectBox* NewMemberBox(const IfcSelectType& type, uint8_t tag, IfcSelectStor
   return box;
 }
 
+bool SelectWrittenUnset(const IfcSelectBox* box, const IfcSelectType& type) {
+  if (!box || !SelectHasTag(type, box->tag)) return true;
+  return box->tag == 0 && !IsWrittenInstance(box->value.ref);
+}
+
 void WriteSelect(const IfcSelectBox* box, IfcWriteFileBase& writer, const IfcSelectType& type) {
   if (!box || !SelectHasTag(type, box->tag)) {
     writer.WriteSeparator();

@@ -102,6 +102,9 @@ IfcSelectBox* NewMemberBox(const IfcSelectType& type, uint8_t tag, IfcSelectStor
 // Writes "$" for a box whose tag the select does not have, so that the
 // record keeps its parameter.
 void WriteSelect(const IfcSelectBox* box, IfcWriteFileBase& writer, const IfcSelectType& type);
+// Whether WriteSelect writes the value as "$": no box, a tag of no member,
+// or a reference to an instance the file does not hold.
+bool SelectWrittenUnset(const IfcSelectBox* box, const IfcSelectType& type);
 // Stores a new box for a parameter that names a member; reports anything
 // else and leaves the field as it was.
 void ReadSelect(IfcSelectBox*& field, const StepParam* param, IfcReadFileBase& reader, const IfcSelectType& type);
@@ -232,6 +235,7 @@ struct IfcAggrElement<S> {
   static void Write(const Value& v, IfcWriteFileBase& w) { WriteSelect(v, w, S::Type()); }
   static void Read(Value& v, const StepParam* p, IfcReadFileBase& r) { ReadSelect(v, p, r, S::Type()); }
   static bool IsUnset(const Value& v) { return v == nullptr; }
+  static bool WrittenUnset(const Value& v) { return SelectWrittenUnset(v, S::Type()); }
   static bool Validate(const Value& v, const IfcAttributeContext& c) {
     return !c.descriptor || ValidateSelect(v, c, S::Type());
   }

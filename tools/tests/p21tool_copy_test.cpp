@@ -23,13 +23,14 @@ struct Expected {
   const char* sha256;
 };
 
-// The outputs of main before the change, file by file.
+// The outputs of main before the change, file by file; the files whose
+// sets and lists name records the reader drops hold those members no more.
 const std::map<std::string, Expected>& Outputs() {
   static const std::map<std::string, Expected> table = {
       {"2x0/ifc20-geo-columns.ifc",
-       {1, "6ffc14b7f6e7919b3f3da2cb7502410df60a9cc44b631f24a1444d82b7a7169e"}},
+       {1, "93320104696ef088aa9594fbd4a987fed085097c5a9e5b10fb9060a72c7a2a56"}},
       {"2x2/revit2011-testfile.ifc",
-       {1, "c3780276220073ea802723fdb4afb0e8ae7389ce38d94d090e339e3c8fc6c32b"}},
+       {1, "31281ec3ab527fceb727c21ceae7e73a31e19ac259265ba2993eb198c1b109a0"}},
       {"2x3/06-03-01_windows_in_curved_wall_vw.ifc",
        {1, "53b0c5d4fb1606fb5db344108c08135652157557d4f0cab96ff3b61b2e9ca266"}},
       {"2x3/BathroomWindow.ifc",
@@ -39,19 +40,19 @@ const std::map<std::string, Expected>& Outputs() {
       {"2x3/RioleringTestArkey.ifc",
        {1, "749f15e7b1e6233f9ffcaae39d1f09ef3f934e9d7622f9a5e33ebf4ff9eaa09f"}},
       {"2x3/TST.ifc",
-       {1, "0b24140d599ac4037051fffa59d1827bb7bcf360c82fcd2ac9c9c47a910282d9"}},
+       {1, "bb31d7ad920d06697d31ec4ae472dc7b2d99cc03a28c2d30956585bfc32c11c4"}},
       {"2x3/WallStandardCase-01A.ifc",
        {1, "6363dbb0f3f0b829d59af3eea12670d7584300968db21c10d47000b8cd4139fb"}},
       {"2x3/foum.ifc",
        {1, "04dd28692cc2ae64119107b8f2b413fa79edd1d2567b1fd907e7742df6875939"}},
       {"2x3/revit2014_unicode.ifc",
-       {1, "cf63c6306432a247c29e0161916f1c3b2fd2a46601a054b89c56485751f02050"}},
+       {1, "4f88ee70e7ea36cf4f28e1b4710ddca9e037fcd26becb23b1452925f4991ac50"}},
       {"2x3/revit_quantities.ifc",
-       {1, "c8ef0892f94914cfb7f576da6e4a3929380311060866ad21ccc95958c9791505"}},
+       {1, "5504edca0d2802ac80ec909582875292fa7a2cbf905c18bb7614158845a37a35"}},
       {"2x3/vectorworks_unicode.ifc",
-       {1, "6fbe84f67565fceb05c3473916a4270ee29477edcead053ee2a20381076cd12d"}},
+       {1, "897ff72122458d5e484ac14bd228c9abd49665f8662934720e05fd7229f39c93"}},
       {"edge/AlanRynne__ifc-developer-tools__tessellation-with-blob-texture.ifc",
-       {1, "7c7453cd2540df9e8b4c7db8a7f635d70d4f77b80d32940e3c7bc1d0a4438d61"}},
+       {1, "1abb586cb5f86e8b5c1214635b73051f61bf76ea2b547f1fb689a1956f053f7d"}},
       {"edge/IfcOpenShell__files__encoding.ifc",
        {1, "9cea0e2e2d982478ba24f8144c94685ff38f042ef98d8fc4bdae84ce1bb2803e"}},
       {"edge/IfcOpenShell__files__invalid.ifc",

@@ -82,7 +82,9 @@ TEST(Aggregates, SwapFormRoundTrip) {
   EXPECT_FALSE(a.IsSet());
   EXPECT_TRUE(b.IsSet());
   EXPECT_EQ(b.Count(), 0u);
-  EXPECT_EQ(Write(c), "('a',$)");
+  ASSERT_EQ(c.Count(), 2u);
+  EXPECT_EQ(Write(c), "('a')");
+  EXPECT_FALSE(c.At(1)->IsSet()) << "the unset member comes back unset";
 }
 
 TEST(Aggregates, SharingSaturatesAt255) {
@@ -201,13 +203,43 @@ TEST(Aggregates, ReadingKeepsUnreadableElementsUnset) {
   IfcList<PersonHnd> people;
   people.ReadStep(pp.List({pp.Ref(10), pp.Unset(), pp.Int(4), pp.Ref(11)}), r);
   EXPECT_EQ(people.Count(), 4u);
-  EXPECT_EQ(Write(people), "(#10,$,$,#11)");
+  EXPECT_EQ(Write(people), "(#10,#11)") << "no \"$\" inside an aggregate";
   EXPECT_EQ(log.Codes(), (std::vector<int32_t>{20004}));
   IfcList<IfcReal> reals;
   reals.ReadStep(pp.Enum("X"), r);
   EXPECT_FALSE(reals.IsSet());
   EXPECT_EQ(log.Codes(), (std::vector<int32_t>{20004, 20007}));
   EXPECT_EQ(log.Text(1), "Instance #0, attribute 0: Expecting a list, but found <.X.>!");
+}
+
+// Members that would be written "$" (unset, deleted, or numbers whose
+// record never came) are left out; the list keeps them, and the ones
+// written keep their order and separators.
+TEST(Aggregates, MembersTheFileCannotHoldAreLeftOutOfTheWrittenList) {
+  Instances inst;
+  inst.records[1].flags |= kInstancePlaceholder;
+  inst.records[3].flags |= kInstanceDeleted;
+  IfcSet<PersonHnd> people;
+  people.Add(nullptr);
+  for (IfcInstance& i : inst.records) people.Add(&i);
+  people.Add(nullptr);
+  EXPECT_EQ(Write(people), "(#10,#12)");
+  EXPECT_EQ(people.Count(), 6u);
+  IfcSet<PersonHnd> dropped;
+  dropped.Add(&inst.records[1]);
+  EXPECT_EQ(Write(dropped), "()");
+  IfcList<IfcString> texts;
+  texts.EnsureList();
+  texts.Add(IfcString());
+  texts.Add(IfcString("a"));
+  texts.Add(IfcString());
+  EXPECT_EQ(Write(texts), "('a')");
+  IfcList<IfcReal> reals;
+  reals.EnsureList();
+  reals.Add(IfcReal(1.5));
+  reals.Add(IfcReal());
+  reals.Add(IfcReal(-2.0));
+  EXPECT_EQ(Write(reals), "(1.5,-2.)");
 }
 
 TEST(Aggregates, BoundsAndElementChecks) {
@@ -264,7 +296,8 @@ TEST(Aggregates, IteratorsOverCopyAndSource) {
   EXPECT_EQ(Write(people), "(#10,#12,#13)");
   inst.records[3].flags = kInstanceDeleted;
   EXPECT_FALSE(cit.Find(&inst.records[3]));
-  EXPECT_EQ(Write(people), "(#10,#12,$)");
+  EXPECT_EQ(people.Count(), 3u);
+  EXPECT_EQ(Write(people), "(#10,#12)");
 }
 
 }  // namespace

@@ -161,19 +161,37 @@ TEST(Selects, CompareSizeSwapAndValidate) {
             "required type!");
 }
 
-TEST(Selects, AggregatesOfSelectsShareBoxes) {
+// An aggregate holds no "$": a member the file cannot hold (unset, of a tag
+// the select has not, a reference to a record never read or deleted) is
+// left out of the list written, and the members around it keep their order.
+TEST(Selects, AggregatesOfSelectsShareBoxesAndWriteOnlyWhatTheFileHolds) {
   ParamPool pp;
+  IfcInstance person, missing, deleted;
+  person.number = 42;
+  missing.number = 43;
+  missing.flags = kInstancePlaceholder;
+  deleted.number = 44;
+  deleted.flags = kInstanceDeleted;
   TableReader r;
+  r.instances = {{42, &person}, {43, &missing}, {44, &deleted}};
   IfcList<TestValue> list;
-  list.ReadStep(pp.List({pp.Typed("IFCLABEL", pp.Str("a")), pp.Unset()}), r);
+  list.ReadStep(pp.List({pp.Typed("IFCLABEL", pp.Str("a")), pp.Unset(), pp.Ref(43), pp.Ref(42), pp.Ref(44)}), r);
+  EXPECT_EQ(list.Count(), 5u) << "what was read stays";
   IfcList<TestValue> copy(list);
   copy.Add(nullptr);
+  copy.Add(NewSelectBox(TestValue::Type(), 9));
   StringWriter w;
   copy.WriteStep(w);
-  EXPECT_EQ(w.out, "(IFCLABEL('a'),$,$)");
+  EXPECT_EQ(w.out, "(IFCLABEL('a'),#42)");
   IfcSelectBox* box = IfcBag<TestValue>::ValueOf(list.NodeAt(0));
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->share, 1);
+
+  IfcList<TestValue> none;
+  none.Add(NewReferenceBox(&missing, TestValue::Type()));
+  StringWriter empty;
+  none.WriteStep(empty);
+  EXPECT_EQ(empty.out, "()") << "nothing left is the empty list, not \"$\"";
 }
 
 }  // namespace

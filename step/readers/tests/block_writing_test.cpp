@@ -1,7 +1,9 @@
 // The attributes of instances written back as Part 21 parameters: what is
 // read in the form the writers produce comes back byte for byte, NUMBER
 // values always in REAL form, "*" where a subtype derives an attribute, "$"
-// for what is unset or deleted.
+// for what is unset or deleted, and nothing for such a member of a set.
+#include <algorithm>
+
 #include "step/readers/tests/reader_test_support.h"
 
 namespace ifc::test {
@@ -72,6 +74,32 @@ TEST(References, ToADeletedInstanceAreWrittenUnset) {
   r.Numbered(2)->flags |= kInstanceDeleted;
   ASSERT_TRUE(r.file.Write());
   EXPECT_EQ(r.file.Data(), "#1=IFCVECTOR($,1.);\n");
+}
+
+// A set that names a record the reader dropped (an abstract IFCSTYLEDITEM)
+// is written without that member, never with "$" in its place; a set left
+// with no member is written "()", and the file written reads again
+// without a message of its syntax, the size of the empty set being the
+// only thing its validation finds.
+TEST(References, InsideASetToADroppedRecordAreLeftOut) {
+  const std::string data =
+      "#1=IFCPRESENTATIONLAYERASSIGNMENT('L',$,(#2,#3,#5));\n#2=IFCCARTESIANPOINT((0.,0.,0.));\n"
+      "#3=IFCSTYLEDITEM(#2,(#4),$);\n#4=IFCPRESENTATIONSTYLEASSIGNMENT(());\n"
+      "#5=IFCSTYLEDREPRESENTATION(#6,'Style','Cut',(#3));\n"
+      "#6=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#7,$);\n#7=IFCAXIS2PLACEMENT3D(#2,$,$);\n";
+  Read r(data);
+  ASSERT_EQ(r.Numbered(3), nullptr) << "the abstract record is dropped";
+  ASSERT_TRUE(r.file.Write());
+  const std::string written = r.file.Data();
+  EXPECT_EQ(written,
+            "#1=IFCPRESENTATIONLAYERASSIGNMENT('L',$,(#2,#5));\n#2=IFCCARTESIANPOINT((0.,0.,0.));\n"
+            "#4=IFCPRESENTATIONSTYLEASSIGNMENT(());\n#5=IFCSTYLEDREPRESENTATION(#6,'Style','Cut',());\n"
+            "#6=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#7,$);\n#7=IFCAXIS2PLACEMENT3D(#2,$,$);\n");
+  Read again(written);
+  EXPECT_TRUE(again.Codes().empty()) << again.Texts().front();
+  const std::vector<int32_t> found = again.AllCodes();
+  EXPECT_NE(std::find(found.begin(), found.end(), 20050), found.end()) << "the empty set is below its bound";
+  EXPECT_EQ(std::find(found.begin(), found.end(), 20049), found.end()) << "no unset member";
 }
 
 TEST(PrettySpacing, SeparatesEveryParameterWithABlank) {
