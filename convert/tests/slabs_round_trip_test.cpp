@@ -97,7 +97,7 @@ size_t MatchedCorners(const std::vector<std::pair<double, double>>& corners, dou
 
 // Every slab, roof and zone of the first project is in the second with its
 // GlobalId, story and corners (moved by dx for the element `moved`), slabs
-// with their level and thickness, roofs with their level.
+// and roofs with their level and thickness.
 void ExpectSameElements(const Elements& first, const Elements& again, const std::vector<int32_t>& types,
                         const std::string& moved = "", double dx = 0) {
   for (const int32_t type : types) {
@@ -114,9 +114,9 @@ void ExpectSameElements(const Elements& first, const Elements& again, const std:
       EXPECT_EQ(now.Story(), e.Story()) << id;
       EXPECT_EQ(now.corners.size(), e.corners.size()) << id;
       EXPECT_EQ(MatchedCorners(e.corners, id == moved ? dx : 0, now.corners), e.corners.size()) << id;
-      // A slab's level and thickness; a roof's level.
+      // A slab's level and thickness; a roof's level and thickness.
       const std::vector<size_t> offsets = type == kSlab ? std::vector<size_t>{88, 96}
-                                          : type == kRoof ? std::vector<size_t>{96}
+                                          : type == kRoof ? std::vector<size_t>{96, 104}
                                                           : std::vector<size_t>{};
       for (const size_t o : offsets) EXPECT_NEAR(now.F(o), e.F(o), kTolerance) << id << " at " << o;
     }
@@ -250,9 +250,10 @@ TEST_P(SlabsRoundTripOf, IntoTheFileReadAgainThreeTimes) {
       if (round == "1") once[keyword] = CountOf(written, keyword);
       else EXPECT_EQ(CountOf(written, keyword), once[keyword]) << keyword << " after save " << round;
     }
-    // An unchanged floor slab keeps its placement and shape.
+    // An unchanged floor slab or roof keeps its placement and shape.
     for (const auto& [id, slab] : Slabs(source)) {
-      if (slab.second != "FLOOR" || !first.count(kSlab) || !first.at(kSlab).count(id)) continue;
+      const int32_t type = slab.second == "FLOOR" ? kSlab : slab.second == "ROOF" ? kRoof : 0;
+      if (type == 0 || !first.count(type) || !first.at(type).count(id)) continue;
       const auto at = written.find(slab.first);
       ASSERT_NE(at, written.end()) << id;
       EXPECT_EQ(at->second.refs, source.at(slab.first).refs) << id << " after save " << round;
@@ -268,6 +269,24 @@ INSTANTIATE_TEST_SUITE_P(Files, SlabsRoundTripOf,
                          [](const ::testing::TestParamInfo<Source>& param) {
                            return param.index == 0 ? std::string("Sample") : std::string("RealFile");
                          });
+
+// The sample's roof made a new file and opened again twice keeps its
+// thickness to the last digit.
+TEST_F(SlabsRoundTrip, TheSampleRoofKeepsItsThicknessOverTwoRoundTrips) {
+  std::string from = kSample;
+  std::vector<double> thickness;
+  for (const std::string round : {"0", "1", "2"}) {
+    ASSERT_EQ(Planora("-o " + dir + "p" + round + ".pnf open " + from), 0) << Slurp(dir + "err.txt");
+    const Elements elements = Read(dir + "p" + round + ".pnf");
+    ASSERT_EQ(elements.count(kRoof) ? elements.at(kRoof).size() : 0u, 1u) << "round " << round;
+    thickness.push_back(elements.at(kRoof).begin()->second.F(104));
+    from = dir + "saved" + round + ".ifc";
+    ASSERT_EQ(Planora("-p " + dir + "p" + round + ".pnf " + kNewFile + " save " + from), 0) << Slurp(dir + "err.txt");
+  }
+  EXPECT_EQ(thickness[0], 0.2) << "the sample's roof is 200 mm";
+  EXPECT_EQ(thickness[1], thickness[0]);
+  EXPECT_EQ(thickness[2], thickness[0]);
+}
 
 // Moved 1 m in the host, a floor slab keeps its shape with a new placement;
 // opened again it lies 1 m further.

@@ -3,6 +3,7 @@
 // changes, deletion, the 'STRE' edit, user data and observation.
 #include <strings.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <map>
@@ -178,12 +179,30 @@ PlErr ElemGetRelations(PlToken t, int32_t type, int32_t index, int32_t kind, voi
   return c.Done(ok ? PlErr_None : PlErr_OutOfMemory);
 }
 
+// Hosts of 8.0 before release 4 take the thickness (at 104) of a roof
+// they create as measured at the slope (at 112) of the default roof, a
+// default standing upright counting as flat, and keep it measured at the
+// roof's own slope.
+double RoofThicknessOfOlderRelease(double sent, double defaultSlope, double slope) {
+  double atDefault = std::cos(defaultSlope);
+  const double atOwn = std::cos(slope);
+  if (std::fabs(atDefault) < 1e-5) atDefault = 1.0;
+  if (std::fabs(atOwn) < 1e-5) return sent;
+  return sent / atOwn * atDefault;
+}
+
 PlErr ElemCreate(PlToken t, void* element, void* memo) {
   SlotCall c("ElemCreate", t, element ? std::to_string(Field<int32_t>(element, 0)) : "null");
   if (!c.Ok()) return c.Refused();
   if (!element) return c.Done(PlErr_MissingArgument);
   Element e;
   std::memcpy(e.bytes.data(), element, PlElemSize);
+  const HostConfig& cfg = c.host->Config();
+  if (Field<int32_t>(element, PlElem_Type) == 9 && cfg.mainVersion == 4 && cfg.release < 4) {
+    const double slope = Field<double>(Proj(c).elements.Default(9).bytes.data(), 112);
+    SetField<double>(e.bytes.data(), 104,
+                     RoofThicknessOfOlderRelease(Field<double>(element, 104), slope, Field<double>(element, 112)));
+  }
   if (!ReadMemo(c.host->Memory(), memo, e.memo)) return c.Done(PlErr_BadId);
   const PlErr answer = Proj(c).Create(e);
   if (answer == PlErr_None) std::memcpy(element, e.bytes.data(), PlElemSize);

@@ -98,14 +98,29 @@ TEST_F(ElemHostTest, CreateAdjustsWallsAndRoofsForReleasesBefore4) {
   EXPECT_EQ(RecordView(host()).f64(136), 0.7) << "offsets restored in the record";
   EXPECT_EQ(RecordView(host()).i32(92), 2) << "the location stays swapped";
 
+  // Such a host measures a roof's thickness sent to it at the default
+  // roof's slope; the adjustment sends what that measure turns into the
+  // roof's own thickness, whatever the slopes (to the last digit but for
+  // the rounding of the two conversions).
   PutField<double>(model().elements.Default(9).bytes.data(), 112, 0.5);
   ElemRec_LoadDefaults(records, 1, 9, false);
   PutField<double>(host(1), 104, 0.2);
   PutField<double>(host(1), 112, 0.25);
-  ASSERT_EQ(ElemRec_Create(records, 1), PlErr_None);
-  const RecordView roof(element(9, ElemRec_GetIndex(records, 1)).bytes);
-  EXPECT_DOUBLE_EQ(roof.f64(104), 0.2 / std::cos(0.5) * std::cos(0.25));
-  EXPECT_EQ(RecordView(host(1)).f64(104), 0.2);
+  ASSERT_EQ(HostApi_ElemCreate(host(1), nullptr), PlErr_None);
+  EXPECT_DOUBLE_EQ(RecordView(element(9, ElemRec_GetIndex(records, 1)).bytes).f64(104),
+                   0.2 * std::cos(0.5) / std::cos(0.25))
+      << "the host's own measure of what it is sent";
+  for (const double slope : {0.0, 0.25, 0.5, 1.1, -0.3}) {
+    for (const double thickness : {0.2, 0.49, 0.0123456789, 1.7}) {
+      ElemRec_LoadDefaults(records, 1, 9, false);
+      PutField<double>(host(1), 104, thickness);
+      PutField<double>(host(1), 112, slope);
+      ASSERT_EQ(ElemRec_Create(records, 1), PlErr_None);
+      EXPECT_DOUBLE_EQ(RecordView(element(9, ElemRec_GetIndex(records, 1)).bytes).f64(104), thickness)
+          << "slope " << slope;
+      EXPECT_EQ(RecordView(host(1)).f64(104), thickness) << "restored in the record";
+    }
+  }
 
   h.host().Config().release = 4;
   ElemRec_LoadDefaults(records, 0, 1, false);
@@ -114,6 +129,12 @@ TEST_F(ElemHostTest, CreateAdjustsWallsAndRoofsForReleasesBefore4) {
   ASSERT_EQ(ElemRec_Create(records, 0), PlErr_None);
   EXPECT_EQ(RecordView(element(1, ElemRec_GetIndex(records, 0)).bytes).i32(92), 0)
       << "release 4 is not adjusted";
+  ElemRec_LoadDefaults(records, 1, 9, false);
+  PutField<double>(host(1), 104, 0.2);
+  PutField<double>(host(1), 112, 0.25);
+  ASSERT_EQ(ElemRec_Create(records, 1), PlErr_None);
+  EXPECT_EQ(RecordView(element(9, ElemRec_GetIndex(records, 1)).bytes).f64(104), 0.2)
+      << "release 4 takes the thickness as it is sent";
 }
 
 TEST_F(ElemHostTest, CreateRefusesWhatTheProjectLacksAndHandsStoreysOver) {
