@@ -107,6 +107,63 @@ bool CXRootTypeAttributes::WriteSelectedParameters(shapes::CXParamList* paramete
   return true;
 }
 
+namespace {
+
+// The host's kind of definition for a parameter type: integer, length,
+// angle, boolean, title, else text.
+int32_t DefinitionKind(int32_t type) {
+  switch (type) {
+    case shapes::kParamInteger: return 4;
+    case shapes::kParamLength:
+    case shapes::kParamReal: return 1;
+    case shapes::kParamAngle: return 6;
+    case shapes::kParamBoolean: return 3;
+    case shapes::kParamHeading: return 5;
+    default: return 2;
+  }
+}
+
+// A parameter defined at position n of the element: texts and titles by
+// their text, the others by their value read as a number (0 when empty).
+bool DefineSelected(CXAPIElement& element, int32_t n, const shapes::CXParam& p) {
+  const int32_t kind = DefinitionKind(p.type);
+  const bool entry = kind != 5;
+  if (kind == 2 || kind == 5) {
+    char text[256] = {};
+    std::strncpy(text, p.value.GetText(), sizeof text - 1);
+    return element.DefineParam(n, p.name.GetText(), p.description.GetText(), kind, text, entry);
+  }
+  const double number = p.value.GetLength() > 0 ? std::strtod(p.value.GetText(), nullptr) : 0.0;
+  if (kind == 3) {
+    const uint8_t on = number != 0.0 ? 1 : 0;
+    return element.DefineParam(n, p.name.GetText(), p.description.GetText(), kind, &on, entry);
+  }
+  if (kind == 4) {
+    const int32_t whole = number >= -2147483648.0 && number <= 2147483647.0 ? int32_t(number) : 0;
+    return element.DefineParam(n, p.name.GetText(), p.description.GetText(), kind, &whole, entry);
+  }
+  return element.DefineParam(n, p.name.GetText(), p.description.GetText(), kind, &number, entry);
+}
+
+}  // namespace
+
+bool CXRootTypeAttributes::AddSelectedParameters(CXAPIElement* element, const std::vector<std::string>& names) const {
+  if (!element || attributes.empty()) return false;
+  shapes::CXParamList selected;
+  CXString script;
+  (void)WriteSelectedParameters(&selected, &script, names);
+  // Each selected attribute once, however often its name is given.
+  const int32_t count = int32_t(selected.size());
+  if (count == 0) return true;
+  double a = 1.0, b = 1.0;
+  if (!element->ExtendParams(count, &a, &b)) return true;
+  const int32_t first = element->GetParamCount() - count;
+  for (int32_t k = 0; k < count; ++k) (void)DefineSelected(*element, first + k, selected[size_t(k)]);
+  (void)element->WriteParamSection(a, b);
+  if (script.GetLength() > 0) (void)element->SetValueListScript(script.GetText());
+  return true;
+}
+
 bool WriteRootTypeValues(const CXRootTypeAttributes& set, ElemRecArray records, int32_t i) {
   shapes::CXParamList block;
   CXString script;

@@ -109,6 +109,11 @@ class CXRootTypeAttributes {
   // without the title, the root-type parameter and its values line.
   bool WriteSelectedParameters(shapes::CXParamList* parameters, CXString* script,
                                const std::vector<std::string>& names) const;
+  // The selected attributes as new parameters of the wrapped element's
+  // part, after those it has, and their lines as its value-list script.
+  // False without an element or attributes; true, changing nothing, when
+  // none is selected or the parameters cannot be extended.
+  bool AddSelectedParameters(CXAPIElement* element, const std::vector<std::string>& names) const;
 
   std::string rootType;
   RootConversionAttributes attributes;

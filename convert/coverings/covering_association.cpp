@@ -9,6 +9,7 @@
 
 #include "addon/hostapi/hostapi.h"
 #include "convert/coverings/coverings.h"
+#include "convert/root_conversion.h"
 
 namespace convert {
 
@@ -55,18 +56,36 @@ bool HasParam(const CXAPIElement& element, const char* name) {
   return false;
 }
 
-// The part of the object at the index given the parameters it lacks.
-bool AddAssocParams(int32_t index, const std::vector<const char*>& missing) {
+// The covering's attributes with the three that keep a tie: those the
+// table gives, else integers of value 0.
+bool CoveringAttributes(CXRootTypeAttributes* set) {
+  if (!set->LoadFromResource("IfcCovering")) return false;
+  for (const char* param : kAssocParams) {
+    bool known = false;
+    for (const RootConversionAttribute& a : set->attributes)
+      known = known || strncasecmp(a.plName.c_str(), param, 32) == 0;
+    if (known) continue;
+    RootConversionAttribute tie;
+    tie.name = param + std::strlen("IFC2XA");
+    tie.plName = param;
+    tie.type = "IfcInteger";
+    set->attributes.push_back(tie);
+  }
+  return true;
+}
+
+// The part of the object at the index given the parameters it lacks;
+// false when it still lacks one.
+bool AddAssocParams(const CXRootTypeAttributes& covering, int32_t index, const std::vector<const char*>& missing) {
   CXAPIElement element(ElemType_Object, index);
   if (!element.Load() || !element.LoadMemo()) return false;
-  double a = 1.0, b = 1.0;
-  const int32_t n = int32_t(missing.size());
-  if (!element.ExtendParams(n, &a, &b)) return false;
-  const int32_t first = element.GetParamCount() - n;
-  const int32_t none = 0;
-  for (int32_t k = 0; k < n; ++k)
-    if (!element.DefineParam(first + k, missing[size_t(k)], "", 4, &none, false)) return false;
-  return element.WriteParamSection(a, b);
+  const std::vector<std::string> names(missing.begin(), missing.end());
+  if (!covering.AddSelectedParameters(&element, names)) return false;
+  CXAPIElement again(ElemType_Object, index);
+  if (!again.Load() || !again.LoadMemo()) return false;
+  for (const char* param : missing)
+    if (!HasParam(again, param)) return false;
+  return true;
 }
 
 // The tie into one covering; false, with a report line, when it could not
@@ -137,9 +156,11 @@ bool EnsureCoveringAssocParams(const CoveringSelection& selection) {
     if (!part.missing.empty()) parts.push_back(part);
   }
   if (parts.empty()) return true;
+  CXRootTypeAttributes covering;
+  if (!CoveringAttributes(&covering)) return false;
   bool all = true;
   for (const PartRecord& part : parts) {
-    if (AddAssocParams(part.index, part.missing)) continue;
+    if (AddAssocParams(covering, part.index, part.missing)) continue;
     exchange::ReportErrorItem(kCoveringParamsNotDefinedError, {part.fileName.c_str()});
     all = false;
   }

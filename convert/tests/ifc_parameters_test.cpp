@@ -3,6 +3,7 @@
 // and parameter lists in the "<field>;" format.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,70 @@ TEST(ReadRootConversion, ParameterTexts) {
   EXPECT_EQ(flags[2].flag1, 1);
   EXPECT_EQ(flags[3].flag2, 1);
   EXPECT_FALSE(ReadRootConversion(("<H>;<A>;<" + std::string(254, 'x') + ">;").c_str(), &flags));
+}
+
+
+// The selected attributes become new parameters of the element's part,
+// after the ones it has, each defined by its type with its default value
+// and marked an entry; their values lines become the part's value-list
+// script. Nothing selected leaves the part as it is.
+TEST_F(IfcParametersTest, SelectedAttributesJoinThePartsParameters) {
+  RootConversionEntry table(
+      "<IfcRoot RootType=\"IfcX\"><Attributes>"
+      "<Attribute Name=\"K\" PLName=\"IFC2XAK\" Type=\"IfcKEnum\"><Enum><A/><B/></Enum></Attribute>"
+      "<Attribute Name=\"S\" PLName=\"IFC2XAS\" Type=\"IfcLabel\"/>"
+      "<Attribute Name=\"N\" PLName=\"IFC2XAN\" Type=\"IfcInteger\"/>"
+      "<Attribute Name=\"R\" PLName=\"IFC2XAR\" Type=\"IfcLengthMeasure\"/>"
+      "<Attribute Name=\"F\" PLName=\"IFC2XAF\" Type=\"IfcBoolean\"/>"
+      "</Attributes></IfcRoot>");
+  ASSERT_TRUE(table.ParseRootConversion());
+  CXRootTypeAttributes set;
+  ASSERT_TRUE(set.LoadFromTable(table, "IfcX"));
+  planora::LibPart part = planora::MakeLibPart(4, "Covered");
+  planora::AddParam(part.params, planora::MakeParam("Ifc2xRootType", 12, 0, "IfcX"));
+  h.project().addLibPart(part);
+  const int32_t libIndex = h.project().last();
+  planora::ElementBytes bytes = planora::DefaultElement(ElemType_Object);
+  planora::PutField<int32_t>(bytes.data(), PlElem_LibPart, libIndex);
+  planora::StoredMemo memo;
+  memo.hasParams = true;
+  memo.params = part.params;
+  const int32_t index = h.project().addElement(bytes, memo).last();
+  const auto params = [&] {
+    std::vector<std::string> out;
+    const planora::StoredParams& stored = h.project().model().library.Find(libIndex)->params;
+    for (int32_t k = 0; k < stored.Count(); ++k) {
+      PlParamEntry e{};
+      std::memcpy(&e, stored.entries.data() + size_t(k) * sizeof e, sizeof e);
+      const std::string value = e.type == 12 ? reinterpret_cast<const char*>(e.value)
+                                             : std::to_string(*reinterpret_cast<const double*>(e.value));
+      out.push_back(std::string(e.name) + "|" + e.description + "|" + std::to_string(e.type) + "|" + value + "|" +
+                    std::to_string(e.flags));
+    }
+    return out;
+  };
+  const std::vector<std::string> before = params();
+
+  CXAPIElement element(ElemType_Object, index);
+  ASSERT_TRUE(element.Load() && element.LoadMemo());
+  EXPECT_TRUE(set.AddSelectedParameters(&element, {"IFC2XAZ"}));
+  EXPECT_EQ(params(), before) << "nothing selected";
+  EXPECT_TRUE(set.AddSelectedParameters(&element, {"ifc2xaf", "IFC2XAK", "IFC2XAN", "IFC2XAR", "IFC2XAK"}));
+  std::vector<std::string> after = before;
+  for (const char* added : {"IFC2XAK|K|12|B|1", "IFC2XAN|N|1|0.000000|1", "IFC2XAR|R|2|0.000000|1",
+                            "IFC2XAF|F|13|0.000000|1"})
+    after.push_back(added);
+  EXPECT_EQ(params(), after) << "in the set's order, each once";
+  const auto& sections = h.project().model().library.Find(libIndex)->sections;
+  const auto script = sections.find({PlFourCC("VLSC"), 0});
+  ASSERT_NE(script, sections.end());
+  // The host keeps the text with its closing zero.
+  const char* text = reinterpret_cast<const char*>(script->second.data());
+  EXPECT_EQ(std::string(text, strnlen(text, script->second.size())),
+            "\n!! IFC2X Value List Begin !!\nvalues \"IFC2XAK\"   \"A\",\n    \"B\"\n\n!! IFC2X Value List End !!\n");
+
+  EXPECT_FALSE(set.AddSelectedParameters(nullptr, {"IFC2XAK"}));
+  EXPECT_FALSE(CXRootTypeAttributes().AddSelectedParameters(&element, {"IFC2XAK"}));
 }
 
 }  // namespace
