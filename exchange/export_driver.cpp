@@ -1,6 +1,7 @@
 #include "exchange/export_driver.h"
 
 #include <cmath>
+#include <memory>
 #include <new>
 
 #include "addon/hostapi/hostapi.h"
@@ -18,6 +19,17 @@ namespace {
 constexpr int16_t kWriteError = 4;
 
 void ReleaseTree(tree::CXIfcTree* t) { delete t; }
+
+// The tree the options dialog loaded while the export chose its file.
+struct TreeForExport {
+  bool awaited = false;
+  std::unique_ptr<tree::CXIfcTree> tree;
+};
+
+TreeForExport& KeptTree() {
+  static TreeForExport kept;
+  return kept;
+}
 
 // The file of a save into a file read earlier keeps the units its project
 // says; only a new file takes the unit options. Exporting millimetres
@@ -47,11 +59,11 @@ void RunPsetStep(ExportContext& context, bool (*step)(ExportContext&)) {
 
 // Steps 9 to 18 on a begun context; false (nothing written) when the tree
 // cannot be had.
-bool WriteModel(ExportContext& context, bool newFile) {
+bool WriteModel(ExportContext& context, bool newFile, bool treeLoaded) {
   const ExportSeams& seams = GetExportSeams();
   tree::CXIfcTree* tree = context.Tree();
   bool missing = false;
-  if (!tree || !tree->Load(&missing)) return false;
+  if (!tree || !(treeLoaded || tree->Load(&missing))) return false;
   if (tree->CreateSpatialRoot(GetSiteOption() != 0)) {
     (void)tree->Save();
     // The user may look at the spatial structure the save just made up;
@@ -101,6 +113,13 @@ FI2File* TargetFile(int32_t flag, uint8_t* reloaded, bool* newFile) {
 
 }  // namespace
 
+bool KeepLoadedTreeForExport(tree::CXIfcTree* tree) {
+  TreeForExport& kept = KeptTree();
+  if (!kept.awaited || !tree) return false;
+  kept.tree.reset(tree);
+  return true;
+}
+
 int16_t ExportIfcFile(const FileNamePath& location, int32_t flag) {
   // Each element's story level is looked up in one reading of the story list.
   const StoryListScope stories;
@@ -108,7 +127,10 @@ int16_t ExportIfcFile(const FileNamePath& location, int32_t flag) {
   SetSaveAllOptions(flag != 0);
   uint8_t reloaded = 0;
   bool newFile = false;
+  KeptTree().awaited = true;
   FI2File* file = TargetFile(flag, &reloaded, &newFile);
+  KeptTree().awaited = false;
+  std::unique_ptr<tree::CXIfcTree> loaded = std::move(KeptTree().tree);
   if (!file) {
     EndMaterialInstanceCache();
     return -1;
@@ -119,11 +141,12 @@ int16_t ExportIfcFile(const FileNamePath& location, int32_t flag) {
   int16_t result = -1;
   {
     ExportContext context;
-    context.Begin(file, &fills, &materials, tree::CreateIfcTree(), ReleaseTree);
+    const bool treeLoaded = loaded != nullptr;
+    context.Begin(file, &fills, &materials, treeLoaded ? loaded.release() : tree::CreateIfcTree(), ReleaseTree);
     context.reloaded = reloaded != 0;
     double north = 0.0;
     if (hostapi::GetNorthDirection(&north)) context.SetTrueNorth(P3Vector(std::cos(north), std::sin(north), 0.0));
-    const bool written = WriteModel(context, newFile);
+    const bool written = WriteModel(context, newFile, treeLoaded);
     if (written) {
       context.notBuilt.Report();
       result = Write(context, location);

@@ -10,7 +10,17 @@
 
 #include "addon/foundation/foundation.h"
 
+namespace tree {
+class CXIfcTree;
+}
+
 namespace exchange {
+
+// While an export chooses its file, the options dialog hands over the tree
+// it has loaded from the project's records, so that the export works on it
+// rather than reading the records again; true when the export takes it
+// (and owns it), false at any other time (the caller keeps it).
+bool KeepLoadedTreeForExport(tree::CXIfcTree* tree);
 
 // 0 when the file was written; -1 when the user stopped it, no file object
 // or tree could be had, or the write failed (with its report line).

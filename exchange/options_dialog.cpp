@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "addon/hostapi/hostapi.h"
+#include "exchange/export_driver.h"
 #include "exchange/session/session.h"
 #include "tree/tree.h"
 
@@ -92,7 +93,8 @@ void InitUnits(int16_t page, const OptionsImage& o) {
 }
 
 // The site choice as the project's stored tree allows it: with a site node
-// "No site" is not offered, without one there is no site to choose.
+// "No site" is not offered, without one there is no site to choose. Before
+// an export the tree loaded here is the one the export works on.
 int32_t InitSiteChoice(int16_t page, int32_t choice) {
   tree::CXIfcTree* tree = tree::CreateIfcTree();
   bool missing = false;
@@ -104,6 +106,7 @@ int32_t InitSiteChoice(int16_t page, int32_t choice) {
       choice = 0;
       Pnl().itemDisable(page, kSitePopup);
     }
+    if (KeepLoadedTreeForExport(tree)) tree = nullptr;
   }
   delete tree;
   return choice;

@@ -1,6 +1,8 @@
 // The export driver: the new file it writes for a project, the header of
 // each host, the file it writes into, the units it writes in, and what a
 // failed write, a full disk and a cancel leave.
+#include <memory>
+
 #include "convert/convert.h"
 #include "exchange/session/tests/golden.h"
 #include "exchange/tests/save_fixture.h"
@@ -127,6 +129,40 @@ TEST_F(ExportDriverTest, ModeFiveWithoutACurrentFileAsksNothing) {
   EXPECT_EQ(h.dialogs().LastOf(32595), nullptr);
   EXPECT_EQ(h.dialogs().LastOf(32610), nullptr) << "no associated file, no reload offer";
   EXPECT_EQ(h.dialogs().Unanswered(), 0u);
+}
+
+// How many times the host handed its module data over since the log began.
+int64_t ModuleDataReads(planora::Harness& h) {
+  int64_t n = 0;
+  for (const planora::CallEntry& e : h.calls().Entries()) n += e.name == "ModuleDataGet";
+  return n;
+}
+
+// The options dialog shown before a save into a new file reads the
+// project's tree to offer its site choice; the save then works on that
+// tree and reads the project's records for it no second time. A save that
+// shows no dialog reads them once as well.
+TEST_F(ExportDriverTest, ASaveAfterTheOptionsDialogReadsTheProjectsTreeOnce) {
+  Story(0, 0.0, "Ground floor");
+  ASSERT_EQ(Save("first.ifc", 1), 0);  // the tree is stored from here on
+  ReleaseCurrentIfcFile();
+  h.calls().Clear();
+  ASSERT_EQ(Save("quiet.ifc", 1), 0);
+  const int64_t quiet = ModuleDataReads(h);
+  ReleaseCurrentIfcFile();
+  h.calls().Clear();
+  Answer("dialog 32595 click 1");
+  ASSERT_EQ(Save("asked.ifc"), 0);
+  const int64_t asked = ModuleDataReads(h);
+  EXPECT_NE(h.dialogs().LastOf(32595), nullptr);
+  EXPECT_EQ(asked, quiet);
+}
+
+// Outside a save, as when the dialog is opened from the menu, a loaded tree
+// is not kept for a later export, which reads the records as they are then.
+TEST_F(ExportDriverTest, NoTreeIsKeptForAnExportOutsideASave) {
+  const std::unique_ptr<tree::CXIfcTree> loaded(tree::CreateIfcTree());
+  EXPECT_FALSE(KeepLoadedTreeForExport(loaded.get()));
 }
 
 TEST_F(ExportDriverTest, OptionsCancelledBeforeANewFileEndTheSave) {
