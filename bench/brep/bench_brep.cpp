@@ -6,7 +6,10 @@
 // cloud, in this order (the peak memory after the contours is theirs). Each
 // result is checked before it is reported: the faces read, written and read
 // back, the scripts' polygons, the outline's area, the first contour's area
-// against the hull.
+// against the hull. The face rates come from a checked run that warms up
+// and then the best of the timed runs after it (each checked too), by the
+// clock and by the processor time the run took (what it cost itself while
+// others kept the processors busy).
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -26,6 +29,18 @@ namespace {
 
 using bench::Clock;
 using bench::Seconds;
+using bench::Times;
+
+// Runs timed after the checked first one: fewer for the biggest bodies,
+// whose runs are long enough to ride out a busy moment.
+int TimedRuns(int64_t faces) { return faces > 1000000 ? 2 : 3; }
+
+Times Least(Times a, Times b) { return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)}; }
+
+struct Rate {
+  double wall = 0, cpu = 0;
+};
+Rate RateOf(int64_t items, Times t) { return {double(items) / t.wall, double(items) / t.cpu}; }
 
 std::vector<double> Heights(int32_t columns, int32_t rows, uint64_t seed) {
   std::mt19937_64 rng(seed);
@@ -40,7 +55,7 @@ std::vector<double> Heights(int32_t columns, int32_t rows, uint64_t seed) {
 
 // The faces of `bodies` terrain bodies of columns x rows vertices each, in
 // one wall, read as the exporters read a host body.
-bool HostBodies(int32_t bodies, int32_t columns, int32_t rows, double& facesPerSecond, double& peak) {
+bool HostBodies(int32_t bodies, int32_t columns, int32_t rows, Rate& facesPerSecond, double& peak) {
   planora::Harness h;
   const bench::AddOnSession session(h);
   h.host().Calls().SetRecording(false);
@@ -56,13 +71,17 @@ bool HostBodies(int32_t bodies, int32_t columns, int32_t rows, double& facesPerS
   bool ok = ElemRec_Load(records, 0);
   RotationMatrix identity;
   identity.SetIdentity();
-  CXBrepModel m;
-  const auto t0 = Clock::now();
-  ok = ok && shapes::ReadHostModel(m, records, 0, identity, false);
-  const double s = Seconds(t0, Clock::now());
   const int64_t want = int64_t(bodies) * 2 * (columns - 1) * (rows - 1);
-  ok = ok && m.FaceCount() == want && m.ShellCount() == bodies && !m.closed;
-  facesPerSecond = double(want) / s;
+  Times best;
+  for (int run = 0; ok && run <= TimedRuns(want); ++run) {
+    CXBrepModel m;
+    const bench::Stamp t0;
+    ok = shapes::ReadHostModel(m, records, 0, identity, false);
+    const Times t = bench::Since(t0);
+    ok = ok && m.FaceCount() == want && m.ShellCount() == bodies && !m.closed;
+    if (run > 0) best = run == 1 ? t : Least(best, t);
+  }
+  facesPerSecond = RateOf(want, best);
   peak = bench::PeakMemoryMiB();
   ElemRec_FreeArray(&records);
   return ok;
@@ -92,7 +111,7 @@ void TerrainModel(CXBrepModel& m, int32_t bodies, int32_t columns, int32_t rows)
 }
 
 struct ItemRates {
-  double written = 0, read = 0, scripts = 0;
+  Rate written, read, scripts;
 };
 
 // The bodies written as IFC items (an open sheet: a shell-based surface
@@ -104,34 +123,38 @@ bool ItemsFaceSetsAndScripts(int32_t bodies, int32_t columns, int32_t rows, Item
   convert::RegisterLibPartServices(shapes::TheLibPartServices());
   const int64_t want = int64_t(bodies) * 2 * (columns - 1) * (rows - 1);
   bool ok = true;
-  {
-    shapes::CXBrep brep;
-    TerrainModel(brep, bodies, columns, rows);
+  shapes::CXBrep brep;
+  TerrainModel(brep, bodies, columns, rows);
+  Times written, read, scripts;
+  for (int run = 0; ok && run <= TimedRuns(want); ++run) {
     exchange::FI2File file(nullptr, 0, 0);
     exchange::ExportContext context;
     context.Begin(&file, nullptr, nullptr, nullptr, nullptr);
     ifc::IfcShapeRepresentation_Hnd rep;
-    const auto t0 = Clock::now();
+    const bench::Stamp t0;
     ok = shapes::ExportBodyRepresentation(brep, context, rep, false, "Body");
-    const auto t1 = Clock::now();
+    const Times tw = bench::Since(t0);
+    const bench::Stamp t1;
     shapes::CXBrep back(rep);
     ok = ok && back.ReadRepresentation();
-    const auto t2 = Clock::now();
+    const Times tr = bench::Since(t1);
     ok = ok && back.FaceCount() == want && back.ShellCount() == bodies;
     shapes::ScriptText script2D, script3D;
-    const auto t3 = Clock::now();
+    const bench::Stamp t2;
     ok = ok && shapes::WriteBrepBodyScript(brep, 4, script2D, script3D, {1, 1, 1}, true);
-    const auto t4 = Clock::now();
+    const Times ts = bench::Since(t2);
     // The whole text: a line may begin in one chunk and go on in the next.
     const std::string text = shapes::ScriptTextOf(script3D);
     int64_t polygons = 0;
     for (size_t at = text.find("\nPGON"); at != std::string::npos; at = text.find("\nPGON", at + 1)) ++polygons;
     ok = ok && polygons == want;
-    rates.written = double(want) / Seconds(t0, t1);
-    rates.read = double(want) / Seconds(t1, t2);
-    rates.scripts = double(want) / Seconds(t3, t4);
     context.End();
+    if (run == 0) continue;
+    written = run == 1 ? tw : Least(written, tw);
+    read = run == 1 ? tr : Least(read, tr);
+    scripts = run == 1 ? ts : Least(scripts, ts);
   }
+  rates = {RateOf(want, written), RateOf(want, read), RateOf(want, scripts)};
   return ok;
 }
 
@@ -244,19 +267,22 @@ int main(int argc, char** argv) {
     ItemRates rates;
     const bool good = ItemsFaceSetsAndScripts(s.bodies, s.columns, s.rows, rates);
     ok = ok && good;
-    std::printf("IFC items: %d x %d x %d vertices, %lld faces: written %.0f faces/s, read as face sets %.0f faces/s, "
-                "body scripts %.0f faces/s%s\n",
+    std::printf("IFC items: %d x %d x %d vertices, %lld faces: written %.0f faces/s (cpu %.0f), read as face sets "
+                "%.0f faces/s (cpu %.0f), body scripts %.0f faces/s (cpu %.0f)%s\n",
                 s.bodies, s.columns, s.rows,
-                static_cast<long long>(int64_t(s.bodies) * 2 * (s.columns - 1) * (s.rows - 1)), rates.written,
-                rates.read, rates.scripts, good ? "" : "  CHECK FAILED");
+                static_cast<long long>(int64_t(s.bodies) * 2 * (s.columns - 1) * (s.rows - 1)), rates.written.wall,
+                rates.written.cpu, rates.read.wall, rates.read.cpu, rates.scripts.wall, rates.scripts.cpu,
+                good ? "" : "  CHECK FAILED");
   }
   for (const Size& s : sizes) {
-    double rate = 0, peak = 0;
+    Rate rate;
+    double peak = 0;
     const bool good = HostBodies(s.bodies, s.columns, s.rows, rate, peak);
     ok = ok && good;
-    std::printf("host bodies: %d x %d x %d vertices, %lld faces: %.0f faces/s, peak %.0f MiB%s\n", s.bodies,
-                s.columns, s.rows, static_cast<long long>(int64_t(s.bodies) * 2 * (s.columns - 1) * (s.rows - 1)), rate, peak,
-                good ? "" : "  CHECK FAILED");
+    std::printf("host bodies: %d x %d x %d vertices, %lld faces: %.0f faces/s (cpu %.0f), peak %.0f MiB%s\n",
+                s.bodies, s.columns, s.rows,
+                static_cast<long long>(int64_t(s.bodies) * 2 * (s.columns - 1) * (s.rows - 1)), rate.wall, rate.cpu,
+                peak, good ? "" : "  CHECK FAILED");
   }
   return ok ? 0 : 1;
 }

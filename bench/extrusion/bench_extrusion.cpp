@@ -10,7 +10,8 @@
 // profile and cut, each part read back with its depth), then the timed
 // passes, the best of three (the machine may be busy). Figures: extrusions
 // per second written, read, and library parts per second written and read
-// back, and the peak memory.
+// back, by the clock and by the processor time the pass took (what it cost
+// itself while others kept the processors busy), and the peak memory.
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
@@ -30,15 +31,18 @@
 namespace {
 
 using namespace ifc;
-using bench::Clock;
 
 constexpr int64_t kBatch = 10000;
 constexpr int64_t kPartGeometries = 1000;
 
+// Seconds by the clock and of processor time of each stage.
 struct Pass {
   int64_t written = 0, read = 0, parts = 0, failures = 0;
-  double write = 0, readBack = 0, partRoundTrip = 0, peak = 0;
+  bench::Times write, readBack, partRoundTrip;
+  double peak = 0;
 };
+
+bench::Times Least(bench::Times a, bench::Times b) { return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)}; }
 
 LocalTran Frame(const P3Vector& origin, const P3Vector& axis, const P3Vector& ref) {
   const LocalPlace place(origin, axis, ref);
@@ -95,10 +99,11 @@ void WriteAndRead(int64_t n, Pass& p) {
     exchange::ExportContext context;
     context.Begin(&file, nullptr, nullptr, nullptr, nullptr);
     bodies.assign(size_t(count), IfcRepresentation_Hnd());
-    const auto t0 = Clock::now();
+    const bench::Stamp t0;
     for (int64_t k = 0; k < count; ++k)
       p.written += shapes::ExportBodyWithCuts(batch[size_t(k)], context, true, &bodies[size_t(k)], nullptr, nullptr);
-    const auto t1 = Clock::now();
+    const bench::Times written = bench::Since(t0);
+    const bench::Stamp t1;
     for (int64_t k = 0; k < count; ++k) {
       shapes::CXExtruded read;
       const bool ok = read.ReadRepresentationItem(bodies[size_t(k)], batch[size_t(k)].placement);
@@ -108,9 +113,8 @@ void WriteAndRead(int64_t n, Pass& p) {
         ++p.failures;
       }
     }
-    const auto t2 = Clock::now();
-    p.write += bench::Seconds(t0, t1);
-    p.readBack += bench::Seconds(t1, t2);
+    p.write = p.write + written;
+    p.readBack = p.readBack + bench::Since(t1);
     context.End();
   }
 }
@@ -119,7 +123,7 @@ void PartsRoundTrip(int64_t n, Pass& p) {
   std::vector<shapes::CXExtruded> geometries;
   for (int64_t k = 0; k < std::min(n, kPartGeometries); ++k) geometries.push_back(Imported(k));
   ElemRecArray records = ElemRec_NewArray(1);
-  const auto t0 = Clock::now();
+  const bench::Stamp t0;
   for (int64_t k = 0; k < n; ++k) {
     const shapes::CXExtruded& e = geometries[size_t(k % kPartGeometries)];
     ElemRec_FreeMemo(records, 0);
@@ -131,7 +135,7 @@ void PartsRoundTrip(int64_t n, Pass& p) {
     p.parts += ok;
     p.failures += !ok;
   }
-  p.partRoundTrip = bench::Seconds(t0, Clock::now());
+  p.partRoundTrip = bench::Since(t0);
   ElemRec_FreeMemo(records, 0);
   ElemRec_FreeArray(&records);
 }
@@ -151,9 +155,9 @@ Pass RunOnce(int64_t n, const std::string& dir) {
     WriteAndRead(n, timed);
     PartsRoundTrip(n, timed);
     if (timed.failures != 0 || timed.written != n || timed.read != n || timed.parts != n) ++p.failures;
-    p.write = run == 0 ? timed.write : std::min(p.write, timed.write);
-    p.readBack = run == 0 ? timed.readBack : std::min(p.readBack, timed.readBack);
-    p.partRoundTrip = run == 0 ? timed.partRoundTrip : std::min(p.partRoundTrip, timed.partRoundTrip);
+    p.write = run == 0 ? timed.write : Least(p.write, timed.write);
+    p.readBack = run == 0 ? timed.readBack : Least(p.readBack, timed.readBack);
+    p.partRoundTrip = run == 0 ? timed.partRoundTrip : Least(p.partRoundTrip, timed.partRoundTrip);
   }
   return p;
 }
@@ -174,7 +178,8 @@ int main(int argc, char** argv) {
     return app.exit(e) == 0 ? 0 : 2;
   }
   if (smoke) sizes = {1000};
-  std::printf("%9s | %11s %11s %11s | %9s\n", "extrusions", "written/s", "read/s", "parts/s", "peak MiB");
+  std::printf("%9s | %11s %11s %11s | %11s %11s %11s | %9s\n", "extrusions", "written/s", "read/s", "parts/s",
+              "cpu wr/s", "cpu read/s", "cpu parts/s", "peak MiB");
   for (const int64_t n : sizes) {
     const Pass p = bench::RunInChild<Pass>([&] { return RunOnce(n, dir); });
     if (p.written != n || p.read != n || p.parts != n || p.failures != 0) {
@@ -183,9 +188,10 @@ int main(int argc, char** argv) {
                    static_cast<long long>(p.parts), static_cast<long long>(p.failures));
       return 1;
     }
-    std::printf("%10lld | %11.0f %11.0f %11.0f | %9.0f\n", static_cast<long long>(n),
-                static_cast<double>(n) / p.write, static_cast<double>(n) / p.readBack,
-                static_cast<double>(n) / p.partRoundTrip, p.peak);
+    const auto d = static_cast<double>(n);
+    std::printf("%10lld | %11.0f %11.0f %11.0f | %11.0f %11.0f %11.0f | %9.0f\n", static_cast<long long>(n),
+                d / p.write.wall, d / p.readBack.wall, d / p.partRoundTrip.wall, d / p.write.cpu, d / p.readBack.cpu,
+                d / p.partRoundTrip.cpu, p.peak);
   }
   return 0;
 }
