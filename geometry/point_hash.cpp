@@ -1,48 +1,136 @@
 #include "geometry/point_hash.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <new>
 
 static_assert(sizeof(P3Vector) == 24, "the hash reads the three doubles of a point and nothing else");
+static_assert(std::endian::native == std::endian::little, "the hash folds the key's bytes in memory order");
+
+namespace {
+
+// Keys further apart than this on an axis are never equal: 1e-12, with room
+// for the rounding of the comparison.
+constexpr double kEqualReach = 10 * FineTolerance;
+// Cells are counted in 64 bits; coordinates beyond 2^42 share the last cell
+// on their side, which costs time on such keys, never an answer.
+constexpr int64_t kLastCell = int64_t(1) << 62;
+
+int64_t CellOf(double v) {
+  const double c = std::floor(v * CXHash<P3Vector>::kCellsPerUnit + 0.5);
+  if (c >= static_cast<double>(kLastCell)) return kLastCell;
+  if (c <= -static_cast<double>(kLastCell)) return -kLastCell;
+  return static_cast<int64_t>(c);
+}
+
+// A key with an infinite or NaN coordinate equals no key, itself included.
+bool Finite(const P3Vector& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+uint64_t Mix(uint64_t z) {
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return z ^ (z >> 31);
+}
+
+}  // namespace
 
 uint8_t CXHash<P3Vector>::HashKey(const P3Vector& key) {
-  unsigned char bytes[kKeySize];
-  std::memcpy(bytes, &key, sizeof bytes);
+  // Byte i ends up turned left by (23 - i) mod 8, so bytes eight apart are
+  // turned alike: fold the three words first, then turn each byte once.
+  uint64_t words[3];
+  std::memcpy(words, &key, sizeof words);
+  const uint64_t folded = words[0] ^ words[1] ^ words[2];
   uint32_t h = 0;
-  for (unsigned char b : bytes) h = (((h << 1) | (h >> 7)) & 0xFFu) ^ b;
+  for (int j = 0; j < 8; ++j) {
+    const uint32_t b = static_cast<uint32_t>(folded >> (8 * j)) & 0xFFu;
+    const int turn = 7 - j;
+    h ^= ((b << turn) | (b >> (8 - turn))) & 0xFFu;
+  }
   return static_cast<uint8_t>(h);
 }
 
 void CXHash<P3Vector>::Clear() {
-  for (int32_t c = 0; c < kPointHashChains; ++c) {
-    for (Node* n = heads_[c]; n;) {
-      Node* next = n->next;
-      delete n;
-      n = next;
-    }
-    heads_[c] = nullptr;
-    counts_[c] = 0;
-    byX_[c].clear();
+  std::vector<Node>().swap(nodes_);
+  std::vector<Slot>().swap(slots_);
+  usedSlots_ = 0;
+  for (int32_t& count : counts_) count = 0;
+}
+
+uint64_t CXHash<P3Vector>::CellHash(uint8_t chain, int64_t x, int64_t y, int64_t z) {
+  return Mix(static_cast<uint64_t>(x) + Mix(static_cast<uint64_t>(y) + Mix(static_cast<uint64_t>(z) + chain)));
+}
+
+int32_t CXHash<P3Vector>::CellNewest(uint64_t hash) const {
+  if (slots_.empty()) return -1;
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.newest < 0) return -1;
+    if (slot.hash == hash) return slot.newest;
   }
+}
+
+int32_t CXHash<P3Vector>::NewestEqual(int32_t from, int32_t newer, const P3Vector& key, uint8_t chain) const {
+  for (int32_t n = from; n > newer; n = nodes_[size_t(n)].older) {
+    const P3Vector& k = nodes_[size_t(n)].key;
+    if (P3Vector::Equals(k, key) && HashKey(k) == chain) return n;
+  }
+  return newer;
 }
 
 int32_t CXHash<P3Vector>::Find(const P3Vector& key) const {
-  const std::multimap<double, const Node*>& chain = byX_[HashKey(key)];
-  // Equal keys differ by less than 1e-12 in x; the range is wider, Equals decides.
-  const Node* newest = nullptr;
-  for (auto it = chain.lower_bound(key.x - 2 * FineTolerance); it != chain.end() && it->first <= key.x + 2 * FineTolerance; ++it) {
-    const Node* n = it->second;
-    if (P3Vector::Equals(n->key, key) && (!newest || n->order > newest->order)) newest = n;
+  if (nodes_.empty() || !Finite(key)) return -1;
+  const uint8_t chain = HashKey(key);
+  // Every key equal to this one lies in these cells: one on each axis unless
+  // the key is within reach of a cell's edge.
+  const int64_t x0 = CellOf(key.x - kEqualReach), x1 = CellOf(key.x + kEqualReach);
+  const int64_t y0 = CellOf(key.y - kEqualReach), y1 = CellOf(key.y + kEqualReach);
+  const int64_t z0 = CellOf(key.z - kEqualReach), z1 = CellOf(key.z + kEqualReach);
+  int32_t newest = -1;
+  for (int64_t x = x0; x <= x1; ++x)
+    for (int64_t y = y0; y <= y1; ++y)
+      for (int64_t z = z0; z <= z1; ++z) newest = NewestEqual(CellNewest(CellHash(chain, x, y, z)), newest, key, chain);
+  if (newest < 0) return -1;
+  const int32_t value = nodes_[size_t(newest)].value;
+  return value >= 0 ? value : -1;
+}
+
+void CXHash<P3Vector>::Grow() {
+  std::vector<Slot> old(std::max<size_t>(64, 2 * slots_.size()), Slot{0, -1});
+  old.swap(slots_);
+  const size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.newest < 0) continue;
+    size_t i = slot.hash & mask;
+    while (slots_[i].newest >= 0) i = (i + 1) & mask;
+    slots_[i] = slot;
   }
-  if (!newest) return -1;
-  return newest->value >= 0 ? newest->value : -1;
+}
+
+CXHash<P3Vector>::Slot& CXHash<P3Vector>::SlotFor(uint64_t hash) {
+  if (2 * (usedSlots_ + 1) > slots_.size()) Grow();
+  const size_t mask = slots_.size() - 1;
+  size_t i = hash & mask;
+  while (slots_[i].newest >= 0 && slots_[i].hash != hash) i = (i + 1) & mask;
+  if (slots_[i].newest < 0) {
+    slots_[i].hash = hash;
+    ++usedSlots_;
+  }
+  return slots_[i];
 }
 
 void CXHash<P3Vector>::Add(const P3Vector& key, int32_t value) {
-  const uint8_t h = HashKey(key);
-  heads_[h] = new Node{key, value, heads_[h], added_++};
-  byX_[h].emplace(key.x, heads_[h]);
-  ++counts_[h];
+  const uint8_t chain = HashKey(key);
+  ++counts_[chain];
+  const auto index = static_cast<int32_t>(nodes_.size());
+  nodes_.push_back(Node{key, value, -1});
+  // Such a node can never be found; it only counts in its chain.
+  if (!Finite(key)) return;
+  Slot& slot = SlotFor(CellHash(chain, CellOf(key.x), CellOf(key.y), CellOf(key.z)));
+  nodes_.back().older = slot.newest;
+  slot.newest = index;
 }
 
 int32_t CXHash<P3Vector>::Weld(const P3Vector& p, std::vector<P3Vector>& points) {

@@ -5,8 +5,8 @@
 // (+0.0 and -0.0 never do), and readers and writers rely on exactly that.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "geometry/constants.h"
@@ -46,22 +46,40 @@ class CXHash<P3Vector> : public CXHash_T {
 
   int32_t ChainCount(uint8_t chain) const { return counts_[chain]; }
   static constexpr int32_t kKeySize = static_cast<int32_t>(sizeof(P3Vector));
+  // The index files the nodes of a chain by cells of a grid of this many
+  // cells a unit on each axis, their edges at odd multiples of half a cell
+  // (so that round coordinates lie inside a cell, not on its edge).
+  static constexpr double kCellsPerUnit = 1048576.0;
 
  private:
+  // Nodes are kept in order of addition, so that a node's index is its age
+  // and the newest of several equal ones is the one of highest index.
   struct Node {
     P3Vector key;
     int32_t value;
-    Node* next;
-    // Order of addition, newest highest.
-    int64_t order;
+    // The next older node of the same cell (and chain), or -1.
+    int32_t older;
   };
-  Node* heads_[kPointHashChains] = {};
+  // A cell of one chain: the hash of (chain, cell) and its newest node.
+  // Cells whose hashes collide share a list, which Find filters by chain
+  // and key, so a collision costs time, never a wrong answer.
+  struct Slot {
+    uint64_t hash;
+    int32_t newest;
+  };
+  static uint64_t CellHash(uint8_t chain, int64_t x, int64_t y, int64_t z);
+  // The newest node of the cells of that hash, or -1.
+  int32_t CellNewest(uint64_t hash) const;
+  // The newest node of key's chain and equal to key among the cell list
+  // from `from` on that is newer than `newer`; else `newer`.
+  int32_t NewestEqual(int32_t from, int32_t newer, const P3Vector& key, uint8_t chain) const;
+  Slot& SlotFor(uint64_t hash);
+  void Grow();
+
+  std::vector<Node> nodes_;
+  std::vector<Slot> slots_;
+  size_t usedSlots_ = 0;
   int32_t counts_[kPointHashChains] = {};
-  // Each chain's nodes by x, so that a lookup in a long chain visits only the
-  // nodes whose x is near the key's and takes the newest equal one, the node
-  // a walk from the chain's head would meet first.
-  std::multimap<double, const Node*> byX_[kPointHashChains];
-  int64_t added_ = 0;
 };
 
 // CXBit: a fixed-size set of flags indexed by integers. Bit i lives in word

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "geometry/face_sets.h"
+#include "geometry/tests/geometry_test_support.h"
 
 namespace {
 
@@ -68,25 +69,18 @@ TEST(FaceSets, ThePointHashFindsTheNewestEqualNodeOfTheChain) {
   std::uniform_int_distribution<int> pick(0, 40);
   std::uniform_real_distribution<double> jitter(-3e-12, 3e-12);
   CXHash<P3Vector> hash;
-  std::vector<std::vector<std::pair<P3Vector, int32_t>>> chains(256);
+  geomtest::ChainWalk chains;
   std::vector<P3Vector> bases;
   for (int k = 0; k < 41; ++k) bases.push_back({pick(rng) * 0.5, pick(rng) * 0.25, k % 3 ? 0.0 : -0.0});
   for (int step = 0; step < 4000; ++step) {
     P3Vector p = bases[size_t(pick(rng))];
     if (step % 2) p.x += jitter(rng);
     if (step % 5 == 0) p.y += jitter(rng);
-    const uint8_t chain = CXHash<P3Vector>::HashKey(p);
-    int32_t want = -1;
-    for (auto it = chains[chain].rbegin(); it != chains[chain].rend(); ++it)
-      if (P3Vector::Equals(it->first, p)) {
-        want = it->second >= 0 ? it->second : -1;
-        break;
-      }
-    ASSERT_EQ(hash.Find(p), want) << step;
+    ASSERT_EQ(hash.Find(p), chains.Find(p)) << step;
     if (step % 3 == 0) {
       const int32_t value = step % 7 == 0 ? -1 : step;
       hash.Add(p, value);
-      chains[chain].push_back({p, value});
+      chains.Add(p, value);
     }
   }
   hash.Clear();

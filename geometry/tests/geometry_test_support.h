@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/geometry.h"
@@ -78,5 +79,22 @@ inline LocalTran Frame(const P3Vector& origin, const P3Vector& axis, const P3Vec
   const LocalPlace place(origin, axis, ref);
   return LocalTran(&place);
 }
+
+// The point hash as its chains are walked: 256 lists of nodes, a lookup
+// answering the newest node of the key's chain whose key equals it.
+class ChainWalk {
+ public:
+  void Add(const P3Vector& key, int32_t value) { chains_[CXHash<P3Vector>::HashKey(key)].push_back({key, value}); }
+  int32_t Find(const P3Vector& key) const {
+    const auto& chain = chains_[CXHash<P3Vector>::HashKey(key)];
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+      if (P3Vector::Equals(it->first, key)) return it->second >= 0 ? it->second : -1;
+    return -1;
+  }
+  int32_t Count(uint8_t chain) const { return int32_t(chains_[chain].size()); }
+
+ private:
+  std::vector<std::pair<P3Vector, int32_t>> chains_[256];
+};
 
 }  // namespace geomtest

@@ -4,8 +4,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
 
 #include "geometry/geometry.h"
+#include "geometry/tests/geometry_test_support.h"
 
 namespace {
 
@@ -75,6 +79,65 @@ TEST(PointHashTest, ANegativeValueCountsAsNotFoundAndClearEmptiesEveryChain) {
   hash.Clear();
   EXPECT_EQ(hash.ChainCount(chain), 0);
   EXPECT_EQ(hash.Find({1, 1, 1}), -1);
+}
+
+TEST(PointHashTest, TheHashIsTheRotateAndXorOfEveryByteInTurn) {
+  std::mt19937_64 rng(4417);
+  for (int k = 0; k < 2000; ++k) {
+    unsigned char bytes[24];
+    for (unsigned char& b : bytes) b = static_cast<unsigned char>(rng());
+    P3Vector key;
+    std::memcpy(&key, bytes, sizeof bytes);
+    uint32_t h = 0;
+    for (unsigned char b : bytes) h = (((h << 1) | (h >> 7)) & 0xFFu) ^ b;
+    ASSERT_EQ(CXHash<P3Vector>::HashKey(key), static_cast<uint8_t>(h)) << k;
+  }
+}
+
+// What a walk of the key's chain from its newest node answers, against the
+// hash, for keys jittered around bases of one kind.
+void ExpectNewestEqualNodes(const std::vector<P3Vector>& bases, double jitter, uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_int_distribution<size_t> pick(0, bases.size() - 1);
+  std::uniform_real_distribution<double> shift(-jitter, jitter);
+  CXHash<P3Vector> hash;
+  geomtest::ChainWalk chains;
+  for (int step = 0; step < 3000; ++step) {
+    P3Vector p = bases[pick(rng)];
+    if (step % 2) p.x += shift(rng);
+    if (step % 3 == 0) p.y += shift(rng);
+    if (step % 5 == 0) p.z += shift(rng);
+    ASSERT_EQ(hash.Find(p), chains.Find(p)) << "step " << step << " at " << p.x << " " << p.y << " " << p.z;
+    if (step % 3 != 1) {
+      const int32_t value = step % 11 == 0 ? -1 : step;
+      hash.Add(p, value);
+      chains.Add(p, value);
+    }
+  }
+  for (int c = 0; c < 256; ++c) ASSERT_EQ(hash.ChainCount(uint8_t(c)), chains.Count(uint8_t(c)));
+}
+
+TEST(PointHashTest, TheIndexFindsTheNewestEqualNodeOfTheChainWhereverTheKeysLie) {
+  const double edge = 0.5 / CXHash<P3Vector>::kCellsPerUnit;
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::vector<P3Vector> bases;
+    double jitter;
+  };
+  const std::vector<Case> cases = {
+      {"on the edges of cells", {{edge, -edge, 3 * edge}, {-edge, edge, 0}, {5 * edge, 1 + edge, -7 * edge}}, 3e-12},
+      {"round coordinates and signed zeros", {{0, 0, 0}, {-0.0, 0, -0.0}, {1, 2, 3}, {0.25, -0.5, 0}}, 3e-12},
+      {"large coordinates, some never equal to themselves", {{4000.5, 1, 2}, {9000, 1, 2}, {30000, -1, 0}}, 4e-12},
+      {"beyond the last cell", {{1e13, 1, 1}, {-1e13, 1, 1}, {1e300, 1e300, 0}}, 3e-12},
+      {"infinite and NaN coordinates", {{inf, 0, 0}, {0, -inf, 0}, {nan, 1, 1}, {1, 1, 1}}, 3e-12},
+      {"points a cell apart", {{0, 0, 0}, {2 * edge, 0, 0}, {0, 2 * edge, 2 * edge}, {4 * edge, 2 * edge, 0}}, 3e-12},
+  };
+  uint64_t seed = 61;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectNewestEqualNodes(c.bases, c.jitter, ++seed);
+  }
 }
 
 TEST(BitSetTest, WholeWordsAndNothingOutside) {
