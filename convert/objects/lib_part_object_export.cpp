@@ -34,7 +34,7 @@ IfcHandle LinkedObjectOrLamp(ElemRecArray records, int32_t i) {
 }
 
 // A new instance for the element: the one of the part's root type, else a
-// proxy named after the part.
+// proxy with the element's IFC Name, its type named after the part.
 IfcHandle NewObjectInstance(exchange::ExportContext& context, ElemRecArray records, int32_t i,
                             const ObjectShape& shape) {
   IfcHandle made;
@@ -50,7 +50,7 @@ IfcHandle NewObjectInstance(exchange::ExportContext& context, ElemRecArray recor
   const std::string id = GetKeptElementGuid(context, records, i);
   return IfcHandle(CreateIfcBuildingElementProxy(
                        context.Factory(), IfcString(id.c_str()), context.ownerHistory,
-                       IfcString(file.empty() ? "NoName" : file.c_str()), IfcString(),
+                       IfcString(ObjectIfcName(context, records, i).c_str()), IfcString(),
                        file.empty() ? IfcString() : IfcString(file.c_str()),
                        IfcObjectPlacement_Hnd(shape.placement.instance),
                        IfcProductRepresentation_Hnd(shape.shape.instance), IfcString(), IfcElementCompositionEnum(2))

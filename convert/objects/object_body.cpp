@@ -89,6 +89,34 @@ void RenewLinkedGeometry(exchange::ExportContext& context, const IfcProduct_Hnd&
   ReleaseDropped();
 }
 
+namespace {
+
+constexpr int32_t kNameBytes = 255;
+
+// The node's IFC Name, empty when it holds none.
+std::string NodeIfcName(const tree::IFCRealObjectNode* node) {
+  if (!node) return {};
+  const CXAttribute* name = node->attributes.FindAttribute(tree::kAttrName);
+  if (!name || !name->hasValue || !name->text.GetText()) return {};
+  return name->text.GetText();
+}
+
+}  // namespace
+
+std::string ObjectIfcName(exchange::ExportContext& context, ElemRecArray records, int32_t i) {
+  if (const auto* tree = dynamic_cast<const tree::CXIfcTarvosTree*>(context.Tree())) {
+    std::string name = NodeIfcName(tree->FindNodeByViewer(ElemRec_GetUniqueId(records, i), kAnyTreeNode));
+    char kept[23] = {};
+    int32_t number = 0;
+    if (name.empty() && ElemRec_ReadUserData(records, i, kept, &number) && kept[0])
+      name = NodeIfcName(tree->FindNodeByName(kept, tree::kNotHandledNode));
+    if (!name.empty()) return name;
+  }
+  char file[kNameBytes + 1] = {};
+  if (!ElemRec_GetLibPartFileName(records, i, file, kNameBytes) || !file[0]) return "NoName";
+  return file;
+}
+
 void ExportObjectProperties(exchange::ExportContext& context, ElemRecArray records, int32_t i,
                             const IfcObject_Hnd& object, bool withMaterial, int32_t nodeClass) {
   if (!IsLiveInstance(object.instance)) return;

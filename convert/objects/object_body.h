@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "addon/elements/elements.h"
 #include "exchange/session/session.h"
@@ -46,6 +47,12 @@ bool ExportObjectShape(exchange::ExportContext& context, shapes::CXBrep& body, b
 void RenewLinkedGeometry(exchange::ExportContext& context, const ifc::IfcProduct_Hnd& linked,
                          LinkedBodyState state, shapes::CXBrep& body, bool withBody,
                          const ifc::IfcBuildingStorey_Hnd& storey);
+
+// The IFC Name of an element written anew: the Name of the node of the
+// export's tree that stands for it (the one shown for the element, else the
+// one its import kept for the instance it came from, whose Name is the one
+// read), else the part's file name (at most 255 characters), else "NoName".
+std::string ObjectIfcName(exchange::ExportContext& context, ElemRecArray records, int32_t i);
 
 // No node of the export's tree is written.
 inline constexpr int32_t kNoTreeNode = -1;

@@ -14,7 +14,6 @@ using ifcaccess::Live;
 
 namespace {
 
-constexpr int32_t kNameBytes = 255;
 constexpr int32_t kStairNodeClass = 107;
 
 // Where the element stands: turned about Z towards its reference direction
@@ -27,12 +26,6 @@ RotationMatrix PlacementMatrix(ElemRecArray records, int32_t i) {
   else
     matrix.SetIdentity();
   return matrix;
-}
-
-std::string PartName(ElemRecArray records, int32_t i) {
-  char name[kNameBytes + 1] = {};
-  if (!ElemRec_GetLibPartFileName(records, i, name, kNameBytes) || !name[0]) return "NoName";
-  return name;
 }
 
 }  // namespace
@@ -56,7 +49,7 @@ int16_t ExportGenericObject(exchange::ExportContext& context, ElemRecArray recor
     ObjectShape shape;
     if (hasBody) (void)ExportObjectShape(context, body, true, storey, &shape);
     const std::string id = GetKeptElementGuid(context, records, i);
-    const std::string name = PartName(records, i);
+    const std::string name = ObjectIfcName(context, records, i);
     *slot = creator(context, IfcString(id.c_str()), context.ownerHistory, IfcString(name.c_str()), IfcString(),
                     IfcString(), IfcObjectPlacement_Hnd(shape.placement.instance),
                     IfcProductRepresentation_Hnd(shape.shape.instance), IfcString());

@@ -55,6 +55,25 @@ struct Record {
                ? id
                : "";
   }
+  // The attribute at the position (0 the first), as written; quotes and
+  // brackets inside it are its own.
+  std::string Attribute(size_t position) const {
+    std::vector<std::string> attributes(1);
+    int depth = 0;
+    bool quoted = false;
+    for (size_t at = keyword.size() + 1; at + 1 < text.size(); ++at) {
+      const char c = text[at];
+      if (c == '\'') quoted = !quoted;
+      else if (!quoted && c == '(') ++depth;
+      else if (!quoted && c == ')') --depth;
+      else if (!quoted && depth == 0 && c == ',') {
+        attributes.emplace_back();
+        continue;
+      }
+      attributes.back() += c;
+    }
+    return position < attributes.size() ? attributes[position] : "";
+  }
 };
 
 inline std::map<int, Record> RecordsOf(const std::string& file) {

@@ -136,6 +136,9 @@ TEST_F(ObjectsRoundTrip, AsANewFileEveryObjectWithABodyComesOutOnce) {
     }
     ASSERT_NE(now, nullptr) << id << " is not written once";
     ++entities[was->keyword + " as " + (was->keyword == "IFCBEAM" ? "a beam" : now->keyword)];
+    if (was->keyword == "IFCRAILING") {
+      EXPECT_EQ(now->Attribute(2), was->Attribute(2)) << id << " keeps the Name it was read with";
+    }
     if (was->keyword == "IFCCOVERING") {
       // The root type's attributes come from the part's parameters.
       EXPECT_NE(now->text.find(",.CEILING.)"), std::string::npos) << now->text;
@@ -228,5 +231,39 @@ INSTANTIATE_TEST_SUITE_P(Changes, ObjectChangeRoundTrip,
                                            Change{"RailingLarger", kRailing, kSizeA, 2.0, true, true},
                                            Change{"CeilingLarger", kCeiling, kSizeA, 2.0, true, true}),
                          [](const ::testing::TestParamInfo<Change>& param) { return std::string(param.param.name); });
+
+// The sample's chimney (written as a proxy) and handrail (a typed element)
+// saved as a new file keep the Names they were read with, not their parts'
+// names, and so does the file made of that file again.
+TEST(SampleObjects, AsANewFileKeepTheirNames) {
+  const std::string dir = pltest::TestFolder("sample_objects_", true);
+  const auto planora = [&](const std::string& args) { return converttest::RunQuietPlanora(dir, args); };
+  const std::string sample = PL_SOURCE_DIR "/samples/two_storey_building.ifc";
+  const std::map<int, Record> source = RecordsOf(sample);
+  std::string from = sample;
+  for (const std::string round : {"1", "2"}) {
+    ASSERT_EQ(planora("-o " + dir + "p" + round + ".pnf open " + from), 0) << Slurp(dir + "err.txt");
+    const std::string saved = dir + "saved" + round + ".ifc";
+    // The main run's answers: a new file, objects with their bodies, so that
+    // the chimney comes back from the file.
+    ASSERT_EQ(planora("-p " + dir + "p" + round + ".pnf -a " + PL_SOURCE_DIR "/samples/save_answers.txt save " + saved),
+              0)
+        << Slurp(dir + "err.txt");
+    const std::map<int, Record> written = RecordsOf(saved);
+    size_t compared = 0;
+    for (const auto& [n, was] : source) {
+      if (was.keyword != "IFCBUILDINGELEMENTPROXY" && was.keyword != "IFCRAILING") continue;
+      const Record* now = nullptr;
+      for (const auto& [k, r] : written)
+        if (r.GlobalId() == was.GlobalId()) now = &r;
+      ASSERT_NE(now, nullptr) << was.text;
+      EXPECT_EQ(now->keyword, was.keyword);
+      EXPECT_EQ(now->Attribute(2), was.Attribute(2)) << "round " << round << ": " << now->text;
+      ++compared;
+    }
+    EXPECT_EQ(compared, 2u) << "the chimney and the handrail";
+    from = saved;
+  }
+}
 
 }  // namespace

@@ -138,26 +138,6 @@ std::map<std::string, std::pair<int, std::string>> Slabs(const std::map<int, Rec
   return out;
 }
 
-// The record's attribute at the position (0 the first), as written; quotes
-// and brackets inside it are its own.
-std::string AttributeOf(const Record& r, size_t position) {
-  std::vector<std::string> attributes(1);
-  int depth = 0;
-  bool quoted = false;
-  for (size_t at = r.keyword.size() + 1; at + 1 < r.text.size(); ++at) {
-    const char c = r.text[at];
-    if (c == '\'') quoted = !quoted;
-    else if (!quoted && c == '(') ++depth;
-    else if (!quoted && c == ')') --depth;
-    else if (!quoted && depth == 0 && c == ',') {
-      attributes.emplace_back();
-      continue;
-    }
-    attributes.back() += c;
-  }
-  return position < attributes.size() ? attributes[position] : "";
-}
-
 class SlabsRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override { dir = pltest::TestFolder("slabs_trip_", true); }
@@ -211,7 +191,7 @@ TEST_P(SlabsRoundTripOf, AsANewFile) {
     roofs += slab.second == "ROOF" ? 1u : 0u;
     EXPECT_TRUE(source.count(id)) << id << " keeps its GlobalId";
     if (source.count(id)) {
-      EXPECT_EQ(AttributeOf(written.at(slab.first), 2), AttributeOf(sourceRecords.at(source.at(id).first), 2))
+      EXPECT_EQ(written.at(slab.first).Attribute(2), sourceRecords.at(source.at(id).first).Attribute(2))
           << id << " keeps its Name";
     }
   }
