@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "convert/openings/opening_export.h"
+#include "convert/walls/ifc_access.h"
 
 namespace convert {
 
@@ -188,6 +189,24 @@ void ExportFillingStyle(const CXDWParam& filling, exchange::ExportContext& conte
         WindowOperationEnumOf(w.style), IfcBool::Of(precedence), IfcBool::Of(false));
     if (IsLiveInstance(style.instance)) RelateStyle(context, name, object, IfcTypeObject_Hnd(style.instance));
   }
+}
+
+bool HasLiveFillingStyle(const IfcObject_Hnd& object) {
+  if (!IsLiveInstance(object.instance)) return false;
+  bool found = false;
+  ifcaccess::ForEach(GetIsDefinedBy(*object.instance), [&](const IfcHandle& h) {
+    const IfcRelDefinesByType_Hnd relation = ifcaccess::Live<IfcRelDefinesByType_Hnd>(h);
+    if (!relation.instance || exchange::HasDeletedOwnerHistory(h)) return;
+    const IfcHandle style(relation.GetRelatingType().instance);
+    found = found || (IsLiveInstance(style.instance) && !exchange::HasDeletedOwnerHistory(style));
+  });
+  return found;
+}
+
+void ExportKeptFillingStyle(const CXDWParam& filling, exchange::ExportContext& context, const IfcObject_Hnd& object) {
+  // A style the instance has already, the file's own or an earlier save's,
+  // stays: a second would give it two.
+  if (!HasLiveFillingStyle(object)) ExportFillingStyle(filling, context, object);
 }
 
 }  // namespace convert

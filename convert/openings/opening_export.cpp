@@ -138,6 +138,7 @@ Filling ExportFilling(const CXOpening& opening, exchange::ExportContext& context
     exchange::AddLink(uniqueId, type, IfcHandle(reused.instance));
     (void)products.contained.Add(reused.instance);
     ExportHostFillingProperties(opening, context, IfcObject_Hnd(reused.instance));
+    ExportKeptFillingStyle(opening.filling, context, IfcObject_Hnd(reused.instance));
     // The Save rows write into the sets the instance already has.
     (void)ApplyConfiguredPsetsOnExport(context, type, uniqueId, IfcObject_Hnd(reused.instance));
     return reused;
@@ -305,6 +306,7 @@ void ExportKeptFillingProperties(const CXWallItem& item, exchange::ExportContext
     if (!filling) filling = Live<IfcWindow_Hnd>(linked).instance;
     if (!filling) return;
     ExportHostFillingProperties(opening, context, IfcObject_Hnd(filling));
+    ExportKeptFillingStyle(opening.filling, context, IfcObject_Hnd(filling));
     (void)ApplyConfiguredPsetsOnExport(context, opening.hostType, uniqueId, IfcObject_Hnd(filling));
   };
   for (const CXOpening& door : item.doors) write(door);

@@ -22,10 +22,16 @@ ifc::IfcWindow_Hnd ExportWindow(const CXOpening& opening, exchange::ExportContex
                                 const ifc::IfcWall_Hnd& wall, exchange::StoreyProducts& products, int32_t isExternal);
 // The properties of the doors and windows of a wall whose instance is
 // kept: each linked door or window instance gets its extended properties
-// anew and the configured Save rows.
+// anew, its style when it has none, and the configured Save rows.
 void ExportKeptFillingProperties(const CXWallItem& item, exchange::ExportContext& context);
 // The style of the filling's kind, related to the door or window.
 void ExportFillingStyle(const CXDWParam& filling, exchange::ExportContext& context, const ifc::IfcObject_Hnd& object);
+// Whether a live type relation gives the door or window a live style.
+bool HasLiveFillingStyle(const ifc::IfcObject_Hnd& object);
+// The style of a door or window the file holds already, as a new one gets
+// it, unless it has one.
+void ExportKeptFillingStyle(const CXDWParam& filling, exchange::ExportContext& context,
+                            const ifc::IfcObject_Hnd& object);
 
 // A placement and a product's shape that a product gave up for new ones.
 // ReleaseDropped marks them deleted: every shape with the representations
