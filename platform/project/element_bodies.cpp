@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "platform/project/polygon_bodies.h"
 #include "platform/project/project.h"
 #include "platform/project/record_bytes.h"
 #include "platform/project/wall_geometry.h"
@@ -68,6 +69,7 @@ void ScriptNotes::Add(const std::string& line) {
 bool DerivesBodies(const Project& project, const Element& e) {
   const int32_t type = e.Type();
   if (type == 1) return true;
+  if (IsPolygonBodyElement(e)) return true;
   if (type != 6 && type != 7) return false;
   const LibPart* part = PartOf(project, e);
   return part && ScriptOf(*part);
@@ -110,6 +112,14 @@ std::vector<Body> DeriveBodies(const Project& project, const Element& e, ScriptN
     if (wall.polygons.empty()) return bodies;
     wall.matrix[11] = LevelOf(project, e);
     bodies.push_back(std::move(wall));
+    return bodies;
+  }
+  if (IsPolygonBodyElement(e)) {
+    Body prism = BodyOfPolygonElement(e);
+    prism.material = project.attributes.MaterialToDraw(0);
+    for (BodyPolygon& p : prism.polygons) p.material = prism.material;
+    prism.matrix[11] = LevelOf(project, e);
+    bodies.push_back(std::move(prism));
     return bodies;
   }
   const LibPart* part = PartOf(project, e);

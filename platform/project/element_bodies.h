@@ -1,4 +1,5 @@
 // The bodies the host makes of its elements: a wall's from its geometry,
+// a zone's or slab's from its polygon,
 // an object's or lamp's from the 3D script of its library part, evaluated
 // with the element's sizes and parameters and placed where the element
 // stands.

@@ -5,12 +5,15 @@
 // made again when an element changes, never saved, and given bodies kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/harness/harness.h"
+#include "platform/project/polygons.h"
+#include "platform/project/record_bytes.h"
 #include "platform/script/solids.h"
 
 namespace planora {
@@ -19,6 +22,13 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+// The lowest height of the body where it stands.
+double LowestHeight(const Body& b) {
+  double low = 1e300;
+  for (const auto& v : b.vertices) low = std::min(low, v[2] + b.matrix[11]);
+  return low;
+}
 
 double Volume(const Body& b) {
   script::Solid s = script::SolidOfBody(b);
@@ -257,6 +267,66 @@ TEST_F(ElementBodiesTest, GablesCutTheirWallWithinTheirStrip) {
     p().elements.Touch(1, wall);
     EXPECT_NEAR(Volume(OnlyBody(1, wall)), c.volume, 1e-9) << c.name;
   }
+}
+
+// A polygon memo of contours (each closed by its first point again) and arcs
+// {begin point, end point, angle}, points counted from 1.
+StoredMemo PolygonMemo(const std::vector<std::vector<PlanPoint>>& contours, const std::vector<PolygonArc>& arcs = {}) {
+  std::vector<uint8_t> coords(16), ends(4), arcBytes;
+  for (const auto& contour : contours) {
+    for (size_t k = 0; k <= contour.size(); ++k) {
+      coords.resize(coords.size() + 16);
+      SetField<double>(coords.data(), coords.size() - 16, contour[k % contour.size()][0]);
+      SetField<double>(coords.data(), coords.size() - 8, contour[k % contour.size()][1]);
+    }
+    ends.resize(ends.size() + 4);
+    SetField<int32_t>(ends.data(), ends.size() - 4, int32_t(coords.size() / 16 - 1));
+  }
+  for (const PolygonArc& a : arcs) {
+    arcBytes.resize(arcBytes.size() + 16);
+    SetField<int32_t>(arcBytes.data(), arcBytes.size() - 16, a.begin);
+    SetField<int32_t>(arcBytes.data(), arcBytes.size() - 12, a.end);
+    SetField<double>(arcBytes.data(), arcBytes.size() - 8, a.angle);
+  }
+  StoredMemo memo;
+  memo.slots[PlMemo_Coords] = coords;
+  memo.slots[PlMemo_Ends] = ends;
+  if (!arcBytes.empty()) memo.slots[PlMemo_Arcs] = arcBytes;
+  return memo;
+}
+
+// Zones stand from their base up by their height, slabs from their top down
+// by their thickness, over their polygons whichever way these run, with
+// their holes and their arcs (in steps of ten degrees), above their story.
+TEST_F(ElementBodiesTest, ZonesAndSlabsArePrismsOverTheirPolygons) {
+  // A 4 x 4 square, clockwise, with a half disc of radius 2 on its east side
+  // (the arc from (4, 4) to (4, 0), turning clockwise) and a 1 x 1 hole
+  // running counter-clockwise.
+  const StoredMemo memo =
+      PolygonMemo({{{0, 0}, {0, 4}, {4, 4}, {4, 0}}, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}}, {{3, 4, -kPi}});
+  const double area = 16 + 18 * 0.5 * 4 * std::sin(kPi / 18) - 1;
+  ElementBytes zone = DefaultElement(17);
+  PutField<int16_t>(zone.data(), PlElem_Story, 1);
+  PutField<double>(zone.data(), 376, 0.25);
+  PutField<double>(zone.data(), 384, 2.5);
+  h.project().addElement(zone, memo);
+  const Body& room = OnlyBody(17, h.project().last());
+  EXPECT_NEAR(Volume(room), area * 2.5, 1e-9);
+  EXPECT_NEAR(LowestHeight(room), 3.25, 1e-12) << "the base above the story's level";
+  ElementBytes slab = DefaultElement(8);
+  PutField<int16_t>(slab.data(), PlElem_Story, 1);
+  PutField<double>(slab.data(), 88, 0.2);
+  PutField<double>(slab.data(), 96, 0.0);
+  h.project().addElement(slab, memo);
+  const Body& floor = OnlyBody(8, h.project().last());
+  EXPECT_NEAR(Volume(floor), area * 0.2, 1e-9);
+  EXPECT_NEAR(LowestHeight(floor), 2.8, 1e-12) << "below its top";
+  for (const BodyEdge& e : floor.edges) EXPECT_TRUE(e.polygon1 > 0 && e.polygon2 > 0) << "a closed body";
+  ElementBytes flat = DefaultElement(17);
+  PutField<int16_t>(flat.data(), PlElem_Story, 1);
+  PutField<double>(flat.data(), 384, 0.0);
+  h.project().addElement(flat, memo);
+  EXPECT_EQ(p().BodyRange(17, h.project().last()), (std::pair<int32_t, int32_t>{0, 0})) << "a zone of no height";
 }
 
 TEST_F(ElementBodiesTest, MadeBodiesAreNotSavedAndComeBackAfterALoadWhileGivenOnesStay) {
