@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +31,27 @@ struct SpaceBoundaryLists {
   std::vector<int32_t> zoneSpaces;
   // The reference of an element by type and index.
   std::unordered_map<int64_t, int32_t> byElement;
+};
+
+// The boundaries the file read again holds for the spaces a save writes.
+// Each space's boundaries are written anew, and a new boundary takes the
+// GlobalId of a held one of the same space and element (the first not yet
+// taken, in file order), so that a save repeated keeps them and writes no
+// second set. The held ones leave the model with their connection
+// geometry; a new file holds none.
+class HeldSpaceBoundaries {
+ public:
+  explicit HeldSpaceBoundaries(exchange::ExportContext& context);
+  // The space's held boundaries removed; their GlobalIds wait for the
+  // boundaries written in their place.
+  void Release(ifc::IfcInstance* space);
+  // The GlobalId of a boundary of the space last released to the element
+  // (null for none): a waiting one's, else a new one.
+  std::string GlobalIdFor(ifc::IfcInstance* element);
+
+ private:
+  std::unordered_map<ifc::IfcInstance*, std::vector<ifc::IfcInstance*>> bySpace_;
+  std::vector<std::pair<ifc::IfcInstance*, std::string>> waiting_;
 };
 
 // A progress window of the run, open only in the full application: the
@@ -65,8 +88,9 @@ bool AddBoundingElement(const SpaceElementRef& reference, const CXSpaceRelGeom& 
 // references and bodies do not agree or when cancelled.
 bool WriteSpaceBoundaries(exchange::ExportContext& context, SpaceBoundaryLists& lists);
 // One IfcRelSpaceBoundary per face of the matched zone that can be written.
+// Their GlobalIds come from held, when given.
 bool CreateSpaceBoundaries(CXSpaceRelGeom& zone, exchange::ExportContext& context, const LocalTran& spaceTransform,
-                           const ifc::IfcSpace_Hnd& space);
+                           const ifc::IfcSpace_Hnd& space, HeldSpaceBoundaries* held = nullptr);
 // The face in the space's frame: a circle for the single loop of a window or
 // door panel that goes round one, else a curve-bounded plane.
 bool CreateBoundaryGeometry(CXSpaceRelGeom& zone, exchange::ExportContext& context, int32_t face,

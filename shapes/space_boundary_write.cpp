@@ -1,6 +1,7 @@
 // The writing of a space-boundary run: each collected zone matched against
 // its elements, and one IfcRelSpaceBoundary per face of its matched body.
 #include <algorithm>
+#include <string>
 
 #include "shapes/curve_bounded_plane.h"
 #include "shapes/instance_access.h"
@@ -85,7 +86,7 @@ bool CreateBoundaryGeometry(CXSpaceRelGeom& zone, exchange::ExportContext& conte
 }
 
 bool CreateSpaceBoundaries(CXSpaceRelGeom& zone, exchange::ExportContext& context, const LocalTran& spaceTransform,
-                           const IfcSpace_Hnd& space) {
+                           const IfcSpace_Hnd& space, HeldSpaceBoundaries* held) {
   for (int32_t a = 0; size_t(a) < zone.owners.size(); ++a) {
     IfcElement_Hnd related;
     int32_t kind = kVirtual;
@@ -104,7 +105,8 @@ bool CreateSpaceBoundaries(CXSpaceRelGeom& zone, exchange::ExportContext& contex
     }
     IfcConnectionGeometry_Hnd geometry;
     if (!CreateBoundaryGeometry(zone, context, a, spaceTransform, opening, &geometry)) continue;
-    (void)CreateIfcRelSpaceBoundary(context.Factory(), IfcString(CXString::NewGlobalId().GetText()),
+    const std::string id = held ? held->GlobalIdFor(related.instance) : CXString::NewGlobalId().GetText();
+    (void)CreateIfcRelSpaceBoundary(context.Factory(), IfcString(id.c_str()),
                                     context.ownerHistory, IfcString(), IfcString(), space, related, geometry,
                                     IfcPhysicalOrVirtualEnum(kind), IfcInternalOrExternalEnum(kBoundaryNotDefined));
   }
@@ -117,6 +119,7 @@ bool WriteSpaceBoundaries(exchange::ExportContext& context, SpaceBoundaryLists& 
   int32_t total = 0;
   for (const std::vector<int32_t>& list : lists.zoneLists) total += int32_t(list.size());
   CXProgress progress(48, 49, total);
+  HeldSpaceBoundaries held(context);
   for (size_t l = 0; l < lists.zoneLists.size(); ++l) {
     if (progress.Cancelled()) {
       context.cancelled = true;
@@ -129,7 +132,8 @@ bool WriteSpaceBoundaries(exchange::ExportContext& context, SpaceBoundaryLists& 
     zone.Assign(*lists.bodies[size_t(list[0])]);
     (void)zone.ResetOwners();
     (void)ComputeSpaceFaces(zone, lists.references, lists.bodies, list, &progress);
-    (void)CreateSpaceBoundaries(zone, context, space.placement, IfcSpace_Hnd(space.space));
+    held.Release(space.space);
+    (void)CreateSpaceBoundaries(zone, context, space.placement, IfcSpace_Hnd(space.space), &held);
     progress.Step(1);
   }
   return true;

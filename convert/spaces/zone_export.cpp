@@ -51,8 +51,12 @@ int16_t ExportZone(exchange::ExportContext& context, ElemRecArray records, int32
   if (!body.FromHostElement(records, i)) return -1;
   IfcInstance* linkedInstance = exchange::FindLinkedInstance(ElemType_Zone, ElemRec_GetUniqueId(records, i));
   IfcSpace_Hnd space = Live<IfcSpace_Hnd>(IfcHandle(linkedInstance));
-  if (space.instance && KeepLinkedProduct(context, records, i, body, IfcProduct_Hnd(space.instance), false, kSpaceNode))
+  if (space.instance && KeepLinkedProduct(context, records, i, body, IfcProduct_Hnd(space.instance), false, kSpaceNode)) {
+    // A kept space stands where its body does, as a new one would: it gets
+    // its boundaries as well.
+    if (exchange::GetSpaceBoundariesOption()) RegisterSpace(context, records, i, space, body.placement);
     return 0;
+  }
   LocalTran transform;
   const IfcProductDefinitionShape_Hnd shape = ExportExtrudedShape(context, body, &transform);
   if (!IsLiveInstance(shape.instance)) return -1;

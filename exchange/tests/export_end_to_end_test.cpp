@@ -192,6 +192,9 @@ TEST_F(ExportEndToEnd, IntoTheReadAgainFileTheInstancesStay) {
     const auto at = after.find(number);
     if (dropped.count(number)) continue;
     if (at == after.end() && givenUp(number, record)) continue;
+    // The boundaries of the spaces a save writes are written anew (the
+    // space-boundary file tests hold them).
+    if (at == after.end() && IsA(record, "IFCRELSPACEBOUNDARY")) continue;
     ASSERT_NE(at, after.end()) << "every instance the reader kept stays: #" << number;
     if (IsA(record, "IFCBUILDINGSTOREY") || IsA(record, "IFCBUILDING") || IsA(record, "IFCSITE") ||
         IsA(record, "IFCPROJECT")) {

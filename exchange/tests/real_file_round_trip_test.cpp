@@ -203,6 +203,9 @@ TEST_F(RealFileRoundTrip, SavedAndImportedAgainTheModelKeepsItsElements) {
     Judge(copy, faults);
     const Ids again = IdsOf(copy);
     for (const auto& [id, entity] : source.entityOf) {
+      // The boundaries of the spaces a save writes are written anew (the
+      // space-boundary file tests hold them).
+      if (entity == "IFCRELSPACEBOUNDARY") continue;
       const auto kept = again.entityOf.find(id);
       if (kept == again.entityOf.end()) {
         ADD_FAILURE() << "save " << save << ": " << entity << " " << id
