@@ -77,13 +77,10 @@ bool WriteModel(ExportContext& context, bool newFile, bool treeLoaded) {
     context.notBuilt.Count(ExportStep::RootConversion);
   if (seams.createConfiguredPsetTables) (void)seams.createConfiguredPsetTables();
   ExportProject(context);
-  // The zones group the instances the element export recorded on the nodes.
-  if (auto* zones = dynamic_cast<tree::CXIfcTarvosTree*>(tree)) (void)zones->ExportZones(&context);
   RunPsetStep(context, seams.collectObjectsForPsetXml);
-  if (seams.buildProperties)
-    (void)seams.buildProperties(context);
-  else
-    context.notBuilt.Count(ExportStep::TreeProperties);
+  // The tree's zones group the instances the element export recorded on
+  // their nodes.
+  if (auto* zones = dynamic_cast<tree::CXIfcTarvosTree*>(tree)) (void)zones->ExportZones(&context);
   if (!newFile) MarkDeletedInstances(context);
   return true;
 }

@@ -22,13 +22,40 @@ ifc::IfcInstance* FileZone(exchange::ExportContext& context, const CXString& glo
   return exchange::IsLiveOf(found, ifc::kIfcZone) ? found : nullptr;
 }
 
-// The zone's group assignment. A zone of the re-read file that is grouped
-// already keeps its assignment: it lists the file's members, which a save
-// into that file leaves in place, and a zone takes one assignment only.
-void AssignToGroup(exchange::ExportContext& context, const ifc::IfcZone_Hnd& zone,
-                   const ifc::IfcSet<ifc::IfcObject_Hnd>& members, bool elements) {
+// The group assignment of a zone the file read before the save holds.
+ifc::IfcRelAssignsToGroup_Hnd FileAssignment(const ifc::IfcZone_Hnd& zone) {
   const ifc::IfcRelAssignsToGroup_Hnd existing = ifc::GetIsGroupedBy(*zone.instance);
-  if (ifc::IsLiveInstance(existing.instance) && existing.GetRelatingGroup().instance == zone.instance) return;
+  if (!ifc::IsLiveInstance(existing.instance) || existing.GetRelatingGroup().instance != zone.instance) return {};
+  return existing;
+}
+
+// What the file's assignment lists under a member's GlobalId: the member's
+// instance in the file when this save did not write it (a save of some of
+// the elements only), null when it lists none.
+ifc::IfcInstance* ListedMember(const ifc::IfcRelAssignsToGroup_Hnd& assignment, const CXString& globalId) {
+  if (!assignment.instance || globalId.GetText()[0] == '\0') return nullptr;
+  const auto objects = ifc::IfcRelAssigns_Hnd(assignment.instance).GetRelatedObjects();
+  for (const ifc::IfcAggrNode* n = objects.First(); n; n = objects.Next(n)) {
+    ifc::IfcInstance* object = decltype(objects)::ValueOf(n);
+    if (ifc::IsLiveInstance(object) && GlobalIdText(object).Equals(globalId)) return object;
+  }
+  return nullptr;
+}
+
+// The zone's group assignment. The file's own is kept with its GlobalId
+// and takes the members the zone has now; with none left it is marked
+// deleted, since an assignment groups one object at least.
+void AssignToGroup(exchange::ExportContext& context, const ifc::IfcZone_Hnd& zone,
+                   const ifc::IfcRelAssignsToGroup_Hnd& existing, const ifc::IfcSet<ifc::IfcObject_Hnd>& members,
+                   bool elements) {
+  if (existing.instance) {
+    if (members.Count() > 0)
+      ifc::IfcRelAssigns_Hnd(existing.instance).SetRelatedObjects(members);
+    else
+      (void)exchange::MarkInstanceDeleted(context, ifc::IfcRoot_Hnd(existing.instance));
+    return;
+  }
+  if (members.Count() == 0) return;
   const ifc::IfcObjectTypeEnum type(elements ? 8 : 6);  // NOTDEFINED, GROUP
   (void)ifc::CreateIfcRelAssignsToGroup(context.Factory(), ifc::IfcString(CXString::NewGlobalId().GetText()),
                                         context.ownerHistory, ifc::IfcString(), ifc::IfcString(), members, type,
@@ -65,19 +92,25 @@ void CXIfcTarvosTree::ExportZoneNodes(int32_t firstId, exchange::ExportContext& 
         (void)WriteNodeAttributes(node, handle);
         (void)ReadNodeToHandler(node, handle, &context);
         if (enclosing) enclosing->push_back(handle);
+        const ifc::IfcRelAssignsToGroup_Hnd existing = own ? FileAssignment(zone) : ifc::IfcRelAssignsToGroup_Hnd();
         std::vector<ifc::IfcHandle> members;
         bool elements = false;
         for (int32_t m = 0; m < node->MemberCount(); ++m) {
           const IFCRealObjectNode* member = AtNode(node->MemberAt(m));
-          // A member this export did not write has no instance to group.
-          if (!member || !ifc::IsLiveInstance(member->exportedInstance.instance)) continue;
-          members.push_back(member->exportedInstance);
+          if (!member) continue;
+          // A member this export did not write is grouped as the file has
+          // it, or not at all when the file has no instance of it.
+          ifc::IfcInstance* instance = ifc::IsLiveInstance(member->exportedInstance.instance)
+                                           ? member->exportedInstance.instance
+                                           : ListedMember(existing, member->ifcRef.GlobalId);
+          if (!instance) continue;
+          members.emplace_back(instance);
           elements = true;
         }
         if (node->firstChild >= 0) ExportZoneNodes(node->firstChild, context, &members);
         ifc::IfcSet<ifc::IfcObject_Hnd> set;
         for (const ifc::IfcHandle& h : members) set.Add(h.instance);
-        if (set.Count() > 0) AssignToGroup(context, zone, set, elements);
+        AssignToGroup(context, zone, existing, set, elements);
       }
     }
     at = next;

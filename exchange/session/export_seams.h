@@ -52,10 +52,8 @@ struct ExportSeams {
   // The root-type conversion table handed to the context (rootConversion).
   void (*rootConversion)(ExportContext& context) = nullptr;
   // The tree's share: a node's stored attributes written into the instance
-  // it stands for (the node remembers it), and the groups of the tree
-  // written as groups.
+  // it stands for (the node remembers it).
   void (*applyTreeNode)(ExportContext& context, int32_t node, const ifc::IfcHandle& instance) = nullptr;
-  bool (*buildProperties)(ExportContext& context) = nullptr;
   // The IFC kind code of an object entry's library part (1 to 3 columns, 4
   // to 6 beams), 0 for an entry that is no object.
   int32_t (*libPartIfcType)(ElemRecArray records, int32_t i) = nullptr;

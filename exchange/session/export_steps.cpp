@@ -24,7 +24,6 @@ constexpr StepText kStepTexts[kExportStepCount] = {
     {"The export of space boundaries", false},
     {"The export of property sets", false},
     {"The conversion of IFC root attributes into library-part parameters", false},
-    {"The export of the IFC tree's groups", false},
 };
 
 }  // namespace

@@ -23,7 +23,6 @@ enum class ExportStep : uint8_t {
   SpaceBoundaries,
   PropertySets,
   RootConversion,
-  TreeProperties,
   Count,
 };
 inline constexpr int32_t kExportStepCount = static_cast<int32_t>(ExportStep::Count);

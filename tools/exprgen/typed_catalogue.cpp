@@ -160,7 +160,7 @@ const AccessorRow kAccessors[] = {
     {"IfcRamp", "ShapeType", true, true},
     {"IfcRectangleProfileDef", "XDim", true, false},
     {"IfcRectangleProfileDef", "YDim", true, false},
-    {"IfcRelAssigns", "RelatedObjects", true, false},
+    {"IfcRelAssigns", "RelatedObjects", true, true},
     {"IfcRelAssignsToGroup", "RelatingGroup", true, false},
     {"IfcRelAssociatesMaterial", "RelatingMaterial", true, false},
     {"IfcRelConnectsElements", "ConnectionGeometry", true, false},

@@ -140,46 +140,76 @@ TEST_F(ZoneExportTest, AZoneGroupsTheMembersAndSubZonesTheSaveWrote) {
 }
 
 // A zone the file read before the save already holds is written again,
-// not doubled: grouped already, it keeps its assignment; not grouped, it
-// gets one of this save's members.
-TEST_F(ZoneExportTest, TheFilesOwnZoneIsWrittenAgainNotDoubled) {
+// not doubled, and so is its group assignment, with its GlobalId: it takes
+// the members the zone has now, keeps a member this save did not write as
+// the file lists it, and is marked deleted when the zone has none left.
+TEST_F(ZoneExportTest, TheFilesOwnZoneAndAssignmentAreWrittenAgainNotDoubled) {
+  enum class Member { Written, NotWritten, None };
   struct Row {
+    const char* what;
     const char* globalId;
-    bool grouped;
+    bool grouped;   // the file groups the zone
+    Member member;  // the zone node's member
   };
-  const Row rows[] = {{"1ZZZZZZZZZZZZZZZZZZZZZ", true}, {"1YYYYYYYYYYYYYYYYYYYYY", false}};
+  const Row rows[] = {
+      {"grouped, its member replaced", "1ZZZZZZZZZZZZZZZZZZZZZ", true, Member::Written},
+      {"not grouped", "1YYYYYYYYYYYYYYYYYYYYY", false, Member::Written},
+      {"grouped, its member not written", "1XXXXXXXXXXXXXXXXXXXXX", true, Member::NotWritten},
+      {"grouped, no member left", "1WWWWWWWWWWWWWWWWWWWWW", true, Member::None},
+  };
   struct Case {
     const Row* row;
     ifc::IfcInstance* old;
-    ifc::IfcInstance* earlier;
-    IFCRealObjectNode* space;
+    ifc::IfcInstance* assignment;
+    std::set<ifc::IfcInstance*> expected;
   };
   std::vector<Case> cases;
   for (const Row& row : rows) {
     const ifc::IfcZone_Hnd old = ifc::CreateIfcZone(file, ifc::IfcString(row.globalId), context.ownerHistory,
                                                      ifc::IfcString("old"), ifc::IfcString(), ifc::IfcString());
     IFCRealObjectNode* earlier = Space("earlier", true);
+    ifc::IfcInstance* assignment = nullptr;
     if (row.grouped) {
       ifc::IfcSet<ifc::IfcObject_Hnd> before;
       before.Add(earlier->exportedInstance.instance);
-      (void)ifc::CreateIfcRelAssignsToGroup(file, ifc::IfcString(CXString::NewGlobalId().GetText()),
-                                            context.ownerHistory, ifc::IfcString(), ifc::IfcString(), before,
-                                            ifc::IfcObjectTypeEnum(kNotDefined), ifc::IfcGroup_Hnd(old.instance));
+      assignment = ifc::CreateIfcRelAssignsToGroup(file, ifc::IfcString(CXString::NewGlobalId().GetText()),
+                                                   context.ownerHistory, ifc::IfcString(), ifc::IfcString(), before,
+                                                   ifc::IfcObjectTypeEnum(kNotDefined), ifc::IfcGroup_Hnd(old.instance))
+                       .instance;
     }
-    IFCRealObjectNode* space = Space("S", true);
-    Zone(zones, row.globalId, "Z")->AddMember(space->ownIndex);
-    cases.push_back({&row, old.instance, earlier->exportedInstance.instance, space});
+    IFCRealObjectNode* zone = Zone(zones, row.globalId, "Z");
+    std::set<ifc::IfcInstance*> expected;
+    if (row.member == Member::Written) {
+      IFCRealObjectNode* space = Space("S", true);
+      zone->AddMember(space->ownIndex);
+      expected.insert(space->exportedInstance.instance);
+    } else if (row.member == Member::NotWritten) {
+      // The space the file lists, whose node this save did not export.
+      const ifc::IfcString id = ifc::IfcRoot_Hnd(earlier->exportedInstance.instance).GetGlobalId();
+      expected.insert(earlier->exportedInstance.instance);
+      earlier->ifcRef.GlobalId = CXString(id.Text());
+      earlier->exportedInstance = ifc::IfcHandle();
+      zone->AddMember(earlier->ownIndex);
+    }
+    cases.push_back({&row, old.instance, assignment, expected});
   }
   ASSERT_TRUE(tree->ExportZones(&context));
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.row->globalId);
+    SCOPED_TRACE(c.row->what);
     const auto found = ZonesWithId(c.row->globalId);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0], c.old);
-    const auto groupings = Groupings(c.old);
-    ASSERT_EQ(groupings.size(), 1u);
-    EXPECT_EQ(groupings[0].first,
-              std::set<ifc::IfcInstance*>{c.row->grouped ? c.earlier : c.space->exportedInstance.instance});
+    std::vector<ifc::IfcInstance*> assignments;
+    for (ifc::IfcInstance* r : exchange::CollectInstances(file, ifc::kIfcRelAssignsToGroup))
+      if (ifc::IfcRelAssignsToGroup_Hnd(r).GetRelatingGroup().instance == c.old) assignments.push_back(r);
+    ASSERT_EQ(assignments.size(), 1u) << "one assignment per zone";
+    if (c.assignment) {
+      EXPECT_EQ(assignments[0], c.assignment) << "the file's own, with its GlobalId";
+    }
+    EXPECT_EQ(exchange::HasDeletedOwnerHistory(ifc::IfcHandle(assignments[0])), c.row->member == Member::None);
+    if (c.row->member != Member::None) {
+      EXPECT_EQ(Groupings(c.old).at(0).first, c.expected);
+    }
   }
 }
 

@@ -1986,6 +1986,7 @@ struct IfcRelAssigns_Hnd : IfcRelationship_Hnd {
   static constexpr int32_t kEntityIndex = 420;
   static constexpr const char* kEntityName = EntityNameTexts[420];
   IfcSet<IfcObject_Hnd> GetRelatedObjects() const;
+  void SetRelatedObjects(const IfcSet<IfcObject_Hnd>& value) const;
 };
 struct IfcRelAssociates_Hnd : IfcRelationship_Hnd {
   IfcRelAssociates_Hnd() = default;

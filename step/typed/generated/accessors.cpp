@@ -769,6 +769,12 @@ IfcSet<IfcObject_Hnd> IfcRelAssigns_Hnd::GetRelatedObjects() const {
   using Block = IfcRelAssignsBlock;
   return GetValue(*this, kEntityIndex, &Block::RelatedObjects);
 }
+void IfcRelAssigns_Hnd::SetRelatedObjects(
+    const IfcSet<IfcObject_Hnd>& value) const {
+  using Block = IfcRelAssignsBlock;
+  static constexpr int32_t kKeys[] = {46};
+  SetKeepingInverses(*this, kEntityIndex, &Block::RelatedObjects, value, kKeys);
+}
 // IFCRELASSIGNSTOGROUP
 IfcGroup_Hnd IfcRelAssignsToGroup_Hnd::GetRelatingGroup() const {
   using Block = IfcRelAssignsToGroupBlock;

@@ -69,7 +69,7 @@ const std::vector<AccessorRow>& AccessorRows() {
   return rows;
 }
 
-TEST(AccessorCatalogue, Has213GettersAnd52SettersOn106HandlesOfTheDeclaringEntities) {
+TEST(AccessorCatalogue, Has213GettersAnd53SettersOn106HandlesOfTheDeclaringEntities) {
   int getters = 0;
   int setters = 0;
   std::set<std::string> handles;
@@ -82,8 +82,8 @@ TEST(AccessorCatalogue, Has213GettersAnd52SettersOn106HandlesOfTheDeclaringEntit
     EXPECT_TRUE(declared) << row.entity << "." << row.attribute;
   }
   EXPECT_EQ(getters, 213);
-  EXPECT_EQ(setters, 52);
-  EXPECT_EQ(getters + setters, 265);
+  EXPECT_EQ(setters, 53);
+  EXPECT_EQ(getters + setters, 266);
   EXPECT_EQ(handles.size(), 106u);
 }
 
