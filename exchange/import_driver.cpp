@@ -171,6 +171,7 @@ bool ConvertInstances(FI2File& file, const FileNamePath& location, ImportContext
   }
   if (context.IsCancelled()) return false;
   ImportGroups(context, groups);
+  tree.PlaceKeptElementNodes();
   tree.BuildZonesAndGroups(file);
   ImportWallConnections(context);
   WritePropertyData(context, location);
@@ -227,8 +228,12 @@ bool OpenIfcFile(const FileNamePath& location, FI2File** file, IFCXString* heade
 }
 
 bool ConvertIfcFile(FI2File& file, const FileNamePath& location, bool silent) {
-  // The tree outlives the context, whose objects may refer to it.
-  const std::unique_ptr<tree::CXIfcTarvosTree> tree(tree::CreateIfcTree());
+  // The tree outlives the context, whose objects may refer to it. It is
+  // the project's, so that the nodes of the elements already there stay
+  // with what they hold; a store that cannot be read is written over.
+  std::unique_ptr<tree::CXIfcTarvosTree> tree(tree::CreateIfcTree());
+  bool missing = false;
+  if (tree && !silent && !tree->Load(&missing)) tree.reset(tree::CreateIfcTree());
   if (!tree) return false;
   ImportContext context;
   const RunningContext running(context);

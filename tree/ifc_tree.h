@@ -196,6 +196,10 @@ class CXIfcTarvosTree : public CXIfcTree {
   bool ExportZones(exchange::ExportContext* context);
   void ExportZoneNodes(int32_t firstId, exchange::ExportContext& context, std::vector<ifc::IfcHandle>* members);
   void SetComposition(const ifc::IfcHandle& instance, IFCTreeNode* node);
+  // After the import's elements: the nodes of host elements that the tree
+  // held before it was built from the file, kept with their property sets,
+  // go under the storey nodes of their stories.
+  void PlaceKeptElementNodes();
 
   IFCRealObjectNode* SyncElement(int32_t type, int32_t index, const char* globalId, bool create) override;
   // The node of an element an import converter has just made from the
@@ -228,6 +232,11 @@ class CXIfcTarvosTree : public CXIfcTree {
   static void KeepUserData(ElemRecArray records, int32_t type, int32_t index);
   static void SetPredefinedType(IFCRealObjectNode& node, const char* value);
   ifc::IfcProject_Hnd ownProject_;
+  // The nodes of host elements still in the project, gathered under the
+  // file root while everything else of the tree goes; -1 when there are
+  // none. The ones kept wait under the containment node for their storeys.
+  int32_t GatherLiveElementNodes();
+  std::vector<int32_t> keptElements_;
   // The storey node last found for each story's unique id: an import asks
   // for it once per element. Checked on every use, since node ids are never
   // given again and a removed node leaves its slot empty.

@@ -1,6 +1,8 @@
 // The tree built from an IFC file: the project, its sites and buildings
 // down their decompositions.
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "exchange/session/session.h"
 #include "tree/ifc_tree.h"
@@ -67,12 +69,61 @@ void CXIfcTarvosTree::SetComposition(const ifc::IfcHandle& instance, IFCTreeNode
   complex->composition = value == 0 || value == 1 ? 1 : value == 3 ? 2 : 0;
 }
 
+int32_t CXIfcTarvosTree::GatherLiveElementNodes() {
+  keptElements_.clear();
+  const int32_t root = FindNodeIndex(kFileNode);
+  if (root < 0) return -1;
+  std::vector<bool> live(size_t(NodeCount()), false);
+  for (int32_t id = 0; id < NodeCount(); ++id) {
+    const IFCRealObjectNode* node = AtNode(id);
+    if (!node || !node->keepsHostLinks || node->hostLinks.empty()) continue;
+    const int32_t cls = node->ClassId();
+    if (cls == kProjectNode || cls == kSiteNode || cls == kBuildingNode || cls == kStoreyNode) continue;
+    const HostElementLink& link = node->hostLinks.front();
+    live[size_t(id)] = link.elementType > 0 && ElemExistsById(link.elementType, link.uniqueId);
+  }
+  // A node below a kept one goes with it.
+  for (int32_t id = 0; id < NodeCount(); ++id) {
+    if (!live[size_t(id)]) continue;
+    bool below = false;
+    const IFCTreeNode* at = GetTreeNode(GetTreeNode(id)->parent);
+    for (int32_t steps = 0; at && !below && steps <= NodeCount(); ++steps) {
+      below = live[size_t(at->ownIndex)];
+      at = GetTreeNode(at->parent);
+    }
+    if (!below) keptElements_.push_back(id);
+  }
+  if (keptElements_.empty()) return -1;
+  for (const int32_t id : keptElements_) (void)MoveUnder(id, root);
+  const std::vector<bool> kept = [&] {
+    std::vector<bool> k(live.size(), false);
+    for (const int32_t id : keptElements_) k[size_t(id)] = true;
+    return k;
+  }();
+  for (int32_t id = 0; id < NodeCount(); ++id) {
+    const IFCTreeNode* node = GetTreeNode(id);
+    if (!node || id == root || kept[size_t(id)]) continue;
+    if (node->parent == root || node->parent == -1) RemoveNode(id, false);
+  }
+  return root;
+}
+
 bool CXIfcTarvosTree::BuildFromFile() {
   if (!project) return false;
   try {
     auto* node = new IFCProjectTreeNode;
-    Clear();
+    // The file's structure replaces the tree's; the nodes of host elements
+    // still in the project stay, with the property sets they took over.
+    const int32_t gathered = GatherLiveElementNodes();
+    if (gathered < 0) Clear();
+    // The nodes the selection of a tree built before named are gone.
+    spatialSelection.clear();
     (void)CreateStructureNodes();
+    if (gathered >= 0) {
+      const int32_t containment = FindNodeIndex(kContainmentNode);
+      for (const int32_t id : keptElements_) (void)MoveUnder(id, containment);
+      RemoveNode(gathered, false);
+    }
     const ifc::IfcHandle h(project->instance);
     node->ifcRef.GlobalId = GlobalIdOf(h);
     node->ifcRef.instanceNumber = InstanceNumberOf(h);
@@ -157,6 +208,23 @@ bool CXIfcTarvosTree::AddBuildingNode(const ifc::IfcHandle& building, int32_t pa
   }
   // Storeys follow the host's stories, not the file.
   return true;
+}
+
+void CXIfcTarvosTree::PlaceKeptElementNodes() {
+  for (const int32_t id : keptElements_) {
+    const IFCRealObjectNode* node = AtNode(id);
+    if (!node || node->hostLinks.empty()) continue;
+    const HostElementLink& link = node->hostLinks.front();
+    uint8_t element[hostapi::kHostElementSize] = {};
+    std::memcpy(element + PlElem_Type, &link.elementType, 4);
+    std::memcpy(element + PlElem_UniqueId, &link.uniqueId, 4);
+    if (HostApi_ElemGet(element) != PlErr_None) continue;
+    int16_t story = 0;
+    std::memcpy(&story, element + PlElem_Story, 2);
+    const int32_t storey = StoreyNodeOf(story);
+    if (storey >= 0) (void)MoveUnder(id, storey);
+  }
+  keptElements_.clear();
 }
 
 }  // namespace tree
