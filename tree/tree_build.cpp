@@ -194,6 +194,8 @@ bool CXIfcTarvosTree::AddSiteNode(const ifc::IfcHandle& site, int32_t parentId) 
 }
 
 bool CXIfcTarvosTree::AddBuildingNode(const ifc::IfcHandle& building, int32_t parentId) {
+  const DepthGuard depth;
+  if (depth.TooDeep()) return false;
   auto* node = new IFCBuildingTreeNode;
   node->keepsHostLinks = false;
   node->ifcRef.GlobalId = GlobalIdOf(building);
@@ -206,7 +208,15 @@ bool CXIfcTarvosTree::AddBuildingNode(const ifc::IfcHandle& building, int32_t pa
     delete node;
     return false;
   }
-  // Storeys follow the host's stories, not the file.
+  // Storeys follow the host's stories, not the file; a building the
+  // building decomposes into is one more to choose from.
+  const int32_t id = node->ownIndex;
+  for (ifc::IfcInstance* relation : exchange::IsDecomposedBy(building.instance)) {
+    for (ifc::IfcInstance* object : exchange::RelatedObjects(relation)) {
+      const ifc::IfcHandle o(object);
+      if (!exchange::IsMarkedDeleted(o) && exchange::IsLiveOf(object, ifc::kIfcBuilding)) (void)AddBuildingNode(o, id);
+    }
+  }
   return true;
 }
 

@@ -174,7 +174,14 @@ TEST_F(SpatialImportTest, BuildingsWithinBuildingsGiveTheirStoreysTwoLevelsDown)
     extra += "#" + std::to_string(q) + "=IFCRELAGGREGATES('" + Gid(q) + "',$,$,$,#" + std::to_string(b) + ",(#" +
              std::to_string(s) + "));\n";
   }
+  // Four buildings to choose from: the import asks which.
+  std::string error;
+  ASSERT_TRUE(h.answers().Add("dialog 32650 select \"P/Site/B\" click 1", error)) << error;
   ASSERT_TRUE(Import(BuildingFile({}, "$,$,$", 0, extra)));
+  const planora::DialogRecord* asked = h.dialogs().LastOf(32650);
+  ASSERT_NE(asked, nullptr) << "nested buildings count as buildings of the file";
+  EXPECT_NE(asked->items.at(4).tree.Outline().find("          Noname building (#402) (icon 32508)\n"), std::string::npos)
+      << asked->items.at(4).tree.Outline();
   std::vector<std::string> names;
   for (const auto& s : Stories()) names.push_back(s.second);
   EXPECT_EQ(names, (std::vector<std::string>{"Ground", "Depth 1", "Depth 2"})) << "depth 3 gives nothing";
