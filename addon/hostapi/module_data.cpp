@@ -115,24 +115,40 @@ class LockedBlock {
   PlHandle h_;
 };
 
-// The size of the stored block, or why there is none.
-int32_t BlockSize(int32_t& size) {
-  PlModuleDataRecord record;
-  size = 0;
-  const int32_t info = MapInfoAnswer(GetModuleDataInfo(&record, &size));
-  if (info != kModuleDataDone) return info;
-  return size > 0 ? kModuleDataDone : kModuleDataNone;
-}
+// The stored block in the handle the host hands it over in, fetched once
+// and read in place: a record is read, or written into the block, with one
+// copy of the block, not three.
+class StoredBlock {
+ public:
+  StoredBlock() = default;
+  ~StoredBlock() {
+    if (h_) HandleUnlock(h_);
+    HostMemDispose(h_);
+  }
+  StoredBlock(const StoredBlock&) = delete;
+  StoredBlock& operator=(const StoredBlock&) = delete;
+  // Done with the block and its sign; None for no block or an empty one.
+  int32_t Fetch(uint16_t& sign) {
+    PlModuleDataRecord record;
+    Kv().memClear(&record, sizeof record);
+    PlErr e = HostApi_ModuleDataGetInfo(&record);
+    if (e == PlErr_None) e = HostApi_ModuleDataGet(&record);
+    if (e != PlErr_None) {
+      HostMemDispose(record.data);
+      return MapInfoAnswer(e);
+    }
+    h_ = record.data;
+    if (h_) HandleLock(h_);
+    if (Size() == 0) return kModuleDataNone;
+    sign = record.sign;
+    return kModuleDataDone;
+  }
+  uint8_t* Bytes() const { return static_cast<uint8_t*>(HandleAddress(h_)); }
+  size_t Size() const { return h_ && HandleSize(h_) > 0 ? size_t(HandleSize(h_)) : 0; }
 
-// The stored block into a block of the size learnt before.
-int32_t FetchBlock(LockedBlock& block, uint16_t& sign) {
-  if (!block.Ok()) return kModuleDataNoMemory;
-  PlModuleDataRecord record;
-  const int32_t got = MapInfoAnswer(GetModuleData(&record, block.Bytes(), int32_t(block.Size())));
-  if (got != kModuleDataDone) return got;
-  sign = record.sign;
-  return kModuleDataDone;
-}
+ private:
+  PlHandle h_ = 0;
+};
 
 } // namespace
 
@@ -209,12 +225,9 @@ int32_t PutModuleDataRecordHeader(void* target, const void* data, uint32_t id, i
 int32_t ReadModuleDataRecord(uint32_t id, int32_t* version, uint16_t* sign, PlHandle* data) {
   if (!version || !data) return kModuleDataBadArgument;
   *data = 0;
-  int32_t size = 0;
-  const int32_t known = BlockSize(size);
-  if (known != kModuleDataDone) return known;
-  LockedBlock block(size);
+  StoredBlock block;
   uint16_t blockSign = 0;
-  const int32_t fetched = FetchBlock(block, blockSign);
+  const int32_t fetched = block.Fetch(blockSign);
   if (fetched != kModuleDataDone) return fetched;
   if (!KnownSign(blockSign)) {
     ReportText("Error: Bad Module Data\n");
@@ -244,15 +257,10 @@ int32_t ReadModuleDataRecord(uint32_t id, int32_t* version, uint16_t* sign, PlHa
 int32_t WriteModuleDataRecord(uint32_t id, int32_t version, const void* data, int32_t length) {
   if (!data || length <= 0) return kModuleDataBadArgument;
   if (length > PlMaxHandleSize - 4 - kModuleRecordHeaderSize) return kModuleDataNoMemory;
-  int32_t size = 0;
-  int32_t known = BlockSize(size);
-  if (known == kModuleDataBadArgument || known == kModuleDataHostFailure) return known;
-  LockedBlock present(known == kModuleDataDone ? size : 0);
+  StoredBlock present;
   uint16_t presentSign = PlatformSign;
-  if (known == kModuleDataDone) {
-    known = FetchBlock(present, presentSign);
-    if (known != kModuleDataDone && known != kModuleDataNone) return known;
-  }
+  const int32_t known = present.Fetch(presentSign);
+  if (known == kModuleDataBadArgument || known == kModuleDataHostFailure) return known;
 
   // What of the present block can be read: its records up to the first one
   // the block cannot hold, and where the record of this id stands. Headers

@@ -296,6 +296,31 @@ TEST_F(ModuleDataTest, ArgumentsAndHostAnswers) {
   EXPECT_EQ(Stored().size(), 1u) << "a failed write leaves the block as it was";
 }
 
+// The block holds every record of the add-on (the tree's is as large as the
+// project): a read of one record and a write of one fetch it from the host
+// once each, not once to learn its size and again to copy it.
+TEST_F(ModuleDataTest, AReadAndAWriteFetchTheBlockOnceEach) {
+  ASSERT_EQ(Write(kTree, 11, "tree bytes"), hostapi::kModuleDataDone);
+  ASSERT_EQ(Write(kXml, 1, "<xml/>"), hostapi::kModuleDataDone);
+  const auto fetches = [&] {
+    int64_t n = 0;
+    for (const planora::CallEntry& e : h.calls().Entries()) n += e.name == "ModuleDataGet";
+    return n;
+  };
+  h.calls().Clear();
+  std::string data;
+  int32_t version = 0;
+  uint16_t sign = 0;
+  EXPECT_EQ(Read(kTree, data, version, sign), hostapi::kModuleDataDone);
+  EXPECT_EQ(data, "tree bytes");
+  EXPECT_EQ(fetches(), 1);
+  h.calls().Clear();
+  EXPECT_EQ(Write(kTree, 12, "other tree"), hostapi::kModuleDataDone);
+  EXPECT_EQ(fetches(), 1);
+  EXPECT_EQ(Read(kXml, data, version, sign), hostapi::kModuleDataDone);
+  EXPECT_EQ(data, "<xml/>");
+}
+
 TEST_F(ModuleDataTest, StoringWithoutDataEmptiesTheBlock) {
   ASSERT_EQ(Write(kTree, 11, "tree"), 0);
   PlModuleDataRecord record{};
