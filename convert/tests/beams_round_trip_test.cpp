@@ -22,7 +22,10 @@ TEST_F(MembersRoundTrip, ASavedFileGivesTheSameBeamsAndColumns) {
   const std::map<int, std::string> records = Records(dir + "new.ifc");
   EXPECT_EQ(Count(records, "IFCBEAM"), 2u);
   EXPECT_EQ(Count(records, "IFCCOLUMN"), 1u);
-  for (const char* id : {kBeamId, kUpperBeamId, kColumnId}) EXPECT_NE(RecordOf(records, id), "") << id;
+  // Each with the Name it was read with.
+  for (const auto& [id, name] : {std::pair{kBeamId, ", 'Beam', "}, std::pair{kUpperBeamId, ", 'Upper beam', "},
+                                 std::pair{kColumnId, ", 'Column', "}})
+    EXPECT_NE(RecordOf(records, id).find(name), std::string::npos) << RecordOf(records, id);
   ASSERT_EQ(Planora("-o " + dir + "b.pnf open " + dir + "new.ifc"), 0) << Report();
   const std::vector<Element> first = Elements(dir + "a.pnf"), second = Elements(dir + "b.pnf");
   int compared = 0;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "exchange/session/session.h"
+#include "step/typed/typed.h"
 #include "tree/tests/tree_fixture.h"
 
 namespace tree::test {
@@ -296,6 +298,42 @@ TEST_F(SyncTest, ObjectsFollowTheirRootType) {
     ASSERT_NE(tree->AtNode(storey), nullptr);
     EXPECT_EQ(tree->AtNode(storey)->ClassId(), kStoreyNode);
   }
+}
+
+// A beam's node gives the instance a save writes for the beam its Name:
+// the one it was read with while the host's beam has no name text of its
+// own, the new one once the node is renamed in the tree, which a later
+// step with the host element keeps.
+TEST_F(SyncTest, ABeamsNodeWritesTheNameItWasReadWithAndItsNewName) {
+  SetStories({{1, "Ground"}});
+  const int32_t beam = AddElement(3, 0, "");
+  IFCRealObjectNode* node = tree->SyncElement(3, beam, "1beamAAAAAAAAAAAAAAAAA", true);
+  ASSERT_TRUE(node);
+  node->SetName("Beam", true);
+  exchange::FI2File file{nullptr, 0, 0};
+  exchange::ExportContext context;
+  context.Begin(&file, nullptr, nullptr, nullptr, nullptr);
+  ElemRecArray records = ElemRec_NewArray(1);
+  ElemRec_SetType(records, 0, 3);
+  ElemRec_SetIndex(records, 0, beam);
+  ASSERT_TRUE(ElemRec_Load(records, 0));
+  const auto nameWritten = [&] {
+    const ifc::IfcBeam_Hnd made = ifc::CreateIfcBeam(
+        file, ifc::IfcString("1beamAAAAAAAAAAAAAAAAA"), context.ownerHistory, ifc::IfcString(), ifc::IfcString(),
+        ifc::IfcString(), ifc::IfcObjectPlacement_Hnd(), ifc::IfcProductRepresentation_Hnd(), ifc::IfcString());
+    const ifc::IfcHandle instance(made.instance);
+    EXPECT_EQ(tree->ExportElementNode(kBeamNode, records, 0, &instance, &context), node);
+    const ifc::IfcString name = ifc::IfcRoot_Hnd(made.instance).GetName();
+    return std::string(name.IsSet() && name.Text() ? name.Text() : "<unset>");
+  };
+  EXPECT_EQ(nameWritten(), "Beam");
+  EXPECT_EQ(tree->SyncElement(3, beam, nullptr, false), node);
+  EXPECT_EQ(nameWritten(), "Beam") << "an empty name text says nothing of the name";
+  node->SetName("Renamed beam", true);
+  EXPECT_EQ(tree->SyncElement(3, beam, nullptr, false), node);
+  EXPECT_EQ(nameWritten(), "Renamed beam");
+  ElemRec_FreeArray(&records);
+  context.End();
 }
 
 }  // namespace
