@@ -188,7 +188,9 @@ TEST(Selects, AggregatesOfSelectsShareBoxesAndWriteOnlyWhatTheFileHolds) {
   EXPECT_EQ(box->share, 1);
 
   IfcList<TestValue> none;
-  none.Add(NewReferenceBox(&missing, TestValue::Type()));
+  IfcSelectBox* dangling = NewReferenceBox(&missing, TestValue::Type());
+  none.Add(dangling);
+  ReleaseSharedSelect(dangling, TestValue::Type());
   StringWriter empty;
   none.WriteStep(empty);
   EXPECT_EQ(empty.out, "()") << "nothing left is the empty list, not \"$\"";
