@@ -37,8 +37,8 @@ struct SpaceBoundaryLists {
 // Each space's boundaries are written anew, and a new boundary takes the
 // GlobalId of a held one of the same space and element (the first not yet
 // taken, in file order), so that a save repeated keeps them and writes no
-// second set. The held ones leave the model with their connection
-// geometry; a new file holds none.
+// second set. The held ones leave the model with the connection geometry
+// and surfaces that nothing else refers to; a new file holds none.
 class HeldSpaceBoundaries {
  public:
   explicit HeldSpaceBoundaries(exchange::ExportContext& context);
@@ -50,8 +50,16 @@ class HeldSpaceBoundaries {
   std::string GlobalIdFor(ifc::IfcInstance* element);
 
  private:
+  // The boundary leaves the model with what only it held.
+  void Remove(ifc::IfcInstance& boundary);
+
+  ifc::IfcFile* file_ = nullptr;
   std::unordered_map<ifc::IfcInstance*, std::vector<ifc::IfcInstance*>> bySpace_;
   std::vector<std::pair<ifc::IfcInstance*, std::string>> waiting_;
+  // How many live instances refer to each instance; counted when the first
+  // held boundary goes.
+  std::unordered_map<ifc::IfcInstance*, int32_t> referrers_;
+  bool counted_ = false;
 };
 
 // A progress window of the run, open only in the full application: the

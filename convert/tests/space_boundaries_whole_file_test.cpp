@@ -6,7 +6,8 @@
 // or to none (virtual), walls among them; no GlobalId is written twice; and
 // a save into the file read again replaces the boundaries the file held for
 // a space, keeping the GlobalIds where the same element bounds it, so that
-// saving again writes the same boundaries with the same GlobalIds.
+// saving again writes the same boundaries with the same GlobalIds and
+// leaves none of the old surfaces behind.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -193,6 +194,7 @@ class SpaceBoundaryFiles : public ::testing::Test {
     EXPECT_TRUE(converttest::Repeated(RecordsOf(fresh)).empty());
 
     std::map<std::string, std::vector<Boundary>> before;
+    std::map<std::string, size_t> surfacesBefore;
     for (int save = 1; save <= 2; ++save) {
       ASSERT_EQ(Planora("-p " + dir + "a.pnf -o " + dir + "a.pnf " + kIntoReadFile + " " + kOptionOn + " save " + model),
                 opened)
@@ -209,9 +211,15 @@ class SpaceBoundaryFiles : public ::testing::Test {
         EXPECT_EQ(related.at(space), expected.at(space)) << copy << ": the boundaries of " << space
                                                          << " are those of the new file, once";
       }
+      std::map<std::string, size_t> surfaces;
+      for (const auto& [n, r] : RecordsOf(copy))
+        if (r.keyword == "IFCCONNECTIONSURFACEGEOMETRY" || r.keyword == "IFCCURVEBOUNDEDPLANE" || r.keyword == "IFCPLANE")
+          ++surfaces[r.keyword];
       if (save == 2) {
         EXPECT_EQ(IdsOf(again), IdsOf(before)) << "saved again, the boundaries keep their GlobalIds";
+        EXPECT_EQ(surfaces, surfacesBefore) << "the boundaries replaced leave no surface behind";
       }
+      surfacesBefore = surfaces;
       before = again;
     }
   }
