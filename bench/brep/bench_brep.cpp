@@ -31,9 +31,13 @@ using bench::Clock;
 using bench::Seconds;
 using bench::Times;
 
-// Runs timed after the checked first one: fewer for the biggest bodies,
-// whose runs are long enough to ride out a busy moment.
-int TimedRuns(int64_t faces) { return faces > 1000000 ? 2 : 3; }
+// Runs timed after the checked first one: a thousand faces take about a
+// millisecond, which one busy moment of the machine spoils, so small bodies
+// run more often; the biggest, whose runs ride out a busy moment, twice.
+int TimedRuns(int64_t faces) {
+  if (faces > 1000000) return 2;
+  return int(std::clamp<int64_t>(200000 / std::max<int64_t>(faces, 1), 3, 50));
+}
 
 Times Least(Times a, Times b) { return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)}; }
 
@@ -238,7 +242,10 @@ bool PlanBoundary(int32_t count, bool onLines, double& seconds) {
 int main(int argc, char** argv) {
   CLI::App app{"bench_brep: boundary representations at size"};
   bool smoke = false;
+  int64_t maxFaces = 0;
   app.add_flag("--smoke", smoke, "small sizes only, to check that it runs");
+  app.add_option("--max-faces", maxFaces, "leave out the face runs of more faces than this (0: none left out)")
+      ->check(CLI::NonNegativeNumber);
   CLI11_PARSE(app, argc, argv);
   bool ok = true;
   {
@@ -261,8 +268,11 @@ int main(int argc, char** argv) {
   struct Size {
     int32_t bodies, columns, rows;
   };
-  const std::vector<Size> sizes = smoke ? std::vector<Size>{{1, 23, 23}}
-                                        : std::vector<Size>{{1, 23, 23}, {1, 72, 72}, {1, 225, 225}, {5, 317, 317}, {10, 317, 317}};
+  std::vector<Size> sizes = smoke ? std::vector<Size>{{1, 23, 23}}
+                                  : std::vector<Size>{{1, 23, 23}, {1, 72, 72}, {1, 225, 225}, {5, 317, 317}, {10, 317, 317}};
+  std::erase_if(sizes, [&](const Size& s) {
+    return maxFaces > 0 && int64_t(s.bodies) * 2 * (s.columns - 1) * (s.rows - 1) > maxFaces;
+  });
   for (const Size& s : sizes) {
     ItemRates rates;
     const bool good = ItemsFaceSetsAndScripts(s.bodies, s.columns, s.rows, rates);
