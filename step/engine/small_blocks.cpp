@@ -136,6 +136,10 @@ void* SmallAlloc(size_t n) {
   SizeClasses& c = Classes();
   if (FreeBlock* b = c.free[cls]) {
     c.free[cls] = b->next;
+    // Blocks freed by a model torn down come back in the order it freed
+    // them, scattered over its slabs: fetch the next one's line now, so the
+    // next allocation of this class does not wait for it.
+    if (c.free[cls]) __builtin_prefetch(c.free[cls], 1);
     return b;
   }
   return Carve(c, cls * kGranule);
