@@ -54,6 +54,10 @@ namespace {
 // The face-deleting stage of RemoveCollapsedFaces on the faces from start
 // on, without the compaction.
 void DeleteCollapsedFaces(const std::vector<P3Vector>& points, std::vector<int32_t>& faces, int32_t start);
+bool RemoveSpikes(int32_t vertexCount, std::vector<int32_t>& faces, int32_t start, std::vector<int32_t>* faceStarts,
+                  std::vector<uint32_t>& seen);
+// A clear bit set of count bits.
+std::vector<uint32_t> ClearBits(int32_t count);
 
 }  // namespace
 
@@ -75,7 +79,8 @@ void FaceSetCleanup::FaceAppended(const std::vector<P3Vector>& points, int32_t v
   if (size_t(start) < faces.size()) {
     // This call's pass over the list reaches the new face as its first.
     CompactFaceList(faces, start);
-    RemoveContourSpikes(vertexCount, faces, start, nullptr);
+    if (seen_.size() * 32 < size_t(std::max(vertexCount, 0))) seen_ = ClearBits(vertexCount);
+    RemoveSpikes(vertexCount, faces, start, nullptr, seen_);
     faces_.push_back({start, calls_, 1});
   }
   ++calls_;
@@ -181,9 +186,14 @@ void CompactFaceList(std::vector<int32_t>& faces, int32_t from) {
   faces.resize(size_t(d + 1));
 }
 
-bool RemoveContourSpikes(int32_t vertexCount, std::vector<int32_t>& faces, int32_t start,
-                         std::vector<int32_t>* faceStarts) {
-  CXBit seen(vertexCount);
+namespace {
+
+// RemoveContourSpikes over `seen`, a clear bit set of at least vertexCount
+// bits, which it leaves clear: a face set cleaned face by face reuses one
+// set instead of clearing one of all its vertices for every face.
+bool RemoveSpikes(int32_t vertexCount, std::vector<int32_t>& faces, int32_t start, std::vector<int32_t>* faceStarts,
+                  std::vector<uint32_t>& seen) {
+  const auto test = [&seen](int32_t d) { return (seen[size_t(d) / 32] >> (d % 32)) & 1u; };
   bool changed = false;
   int32_t a = start < 0 ? 0 : start;
   while (a < int32_t(faces.size())) {
@@ -195,8 +205,8 @@ bool RemoveContourSpikes(int32_t vertexCount, std::vector<int32_t>& faces, int32
     for (int32_t k = a; k < end; ++k) {
       const int32_t d = faces[size_t(k)];
       if (d < 0 || d >= vertexCount) continue;
-      if (!seen.Test(d)) {
-        seen.Set(d);
+      if (!test(d)) {
+        seen[size_t(d) / 32] |= 1u << (d % 32);
         continue;
       }
       walked = k;
@@ -206,7 +216,7 @@ bool RemoveContourSpikes(int32_t vertexCount, std::vector<int32_t>& faces, int32
     // short contours costs no more than its entries.
     for (int32_t k = a; k < walked; ++k) {
       const int32_t d = faces[size_t(k)];
-      if (d >= 0 && d < vertexCount) seen.Words()[d / 32] &= ~(1u << (d % 32));
+      if (d >= 0 && d < vertexCount) seen[size_t(d) / 32] &= ~(1u << (d % 32));
     }
     if (walked < end) {
       const int32_t d = faces[size_t(walked)];
@@ -224,6 +234,16 @@ bool RemoveContourSpikes(int32_t vertexCount, std::vector<int32_t>& faces, int32
   }
   if (changed && faceStarts) RebuildFaceStarts(faces, *faceStarts);
   return true;
+}
+
+std::vector<uint32_t> ClearBits(int32_t count) { return std::vector<uint32_t>(count > 0 ? size_t(count) / 32 + 1 : 0); }
+
+}  // namespace
+
+bool RemoveContourSpikes(int32_t vertexCount, std::vector<int32_t>& faces, int32_t start,
+                         std::vector<int32_t>* faceStarts) {
+  std::vector<uint32_t> seen = ClearBits(vertexCount);
+  return RemoveSpikes(vertexCount, faces, start, faceStarts, seen);
 }
 
 bool RebuildFaceStarts(const std::vector<int32_t>& faces, std::vector<int32_t>& faceStarts) {

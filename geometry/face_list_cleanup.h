@@ -37,6 +37,8 @@ class FaceSetCleanup {
     int32_t passesDone;
   };
   std::vector<Face> faces_;
+  // The vertices a contour has met so far; clear between contours.
+  std::vector<uint32_t> seen_;
   int64_t calls_ = 0;
 };
 
