@@ -179,16 +179,6 @@ IfcMaterial_Hnd MemberMaterial(exchange::ExportContext& context, const MemberSha
   return GetElementIfcMaterial(context, records, i);
 }
 
-void AssociateMaterial(exchange::ExportContext& context, const IfcMaterial_Hnd& material,
-                       const IfcProduct_Hnd& product) {
-  if (!IsLiveInstance(material.instance)) return;
-  IfcSet<IfcRoot_Hnd> related;
-  (void)related.Add(product.instance);
-  (void)CreateIfcRelAssociatesMaterial(context.Factory(), IfcString(CXString::NewGlobalId().GetText()),
-                                       context.ownerHistory, IfcString(), IfcString(), related,
-                                       IfcMaterialSelect(IfcHandle(material.instance)));
-}
-
 // The GlobalId of a new instance: the one the element stores, unless
 // another instance of the file being written holds it. A linked instance
 // of another entity that holds it and that no other element claims is
@@ -340,7 +330,9 @@ int16_t ExportMember(const MemberKind& kind, exchange::ExportContext& context, E
     }
   }
   ReleaseDropped();
-  if (created) AssociateMaterial(context, MemberMaterial(context, shape, records, i), product);
+  if (created)
+    (void)ReadMaterialAssociations(context, IfcRoot_Hnd(product.instance),
+                                   IfcMaterialSelect(IfcHandle(MemberMaterial(context, shape, records, i).instance)));
   ExportMemberProperties(kind, context, records, i, product);
   return 0;
 }

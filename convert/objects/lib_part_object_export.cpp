@@ -77,7 +77,7 @@ int16_t ExportLibPartObject(exchange::ExportContext& context, ElemRecArray recor
       RenewLinkedGeometry(context, product, CompareWithLinkedBody(body, product, context.storyLevel), body,
                           withBody, storey);
     }
-    ExportObjectProperties(context, records, i, IfcObject_Hnd(linked.instance), false, kAnyTreeNode);
+    ExportObjectProperties(context, records, i, IfcObject_Hnd(linked.instance), true, kAnyTreeNode);
     return 0;
   }
   ObjectShape shape;

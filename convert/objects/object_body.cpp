@@ -122,16 +122,9 @@ void ExportObjectProperties(exchange::ExportContext& context, ElemRecArray recor
   if (!IsLiveInstance(object.instance)) return;
   (void)ExportElementProperties(context, records, i, object);
   (void)ExportLayerColorProperties(context, records, i, object);
-  if (withMaterial) {
-    const IfcMaterial_Hnd material = GetElementIfcMaterial(context, records, i);
-    if (IsLiveInstance(material.instance)) {
-      IfcSet<IfcRoot_Hnd> related;
-      related.Add(object.instance);
-      (void)CreateIfcRelAssociatesMaterial(context.Factory(), IfcString(CXString::NewGlobalId().GetText()),
-                                           context.ownerHistory, IfcString(), IfcString(), related,
-                                           IfcMaterialSelect(IfcHandle(material.instance)));
-    }
-  }
+  if (withMaterial)
+    (void)ReadMaterialAssociations(context, IfcRoot_Hnd(object.instance),
+                                   IfcMaterialSelect(IfcHandle(GetElementIfcMaterial(context, records, i).instance)));
   if (nodeClass == kNoTreeNode) return;
   if (auto* tree = dynamic_cast<tree::CXIfcTarvosTree*>(context.Tree())) {
     const IfcHandle instance(object.instance);

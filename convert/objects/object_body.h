@@ -60,9 +60,9 @@ inline constexpr int32_t kNoTreeNode = -1;
 inline constexpr int32_t kAnyTreeNode = 0;
 
 // What every written object gets, new or linked: its properties, its
-// layer and colour, the material when asked (new instances: a linked one
-// keeps the association it has), and the node of the export's tree that
-// stands for the element, of that class.
+// layer and colour, the material of its element when asked (a linked
+// instance keeps a relation of the file to an equal material), and the
+// node of the export's tree that stands for the element, of that class.
 void ExportObjectProperties(exchange::ExportContext& context, ElemRecArray records, int32_t i,
                             const ifc::IfcObject_Hnd& object, bool withMaterial, int32_t nodeClass);
 

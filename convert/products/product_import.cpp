@@ -37,7 +37,10 @@ bool RestoreOwnLibraryPart(const IfcObject_Hnd& object, ElemRecArray records) {
 
 void ApplyObjectMaterial(const IfcObject_Hnd& object, ElemRecArray records) {
   MaterialAssociation association;
-  if (association.Read(IfcHandle(object.instance), LengthUnitFactor)) (void)association.ApplyToElement(records, 0);
+  // Applied also when nothing was read: an object without a material
+  // relation gets the fill "IFC_NOMATERIAL", not the part's default fill.
+  (void)association.Read(IfcHandle(object.instance), LengthUnitFactor);
+  (void)association.ApplyToElement(records, 0);
 }
 
 namespace {

@@ -190,12 +190,7 @@ bool KeepLinkedProduct(exchange::ExportContext& context, ElemRecArray records, i
 }
 
 void AssociateMaterial(exchange::ExportContext& context, const IfcRoot_Hnd& root, IfcInstance* material) {
-  if (!IsLiveInstance(root.instance) || !IsLiveInstance(material)) return;
-  IfcSet<IfcRoot_Hnd> related;
-  (void)related.Add(root.instance);
-  (void)CreateIfcRelAssociatesMaterial(context.Factory(), IfcString(CXString::NewGlobalId().GetText()),
-                                       context.ownerHistory, IfcString(), IfcString(), related,
-                                       IfcMaterialSelect(IfcHandle(material)));
+  (void)ReadMaterialAssociations(context, root, IfcMaterialSelect(IfcHandle(material)));
 }
 
 void AssociateLayerSetUsage(exchange::ExportContext& context, const shapes::CXExtruded& body, const IfcRoot_Hnd& root) {

@@ -163,7 +163,8 @@ TEST_F(ProductImportTest, CoveringsOfOneShapeShareTheirPart) {
   EXPECT_EQ(ids, (std::set<std::string>{"0aaaaaaaaaaaaaaaaaaaa1", "0aaaaaaaaaaaaaaaaaaaa2"}));
   EXPECT_EQ(Nodes(kCoveringNode), (std::vector<std::pair<int32_t, std::string>>{
                                       {storey, "0aaaaaaaaaaaaaaaaaaaa1"}, {storey, "0aaaaaaaaaaaaaaaaaaaa2"}}));
-  // The second covering's material is a fill of its name; the first has none.
+  // The second covering's material is a fill of its name; the first, of no
+  // material relation, gets the fill that says so.
   const auto fill = [](const planora::Element& e) {
     int16_t v = 0;
     std::memcpy(&v, e.bytes.data() + 70, sizeof v);
@@ -174,6 +175,8 @@ TEST_F(ProductImportTest, CoveringsOfOneShapeShareTheirPart) {
   ASSERT_TRUE(GetFillName(fill(*objects[1]), name));
   EXPECT_STREQ(name, "Gypsum board");
   EXPECT_NE(fill(*objects[0]), fill(*objects[1]));
+  ASSERT_TRUE(GetFillName(fill(*objects[0]), name));
+  EXPECT_STREQ(name, "IFC_NOMATERIAL");
   EXPECT_EQ(LinesStartingWith("Warning: "), 0u);
 }
 

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "convert/element_guids.h"
+#include "convert/element_materials.h"
 #include "convert/lib_part_kinds.h"
 #include "convert/openings/opening_export.h"
 #include "convert/walls/ifc_access.h"
@@ -284,12 +285,7 @@ int16_t ExportWall(exchange::ExportContext& context, ElemRecArray records, int32
     if (!IsLiveInstance(wall.instance)) return 0;
     (void)products.contained.Add(wall.instance);
     exchange::AddLink(ElemRec_GetUniqueId(records, i), type, wall);
-    if (hasMaterial) {
-      IfcSet<IfcRoot_Hnd> related;
-      (void)related.Add(wall.instance);
-      (void)CreateIfcRelAssociatesMaterial(context.Factory(), IfcString(CXString::NewGlobalId().GetText()),
-                                           context.ownerHistory, IfcString(), IfcString(), related, material);
-    }
+    if (hasMaterial) (void)ReadMaterialAssociations(context, IfcRoot_Hnd(wall.instance), material);
   } else {
     TakeUpOldOpenings(wall, *item);
     const IfcProduct_Hnd product(wall.instance);

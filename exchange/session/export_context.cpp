@@ -88,6 +88,8 @@ void ExportContext::End() {
   holders_.reset();
   claimed_.clear();
   fillMaterials.clear();
+  fileMaterials.clear();
+  fileMaterialsRead = false;
   storyElements_.Clear();
   mappableRegistry.Reset();
   rootConversion.Reset();

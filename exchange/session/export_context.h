@@ -222,6 +222,11 @@ class ExportContext {
   // The IfcMaterial of each host fill written in this save, by fill index:
   // one per fill, named after it as it was first asked for.
   std::unordered_map<int16_t, ifc::IfcInstance*> fillMaterials;
+  // The IfcMaterials the file held when the materials were first asked for
+  // in this save, by name and by the name as the host cuts it, so that a
+  // save into the file read again takes them up rather than writing copies.
+  std::unordered_map<std::string, ifc::IfcInstance*> fileMaterials;
+  bool fileMaterialsRead = false;
   // The property sets the property handler made in this save, so that a
   // set several objects share is written once; made on first use, owned.
   OwnedObject propertySets;

@@ -162,6 +162,7 @@ const AccessorRow kAccessors[] = {
     {"IfcRectangleProfileDef", "YDim", true, false},
     {"IfcRelAssigns", "RelatedObjects", true, true},
     {"IfcRelAssignsToGroup", "RelatingGroup", true, false},
+    {"IfcRelAssociates", "RelatedObjects", true, false},
     {"IfcRelAssociatesMaterial", "RelatingMaterial", true, false},
     {"IfcRelConnectsElements", "ConnectionGeometry", true, false},
     {"IfcRelConnectsElements", "RelatingElement", true, false},

@@ -51,6 +51,7 @@ struct IfcRepresentation_Hnd;
 struct IfcRepresentationContext_Hnd;
 struct IfcRepresentationItem_Hnd;
 struct IfcRepresentationMap_Hnd;
+struct IfcRoot_Hnd;
 struct IfcSurface_Hnd;
 struct IfcTypeObject_Hnd;
 struct IfcUnitAssignment_Hnd;
@@ -1993,6 +1994,7 @@ struct IfcRelAssociates_Hnd : IfcRelationship_Hnd {
   explicit IfcRelAssociates_Hnd(IfcInstance* i) : IfcRelationship_Hnd(i) {}
   static constexpr int32_t kEntityIndex = 429;
   static constexpr const char* kEntityName = EntityNameTexts[429];
+  IfcSet<IfcRoot_Hnd> GetRelatedObjects() const;
 };
 struct IfcRelConnects_Hnd : IfcRelationship_Hnd {
   IfcRelConnects_Hnd() = default;

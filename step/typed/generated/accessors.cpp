@@ -781,6 +781,11 @@ IfcGroup_Hnd IfcRelAssignsToGroup_Hnd::GetRelatingGroup() const {
   IfcInstance* stored = GetReference(*this, kEntityIndex, &Block::RelatingGroup);
   return IfcGroup_Hnd(stored);
 }
+// IFCRELASSOCIATES
+IfcSet<IfcRoot_Hnd> IfcRelAssociates_Hnd::GetRelatedObjects() const {
+  using Block = IfcRelAssociatesBlock;
+  return GetValue(*this, kEntityIndex, &Block::RelatedObjects);
+}
 // IFCRELASSOCIATESMATERIAL
 IfcMaterialSelect IfcRelAssociatesMaterial_Hnd::GetRelatingMaterial() const {
   using Block = IfcRelAssociatesMaterialBlock;
