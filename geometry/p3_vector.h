@@ -66,7 +66,12 @@ class P3Vector {
   double z = 0.0;
 
  private:
-  static bool Near(double a, double b) { return a + FineTolerance > b && a < b + FineTolerance; }
+  // By the difference, so that a coordinate far from the origin, where
+  // adding the tolerance changes nothing, still equals itself.
+  static bool Near(double a, double b) {
+    const double d = a - b;
+    return d < FineTolerance && d > -FineTolerance;
+  }
 };
 
 inline constexpr P3Vector GlobalOrigin{0, 0, 0};

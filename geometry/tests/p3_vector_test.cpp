@@ -63,6 +63,8 @@ TEST(P3VectorTest, EqualityIsStrictAtTheFineTolerance) {
       {"exactly 1e-12 apart is not equal", {0, 0, 0}, {0, 1e-12, 0}, false},
       {"the other side", {0, 1e-12, 0}, {0, 0, 0}, false},
       {"plus and minus zero", {0, 0, 0}, {-0.0, 0, 0}, true},
+      {"a point far from the origin equals itself", {16384.5, 30000, -250000}, {16384.5, 30000, -250000}, true},
+      {"far out, the next double is more than 1e-12 away", {30000, 0, 0}, {std::nextafter(30000.0, 1e9), 0, 0}, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(P3Vector::Equals(c.a, c.b), c.equal) << c.what;
