@@ -81,7 +81,10 @@ bool WriteModel(ExportContext& context, bool newFile, bool treeLoaded) {
   // The tree's zones group the instances the element export recorded on
   // their nodes.
   if (auto* zones = dynamic_cast<tree::CXIfcTarvosTree*>(tree)) (void)zones->ExportZones(&context);
-  if (!newFile) MarkDeletedInstances(context);
+  if (!newFile) {
+    MarkDeletedInstances(context);
+    ReleaseUnusedSaveHistory(context);
+  }
   return true;
 }
 

@@ -108,6 +108,29 @@ IfcBuildingStorey_Hnd NewStorey(ExportContext& context, const IfcBuilding_Hnd& b
                                  IfcElementCompositionEnum(kElement), IfcReal(elevation));
 }
 
+// The whole minutes of arc the host's city keeps of an angle the file
+// gives as degrees, minutes and seconds, rounded as the city takes them;
+// false for an angle the file leaves unset.
+bool CityMinutesOf(const IfcCompoundPlaneAngleMeasure& angle, int32_t* minutes) {
+  if (!angle.IsSet() || angle.Count() == 0) return false;
+  int32_t parts[3] = {0, 0, 0};
+  int32_t i = 0;
+  for (const IfcAggrNode* n = angle.First(); n && i < 3; n = angle.Next(n), ++i) {
+    const IfcInt v = IfcCompoundPlaneAngleMeasure::ValueOf(n);
+    parts[i] = v.IsSet() ? v.Value() : 0;
+  }
+  *minutes = parts[1] + (parts[2] + 30) / 60 + 60 * parts[0];
+  return true;
+}
+
+// The site of the file read again still stands where the city is: its
+// seconds, which the city cannot hold, are the file's own and stay.
+bool HoldsTheCity(const IfcSite_Hnd& site, int32_t latitude, int32_t longitude) {
+  int32_t lat = 0, lon = 0;
+  return CityMinutesOf(site.GetRefLatitude(), &lat) && CityMinutesOf(site.GetRefLongitude(), &lon) &&
+         lat == latitude && lon == longitude;
+}
+
 }  // namespace
 
 IfcBuildingStorey_Hnd FindStoreyOfStory(int16_t storyUniqueId) {
@@ -123,6 +146,7 @@ bool SaveSiteCoordinates(const IfcSite_Hnd& site) {
   IfcCompoundPlaneAngleMeasure latitude, longitude;
   const bool known = hostapi::GetCityCoordinates(&latDegrees, &latMinutes, &latSeconds, &lonDegrees, &lonMinutes,
                                                  &lonSeconds);
+  if (known && HoldsTheCity(site, latDegrees * 60 + latMinutes, lonDegrees * 60 + lonMinutes)) return true;
   if (known) {
     for (int32_t v : {latDegrees, latMinutes, 0}) latitude.Add(IfcInt(v));
     for (int32_t v : {lonDegrees, lonMinutes, 0}) longitude.Add(IfcInt(v));

@@ -407,6 +407,13 @@ bool CXIfcTarvosTree::HasElement(int32_t id, const ifc::IfcHandle& instance) {
   return node && WriteNodeAttributes(node, instance);
 }
 
+bool CXIfcTarvosTree::ApplyNodeToInstance(int32_t id, const ifc::IfcHandle& instance) {
+  IFCRealObjectNode* node = AtNode(id);
+  if (!node || !ifc::IsLiveInstance(instance.instance) || !WriteNodeAttributes(node, instance)) return false;
+  node->exportedInstance = instance;
+  return true;
+}
+
 bool CXIfcTarvosTree::ImportNodeProperties(IFCTreeNode* node, const ifc::IfcHandle& instance) {
   IFCRealObjectNode* real = AsRealObject(node);
   if (!real) return false;
@@ -464,6 +471,12 @@ IFCRealObjectNode* CXIfcTarvosTree::AddImportedElement(int32_t type, int32_t cla
   ImportNodeProperties(node, *instance);
   NotifyViewers(node);
   return node;
+}
+
+void RegisterTreeExportSteps(exchange::ExportSeams& seams) {
+  seams.applyTreeNode = [](exchange::ExportContext& context, int32_t node, const ifc::IfcHandle& instance) {
+    if (auto* tree = dynamic_cast<CXIfcTarvosTree*>(context.Tree())) (void)tree->ApplyNodeToInstance(node, instance);
+  };
 }
 
 CXIfcTarvosTree* CreateIfcTree(ifc::IfcProject_Hnd* project) {

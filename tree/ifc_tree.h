@@ -21,6 +21,7 @@
 
 namespace exchange {
 class ExportContext;
+struct ExportSeams;
 }
 
 namespace tree {
@@ -211,6 +212,9 @@ class CXIfcTarvosTree : public CXIfcTree {
   bool ReadNodeAttributes(IFCTreeNode* node, const ifc::IfcHandle& instance);
   bool WriteNodeAttributes(IFCTreeNode* node, const ifc::IfcHandle& instance);
   bool HasElement(int32_t id, const ifc::IfcHandle& instance);
+  // The node's stored attributes (its name among them) written into the
+  // instance it stands for in this save, which the node remembers.
+  bool ApplyNodeToInstance(int32_t id, const ifc::IfcHandle& instance);
   bool ImportNodeProperties(IFCTreeNode* node, const ifc::IfcHandle& instance);
   bool ReadNodeToHandler(IFCTreeNode* node, const ifc::IfcHandle& instance, exchange::ExportContext* context);
   void ExportNode(IFCTreeNode* node, const ifc::IfcHandle* instance, exchange::ExportContext* context);
@@ -245,6 +249,10 @@ class CXIfcTarvosTree : public CXIfcTree {
   // Files the storey nodes added since the last walk under their stories.
   void IndexNewStoreyNodes();
 };
+
+// The tree's share of a save in the export table: the nodes of the project,
+// site, building and storeys written into their instances.
+void RegisterTreeExportSteps(exchange::ExportSeams& seams);
 
 // A new tree with its structure nodes; null when memory runs out.
 CXIfcTarvosTree* CreateIfcTree(ifc::IfcProject_Hnd* project = nullptr);

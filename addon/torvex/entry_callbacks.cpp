@@ -10,6 +10,7 @@
 #include "exchange/session/session.h"
 #include "properties/properties.h"
 #include "shapes/shapes.h"
+#include "tree/tree.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ PlErr Initialize() {
     properties::RegisterPropertySetSteps(exchange::GetImportSeams(), exchange::GetExportSeams());
     exchange::GetExportSeams().exportSpaceBoundaries = shapes::ExportSpaceBoundaries;
     convert::RegisterGridSteps(exchange::GetExportSeams());
+    tree::RegisterTreeExportSteps(exchange::GetExportSeams());
     convert::RegisterLibPartServices(shapes::TheLibPartServices());
     const PlErr answer = InstallHandlers();
     torvex::ResetAddOnState();

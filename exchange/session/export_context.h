@@ -197,6 +197,9 @@ class ExportContext {
   ifc::IfcOwnerHistory_Hnd ownerHistory;
   ifc::IfcPersonAndOrganization_Hnd owningUser;
   ifc::IfcApplication_Hnd owningApplication;
+  // The developer organisation of an application this save made; null when
+  // it found the file's.
+  ifc::IfcInstance* madeDeveloper = nullptr;
   // The target file; not owned.
   FI2File* file = nullptr;
   CXPagedArray<SpaceRecord> spaces;

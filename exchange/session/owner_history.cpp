@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "addon/hostapi/hostapi.h"
+#include "exchange/session/deleted_marks.h"
 #include "exchange/session/relationships.h"
 
 namespace exchange {
@@ -73,6 +74,7 @@ void ExportOwningUserAndApplication(ExportContext& context, const char* applicat
                               IfcList<IfcActorRole_Hnd>(), IfcList<IfcAddress_Hnd>());
     found = CreateIfcApplication(context.Factory(), developer, IfcString(version), IfcString(fullName),
                                  IfcString(applicationText));
+    context.madeDeveloper = developer.instance;
   }
   const IfcPerson_Hnd person =
       CreateIfcPerson(context.Factory(), IfcString(), IfcString("Undefined"), IfcString(), IfcList<IfcLabel>(),
@@ -93,6 +95,8 @@ void ExportOwnerHistory(ExportContext& context, const char* application, const c
 
 bool MarkInstanceDeleted(ExportContext& context, const IfcRoot_Hnd& root) {
   if (!IsLiveInstance(root.instance)) return false;
+  // Marked by an earlier save: the mark stays as it was made.
+  if (HasDeletedOwnerHistory(IfcHandle(root.instance))) return true;
   const IfcInt now(SecondsSince1970());
   IfcInt created = now;
   IfcPersonAndOrganization_Hnd user = context.owningUser;
@@ -108,6 +112,35 @@ bool MarkInstanceDeleted(ExportContext& context, const IfcRoot_Hnd& root) {
   if (!IsLiveInstance(marked.instance)) return false;
   root.SetOwnerHistory(marked);
   return true;
+}
+
+void ReleaseUnusedSaveHistory(ExportContext& context) {
+  IfcInstance* history = context.ownerHistory.instance;
+  IfcInstance* user = context.owningUser.instance;
+  if (!IsLiveInstance(history)) return;
+  // What refers to them was made after them, in this save: the instances
+  // newer than the owner history, taken before any of them is read.
+  std::vector<IfcInstance*> made;
+  for (IfcInstance* i = context.file->MostRecent(); i && i != history; i = context.file->Older(*i))
+    if (IsLiveInstance(i)) made.push_back(i);
+  bool historyUsed = false, userUsed = false;
+  for (IfcInstance* i : made) {
+    if (i->HasEntity(kIfcRoot)) {
+      historyUsed = historyUsed || IfcRoot_Hnd(i).GetOwnerHistory().instance == history;
+    } else if (i->HasEntity(kIfcOwnerHistory)) {
+      const IfcOwnerHistory_Hnd other(i);
+      userUsed = userUsed || other.GetOwningUser().instance == user || other.GetLastModifyingUser().instance == user;
+    }
+    if (historyUsed) return;
+  }
+  history->flags |= kInstanceDeleted;
+  // A mark names the user and the application as its modifying ones.
+  if (userUsed || !IsLiveInstance(user)) return;
+  const IfcPersonAndOrganization_Hnd owning(user);
+  std::vector<IfcInstance*> unused = {owning.GetThePerson().instance, owning.GetTheOrganization().instance, user};
+  if (context.madeDeveloper) unused.insert(unused.end(), {context.owningApplication.instance, context.madeDeveloper});
+  for (IfcInstance* instance : unused)
+    if (IsLiveInstance(instance)) instance->flags |= kInstanceDeleted;
 }
 
 void MarkContainedDeleted(ExportContext& context, const IfcSpatialStructureElement_Hnd& spatial) {

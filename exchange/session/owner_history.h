@@ -28,9 +28,14 @@ void ExportOwnerHistory(ExportContext& context, const char* application, const c
 
 // A live root gets a new owner history with ChangeAction DELETED, modified
 // now by the save's user and application; the owning user, application and
-// creation date stay those of its old owner history when it had one. False
-// for a root that is not live.
+// creation date stay those of its old owner history when it had one. A
+// root an earlier save marked keeps its mark, so that no owner history is
+// left that nothing refers to. False for a root that is not live.
 bool MarkInstanceDeleted(ExportContext& context, const ifc::IfcRoot_Hnd& root);
+// Into a file read earlier: the save's owner history is not written when
+// nothing the save made refers to it, nor the user it names (and the
+// application, when the save made it) when no mark names them either.
+void ReleaseUnusedSaveHistory(ExportContext& context);
 // Every live product that the spatial element contains is marked; the
 // element itself is not.
 void MarkContainedDeleted(ExportContext& context, const ifc::IfcSpatialStructureElement_Hnd& spatial);

@@ -1,6 +1,7 @@
 // The export driver: the new file it writes for a project, the header of
 // each host, the file it writes into, the units it writes in, and what a
 // failed write, a full disk and a cancel leave.
+#include <cctype>
 #include <memory>
 
 #include "convert/convert.h"
@@ -231,15 +232,24 @@ std::string OwnerOf(const std::vector<std::string>& records, const std::string& 
   return std::string();
 }
 
-TEST_F(ExportDriverTest, IntoTheCurrentFileOnlyWhatTheHostDeletedIsMarked) {
-  const std::string walls = std::string(kMetreFile) +
-                            "#23=IFCWALLSTANDARDCASE('4YvhMcvZr2Hf2dQG3kVmZq',#22,'North',$,$,$,$,$);\n"
-                            "#24=IFCWALLSTANDARDCASE('5YvhMcvZr2Hf2dQG3kVmZq',#22,'South',$,$,$,$,$);\n"
-                            "#25=IFCRELCONTAINEDINSPATIALSTRUCTURE('3ZvhMcvZr2Hf2dQG3kVmZq',#22,$,$,(#23,#24),#14);\n";
-  g_wallIds.clear();
-  GetImportSeams().steps[static_cast<size_t>(ImportStep::WallStandardCase)] = LinkedWall;
-  ASSERT_TRUE(ImportIfcFile(Location(WriteFile("walls.ifc", Part21(kDescription, kName, kSchema, walls))), false));
-  ASSERT_EQ(g_wallIds.size(), 2u);
+// The metre file with the walls North (#23) and South (#24) on its storey,
+// imported as host walls linked to their instances.
+class TwoWallsTest : public ExportDriverTest {
+ protected:
+  void ImportTwoLinkedWalls() {
+    const std::string walls = std::string(kMetreFile) +
+                              "#23=IFCWALLSTANDARDCASE('4YvhMcvZr2Hf2dQG3kVmZq',#22,'North',$,$,$,$,$);\n"
+                              "#24=IFCWALLSTANDARDCASE('5YvhMcvZr2Hf2dQG3kVmZq',#22,'South',$,$,$,$,$);\n"
+                              "#25=IFCRELCONTAINEDINSPATIALSTRUCTURE('3ZvhMcvZr2Hf2dQG3kVmZq',#22,$,$,(#23,#24),#14);\n";
+    g_wallIds.clear();
+    GetImportSeams().steps[static_cast<size_t>(ImportStep::WallStandardCase)] = LinkedWall;
+    ASSERT_TRUE(ImportIfcFile(Location(WriteFile("walls.ifc", Part21(kDescription, kName, kSchema, walls))), false));
+    ASSERT_EQ(g_wallIds.size(), 2u);
+  }
+};
+
+TEST_F(TwoWallsTest, IntoTheCurrentFileOnlyWhatTheHostDeletedIsMarked) {
+  ASSERT_NO_FATAL_FAILURE(ImportTwoLinkedWalls());
   ASSERT_EQ(Save("kept.ifc"), 0);
   EXPECT_EQ(Written("kept.ifc").find(".DELETED."), std::string::npos) << "every instance has its host element";
   EXPECT_EQ(Of("kept.ifc", "IFCWALLSTANDARDCASE")[0].rfind("#23 = IFCWALLSTANDARDCASE ('4YvhMcvZr2Hf2dQG3kVmZq', #22, ", 0),
@@ -255,6 +265,50 @@ TEST_F(ExportDriverTest, IntoTheCurrentFileOnlyWhatTheHostDeletedIsMarked) {
   EXPECT_EQ(ownerOf(written[0]).find(", 1041379200);"), ownerOf(written[0]).size() - 14) << "the creation date kept";
   EXPECT_EQ(ownerOf(written[1]).find(".DELETED."), std::string::npos) << "the other wall is not: " << ownerOf(written[1]);
   EXPECT_TRUE(ReadsBackValid("deleted.ifc"));
+}
+
+// The records of the entity that no other record of the file refers to.
+std::vector<std::string> Unreferenced(const std::vector<std::string>& records, const std::string& keyword) {
+  std::vector<std::string> out;
+  for (const std::string& r : records) {
+    if (r.find(" = " + keyword + " (") == std::string::npos) continue;
+    const std::string number = r.substr(0, r.find(' '));
+    bool referred = false;
+    for (const std::string& other : records) {
+      if (&other == &r) continue;
+      for (size_t at = other.find(number); at != std::string::npos && !referred; at = other.find(number, at + 1)) {
+        const char next = at + number.size() < other.size() ? other[at + number.size()] : ' ';
+        referred = at > 0 && !std::isdigit(static_cast<unsigned char>(next));
+      }
+      if (referred) break;
+    }
+    if (!referred) out.push_back(r);
+  }
+  return out;
+}
+
+TEST_F(TwoWallsTest, SavesAfterADeletionWriteNoOwnerHistoryNothingRefersTo) {
+  ASSERT_NO_FATAL_FAILURE(ImportTwoLinkedWalls());
+  ASSERT_EQ(DeleteHostWall(g_wallIds[0]), PlErr_None);
+  std::string firstMark;
+  for (const char* file : {"first.ifc", "second.ifc", "third.ifc"}) {
+    ASSERT_EQ(Save(file), 0) << file;
+    const std::vector<std::string> records = Records(file);
+    for (const char* keyword : {"IFCOWNERHISTORY", "IFCPERSONANDORGANIZATION", "IFCPERSON", "IFCORGANIZATION"}) {
+      const std::vector<std::string> orphans = Unreferenced(records, keyword);
+      EXPECT_TRUE(orphans.empty()) << file << ": " << orphans.size() << " of " << keyword << ", " << orphans[0];
+    }
+    size_t marks = 0;
+    for (const std::string& r : Of(file, "IFCOWNERHISTORY")) marks += r.find(".DELETED.") != std::string::npos;
+    EXPECT_EQ(marks, 1u) << file;
+    const std::vector<std::string> written = Of(file, "IFCWALLSTANDARDCASE");
+    ASSERT_EQ(written.size(), 2u) << file;
+    const std::string mark = OwnerOf(records, written[0]);
+    EXPECT_NE(mark.find(".DELETED."), std::string::npos) << file << ": " << mark;
+    if (firstMark.empty()) firstMark = mark;
+    EXPECT_EQ(mark, firstMark) << file << ": the mark of the first save stays";
+    EXPECT_TRUE(ReadsBackValid(file)) << file;
+  }
 }
 
 TEST_F(ExportDriverTest, AnInstanceThatBecameNoElementStaysUnmarkedWhileADeletedElementsIsMarked) {

@@ -1,10 +1,12 @@
 // The spatial structure a save writes: storeys per host story, found again
 // in the current file by link or elevation, moved with their story, marked
-// deleted without one; the site's coordinates; no site at all.
+// deleted without one; the names the tree keeps of project, site and
+// building; the site's coordinates; no site at all.
 #include "exchange/spatial_export.h"
 
 #include "exchange/session/tests/golden.h"
 #include "exchange/tests/save_fixture.h"
+#include "tree/tree.h"
 
 namespace exchange::test {
 namespace {
@@ -144,6 +146,48 @@ TEST_F(SpatialExportTest, TheSiteTakesTheCitysCoordinatesInWholeMinutes) {
   EXPECT_NE(Of("city.ifc", "IFCSITE")[0].find(".ELEMENT., (48, 9, 0), (11, 34, 0), $, $, $);"), std::string::npos)
       << Of("city.ifc", "IFCSITE")[0];
   EXPECT_FALSE(HasLine("Error:   Can't save the geographical coordinates!\r"));
+}
+
+TEST_F(SpatialExportTest, ProjectSiteAndBuildingKeepTheirNamesInTheFileReadAgainAndInANewFile) {
+  tree::RegisterTreeExportSteps(GetExportSeams());
+  Import(TwoStoreys());
+  ASSERT_EQ(Save("again.ifc", 1), 0);
+  ReleaseCurrentIfcFile();
+  ASSERT_EQ(Save("new.ifc", 1), 0);
+  struct Root {
+    const char* keyword;
+    const char* start;
+  };
+  for (const char* file : {"again.ifc", "new.ifc"}) {
+    for (const Root& root : {Root{"IFCPROJECT", "('0YvhMcvZr2Hf2dQG3kVmZq', #"},
+                             Root{"IFCSITE", "('1YvhMcvZr2Hf2dQG3kVmZq', #"},
+                             Root{"IFCBUILDING", "('2YvhMcvZr2Hf2dQG3kVmZq', #"}}) {
+      const std::vector<std::string> records = Of(file, root.keyword);
+      ASSERT_EQ(records.size(), 1u) << file << " " << root.keyword;
+      const std::string& r = records[0];
+      EXPECT_NE(r.find(root.start), std::string::npos) << file << ": " << r;
+      // The Name follows the GlobalId and the owner history.
+      const std::string name = std::string(", '") + root.keyword[3] + "', ";
+      EXPECT_NE(r.find(name), std::string::npos) << file << ": " << r;
+    }
+  }
+}
+
+TEST_F(SpatialExportTest, TheFileReadAgainKeepsTheSecondsOfItsSiteWhileTheCityStaysWhereItIs) {
+  const std::string site = "'S',$,$,#7,$,$,.ELEMENT.,$,$,";
+  std::string text = TwoStoreys();
+  text.replace(text.find(site), site.size(), "'S',$,$,#7,$,$,.ELEMENT.,(48,8,30),(11,34,15),");
+  Import(text);
+  ASSERT_EQ(Save("kept.ifc", 1), 0);
+  ASSERT_EQ(Count("kept.ifc", "IFCSITE"), 1u);
+  EXPECT_NE(Of("kept.ifc", "IFCSITE")[0].find(".ELEMENT., (48, 8, 30), (11, 34, 15), "), std::string::npos)
+      << Of("kept.ifc", "IFCSITE")[0];
+  // The project moved to another city: the site takes its coordinates.
+  ASSERT_TRUE(hostapi::FindOrCreateCity(50, 1, 0, 8, 2, 0, "Elsewhere"));
+  ASSERT_EQ(Save("moved.ifc", 1), 0);
+  ASSERT_EQ(Count("moved.ifc", "IFCSITE"), 1u);
+  EXPECT_NE(Of("moved.ifc", "IFCSITE")[0].find(".ELEMENT., (50, 1, 0), (8, 2, 0), "), std::string::npos)
+      << Of("moved.ifc", "IFCSITE")[0];
 }
 
 }  // namespace

@@ -38,7 +38,9 @@ struct IfcMaterialLayerSet_Hnd;
 struct IfcMeasureWithUnit_Hnd;
 struct IfcObject_Hnd;
 struct IfcObjectPlacement_Hnd;
+struct IfcOrganization_Hnd;
 struct IfcOwnerHistory_Hnd;
+struct IfcPerson_Hnd;
 struct IfcPersonAndOrganization_Hnd;
 struct IfcPolyline_Hnd;
 struct IfcPostalAddress_Hnd;
@@ -316,6 +318,7 @@ struct IfcGridAxis_Hnd : IfcHandle {
   explicit IfcGridAxis_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 262;
   static constexpr const char* kEntityName = EntityNameTexts[262];
+  IfcString GetAxisTag() const;
   IfcCurve_Hnd GetAxisCurve() const;
   IfcBool GetSameSense() const;
 };
@@ -458,6 +461,7 @@ struct IfcOwnerHistory_Hnd : IfcHandle {
   IfcPersonAndOrganization_Hnd GetOwningUser() const;
   IfcApplication_Hnd GetOwningApplication() const;
   IfcChangeActionEnum GetChangeAction() const;
+  IfcPersonAndOrganization_Hnd GetLastModifyingUser() const;
   IfcInt GetCreationDate() const;
 };
 struct IfcPerson_Hnd : IfcHandle {
@@ -471,6 +475,8 @@ struct IfcPersonAndOrganization_Hnd : IfcHandle {
   explicit IfcPersonAndOrganization_Hnd(IfcInstance* i) : IfcHandle(i) {}
   static constexpr int32_t kEntityIndex = 336;
   static constexpr const char* kEntityName = EntityNameTexts[336];
+  IfcPerson_Hnd GetThePerson() const;
+  IfcOrganization_Hnd GetTheOrganization() const;
 };
 struct IfcPhysicalQuantity_Hnd : IfcHandle {
   IfcPhysicalQuantity_Hnd() = default;

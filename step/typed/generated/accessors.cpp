@@ -402,6 +402,10 @@ IfcList<IfcGridAxis_Hnd> IfcGrid_Hnd::GetWAxes() const {
   return GetValue(*this, kEntityIndex, &Block::WAxes);
 }
 // IFCGRIDAXIS
+IfcString IfcGridAxis_Hnd::GetAxisTag() const {
+  using Block = IfcGridAxisBlock;
+  return GetValue(*this, kEntityIndex, &Block::AxisTag);
+}
 IfcCurve_Hnd IfcGridAxis_Hnd::GetAxisCurve() const {
   using Block = IfcGridAxisBlock;
   IfcInstance* stored = GetReference(*this, kEntityIndex, &Block::AxisCurve);
@@ -581,6 +585,11 @@ IfcChangeActionEnum IfcOwnerHistory_Hnd::GetChangeAction() const {
   using Block = IfcOwnerHistoryBlock;
   return GetValue(*this, kEntityIndex, &Block::ChangeAction);
 }
+IfcPersonAndOrganization_Hnd IfcOwnerHistory_Hnd::GetLastModifyingUser() const {
+  using Block = IfcOwnerHistoryBlock;
+  IfcInstance* stored = GetReference(*this, kEntityIndex, &Block::LastModifyingUser);
+  return IfcPersonAndOrganization_Hnd(stored);
+}
 IfcInt IfcOwnerHistory_Hnd::GetCreationDate() const {
   using Block = IfcOwnerHistoryBlock;
   return GetValue(*this, kEntityIndex, &Block::CreationDate);
@@ -590,6 +599,17 @@ IfcAxis2Placement2D_Hnd IfcParameterizedProfileDef_Hnd::GetPosition() const {
   using Block = IfcParameterizedProfileDefBlock;
   IfcInstance* stored = GetReference(*this, kEntityIndex, &Block::Position);
   return IfcAxis2Placement2D_Hnd(stored);
+}
+// IFCPERSONANDORGANIZATION
+IfcPerson_Hnd IfcPersonAndOrganization_Hnd::GetThePerson() const {
+  using Block = IfcPersonAndOrganizationBlock;
+  IfcInstance* stored = GetReference(*this, kEntityIndex, &Block::ThePerson);
+  return IfcPerson_Hnd(stored);
+}
+IfcOrganization_Hnd IfcPersonAndOrganization_Hnd::GetTheOrganization() const {
+  using Block = IfcPersonAndOrganizationBlock;
+  IfcInstance* stored = GetReference(*this, kEntityIndex, &Block::TheOrganization);
+  return IfcOrganization_Hnd(stored);
 }
 // IFCPLACEMENT
 IfcCartesianPoint_Hnd IfcPlacement_Hnd::GetLocation() const {

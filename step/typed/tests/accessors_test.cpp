@@ -69,7 +69,7 @@ const std::vector<AccessorRow>& AccessorRows() {
   return rows;
 }
 
-TEST(AccessorCatalogue, Has214GettersAnd53SettersOn107HandlesOfTheDeclaringEntities) {
+TEST(AccessorCatalogue, Has218GettersAnd53SettersOn108HandlesOfTheDeclaringEntities) {
   int getters = 0;
   int setters = 0;
   std::set<std::string> handles;
@@ -81,9 +81,9 @@ TEST(AccessorCatalogue, Has214GettersAnd53SettersOn107HandlesOfTheDeclaringEntit
     for (int32_t f = 0; f < own.fieldCount; ++f) declared = declared || std::strcmp(own.fields[f].name, row.attribute) == 0;
     EXPECT_TRUE(declared) << row.entity << "." << row.attribute;
   }
-  EXPECT_EQ(getters, 214);
+  EXPECT_EQ(getters, 218);
   EXPECT_EQ(setters, 53);
-  EXPECT_EQ(getters + setters, 267);
+  EXPECT_EQ(getters + setters, 271);
   EXPECT_EQ(handles.size(), 107u);
 }
 
