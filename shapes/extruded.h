@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "addon/elements/elements.h"
 #include "exchange/session/session.h"
@@ -52,8 +53,9 @@ class CXExtruded : public CXAnyHandle, public CXExtrudedModel {
   bool ReadRepresentationItem(const ifc::IfcRepresentation_Hnd& representation, const LocalTran& parent);
   // Import: the bodies of the opening elements that void the element, each
   // appended with its world sweep; false when one of them could not be
-  // read (an opening without representation adds nothing).
-  bool ReadOpeningBodies(const ifc::IfcElement_Hnd& element);
+  // read (an opening without representation adds nothing). When asked,
+  // the opening element of each body appended, in the same order.
+  bool ReadOpeningBodies(const ifc::IfcElement_Hnd& element, std::vector<ifc::IfcInstance*>* readOpenings = nullptr);
 
   // Export: the material of a slab or roof as a layer set of its vertical
   // thickness along the third axis; of a beam or column its own material.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "exchange/session/session.h"
@@ -85,7 +86,9 @@ bool BuildClippingChain(exchange::ExportContext& context, const ifc::IfcBooleanO
 // Each opening of a slab or roof as an opening element voiding the
 // element, through its whole thickness; openings swept horizontally are
 // left out. False without openings or when a body could not be written.
+// The opening element of opening k takes the GlobalId ids[k] when there is
+// one, else a new one.
 bool ExportOpeningElements(const CXExtruded& extrusion, exchange::ExportContext& context,
-                           const ifc::IfcElement_Hnd& element);
+                           const ifc::IfcElement_Hnd& element, const std::vector<std::string>* ids = nullptr);
 
 }  // namespace shapes

@@ -147,7 +147,7 @@ IfcSet<IfcRelVoidsElement_Hnd> GetElementOpenings(const IfcElement_Hnd& element)
   return GetHasOpenings(*live.instance);
 }
 
-bool CXExtruded::ReadOpeningBodies(const IfcElement_Hnd& element) {
+bool CXExtruded::ReadOpeningBodies(const IfcElement_Hnd& element, std::vector<IfcInstance*>* readOpenings) {
   bool result = true;
   const IfcSet<IfcRelVoidsElement_Hnd> relations = GetElementOpenings(element);
   for (const IfcAggrNode* n = relations.First(); n; n = relations.Next(n)) {
@@ -168,6 +168,7 @@ bool CXExtruded::ReadOpeningBodies(const IfcElement_Hnd& element) {
     }
     openings.Append(read.profile);
     openingDirections.Append(read.ComposedTransform().TransformDirection(read.extrusionDirection));
+    if (readOpenings) readOpenings->push_back(opening.instance);
   }
   return result;
 }

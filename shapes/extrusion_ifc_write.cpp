@@ -145,7 +145,8 @@ bool ExportBodyWithCuts(CXExtruded& extrusion, exchange::ExportContext& context,
   return result;
 }
 
-bool ExportOpeningElements(const CXExtruded& extrusion, exchange::ExportContext& context, const IfcElement_Hnd& element) {
+bool ExportOpeningElements(const CXExtruded& extrusion, exchange::ExportContext& context, const IfcElement_Hnd& element,
+                           const std::vector<std::string>* ids) {
   if (extrusion.openings.Empty()) return false;
   const CurveList noInner;
   const IfcAxis2Placement3D_Hnd origin = context.NewAxis2Placement3D(GlobalOrigin, GlobalZAxis, GlobalXAxis);
@@ -183,8 +184,10 @@ bool ExportOpeningElements(const CXExtruded& extrusion, exchange::ExportContext&
       const IfcShapeRepresentation_Hnd boxed = box.ToIfcRepresentation(context, lo, ext);
       if (IsLiveInstance(boxed.instance)) representations.Add(boxed.instance);
     }
+    const bool kept = ids && size_t(i) < ids->size() && !(*ids)[size_t(i)].empty();
+    const std::string id = kept ? (*ids)[size_t(i)] : std::string(CXString::NewGlobalId().GetText());
     const IfcOpeningElement_Hnd opening = CreateIfcOpeningElement(
-        context.Factory(), IfcString(CXString::NewGlobalId().GetText()), context.ownerHistory, IfcString(), IfcString(),
+        context.Factory(), IfcString(id.c_str()), context.ownerHistory, IfcString(), IfcString(),
         IfcString(), IfcObjectPlacement_Hnd(context.NewLocalPlacement(&host, IfcAxis2Placement(origin)).instance),
         IfcProductRepresentation_Hnd(context.NewProductDefinitionShape(representations, IfcString()).instance),
         IfcString());

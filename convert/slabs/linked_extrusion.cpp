@@ -1,5 +1,6 @@
 #include "convert/slabs/linked_extrusion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -49,11 +50,7 @@ Solid SolidOf(const shapes::CXExtruded& body, double level) {
     for (P3Vector& p : s.outline) p = P3Vector::Add(p, s.sweep);
     s.sweep = P3Vector::Scale(-1, s.sweep);
   }
-  for (const CurveEvaluator& o : body.openings) {
-    std::vector<P3Vector> plan = Open(o.points);
-    for (P3Vector& p : plan) p.z = 0;
-    s.openings.push_back(plan);
-  }
+  for (const CurveEvaluator& o : body.openings) s.openings.push_back(PlanOutlineOf(o));
   return s;
 }
 
@@ -83,6 +80,20 @@ bool SamePointSet(const std::vector<P3Vector>& a, const std::vector<P3Vector>& b
   }
   return true;
 }
+
+}  // namespace
+
+std::vector<P3Vector> PlanOutlineOf(const CurveEvaluator& curve) {
+  std::vector<P3Vector> plan = Open(curve.points);
+  for (P3Vector& p : plan) p.z = 0;
+  return plan;
+}
+
+bool SamePlanOutline(const std::vector<P3Vector>& a, const std::vector<P3Vector>& b) {
+  return !a.empty() && SamePointSet(a, b);
+}
+
+namespace {
 
 bool SameOpenings(const Solid& linked, const Solid& host, const LocalTran& motion) {
   if (linked.openings.size() != host.openings.size()) return false;
@@ -238,10 +249,15 @@ void ReplacePlacementAndShape(const IfcProduct_Hnd& product, const IfcObjectPlac
   product.SetRepresentation(shape);
 }
 
-void RewriteOpenings(exchange::ExportContext& context, const shapes::CXExtruded& body, const IfcElement_Hnd& element) {
+void RewriteOpenings(exchange::ExportContext& context, const shapes::CXExtruded& body, const IfcElement_Hnd& element,
+                     std::vector<std::string>* ids) {
   if (!IsLiveInstance(element.instance)) return;
   const Solid host = HostSolidOf(body);
   std::vector<bool> kept(host.openings.size(), false);
+  if (ids) ids->resize(host.openings.size());
+  // The GlobalIds of the opening elements marked deleted here, which the
+  // new opening element of a hole kept with one of them takes over.
+  std::vector<std::string> given;
   ifcaccess::ForEach(GetHasOpenings(*element.instance), [&](const IfcHandle& h) {
     const IfcRelVoidsElement_Hnd voids = Live<IfcRelVoidsElement_Hnd>(h);
     if (!voids.instance) return;
@@ -249,12 +265,14 @@ void RewriteOpenings(exchange::ExportContext& context, const shapes::CXExtruded&
     if (opening.instance) {
       shapes::CXExtruded read;
       if (ReadLinkedExtrusion(opening, false, &read)) {
-        std::vector<P3Vector> plan = Open(read.profile.points);
-        for (P3Vector& p : plan) p.z = 0;
+        const std::vector<P3Vector> plan = PlanOutlineOf(read.profile);
         for (size_t k = 0; k < host.openings.size(); ++k)
           if (!kept[k] && SamePointSet(plan, host.openings[k])) {
             // The same hole: the opening stays where it is, as it is.
             kept[k] = true;
+            const std::string id = ifcaccess::TextOf(IfcRoot_Hnd(opening.instance).GetGlobalId());
+            context.ClaimGlobalId(id.c_str());
+            if (ids) (*ids)[k] = id;
             return;
           }
       }
@@ -265,16 +283,29 @@ void RewriteOpenings(exchange::ExportContext& context, const shapes::CXExtruded&
     // deleted, which the import passes over.
     if (!opening.instance || GetHasFillings(*opening.instance).Count() > 0) return;
     (void)exchange::MarkInstanceDeleted(context, IfcRoot_Hnd(opening.instance));
+    given.push_back(ifcaccess::TextOf(IfcRoot_Hnd(opening.instance).GetGlobalId()));
   });
   shapes::CXExtruded rest(body);
   rest.openings.Clear();
   rest.openingDirections.Clear();
+  std::vector<std::string> restIds;
   for (size_t k = 0; k < kept.size(); ++k) {
     if (kept[k]) continue;
     rest.openings.Append(body.openings.Get(int32_t(k)));
     if (int32_t(k) < body.openingDirections.Count()) rest.openingDirections.Append(body.openingDirections.Get(int32_t(k)));
+    // A new hole takes the GlobalId kept for it, when no opening holds it.
+    const std::string wanted = ids ? (*ids)[k] : std::string();
+    const auto taken = std::find(given.begin(), given.end(), wanted);
+    if (!wanted.empty() && taken != given.end() && exchange::GetKeepGlobalIdsOption()) {
+      given.erase(taken);
+      context.ClaimGlobalId(wanted.c_str());
+      restIds.push_back(wanted);
+    } else {
+      restIds.push_back(GetKeptGuid(context, wanted));
+    }
+    if (ids) (*ids)[k] = restIds.back();
   }
-  if (!rest.openings.Empty()) (void)shapes::ExportOpeningElements(rest, context, element);
+  if (!rest.openings.Empty()) (void)shapes::ExportOpeningElements(rest, context, element, &restIds);
 }
 
 std::string TakeOverGlobalId(exchange::ExportContext& context, ElemRecArray records, int32_t i,

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "exchange/session/session.h"
 #include "geometry/geometry.h"
@@ -61,9 +63,17 @@ void ReplacePlacementAndShape(const ifc::IfcProduct_Hnd& product, const ifc::Ifc
 // The openings of an element whose body is written anew: an opening
 // element voiding it whose plan outline is that of one of the body's holes
 // stays as it is; the others lose their relation and are marked deleted;
-// the holes no opening element had are written as new ones.
+// the holes no opening element had are written as new ones. `ids`, when
+// given, holds for each hole of the body the GlobalId kept for it ("" for
+// none), which a new opening element takes; it returns the GlobalId each
+// hole's opening element has now.
 void RewriteOpenings(exchange::ExportContext& context, const shapes::CXExtruded& body,
-                     const ifc::IfcElement_Hnd& element);
+                     const ifc::IfcElement_Hnd& element, std::vector<std::string>* ids = nullptr);
+
+// The outline's points in the plan, z 0, its closing point left out.
+std::vector<P3Vector> PlanOutlineOf(const CurveEvaluator& curve);
+// The same points in any order and from any start.
+bool SamePlanOutline(const std::vector<P3Vector>& a, const std::vector<P3Vector>& b);
 
 // The GlobalId of a new instance for the element of entry i whose linked
 // instance is of another kind: that instance is marked deleted, and its

@@ -13,6 +13,7 @@
 #include "convert/openings/opening_export.h"
 #include "convert/slabs/linked_extrusion.h"
 #include "convert/slabs/slab_export.h"
+#include "convert/slabs/slab_opening_ids.h"
 #include "convert/walls/ifc_access.h"
 
 namespace convert {
@@ -143,12 +144,8 @@ int16_t ExportRoof(exchange::ExportContext& context, ElemRecArray records, int32
       if (!isNew) DropPlacement(product.GetObjectPlacement());
       product.SetObjectPlacement(IfcObjectPlacement_Hnd(placement.instance));
     }
-    if (changed && body.kind == BodyKind::Extrusion) {
-      if (isNew)
-        (void)shapes::ExportOpeningElements(body.extrusion, context, IfcElement_Hnd(slab.instance));
-      else
-        RewriteOpenings(context, body.extrusion, IfcElement_Hnd(slab.instance));
-    }
+    if (changed && body.kind == BodyKind::Extrusion)
+      ExportSlabOpenings(context, records, i, body.extrusion, IfcElement_Hnd(slab.instance), isNew);
   }
   ReleaseDropped();
   if (isNew) ExportRoofMaterial(context, records, i, body, IfcRoot_Hnd(slab.instance));

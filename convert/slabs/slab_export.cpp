@@ -9,6 +9,7 @@
 #include "convert/element_nodes.h"
 #include "convert/openings/opening_export.h"
 #include "convert/slabs/linked_extrusion.h"
+#include "convert/slabs/slab_opening_ids.h"
 #include "convert/walls/ifc_access.h"
 
 namespace convert {
@@ -46,9 +47,9 @@ int16_t ExportSlab(exchange::ExportContext& context, ElemRecArray records, int32
     if (!IsLiveInstance(slab.instance)) return -1;
     (void)products.contained.Add(slab.instance);
     exchange::AddLink(ElemRec_GetUniqueId(records, i), type, IfcHandle(slab.instance));
-    (void)shapes::ExportOpeningElements(body, context, IfcElement_Hnd(slab.instance));
+    ExportSlabOpenings(context, records, i, body, IfcElement_Hnd(slab.instance), true);
   } else {
-    RewriteOpenings(context, body, IfcElement_Hnd(slab.instance));
+    ExportSlabOpenings(context, records, i, body, IfcElement_Hnd(slab.instance), false);
     ReplacePlacementAndShape(IfcProduct_Hnd(slab.instance), IfcObjectPlacement_Hnd(placement.instance),
                              IfcProductRepresentation_Hnd(shape.instance));
     ReleaseDropped();

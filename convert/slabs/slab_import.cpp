@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "convert/element_nodes.h"
 #include "convert/object_property_sets.h"
+#include "convert/slabs/slab_opening_ids.h"
 #include "convert/walls/ifc_access.h"
 #include "convert/walls/wall_reports.h"
 #include "properties/properties.h"
@@ -51,8 +53,10 @@ int16_t ExtrusionAsObject(const IfcObject_Hnd& object, exchange::ImportContext& 
   return made && product.PlaceElement(records, entry, false) ? 0 : -1;
 }
 
+// `openings`, when given, receives the opening elements whose bodies were
+// read into the holes, in that order.
 int16_t ImportHostSlabOfKind(const IfcSlab_Hnd& slab, exchange::ImportContext& context, ElemRecArray records,
-                             int32_t entry, const SlabKind& kind) {
+                             int32_t entry, const SlabKind& kind, std::vector<IfcInstance*>* openings = nullptr) {
   const IfcObject_Hnd object(slab.instance);
   const shapes::CXProduct product{IfcProduct_Hnd(slab.instance)};
   LocalTran transform;
@@ -67,7 +71,7 @@ int16_t ImportHostSlabOfKind(const IfcSlab_Hnd& slab, exchange::ImportContext& c
     if (shape.HasExtrudedAreaSolid()) {
       extruded = body.ReadRepresentationItem(representation, transform);
       if (extruded) {
-        (void)body.ReadOpeningBodies(IfcElement_Hnd(slab.instance));
+        (void)body.ReadOpeningBodies(IfcElement_Hnd(slab.instance), openings);
         ElemRec_SetType(records, entry, kind.hostType);
         if (ElemRec_LoadDefaults(records, entry, kind.hostType, true) && body.ToHostElement(records, entry))
           result = 0;
@@ -108,11 +112,12 @@ void ImportSlab(exchange::ImportContext& context, const IfcObject_Hnd& object) {
   if (!records) return;
   (void)exchange::AttachElementUserData(object, RecType_IfcSlab, number);
   const bool roof = IsRoofSlab(slab);
-  const int16_t result =
-      roof ? ImportHostRoof(slab, context, records, 0) : ImportHostSlab(slab, context, records, 0);
+  std::vector<IfcInstance*> openings;
+  const int16_t result = ImportHostSlabOfKind(slab, context, records, 0, roof ? kRoof : kSlab, &openings);
   if (result == 0) {
     const std::string id = ifcaccess::TextOf(IfcRoot_Hnd(object.instance).GetGlobalId());
     if (ElemRec_WriteUserData(records, 0, id.c_str(), number) == PlErr_None) {
+      KeepImportedOpenings(records, 0, openings);
       exchange::LinkElementToInstance(records, 0, object);
       (void)ReadObjectPropertySets(records, 0, object);
       (void)AddImportedElement(context, roof ? ElemType_Roof : ElemType_Slab, tree::kSlabNode, records, 0, object,

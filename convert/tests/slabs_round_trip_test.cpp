@@ -138,6 +138,19 @@ std::map<std::string, std::pair<int, std::string>> Slabs(const std::map<int, Rec
   return out;
 }
 
+// The GlobalIds of the opening elements that void a slab.
+std::vector<std::string> SlabOpenings(const std::map<int, Record>& records) {
+  std::vector<std::string> out;
+  for (const auto& [n, r] : records) {
+    if (r.keyword != "IFCRELVOIDSELEMENT" || r.refs.size() < 3) continue;
+    const auto slab = records.find(r.refs[1]), opening = records.find(r.refs[2]);
+    if (slab != records.end() && opening != records.end() && slab->second.keyword == "IFCSLAB")
+      out.push_back(opening->second.GlobalId());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 class SlabsRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override { dir = pltest::TestFolder("slabs_trip_", true); }
@@ -169,7 +182,7 @@ class SlabsRoundTrip : public ::testing::Test {
 struct Source {
   const char* file;
   int opened;  // planora's status: the real file's own errors make it 1
-  size_t floors, roofs, spaces;
+  size_t floors, roofs, spaces, slabOpenings;
 };
 
 class SlabsRoundTripOf : public SlabsRoundTrip, public ::testing::WithParamInterface<Source> {};
@@ -198,8 +211,15 @@ TEST_P(SlabsRoundTripOf, AsANewFile) {
   EXPECT_EQ(floors, s.floors);
   EXPECT_EQ(roofs, s.roofs);
   EXPECT_EQ(CountOf(written, "IFCSPACE"), s.spaces);
+  // The openings of the slabs keep their GlobalIds, into this new file and
+  // into the next one its project saves.
+  const std::vector<std::string> openings = SlabOpenings(sourceRecords);
+  EXPECT_EQ(SlabOpenings(written), openings);
+  EXPECT_EQ(openings.size(), s.slabOpenings);
   ASSERT_EQ(Planora("-o " + dir + "c.pnf open " + dir + "saved.ifc"), 0) << Slurp(dir + "out.txt");
   ExpectSameElements(Read(dir + "a.pnf"), Read(dir + "c.pnf"), {kSlab, kRoof, kZone});
+  ASSERT_EQ(Planora("-p " + dir + "c.pnf " + kNewFile + " save " + dir + "again.ifc"), 0) << Slurp(dir + "err.txt");
+  EXPECT_EQ(SlabOpenings(RecordsOf(dir + "again.ifc")), openings);
 }
 
 // Saved three times into the file read again, the file holds what one save
@@ -245,7 +265,7 @@ TEST_P(SlabsRoundTripOf, IntoTheFileReadAgainThreeTimes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SlabsRoundTripOf,
-                         ::testing::Values(Source{kSample, 0, 2, 1, 2}, Source{kRevit, 1, 20, 1, 19}),
+                         ::testing::Values(Source{kSample, 0, 2, 1, 2, 0}, Source{kRevit, 1, 20, 1, 19, 2}),
                          [](const ::testing::TestParamInfo<Source>& param) {
                            return param.index == 0 ? std::string("Sample") : std::string("RealFile");
                          });
