@@ -60,14 +60,13 @@ expected_again() {
     <(not_exported "$2") <(summary_block "$1" elements)
 }
 
-# The entity and GlobalId of each root of a file that stands for an element
-# or the spatial structure: relations, property and quantity sets, styles
-# and type properties, which a save writes anew, left out, and openings,
-# which are no host elements (the holes of a slab whose body a save writes
-# anew are new openings).
+# The entity and GlobalId of each root of a file that stands for an element,
+# an opening, a grid or the spatial structure: relations, property and
+# quantity sets, styles and type properties, which a save writes anew, left
+# out.
 root_ids() {
   build/bin/p21tool ids "$1" 2>/dev/null |
-    grep -Ev '^(IFCREL[A-Z]*|IFCPROPERTYSET|IFCELEMENTQUANTITY|IFC[A-Z]*STYLE|IFC[A-Z]*PROPERTIES|IFCOPENINGELEMENT) ' ||
+    grep -Ev '^(IFCREL[A-Z]*|IFCPROPERTYSET|IFCELEMENTQUANTITY|IFC[A-Z]*STYLE|IFC[A-Z]*PROPERTIES) ' ||
     true
 }
 
@@ -119,9 +118,9 @@ round_trip() {
   "$bin/planora" -q -o "$p.again.pnf" open "$p.ifc"
   "$bin/planora" -p "$p.again.pnf" summary > "$p.again.summary.txt"
   local failed=0
-  diff <(sed -n '/^stories:/,/^city:/p' "$p.summary.txt" | sed '$d') \
-       <(sed -n '/^stories:/,/^city:/p' "$p.again.summary.txt" | sed '$d') >&2 ||
-    { echo "build.sh: $name: the re-import has other stories" >&2; failed=1; }
+  diff <(sed -n '/^stories:/,/^city:/p' "$p.summary.txt") \
+       <(sed -n '/^stories:/,/^city:/p' "$p.again.summary.txt") >&2 ||
+    { echo "build.sh: $name: the re-import has other stories or another city" >&2; failed=1; }
   diff <(sed -n '/^  \(project\|site\|building\|storey\) /p' "$p.summary.txt") \
        <(sed -n '/^  \(project\|site\|building\|storey\) /p' "$p.again.summary.txt") >&2 ||
     { echo "build.sh: $name: the re-import has other spatial GlobalIds" >&2; failed=1; }

@@ -25,6 +25,7 @@ bool ReadMarker(int32_t index, int16_t story, GridAxisEntry* entry) {
   char mark[256] = {};
   if (!element.GetTextParam("mark", mark)) return false;
   entry->mark = mark;
+  entry->marker = index;
   entry->axisGroup = element.GetHeadWord5();
   entry->gridGroup = element.GetHeadWord6();
   return true;

@@ -24,6 +24,8 @@ struct GridAxisEntry {
   // head word 6, which the markers of one grid share.
   int32_t axisGroup = 0;
   int32_t gridGroup = 0;
+  // The marker's object index.
+  int32_t marker = 0;
   // Host plan coordinates, z 0; the centre of an arc, and its sweep
   // counter-clockwise from begin to end (radians).
   P3Vector begin, end, centre;
@@ -54,6 +56,11 @@ std::vector<int32_t> GridGroupsOf(const GridAxisList& entries);
 // run one way is reported and not written.
 void WriteIfcGrids(exchange::ExportContext& context, const ifc::IfcBuildingStorey_Hnd& storey,
                    ifc::IfcSet<ifc::IfcObject_Hnd>& objects, GridAxisList& entries);
+
+// The GlobalId the markers of the grid group keep of the IfcGrid it was
+// last saved as, "" when none does; and that GlobalId kept by each of them.
+std::string KeptGridId(const GridAxisList& entries, int32_t group);
+void KeepGridId(const GridAxisList& entries, int32_t group, const std::string& id);
 
 // The curve of one axis under the transform, in the file's length unit:
 // a two-point polyline, or a trimmed circle for an arc.

@@ -54,6 +54,10 @@ bool IsPointOnArc(const P3Vector& c, const P3Vector& s, const P3Vector& e, const
 // false, p only raised, when the directions are parallel.
 bool ApplyGridOffsets(const P3Vector& direction1, const P3Vector& direction2, const P3Vector& p,
                       const P3Vector& offsets, P3Vector* result);
+// The curve of an axis as the file gives it, in the file's units: its
+// polyline's points, or a trimmed circle's ends and arc; empty for any
+// other curve.
+CurveEvaluator AxisCurve(const ifc::IfcGridAxis_Hnd& axis);
 // The crossing's point in its grid's placement and, when asked for, the
 // direction of the first axis there; false when the axes do not meet.
 bool ResolveVirtualGridIntersection(P3Vector* point, P3Vector* direction,

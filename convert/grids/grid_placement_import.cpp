@@ -45,15 +45,6 @@ bool ResolveGridPlacement(const IfcGridAxis_Hnd& axis, LocalTran* transform) {
   return false;
 }
 
-CurveEvaluator AxisCurve(const IfcGridAxis_Hnd& axis) {
-  CurveEvaluator curve(kCurveOpen, 1.0);
-  const IfcCurve_Hnd c = axis.GetAxisCurve();
-  if (!IsLiveInstance(c.instance)) return curve;
-  if (c.instance->HasEntity(kIfcPolyline)) shapes::ReadPolyline(curve, IfcPolyline_Hnd(c.instance));
-  else if (c.instance->HasEntity(kIfcTrimmedCurve)) shapes::ReadTrimmedCurve(curve, IfcTrimmedCurve_Hnd(c.instance), 0);
-  return curve;
-}
-
 // The sweep of segment k: that of the curve's first arc when it spans
 // exactly this segment, else 0.
 double SegmentSweep(const CurveEvaluator& curve, size_t k) {
@@ -106,6 +97,15 @@ Segment SegmentOf(const CurveEvaluator& curve, size_t k) {
 }
 
 }  // namespace
+
+CurveEvaluator AxisCurve(const IfcGridAxis_Hnd& axis) {
+  CurveEvaluator curve(kCurveOpen, 1.0);
+  const IfcCurve_Hnd c = axis.GetAxisCurve();
+  if (!IsLiveInstance(c.instance)) return curve;
+  if (c.instance->HasEntity(kIfcPolyline)) shapes::ReadPolyline(curve, IfcPolyline_Hnd(c.instance));
+  else if (c.instance->HasEntity(kIfcTrimmedCurve)) shapes::ReadTrimmedCurve(curve, IfcTrimmedCurve_Hnd(c.instance), 0);
+  return curve;
+}
 
 bool ApplyGridOffsets(const P3Vector& direction1, const P3Vector& direction2, const P3Vector& p,
                       const P3Vector& offsets, P3Vector* result) {

@@ -1,5 +1,11 @@
 // The IfcGrid of each grid of a storey, its axes as IfcGridAxis with a
-// polyline or trimmed circle for a curve.
+// polyline or trimmed circle for a curve; into the file read again, a grid
+// that did not change stays as it is.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "convert/element_guids.h"
 #include "convert/grids/grid_axes.h"
 #include "convert/grids/grid_export.h"
@@ -14,6 +20,7 @@ namespace {
 
 // Warnings of string list 132.
 constexpr int16_t kOneDirectionGrid = 121;
+constexpr double kTolerance = 0.00001;
 
 // The U axes of a grid are those of the kind of its first axis, the V axes
 // the others, whatever order the axes come in; false when the grid has
@@ -37,11 +44,81 @@ IfcLocalPlacement_Hnd GridPlacement(exchange::ExportContext& context, const IfcB
   return context.NewLocalPlacement(&parent, IfcAxis2Placement(axes));
 }
 
+// The axes of the grid group on one side, in list order.
+std::vector<GridAxisEntry*> SideOf(GridAxisList& entries, int32_t group, bool v) {
+  std::vector<GridAxisEntry*> side;
+  for (GridAxisEntry& e : entries)
+    if (e.gridGroup == group && e.inV == v) side.push_back(&e);
+  return side;
+}
+
+bool Near2D(const P3Vector& a, const P3Vector& b, double tolerance) {
+  return std::hypot(a.x - b.x, a.y - b.y) <= tolerance;
+}
+
+// The axis of the file is the one the entry would write: its tag, its ends
+// and, for an arc, its sweep.
+bool SameAxis(const IfcGridAxis_Hnd& axis, const GridAxisEntry& e) {
+  const IfcString tag = axis.GetAxisTag();
+  if ((tag.IsSet() ? std::string(tag.View()) : std::string()) != e.mark) return false;
+  const CurveEvaluator curve = AxisCurve(axis);
+  if (curve.points.size() != 2 || curve.arcs.empty() != (e.kind != kAxisArc)) return false;
+  const double f = LengthUnitFactor, tolerance = kTolerance * f;
+  if (!Near2D(curve.points[0], P3Vector::Scale(f, e.begin), tolerance) ||
+      !Near2D(curve.points[1], P3Vector::Scale(f, e.end), tolerance))
+    return false;
+  return e.kind != kAxisArc || std::fabs(std::fabs(curve.arcs.front().angle) - e.sweep) <= kTolerance;
+}
+
+bool SameSide(const IfcList<IfcGridAxis_Hnd>& axes, const std::vector<GridAxisEntry*>& side) {
+  std::vector<IfcGridAxis_Hnd> held;
+  for (const IfcAggrNode* n = axes.First(); n; n = axes.Next(n))
+    held.emplace_back(IfcList<IfcGridAxis_Hnd>::ValueOf(n));
+  if (held.size() != side.size()) return false;
+  for (size_t k = 0; k < held.size(); ++k)
+    if (!IsLiveInstance(held[k].instance) || !SameAxis(held[k], *side[k])) return false;
+  return true;
+}
+
+// A grid of the file that is the grid group unchanged: its axes become the
+// entries' axes.
+bool TakeUnchanged(const IfcGrid_Hnd& grid, GridAxisList& entries, int32_t group) {
+  const std::vector<GridAxisEntry*> u = SideOf(entries, group, false), v = SideOf(entries, group, true);
+  const IfcList<IfcGridAxis_Hnd> uAxes = grid.GetUAxes(), vAxes = grid.GetVAxes();
+  if (grid.GetWAxes().Count() > 0 || !SameSide(uAxes, u) || !SameSide(vAxes, v)) return false;
+  size_t k = 0;
+  for (const IfcAggrNode* n = uAxes.First(); n; n = uAxes.Next(n)) u[k++]->axis = IfcGridAxis_Hnd(IfcList<IfcGridAxis_Hnd>::ValueOf(n));
+  k = 0;
+  for (const IfcAggrNode* n = vAxes.First(); n; n = vAxes.Next(n)) v[k++]->axis = IfcGridAxis_Hnd(IfcList<IfcGridAxis_Hnd>::ValueOf(n));
+  return true;
+}
+
+std::string GlobalIdOf(IfcInstance* instance) {
+  const IfcString id = IfcRoot_Hnd(instance).GetGlobalId();
+  return id.IsSet() ? std::string(id.View()) : std::string();
+}
+
+// The grid group written below the storey. The grid of the file whose
+// GlobalId the markers keep stays as it is when the group is unchanged;
+// otherwise the grid written now takes its GlobalId and it is marked
+// deleted. `earlier` loses the grid of the file the group stands for.
 void WriteGrid(exchange::ExportContext& context, const IfcBuildingStorey_Hnd& storey,
-               IfcSet<IfcObject_Hnd>& objects, GridAxisList& entries, int32_t group) {
+               IfcSet<IfcObject_Hnd>& objects, GridAxisList& entries, int32_t group,
+               std::vector<IfcInstance*>& earlier) {
   if (!AssignDirections(entries, group)) {
     exchange::ReportWarningItem(kOneDirectionGrid, {group});
     return;
+  }
+  const std::string kept = KeptGridId(entries, group);
+  const auto same = std::find_if(earlier.begin(), earlier.end(),
+                                 [&](IfcInstance* g) { return !kept.empty() && GlobalIdOf(g) == kept; });
+  IfcInstance* replaced = same == earlier.end() ? nullptr : *same;
+  if (replaced) {
+    earlier.erase(same);
+    if (TakeUnchanged(IfcGrid_Hnd(replaced), entries, group)) {
+      context.ClaimGlobalId(kept.c_str());
+      return;
+    }
   }
   IfcList<IfcGridAxis_Hnd> u, v;
   for (GridAxisEntry& e : entries) {
@@ -53,33 +130,48 @@ void WriteGrid(exchange::ExportContext& context, const IfcBuildingStorey_Hnd& st
   }
   if (u.Count() == 0 || v.Count() == 0) {
     exchange::ReportWarningItem(kOneDirectionGrid, {group});
+    if (replaced) earlier.push_back(replaced);
     return;
   }
-  const std::string id = GetElementGuidText(context, ElemType_28, group);
+  std::string id;
+  if (replaced && exchange::GetKeepGlobalIdsOption()) {
+    // The grid written now takes over the GlobalId of the one it replaces.
+    (void)exchange::MarkInstanceDeleted(context, IfcRoot_Hnd(replaced));
+    id = kept;
+    context.ClaimGlobalId(id.c_str());
+  } else {
+    if (replaced) (void)exchange::MarkInstanceDeleted(context, IfcRoot_Hnd(replaced));
+    id = kept.empty() ? GetElementGuidText(context, ElemType_28, group) : GetKeptGuid(context, kept);
+  }
   const IfcGrid_Hnd grid =
       CreateIfcGrid(context.Factory(), IfcString(id.c_str()), context.ownerHistory, IfcString(), IfcString(),
                     IfcString(), GridPlacement(context, storey), IfcProductRepresentation_Hnd(), u, v,
                     IfcList<IfcGridAxis_Hnd>());
-  if (IsLiveInstance(grid.instance)) objects.Add(grid.instance);
+  if (!IsLiveInstance(grid.instance)) return;
+  objects.Add(grid.instance);
+  KeepGridId(entries, group, id);
 }
 
-// The grids the file read again holds for the storey give way to those
-// written now: they are marked deleted.
-void ReplaceStoreyGrids(exchange::ExportContext& context, const IfcBuildingStorey_Hnd& storey) {
+// The grids the file read again holds for the storey.
+std::vector<IfcInstance*> StoreyGrids(const IfcBuildingStorey_Hnd& storey) {
+  std::vector<IfcInstance*> grids;
   for (IfcInstance* relation : exchange::IsDecomposedBy(storey.instance))
     for (IfcInstance* object : exchange::RelatedObjects(relation))
       if (exchange::IsLiveOf(object, IfcGrid_Hnd::kEntityIndex) &&
           !exchange::HasDeletedOwnerHistory(IfcHandle(object)))
-        (void)exchange::MarkInstanceDeleted(context, IfcRoot_Hnd(object));
+        grids.push_back(object);
+  return grids;
 }
 
 }  // namespace
 
 void WriteIfcGrids(exchange::ExportContext& context, const IfcBuildingStorey_Hnd& storey,
                    IfcSet<IfcObject_Hnd>& objects, GridAxisList& entries) {
-  ReplaceStoreyGrids(context, storey);
+  std::vector<IfcInstance*> earlier = StoreyGrids(storey);
   const std::vector<int32_t> groups = GridGroupsOf(entries);
-  for (const int32_t group : groups) WriteGrid(context, storey, objects, entries, group);
+  for (const int32_t group : groups) WriteGrid(context, storey, objects, entries, group, earlier);
+  // The storey's other grids of the file stand for no grid the host has.
+  for (IfcInstance* grid : earlier) (void)exchange::MarkInstanceDeleted(context, IfcRoot_Hnd(grid));
   if (GridExporter* exporter = CurrentGridExporter()) exporter->IntersectGridAxes(groups, entries);
 }
 

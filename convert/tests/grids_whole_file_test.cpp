@@ -465,11 +465,59 @@ TEST_F(GridsWholeFile, SavesIntoTheFileReadAgainLeaveOneGridPerGridAndOneColumnP
         << Slurp(dir + "err.txt");
     const std::map<std::string, std::vector<std::string>> again = live(dir + "out.ifc");
     EXPECT_EQ(again.at("IFCCOLUMN"), once.at("IFCCOLUMN"));
-    EXPECT_EQ(again.count("IFCGRID") ? again.at("IFCGRID").size() : 0u, 2u);
+    EXPECT_EQ(again.count("IFCGRID") ? again.at("IFCGRID") : std::vector<std::string>(), once.at("IFCGRID"));
+    size_t grids = 0;
+    for (const auto& [number, r] : ReadRecords(Slurp(dir + "out.ifc"))) grids += r.entity == "IFCGRID";
+    EXPECT_EQ(grids, 2u) << "an unchanged grid stays as it is, none is made again";
     EXPECT_EQ(AxesOfDeletedGrids(dir + "out.ifc"), 0u);
     EXPECT_EQ(Errors(dir + "out.ifc"), 0) << Slurp(dir + "p21.txt");
     EXPECT_EQ(Findings(dir + "out.ifc"), 0) << Slurp(dir + "check.txt");
   }
+  // The project saved as a new file: its grids are those the file held.
+  ASSERT_EQ(Planora("-p " + dir + "p4.pnf " + kNewFile + " save " + dir + "new.ifc"), 0) << Slurp(dir + "err.txt");
+  const std::map<std::string, std::vector<std::string>> fresh = live(dir + "new.ifc");
+  EXPECT_EQ(fresh.count("IFCGRID") ? fresh.at("IFCGRID") : std::vector<std::string>(), once.at("IFCGRID"));
+}
+
+TEST_F(GridsWholeFile, AGridThatChangedIsWrittenAgainWithItsGlobalIdAndTheOtherStaysAsItWas) {
+  h.project().addStory(0, 0.0, "Ground");
+  Line(0, "A", 11, 1, {0, 0}, {0, 20});
+  Line(0, "1", 12, 1, {0, 0}, {30, 0});
+  Line(0, "B", 21, 2, {40, 0}, {40, 20});
+  Line(0, "2", 22, 2, {40, 0}, {70, 0});
+  h.saveProject(dir + "p0.pnf");
+  ASSERT_EQ(Planora("-p " + dir + "p0.pnf -o " + dir + "p1.pnf " + kNewFile + " save " + dir + "out.ifc"), 0)
+      << Slurp(dir + "err.txt");
+  records = ReadRecords(Slurp(dir + "out.ifc"));
+  // The grid's number and GlobalId by its first U axis's tag.
+  const auto byTag = [&]() {
+    std::map<std::string, std::pair<int, std::string>> out;
+    for (const auto& [number, r] : records) {
+      if (r.entity != "IFCGRID" || records[References(r.args[1]).at(0)].args.at(3) == ".DELETED.") continue;
+      out[AxisAt(References(r.args[7]).at(0)).tag] = {number, r.args[0]};
+    }
+    return out;
+  };
+  const auto first = byTag();
+  ASSERT_EQ(first.size(), 2u);
+  // A third axis for the second grid.
+  h.loadProject(dir + "p1.pnf");
+  Line(0, "C", 23, 2, {50, 0}, {50, 20});
+  h.saveProject(dir + "p2.pnf");
+  ASSERT_EQ(Planora("-p " + dir + "p2.pnf " + kIntoReadFile + " save " + dir + "out.ifc"), 0)
+      << Slurp(dir + "err.txt");
+  records = ReadRecords(Slurp(dir + "out.ifc"));
+  const auto second = byTag();
+  ASSERT_EQ(second.size(), 2u);
+  const std::string a = "'A'", b = "'B'";
+  ASSERT_TRUE(second.count(a) && second.count(b));
+  EXPECT_EQ(second.at(a), first.at(a)) << "the unchanged grid is the same instance";
+  EXPECT_EQ(second.at(b).second, first.at(b).second) << "the changed grid keeps its GlobalId";
+  EXPECT_NE(second.at(b).first, first.at(b).first) << "on a grid written again";
+  const Record& replaced = records[first.at(b).first];
+  EXPECT_EQ(records[References(replaced.args[1]).at(0)].args.at(3), ".DELETED.");
+  EXPECT_EQ(Errors(dir + "out.ifc"), 0) << Slurp(dir + "p21.txt");
+  EXPECT_EQ(Findings(dir + "out.ifc"), 0) << Slurp(dir + "check.txt");
 }
 
 }  // namespace
