@@ -84,7 +84,7 @@ TEST(AccessorCatalogue, Has218GettersAnd53SettersOn108HandlesOfTheDeclaringEntit
   EXPECT_EQ(getters, 218);
   EXPECT_EQ(setters, 53);
   EXPECT_EQ(getters + setters, 271);
-  EXPECT_EQ(handles.size(), 107u);
+  EXPECT_EQ(handles.size(), 108u);
 }
 
 // Every getter: unset for a null handle, a deleted instance, an instance
