@@ -1,6 +1,7 @@
 #include "addon/foundation/cx_string.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -172,9 +173,20 @@ CXString& CXString::AppendString(const CXString& other) {
   return AppendBytes(other.text_, other.length_);
 }
 
-CXString& CXString::AppendInt(int32_t value) { return AppendFormatted("%d", value); }
+CXString& CXString::AppendInt(int32_t value) {
+  char text[16];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return AppendBytes(text, int32_t(end - text));
+}
 
-CXString& CXString::AppendDouble(double value) { return AppendFormatted("%*.*f", 1, 15, value); }
+// Fifteen decimals, the text "%.15f" gives, without going through printf:
+// the largest double has 309 digits before the point.
+CXString& CXString::AppendDouble(double value) {
+  char text[344];
+  const auto [end, failed] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 15);
+  if (failed != std::errc()) return AppendFormatted("%.15f", value);
+  return AppendBytes(text, int32_t(end - text));
+}
 
 CXString& CXString::SetDouble(double value) {
   Empty();

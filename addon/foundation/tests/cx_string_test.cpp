@@ -1,7 +1,13 @@
 // CXString: growth rules, formatting without bounds, comparisons, patterns.
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "host_fixture.h"
 
@@ -90,13 +96,30 @@ TEST_F(CXStringTest, AppendsStopAtAZeroAndKeepTheTextWhenMemoryFails) {
 }
 
 TEST_F(CXStringTest, NumbersOfAnySizeAreWrittenWhole) {
-  const double values[] = {0.5, -2.0, 1e20, 1e64, 1e300, -DBL_MAX, DBL_MIN};
+  std::vector<double> values = {0.5,     -2.0,     1e20, 1e64, 1e300, -DBL_MAX, DBL_MIN, -0.0, 0.0000000000000005,
+                                0.0000000000000015, 2.5e-16, HUGE_VAL, -HUGE_VAL, 1234567.8901234567,
+                                std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
+  // Random bit patterns and random coordinates: every text is the one
+  // printf gives, rounding of the sixteenth decimal included.
+  std::mt19937_64 random(20261218);
+  for (int k = 0; k < 2000; ++k) {
+    const uint64_t bits = random();
+    double v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v)) values.push_back(v);
+    values.push_back(std::ldexp(double(random() % 2000001) - 1000000.0, -int(random() % 40)));
+  }
   for (double v : values) {
     char expected[400];
     std::snprintf(expected, sizeof expected, "%.15f", v);
     CXString s("x=");
     s.AppendDouble(v);
-    EXPECT_EQ(std::string(s.GetText()), std::string("x=") + expected);
+    ASSERT_EQ(std::string(s.GetText()), std::string("x=") + expected) << v;
+  }
+  for (int32_t n : {0, 7, -42, INT32_MAX, INT32_MIN}) {
+    CXString s("n=");
+    s.AppendInt(n);
+    EXPECT_EQ(std::string(s.GetText()), "n=" + std::to_string(n));
   }
   CXString d;
   d.SetDouble(0.5);
