@@ -2,18 +2,11 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "geometry/point_hash.h"
 
-CXHashEdge::~CXHashEdge() {
-  for (EdgeEntry*& head : chains_) {
-    while (head) {
-      EdgeEntry* next = head->next;
-      delete head;
-      head = next;
-    }
-  }
-}
+CXHashEdge::~CXHashEdge() = default;
 
 uint8_t CXHashEdge::HashKey(const int32_t key[2]) {
   uint8_t bytes[8];
@@ -27,26 +20,80 @@ namespace {
 
 uint64_t IndexKey(const int32_t key[2]) { return uint64_t(uint32_t(key[0])) << 32 | uint32_t(key[1]); }
 
+// The slot a key's search starts at: its bits mixed, so that the
+// neighbouring vertex numbers of one face do not crowd one run of slots.
+size_t FirstSlot(uint64_t key, size_t mask) {
+  key ^= key >> 33;
+  key *= 0xff51afd7ed558ccdULL;
+  key ^= key >> 33;
+  return size_t(key) & mask;
+}
+
 }  // namespace
+
+EdgeEntry* CXHashEdge::NewestOf(uint64_t key) const {
+  if (slotNewest_.empty()) return nullptr;
+  const size_t mask = slotNewest_.size() - 1;
+  for (size_t slot = FirstSlot(key, mask);; slot = (slot + 1) & mask) {
+    if (!slotNewest_[slot]) return nullptr;
+    if (slotKeys_[slot] == key) return slotNewest_[slot];
+  }
+}
+
+bool CXHashEdge::SetNewest(uint64_t key, EdgeEntry* e) {
+  if (2 * (keys_ + 1) > slotNewest_.size()) {
+    std::vector<uint64_t> oldKeys;
+    std::vector<EdgeEntry*> oldNewest;
+    try {
+      const size_t slots = slotNewest_.empty() ? 64 : 2 * slotNewest_.size();
+      oldKeys.assign(slots, 0);
+      oldNewest.assign(slots, nullptr);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    oldKeys.swap(slotKeys_);
+    oldNewest.swap(slotNewest_);
+    const size_t mask = slotNewest_.size() - 1;
+    for (size_t k = 0; k < oldNewest.size(); ++k) {
+      if (!oldNewest[k]) continue;
+      size_t slot = FirstSlot(oldKeys[k], mask);
+      while (slotNewest_[slot]) slot = (slot + 1) & mask;
+      slotKeys_[slot] = oldKeys[k];
+      slotNewest_[slot] = oldNewest[k];
+    }
+  }
+  const size_t mask = slotNewest_.size() - 1;
+  size_t slot = FirstSlot(key, mask);
+  while (slotNewest_[slot] && slotKeys_[slot] != key) slot = (slot + 1) & mask;
+  if (!slotNewest_[slot]) ++keys_;
+  slotKeys_[slot] = key;
+  slotNewest_[slot] = e;
+  return true;
+}
 
 bool CXHashEdge::Insert(int32_t id, const int32_t key[4]) {
   const uint8_t chain = HashKey(key);
   ++counts_[chain];
-  auto* e = new (std::nothrow) EdgeEntry{key[0], key[1], key[2], key[3], id, chains_[chain]};
-  if (!e) return false;
+  EdgeEntry* e = nullptr;
+  try {
+    e = &entries_.emplace_back(EdgeEntry{key[0], key[1], key[2], key[3], id, chains_[chain]});
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const uint64_t index = IndexKey(key);
+  e->olderSameKey = NewestOf(index);
+  if (!SetNewest(index, e)) {
+    entries_.pop_back();
+    return false;
+  }
   chains_[chain] = e;
-  EdgeEntry*& newest = newest_[IndexKey(key)];
-  e->olderSameKey = newest;
-  newest = e;
   return true;
 }
 
 EdgeEntry* CXHashEdge::FindUnmatched(const int32_t key[2]) const {
   // Entries of one key lie in one chain in the same order, newest first, so
   // the first unmatched one here is the one the chain walk would meet.
-  const auto it = newest_.find(IndexKey(key));
-  if (it == newest_.end()) return nullptr;
-  for (EdgeEntry* e = it->second; e; e = e->olderSameKey)
+  for (EdgeEntry* e = NewestOf(IndexKey(key)); e; e = e->olderSameKey)
     if (e->matched < 0) return e;
   return nullptr;
 }

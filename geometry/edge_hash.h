@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <deque>
 #include <vector>
 
 struct EdgeEntry {
@@ -46,9 +46,18 @@ class CXHashEdge {
   int32_t ChainCount(uint8_t chain) const { return counts_[chain]; }
 
  private:
+  EdgeEntry* NewestOf(uint64_t key) const;
+  bool SetNewest(uint64_t key, EdgeEntry* e);
+
+  // The entries, in blocks that never move, so that answered entries stay.
+  std::deque<EdgeEntry> entries_;
   EdgeEntry* chains_[256] = {};
   int32_t counts_[256] = {};
-  std::unordered_map<uint64_t, EdgeEntry*> newest_;
+  // Open addressing from a key to its newest entry; a slot without entry is
+  // free. Twice as many slots as keys at least.
+  std::vector<uint64_t> slotKeys_;
+  std::vector<EdgeEntry*> slotNewest_;
+  size_t keys_ = 0;
 };
 
 // 3 when every directed edge of the list's loops is paired with its reverse
