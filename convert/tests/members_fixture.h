@@ -51,27 +51,8 @@ constexpr const char* kCeilingIds[2] = {"1ceilingAAAAAAAAAAAAAA", "1ceilingBBBBB
 inline std::string Building() {
   std::ostringstream f;
   f << std::fixed << std::setprecision(1);
-  f << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\n"
-       "FILE_NAME('members.ifc','2003-10-17T12:00:00',('test'),('test'),'test','test','none');\n"
-       "FILE_SCHEMA(('IFC2X2_FINAL'));\nENDSEC;\nDATA;\n"
-       "#1=IFCPERSON('t','T','T',$,$,$,$,$);\n#2=IFCORGANIZATION($,'T',$,$,$);\n"
-       "#3=IFCPERSONANDORGANIZATION(#1,#2,$);\n#4=IFCAPPLICATION(#2,'1.0','t','t');\n"
-       "#5=IFCOWNERHISTORY(#3,#4,$,.ADDED.,$,$,$,1066392000);\n"
-       "#6=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n#7=IFCSIUNIT(*,.AREAUNIT.,$,.SQUARE_METRE.);\n"
-       "#8=IFCSIUNIT(*,.VOLUMEUNIT.,$,.CUBIC_METRE.);\n#9=IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.);\n"
-       "#10=IFCUNITASSIGNMENT((#6,#7,#8,#9));\n#11=IFCCARTESIANPOINT((0.,0.,0.));\n"
-       "#12=IFCDIRECTION((0.,0.,1.));\n#13=IFCDIRECTION((1.,0.,0.));\n#14=IFCAXIS2PLACEMENT3D(#11,#12,#13);\n"
-       "#15=IFCDIRECTION((0.,1.));\n#16=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#14,#15);\n"
-       "#17=IFCPROJECT('2LVZWGpqcbNdjs4jnknQhK',#5,'P',$,$,$,'Design',(#16),#10);\n"
-       "#18=IFCLOCALPLACEMENT($,#14);\n"
-       "#19=IFCSITE('2g_61XcfDBl_gmDy4OL22I',#5,'Site',$,$,#18,$,$,.ELEMENT.,$,$,$,$,$);\n"
-       "#20=IFCLOCALPLACEMENT(#18,#14);\n"
-       "#21=IFCBUILDING('2$TgXnPUqm6cOdIfs67Tjc',#5,'B',$,$,#20,$,$,.ELEMENT.,$,$,$);\n"
-       "#22=IFCRELAGGREGATES('2KzD22DJRMUzLXRu9mg44a',#5,$,$,#17,(#19));\n"
-       "#23=IFCRELAGGREGATES('2fSnYI082yrKJRa7TPEiQX',#5,$,$,#19,(#21));\n"
-       "#24=IFCLOCALPLACEMENT(#20,#14);\n"
-       "#25=IFCBUILDINGSTOREY('2_xK3ZpyeXDy0IfqE8076s',#5,'Ground',$,$,#24,$,$,.ELEMENT.,0.);\n"
-       "#26=IFCCARTESIANPOINT((0.,0.,3000.));\n#27=IFCAXIS2PLACEMENT3D(#26,#12,#13);\n"
+  f << converttest::SmallBuildingHead("members.ifc")
+     << "#26=IFCCARTESIANPOINT((0.,0.,3000.));\n#27=IFCAXIS2PLACEMENT3D(#26,#12,#13);\n"
        "#28=IFCLOCALPLACEMENT(#20,#27);\n"
        "#29=IFCBUILDINGSTOREY('2_xK3ZpyeXDy0IfqE8076t',#5,'Upper',$,$,#28,$,$,.ELEMENT.,3000.);\n"
        "#30=IFCRELAGGREGATES('2fSnYI082yrKJRa7TPEiQY',#5,$,$,#21,(#25,#29));\n";

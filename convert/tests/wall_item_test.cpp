@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "convert/walls/wall_item.h"
 #include "geometry/tests/geometry_test_support.h"
@@ -198,6 +199,39 @@ TEST_F(WallItemTest, AStraightWallFromItsAxisAndExtrusion) {
     EXPECT_EQ(w.params.fillIndex, 1) << axis;
     EXPECT_TRUE(w.heightKnown && w.thicknessKnown && w.offsetKnown) << axis;
     EXPECT_GE(w.footprint.points.size(), 4u) << axis;
+  }
+}
+
+// The offset of a wall read from its body is that of the face its layers
+// start at, signed: a body wholly on one side of its axis keeps that side.
+// Without layers they run the negative way from the upper face (to the
+// axis's left); layers running the positive way start at the lower face,
+// whatever offset the file gave them.
+TEST_F(WallItemTest, TheOffsetIsThatOfTheFaceTheLayersStartAt) {
+  const struct {
+    const char* name;
+    double middle;  // of the body, across the axis
+    double upper, lower;
+  } cases[] = {
+      {"centred on the axis", 0, 0.15, -0.15},
+      {"left of the axis", 0.15, 0.3, 0},
+      {"right of the axis", -0.15, 0, -0.3},
+      {"beside the axis", 0.5, 0.65, 0.35},
+  };
+  for (const auto& c : cases) {
+    std::string file = Wall("Axis", "#23");
+    const std::string centre = "#20=IFCCARTESIANPOINT((2.,0.));";
+    file.replace(file.find(centre), centre.size(), "#20=IFCCARTESIANPOINT((2.," + std::to_string(c.middle) + "));");
+    Read(file);
+    CXWallItem w;
+    ASSERT_TRUE(w.ReadIfcWall(Handle<IfcWall_Hnd>(40))) << c.name;
+    EXPECT_NEAR(w.params.thickness, 0.3, 1e-12) << c.name;
+    EXPECT_EQ(w.params.positiveSense, 0) << c.name;
+    EXPECT_NEAR(w.params.referenceOffset, c.upper, 1e-12) << c.name;
+    w.params.positiveSense = 1;
+    w.params.referenceOffset = 7;
+    w.AlignOffsetWithBody();
+    EXPECT_NEAR(w.params.referenceOffset, c.lower, 1e-12) << c.name << ", the layers the positive way";
   }
 }
 

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/tests/ifc_bodies.h"
 #include "convert/tests/ifc_records.h"
 #include "convert/tests/project_records.h"
 #include "platform/harness/test_files.h"
@@ -37,6 +38,7 @@ using converttest::Record;
 using converttest::RecordsOf;
 using converttest::Repeated;
 using converttest::ToBase64;
+using converttest::Vec3;
 
 constexpr const char* kSample = PL_SOURCE_DIR "/samples/two_storey_building.ifc";
 constexpr const char* kRevit = PL_SHARED_DIR "/ifc/2x2/revit2011-testfile.ifc";
@@ -320,10 +322,106 @@ void ExpectOneExtendedSetEach(const std::map<int, Record>& written, const Projec
   }
 }
 
+// A footprint seen along its longest edge: the extent along that edge and
+// across it, from the edge's first corner.
+struct Extent {
+  double along0 = 0, along1 = 0, across0 = 0, across1 = 0;
+};
+struct EdgeFrame {
+  Vec3 origin{}, along{1, 0, 0};
+  Extent Of(const std::vector<Vec3>& points, double scale = 1) const {
+    Extent e;
+    bool first = true;
+    for (const Vec3& q : points) {
+      const double dx = q[0] * scale - origin[0], dy = q[1] * scale - origin[1];
+      const double a = dx * along[0] + dy * along[1], c = dy * along[0] - dx * along[1];
+      e.along0 = first ? a : std::min(e.along0, a);
+      e.along1 = first ? a : std::max(e.along1, a);
+      e.across0 = first ? c : std::min(e.across0, c);
+      e.across1 = first ? c : std::max(e.across1, c);
+      first = false;
+    }
+    return e;
+  }
+};
+EdgeFrame LongestEdge(const std::vector<Vec3>& points) {
+  EdgeFrame f;
+  double longest = -1;
+  for (size_t k = 0; k < points.size(); ++k) {
+    const Vec3& a = points[k];
+    const Vec3& b = points[(k + 1) % points.size()];
+    const double l = std::hypot(b[0] - a[0], b[1] - a[1]);
+    if (l <= longest) continue;
+    longest = l;
+    f.origin = a;
+    f.along = {(b[0] - a[0]) / l, (b[1] - a[1]) / l, 0};
+  }
+  return f;
+}
+
+// The plan rectangle a host wall's body stands on, in metres: the host
+// spans it across its line to the left, from a face at minus the offset
+// (the centre for references 1 and 3) over the thickness.
+std::vector<Vec3> HostFootprint(const Element& wall) {
+  const double bx = wall.F(208), by = wall.F(216), ex = wall.F(224), ey = wall.F(232), t = wall.F(112);
+  const int32_t reference = wall.I(92);
+  const double high = reference == 1 || reference == 3 ? t / 2 : -wall.F(128), low = high - t;
+  const double l = std::hypot(ex - bx, ey - by), nx = -(ey - by) / l, ny = (ex - bx) / l;
+  return {{bx + nx * low, by + ny * low, 0}, {ex + nx * low, ey + ny * low, 0},
+          {ex + nx * high, ey + ny * high, 0}, {bx + nx * high, by + ny * high, 0}};
+}
+
+void ExpectSameExtent(const Extent& was, const Extent& now, bool endsKept, double tolerance, const std::string& what) {
+  EXPECT_NEAR(now.across0, was.across0, tolerance) << what << ": a face across the wall";
+  EXPECT_NEAR(now.across1, was.across1, tolerance) << what << ": a face across the wall";
+  if (!endsKept) return;
+  EXPECT_NEAR(now.along0, was.along0, tolerance) << what << ": an end";
+  EXPECT_NEAR(now.along1, was.along1, tolerance) << what << ": an end";
+}
+
+// Every wall of the source with a swept body stands in the host on that
+// body, and is written into the new file with a body where the source had
+// it (in the source's units, within 0.00001 of them): its faces across the
+// wall, its ends where the joins leave them, its bottom and its height.
+void ExpectWallsOnTheirBodies(const std::map<int, Record>& source, const Project& host,
+                              const std::map<int, Record>& written, bool endsKept, size_t walls) {
+  const converttest::BodyReader was(source), now(written);
+  const double units = converttest::UnitsPerMetre(source);
+  const double scale = units / converttest::UnitsPerMetre(written);
+  const auto hostWalls = host.ByGlobalId(kWall);
+  size_t compared = 0;
+  for (const auto& [n, r] : source) {
+    if (!IsWallKeyword(r.keyword)) continue;
+    const std::string id = r.GlobalId(), what = id + " " + r.Attribute(2);
+    const auto body = was.Of(id);
+    if (!body) continue;
+    ++compared;
+    const EdgeFrame frame = LongestEdge(body->footprint);
+    const Extent sourceExtent = frame.Of(body->footprint);
+    const auto inHost = hostWalls.find(id);
+    if (inHost == hostWalls.end()) {
+      ADD_FAILURE() << what << " is no host wall";
+    } else {
+      ExpectSameExtent(sourceExtent, frame.Of(HostFootprint(*inHost->second), units), endsKept, kTolerance * units,
+                       what + " in the host");
+    }
+    const auto again = now.Of(id);
+    if (!again) {
+      ADD_FAILURE() << what << " is written without a swept body";
+      continue;
+    }
+    ExpectSameExtent(sourceExtent, frame.Of(again->footprint, scale), endsKept, kTolerance, what + " written");
+    EXPECT_NEAR(again->footprint.front()[2] * scale, body->footprint.front()[2], kTolerance) << what << ": its bottom";
+    EXPECT_NEAR(again->depth * scale * again->sweep[2], body->depth * body->sweep[2], kTolerance) << what << ": its height";
+  }
+  EXPECT_EQ(compared, walls);
+}
+
 struct Source {
   const char* file;
   int opened;  // planora's status: the real file's own errors make it 1
   size_t walls, fillings;
+  bool endsKept;  // no joins move the ends of its walls
 };
 
 class WallsRoundTripOf : public WallsRoundTrip, public ::testing::WithParamInterface<Source> {};
@@ -343,6 +441,87 @@ TEST_P(WallsRoundTripOf, AsANewFile) {
   const auto written = RecordsOf(dir + "saved.ifc");
   EXPECT_EQ(Repeated(written), std::vector<std::string>{});
   ExpectOpeningsKept(RecordsOf(s.file), written, first);
+  ExpectWallsOnTheirBodies(RecordsOf(s.file), first, written, s.endsKept, s.walls);
+}
+
+// Walls 4000 long, 300 thick and 2800 high whose axes lie elsewhere than
+// in the middle of their bodies, in millimetres, each with its placement,
+// its axis (or none), the middle of its body across the axis and its layer
+// set's sense and offset (or none).
+struct OffsetWall {
+  const char* what;
+  double x, y;
+  const char* xAxis;
+  bool axis;
+  double middle;
+  const char* sense;  // nullptr: no material
+  double offset;
+};
+constexpr OffsetWall kOffsetWalls[] = {
+    {"its axis along its lower face", 0, 0, "1.,0.,0.", true, 150, "POSITIVE", 0},
+    {"its axis along its lower face, no material", 0, 2000, "1.,0.,0.", true, 150, nullptr, 0},
+    {"its axis along its upper face, its layers the negative way", 0, 4000, "1.,0.,0.", true, -150, "NEGATIVE", 0},
+    {"no axis, its layers from its lower face", 0, 6000, "1.,0.,0.", false, 150, "POSITIVE", 0},
+    {"its axis in its middle", 0, 8000, "1.,0.,0.", true, 0, "POSITIVE", -150},
+    {"turned a quarter, its axis along its lower face", 9000, 0, "0.,1.,0.", true, 150, "POSITIVE", 0},
+    {"its axis beside it, no material", 0, 10000, "1.,0.,0.", true, -400, nullptr, 0},
+};
+
+std::string OffsetWallsFile() {
+  std::ostringstream f;
+  f << converttest::SmallBuildingHead("offsets.ifc")
+    << "#26=IFCRELAGGREGATES('2fSnYI082yrKJRa7TPEiQY',#5,$,$,#21,(#25));\n"
+       "#30=IFCMATERIAL('Brick');\n#31=IFCMATERIALLAYER(#30,300.,$);\n"
+       "#32=IFCMATERIALLAYERSET((#31),'Brick 300');\n";
+  int n = 100;
+  std::vector<int> walls;
+  for (size_t k = 0; k < std::size(kOffsetWalls); ++k) {
+    const OffsetWall& w = kOffsetWalls[k];
+    const int first = n;
+    f << "#" << n++ << "=IFCCARTESIANPOINT((" << w.x << "," << w.y << ",0.));\n";
+    f << "#" << n++ << "=IFCDIRECTION((" << w.xAxis << "));\n";
+    f << "#" << n++ << "=IFCAXIS2PLACEMENT3D(#" << first << ",#12,#" << first + 1 << ");\n";
+    f << "#" << n++ << "=IFCLOCALPLACEMENT(#24,#" << first + 2 << ");\n";
+    f << "#" << n++ << "=IFCCARTESIANPOINT((0.,0.));\n";
+    f << "#" << n++ << "=IFCCARTESIANPOINT((4000.,0.));\n";
+    f << "#" << n++ << "=IFCPOLYLINE((#" << first + 4 << ",#" << first + 5 << "));\n";
+    f << "#" << n++ << "=IFCSHAPEREPRESENTATION(#16,'Axis','Curve2D',(#" << first + 6 << "));\n";
+    f << "#" << n++ << "=IFCCARTESIANPOINT((2000.," << w.middle << "));\n";
+    f << "#" << n++ << "=IFCAXIS2PLACEMENT2D(#" << first + 8 << ",$);\n";
+    f << "#" << n++ << "=IFCRECTANGLEPROFILEDEF(.AREA.,$,#" << first + 9 << ",4000.,300.);\n";
+    f << "#" << n++ << "=IFCEXTRUDEDAREASOLID(#" << first + 10 << ",#14,#12,2800.);\n";
+    f << "#" << n++ << "=IFCSHAPEREPRESENTATION(#16,'Body','SweptSolid',(#" << first + 11 << "));\n";
+    f << "#" << n++ << "=IFCPRODUCTDEFINITIONSHAPE($,$,(";
+    if (w.axis) f << "#" << first + 7 << ",";
+    f << "#" << first + 12 << "));\n";
+    const std::string id = "3wall" + std::string(16, 'A') + char('a' + k);
+    f << "#" << n << "=IFCWALLSTANDARDCASE('" << id << "',#5,'" << w.what << "',$,$,#" << first + 3 << ",#"
+      << first + 13 << ",$);\n";
+    walls.push_back(n++);
+    if (!w.sense) continue;
+    f << "#" << n++ << "=IFCMATERIALLAYERSETUSAGE(#32,.AXIS2.,." << w.sense << ".," << w.offset << ");\n";
+    const std::string relation = "3mat" + std::string(17, 'A') + char('a' + k);
+    f << "#" << n << "=IFCRELASSOCIATESMATERIAL('" << relation << "',#5,$,$,(#" << walls.back() << "),#" << n - 1
+      << ");\n";
+    ++n;
+  }
+  f << "#" << n << "=IFCRELCONTAINEDINSPATIALSTRUCTURE('3contAAAAAAAAAAAAAAAAA',#5,$,$,(";
+  for (size_t k = 0; k < walls.size(); ++k) f << (k ? ",#" : "#") << walls[k];
+  f << "),#25);\nENDSEC;\nEND-ISO-10303-21;\n";
+  return f.str();
+}
+
+// Whatever line of its body the file's axis runs along, and whichever
+// face its layers count from, a wall stands in the host on its body, and a
+// new file writes that body where the file had it.
+TEST_F(WallsRoundTrip, WallsStandOnTheirBodiesWhereverTheirAxesRun) {
+  std::ofstream(dir + "offsets.ifc") << OffsetWallsFile();
+  ASSERT_EQ(Planora("-o " + dir + "a.pnf open " + dir + "offsets.ifc"), 0) << Slurp(dir + "out.txt");
+  ASSERT_EQ(Planora("-p " + dir + "a.pnf -o " + dir + "b.pnf " + kNewFile + " save " + dir + "saved.ifc"), 0)
+      << Slurp(dir + "err.txt");
+  EXPECT_EQ(Errors(dir + "saved.ifc"), 0) << Slurp(dir + "p21.txt");
+  const auto source = RecordsOf(dir + "offsets.ifc");
+  ExpectWallsOnTheirBodies(source, Read(dir + "a.pnf"), RecordsOf(dir + "saved.ifc"), true, std::size(kOffsetWalls));
 }
 
 TEST_P(WallsRoundTripOf, IntoTheFileReadAgain) {
@@ -400,7 +579,7 @@ TEST_P(WallsRoundTripOf, EachElementKeepsOneSetOfItsFieldsOverReExports) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, WallsRoundTripOf,
-                         ::testing::Values(Source{kSample, 0, 8, 2}, Source{kRevit, 1, 56, 36}),
+                         ::testing::Values(Source{kSample, 0, 8, 2, true}, Source{kRevit, 1, 56, 36, false}),
                          [](const ::testing::TestParamInfo<Source>& param) {
                            return param.index == 0 ? std::string("Sample") : std::string("RealFile");
                          });

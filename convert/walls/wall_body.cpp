@@ -142,7 +142,8 @@ bool CXWallItem::MeasureFootprint(const CurveEvaluator& profile, const LocalTran
       largest = std::max(largest, radius);
     }
     params.thickness = params.endThickness = largest - smallest;
-    params.referenceOffset = smallest - r0;
+    // Along a counter-clockwise arc its left lies towards the centre.
+    bodyLowFace = params.arcAngle > 0 ? r0 - largest : smallest - r0;
   } else {
     const P3Vector d = P3Vector::Subtract(params.axisEnd, params.axisBegin);
     if (P3Vector::Length(d) < CoarseTolerance) return false;
@@ -157,14 +158,22 @@ bool CXWallItem::MeasureFootprint(const CurveEvaluator& profile, const LocalTran
       largest = first ? local.y : std::max(largest, local.y);
       first = false;
     }
-    params.referenceOffset = smallest;
+    bodyLowFace = smallest;
     params.thickness = params.endThickness = largest - smallest;
   }
-  thicknessKnown = offsetKnown = 1;
+  thicknessKnown = offsetKnown = bodyFacesKnown = 1;
   params.fillIndex = 1;
   params.positiveSense = 0;
-  params.referenceOffset = std::fabs(params.referenceOffset);
+  // The offset of the face the layers start at, against the axis: the
+  // upper face, the layers running the negative way. A magnitude alone
+  // would mirror a body that lies wholly on one side of its axis.
+  AlignOffsetWithBody();
   return true;
+}
+
+void CXWallItem::AlignOffsetWithBody() {
+  if (!bodyFacesKnown) return;
+  params.referenceOffset = params.positiveSense ? bodyLowFace : bodyLowFace + params.thickness;
 }
 
 bool CXWallItem::RestoreCurvedFootprint(CurveEvaluator& profile, const LocalTran& transform) {

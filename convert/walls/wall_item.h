@@ -60,6 +60,11 @@ class CXWallItem : public ConvertUnit {
   bool ReadBody(const ifc::IfcShapeRepresentation_Hnd& representation, const ifc::IfcWall_Hnd& wall);
   bool ReadExtrudedBody(const ifc::IfcExtrudedAreaSolid_Hnd& solid);
   bool MeasureFootprint(const CurveEvaluator& profile, const LocalTran& transform);
+  // The layer set's offset counts from the file's reference line, which
+  // need not be the axis the item holds (one taken from the body lies in
+  // its middle): where the footprint was measured, the offset is set again
+  // from the body's faces, from the face the layers start at.
+  void AlignOffsetWithBody();
   bool RestoreCurvedFootprint(CurveEvaluator& profile, const LocalTran& transform);
   // A wall without an axis whose footprint is a rectangle: the axis along
   // its longer sides, through the middle of the short ones.
@@ -128,6 +133,10 @@ class CXWallItem : public ConvertUnit {
   shapes::CXBrep body;
   // The axis was taken from the body, the file giving none.
   uint8_t axisFromBody = 0;
+  // The footprint's lower face across the axis (the signed distance of the
+  // face to the right of the axis), and whether it was measured.
+  double bodyLowFace = 0;
+  uint8_t bodyFacesKnown = 0;
   // Why the body made the wall a library part, for the report; empty when
   // it did not.
   const char* libraryPartReason = nullptr;

@@ -63,6 +63,7 @@ bool CXWallItem::ReadIfcWall(const IfcWall_Hnd& wall) {
       (void)cuts.RangesFromPolygons(footprint);
     }
     ReadMaterialLayers(live);
+    AlignOffsetWithBody();
     ReadOpeningFillings(live);
     valid = 1;
     break;
