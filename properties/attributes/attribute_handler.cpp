@@ -1,6 +1,7 @@
 #include "properties/attributes/attribute_handler.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "addon/elements/elements.h"
 #include "properties/attributes/attribute_vocabulary.h"
@@ -89,6 +90,19 @@ void ReadReal(CXAttribute& attribute, const ifc::IfcReal& value, double divisor)
   if (!value.IsSet()) return;
   attribute.text.SetDouble(value.Value() / divisor);
   attribute.hasValue = true;
+}
+
+// The real an attribute gives its instance, whose value it read divided by
+// the divisor. A text still the one that value prints as keeps the value
+// itself: the printed text holds 15 decimals, so reading it back would change
+// an unedited value in its last digits.
+ifc::IfcReal RealToWrite(const CXAttribute& attribute, const ifc::IfcReal& current, double divisor) {
+  if (current.IsSet()) {
+    CXString printed;
+    printed.SetDouble(current.Value() / divisor);
+    if (std::strcmp(printed.GetText(), attribute.text.GetText()) == 0) return current;
+  }
+  return ifc::IfcReal(RealOf(attribute) * divisor);
 }
 
 // The choices written, as the IFC enumerations number their values.
@@ -243,7 +257,8 @@ void CXAttributeHandler_Tarvos::WriteKind(CXAttributedNode& node, int32_t kindOp
           ifc::IfcSpace_Hnd(instance).SetInteriorOrExteriorSpace(
               ifc::IfcInternalOrExternalEnum(InteriorChoice(IntegerOf(a))));
         if (a.id == ATTR_SPACE_ELEV_FL && present)
-          ifc::IfcSpace_Hnd(instance).SetElevationWithFlooring(ifc::IfcReal(RealOf(a)));
+          ifc::IfcSpace_Hnd(instance).SetElevationWithFlooring(
+              RealToWrite(a, ifc::IfcSpace_Hnd(instance).GetElevationWithFlooring(), 1.0));
         [[fallthrough]];
       case Kind::BuildingStorey:
         if (a.id == LONGNAME && present) spatial.SetLongName(TextValue(a));
@@ -252,15 +267,16 @@ void CXAttributeHandler_Tarvos::WriteKind(CXAttributedNode& node, int32_t kindOp
         break;
       case Kind::Door:
         if (a.id == ATTR_OVERALLHEIGHT && present)
-          ifc::IfcDoor_Hnd(instance).SetOverallHeight(ifc::IfcReal(RealOf(a) * factor));
+          ifc::IfcDoor_Hnd(instance).SetOverallHeight(RealToWrite(a, ifc::IfcDoor_Hnd(instance).GetOverallHeight(), factor));
         if (a.id == ATTR_OVERALLWIDTH && present)
-          ifc::IfcDoor_Hnd(instance).SetOverallWidth(ifc::IfcReal(RealOf(a) * factor));
+          ifc::IfcDoor_Hnd(instance).SetOverallWidth(RealToWrite(a, ifc::IfcDoor_Hnd(instance).GetOverallWidth(), factor));
         break;
       case Kind::Window:
         if (a.id == ATTR_OVERALLHEIGHT && present)
-          ifc::IfcWindow_Hnd(instance).SetOverallHeight(ifc::IfcReal(RealOf(a) * factor));
+          ifc::IfcWindow_Hnd(instance).SetOverallHeight(
+              RealToWrite(a, ifc::IfcWindow_Hnd(instance).GetOverallHeight(), factor));
         if (a.id == ATTR_OVERALLWIDTH && present)
-          ifc::IfcWindow_Hnd(instance).SetOverallWidth(ifc::IfcReal(RealOf(a) * factor));
+          ifc::IfcWindow_Hnd(instance).SetOverallWidth(RealToWrite(a, ifc::IfcWindow_Hnd(instance).GetOverallWidth(), factor));
         break;
       case Kind::Covering:
         if (a.id == IfcCoveringTypeEnum && present)
@@ -283,8 +299,8 @@ void CXAttributeHandler_Tarvos::WriteKind(CXAttributedNode& node, int32_t kindOp
         if (!present) break;
         if (a.id == NumberOfRiser) flight.SetNumberOfRiser(ifc::IfcInt(IntegerOf(a)));
         if (a.id == NumberOfTreads) flight.SetNumberOfTreads(ifc::IfcInt(IntegerOf(a)));
-        if (a.id == RiserHeight) flight.SetRiserHeight(ifc::IfcReal(RealOf(a)));
-        if (a.id == TreadLength) flight.SetTreadLength(ifc::IfcReal(RealOf(a)));
+        if (a.id == RiserHeight) flight.SetRiserHeight(RealToWrite(a, flight.GetRiserHeight(), 1.0));
+        if (a.id == TreadLength) flight.SetTreadLength(RealToWrite(a, flight.GetTreadLength(), 1.0));
         break;
       default:
         break;

@@ -22,7 +22,11 @@ const char kRecords[] =
     "#20=IFCRAMP('1ramprampramprampramp0',#5,'Ramp',$,$,$,$,$,$);\n"
     "#21=IFCCOVERING('1coveringcoveringcove0',#5,'C1',$,$,$,$,$,.USERDEFINED.);\n"
     "#22=IFCCOVERING('1coveringcoveringcove1',#5,'C2',$,$,$,$,$,.INSULATION.);\n"
-    "#23=IFCSPACE('1spacespacespacespace1',#5,'Room 2',$,$,$,$,$,.ELEMENT.,$,$);\n";
+    "#23=IFCSPACE('1spacespacespacespace1',#5,'Room 2',$,$,$,$,$,.ELEMENT.,$,$);\n"
+    "#24=IFCSTAIRFLIGHT('1flightflightflightfl1',#5,'F',$,$,$,$,$,16,15,0.6356627296588328,0.8202099737532809);\n"
+    "#25=IFCDOOR('1doordoordoordoordoor1',#5,'D',$,$,$,$,$,2133.6000000000004,914.4);\n"
+    "#26=IFCWINDOW('1windowwindowwindowwi1',#5,'W',$,$,$,$,$,1.2,0.7071067811865476);\n"
+    "#27=IFCSPACE('1spacespacespacespace2',#5,'R',$,$,$,$,$,.ELEMENT.,$,0.15000000000000002);\n";
 
 class AttributeHandlerTest : public PropertiesTest {
  protected:
@@ -212,6 +216,50 @@ TEST_F(AttributeHandlerTest, CoveringTypesKeepThemselves) {
   }
   EXPECT_EQ(std::string(AttributeChoiceList(IfcCoveringTypeEnum)),
             "CEILING|FLOORING|CLADDING|ROOFING|USERDEFINED|NOTDEFINED|INSULATION|MEMBRANE|SLEEVING|WRAPPING");
+}
+
+// A real the node holds as the instance gave it is written back bit for bit,
+// although its text keeps only 15 decimals; an edited one is read from the
+// text.
+TEST_F(AttributeHandlerTest, UnchangedRealsKeepEveryDigitOfTheInstance) {
+  using Get = double (*)(ifc::IfcInstance*);
+  struct Case {
+    uint32_t instance;
+    void (CXAttributeSetFactory::*build)(CXAttributedNode&);
+    void (CXAttributeHandler::*read)(CXAttributedNode&);
+    void (CXAttributeHandler::*write)(CXAttributedNode&);
+    double factor;
+    int32_t edited;  // the attribute given a new text
+    Get kept, changed;
+  } cases[] = {
+      {24, &CXAttributeSetFactory::BuildStairFlightAttributes, &CXAttributeHandler::ReadStairFlightAttributes,
+       &CXAttributeHandler::WriteStairFlightAttributes, 1.0, TreadLength,
+       [](ifc::IfcInstance* i) { return ifc::IfcStairFlight_Hnd(i).GetRiserHeight().Value(); },
+       [](ifc::IfcInstance* i) { return ifc::IfcStairFlight_Hnd(i).GetTreadLength().Value(); }},
+      {25, &CXAttributeSetFactory::BuildDoorAttributes, &CXAttributeHandler::ReadDoorAttributes,
+       &CXAttributeHandler::WriteDoorAttributes, 1000.0, ATTR_OVERALLWIDTH,
+       [](ifc::IfcInstance* i) { return ifc::IfcDoor_Hnd(i).GetOverallHeight().Value(); },
+       [](ifc::IfcInstance* i) { return ifc::IfcDoor_Hnd(i).GetOverallWidth().Value(); }},
+      {26, &CXAttributeSetFactory::BuildWindowAttributes, &CXAttributeHandler::ReadWindowAttributes,
+       &CXAttributeHandler::WriteWindowAttributes, 0.3048, ATTR_OVERALLHEIGHT,
+       [](ifc::IfcInstance* i) { return ifc::IfcWindow_Hnd(i).GetOverallWidth().Value(); },
+       [](ifc::IfcInstance* i) { return ifc::IfcWindow_Hnd(i).GetOverallHeight().Value(); }},
+      {27, &CXAttributeSetFactory::BuildSpaceAttributes, &CXAttributeHandler::ReadSpaceAttributes,
+       &CXAttributeHandler::WriteSpaceAttributes, 1.0, 0,
+       [](ifc::IfcInstance* i) { return ifc::IfcSpace_Hnd(i).GetElevationWithFlooring().Value(); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    handler.lengthFactor = c.factor;
+    const double kept = c.kept(model.At(c.instance));
+    TestNode node;
+    ReadNode(node, c.build, c.read, c.instance);
+    if (c.edited) Set(node, c.edited, "0.25");
+    for (int save = 0; save < 2; ++save) WriteNode(node, c.write, c.instance);
+    EXPECT_EQ(c.kept(model.At(c.instance)), kept) << "#" << c.instance << ": every digit stays";
+    if (c.changed) {
+      EXPECT_DOUBLE_EQ(c.changed(model.At(c.instance)), 0.25 * c.factor) << "#" << c.instance;
+    }
+  }
 }
 
 TEST_F(AttributeHandlerTest, UnsetFlightNumbersKeepWhatTheNodeHad) {
