@@ -6,16 +6,8 @@
 
 #include "step/engine/fresh_memory.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define PL_SMALL_BLOCKS_BYPASS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PL_SMALL_BLOCKS_BYPASS 1
-#endif
-#endif
-
 namespace ifc {
-#ifndef PL_SMALL_BLOCKS_BYPASS
+#if PL_SMALL_BLOCKS_POOLED
 namespace {
 
 constexpr size_t kGranule = 8;
@@ -32,16 +24,53 @@ constexpr size_t kPoolFineClasses = kPoolFineLimit / kPoolGranule;
 constexpr size_t kPoolClassCount = kPoolFineClasses + (kPoolBlockLimit - kPoolFineLimit) / kPageGranule;
 constexpr size_t kSlabBytes = kFreshSlabBytes;
 
+// Small blocks live in pages of one size class each, carved from slabs
+// aligned to their size, so a block finds its page from its address alone.
+// Each page keeps its own freed blocks, and a page whose blocks are all free
+// starts over from its first byte, for any class: a model read after another
+// one was torn down takes its blocks in the order of their addresses, as it
+// would take fresh memory, rather than in the order the other one freed them
+// all over its slabs.
+constexpr size_t kPageBytes = size_t{1} << 16;
+constexpr size_t kPagesPerSlab = kSlabBytes / kPageBytes;
+
 struct FreeBlock {
   FreeBlock* next;
 };
+
+struct Page {
+  FreeBlock* free = nullptr;
+  char* bump = nullptr;
+  char* end = nullptr;
+  // In the list of its class's pages that have blocks to give, or in the
+  // list of empty pages.
+  Page* prev = nullptr;
+  Page* next = nullptr;
+  uint32_t used = 0;
+  uint16_t cls = 0;
+  bool listed = false;
+};
+
+// The head of a slab of small-block pages: the first page begins behind it.
+struct PageSlab {
+  Page pages[kPagesPerSlab];
+};
+constexpr size_t kPageSlabHead = (sizeof(PageSlab) + 63) / 64 * 64;
+static_assert(kPageSlabHead < kPageBytes / 2);
 
 struct Slab {
   Slab* next;
 };
 
 struct SizeClasses {
-  FreeBlock* free[kClassCount + 1] = {};
+  // The page each class takes its blocks from, and the other pages of the
+  // class that have freed blocks.
+  Page* current[kClassCount + 1] = {};
+  Page* partial[kClassCount + 1] = {};
+  Page* empty = nullptr;
+  PageSlab* pageSlab = nullptr;
+  size_t pagesCarved = kPagesPerSlab;
+
   FreeBlock* poolFree[kPoolClassCount + 1] = {};
   char* bump = nullptr;
   size_t bumpLeft = 0;
@@ -80,11 +109,84 @@ size_t PoolClassBytes(size_t cls) {
   return kPoolFineLimit + (cls - kPoolFineClasses) * kPageGranule;
 }
 
+size_t SmallClass(size_t n) { return n == 0 ? 1 : (n + kGranule - 1) / kGranule; }
+
+PageSlab* SlabOf(const void* p) {
+  return reinterpret_cast<PageSlab*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t{kSlabBytes - 1});
+}
+
+Page& PageOf(const void* p) {
+  const uintptr_t offset = reinterpret_cast<uintptr_t>(p) & uintptr_t{kSlabBytes - 1};
+  return SlabOf(p)->pages[offset / kPageBytes];
+}
+
+// A page gives the bytes of its place in the slab, the first one those
+// behind the slab's head.
+void StartOver(Page& page, uint16_t cls) {
+  PageSlab* slab = SlabOf(&page);
+  const size_t index = static_cast<size_t>(&page - slab->pages);
+  char* base = reinterpret_cast<char*>(slab) + index * kPageBytes;
+  page.free = nullptr;
+  page.bump = index == 0 ? base + kPageSlabHead : base;
+  page.end = base + kPageBytes;
+  page.used = 0;
+  page.cls = cls;
+}
+
+void Unlink(Page*& list, Page& page) {
+  if (page.prev) {
+    page.prev->next = page.next;
+  } else {
+    list = page.next;
+  }
+  if (page.next) page.next->prev = page.prev;
+  page.prev = page.next = nullptr;
+  page.listed = false;
+}
+
+void Push(Page*& list, Page& page) {
+  page.prev = nullptr;
+  page.next = list;
+  if (list) list->prev = &page;
+  list = &page;
+  page.listed = true;
+}
+
+Page& NewPage(SizeClasses& c, uint16_t cls) {
+  Page* page = c.empty;
+  if (page) {
+    Unlink(c.empty, *page);
+  } else {
+    if (c.pagesCarved == kPagesPerSlab) {
+      c.pageSlab = new (TakeFreshSlab()) PageSlab();
+      c.pagesCarved = 0;
+    }
+    page = &c.pageSlab->pages[c.pagesCarved++];
+  }
+  StartOver(*page, cls);
+  return *page;
+}
+
+// The page the class takes its next block from: its own while it has one to
+// give, else one of its pages with freed blocks, else an empty one.
+Page& TakingPage(SizeClasses& c, size_t cls) {
+  Page* page = c.current[cls];
+  if (page && (page->free || page->bump + cls * kGranule <= page->end)) return *page;
+  if (Page* partial = c.partial[cls]) {
+    Unlink(c.partial[cls], *partial);
+    page = partial;
+  } else {
+    page = &NewPage(c, static_cast<uint16_t>(cls));
+  }
+  c.current[cls] = page;
+  return *page;
+}
+
 }  // namespace
 #endif
 
 void* PoolBlockAlloc(size_t n) {
-#ifdef PL_SMALL_BLOCKS_BYPASS
+#if !PL_SMALL_BLOCKS_POOLED
   void* raw = std::malloc(n ? n : 1);
   if (!raw) std::abort();
   return raw;
@@ -106,7 +208,7 @@ void* PoolBlockAlloc(size_t n) {
 
 void PoolBlockFree(void* p, size_t n) {
   if (!p) return;
-#ifdef PL_SMALL_BLOCKS_BYPASS
+#if !PL_SMALL_BLOCKS_POOLED
   (void)n;
   std::free(p);
 #else
@@ -121,7 +223,7 @@ void PoolBlockFree(void* p, size_t n) {
 }
 
 void* SmallAlloc(size_t n) {
-#ifdef PL_SMALL_BLOCKS_BYPASS
+#if !PL_SMALL_BLOCKS_POOLED
   void* raw = std::malloc(n ? n : 1);
   if (!raw) std::abort();
   return raw;
@@ -131,24 +233,24 @@ void* SmallAlloc(size_t n) {
     if (!raw) std::abort();
     return raw;
   }
-  size_t cls = (n + kGranule - 1) / kGranule;
-  if (cls == 0) cls = 1;
+  const size_t cls = SmallClass(n);
   SizeClasses& c = Classes();
-  if (FreeBlock* b = c.free[cls]) {
-    c.free[cls] = b->next;
-    // Blocks freed by a model torn down come back in the order it freed
-    // them, scattered over its slabs: fetch the next one's line now, so the
-    // next allocation of this class does not wait for it.
-    if (c.free[cls]) __builtin_prefetch(c.free[cls], 1);
+  Page& page = TakingPage(c, cls);
+  ++page.used;
+  if (FreeBlock* b = page.free) {
+    page.free = b->next;
+    if (page.free) __builtin_prefetch(page.free, 1);
     return b;
   }
-  return Carve(c, cls * kGranule);
+  void* p = page.bump;
+  page.bump += cls * kGranule;
+  return p;
 #endif
 }
 
 void SmallFree(void* p, size_t n) {
   if (!p) return;
-#ifdef PL_SMALL_BLOCKS_BYPASS
+#if !PL_SMALL_BLOCKS_POOLED
   (void)n;
   std::free(p);
 #else
@@ -156,11 +258,22 @@ void SmallFree(void* p, size_t n) {
     std::free(p);
     return;
   }
-  size_t cls = (n + kGranule - 1) / kGranule;
-  if (cls == 0) cls = 1;
   SizeClasses& c = Classes();
-  FreeBlock* b = new (p) FreeBlock{c.free[cls]};
-  c.free[cls] = b;
+  Page& page = PageOf(p);
+  page.free = new (p) FreeBlock{page.free};
+  if (--page.used == 0) {
+    // Nothing of the page is in use: it starts over from its first byte,
+    // its class's own while it takes from it, else any class's.
+    if (c.current[page.cls] == &page) {
+      StartOver(page, page.cls);
+      return;
+    }
+    if (page.listed) Unlink(c.partial[page.cls], page);
+    StartOver(page, 0);
+    Push(c.empty, page);
+    return;
+  }
+  if (!page.listed && c.current[page.cls] != &page) Push(c.partial[page.cls], page);
 #endif
 }
 

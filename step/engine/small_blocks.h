@@ -1,10 +1,25 @@
 // Size-class allocator for the toolkit's many small heap blocks (aggregate
-// nodes and heads, select boxes, shared texts). Freed blocks go back to a
-// free list of their class and are reused, so reading a large model does not
-// fault in fresh pages for every value. Single-threaded, like the toolkit.
+// nodes and heads, select boxes, shared texts, instance bodies). Freed blocks
+// go back to the page of their class they came from and are reused, so
+// reading a large model does not fault in fresh pages for every value, and a
+// page whose blocks are all free serves any class again from its first byte.
+// Single-threaded, like the toolkit.
 #pragma once
 
 #include <cstddef>
+
+// Under the address sanitizer every block comes from malloc, so that it sees
+// each one.
+#if defined(__SANITIZE_ADDRESS__)
+#define PL_SMALL_BLOCKS_POOLED 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PL_SMALL_BLOCKS_POOLED 0
+#endif
+#endif
+#ifndef PL_SMALL_BLOCKS_POOLED
+#define PL_SMALL_BLOCKS_POOLED 1
+#endif
 
 namespace ifc {
 
