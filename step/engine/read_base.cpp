@@ -16,10 +16,23 @@ constexpr size_t kSharedTextSlots = 4096;
 // A buffer takes 255 holders besides its first.
 constexpr unsigned char kMostShares = 255;
 
-size_t SharedTextSlot(std::string_view text) {
-  uint64_t h = 0xCBF29CE484222325ull ^ text.size();
-  for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
-  return static_cast<size_t>((h ^ (h >> 29)) & (kSharedTextSlots - 1));
+uint64_t TextHash(std::string_view text) {
+  // Eight bytes a step: the texts are short, and the hash only picks a slot.
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+  const char* p = text.data();
+  size_t left = text.size();
+  for (; left >= 8; p += 8, left -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  if (left > 0) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, left);
+    h = (h ^ word) * 0xC4CEB9FE1A85EC53ull;
+  }
+  return h ^ (h >> 29);
 }
 
 }  // namespace
@@ -32,20 +45,29 @@ char* IfcReadFileBase::SharedTextBuffer(std::string_view text) {
     text = text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data()));
   }
   if (!readActive_ || text.size() > kSharedTextLength) return MakeCountedString(text);
-  if (!sharedTexts_) sharedTexts_ = std::make_unique<char*[]>(kSharedTextSlots);
-  char*& slot = sharedTexts_[SharedTextSlot(text)];
-  if (slot && static_cast<unsigned char>(slot[0]) < kMostShares && std::string_view(CountedText(slot)) == text) {
-    return ShareCountedString(slot);
+  if (!sharedTexts_) sharedTexts_ = std::make_unique<SharedTextSlot[]>(kSharedTextSlots);
+  const uint64_t hash = TextHash(text);
+  SharedTextSlot& slot = sharedTexts_[static_cast<size_t>(hash) & (kSharedTextSlots - 1)];
+  if (slot.buffer && slot.hash == hash && slot.size == text.size() &&
+      std::memcmp(CountedText(slot.buffer), text.data(), text.size()) == 0) {
+    if (static_cast<unsigned char>(slot.buffer[0]) < kMostShares) return ShareCountedString(slot.buffer);
+  } else if (slot.buffer && slot.missed != hash) {
+    // Texts met once (GlobalIds) leave the ones that repeat in their slots.
+    slot.missed = hash;
+    return MakeCountedString(text);
   }
   char* fresh = MakeCountedString(text);
-  ReleaseCountedString(slot);
-  slot = ShareCountedString(fresh);
+  ReleaseCountedString(slot.buffer);
+  slot.buffer = ShareCountedString(fresh);
+  slot.hash = hash;
+  slot.size = text.size();
+  slot.missed = 0;
   return fresh;
 }
 
 void IfcReadFileBase::ForgetSharedTexts() {
   if (!sharedTexts_) return;
-  for (size_t i = 0; i < kSharedTextSlots; ++i) ReleaseCountedString(sharedTexts_[i]);
+  for (size_t i = 0; i < kSharedTextSlots; ++i) ReleaseCountedString(sharedTexts_[i].buffer);
   sharedTexts_.reset();
 }
 

@@ -80,7 +80,17 @@ class IfcReadFileBase : public virtual IfcFileIO {
  private:
   // The buffers of short texts met lately, by a hash of their text, each
   // with a share of its own.
-  std::unique_ptr<char*[]> sharedTexts_;
+  // A slot knows the hash and length of its text, so that another text
+  // never reads the buffer, which is seldom in the cache.
+  struct SharedTextSlot {
+    char* buffer = nullptr;
+    uint64_t hash = 0;
+    // The text that last missed the slot: a text takes a slot in use only
+    // when it misses twice in a row.
+    uint64_t missed = 0;
+    size_t size = 0;
+  };
+  std::unique_ptr<SharedTextSlot[]> sharedTexts_;
   uint32_t instanceNumber_ = 0;
   int32_t attributeNumber_ = 0;
   const char* partialName_ = nullptr;

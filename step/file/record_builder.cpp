@@ -37,12 +37,16 @@ bool LayoutReadable(const IfcLayout& layout) {
 
 // Default-constructs one block and reads it from the cursor; answers the
 // heap bytes read.
-size_t ReadBlock(IfcInstance& instance, int32_t entityIndex, const StepParam*& cursor, IfcFile& file) {
-  void* block = BlockAddress(instance, entityIndex);
-  if (!block) return 0;
+size_t ReadBlockAt(void* block, int32_t entityIndex, const IfcLayout& layout, const StepParam*& cursor,
+                   IfcFile& file) {
   if (IfcBlockConstructor construct = BlockConstructors[entityIndex]) construct(block);
   IfcBlockReader read = BlockReaders[static_cast<size_t>(entityIndex)];
-  return read ? read(block, cursor, *instance.Layout(), file) : 0;
+  return read ? read(block, cursor, layout, file) : 0;
+}
+
+size_t ReadBlock(IfcInstance& instance, int32_t entityIndex, const StepParam*& cursor, IfcFile& file) {
+  void* block = BlockAddress(instance, entityIndex);
+  return block ? ReadBlockAt(block, entityIndex, *instance.Layout(), cursor, file) : 0;
 }
 
 // The supertype chains of the entities, leaf first, as the schema gives
@@ -161,7 +165,14 @@ IfcInstance* IfcFile::ReadSimpleInstance(int32_t entityIndex, uint32_t number, c
   size_t heap = 0;
   {
     IfcSwitchOffScope scope(Recency());
-    while (depth > 0) heap += ReadBlock(*instance, chain[--depth], cursor, *this);
+    // The body was made just now and is resident, and the recency switch is
+    // off: its blocks lie at the layout's offsets, without a touch each.
+    char* data = static_cast<char*>(instance->body);
+    while (depth > 0) {
+      const int32_t entity = chain[--depth];
+      const int32_t offset = layout->offsets[entity];
+      if (data && offset != -1) heap += ReadBlockAt(data + offset, entity, *layout, cursor, *this);
+    }
   }
   if (cursor) ReportSurplusParameters(cursor);
   const bool failed = RecordFailed();
