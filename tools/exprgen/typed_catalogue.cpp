@@ -161,6 +161,7 @@ const AccessorRow kAccessors[] = {
     {"IfcPropertyEnumeratedValue", "EnumerationValues", true, true},
     {"IfcPropertySet", "HasProperties", true, true},
     {"IfcPropertySingleValue", "NominalValue", true, true},
+    {"IfcRailing", "PredefinedType", true, true},
     {"IfcRamp", "ShapeType", true, true},
     {"IfcRectangleProfileDef", "XDim", true, false},
     {"IfcRectangleProfileDef", "YDim", true, false},

@@ -3665,6 +3665,8 @@ struct IfcRailing_Hnd : IfcBuildingElement_Hnd {
   explicit IfcRailing_Hnd(IfcInstance* i) : IfcBuildingElement_Hnd(i) {}
   static constexpr int32_t kEntityIndex = 403;
   static constexpr const char* kEntityName = EntityNameTexts[403];
+  IfcRailingTypeEnum GetPredefinedType() const;
+  void SetPredefinedType(const IfcRailingTypeEnum& value) const;
 };
 struct IfcRamp_Hnd : IfcBuildingElement_Hnd {
   IfcRamp_Hnd() = default;

@@ -765,6 +765,16 @@ void IfcPropertySingleValue_Hnd::SetNominalValue(
   using Block = IfcPropertySingleValueBlock;
   SetValue(*this, kEntityIndex, &Block::NominalValue, value);
 }
+// IFCRAILING
+IfcRailingTypeEnum IfcRailing_Hnd::GetPredefinedType() const {
+  using Block = IfcRailingBlock;
+  return GetValue(*this, kEntityIndex, &Block::PredefinedType);
+}
+void IfcRailing_Hnd::SetPredefinedType(
+    const IfcRailingTypeEnum& value) const {
+  using Block = IfcRailingBlock;
+  SetValue(*this, kEntityIndex, &Block::PredefinedType, value);
+}
 // IFCRAMP
 IfcRampTypeEnum IfcRamp_Hnd::GetShapeType() const {
   using Block = IfcRampBlock;

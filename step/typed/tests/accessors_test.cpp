@@ -69,7 +69,7 @@ const std::vector<AccessorRow>& AccessorRows() {
   return rows;
 }
 
-TEST(AccessorCatalogue, Has218GettersAnd53SettersOn108HandlesOfTheDeclaringEntities) {
+TEST(AccessorCatalogue, Has219GettersAnd54SettersOn109HandlesOfTheDeclaringEntities) {
   int getters = 0;
   int setters = 0;
   std::set<std::string> handles;
@@ -81,10 +81,10 @@ TEST(AccessorCatalogue, Has218GettersAnd53SettersOn108HandlesOfTheDeclaringEntit
     for (int32_t f = 0; f < own.fieldCount; ++f) declared = declared || std::strcmp(own.fields[f].name, row.attribute) == 0;
     EXPECT_TRUE(declared) << row.entity << "." << row.attribute;
   }
-  EXPECT_EQ(getters, 218);
-  EXPECT_EQ(setters, 53);
-  EXPECT_EQ(getters + setters, 271);
-  EXPECT_EQ(handles.size(), 108u);
+  EXPECT_EQ(getters, 219);
+  EXPECT_EQ(setters, 54);
+  EXPECT_EQ(getters + setters, 273);
+  EXPECT_EQ(handles.size(), 109u);
 }
 
 // Every getter: unset for a null handle, a deleted instance, an instance
