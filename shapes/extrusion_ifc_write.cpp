@@ -19,6 +19,9 @@ namespace {
 constexpr int32_t kDifference = 3;
 constexpr int32_t kProfileArea = 2;
 constexpr int32_t kLayerSetAxis3 = 3;
+// The sense argument of CreateMaterialLayerSetUsage: 0 POSITIVE, else
+// NEGATIVE.
+constexpr int32_t kLayerSetNegative = 1;
 
 IfcBooleanOperand Operand(IfcInstance* instance) { return IfcBooleanOperand(IfcHandle(instance)); }
 
@@ -201,7 +204,8 @@ bool ExportOpeningElements(const CXExtruded& extrusion, exchange::ExportContext&
 bool CXExtruded::MaterialLayerSetUsage(IfcMaterialLayerSetUsage_Hnd* out, exchange::ExportContext& context) const {
   if (!out) return false;
   const double thickness = std::cos(P3Vector::AngleTo(extrusionDirection, GlobalZAxis)) * depth;
-  *out = CreateMaterialLayerSetUsage(context, materialIndex, thickness, thickness, kLayerSetAxis3, 0,
+  // The layers run down from the top face, which the offset reaches.
+  *out = CreateMaterialLayerSetUsage(context, materialIndex, thickness, thickness, kLayerSetAxis3, kLayerSetNegative,
                                      GeomLengthFactor);
   return IsLiveInstance(out->instance);
 }

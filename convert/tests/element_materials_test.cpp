@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "convert/element_materials.h"
+#include "convert/lib_part_services.h"
 #include "shapes/tests/shapes_fixture.h"
 
 namespace {
@@ -119,6 +120,28 @@ TEST_F(ElementMaterialsTest, WritesUsagesOfFillsAndComposites) {
         << reserved << " stands for no material";
   EXPECT_EQ(CreateMaterialLayerSetUsage(context, Composite(), 0.25, 0, 3, 0, 1000).instance, nullptr)
       << "a composite of another thickness";
+}
+
+// A slab's or roof's body gives its material as a layer set of its
+// vertical thickness running down its third axis from the top, where the
+// offset puts the reference.
+TEST_F(ElementMaterialsTest, AnExtrusionsLayerSetUsageRunsDownItsThirdAxis) {
+  RegisterLibPartServices(shapes::TheLibPartServices());
+  shapes::CXExtruded body;
+  body.materialIndex = FindOrCreateFill("Concrete");
+  body.depth = 0.5;
+  body.extrusionDirection = P3Vector(0, 0.6, 0.8);
+  IfcMaterialLayerSetUsage_Hnd usage;
+  ASSERT_TRUE(body.MaterialLayerSetUsage(&usage, context));
+  EXPECT_STREQ(usage.GetLayerSetDirection().Name(), "AXIS3");
+  EXPECT_STREQ(usage.GetDirectionSense().Name(), "NEGATIVE");
+  EXPECT_NEAR(usage.GetOffsetFromReferenceLine().Value(), 400, 1e-9);
+  const auto layers = Layers(usage.GetForLayerSet());
+  ASSERT_EQ(layers.size(), 1u);
+  EXPECT_EQ(layers[0].first, "Concrete");
+  EXPECT_NEAR(layers[0].second, 400, 1e-9) << "the vertical thickness in millimetres";
+  body.materialIndex = 0;
+  EXPECT_FALSE(body.MaterialLayerSetUsage(&usage, context)) << "no material";
 }
 
 // The element's live material relations.
