@@ -172,6 +172,45 @@ bool WriteRootTypeValues(const CXRootTypeAttributes& set, ElemRecArray records, 
   return true;
 }
 
+namespace {
+
+std::string TextOf(const ifc::IfcString& s) { return s.IsSet() && s.Text() ? s.Text() : ""; }
+template <class Enum>
+std::string NameOf(const Enum& e) {
+  return e.Name() ? e.Name() : "";
+}
+
+// The instance's own value of an attribute its root type carries as a
+// parameter: ObjectType, Tag and the enumerated type by its item's name;
+// empty when unset. Name and Description are the IFC tree's.
+std::string InstanceValue(const ifc::IfcObject_Hnd& object, const std::string& rootType,
+                          const std::string& attribute) {
+  using namespace ifc;
+  IfcInstance* i = object.instance;
+  if (!IsLiveInstance(i)) return {};
+  const auto is = [&](const char* a) { return NoCase(attribute.c_str(), a); };
+  const auto of = [&](const char* t) { return NoCase(rootType.c_str(), t); };
+  if (is("ObjectType")) return TextOf(IfcObject_Hnd(i).GetObjectType());
+  if (is("Tag")) return i->HasEntity(kIfcElement) ? TextOf(IfcElement_Hnd(i).GetTag()) : "";
+  if (of("IfcRailing") && is("PredefinedType")) return NameOf(IfcRailing_Hnd(i).GetPredefinedType());
+  if (of("IfcCovering") && is("CoveringType")) return NameOf(IfcCovering_Hnd(i).GetPredefinedType());
+  if (of("IfcStair") && is("ShapeType")) return NameOf(IfcStair_Hnd(i).GetShapeType());
+  if (of("IfcRamp") && is("ShapeType")) return NameOf(IfcRamp_Hnd(i).GetShapeType());
+  return {};
+}
+
+}  // namespace
+
+bool WriteInstanceRootTypeValues(const CXRootTypeAttributes& set, const ifc::IfcObject_Hnd& object,
+                                 ElemRecArray records, int32_t i) {
+  (void)WriteRootTypeValues(set, records, i);
+  for (const RootConversionAttribute& a : set.attributes) {
+    const std::string value = InstanceValue(object, set.rootType, a.name);
+    if (!value.empty()) (void)ElemRec_SetParam(records, i, a.plName.c_str(), 2, value.c_str());
+  }
+  return true;
+}
+
 bool ReadRootTypeParam(const char* rootType, ElemRecArray records, int32_t i) {
   std::string value;
   return rootType && FindRootTypeValue(records, i, &value) && NoCase(value.c_str(), rootType);

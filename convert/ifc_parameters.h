@@ -21,6 +21,11 @@ bool WriteIfcParameters(const CXRootTypeAttributes& set, shapes::CXParamList* pa
 
 // Sets the block's values on entry i by name, as texts; refusals ignored.
 bool WriteRootTypeValues(const CXRootTypeAttributes& set, ElemRecArray records, int32_t i);
+// The same, then the values the object itself gives its ObjectType, Tag
+// and enumerated type (a railing's PredefinedType, a covering's type, a
+// stair's or ramp's ShapeType), so that its export writes them again.
+bool WriteInstanceRootTypeValues(const CXRootTypeAttributes& set, const ifc::IfcObject_Hnd& object,
+                                 ElemRecArray records, int32_t i);
 
 // The entry's "Ifc2xRootType" parameter equals the text (without case).
 bool ReadRootTypeParam(const char* rootType, ElemRecArray records, int32_t i);

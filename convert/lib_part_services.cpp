@@ -76,6 +76,20 @@ void WriteObjectIfcParameters(const ifc::IfcObject_Hnd& object, const char*, sha
 
 bool ReadWord(const char* text, int32_t* pos, CXString* word) { return ScriptReadWord(text, pos, word, true); }
 
+// A part made for another product is taken only when it carries this
+// product's root type.
+bool ReadObjectRootTypeParam(const ifc::IfcObject_Hnd& object, ElemRecArray records, int32_t i) {
+  CXString rootType;
+  return GetRootTypeOfInstance(ifc::IfcHandle(object.instance), &rootType) &&
+         ReadRootTypeParam(rootType.GetText(), records, i);
+}
+
+bool WriteObjectRootTypeValues(const ifc::IfcObject_Hnd& object, const char*, ElemRecArray records, int32_t i) {
+  CXRootTypeAttributes set;
+  return set.SetupForInstance(ifc::IfcHandle(object.instance), CurrentRootConversion()) &&
+         WriteInstanceRootTypeValues(set, object, records, i);
+}
+
 }  // namespace
 
 void RegisterLibPartServices(shapes::LibPartServices& s) {
@@ -94,6 +108,8 @@ void RegisterLibPartServices(shapes::LibPartServices& s) {
   s.writeIfcParameters = WriteObjectIfcParameters;
   s.createMaterialLayerSetUsage = CreateMaterialLayerSetUsage;
   s.getIfcMaterialForIndex = GetIfcMaterialForIndex;
+  s.readRootTypeParam = ReadObjectRootTypeParam;
+  s.writeRootTypeValues = WriteObjectRootTypeValues;
 }
 
 }  // namespace convert

@@ -68,9 +68,9 @@ void WriteIfcParameters(const ifc::IfcObject_Hnd& object, const char* typeName, 
   if (TheLibPartServices().writeIfcParameters) TheLibPartServices().writeIfcParameters(object, typeName, parameters, valueList);
 }
 
-bool ReadRootTypeParam(const char* rootType, ElemRecArray records, int32_t i) {
+bool ReadRootTypeParam(const ifc::IfcObject_Hnd& object, ElemRecArray records, int32_t i) {
   const auto read = TheLibPartServices().readRootTypeParam;
-  return read && read(rootType, records, i);
+  return read && read(object, records, i);
 }
 
 bool WriteRootTypeValues(const ifc::IfcObject_Hnd& object, const char* typeName, ElemRecArray records, int32_t i) {

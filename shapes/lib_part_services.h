@@ -59,10 +59,10 @@ struct LibPartServices {
   int32_t (*writeBodyScript)(const std::vector<P3Vector>& points, const std::vector<int32_t>& faces,
                              const std::vector<int32_t>& faceStarts, ScriptText& script3D) = nullptr;
   // Whether entry i's part has "Ifc2xRootType" among its first 1000
-  // parameters with the value rootType (both without case).
-  bool (*readRootTypeParam)(const char* rootType, ElemRecArray records, int32_t i) = nullptr;
+  // parameters with the object's root type as its value (without case).
+  bool (*readRootTypeParam)(const ifc::IfcObject_Hnd& object, ElemRecArray records, int32_t i) = nullptr;
   // The values of the IFC parameters of the object's root type set on
-  // entry i by name; refusals ignored.
+  // entry i by name, the object's own where it has them; refusals ignored.
   bool (*writeRootTypeValues)(const ifc::IfcObject_Hnd& object, const char* typeName, ElemRecArray records,
                               int32_t i) = nullptr;
 };
@@ -100,7 +100,7 @@ void LibNameCollectionRecord(const LibNameRecord& record, int32_t libIndex);
 void WriteIfcParameters(const ifc::IfcObject_Hnd& object, const char* typeName, CXParamList* parameters,
                         CXString* valueList);
 // False, and nothing set, when no service is installed.
-bool ReadRootTypeParam(const char* rootType, ElemRecArray records, int32_t i);
+bool ReadRootTypeParam(const ifc::IfcObject_Hnd& object, ElemRecArray records, int32_t i);
 bool WriteRootTypeValues(const ifc::IfcObject_Hnd& object, const char* typeName, ElemRecArray records, int32_t i);
 ifc::IfcMaterialLayerSetUsage_Hnd CreateMaterialLayerSetUsage(exchange::ExportContext& context, int16_t material,
                                                               double thickness, double offset, int32_t direction,

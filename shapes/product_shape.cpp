@@ -112,6 +112,26 @@ bool CXProduct::FindBestRepresentation(IfcShapeRepresentation_Hnd* out) const {
   return FindBestShapeRepresentation(ShapeOf(product_), out);
 }
 
+bool CXProduct::FindBodyRepresentation(IfcShapeRepresentation_Hnd* out) const {
+  IfcShapeRepresentation_Hnd best;
+  if (!FindBestRepresentation(&best)) return false;
+  if (RepresentationKind(best) == kKindGeometricSet) {
+    IfcRepresentation_Hnd body;
+    int32_t bodyKind = kKindNone;
+    ForEachRepresentation(ShapeOf(product_), true, [&](const IfcRepresentation_Hnd& r) {
+      const int32_t kind = RepresentationKind(r);
+      if (kind >= kKindBrep && kind <= kKindExtrusion && kind > bodyKind) {
+        body = r;
+        bodyKind = kind;
+      }
+      return true;
+    });
+    if (body.instance) best = IfcShapeRepresentation_Hnd(body.instance);
+  }
+  if (out) *out = best;
+  return out != nullptr;
+}
+
 bool FindBestShapeRepresentation(const IfcProductRepresentation_Hnd& shape, IfcShapeRepresentation_Hnd* out) {
   IfcRepresentation_Hnd best;
   int32_t bestKind = kKindNone;

@@ -46,6 +46,11 @@ class CXProduct : public CXAnyHandle {
   // The first representation of the highest kind; the first one when none
   // has a kind.
   virtual bool FindBestRepresentation(ifc::IfcShapeRepresentation_Hnd* out) const;
+  // The representation an object's body is made of: the best one, unless
+  // that is a geometric set (a footprint or boundary drawn in lines) and
+  // another one holds a solid or surface body (brep or surface model,
+  // mapped item, extruded solid), of which the first of the highest kind.
+  bool FindBodyRepresentation(ifc::IfcShapeRepresentation_Hnd* out) const;
   // The live items of every live representation, whatever its entity.
   virtual int32_t CountItems() const;
   virtual bool GetItem(int32_t i, ifc::IfcRepresentationItem_Hnd* out) const;

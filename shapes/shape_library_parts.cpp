@@ -7,6 +7,7 @@
 
 #include "shapes/brep.h"
 #include "shapes/brep_scripts.h"
+#include "shapes/extruded_solid_bodies.h"
 #include "shapes/hole_line_scripts.h"
 #include "shapes/ifc_brep_reader.h"
 #include "shapes/instance_access.h"
@@ -179,9 +180,7 @@ bool CXShapeRep::WriteLibraryPart(ElemRecArray records, int32_t i, const char* d
   if (!LibPartTypeOfElemType(ElemRec_GetType(records, i), &libType) || HasBoundingBox()) return false;
   const P3Vector unit(1, 1, 1);
   CXBrep brep;
-  const bool brepBody = HasFacetedBrep();
-  if (brepBody || HasSurfaceModel()) {
-    if (!(brepBody ? ReadBrepBody(&brep) : ReadSurfaceModelBody(&brep))) return false;
+  const auto writeBody = [&]() {
     // A part that could not be made is not one to place or to share.
     if (!WriteBrepLibraryPartScripts(brep, records, i, libType, documentName, nameCode, nullptr, nullptr, &size,
                                      ifcObject, nullptr))
@@ -190,6 +189,11 @@ bool CXShapeRep::WriteLibraryPart(ElemRecArray records, int32_t i, const char* d
     WriteSizeParameters(records, i, &unit, ifcObject, documentName);
     (void)WriteTransformParameters(records, i, residual, GlobalOrigin, GlobalXAxis, GlobalYAxis, GlobalZAxis, size);
     return true;
+  };
+  const bool brepBody = HasFacetedBrep();
+  if (brepBody || HasSurfaceModel()) {
+    if (!(brepBody ? ReadBrepBody(&brep) : ReadSurfaceModelBody(&brep))) return false;
+    return writeBody();
   }
   if (HasGeometricSet()) {
     if (!ReadGeometricSetBody(&brep)) return false;
@@ -210,6 +214,13 @@ bool CXShapeRep::WriteLibraryPart(ElemRecArray records, int32_t i, const char* d
                                    Times(size, item.scale));
     Reusable = true;
     return true;
+  }
+  // Extruded solids (a clipping is not cut here, so it makes no body) are
+  // written as the polyhedra they sweep.
+  if (HasExtrudedAreaSolid()) {
+    brep.handle = Representation();
+    if (!ReadExtrudedSolidsBody(Representation(), brep)) return false;
+    return writeBody();
   }
   return false;
 }
@@ -258,7 +269,7 @@ bool CXShapeRep::CreateHostObject(const CXMappableRegistry* registry, ElemRecArr
   ElemRec_FreeMemo(records, i);
   (void)ElemRec_SetLibIndex(records, i, libIndex);
   if (!ElemRec_LoadLibParams(records, i, libIndex)) return false;
-  if (ifcObject && !ReadRootTypeParam(typeName, records, i)) return false;
+  if (ifcObject && !ReadRootTypeParam(*ifcObject, records, i)) return false;
   P3Vector origin, axis1 = GlobalXAxis, axis2 = GlobalYAxis, axis3 = GlobalZAxis;
   LocalTran originTransform;
   (void)ReadMappedItemFrame(&origin, &axis1, &axis2, &axis3, &Scale, &originTransform);

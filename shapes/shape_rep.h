@@ -46,9 +46,10 @@ class CXShapeRep : public CXAnyHandle {
 
   // The library part of entry i from this representation: a faceted brep or
   // surface model as a body part, a geometric set as a line part, a mapped
-  // item as the part of its map's body; T11 ... T34 carry the product's
-  // tilt (and the map's axes and scales), the body size goes to scale.
-  // False for a bounding box, an element type without library parts, a
+  // item as the part of its map's body, extruded solids as the body of
+  // the prisms they sweep; T11 ... T34 carry the product's tilt (and the
+  // map's axes and scales), the body size goes to scale. False for a
+  // bounding box, clippings only, an element type without library parts, a
   // body that cannot be read or a part that cannot be made.
   bool WriteLibraryPart(ElemRecArray records, int32_t i, const char* documentName, const char* nameCode,
                         const LocalTran& transform, P3Vector* scale, const ifc::IfcObject_Hnd* ifcObject);
@@ -65,8 +66,8 @@ class CXShapeRep : public CXAnyHandle {
                            const P3Vector& scale);
   // Entry i reset to its defaults and given the registered part of the
   // same source, with the map's frame and the registered body size in its
-  // transformation parameters. With an IFC object the part must carry its
-  // root type (typeName).
+  // transformation parameters. With an IFC object the part must carry the
+  // object's root type, and the entry takes the object's IFC values.
   bool CreateHostObject(const CXMappableRegistry* registry, ElemRecArray records, int32_t i,
                         const ifc::IfcObject_Hnd* ifcObject, const char* typeName, const LocalTran& transform);
   // Every geometric set a host mesh (outline and level lines from the plan

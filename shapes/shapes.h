@@ -21,6 +21,7 @@
 #include "shapes/default_wall_guard.h"
 #include "shapes/extruded.h"
 #include "shapes/extruded_parts.h"
+#include "shapes/extruded_solid_bodies.h"
 #include "shapes/extrusion_ifc.h"
 #include "shapes/hole_line_scripts.h"
 #include "shapes/host_model_reader.h"

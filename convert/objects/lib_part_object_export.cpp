@@ -9,6 +9,7 @@
 #include "convert/objects/object_body.h"
 #include "convert/objects/root_type_instances.h"
 #include "convert/walls/ifc_access.h"
+#include "properties/properties.h"
 
 namespace convert {
 
@@ -46,14 +47,19 @@ IfcHandle NewObjectInstance(exchange::ExportContext& context, ElemRecArray recor
       return made;
     }
   }
-  const std::string file = PartFileName(records, i);
+  // ObjectType and Tag as the element's node holds them (as they were read),
+  // else the part's file name and none.
+  std::string objectType = ObjectIfcText(context, records, i, attribute_id::OBJECTTYPE);
+  if (objectType.empty()) objectType = PartFileName(records, i);
+  const std::string tag = ObjectIfcText(context, records, i, attribute_id::ATTR_TAG);
   const std::string id = GetKeptElementGuid(context, records, i);
   return IfcHandle(CreateIfcBuildingElementProxy(
                        context.Factory(), IfcString(id.c_str()), context.ownerHistory,
                        IfcString(ObjectIfcName(context, records, i).c_str()), IfcString(),
-                       file.empty() ? IfcString() : IfcString(file.c_str()),
+                       objectType.empty() ? IfcString() : IfcString(objectType.c_str()),
                        IfcObjectPlacement_Hnd(shape.placement.instance),
-                       IfcProductRepresentation_Hnd(shape.shape.instance), IfcString(), IfcElementCompositionEnum(2))
+                       IfcProductRepresentation_Hnd(shape.shape.instance),
+                       tag.empty() ? IfcString() : IfcString(tag.c_str()), IfcElementCompositionEnum(2))
                        .instance);
 }
 

@@ -24,8 +24,9 @@ enum class LinkedBodyState {
 };
 
 // The linked product's placement (less the story's level) and the faces
-// of its best representation (faceted solids, surface models) against the
-// host body, which is read in its own frame.
+// of the representation its body is made of (faceted solids, surface
+// models, else the prisms of extruded solids) against the host body, which
+// is read in its own frame.
 LinkedBodyState CompareWithLinkedBody(const shapes::CXBrep& body, const ifc::IfcProduct_Hnd& linked,
                                       double storyLevel);
 
@@ -53,6 +54,9 @@ void RenewLinkedGeometry(exchange::ExportContext& context, const ifc::IfcProduct
 // one its import kept for the instance it came from, whose Name is the one
 // read), else the part's file name (at most 255 characters), else "NoName".
 std::string ObjectIfcName(exchange::ExportContext& context, ElemRecArray records, int32_t i);
+// The text the same node holds for another of its attributes (its
+// ObjectType, its Tag, by attribute id); empty when it holds none.
+std::string ObjectIfcText(exchange::ExportContext& context, ElemRecArray records, int32_t i, int32_t attribute);
 
 // No node of the export's tree is written.
 inline constexpr int32_t kNoTreeNode = -1;

@@ -219,4 +219,41 @@ bool UpdateRootTypeAttributes(exchange::ExportContext& context, ElemRecArray rec
   return table && UpdateRootTypeAttributes(*table, records, i, instance);
 }
 
+namespace {
+
+// The item of the parameter among the enumeration's, 0 for none.
+template <class Enum>
+int32_t ItemOf(const RootTypeValues& values, const RootConversionAttributes& attributes, const char* attribute) {
+  return values.Enumerated(attributes, attribute, SchemaItems<Enum>(), 0);
+}
+
+}  // namespace
+
+bool UpdateRootTypeEnumeration(exchange::ExportContext& context, ElemRecArray records, int32_t i,
+                               const IfcHandle& instance) {
+  const RootConversionEntry* table = ExportRootConversionTable(context);
+  RootTypeValues values(records, i);
+  if (!table || !values.FindRootType() || !IsLiveInstance(instance.instance)) return false;
+  RootConversionAttributes attributes;
+  if (!table->LoadRootTypeAttributes(values.RootType().c_str(), attributes)) return false;
+  const char* type = values.RootType().c_str();
+  IfcInstance* made = instance.instance;
+  if (NoCase(type, "IfcRailing") && made->HasEntity(IfcRailing_Hnd::kEntityIndex)) {
+    const int32_t item = ItemOf<IfcRailingTypeEnum>(values, attributes, "PredefinedType");
+    if (item != 0) IfcRailing_Hnd(made).SetPredefinedType(IfcRailingTypeEnum(item));
+    return item != 0;
+  }
+  if (NoCase(type, "IfcStair") && made->HasEntity(IfcStair_Hnd::kEntityIndex)) {
+    const int32_t item = ItemOf<IfcStairTypeEnum>(values, attributes, "ShapeType");
+    if (item != 0) IfcStair_Hnd(made).SetShapeType(IfcStairTypeEnum(item));
+    return item != 0;
+  }
+  if (NoCase(type, "IfcRamp") && made->HasEntity(IfcRamp_Hnd::kEntityIndex)) {
+    const int32_t item = ItemOf<IfcRampTypeEnum>(values, attributes, "ShapeType");
+    if (item != 0) IfcRamp_Hnd(made).SetShapeType(IfcRampTypeEnum(item));
+    return item != 0;
+  }
+  return false;
+}
+
 }  // namespace convert

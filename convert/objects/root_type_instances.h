@@ -37,5 +37,11 @@ bool UpdateRootTypeAttributes(exchange::ExportContext& context, ElemRecArray rec
 // The same over a given table.
 bool UpdateRootTypeAttributes(const RootConversionEntry& table, ElemRecArray records, int32_t i,
                               const ifc::IfcHandle& instance);
+// A railing's PredefinedType, a stair's or ramp's ShapeType from the
+// parameter of entry i's root type when it names an item of the
+// enumeration; any other value leaves the instance's. False when nothing
+// was set.
+bool UpdateRootTypeEnumeration(exchange::ExportContext& context, ElemRecArray records, int32_t i,
+                               const ifc::IfcHandle& instance);
 
 }  // namespace convert

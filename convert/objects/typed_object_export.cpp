@@ -4,6 +4,7 @@
 #include "convert/element_guids.h"
 #include "convert/objects/lib_part_object_export.h"
 #include "convert/objects/object_body.h"
+#include "convert/objects/root_type_instances.h"
 #include "convert/walls/ifc_access.h"
 #include "tree/tree.h"
 
@@ -54,6 +55,9 @@ int16_t ExportGenericObject(exchange::ExportContext& context, ElemRecArray recor
                     IfcString(), IfcObjectPlacement_Hnd(shape.placement.instance),
                     IfcProductRepresentation_Hnd(shape.shape.instance), IfcString());
     if (!IsLiveInstance(slot->instance)) return 0;
+    // The IFC values the import kept in the part's parameters.
+    (void)UpdateRootTypeAttributes(context, records, i, *slot);
+    (void)UpdateRootTypeEnumeration(context, records, i, *slot);
     // A linked instance stands in the storey the file gives it already.
     if (Live<IfcElement_Hnd>(*slot).instance) products.contained.Add(slot->instance);
     exchange::LinkElementToInstance(records, i, *slot);

@@ -84,7 +84,7 @@ Conversion ObjectOfProduct(exchange::ImportContext& context, const IfcObject_Hnd
                            const shapes::CXProduct& product, ElemRecArray records) {
   const ProductFrames frames = FramesOf(product);
   IfcShapeRepresentation_Hnd representation;
-  const bool chosen = product.CountRepresentations() > 0 && product.FindBestRepresentation(&representation);
+  const bool chosen = product.CountRepresentations() > 0 && product.FindBodyRepresentation(&representation);
   ElemRec_SetType(records, 0, ElemType_Object);
   if (!chosen) {
     // A distribution element without a body is made only from its own set.

@@ -39,11 +39,9 @@ constexpr size_t kOriginX = 216, kSizeA = 104;
 // as its part's root type).
 constexpr const char* kRailing = "0wkEuT1wr1kOyafLY4v_PL";
 constexpr const char* kCeiling = "3bXiCStxP6Fgxdej$yc5T8";
-// The two stair flights become parts that draw only their footprint's
-// lines: of their boundary's geometric set and their body of extruded
-// solids the set is the representation chosen, the host gives such a part
-// no body, and without one a new file gets nothing of them.
-const std::set<std::string> kWithoutBody = {"1oKjKg9PD3fP1iIwXLh3lK", "3KMJUyUe9DfQ2FOCd5ZoiN"};
+// The two stair flights have a boundary drawn in lines beside their body
+// of extruded steps and stringers: they are parts of that body.
+const std::set<std::string> kFlights = {"1oKjKg9PD3fP1iIwXLh3lK", "3KMJUyUe9DfQ2FOCd5ZoiN"};
 
 struct Object {
   int32_t index = 0;
@@ -130,14 +128,20 @@ TEST_F(ObjectsRoundTrip, AsANewFileEveryObjectWithABodyComesOutOnce) {
     const Record* was = Only(source, id);
     ASSERT_NE(was, nullptr) << id;
     const Record* now = Only(written, id);
-    if (kWithoutBody.count(id)) {
-      EXPECT_EQ(now, nullptr) << id;
-      continue;
-    }
     ASSERT_NE(now, nullptr) << id << " is not written once";
+    if (kFlights.count(id)) {
+      // Its body, the steps' solids as one faceted body.
+      ASSERT_GE(now->refs.size(), 3u) << now->text;
+      const Record& shape = written.at(now->refs[2]);
+      ASSERT_FALSE(shape.refs.empty()) << shape.text;
+      EXPECT_NE(written.at(shape.refs[0]).text.find("'Body','Brep'"), std::string::npos)
+          << written.at(shape.refs[0]).text;
+    }
     ++entities[was->keyword + " as " + (was->keyword == "IFCBEAM" ? "a beam" : now->keyword)];
     if (was->keyword == "IFCRAILING") {
-      EXPECT_EQ(now->Attribute(2), was->Attribute(2)) << id << " keeps the Name it was read with";
+      // Name, ObjectType, Tag and PredefinedType as they were read.
+      for (const size_t kept : {size_t(2), size_t(4), size_t(7), size_t(8)})
+        EXPECT_EQ(now->Attribute(kept), was->Attribute(kept)) << id << " attribute " << kept << ": " << now->text;
     }
     if (was->keyword == "IFCCOVERING") {
       // The root type's attributes come from the part's parameters.
@@ -148,11 +152,11 @@ TEST_F(ObjectsRoundTrip, AsANewFileEveryObjectWithABodyComesOutOnce) {
   EXPECT_EQ(entities, (std::map<std::string, int>{{"IFCBEAM as a beam", 8},
                                                   {"IFCCOVERING as IFCCOVERING", 13},
                                                   {"IFCRAILING as IFCRAILING", 4},
+                                                  {"IFCSTAIRFLIGHT as IFCSTAIRFLIGHT", 2},
                                                   {"IFCWALL as IFCWALL", 1}}));
   ASSERT_EQ(Planora("-o " + dir + "c.pnf open " + dir + "saved.ifc"), 0) << Slurp(dir + "err.txt");
   const auto again = Objects(dir + "c.pnf");
   for (const auto& [id, o] : first) {
-    if (kWithoutBody.count(id)) continue;
     const auto at = again.find(id);
     if (at == again.end()) {
       ADD_FAILURE() << id << " is lost";
@@ -163,7 +167,7 @@ TEST_F(ObjectsRoundTrip, AsANewFileEveryObjectWithABodyComesOutOnce) {
     for (const size_t field : {kOriginX, kOriginX + 8, size_t(96), size_t(88), kSizeA, kSizeA + 8})
       EXPECT_NEAR(Field<double>(at->second.bytes, field), Field<double>(o.bytes, field), 1e-5) << id << " " << field;
   }
-  EXPECT_EQ(again.size(), first.size() - kWithoutBody.size());
+  EXPECT_EQ(again.size(), first.size());
 }
 
 // Unchanged, every object keeps the placement and shape the file gives
@@ -184,6 +188,10 @@ TEST_F(ObjectsRoundTrip, IntoTheFileReadAgainAnUnchangedObjectKeepsItsShapeAndGe
     ASSERT_EQ(now->second.refs.size(), was->refs.size()) << now->second.text;
     EXPECT_EQ(now->second.refs[1], was->refs[1]) << "the placement of " << id;
     EXPECT_EQ(now->second.refs[2], was->refs[2]) << "the shape of " << id;
+    if (was->keyword == "IFCRAILING") {
+      for (const size_t kept : {size_t(4), size_t(7), size_t(8)})
+        EXPECT_EQ(now->second.Attribute(kept), was->Attribute(kept)) << id << " attribute " << kept;
+    }
     EXPECT_GT(PropertiesOf(written, number), PropertiesOf(source, number)) << id;
   }
 }
@@ -232,13 +240,23 @@ INSTANTIATE_TEST_SUITE_P(Changes, ObjectChangeRoundTrip,
                                            Change{"CeilingLarger", kCeiling, kSizeA, 2.0, true, true}),
                          [](const ::testing::TestParamInfo<Change>& param) { return std::string(param.param.name); });
 
-// The sample's chimney (written as a proxy) and handrail (a typed element)
-// saved as a new file keep the Names they were read with, not their parts'
-// names, and so does the file made of that file again.
-TEST(SampleObjects, AsANewFileKeepTheirNames) {
+// The sample's chimney (written as a proxy) and handrail (a typed element),
+// given an ObjectType and a Tag, saved as a new file keep the Name,
+// ObjectType and Tag they were read with, not their parts' names, the
+// handrail its HANDRAIL, and so does the file made of that file again.
+TEST(SampleObjects, AsANewFileKeepTheirNamesTypesAndTags) {
   const std::string dir = pltest::TestFolder("sample_objects_", true);
   const auto planora = [&](const std::string& args) { return converttest::RunQuietPlanora(dir, args); };
-  const std::string sample = PL_SOURCE_DIR "/samples/two_storey_building.ifc";
+  std::string text = Slurp(PL_SOURCE_DIR "/samples/two_storey_building.ifc");
+  for (const auto& [was, now] : std::vector<std::pair<std::string, std::string>>{
+           {"'Handrail',$,$,#295,#325,$,.HANDRAIL.", "'Handrail',$,'Rail 900',#295,#325,'R-7',.HANDRAIL."},
+           {"'Chimney',$,$,#330,#360,$,.ELEMENT.", "'Chimney',$,'Flue',#330,#360,'C-1',.ELEMENT."}}) {
+    const size_t at = text.find(was);
+    ASSERT_NE(at, std::string::npos) << was;
+    text.replace(at, was.size(), now);
+  }
+  const std::string sample = dir + "sample.ifc";
+  std::ofstream(sample, std::ios::binary) << text;
   const std::map<int, Record> source = RecordsOf(sample);
   std::string from = sample;
   for (const std::string round : {"1", "2"}) {
@@ -258,7 +276,9 @@ TEST(SampleObjects, AsANewFileKeepTheirNames) {
         if (r.GlobalId() == was.GlobalId()) now = &r;
       ASSERT_NE(now, nullptr) << was.text;
       EXPECT_EQ(now->keyword, was.keyword);
-      EXPECT_EQ(now->Attribute(2), was.Attribute(2)) << "round " << round << ": " << now->text;
+      // Name, ObjectType, Tag, and the railing's PredefinedType.
+      for (const size_t kept : {size_t(2), size_t(4), size_t(7), size_t(8)})
+        EXPECT_EQ(now->Attribute(kept), was.Attribute(kept)) << "round " << round << ": " << now->text;
       ++compared;
     }
     EXPECT_EQ(compared, 2u) << "the chimney and the handrail";

@@ -3,7 +3,8 @@
 // what a conversion that makes nothing says and leaves in the tree, the
 // distribution kind names, where the tree node of an element hangs, the
 // parts of aggregates and contents of spaces, which go to the dispatch, and
-// a flight whose boundary set, not its extruded solid, becomes its part.
+// a flight whose extruded solid, not its boundary set, becomes its part,
+// and which parts products of one shape share.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -77,7 +78,11 @@ const std::string kFile = std::string(
                               "#3020=IFCPRODUCTDEFINITIONSHAPE($,$,(#3007,#3018));\n"
                               "#3021=IFCPRODUCTDEFINITIONSHAPE($,$,(#3018));\n"
                               "#3030=IFCSTAIRFLIGHT('0aaaaaaaaaaaaaaaaaaa16',$,'F2',$,$,#10,#3020,$,16,15,0.2,0.3);\n"
-                              "#3031=IFCSTAIRFLIGHT('0aaaaaaaaaaaaaaaaaaa17',$,'F3',$,$,#10,#3021,$,16,15,0.2,0.3);\n") +
+                              "#3031=IFCSTAIRFLIGHT('0aaaaaaaaaaaaaaaaaaa17',$,'F3',$,$,#10,#3021,$,16,15,0.2,0.3);\n"
+                              // Railings of that solid.
+                              "#3032=IFCRAILING('0aaaaaaaaaaaaaaaaaaa18',$,'R1',$,'Handrail 900',#10,#3021,'151162',"
+                              ".HANDRAIL.);\n"
+                              "#3033=IFCRAILING('0aaaaaaaaaaaaaaaaaaa19',$,'R2',$,$,#10,#3021,'9',.GUARDRAIL.);\n") +
                           shapes::test::BoxBrep(1000, 2000, 3000, 4000);
 
 std::vector<std::string> g_dispatched;
@@ -221,10 +226,11 @@ TEST_F(ProductImportTest, AStairHandsItsPartsToTheDispatch) {
   EXPECT_EQ(Nodes(kNotHandledNode).size(), 1u) << "the stair's";
 }
 
-// Of a flight's boundary set and its extruded solid the set is its shape:
-// its part draws the set's lines and nothing else. A flight of the solid
-// alone makes no part and is warned.
-TEST_F(ProductImportTest, AFlightOfABoundarySetAndASolidDrawsTheSetsLines) {
+// Of a flight's boundary set beside its extruded solid the solid is its
+// body: its part draws the solid, not the set's lines. A flight of the
+// solid alone is an object of that part.
+TEST_F(ProductImportTest, AFlightsBodyIsItsSolidNotItsBoundarySet) {
+  const size_t before = Parts();
   ImportStairFlight(context, Object(3030));
   const auto objects = Live(ElemType_Object);
   ASSERT_EQ(objects.size(), 1u);
@@ -239,11 +245,60 @@ TEST_F(ProductImportTest, AFlightOfABoundarySetAndASolidDrawsTheSetsLines) {
     const std::string word = line.substr(0, line.find_first_of(" \t\r"));
     if (!word.empty() && std::isupper(static_cast<unsigned char>(word[0]))) ++commands[word];
   }
-  EXPECT_EQ(commands, (std::map<std::string, int>{{"HOTSPOT", 4}, {"LIN_", 4}}));
+  EXPECT_EQ(commands["BODY"], 1) << "one body, the solid's";
+  EXPECT_EQ(commands["VERT"], 8) << "the eight corners of its prism";
+  EXPECT_EQ(commands.count("LIN_"), 0u) << "no line of the set";
   ImportStairFlight(context, Object(3031));
-  EXPECT_TRUE(HasLine("Warning: The body of IFCSTAIRFLIGHT #3031 (Name = 'F3') cannot be read or made a library part: it "
-                      "is not imported!\r"));
-  EXPECT_EQ(Live(ElemType_Object).size(), 1u);
+  const auto both = Live(ElemType_Object);
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[1]->LibPart(), both[0]->LibPart());
+  EXPECT_EQ(Parts(), before + 1);
+  EXPECT_EQ(LinesStartingWith("Warning: "), 0u);
+}
+
+// The text of an object's parameter.
+std::string ParameterText(const planora::Element& e, const char* name) {
+  CXAPIElement element(ElemType_Object, e.Index());
+  char text[256] = {};
+  if (!element.Load() || !element.LoadMemo() || !element.GetTextParam(name, text)) return "<none>";
+  return text;
+}
+
+int64_t SectionReads(planora::Harness& h) {
+  int64_t n = 0;
+  for (const planora::CallEntry& e : h.calls().Entries()) n += e.name == "LibPartGetSection";
+  return n;
+}
+
+// A part made for a product of a shape is taken, without a part being made
+// or compared again, by the next product of that shape and root type, never
+// by one of another root type; each object carries its own product's IFC
+// values.
+TEST_F(ProductImportTest, AProductTakesThePartOfItsShapeOnlyForItsOwnRootType) {
+  ImportStairFlight(context, Object(3030));
+  h.calls().Clear();
+  ImportStairFlight(context, Object(3031));
+  EXPECT_EQ(SectionReads(h), 0) << "the flight's part taken as registered";
+  const size_t flightParts = Parts();
+  ImportRailing(context, Object(3032));
+  ImportRailing(context, Object(3033));
+  const auto objects = Live(ElemType_Object);
+  ASSERT_EQ(objects.size(), 4u);
+  EXPECT_EQ(objects[1]->LibPart(), objects[0]->LibPart());
+  EXPECT_EQ(PartKind(*objects[2]), "IFCRAILING") << "not the flight's part";
+  EXPECT_EQ(objects[3]->LibPart(), objects[2]->LibPart()) << "the railings' scripts are equal";
+  EXPECT_EQ(Parts(), flightParts + 1);
+  const struct {
+    size_t object;
+    const char* parameter;
+    const char* value;
+  } values[] = {
+      {2, "IFC2XAPredefinedType", "HANDRAIL"}, {2, "IFC2XAObjectType", "Handrail 900"}, {2, "IFC2XATag", "151162"},
+      {3, "IFC2XAPredefinedType", "GUARDRAIL"}, {3, "IFC2XAObjectType", ""},            {3, "IFC2XATag", "9"},
+      {2, "Ifc2xRootType", "IfcRailing"},       {0, "Ifc2xRootType", "IfcStairFlight"}, {1, "IFC2XATag", ""},
+  };
+  for (const auto& v : values)
+    EXPECT_EQ(ParameterText(*objects[v.object], v.parameter), v.value) << v.object << " " << v.parameter;
 }
 
 // A space whose body is no extrusion makes no zone, is warned and keeps a

@@ -112,8 +112,7 @@ TEST_F(RootAttributesWholeFile, ANewFileAndTheFileReadAgainKeepTheElementsRootAt
   ASSERT_EQ(source.size(), 13u + 8u + 21u + 2u);
   ASSERT_EQ(converttest::RunQuietPlanora(dir, "-p " + dir + "a.pnf -r " + dir + "new.txt save " + dir + "new.ifc"), 0)
       << Slurp(dir + "err.txt");
-  // The flights have no body and are not written anew.
-  EXPECT_EQ(Compare(dir + "new.ifc", "new file"), source.size() - 2);
+  EXPECT_EQ(Compare(dir + "new.ifc", "new file"), source.size());
   EXPECT_EQ(Slurp(dir + "new.txt").find("root attributes"), std::string::npos) << Slurp(dir + "new.txt");
   ASSERT_EQ(converttest::RunQuietPlanora(dir, "-p " + dir + "a.pnf -r " + dir + "again.txt --answer 'dialog 32610 set "
                                                   "5=on click 1' save " + dir + "model.ifc"),

@@ -92,6 +92,36 @@ TEST_F(ProductShapeTest, TheFirstRepresentationOfTheHighestKindWins) {
   for (const auto& k : kinds) EXPECT_EQ(RepresentationKind(Handle<IfcRepresentation_Hnd>(k.representation)), k.kind);
 }
 
+// An object's body: a geometric set (a footprint in lines) gives way to a
+// representation that holds a body; a clipping, whose cuts make no body
+// here, does not take its place.
+TEST_F(ProductShapeTest, AnObjectsBodyIsNotItsFootprintWhenItHasOne) {
+  const struct {
+    const char* what;
+    const char* representations;
+    uint32_t body;
+  } cases[] = {
+      {"a boundary's set and the extrusions of the body", "#205,#201,#202", 202},
+      {"the body before the set", "#202,#201", 202},
+      {"of a brep and an extrusion the extrusion", "#201,#203,#202", 202},
+      {"a surface model", "#201,#211", 211},
+      {"a mapped item", "#201,#209", 209},
+      {"a set alone", "#205,#201", 201},
+      {"a set and a clipping", "#201,#210", 201},
+      {"a set and a box", "#204,#201", 201},
+      {"no set: the best", "#203,#210", 210},
+  };
+  for (const auto& c : cases) {
+    const CXProduct product = Product(c.representations);
+    IfcShapeRepresentation_Hnd body;
+    ASSERT_TRUE(product.FindBodyRepresentation(&body)) << c.what;
+    EXPECT_EQ(body.instance->number, c.body) << c.what;
+  }
+  const CXProduct none{IfcProduct_Hnd()};
+  IfcShapeRepresentation_Hnd r;
+  EXPECT_FALSE(none.FindBodyRepresentation(&r));
+}
+
 TEST_F(ProductShapeTest, CountsOfRepresentationsAndItems) {
   const CXProduct product = Product("#207,#206,#205");
   EXPECT_EQ(product.CountRepresentations(), 2) << "the topology representation is no shape representation";

@@ -71,7 +71,8 @@ TEST(TranRelativeToUpright, AnUprightProductHasNoTiltATiltedOneKeepsIt) {
 // #1042 a 2 x 3 x 4 m box; #2042 a 1 m cube, mapped by #2050 through the
 // map #2043 with a quarter turn about Z, the origin (1, 0, 0) m and Scale 2,
 // and by #2052 unchanged; #3042 another cube, mapped by #3051; #4002 a
-// geometric set of one polyline; #5001 a bounding box.
+// geometric set of one polyline; #5001 a bounding box; #6005 the 2 x 3 x 4 m
+// box as an extruded solid, #6007 clipped.
 const std::string kFile = std::string(
                               "#1=IFCCARTESIANPOINT((0.,0.,0.));\n"
                               "#2=IFCAXIS2PLACEMENT3D(#1,$,$);\n"
@@ -96,7 +97,14 @@ const std::string kFile = std::string(
                           "#4001=IFCGEOMETRICSET((#4000));\n"
                           "#4002=IFCSHAPEREPRESENTATION(#3,'Body','GeometricSet',(#4001));\n"
                           "#5000=IFCBOUNDINGBOX(#1,1.,1.,1.);\n"
-                          "#5001=IFCSHAPEREPRESENTATION(#3,'Box','BoundingBox',(#5000));\n";
+                          "#5001=IFCSHAPEREPRESENTATION(#3,'Box','BoundingBox',(#5000));\n"
+                          "#6001=IFCCARTESIANPOINT((1000.,1500.));\n"
+                          "#6002=IFCAXIS2PLACEMENT2D(#6001,$);\n"
+                          "#6003=IFCRECTANGLEPROFILEDEF(.AREA.,$,#6002,2000.,3000.);\n"
+                          "#6004=IFCEXTRUDEDAREASOLID(#6003,#2,#6,4000.);\n"
+                          "#6005=IFCSHAPEREPRESENTATION(#3,'Body','SweptSolid',(#6004));\n"
+                          "#6006=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#6004,#6004);\n"
+                          "#6007=IFCSHAPEREPRESENTATION(#3,'Body','Clipping',(#6006));\n";
 
 class ShapeLibraryPartTest : public ShapesTest {
  protected:
@@ -104,12 +112,12 @@ class ShapeLibraryPartTest : public ShapesTest {
     ShapesTest::SetUp();
     convert::RegisterLibPartServices(TheLibPartServices());
     convert::CXLibNameCollection::Instance().Clear();
-    records = ElemRec_NewArray(3);
+    records = ElemRec_NewArray(4);
     ASSERT_NE(records, 0u);
     Read(kFile);
   }
   void TearDown() override {
-    for (int32_t i = 0; i < 3; ++i) ElemRec_FreeMemo(records, i);
+    for (int32_t i = 0; i < 4; ++i) ElemRec_FreeMemo(records, i);
     ElemRec_FreeArray(&records);
     convert::CXLibNameCollection::Instance().Clear();
     ShapesTest::TearDown();
@@ -158,7 +166,8 @@ TEST_F(ShapeLibraryPartTest, EachBodyKindCarriesItsSizeTiltAndMapInTheMatrix) {
       // M p = o + A(2p - o): the origin goes to (1, -1, 0). The operator's
       // origin is in the file's millimetres; the parameters are in metres.
       {"a map turned a quarter about Z, at (1, 0, 0), Scale 2", 2050, LocalTran(), {1, 1, 1},
-       {0, -2, 0, 1, 2, 0, 0, -1, 0, 0, 2, 0}}};
+       {0, -2, 0, 1, 2, 0, 0, -1, 0, 0, 2, 0}},
+      {"an extruded solid: the prism it sweeps", 6005, LocalTran(), {2, 3, 4}, {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0}}};
   int32_t i = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -226,6 +235,8 @@ TEST_F(ShapeLibraryPartTest, GeometricSetsAreLinePartsNeverSharedBoxesAndRefused
   ExpectVector(Sizes(), {1, 1, 1}, 1e-12, "A, B and ZZYZX");
   Object(1);
   EXPECT_FALSE(Rep(5001).CreateProductLibraryPart(records, 1, "IFCANNOTATION", "AN", LocalTran(), context, nullptr));
+  // Clippings are not cut here: no body is made of them.
+  EXPECT_FALSE(Rep(6007).CreateProductLibraryPart(records, 1, "IFCANNOTATION", "AN", LocalTran(), context, nullptr));
   // A part the creator refuses (a zone's) is neither placed nor shared.
   ElemRec_Clear(records, 1);
   ASSERT_TRUE(ElemRec_LoadDefaults(records, 1, ElemType_Zone, false));
