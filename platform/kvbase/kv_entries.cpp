@@ -162,7 +162,10 @@ PlErr ResData(uint32_t type, int32_t id, int32_t file, const void** data, int32_
   const auto* bytes = h->Resources().Data(type, id, file);
   *data = bytes ? bytes->data() : nullptr;
   *size = bytes ? int32_t(bytes->size()) : 0;
-  return bytes ? PlErr_None : PlErr_NoResource;
+  const PlErr e = bytes ? PlErr_None : PlErr_NoResource;
+  if (h->LogsLibraryCalls())
+    h->LibraryCall("kv", "resData", "'" + FourCCText(type) + "' " + std::to_string(id), ErrText(e));
+  return e;
 }
 
 void DebugWrite(const char* text) {

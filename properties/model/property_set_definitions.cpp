@@ -69,17 +69,23 @@ Kind* NewProperty(const CXString& name, bool readOnly, bool optional) {
 
 CXPropertySetFactory::~CXPropertySetFactory() = default;
 
-CXPropertySetFactoryXML::CXPropertySetFactoryXML() {
-  IFCXString text;
-  text.PutTextResource(kDefinitionsResource);
-  Load(text);
-}
+CXPropertySetFactoryXML::CXPropertySetFactoryXML() = default;
 
 CXPropertySetFactoryXML::CXPropertySetFactoryXML(const CXString& text) { Load(text); }
 
 CXPropertySetFactoryXML::~CXPropertySetFactoryXML() = default;
 
-void CXPropertySetFactoryXML::Load(const CXString& text) {
+const CXPropertySetFactoryXML& CXPropertySetFactoryXML::Loaded() const {
+  if (!loaded_) {
+    IFCXString text;
+    text.PutTextResource(kDefinitionsResource);
+    Load(text);
+  }
+  return *this;
+}
+
+void CXPropertySetFactoryXML::Load(const CXString& text) const {
+  loaded_ = true;
   try {
     parser_.reset(new (std::nothrow) CX_Expat_XMLParser);
     if (parser_) {
@@ -99,7 +105,7 @@ void CXPropertySetFactoryXML::Load(const CXString& text) {
   }
 }
 
-void CXPropertySetFactoryXML::IndexDefinitions() {
+void CXPropertySetFactoryXML::IndexDefinitions() const {
   byName_.clear();
   for (int32_t i = 0; i < parser_->Nodes().Count(); ++i) {
     const CXMLTag* tag = parser_->TagAt(i);
@@ -108,7 +114,7 @@ void CXPropertySetFactoryXML::IndexDefinitions() {
 }
 
 int32_t CXPropertySetFactoryXML::FindDefinition(const CXString& name) const {
-  if (!parser_) return -1;
+  if (!Loaded().parser_) return -1;
   const auto it = byName_.find(FoldedKey(name.GetText()));
   if (it != byName_.end() && parser_->TagAt(it->second)->text.EqualsNoCase(name)) return it->second;
   if (IsAscii(name.GetText())) return -1;
@@ -122,7 +128,7 @@ int32_t CXPropertySetFactoryXML::FindDefinition(const CXString& name) const {
 }
 
 CXPropertySet* CXPropertySetFactoryXML::CreatePropertySet(const CXString& name, CXPropertySet* set) {
-  if (!parser_) return nullptr;
+  if (!Loaded().parser_) return nullptr;
   if (!set) set = new (std::nothrow) CXPropertySet(name);
   if (!set) return nullptr;
   const int32_t index = FindDefinition(name);
@@ -143,7 +149,7 @@ CXPropertySet* CXPropertySetFactoryXML::CreatePropertySet(const CXString& name, 
 }
 
 bool CXPropertySetFactoryXML::ReadPropertyDefs(CXPropertySet* set, const CXMLTag* tag) {
-  if (!parser_ || !set || !tag) return false;
+  if (!Loaded().parser_ || !set || !tag) return false;
   ForEachChild(*parser_, tag, [&](const CXMLTag* definition) {
     if (!Named(definition, "PropertyDef")) return;
     CXString name("");
@@ -178,7 +184,7 @@ bool CXPropertySetFactoryXML::ReadPropertyDefs(CXPropertySet* set, const CXMLTag
 }
 
 void CXPropertySetFactoryXML::ReadPropertyType(const CXMLTag* tag, int32_t& kind, CXString& dataType) {
-  if (!parser_) return;
+  if (!Loaded().parser_) return;
   ForEachChild(*parser_, tag, [&](const CXMLTag* type) {
     if (Named(type, "TypePropertySingleValue")) {
       kind = CXPropertySingleValue::kTag;
@@ -258,7 +264,7 @@ CXPropertyComplex* CXPropertySetFactoryXML::NewComplex(const CXString& name, boo
 }
 
 bool CXPropertySetFactoryXML::FillNameList(int16_t dialog, int16_t item) {
-  if (!parser_) return false;
+  if (!Loaded().parser_) return false;
   const PlPnlTable& pnl = hostapi::Pnl();
   pnl.listRemoveAll(dialog, item);
   int32_t row = 1;

@@ -1,5 +1,6 @@
 // The property-set definitions the add-on carries as XML text (resource
-// 'TEXT' 1342): parsed once per process into a tag table, they build a
+// 'TEXT' 1342): parsed once per process into a tag table, on first use, so
+// that an import that meets no property set never reads them, they build a
 // property set by name pre-filled with one empty property per definition,
 // list the names of all defined sets, and offer the builders of every
 // property kind in the state that definitions give it. While sets are built
@@ -36,11 +37,11 @@ class CXPropertySetFactoryXML : public CXPropertySetFactory {
   static constexpr const char* kDocumentName = "IFC2XPropertySet (ResID:1342)";
   static constexpr int32_t kDefinitionsResource = 1342;
 
-  // Loads and parses the add-on's definitions; a text that does not parse
-  // is reported ("Error:   " and item 100 of the error list) and the tags
-  // read before the error stay.
+  // The add-on's definitions, loaded and parsed when first asked for; a
+  // text that does not parse is reported then ("Error:   " and item 100 of
+  // the error list) and the tags read before the error stay.
   CXPropertySetFactoryXML();
-  // Parses the given text instead, reporting the same way.
+  // Parses the given text at once instead, reporting the same way.
   explicit CXPropertySetFactoryXML(const CXString& text);
   ~CXPropertySetFactoryXML() override;
 
@@ -67,20 +68,25 @@ class CXPropertySetFactoryXML : public CXPropertySetFactory {
   static CXPropertyComplex* NewComplex(const CXString& name, bool readOnly);
 
   // The parse of the text succeeded.
-  bool Parsed() const { return parsed_; }
-  const CX_Expat_XMLParser* Parser() const { return parser_.get(); }
+  bool Parsed() const { return Loaded().parsed_; }
+  const CX_Expat_XMLParser* Parser() const { return Loaded().parser_.get(); }
   // The index of the definition's Name tag, -1 when none has that name.
   int32_t FindDefinition(const CXString& name) const;
 
  private:
-  void Load(const CXString& text);
-  void IndexDefinitions();
+  // This factory with its definitions parsed: the add-on's are read on the
+  // first call.
+  const CXPropertySetFactoryXML& Loaded() const;
+  void Load(const CXString& text) const;
+  void IndexDefinitions() const;
 
-  std::unique_ptr<CX_Expat_XMLParser> parser_;
-  bool parsed_ = false;
+  // The parsed table is filled once, by the first use that needs it.
+  mutable bool loaded_ = false;
+  mutable std::unique_ptr<CX_Expat_XMLParser> parser_;
+  mutable bool parsed_ = false;
   // The first definition's Name tag by its name folded to upper case; a
   // lookup confirms the match with the text comparison without case.
-  std::unordered_map<std::string, int32_t> byName_;
+  mutable std::unordered_map<std::string, int32_t> byName_;
 };
 
 // The one factory of the process, made on first use.

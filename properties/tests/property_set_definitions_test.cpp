@@ -120,6 +120,39 @@ TEST_F(DefinitionsTest, TextsThatDoNotParseAreReported) {
   EXPECT_FALSE(empty.Parsed()) << "a missing resource is an empty text";
 }
 
+// The add-on's definitions are read from its resources when a set, a
+// lookup or the name list first needs them, and only then, once.
+TEST_F(DefinitionsTest, TheCarriedDefinitionsAreReadOnFirstUseOnly) {
+  h.calls().SetLogLibraryCalls(true);
+  const auto reads = [&] {
+    int n = 0;
+    for (const planora::CallEntry& e : h.calls().Entries()) n += e.name == "resData" && e.arguments == "'TEXT' 1342";
+    return n;
+  };
+  CXPropertySetFactoryXML factory;
+  EXPECT_EQ(reads(), 0) << "made, not yet asked";
+  std::unique_ptr<CXPropertySet> wall(factory.CreatePropertySet(CXString("Pset_WallCommon"), nullptr));
+  ASSERT_TRUE(wall);
+  EXPECT_EQ(reads(), 1);
+  std::unique_ptr<CXPropertySet> door(factory.CreatePropertySet(CXString("Pset_DoorCommon"), nullptr));
+  (void)factory.FindDefinition(CXString("Pset_SlabCommon"));
+  (void)factory.Parsed();
+  EXPECT_EQ(reads(), 1) << "parsed once";
+
+  for (int use = 0; use < 3; ++use) {
+    SCOPED_TRACE(use);
+    h.calls().Clear();
+    CXPropertySetFactoryXML fresh;
+    if (use == 0) (void)fresh.Parsed();
+    if (use == 1) (void)fresh.FindDefinition(CXString("Pset_WallCommon"));
+    if (use == 2) {
+      const int16_t dialog = OpenListDialog();
+      (void)fresh.FillNameList(dialog, 3);
+    }
+    EXPECT_EQ(reads(), 1);
+  }
+}
+
 // The definitions of TEXT 1342, joined from ../shared/psd: the figures are
 // counted here in the tag table, independently of the factory's walks.
 TEST_F(DefinitionsTest, TheCarriedDefinitionsBuildWhatTheyDefine) {
