@@ -114,6 +114,7 @@ void CXLibNameCollection::Free() { Global().reset(); }
 
 void CXLibNameCollection::Clear() {
   records_.clear();
+  stored_.clear();
   scanned_ = false;
 }
 
@@ -129,29 +130,43 @@ void CXLibNameCollection::CollectExistingParts() {
   }
 }
 
+const CXLibNameCollection::StoredContent& CXLibNameCollection::ContentOf(int32_t libIndex) const {
+  const auto found = stored_.find(libIndex);
+  if (found != stored_.end()) return found->second;
+  StoredContent& stored = stored_[libIndex];
+  PlHandle record = 0;
+  if (!NewLibPartRecord(libIndex, &record)) return stored;
+  HandleDispose(&record);
+  stored.script3D = SectionNonBlank(libIndex, PlFourCC("3DSC"));
+  stored.script2D = SectionNonBlank(libIndex, PlFourCC("2DSC"));
+  stored.valueList = SectionNonBlank(libIndex, PlFourCC("VLSC"));
+  double a = 1, b = 1;
+  CXPagedArray<CXString> names;
+  CXPagedArray<int> types;
+  if (!GetLibPartDefaults(libIndex, &a, &b, &names, &types, nullptr)) return stored;
+  for (int32_t k = 0; k < names.Count(); ++k) stored.parameters.emplace_back(names.Get(k)->GetText(), *types.Get(k));
+  stored.readable = true;
+  return stored;
+}
+
 // The hash names parts, but XOR lets equal names cancel and says nothing of
 // where the texts differ: a part is reused only when its scripts, its value
 // list and its parameters' names and types are those of the new part.
 bool CXLibNameCollection::SameContent(int32_t libIndex, const LibPartContent& content) const {
-  PlHandle record = 0;
-  if (!NewLibPartRecord(libIndex, &record)) return false;
-  HandleDispose(&record);
-  if (SectionNonBlank(libIndex, PlFourCC("3DSC")) != NonBlankOf(content.script3D)) return false;
-  if (SectionNonBlank(libIndex, PlFourCC("2DSC")) != NonBlankOf(content.script2D)) return false;
+  const StoredContent& stored = ContentOf(libIndex);
+  if (!stored.readable) return false;
+  if (stored.script3D != NonBlankOf(content.script3D)) return false;
+  if (stored.script2D != NonBlankOf(content.script2D)) return false;
   std::string valueList;
   if (content.valueList)
     AppendNonBlank(content.valueList->GetText(), size_t(content.valueList->GetLength()), valueList);
-  if (SectionNonBlank(libIndex, PlFourCC("VLSC")) != valueList) return false;
-  double a = 1, b = 1;
-  CXPagedArray<CXString> names;
-  CXPagedArray<int> types;
-  if (!GetLibPartDefaults(libIndex, &a, &b, &names, &types, nullptr)) return false;
+  if (stored.valueList != valueList) return false;
   const shapes::LibPartParameters wanted =
       shapes::DefineLibPartParameters(content.parameters ? *content.parameters : shapes::CXParamList());
-  if (names.Count() != int32_t(wanted.parameters.size())) return false;
-  for (int32_t k = 0; k < names.Count(); ++k) {
-    const shapes::LibPartParameter& w = wanted.parameters[size_t(k)];
-    if (w.name != names.Get(k)->GetText() || w.type != *types.Get(k)) return false;
+  if (stored.parameters.size() != wanted.parameters.size()) return false;
+  for (size_t k = 0; k < stored.parameters.size(); ++k) {
+    const shapes::LibPartParameter& w = wanted.parameters[k];
+    if (w.name != stored.parameters[k].first || w.type != stored.parameters[k].second) return false;
   }
   return true;
 }
@@ -205,6 +220,8 @@ bool CXLibNameCollection::GetName(ElemRecArray records, int32_t i, int32_t libTy
 bool CXLibNameCollection::ScanLibrary(int32_t libIndex, Record* record) {
   if (!record) return false;
   record->libIndex = libIndex;
+  // A part made again under an index read before holds its new content.
+  stored_.erase(libIndex);
   if (libIndex <= 0 || record->hash == 0 || record->libType == 0) return false;
   records_.push_back(*record);
   return true;

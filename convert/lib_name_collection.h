@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "convert/root_conversion.h"
@@ -60,10 +63,20 @@ class CXLibNameCollection {
   int32_t Scans() const { return scans_; }
 
  private:
+  // What a part of the library holds as far as reuse compares it: its
+  // scripts and value list without their blanks, its parameters' names and
+  // types. Read from the library once per part and import.
+  struct StoredContent {
+    bool readable = false;
+    std::string script3D, script2D, valueList;
+    std::vector<std::pair<std::string, int>> parameters;
+  };
+  const StoredContent& ContentOf(int32_t libIndex) const;
   bool SameContent(int32_t libIndex, const LibPartContent& content) const;
   bool TakePart(ElemRecArray records, int32_t i, int32_t libIndex, const shapes::CXParamList* parameters) const;
 
   std::vector<Record> records_;
+  mutable std::unordered_map<int32_t, StoredContent> stored_;
   bool scanned_ = false;
   int32_t scans_ = 0;
 };

@@ -123,6 +123,40 @@ TEST_F(LibNameCollectionTest, AnEqualPartIsReusedWithTheElementsOwnValues) {
   EXPECT_EQ(model().library.Count(), parts + 1);
 }
 
+// Each element of a reused part compares its content with the part's: the
+// part's sections and parameters are read from the library once an import,
+// and again only for a part made anew under the same index.
+TEST_F(LibNameCollectionTest, APartsContentIsReadFromTheLibraryOnceAnImport) {
+  const shapes::CXParamList list = {{"w", "width", "0.5", 2, false, false}};
+  const auto reads = [&] {
+    int n = 0;
+    for (const planora::CallEntry& e : h.calls().Entries())
+      n += e.name == "LibPartGetSection" || e.name == "LibPartGetParams";
+    return n;
+  };
+  const Made first = Place("BLOCK w, 1, 1", list);
+  ASSERT_FALSE(first.reused);
+  h.calls().Clear();
+  ASSERT_TRUE(Place("BLOCK w, 1, 1", list).reused);
+  const int once = reads();
+  EXPECT_GE(once, 4) << "three sections and the parameters";
+  for (int k = 0; k < 5; ++k) {
+    const Made again = Place("BLOCK w, 1, 1", list);
+    EXPECT_TRUE(again.reused);
+    EXPECT_EQ(again.libIndex, first.libIndex);
+  }
+  const int taken = reads() - once;
+  h.calls().Clear();
+  ASSERT_TRUE(Place("BLOCK w, 1, 1", list).reused);
+  EXPECT_EQ(taken, 5 * reads()) << "each later reuse reads only what the element takes of the part";
+  EXPECT_LT(reads(), once);
+
+  CXLibNameCollection::Free();
+  h.calls().Clear();
+  ASSERT_TRUE(Place("BLOCK w, 1, 1", list).reused);
+  EXPECT_EQ(reads(), once) << "a new import reads the part again";
+}
+
 TEST_F(LibNameCollectionTest, ANewImportFindsThePartsOfTheLastOneInTheLibrary) {
   const shapes::CXParamList list = {{"w", "width", "0.5", 2, false, false}};
   const Made a = Place("BLOCK w, 1, 1", list);
