@@ -105,6 +105,12 @@ script::Matrix34 ObjectMatrix(const Project& project, const Element& e) {
           0,     0,  1, LevelOf(project, e) + Field<double>(e.bytes.data(), kElevation)};
 }
 
+int32_t DerivedBodyCount(const Project& project, const Element& e) {
+  if (e.Type() == 1) return WallBodyCountUncut(project, e);
+  if (IsPolygonBodyElement(e)) return 1;
+  return -1;
+}
+
 std::vector<Body> DeriveBodies(const Project& project, const Element& e, ScriptNotes& notes) {
   std::vector<Body> bodies;
   if (e.Type() == 1) {

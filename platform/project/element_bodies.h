@@ -30,6 +30,10 @@ struct ScriptNotes {
 // Whether the host makes this element's bodies itself.
 bool DerivesBodies(const Project& project, const Element& e);
 std::vector<Body> DeriveBodies(const Project& project, const Element& e, ScriptNotes& notes);
+// How many bodies DeriveBodies makes of the element, where that shows
+// without making them (a wall's or polygon element's); -1 where only making
+// them tells (an object's script).
+int32_t DerivedBodyCount(const Project& project, const Element& e);
 
 // The variables of an object's script: its part's parameters, overridden
 // by the element's own, and A, B and ZZYZX.

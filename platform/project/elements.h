@@ -61,6 +61,9 @@ struct Element {
   // object of a part with a 3D script) rather than being given them; such
   // bodies are made again when the element changes and are never saved.
   bool bodiesDerived = false;
+  // Derived bodies are made when one of them is asked for: till then
+  // `bodies` is empty and this many are numbered (-1: made or given).
+  int32_t dueBodies = -1;
   bool deleted = false;
 
   int32_t Type() const;

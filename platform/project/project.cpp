@@ -193,14 +193,36 @@ void Project::RefreshBodies() {
     if (!e) continue;
     if (e->bodiesDerived || e->bodies.empty()) {
       if (DerivesBodies(*this, *e)) {
-        e->bodies = DeriveBodies(*this, *e, scriptNotes);
-        e->bodiesDerived = true;
+        DeriveOrCount(*e);
       } else if (e->bodiesDerived) {
         e->bodies.clear();
+        e->dueBodies = -1;
       }
     }
-    bodyNumbers_.Set(type, index, e->deleted ? 0 : int32_t(e->bodies.size()));
+    bodyNumbers_.Set(type, index, NumberedBodies(*e));
   }
+}
+
+void Project::DeriveOrCount(Element& e) {
+  e.bodies.clear();
+  e.bodiesDerived = true;
+  e.dueBodies = DerivedBodyCount(*this, e);
+  if (e.dueBodies < 0) MakeDueBodies(e);
+}
+
+void Project::MakeDueBodies(Element& e) {
+  e.bodies = DeriveBodies(*this, e, scriptNotes);
+  ++bodiesMade_;
+  const int32_t counted = e.dueBodies;
+  e.dueBodies = -1;
+  // Made as counted, unless the count was never given out.
+  if (counted >= 0 && counted != int32_t(e.bodies.size()))
+    bodyNumbers_.Set(e.Type(), e.Index(), NumberedBodies(e));
+}
+
+int32_t Project::NumberedBodies(const Element& e) {
+  if (e.deleted) return 0;
+  return e.dueBodies >= 0 ? e.dueBodies : int32_t(e.bodies.size());
 }
 
 void Project::NumberBodies() {
@@ -213,7 +235,7 @@ void Project::NumberBodies() {
   bodyNumbers_.Clear();
   for (int32_t type = 1; type <= PlElemTypeMax; ++type)
     for (const Element& e : elements.OfType(type))
-      bodyNumbers_.Set(type, e.Index(), e.deleted ? 0 : int32_t(e.bodies.size()));
+      bodyNumbers_.Set(type, e.Index(), NumberedBodies(e));
   recountBodies_ = false;
 }
 
@@ -235,13 +257,13 @@ bool Project::FindBody(int32_t number, BodyRef& out) {
   return bodyNumbers_.Find(number, out);
 }
 
-const Body* Project::BodyOf(const BodyRef& ref) const {
-  if (!Elements::ValidType(ref.type) || ref.index < 1 ||
-      ref.index > elements.Count(ref.type))
-    return nullptr;
-  const Element& e = elements.OfType(ref.type)[size_t(ref.index - 1)];
-  if (e.deleted || ref.position >= e.bodies.size()) return nullptr;
-  return &e.bodies[ref.position];
+const Body* Project::BodyOf(const BodyRef& ref) {
+  if (!Elements::ValidType(ref.type)) return nullptr;
+  Element* e = elements.Find(ref.type, ref.index);
+  if (!e || e->deleted) return nullptr;
+  if (e->dueBodies >= 0) MakeDueBodies(*e);
+  if (ref.position >= e->bodies.size()) return nullptr;
+  return &e->bodies[ref.position];
 }
 
 std::pair<int32_t, int32_t> Project::BodyRange(int32_t type, int32_t index) {

@@ -69,9 +69,12 @@ class Project {
 
   // Bodies numbered from 1 over all live elements in element order, the
   // bodies the host makes made again where their elements changed.
+  // An element's bodies are made when one of them is asked for (BodyOf),
+  // not when they are counted or numbered, where that count shows without
+  // making them.
   int32_t BodyCount();
   bool FindBody(int32_t number, BodyRef& out);
-  const Body* BodyOf(const BodyRef& ref) const;
+  const Body* BodyOf(const BodyRef& ref);
   // First and last body number of an element (0, 0 without bodies).
   std::pair<int32_t, int32_t> BodyRange(int32_t type, int32_t index);
   // Makes the bodies of the elements changed since the last time again
@@ -82,6 +85,10 @@ class Project {
   // Bodies or the deleted flag of an element were changed in place, where
   // no touch of the element saw it: the numbering counts every element again.
   void RecountBodies() { recountBodies_ = true; }
+  // The bodies an element counts in the numbering, made or due.
+  static int32_t NumberedBodies(const Element& e);
+  // How many times the host has made the bodies of an element.
+  int64_t BodiesMade() const { return bodiesMade_; }
 
  private:
   void SnapWallBegin(ElementBytes& wall);
@@ -91,12 +98,17 @@ class Project {
   void TouchWithWall(const Element& e);
   // RefreshBodies, and the numbering brought up to the store.
   void NumberBodies();
+  // The element's derived bodies, or how many there are where that shows
+  // without making them.
+  void DeriveOrCount(Element& e);
+  void MakeDueBodies(Element& e);
 
   std::map<std::pair<int32_t, int32_t>, uint8_t> filterAnswers_;
   std::unique_ptr<WallJoins> joins_;
   uint64_t joinsRevision_ = 0;
   BodyNumbers bodyNumbers_;
   bool recountBodies_ = false;
+  int64_t bodiesMade_ = 0;
 };
 
 } // namespace planora

@@ -188,19 +188,60 @@ Solid GableCut(const double (&g)[8], const script::Matrix34& frame, double reach
 
 }  // namespace
 
-Body BodyOfWall(const Project& project, const Element& wall) {
-  using namespace wall_fields;
-  const std::vector<PlanPoint> outline = OutlineOfWall(wall, wall.memo);
-  if (outline.size() < 3) return {};
-  // A wall without length or thickness has no body.
+namespace {
+
+// A wall without length or thickness has no body.
+bool HasArea(const std::vector<PlanPoint>& outline) {
+  if (outline.size() < 3) return false;
   double area = 0;
   for (size_t k = 0; k < outline.size(); ++k) {
     const PlanPoint& a = outline[k];
     const PlanPoint& b = outline[(k + 1) % outline.size()];
     area += a[0] * b[1] - b[0] * a[1];
   }
-  if (std::fabs(area) < 1e-10) return {};
-  const double bottom = F(wall, kBottom), top = bottom + std::max(F(wall, kHeight), 1e-5);
+  return std::fabs(area) >= 1e-10;
+}
+
+double BottomOf(const Element& wall) { return F(wall, wall_fields::kBottom); }
+double TopOf(const Element& wall) { return BottomOf(wall) + std::max(F(wall, wall_fields::kHeight), 1e-5); }
+double HoleHeight(const WallHole& h) { return std::max(h.height, 1e-5); }
+
+// Whether the holes leave a layer of the whole outline, at least a
+// millimetre high, between the wall's bottom and top: each hole is a prism
+// upright from its sill, so no cut reaches into such a layer.
+bool KeepsAWholeLayer(const std::vector<WallHole>& holes, double bottom, double top) {
+  constexpr double kLayer = 1e-3;
+  std::vector<std::pair<double, double>> spans;
+  for (const WallHole& h : holes) {
+    const double low = bottom + h.sill, high = low + HoleHeight(h);
+    if (!std::isfinite(low) || !std::isfinite(high)) return false;
+    spans.push_back({low, high});
+  }
+  std::sort(spans.begin(), spans.end());
+  double free = bottom;
+  for (const auto& [low, high] : spans) {
+    if (low - free >= kLayer) return true;
+    free = std::max(free, high);
+  }
+  return top - free >= kLayer;
+}
+
+}  // namespace
+
+int32_t WallBodyCountUncut(const Project& project, const Element& wall) {
+  if (!HasArea(OutlineOfWall(wall, wall.memo))) return 0;
+  const auto gables = wall.memo.slots.find(PlMemo_Details);
+  if (gables != wall.memo.slots.end() && gables->second.size() >= 88) return -1;
+  const double bottom = BottomOf(wall), top = TopOf(wall);
+  if (!std::isfinite(bottom) || !std::isfinite(top)) return -1;
+  return KeepsAWholeLayer(HolesOfWall(project, wall), bottom, top) ? 1 : -1;
+}
+
+Body BodyOfWall(const Project& project, const Element& wall) {
+  using namespace wall_fields;
+  const std::vector<PlanPoint> outline = OutlineOfWall(wall, wall.memo);
+  if (!HasArea(outline)) return {};
+  const double bottom = BottomOf(wall), top = TopOf(wall);
   const std::vector<WallHole> holes = HolesOfWall(project, wall);
   const auto gables = wall.memo.slots.find(PlMemo_Details);
   const size_t gableCount = gables == wall.memo.slots.end() ? 0 : gables->second.size() / 88;
@@ -228,7 +269,7 @@ Body BodyOfWall(const Project& project, const Element& wall) {
     const script::Matrix34 at{d[0], -d[1], 0, p[0] - d[1] * centreAcross, d[1], d[0], 0, p[1] + d[0] * centreAcross,
                               0,    0,     1, bottom + h.sill};
     const std::vector<script::PlanLoop> box = {{{-half, -across}, {half, -across}, {half, across}, {-half, across}}};
-    solid = script::Subtract(solid, script::Prism(box, at, {0, 0, 1}, 0, std::max(h.height, 1e-5)));
+    solid = script::Subtract(solid, script::Prism(box, at, {0, 0, 1}, 0, HoleHeight(h)));
   }
   return script::BodyOfSolid(solid, material);
 }

@@ -70,5 +70,10 @@ std::vector<WallHole> HolesOfWall(const Project& project, const Element& wall);
 // The body of a wall relative to its story: its outline from its bottom to
 // its top, less what its gables cut off and its doors' and windows' holes.
 Body BodyOfWall(const Project& project, const Element& wall);
+// The number of bodies BodyOfWall gives the wall, where it shows without
+// cutting the wall: none without length or thickness, one for a wall
+// without gables whose holes leave a layer of its whole outline. -1 where
+// only the cut tells.
+int32_t WallBodyCountUncut(const Project& project, const Element& wall);
 
 }  // namespace planora

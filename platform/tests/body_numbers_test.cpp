@@ -24,10 +24,12 @@ struct Walked {
   std::vector<BodyRef> owners;                      // per body number - 1
 };
 
-Walked Walk(const Project& p) {
+Walked Walk(Project& p) {
   Walked w;
   for (int32_t type = 1; type <= PlElemTypeMax; ++type)
     for (const Element& e : p.elements.OfType(type)) {
+      // Bodies due to be made are made by asking for one.
+      if (!e.deleted) p.BodyOf({type, e.Index(), 0});
       const auto count = e.deleted ? 0 : int32_t(e.bodies.size());
       w.ranges.push_back(count ? std::pair{w.total + 1, w.total + count} : std::pair{0, 0});
       for (int32_t k = 0; k < count; ++k) w.owners.push_back({type, e.Index(), size_t(k)});

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/harness/harness.h"
@@ -327,6 +329,59 @@ TEST_F(ElementBodiesTest, ZonesAndSlabsArePrismsOverTheirPolygons) {
   PutField<double>(flat.data(), 384, 0.0);
   h.project().addElement(flat, memo);
   EXPECT_EQ(p().BodyRange(17, h.project().last()), (std::pair<int32_t, int32_t>{0, 0})) << "a zone of no height";
+}
+
+// Counting and numbering bodies makes none where the count shows without
+// them; a wall whose holes or gables may take all of it is made to be
+// counted; asking for one body makes that element's bodies alone.
+TEST_F(ElementBodiesTest, BodiesAreMadeWhenAskedForAndCountedWithoutBeingMade) {
+  const struct {
+    const char* name;
+    double length;
+    std::vector<std::array<double, 4>> holes;  // centre, width, sill, height of a door
+    int32_t bodies;
+    bool madeToCount;
+  } kCases[] = {
+      {"plain", 5, {}, 1, false},
+      {"a door and a window under its top", 5, {{1.5, 0.9, 0, 2.1}, {3.5, 1.2, 0.9, 1.0}}, 1, false},
+      {"a window above a door", 5, {{2, 0.9, 0, 1.2}, {2, 0.9, 1.2, 1.3}}, 1, true},
+      {"a door of its whole height", 5, {{2, 0.9, 0, 2.5}}, 1, true},
+      {"a door wider than the wall", 1, {{0.5, 3, 0, 2.5}}, 0, true},
+      {"no length", 0, {}, 0, false},
+  };
+  std::vector<int32_t> walls;
+  double y = 0;
+  for (const auto& c : kCases) {
+    const int32_t wall = AddWall(0, y, c.length, y, 0.3, 2.5);
+    for (const auto& [centre, width, sill, height] : c.holes) AddOpening(5, wall, centre, width, sill, height);
+    walls.push_back(wall);
+    y += 3;
+  }
+  ElementBytes slab = DefaultElement(8);
+  PutField<int16_t>(slab.data(), PlElem_Story, 1);
+  PutField<double>(slab.data(), 88, 0.2);
+  h.project().addElement(slab, PolygonMemo({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}));
+  const int64_t before = p().BodiesMade();
+  int32_t total = 0;
+  for (size_t k = 0; k < walls.size(); ++k) {
+    const auto [first, last] = p().BodyRange(1, walls[k]);
+    EXPECT_EQ(first == 0 ? 0 : last - first + 1, kCases[k].bodies) << kCases[k].name;
+    total += kCases[k].bodies;
+  }
+  EXPECT_EQ(p().BodyCount(), total + 1) << "the slab's prism";
+  int64_t madeToCount = 0;
+  for (const auto& c : kCases) madeToCount += c.madeToCount ? 1 : 0;
+  EXPECT_EQ(p().BodiesMade() - before, madeToCount);
+  BodyRef ref;
+  ASSERT_TRUE(p().FindBody(1, ref));
+  EXPECT_EQ(std::pair(ref.type, ref.index), std::pair(1, walls[0]));
+  ASSERT_NE(p().BodyOf(ref), nullptr);
+  EXPECT_NEAR(Volume(*p().BodyOf(ref)), 5 * 0.3 * 2.5, 1e-9);
+  EXPECT_EQ(p().BodiesMade() - before, madeToCount + 1) << "one query, one element's bodies";
+  const Body& holed = OnlyBody(1, walls[1]);
+  EXPECT_NEAR(Volume(holed), 5 * 0.3 * 2.5 - (0.9 * 2.1 + 1.2 * 1.0) * 0.3, 1e-9);
+  EXPECT_NEAR(Volume(OnlyBody(8, h.project().last())), 16 * 0.2, 1e-9);
+  EXPECT_EQ(p().BodiesMade() - before, madeToCount + 3);
 }
 
 TEST_F(ElementBodiesTest, MadeBodiesAreNotSavedAndComeBackAfterALoadWhileGivenOnesStay) {
