@@ -1,6 +1,8 @@
 #include "platform/script/solids.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -460,7 +462,44 @@ using Loop = std::vector<int32_t>;
 
 // Points of other faces that lie on an edge go into it, in order along it,
 // so that every edge is walked by whole faces on both sides.
+// The points in the order of each coordinate: the points within kWeld of
+// an edge lie in the slice of the coordinate along which the edge runs
+// shortest, spanned by the edge's ends and kWeld more on either side.
+class PointsByAxis {
+ public:
+  explicit PointsByAxis(const std::vector<Vec3>& pts) : pts_(pts) {
+    for (size_t axis = 0; axis < 3; ++axis) {
+      // A point of a coordinate that is not finite lies near no edge.
+      std::vector<int32_t>& order = byAxis_[axis];
+      for (size_t k = 0; k < pts.size(); ++k)
+        if (std::isfinite(pts[k][0]) && std::isfinite(pts[k][1]) && std::isfinite(pts[k][2]))
+          order.push_back(int32_t(k));
+      std::sort(order.begin(), order.end(),
+                [&](int32_t x, int32_t y) { return pts[size_t(x)][axis] < pts[size_t(y)][axis]; });
+    }
+  }
+  // Calls near(k) for every point whose coordinates may lie within kWeld
+  // of the edge from a to b.
+  template <class Near>
+  void NearEdge(const Vec3& a, const Vec3& b, Near near) const {
+    size_t axis = 0;
+    for (size_t k = 1; k < 3; ++k)
+      if (std::fabs(b[k] - a[k]) < std::fabs(b[axis] - a[axis])) axis = k;
+    const double low = std::min(a[axis], b[axis]) - 2 * kWeld, high = std::max(a[axis], b[axis]) + 2 * kWeld;
+    const std::vector<int32_t>& order = byAxis_[axis];
+    auto it = std::lower_bound(order.begin(), order.end(), low,
+                               [&](int32_t k, double v) { return pts_[size_t(k)][axis] < v; });
+    for (; it != order.end() && pts_[size_t(*it)][axis] <= high; ++it) near(*it);
+  }
+
+ private:
+  const std::vector<Vec3>& pts_;
+  std::array<std::vector<int32_t>, 3> byAxis_;
+};
+
 void SplitEdgesAtPoints(std::vector<Loop>& loops, const std::vector<Vec3>& pts) {
+  const PointsByAxis points(pts);
+  std::vector<std::pair<double, int32_t>> between;
   for (Loop& loop : loops) {
     Loop out;
     for (size_t i = 0; i < loop.size(); ++i) {
@@ -470,14 +509,14 @@ void SplitEdgesAtPoints(std::vector<Loop>& loops, const std::vector<Vec3>& pts) 
       const Vec3 d = Sub(pts[size_t(b)], pa);
       const double l2 = Dot(d, d);
       if (l2 <= 0) continue;
-      std::vector<std::pair<double, int32_t>> between;
-      for (size_t k = 0; k < pts.size(); ++k) {
-        if (int32_t(k) == a || int32_t(k) == b) continue;
-        const Vec3 r = Sub(pts[k], pa);
+      between.clear();
+      points.NearEdge(pa, pts[size_t(b)], [&](int32_t k) {
+        if (k == a || k == b) return;
+        const Vec3 r = Sub(pts[size_t(k)], pa);
         const double t = Dot(r, d) / l2;
-        if (t <= 0 || t >= 1) continue;
-        if (Length(Sub(r, Scale(d, t))) < kWeld) between.emplace_back(t, int32_t(k));
-      }
+        if (t <= 0 || t >= 1) return;
+        if (Length(Sub(r, Scale(d, t))) < kWeld) between.emplace_back(t, k);
+      });
       std::sort(between.begin(), between.end());
       for (const auto& [t, k] : between) out.push_back(k);
     }
