@@ -1,6 +1,8 @@
 // The collection of a space-boundary run: the zones of the spaces written,
 // and for each the elements whose box comes near the zone's.
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "shapes/space_boundaries.h"
 
@@ -19,6 +21,52 @@ bool Overlap(const SpaceElementRef& element, const SpaceElementRef& zone, double
          element.boxMin.y - tol <= zone.boxMax.y && zone.boxMin.y - tol <= element.boxMax.y &&
          element.boxMin.z - tol <= zone.boxMax.z && zone.boxMin.z - tol <= element.boxMax.z;
 }
+
+// The zones by the height of their boxes' bottoms: the zones whose boxes
+// can meet an element's box are those whose bottom lies from the element's
+// bottom, less the tallest zone, up to the element's top, each with the
+// tolerance. A zone of a box that is not finite is tried for every element.
+class ZonesByHeight {
+ public:
+  ZonesByHeight(const SpaceBoundaryLists& lists, double tolerance) : lists_(lists), tolerance_(tolerance) {
+    for (size_t l = 0; l < lists.zoneLists.size(); ++l) {
+      const SpaceElementRef& zone = Zone(l);
+      const double height = zone.boxMax.z - zone.boxMin.z;
+      if (std::isfinite(zone.boxMin.z) && std::isfinite(height)) {
+        byBottom_.push_back(l);
+        tallest_ = std::max(tallest_, height);
+      } else {
+        always_.push_back(l);
+      }
+    }
+    std::sort(byBottom_.begin(), byBottom_.end(),
+              [&](size_t a, size_t b) { return Zone(a).boxMin.z < Zone(b).boxMin.z; });
+  }
+
+  // The zone lists whose zone's box meets the element's within the
+  // tolerance, in their order.
+  void Meeting(const SpaceElementRef& element, std::vector<size_t>& out) const {
+    out.clear();
+    for (const size_t l : always_)
+      if (Overlap(element, Zone(l), tolerance_)) out.push_back(l);
+    // Widened by a margin for rounding: Overlap decides.
+    const double margin = 1e-6 * (1 + std::fabs(element.boxMin.z) + std::fabs(element.boxMax.z) + tallest_);
+    const double low = element.boxMin.z - tolerance_ - tallest_ - margin, high = element.boxMax.z + tolerance_ + margin;
+    auto it = std::lower_bound(byBottom_.begin(), byBottom_.end(), low,
+                               [&](size_t l, double v) { return Zone(l).boxMin.z < v; });
+    for (; it != byBottom_.end() && Zone(*it).boxMin.z <= high; ++it)
+      if (Overlap(element, Zone(*it), tolerance_)) out.push_back(*it);
+    std::sort(out.begin(), out.end());
+  }
+
+ private:
+  const SpaceElementRef& Zone(size_t l) const { return lists_.references[size_t(lists_.zoneLists[l][0])]; }
+
+  const SpaceBoundaryLists& lists_;
+  double tolerance_;
+  double tallest_ = 0;
+  std::vector<size_t> byBottom_, always_;
+};
 
 int32_t LibPartIfcType(ElemRecArray records, int32_t i) {
   const auto ifcType = exchange::GetExportSeams().libPartIfcType;
@@ -119,6 +167,8 @@ bool CollectBoundingElements(exchange::ExportContext& context, double front, dou
   }
   if (lists.zoneLists.empty()) return true;
   const size_t zones = lists.zoneLists.size();
+  const ZonesByHeight byHeight(lists, boxTolerance);
+  std::vector<size_t> meeting;
   for (const int32_t type : kCandidateTypes) {
     int32_t count = 0;
     if (!ElemGetCount(type, &count)) continue;
@@ -133,10 +183,12 @@ bool CollectBoundingElements(exchange::ExportContext& context, double front, dou
       SpaceElementRef reference{type, index, {}, {}};
       const bool boxed = body.Bounds(&reference.boxMin, &reference.boxMax);
       (void)body.ClearFaces();
-      for (size_t l = 0; l < zones; ++l) {
-        const SpaceElementRef& zone = lists.references[size_t(lists.zoneLists[l][0])];
-        if (!boxed || Overlap(reference, zone, boxTolerance)) (void)AddBoundingElement(reference, body, lists, l);
+      if (!boxed) {
+        for (size_t l = 0; l < zones; ++l) (void)AddBoundingElement(reference, body, lists, l);
+        continue;
       }
+      byHeight.Meeting(reference, meeting);
+      for (const size_t l : meeting) (void)AddBoundingElement(reference, body, lists, l);
     }
   }
   return true;
