@@ -259,6 +259,7 @@ class StoryPlan {
       BodyRef ref;
       if (!p_.FindBody(n, ref)) continue;
       const Body* b = p_.BodyOf(ref);
+      if (!b) continue;
       for (const auto& v : b->vertices)
         points.push_back({b->matrix[0] * v[0] + b->matrix[1] * v[1] + b->matrix[2] * v[2] + b->matrix[3],
                           b->matrix[4] * v[0] + b->matrix[5] * v[1] + b->matrix[6] * v[2] + b->matrix[7]});

@@ -54,7 +54,10 @@ PlErr Model3DGetNum(PlToken t, int32_t kind, int32_t* count) {
 PlErr BodyComponent(Project& p, int32_t index, uint8_t* r) {
   BodyRef ref;
   if (!p.FindBody(index, ref)) return PlErr_NotFound;
-  const Body& b = *p.BodyOf(ref);
+  // Made now, where it was only counted.
+  const Body* made = p.BodyOf(ref);
+  if (!made) return PlErr_NotFound;
+  const Body& b = *made;
   p.model3d.SetCurrent(ref, b);
   SetField<int32_t>(r, PlBody_OwnerType, ref.type);
   SetField<int32_t>(r, PlBody_OwnerIndex, ref.index);
