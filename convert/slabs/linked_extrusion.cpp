@@ -7,6 +7,7 @@
 #include "convert/element_guids.h"
 #include "convert/element_materials.h"
 #include "convert/openings/opening_export.h"
+#include "convert/slabs/slab_opening_ids.h"
 #include "convert/walls/ifc_access.h"
 #include "properties/properties.h"
 #include "tree/tree.h"
@@ -195,7 +196,11 @@ bool KeepLinkedProduct(exchange::ExportContext& context, ElemRecArray records, i
                             ? CompareWithLinked(body, linked, context.storyLevel, &motion)
                             : kOtherShape;
   if (state != kSameShape && state != kMovedShape) return false;
-  if (state == kMovedShape) MoveProduct(context, product, motion, withOpenings);
+  if (state == kMovedShape) {
+    MoveProduct(context, product, motion, withOpenings);
+    // The holes' kept outlines follow them, so a later new file finds them.
+    if (withOpenings) KeepMovedOpenings(records, i, body, IfcElement_Hnd(product.instance));
+  }
   ExportKeptElementData(context, records, i, nodeClass, product);
   return true;
 }

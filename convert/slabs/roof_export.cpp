@@ -136,6 +136,7 @@ int16_t ExportRoof(exchange::ExportContext& context, ElemRecArray records, int32
     // The kept body lies in the instance's own system: its placement moves
     // with the roof, and so do the openings placed by it.
     MoveProduct(context, product, motion, true);
+    KeepMovedOpenings(records, i, body.extrusion, IfcElement_Hnd(slab.instance));
   } else if (!IsLiveInstance(product.GetObjectPlacement().instance) || changed) {
     const IfcProduct_Hnd parent(storey.instance);
     const IfcLocalPlacement_Hnd placement =

@@ -85,6 +85,29 @@ void KeepImportedOpenings(ElemRecArray records, int32_t entry, const std::vector
   (void)WriteKeptOpenings(type, ElemRec_GetIndex(records, entry), kept);
 }
 
+void KeepMovedOpenings(ElemRecArray records, int32_t i, const shapes::CXExtruded& body,
+                       const IfcElement_Hnd& element) {
+  const int32_t type = ElemRec_GetType(records, i);
+  if ((type != ElemType_Slab && type != ElemType_Roof) || !IsLiveInstance(element.instance)) return;
+  // The opening elements where they stand now, and the holes in the world.
+  shapes::CXExtruded read;
+  std::vector<IfcInstance*> openings;
+  (void)read.ReadOpeningBodies(element, &openings);
+  shapes::CXExtruded world(body);
+  world.TransformProfile();
+  std::vector<KeptOpening> now;
+  for (int32_t k = 0; k < world.openings.Count() && k < body.openings.Count(); ++k) {
+    const std::vector<P3Vector> hole = PlanOutlineOf(world.openings.Get(k));
+    for (int32_t j = 0; j < read.openings.Count() && size_t(j) < openings.size(); ++j)
+      if (SamePlanOutline(PlanOutlineOf(read.openings.Get(j)), hole)) {
+        now.push_back({ifcaccess::TextOf(IfcRoot_Hnd(openings[size_t(j)]).GetGlobalId()),
+                       PlanOutlineOf(body.openings.Get(k))});
+        break;
+      }
+  }
+  (void)WriteKeptOpenings(type, ElemRec_GetIndex(records, i), now);
+}
+
 void ExportSlabOpenings(exchange::ExportContext& context, ElemRecArray records, int32_t i,
                         const shapes::CXExtruded& body, const IfcElement_Hnd& element, bool isNew) {
   const int32_t type = ElemRec_GetType(records, i), index = ElemRec_GetIndex(records, i);

@@ -37,6 +37,12 @@ std::string KeptOpeningId(const std::vector<KeptOpening>& kept, const CurveEvalu
 // order). `openings` are those ReadOpeningBodies read, in its order.
 void KeepImportedOpenings(ElemRecArray records, int32_t entry, const std::vector<ifc::IfcInstance*>& openings);
 
+// After a slab or roof kept in the file read again moved its opening
+// elements with it: the GlobalIds of those now at its holes kept with the
+// holes' outlines as they are now.
+void KeepMovedOpenings(ElemRecArray records, int32_t i, const shapes::CXExtruded& body,
+                       const ifc::IfcElement_Hnd& element);
+
 // The opening elements of a slab or roof whose body is written: all of them
 // for a new instance, else those its holes no longer have and its new holes
 // (RewriteOpenings). Each new opening element takes the GlobalId kept for

@@ -311,4 +311,30 @@ TEST_F(SlabsRoundTrip, AMovedSlabGetsANewPlacementOnly) {
   ExpectSameElements(first, Read(dir + "c.pnf"), {kSlab, kRoof, kZone}, slab.globalId, 1.0);
 }
 
+// A slab or roof with openings moved 1 m and kept in the file read again takes its
+// opening elements along; the project that save leaves still knows them at
+// its holes, so a new file made of it gives them their GlobalIds again.
+TEST_F(SlabsRoundTrip, AMovedSlabsOpeningsKeepTheirGlobalIdsInALaterNewFile) {
+  if (!std::filesystem::exists(kRevit)) GTEST_SKIP() << "absent: " << kRevit;
+  std::filesystem::copy_file(kRevit, dir + "model.ifc");
+  ASSERT_EQ(Planora("-o " + dir + "a.pnf open " + dir + "model.ifc"), 1) << Slurp(dir + "err.txt");
+  const auto source = RecordsOf(dir + "model.ifc");
+  const std::vector<std::string> openings = SlabOpenings(source);
+  ASSERT_FALSE(openings.empty());
+  // The slab the first opening voids.
+  std::string voided;
+  for (const auto& [n, r] : source)
+    if (r.keyword == "IFCRELVOIDSELEMENT" && r.refs.size() >= 3 && source.at(r.refs[1]).keyword == "IFCSLAB")
+      voided = source.at(r.refs[1]).GlobalId();
+  const Elements first = Read(dir + "a.pnf");
+  const int32_t type = Slabs(source).at(voided).second == "ROOF" ? kRoof : kSlab;
+  ASSERT_TRUE(first.count(type) && first.at(type).count(voided)) << voided;
+  MoveCorners(dir + "a.pnf", dir + "moved.pnf", type, first.at(type).at(voided).index, 1.0);
+  ASSERT_EQ(Planora("-p " + dir + "moved.pnf -o " + dir + "b.pnf " + kIntoReadFile + " save " + dir + "again.ifc"), 1)
+      << Slurp(dir + "err.txt");
+  EXPECT_EQ(SlabOpenings(RecordsOf(dir + "again.ifc")), openings) << "moved with the slab";
+  ASSERT_EQ(Planora("-p " + dir + "b.pnf " + kNewFile + " save " + dir + "new.ifc"), 0) << Slurp(dir + "err.txt");
+  EXPECT_EQ(SlabOpenings(RecordsOf(dir + "new.ifc")), openings);
+}
+
 }  // namespace
