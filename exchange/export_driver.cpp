@@ -83,6 +83,9 @@ bool WriteModel(ExportContext& context, bool newFile, bool treeLoaded) {
   if (auto* zones = dynamic_cast<tree::CXIfcTarvosTree*>(tree)) (void)zones->ExportZones(&context);
   if (!newFile) {
     MarkDeletedInstances(context);
+    // The shapes and placements replaced take what only they named with
+    // them.
+    ReleaseGivenUp(*context.file);
     ReleaseUnusedSaveHistory(context);
   }
   return true;

@@ -200,31 +200,6 @@ bool HeldByOthers(const IfcInstance& instance) {
   return false;
 }
 
-// Whether any live instance refers to it.
-bool HeldByAny(const IfcInstance& instance) {
-  for (const IfcBackReference node : instance.BackReferences())
-    if (IsLiveReferrer(node)) return true;
-  return false;
-}
-
-void DeleteUnheld(IfcInstance* instance) {
-  if (IsLiveInstance(instance) && !HeldByAny(*instance)) instance->flags |= kInstanceDeleted;
-}
-
-// What only the given-up shape held goes with it: each representation that
-// no layer assignment or other shape lists, and its items that nothing else
-// holds.
-void ReleaseShapeParts(const IfcProductRepresentation_Hnd& shape) {
-  ifcaccess::ForEach(shape.GetRepresentations(), [](const IfcHandle& h) {
-    if (!IsLiveInstance(h.instance) || HeldByAny(*h.instance)) return;
-    const IfcShapeRepresentation_Hnd representation(h.instance);
-    std::vector<IfcInstance*> items;
-    ifcaccess::ForEach(representation.GetItems(), [&](const IfcHandle& item) { items.push_back(item.instance); });
-    h.instance->flags |= kInstanceDeleted;
-    for (IfcInstance* item : items) DeleteUnheld(item);
-  });
-}
-
 }  // namespace
 
 void DropProductShape(const IfcProductRepresentation_Hnd& shape) {
@@ -239,18 +214,14 @@ void ReleaseDropped() {
   std::vector<IfcInstance*> dropped;
   dropped.swap(Dropped());
   // The last given up first: a filling's placement before the opening's it
-  // is placed relative to, that before the wall's.
+  // is placed relative to, that before the wall's. What they name goes at
+  // the end of the save, when nothing live names it.
   for (auto at = dropped.rbegin(); at != dropped.rend(); ++at) {
     IfcInstance* instance = *at;
     if (!IsLiveInstance(instance)) continue;
-    if (instance->HasEntity(kIfcProductRepresentation)) {
-      instance->flags |= kInstanceDeleted;
-      ReleaseShapeParts(IfcProductRepresentation_Hnd(instance));
-    } else if (!HeldByOthers(*instance)) {
-      IfcInstance* relative = IfcLocalPlacement_Hnd(instance).GetRelativePlacement().Instance();
-      instance->flags |= kInstanceDeleted;
-      DeleteUnheld(relative);
-    }
+    if (!instance->HasEntity(kIfcProductRepresentation) && HeldByOthers(*instance)) continue;
+    instance->flags |= kInstanceDeleted;
+    exchange::NoteGivenUp(instance);
   }
 }
 

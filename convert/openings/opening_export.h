@@ -34,10 +34,10 @@ void ExportKeptFillingStyle(const CXDWParam& filling, exchange::ExportContext& c
                             const ifc::IfcObject_Hnd& object);
 
 // A placement and a product's shape that a product gave up for new ones.
-// ReleaseDropped marks them deleted: every shape with the representations
-// and items only it held (those a layer assignment lists stay), and every
-// placement that no other placement is placed relative to, with its
-// relative placement when nothing else holds that.
+// ReleaseDropped marks them deleted, every shape and every placement that
+// no other placement is placed relative to; the representations, items,
+// relative placements and points only they named go with them once the
+// save has written every element (exchange::ReleaseGivenUp).
 void DropPlacement(const ifc::IfcObjectPlacement_Hnd& placement);
 void DropProductShape(const ifc::IfcProductRepresentation_Hnd& shape);
 void ReleaseDropped();

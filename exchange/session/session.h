@@ -26,6 +26,7 @@
 #include "exchange/session/owner_history.h"
 #include "exchange/session/relations.h"
 #include "exchange/session/relationships.h"
+#include "exchange/session/released_parts.h"
 #include "exchange/session/report_texts.h"
 #include "exchange/session/representation_codes.h"
 #include "exchange/session/selected_elements.h"
