@@ -30,9 +30,14 @@ struct Solid {
   std::vector<std::vector<P3Vector>> openings;
 };
 
+// The outline's corners, each once: a point repeated next to itself (an
+// outline another application wrote, or a zone of no area) and the closing
+// point left out, so that an outline compares with itself.
 std::vector<P3Vector> Open(const std::vector<P3Vector>& points) {
-  std::vector<P3Vector> out = points;
-  if (out.size() > 1 && P3Vector::Length(P3Vector::Subtract(out.front(), out.back())) <= kTolerance) out.pop_back();
+  std::vector<P3Vector> out;
+  for (const P3Vector& p : points)
+    if (out.empty() || P3Vector::Length(P3Vector::Subtract(p, out.back())) > kTolerance) out.push_back(p);
+  while (out.size() > 1 && P3Vector::Length(P3Vector::Subtract(out.front(), out.back())) <= kTolerance) out.pop_back();
   return out;
 }
 
