@@ -265,11 +265,13 @@ int32_t CompareMemberWithInstance(MemberShape& shape, const IfcProduct_Hnd& inst
   // Written by another application, the instance may place and start its
   // profile otherwise: the solids decide.
   if (result == kOtherShape) result = CompareSweptSolids(stored, now, &motion);
-  if (result == kSameShape) return kMemberSame;
-  if (result != kMovedShape) return kMemberChanged;
+  if (result != kSameShape && result != kMovedShape) return kMemberChanged;
   // Written and read back, a placement keeps its place within the
   // tolerance, not to the last digit.
-  if (NearTran(motion, LocalTran())) return kMemberSame;
+  if (result == kSameShape || NearTran(motion, LocalTran())) {
+    *moved = stored.placement;
+    return kMemberSame;
+  }
   // The kept shape stands under the instance's placement moved along.
   motion.Compose(*moved, stored.placement);
   return kMemberMoved;
@@ -318,12 +320,14 @@ int16_t ExportMember(const MemberKind& kind, exchange::ExportContext& context, E
         IfcProductRepresentation_Hnd(context.NewProductDefinitionShape(representations, IfcString()).instance));
   }
   // A grid placement stands on the axes of grids each save writes anew: it
-  // is placed again on those of this save.
+  // is placed again on those of this save. A kept shape keeps its place
+  // under the placement, which the host's own may not give it (a profile
+  // off its position).
   const IfcObjectPlacement_Hnd kept = product.GetObjectPlacement();
   const bool onGrid = IsLiveInstance(kept.instance) && kept.instance->HasEntity(IfcGridPlacement_Hnd::kEntityIndex);
   if (!IsLiveInstance(kept.instance) || state != kMemberSame || onGrid) {
     const IfcObjectPlacement_Hnd placement =
-        kind.placement(context, state == kMemberMoved && keepShape ? movedTran : shape.tran, storey);
+        kind.placement(context, keepShape ? movedTran : shape.tran, storey);
     if (IsLiveInstance(placement.instance)) {
       DropPlacement(product.GetObjectPlacement());
       product.SetObjectPlacement(placement);

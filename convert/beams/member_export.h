@@ -58,7 +58,8 @@ bool ReadMemberShape(const MemberKind& kind, ElemRecArray records, int32_t i, Me
 
 // kMemberSame, kMemberMoved or kMemberChanged for the new shape and the
 // linked instance, placed below the storey: only two extrusions compare.
-// Moved, the instance's placement moved with the element into `moved`.
+// Moved, the instance's placement moved with the element into `moved`;
+// the same, the instance's placement as it is.
 int32_t CompareMemberWithInstance(MemberShape& shape, const ifc::IfcProduct_Hnd& instance,
                                   const ifc::IfcBuildingStorey_Hnd& storey, LocalTran* moved);
 
