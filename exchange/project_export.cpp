@@ -63,6 +63,7 @@ void ExportProject(ExportContext& context) {
   }
   if (dynamic_cast<tree::CXIfcTarvosTree*>(tree)) ApplyTreeNode(context, node, project);
   context.project = project;
+  if (!projects.empty()) context.ShareProjectWorld();
   IfcSet<IfcObject_Hnd> sites;
   ExportSite(context, sites);
   AggregateObjects(context, project, "ProjectContainer", "ProjectContainer for Sites", sites);

@@ -46,8 +46,9 @@ class HeldSpaceBoundaries {
   // boundaries written in their place.
   void Release(ifc::IfcInstance* space);
   // The GlobalId of a boundary of the space last released to the element
-  // (null for none): a waiting one's, else a new one.
-  std::string GlobalIdFor(ifc::IfcInstance* element);
+  // (null for none): a waiting one's, else a new one. A waiting one's owner
+  // history goes with it into history, else null.
+  std::string GlobalIdFor(ifc::IfcInstance* element, ifc::IfcInstance** history);
 
  private:
   // The boundary leaves the model with what only it held.
@@ -55,7 +56,12 @@ class HeldSpaceBoundaries {
 
   ifc::IfcFile* file_ = nullptr;
   std::unordered_map<ifc::IfcInstance*, std::vector<ifc::IfcInstance*>> bySpace_;
-  std::vector<std::pair<ifc::IfcInstance*, std::string>> waiting_;
+  struct Waiting {
+    ifc::IfcInstance* element;
+    std::string id;
+    ifc::IfcInstance* history;
+  };
+  std::vector<Waiting> waiting_;
   // How many live instances refer to each instance; counted when the first
   // held boundary goes.
   std::unordered_map<ifc::IfcInstance*, int32_t> referrers_;

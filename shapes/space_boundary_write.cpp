@@ -105,10 +105,14 @@ bool CreateSpaceBoundaries(CXSpaceRelGeom& zone, exchange::ExportContext& contex
     }
     IfcConnectionGeometry_Hnd geometry;
     if (!CreateBoundaryGeometry(zone, context, a, spaceTransform, opening, &geometry)) continue;
-    const std::string id = held ? held->GlobalIdFor(related.instance) : CXString::NewGlobalId().GetText();
+    // A boundary in the place of a held one is that one again: its GlobalId
+    // and owner history.
+    IfcInstance* history = nullptr;
+    const std::string id = held ? held->GlobalIdFor(related.instance, &history) : CXString::NewGlobalId().GetText();
     (void)CreateIfcRelSpaceBoundary(context.Factory(), IfcString(id.c_str()),
-                                    context.ownerHistory, IfcString(), IfcString(), space, related, geometry,
-                                    IfcPhysicalOrVirtualEnum(kind), IfcInternalOrExternalEnum(kBoundaryNotDefined));
+                                    history ? IfcOwnerHistory_Hnd(history) : context.ownerHistory, IfcString(),
+                                    IfcString(), space, related, geometry, IfcPhysicalOrVirtualEnum(kind),
+                                    IfcInternalOrExternalEnum(kBoundaryNotDefined));
   }
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "addon/hostapi/hostapi.h"
 #include "exchange/session/relations.h"
+#include "exchange/session/released_parts.h"
 
 namespace exchange {
 namespace {
@@ -83,6 +84,7 @@ void ExportContext::Begin(FI2File* target, CXFillTable* fills, CXMatTable* mater
 }
 
 void ExportContext::End() {
+  ForgetGivenUp();
   tree_.reset();
   roots_.reset();
   holders_.reset();
@@ -165,6 +167,61 @@ IfcAxis2Placement3D_Hnd ExportContext::WorldPlacement() {
   sharedOrigin = NewPointInstance(P3Vector());
   worldPlacement = CreateIfcAxis2Placement3D(Factory(), sharedOrigin, sharedZAxis, sharedXAxis);
   return worldPlacement;
+}
+
+namespace {
+
+// The first three values of the list (0 for those it lacks); false when it
+// holds fewer than two.
+template <class Value>
+bool Triple(const IfcList<Value>& values, P3Vector* out) {
+  if (values.Count() < 2) return false;
+  double v[3] = {0, 0, 0};
+  for (uint32_t k = 0; k < values.Count() && k < 3; ++k) v[k] = values.At(k)->Value();
+  *out = P3Vector(v[0], v[1], v[2]);
+  return true;
+}
+
+}  // namespace
+
+void ExportContext::ShareProjectWorld() {
+  if (!IsLiveInstance(project.instance)) return;
+  const IfcSet<IfcRepresentationContext_Hnd> contexts = project.GetRepresentationContexts();
+  for (const IfcAggrNode* n = contexts.First(); n; n = contexts.Next(n)) {
+    IfcInstance* c = IfcSet<IfcRepresentationContext_Hnd>::ValueOf(n);
+    if (!IsLiveInstance(c) || !c->HasEntity(kIfcGeometricRepresentationContext)) continue;
+    IfcInstance* w = IfcGeometricRepresentationContext_Hnd(c).GetWorldCoordinateSystem().Instance();
+    if (!IsLiveInstance(w) || !w->HasEntity(kIfcAxis2Placement3D)) break;
+    const IfcAxis2Placement3D_Hnd world(w);
+    const IfcCartesianPoint_Hnd origin = world.GetLocation();
+    const IfcDirection_Hnd z = world.GetAxis(), x = world.GetRefDirection();
+    P3Vector o, zv, xv;
+    if (!IsLiveInstance(origin.instance) || !Triple(origin.GetCoordinates(), &o) || !NearVector(o, 0, 0, 0)) break;
+    const bool zSet = IsLiveInstance(z.instance), xSet = IsLiveInstance(x.instance);
+    if (zSet && (!Triple(z.GetDirectionRatios(), &zv) || !NearVector(zv, 0, 0, 1))) break;
+    if (xSet && (!Triple(x.GetDirectionRatios(), &xv) || !NearVector(xv, 1, 0, 0))) break;
+    sharedOrigin = origin;
+    if (zSet) sharedZAxis = z;
+    if (xSet) sharedXAxis = x;
+    worldPlacement = world;
+    break;
+  }
+  // Axes the world placement leaves unset: the file's oldest live
+  // directions along them.
+  IfcDirection_Hnd* const axes[] = {&sharedXAxis, &sharedYAxis, &sharedZAxis};
+  const P3Vector units[] = {P3Vector(1, 0, 0), P3Vector(0, 1, 0), P3Vector(0, 0, 1)};
+  if (IsLiveInstance(sharedXAxis.instance) && IsLiveInstance(sharedYAxis.instance) &&
+      IsLiveInstance(sharedZAxis.instance))
+    return;
+  IfcInstance* found[3] = {nullptr, nullptr, nullptr};
+  for (IfcInstance* i : CollectInstances(*file, kIfcDirection)) {
+    P3Vector v;
+    if (!Triple(IfcDirection_Hnd(i).GetDirectionRatios(), &v)) continue;
+    for (int k = 0; k < 3; ++k)
+      if (NearVector(v, units[k].x, units[k].y, units[k].z)) found[k] = i;
+  }
+  for (int k = 0; k < 3; ++k)
+    if (!IsLiveInstance(axes[k]->instance) && found[k]) *axes[k] = IfcDirection_Hnd(found[k]);
 }
 
 IfcCartesianPoint_Hnd ExportContext::NewCartesianPoint(const P3Vector& point) {

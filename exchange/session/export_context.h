@@ -126,6 +126,12 @@ class ExportContext {
   // with it and replace the shared ones.
   ifc::IfcAxis2Placement3D_Hnd WorldPlacement();
 
+  // Into a file read again: the world placement of the project's first
+  // geometric context, and its origin and unit axes, become the shared
+  // ones, so that a save makes none of them again. A placement off the
+  // origin or turned is not the world's; an unset axis is not shared.
+  void ShareProjectWorld();
+
   // The shared origin for (0, 0, 0) within 1e-12, else a new point.
   ifc::IfcCartesianPoint_Hnd NewCartesianPoint(const P3Vector& point);
   ifc::IfcCartesianPoint_Hnd NewCartesianPointXYZ(double x, double y, double z);

@@ -175,7 +175,6 @@ bool AppliesConfiguredRows(int32_t type) {
 bool WriteElementExtendedProperties(exchange::ExportContext& context, ElemRecArray records, int32_t i,
                                     const ifc::IfcObject_Hnd& object) {
   if (!HasEntry(records, i) || !ifc::IsLiveInstance(object.instance)) return false;
-  RemoveExtendedProperties(object);
   const int32_t type = ElemRec_GetType(records, i);
   const char* typeName = nullptr;
   ElementFieldTable table = nullptr;
@@ -185,6 +184,16 @@ bool WriteElementExtendedProperties(exchange::ExportContext& context, ElemRecArr
   if (!sets.empty() && (type == ElemType_Door || type == ElemType_Window || type == ElemType_Object ||
                         type == ElemType_Lamp))
     AddLibPartParameterProperties(context, records, i, ifc::IfcPropertySet_Hnd(sets.front()));
+  // Saved again, the object's own set of that Name stays (its GlobalId,
+  // owner history and relationship) with the new properties.
+  IfcInstance* kept = sets.empty()
+                          ? nullptr
+                          : OwnExtendedSet(object, TextOf(ifc::IfcRoot_Hnd(sets.front()).GetName()).GetText());
+  RemoveExtendedProperties(object, kept);
+  if (kept) {
+    RenewExtendedSet(kept, sets.front());
+    return true;
+  }
   for (IfcInstance* set : sets) (void)RelateExtendedSet(context, object, set);
   return !sets.empty();
 }

@@ -46,11 +46,12 @@ std::vector<IfcInstance*> ExtendedPropertySets(const ifc::IfcObject_Hnd& object)
   return sets;
 }
 
-void RemoveExtendedProperties(const ifc::IfcObject_Hnd& object) {
+void RemoveExtendedProperties(const ifc::IfcObject_Hnd& object, IfcInstance* keep) {
   if (!ifc::IsLiveInstance(object.instance)) return;
   for (IfcInstance* rel : Members(ifc::GetIsDefinedBy(*object.instance))) {
     if (!IsExtendedRelation(rel)) continue;
     IfcInstance* set = ifc::IfcRelDefinesByProperties_Hnd(rel).GetRelatingPropertyDefinition().instance;
+    if (keep && set == keep) continue;
     rel->flags |= ifc::kInstanceDeleted;
     if (!IsA<ifc::IfcPropertySet_Hnd>(set) || LiveReferrers(*set, kKeyPropertyDefinitionOf) > 0 ||
         LiveReferrers(*set, kKeyDefinesType) > 0)
@@ -58,6 +59,29 @@ void RemoveExtendedProperties(const ifc::IfcObject_Hnd& object) {
     for (IfcInstance* property : Members(ifc::IfcPropertySet_Hnd(set).GetHasProperties())) MarkPropertyDeleted(property);
     set->flags |= ifc::kInstanceDeleted;
   }
+}
+
+IfcInstance* OwnExtendedSet(const ifc::IfcObject_Hnd& object, const char* name) {
+  for (IfcInstance* set : ExtendedPropertySets(object)) {
+    if (!SameText(ifc::IfcRoot_Hnd(set).GetName(), name)) continue;
+    if (LiveReferrers(*set, kKeyPropertyDefinitionOf) != 1 || LiveReferrers(*set, kKeyDefinesType) > 0) continue;
+    for (IfcInstance* rel : Members(ifc::GetIsDefinedBy(*object.instance))) {
+      if (!IsExtendedRelation(rel)) continue;
+      const ifc::IfcRelDefinesByProperties_Hnd relation(rel);
+      if (relation.GetRelatingPropertyDefinition().instance == set && relation.GetRelatedObjects().Count() == 1)
+        return set;
+    }
+  }
+  return nullptr;
+}
+
+void RenewExtendedSet(IfcInstance* kept, IfcInstance* fresh) {
+  if (!ifc::IsLiveInstance(kept) || !ifc::IsLiveInstance(fresh)) return;
+  const ifc::IfcPropertySet_Hnd set(kept);
+  const std::vector<IfcInstance*> old = Members(set.GetHasProperties());
+  set.SetHasProperties(ifc::IfcPropertySet_Hnd(fresh).GetHasProperties());
+  fresh->flags |= ifc::kInstanceDeleted;
+  for (IfcInstance* property : old) MarkPropertyDeleted(property);
 }
 
 IfcInstance* RelateExtendedSet(exchange::ExportContext& context, const ifc::IfcObject_Hnd& object, IfcInstance* set) {

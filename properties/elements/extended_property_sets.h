@@ -37,7 +37,15 @@ std::vector<ifc::IfcInstance*> ExtendedPropertySets(const ifc::IfcObject_Hnd& ob
 // properties (a complex property's own first). A set that another live
 // relationship still relates stays with its properties, so that no written
 // instance refers to one the writer leaves out.
-void RemoveExtendedProperties(const ifc::IfcObject_Hnd& object);
+// The relationship of `keep`, when given, stays with its set.
+void RemoveExtendedProperties(const ifc::IfcObject_Hnd& object, ifc::IfcInstance* keep = nullptr);
+// The object's own extended set of the Name: related to the object alone
+// by a live relationship, and by no other; null when it has none.
+ifc::IfcInstance* OwnExtendedSet(const ifc::IfcObject_Hnd& object, const char* name);
+// The kept set takes the properties of `fresh`, a set just built that
+// nothing relates, which goes; the kept set's own properties go. The set
+// and its relationship stay with their GlobalIds and owner histories.
+void RenewExtendedSet(ifc::IfcInstance* kept, ifc::IfcInstance* fresh);
 // A "Planora"/"ExtendedProperties" relationship of the set to the object.
 ifc::IfcInstance* RelateExtendedSet(exchange::ExportContext& context, const ifc::IfcObject_Hnd& object,
                                     ifc::IfcInstance* set);

@@ -408,6 +408,8 @@ TEST_F(ElementPropertiesTest, AnArrayWithoutUsableValuesLeavesTheParameter) {
   EXPECT_EQ(*table.numbers.Get(3), 1.5);
 }
 
+// Exported again, the object keeps its relationship and set (their
+// GlobalIds and owner history), which take the new properties.
 TEST_F(ElementPropertiesTest, AReExportLeavesOneLiveSetAndTheOptionOffRemovesIt) {
   planora::LibPart part;
   const int32_t index = AddPart(3, "Door7", &part);
@@ -419,10 +421,12 @@ TEST_F(ElementPropertiesTest, AReExportLeavesOneLiveSetAndTheOptionOffRemovesIt)
   ifc::IfcInstance* firstLibParam = Extended("LIBPARAM");
   ASSERT_TRUE(ExportElementProperties(save->context, records, 0, Object()));
   ASSERT_EQ(PlanoraRelations().size(), 1u);
-  EXPECT_NE(PlanoraRelations()[0], firstRelation);
-  EXPECT_TRUE(firstRelation->IsDeleted());
-  EXPECT_TRUE(firstSet->IsDeleted());
+  EXPECT_EQ(PlanoraRelations()[0], firstRelation);
+  EXPECT_FALSE(firstRelation->IsDeleted());
+  EXPECT_FALSE(firstSet->IsDeleted());
   EXPECT_TRUE(firstLibParam->IsDeleted());
+  EXPECT_NE(Extended("LIBPARAM"), nullptr);
+  EXPECT_NE(Extended("LIBPARAM"), firstLibParam) << "the set holds the new properties";
   for (ifc::IfcInstance* p : Members(ifc::IfcComplexProperty_Hnd(firstLibParam).GetHasProperties()))
     EXPECT_TRUE(p->IsDeleted()) << "the complex property's own properties go with it";
   const std::string text = save->Write("twice.ifc");
