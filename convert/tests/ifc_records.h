@@ -1,9 +1,11 @@
 // What the converters' round-trip tests run and read: planora and
 // p21tool's read, the records of an IFC file by number with their entity
-// keywords, GlobalIds and references, the GlobalIds written twice, and
-// base64 for project records edited before a save.
+// keywords, GlobalIds and references, the records per entity, the
+// GlobalIds written twice, and base64 for project records edited before a
+// save.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdint>
@@ -125,6 +127,22 @@ inline std::map<int, Record> RecordsOf(const std::string& file) {
     out[std::stoi(m[1])] = r;
   }
   return out;
+}
+
+// How many records of each entity the file holds.
+inline std::map<std::string, int> EntityCounts(const std::map<int, Record>& records) {
+  std::map<std::string, int> out;
+  for (const auto& [n, r] : records) ++out[r.keyword];
+  return out;
+}
+
+// Every entity of either has as many instances in the other.
+inline void ExpectSameEntityCounts(const std::map<std::string, int>& a, const std::map<std::string, int>& b,
+                                   const std::string& what) {
+  std::map<std::string, std::pair<int, int>> both;
+  for (const auto& [entity, n] : a) both[entity].first = n;
+  for (const auto& [entity, n] : b) both[entity].second = n;
+  for (const auto& [entity, n] : both) EXPECT_EQ(n.first, n.second) << entity << " " << what;
 }
 
 // The GlobalIds written more than once.

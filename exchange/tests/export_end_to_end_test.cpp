@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "convert/tests/ifc_records.h"
 #include "platform/harness/test_files.h"
 
 namespace {
@@ -32,11 +33,12 @@ class ExportEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override { dir = pltest::TestFolder("export_e2e_", true); }
 
-  // planora with a fixed clock and GUIDs and the test's own data folder;
-  // the exit status.
+  // planora with a fixed clock and GUIDs (of the seed) and the test's own
+  // data folder; the exit status.
   int Planora(const std::string& args) {
-    const std::string cmd = std::string(PL_BIN_DIR) + "/planora -q --clock 2003-10-17T12:00:00 --guid-seed 7 "
-                            "--data-dir " + dir + "data " + args + " >" + dir + "out.txt 2>" + dir + "err.txt </dev/null";
+    const std::string cmd = std::string(PL_BIN_DIR) + "/planora -q --clock 2003-10-17T12:00:00 --guid-seed " +
+                            std::to_string(seed) + " --data-dir " + dir + "data " + args + " >" + dir + "out.txt 2>" +
+                            dir + "err.txt </dev/null";
     const int raw = std::system(cmd.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
@@ -112,6 +114,7 @@ class ExportEndToEnd : public ::testing::Test {
   }
 
   std::string dir;
+  int seed = 7;
 };
 
 TEST_F(ExportEndToEnd, TheSampleKeepsItsStoriesAndSpatialGlobalIds) { RoundTrip(kSample); }
@@ -238,6 +241,45 @@ TEST_F(ExportEndToEnd, IntoTheReadAgainFileTheInstancesStay) {
   EXPECT_EQ(Slurp(dir + "again.ifc").find("IFCPROJECT", Slurp(dir + "again.ifc").find("IFCPROJECT") + 1),
             std::string::npos)
       << "one project";
+}
+
+// Saved three times into the file read again, each save of its own GUIDs
+// reading what the one before wrote, the sample's project, which did not
+// change, leaves as many instances of every entity as the first save left,
+// the owner histories among them; the second and third saves write the
+// same roots, placed and shaped by the same instances.
+TEST_F(ExportEndToEnd, ThreeSavesOfTheSampleIntoTheFileReadAgainLeaveWhatOneLeaves) {
+  const std::string model = dir + "model.ifc";
+  std::filesystem::copy_file(kSample, model);
+  std::filesystem::permissions(model, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  ASSERT_EQ(Planora("-o " + dir + "a.pnf open " + model), 0) << Slurp(dir + "err.txt");
+  std::map<int, converttest::Record> saved[4];
+  for (int save = 1; save <= 3; ++save) {
+    seed = 10 + save;
+    ASSERT_EQ(Planora("-p " + dir + "a.pnf -o " + dir + "a.pnf --answer 'dialog 32610 set 5=on click 1' save " + model),
+              0)
+        << Slurp(dir + "err.txt");
+    saved[save] = converttest::RecordsOf(model);
+  }
+  converttest::ExpectSameEntityCounts(converttest::EntityCounts(saved[3]), converttest::EntityCounts(saved[1]),
+                                      "after save 3 and save 1");
+  const auto histories = [](const std::map<int, converttest::Record>& records) {
+    std::map<int, std::string> out;
+    for (const auto& [n, r] : records)
+      if (r.keyword == "IFCOWNERHISTORY") out[n] = r.text;
+    return out;
+  };
+  EXPECT_EQ(histories(saved[3]), histories(saved[1])) << "a save that made nothing has no owner history";
+  // A root of the second save stands in the third as it was, but for the
+  // sets of properties and the space boundaries every save writes again.
+  for (const auto& [n, r] : saved[2]) {
+    if (r.GlobalId().empty() || r.keyword == "IFCPROPERTYSET" || r.keyword == "IFCELEMENTQUANTITY" ||
+        r.keyword == "IFCRELSPACEBOUNDARY")
+      continue;
+    const auto again = saved[3].find(n);
+    ASSERT_NE(again, saved[3].end()) << "#" << n << " " << r.keyword;
+    EXPECT_EQ(again->second.text, r.text) << "#" << n;
+  }
 }
 
 TEST_F(ExportEndToEnd, AScriptListsTheSelectionInOneSession) {

@@ -4,8 +4,10 @@
 // p21tool and passes its check but for what the source breaks itself; the
 // elements whose exporters are built keep their GlobalIds in every file and
 // every import; the file read again keeps each of the source's GlobalIds
-// once, unmarked, and its property sets, quantities, voids and material
-// associations do not grow from the first save to the third.
+// once, unmarked, and no entity has more or fewer instances after the
+// third save than after the first: a save of what did not change writes
+// nothing new (no owner history of its own either) and leaves nothing
+// behind.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/tests/ifc_records.h"
 #include "platform/harness/test_files.h"
 
 namespace {
@@ -194,7 +197,7 @@ TEST_F(RealFileRoundTrip, SavedAndImportedAgainTheModelKeepsItsElements) {
   // Three times into the file read again, each save reading what the one
   // before wrote.
   const std::string into = "--answer 'dialog 32610 set 5=on click 1' save " + model;
-  std::map<std::string, int> countsAfterFirst;
+  std::map<std::string, int> countsAfterFirst, entitiesAfterFirst;
   const char* const kCounted[] = {"IFCPROPERTYSET", "IFCELEMENTQUANTITY", "IFCRELVOIDSELEMENT", "IFCRELASSOCIATESMATERIAL"};
   for (int save = 1; save <= 3; ++save) {
     ASSERT_EQ(Planora("-p " + dir + "a.pnf -o " + dir + "a.pnf " + into), 1) << Slurp(dir + "err.txt");
@@ -216,6 +219,9 @@ TEST_F(RealFileRoundTrip, SavedAndImportedAgainTheModelKeepsItsElements) {
       EXPECT_EQ(again.live.at(id), 1) << "save " << save << ": " << entity << " " << id;
     }
     EXPECT_TRUE(again.marked.empty()) << "save " << save << ": no host element was deleted";
+    const std::map<std::string, int> entities = converttest::EntityCounts(converttest::RecordsOf(copy));
+    if (save == 1) entitiesAfterFirst = entities;
+    if (save == 3) converttest::ExpectSameEntityCounts(entities, entitiesAfterFirst, "after save 3 and save 1");
     for (const char* entity : kCounted) {
       if (save == 1) {
         countsAfterFirst[entity] = again.Live(entity);
