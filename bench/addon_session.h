@@ -4,11 +4,15 @@
 // undone in reverse order at the end of the scope.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "addon/foundation/foundation.h"
 #include "addon/hostapi/hostapi.h"
+#include "convert/convert.h"
+#include "exchange/session/session.h"
 #include "platform/harness/harness.h"
+#include "shapes/shapes.h"
 #include "step/engine/engine.h"
 
 namespace bench {
@@ -39,6 +43,28 @@ class AddOnSession {
 
  private:
   ifc::IfcMessageLog* previous_ = nullptr;
+};
+
+// The stand-in host of one pass with Torvex as its start leaves it for an
+// import: the session above with the module's resources (for report
+// texts), the host's data folder dir/data, and the placement transform, the
+// library-part services and the converters' import seams installed. The
+// host records no calls: a log of every element's calls would be most of
+// the memory.
+struct ImportPassHost {
+  ImportPassHost(const std::string& dir, const char* resources) : session(h, resources) {
+    h.calls().SetRecording(false);
+    std::filesystem::create_directories(dir + "/data");
+    h.ferrio().SetDataFolder(dir + "/data");
+    shapes::InstallPlacementTransform();
+    convert::RegisterLibPartServices(shapes::TheLibPartServices());
+    convert::RegisterImportSeams(exchange::GetImportSeams());
+  }
+  ImportPassHost(const ImportPassHost&) = delete;
+  ImportPassHost& operator=(const ImportPassHost&) = delete;
+
+  planora::Harness h;
+  AddOnSession session;
 };
 
 // The host's file record of a path: its last name and the whole path.

@@ -48,15 +48,8 @@ int64_t InFile(exchange::FI2File& file, std::initializer_list<int32_t> entities)
 }
 
 Pass RunOnce(const std::string& in, const std::string& dir) {
-  planora::Harness h;
-  h.calls().SetRecording(false);
-  const bench::AddOnSession session(h, PL_BIN_DIR "/torvex.rsc");
-  std::filesystem::create_directories(dir + "/data");
-  h.ferrio().SetDataFolder(dir + "/data");
-  shapes::InstallPlacementTransform();
-  convert::RegisterLibPartServices(shapes::TheLibPartServices());
+  bench::ImportPassHost host(dir, PL_BIN_DIR "/torvex.rsc");
   exchange::ImportSeams& seams = exchange::GetImportSeams();
-  convert::RegisterImportSeams(seams);
   static void (*s_start)(exchange::ImportContext&) = nullptr;
   s_start = seams.rootConversion;
   seams.rootConversion = [](exchange::ImportContext& context) {
@@ -77,7 +70,7 @@ Pass RunOnce(const std::string& in, const std::string& dir) {
   p.objects = Count(ElemType_Object);
   p.zones = Count(ElemType_Zone);
   p.elements = p.members + p.objects + p.zones + Count(ElemType_Wall) + Count(ElemType_Door) + Count(ElemType_Window);
-  for (const planora::LibPart& part : h.project().model().library.All())
+  for (const planora::LibPart& part : host.h.project().model().library.All())
     for (const char* code : {"IFC2XCVH", "IFC2XPRH", "IFC2XSFH", "IFC2XRLH"})
       p.parts += part.fileName.rfind(code, 0) == 0 ? 1 : 0;
   p.scans = convert::CXLibNameCollection::Instance().Scans();

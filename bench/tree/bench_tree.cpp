@@ -117,14 +117,7 @@ double CpuOf(F&& f) {
 }
 
 Pass RunOnce(const std::string& in, const std::string& dir) {
-  planora::Harness h;
-  h.calls().SetRecording(false);
-  const bench::AddOnSession session(h, PL_BIN_DIR "/torvex.rsc");
-  std::filesystem::create_directories(dir + "/data");
-  h.ferrio().SetDataFolder(dir + "/data");
-  shapes::InstallPlacementTransform();
-  convert::RegisterLibPartServices(shapes::TheLibPartServices());
-  convert::RegisterImportSeams(exchange::GetImportSeams());
+  const bench::ImportPassHost host(dir, PL_BIN_DIR "/torvex.rsc");
   Pass p;
   if (!exchange::ImportIfcFile(Location(in), false)) return p;
   exchange::FI2File* file = exchange::GetCurrentIfcFile();

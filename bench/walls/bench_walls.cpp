@@ -42,18 +42,8 @@ int64_t Count(int32_t type) {
 }
 
 Pass RunOnce(const std::string& in, const std::string& dir) {
-  planora::Harness h;
-  // A call log of every element's calls would be most of the memory.
-  h.calls().SetRecording(false);
-  const bench::AddOnSession session(h, PL_BIN_DIR "/torvex.rsc");
-  std::filesystem::create_directories(dir + "/data");
-  h.ferrio().SetDataFolder(dir + "/data");
-  // What Torvex's start installs: the converters' seams and the services
-  // the doors' and windows' library parts are made with.
-  shapes::InstallPlacementTransform();
-  convert::RegisterLibPartServices(shapes::TheLibPartServices());
+  bench::ImportPassHost host(dir, PL_BIN_DIR "/torvex.rsc");
   exchange::ImportSeams& seams = exchange::GetImportSeams();
-  convert::RegisterImportSeams(seams);
   const auto start = seams.rootConversion;
   static void (*s_start)(exchange::ImportContext&) = nullptr;
   s_start = start;
@@ -73,7 +63,8 @@ Pass RunOnce(const std::string& in, const std::string& dir) {
   p.hostWalls = Count(ElemType_Wall);
   p.fillings = Count(ElemType_Door) + Count(ElemType_Window);
   std::string error;
-  ok = ok && h.answers().Add("dialog 32610 click 1", error) && h.answers().Add("dialog 32595 set 5=on click 1", error);
+  ok = ok && host.h.answers().Add("dialog 32610 click 1", error) &&
+       host.h.answers().Add("dialog 32595 set 5=on click 1", error);
   const std::string out = dir + "/bench_walls_out.ifc";
   const bench::Stamp t0;
   ok = ok && exchange::ExportIfcFile(Location(out), 0) == 0;

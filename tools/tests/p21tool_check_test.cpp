@@ -17,13 +17,7 @@ using p21tooltest::Result;
 // Owner histories (#5 of the save, #6 marking deletion), two walls and a
 // column in a storey, a grid of one U and one V axis, a property set.
 Records Model() {
-  return {
-      {1, "IFCPERSON($,'Doe',$,$,$,$,$,$)"},
-      {2, "IFCORGANIZATION($,'Office',$,$,$)"},
-      {3, "IFCPERSONANDORGANIZATION(#1,#2,$)"},
-      {4, "IFCAPPLICATION(#2,'1','Other CAD','OC')"},
-      {5, "IFCOWNERHISTORY(#3,#4,$,.NOCHANGE.,$,$,$,1041379200)"},
-      {6, "IFCOWNERHISTORY(#3,#4,$,.DELETED.,1041379300,#3,#4,1041379200)"},
+  return p21tooltest::WithOwnerHistories({
       {10, "IFCWALL('0YvhMcvZr2Hf2dQG3kVm10',#5,'W1',$,$,$,$,$)"},
       {11, "IFCWALL('0YvhMcvZr2Hf2dQG3kVm11',#5,'W2',$,$,$,$,$)"},
       {12, "IFCCOLUMN('0YvhMcvZr2Hf2dQG3kVm12',#5,'C1',$,$,$,$,$)"},
@@ -39,7 +33,7 @@ Records Model() {
       {32, "IFCPROPERTYSET('0YvhMcvZr2Hf2dQG3kVm32',#5,'Pset_WallCommon',$,(#31))"},
       {40, "IFCBUILDINGSTOREY('0YvhMcvZr2Hf2dQG3kVm40',#5,'L1',$,$,$,$,$,.ELEMENT.,0.)"},
       {41, "IFCRELCONTAINEDINSPATIALSTRUCTURE('0YvhMcvZr2Hf2dQG3kVm41',#5,$,$,(#10,#11,#12),#40)"},
-  };
+  });
 }
 
 class P21toolCheck : public ::testing::Test {

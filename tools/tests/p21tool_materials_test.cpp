@@ -12,13 +12,7 @@ namespace {
 using p21tooltest::Records;
 using p21tooltest::Result;
 
-const Records kModel = {
-    {1, "IFCPERSON($,'Doe',$,$,$,$,$,$)"},
-    {2, "IFCORGANIZATION($,'Office',$,$,$)"},
-    {3, "IFCPERSONANDORGANIZATION(#1,#2,$)"},
-    {4, "IFCAPPLICATION(#2,'1','Other CAD','OC')"},
-    {5, "IFCOWNERHISTORY(#3,#4,$,.NOCHANGE.,$,$,$,1041379200)"},
-    {6, "IFCOWNERHISTORY(#3,#4,$,.DELETED.,1041379300,#3,#4,1041379200)"},
+const Records kModel = p21tooltest::WithOwnerHistories({
     {7, "IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.)"},
     {10, "IFCWALL('0YvhMcvZr2Hf2dQG3kVm10',#5,'W1',$,$,$,$,$)"},
     {11, "IFCWALL('0YvhMcvZr2Hf2dQG3kVm11',#5,'W2',$,$,$,$,$)"},
@@ -38,7 +32,7 @@ const Records kModel = {
     {32, "IFCRELASSOCIATESMATERIAL('0YvhMcvZr2Hf2dQG3kVm32',#5,$,$,(#13),#27)"},
     {33, "IFCRELASSOCIATESMATERIAL('0YvhMcvZr2Hf2dQG3kVm33',#6,$,$,(#14),#22)"},
     {34, "IFCRELASSOCIATESMATERIAL('0YvhMcvZr2Hf2dQG3kVm34',#5,$,$,(#14),#25)"},
-};
+});
 
 class P21toolMaterials : public ::testing::Test {
  protected:

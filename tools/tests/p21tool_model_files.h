@@ -1,6 +1,6 @@
 // What the tests of p21tool's model commands share: a small model's records
-// by instance number written as a whole IFC 2x2 file, and p21tool run on
-// it as a user runs it.
+// by instance number, with the owner records they all start with, written
+// as a whole IFC 2x2 file, and p21tool run on it as a user runs it.
 #pragma once
 
 #include <sys/wait.h>
@@ -20,6 +20,21 @@ struct Result {
   int status = -1;
   std::string out, err;
 };
+
+// The records with the owner records every small model starts with: the
+// user #3 (person #1 of organisation #2), the application #4, the owner
+// history #5 of the save and #6, which marks its roots deleted.
+inline Records WithOwnerHistories(Records records) {
+  records.insert({
+      {1, "IFCPERSON($,'Doe',$,$,$,$,$,$)"},
+      {2, "IFCORGANIZATION($,'Office',$,$,$)"},
+      {3, "IFCPERSONANDORGANIZATION(#1,#2,$)"},
+      {4, "IFCAPPLICATION(#2,'1','Other CAD','OC')"},
+      {5, "IFCOWNERHISTORY(#3,#4,$,.NOCHANGE.,$,$,$,1041379200)"},
+      {6, "IFCOWNERHISTORY(#3,#4,$,.DELETED.,1041379300,#3,#4,1041379200)"},
+  });
+  return records;
+}
 
 // The records as the DATA section of a file at the path; the path.
 inline std::string WriteModel(const std::string& path, const Records& records) {
