@@ -199,7 +199,8 @@ class CXIfcTarvosTree : public CXIfcTree {
   void SetComposition(const ifc::IfcHandle& instance, IFCTreeNode* node);
   // After the import's elements: the nodes of host elements that the tree
   // held before it was built from the file, kept with their property sets,
-  // go under the storey nodes of their stories.
+  // and of the elements no converter took go under the storey nodes of
+  // their stories.
   void PlaceKeptElementNodes();
 
   IFCRealObjectNode* SyncElement(int32_t type, int32_t index, const char* globalId, bool create) override;
@@ -229,6 +230,7 @@ class CXIfcTarvosTree : public CXIfcTree {
   // The storey node of an element's story, after one rebuild of the
   // storeys when there is none; -1 when there is still none.
   int32_t StoreyNodeOf(int16_t story);
+  int32_t StoreyNodeOfStoryId(int32_t storyId);
   IFCRealObjectNode* SyncLoadedElement(ElemRecArray records, int32_t type, int32_t index, const char* globalId,
                                        bool create);
   // An object without a node keeps the GlobalId and instance number its
@@ -236,11 +238,23 @@ class CXIfcTarvosTree : public CXIfcTree {
   static void KeepUserData(ElemRecArray records, int32_t type, int32_t index);
   static void SetPredefinedType(IFCRealObjectNode& node, const char* value);
   ifc::IfcProject_Hnd ownProject_;
-  // The nodes of host elements still in the project, gathered under the
-  // file root while everything else of the tree goes; -1 when there are
-  // none. The ones kept wait under the containment node for their storeys.
-  int32_t GatherLiveElementNodes();
+  // The nodes that outlive a build from a file (those of host elements
+  // still in the project, of elements no converter took, and the zones),
+  // gathered under the file root while everything else of the tree goes;
+  // -1 when there are none. The element nodes wait under the containment
+  // node for their storeys, the zones go under the new zones node.
+  int32_t GatherKeptNodes();
+  bool OutlivesBuild(int32_t id) const;
+  // The story unique id of the storey node the node stands under, 0 when
+  // its parent is no storey.
+  int32_t KeptStoryOf(int32_t id) const;
+  struct KeptNode {
+    int32_t id;
+    int32_t storyId;
+  };
   std::vector<int32_t> keptElements_;
+  std::vector<KeptNode> keptNotHandled_;
+  std::vector<int32_t> keptZones_;
   // The storey node last found for each story's unique id: an import asks
   // for it once per element. Checked on every use, since node ids are never
   // given again and a removed node leaves its slot empty.

@@ -69,41 +69,81 @@ void CXIfcTarvosTree::SetComposition(const ifc::IfcHandle& instance, IFCTreeNode
   complex->composition = value == 0 || value == 1 ? 1 : value == 3 ? 2 : 0;
 }
 
-int32_t CXIfcTarvosTree::GatherLiveElementNodes() {
+int32_t CXIfcTarvosTree::KeptStoryOf(int32_t id) const {
+  const IFCTreeNode* node = GetTreeNode(id);
+  const IFCRealObjectNode* parent = node ? AtNode(node->parent) : nullptr;
+  if (!parent || parent->ClassId() != kStoreyNode || parent->hostLinks.empty()) return 0;
+  return parent->hostLinks.front().uniqueId;
+}
+
+bool CXIfcTarvosTree::OutlivesBuild(int32_t id) const {
+  const IFCRealObjectNode* node = AtNode(id);
+  if (!node) return false;
+  const int32_t cls = node->ClassId();
+  // A node of an element no converter took stands for the file it came
+  // from, not for a host element.
+  if (cls == kNotHandledNode) return true;
+  if (!node->keepsHostLinks || node->hostLinks.empty()) return false;
+  if (cls == kProjectNode || cls == kSiteNode || cls == kBuildingNode || cls == kStoreyNode) return false;
+  const HostElementLink& link = node->hostLinks.front();
+  return link.elementType > 0 && ElemExistsById(link.elementType, link.uniqueId);
+}
+
+int32_t CXIfcTarvosTree::GatherKeptNodes() {
   keptElements_.clear();
+  keptNotHandled_.clear();
+  keptZones_.clear();
   const int32_t root = FindNodeIndex(kFileNode);
   if (root < 0) return -1;
-  std::vector<bool> live(size_t(NodeCount()), false);
-  for (int32_t id = 0; id < NodeCount(); ++id) {
-    const IFCRealObjectNode* node = AtNode(id);
-    if (!node || !node->keepsHostLinks || node->hostLinks.empty()) continue;
-    const int32_t cls = node->ClassId();
-    if (cls == kProjectNode || cls == kSiteNode || cls == kBuildingNode || cls == kStoreyNode) continue;
-    const HostElementLink& link = node->hostLinks.front();
-    live[size_t(id)] = link.elementType > 0 && ElemExistsById(link.elementType, link.uniqueId);
-  }
+  std::vector<bool> keep(size_t(NodeCount()), false);
+  for (int32_t id = 0; id < NodeCount(); ++id) keep[size_t(id)] = OutlivesBuild(id);
   // A node below a kept one goes with it.
   for (int32_t id = 0; id < NodeCount(); ++id) {
-    if (!live[size_t(id)]) continue;
+    if (!keep[size_t(id)]) continue;
     bool below = false;
     const IFCTreeNode* at = GetTreeNode(GetTreeNode(id)->parent);
     for (int32_t steps = 0; at && !below && steps <= NodeCount(); ++steps) {
-      below = live[size_t(at->ownIndex)];
+      below = keep[size_t(at->ownIndex)];
       at = GetTreeNode(at->parent);
     }
-    if (!below) keptElements_.push_back(id);
+    if (below) continue;
+    if (AtNode(id)->ClassId() == kNotHandledNode)
+      keptNotHandled_.push_back({id, KeptStoryOf(id)});
+    else
+      keptElements_.push_back(id);
   }
-  if (keptElements_.empty()) return -1;
-  for (const int32_t id : keptElements_) (void)MoveUnder(id, root);
-  const std::vector<bool> kept = [&] {
-    std::vector<bool> k(live.size(), false);
-    for (const int32_t id : keptElements_) k[size_t(id)] = true;
-    return k;
-  }();
+  // The zones go with their sub-zones.
+  if (const IFCTreeNode* zones = GetTreeNode(FindNodeIndex(kZonesNode))) {
+    int32_t at = zones->firstChild;
+    for (int32_t guard = 0; at >= 0 && guard <= NodeCount(); ++guard) {
+      const IFCTreeNode* zone = GetTreeNode(at);
+      if (!zone) break;
+      if (zone->ClassId() == kZoneNode) keptZones_.push_back(at);
+      at = zone->nextSibling;
+      if (at == zones->firstChild) break;
+    }
+  }
+  if (keptElements_.empty() && keptNotHandled_.empty() && keptZones_.empty()) return -1;
+  std::vector<bool> kept(keep.size(), false);
+  for (const int32_t id : keptElements_) kept[size_t(id)] = true;
+  for (const KeptNode& k : keptNotHandled_) kept[size_t(k.id)] = true;
+  for (const int32_t id : keptZones_) kept[size_t(id)] = true;
+  for (int32_t id = 0; id < NodeCount(); ++id) {
+    if (kept[size_t(id)]) (void)MoveUnder(id, root);
+  }
   for (int32_t id = 0; id < NodeCount(); ++id) {
     const IFCTreeNode* node = GetTreeNode(id);
     if (!node || id == root || kept[size_t(id)]) continue;
     if (node->parent == root || node->parent == -1) RemoveNode(id, false);
+  }
+  // A zone keeps the members that stay; the others are taken out of it.
+  for (int32_t id = 0; id < NodeCount(); ++id) {
+    IFCRealObjectNode* zone = AtNode(id);
+    if (!zone || zone->ClassId() != kZoneNode) continue;
+    for (int32_t m = 0; m < zone->MemberCount(); ++m) {
+      const int32_t member = zone->MemberAt(m);
+      if (member >= 0 && !GetTreeNode(member)) zone->RemoveMember(member);
+    }
   }
   return root;
 }
@@ -113,8 +153,9 @@ bool CXIfcTarvosTree::BuildFromFile() {
   try {
     auto* node = new IFCProjectTreeNode;
     // The file's structure replaces the tree's; the nodes of host elements
-    // still in the project stay, with the property sets they took over.
-    const int32_t gathered = GatherLiveElementNodes();
+    // still in the project stay, with the property sets they took over, and
+    // so do the zones and the nodes of elements no converter took.
+    const int32_t gathered = GatherKeptNodes();
     if (gathered < 0) Clear();
     // The nodes the selection of a tree built before named are gone.
     spatialSelection.clear();
@@ -122,6 +163,10 @@ bool CXIfcTarvosTree::BuildFromFile() {
     if (gathered >= 0) {
       const int32_t containment = FindNodeIndex(kContainmentNode);
       for (const int32_t id : keptElements_) (void)MoveUnder(id, containment);
+      for (const KeptNode& k : keptNotHandled_) (void)MoveUnder(k.id, containment);
+      const int32_t zones = FindNodeIndex(kZonesNode);
+      for (const int32_t id : keptZones_) (void)MoveUnder(id, zones);
+      keptZones_.clear();
       RemoveNode(gathered, false);
     }
     const ifc::IfcHandle h(project->instance);
@@ -235,6 +280,18 @@ void CXIfcTarvosTree::PlaceKeptElementNodes() {
     if (storey >= 0) (void)MoveUnder(id, storey);
   }
   keptElements_.clear();
+  // The nodes of elements no converter took go back under the storey of
+  // their story, or, as an import puts them when there is none, under the
+  // building, site or project.
+  for (const KeptNode& k : keptNotHandled_) {
+    if (!GetTreeNode(k.id)) continue;
+    int32_t parent = k.storyId != 0 ? StoreyNodeOfStoryId(k.storyId) : -1;
+    for (const int32_t cls : {kBuildingNode, kSiteNode, kProjectNode}) {
+      if (parent < 0) (void)FindNode(cls, &parent);
+    }
+    if (parent >= 0) (void)MoveUnder(k.id, parent);
+  }
+  keptNotHandled_.clear();
 }
 
 }  // namespace tree

@@ -241,8 +241,9 @@ void CXIfcTarvosTree::IndexNewStoreyNodes() {
   }
 }
 
-int32_t CXIfcTarvosTree::StoreyNodeOf(int16_t story) {
-  const int32_t storyId = GetStoryUniqueId(story);
+int32_t CXIfcTarvosTree::StoreyNodeOf(int16_t story) { return StoreyNodeOfStoryId(GetStoryUniqueId(story)); }
+
+int32_t CXIfcTarvosTree::StoreyNodeOfStoryId(int32_t storyId) {
   const auto known = storeyNodes_.find(storyId);
   if (known != storeyNodes_.end()) {
     const IFCRealObjectNode* node = AtNode(known->second);
