@@ -296,12 +296,14 @@ enum : int32_t {
   PlDialogMsg_Resized = 12,
 };
 
-// What a tree view's change message says: its selection changed, or an
-// item was expanded or collapsed.
+// What a tree view's change message says: its selection changed, an item
+// was expanded or collapsed, or the selected item was dragged onto another
+// (the one dialogMessageValue 1 gives).
 enum : int32_t {
   PlTreeChange_Selection = 0,
   PlTreeChange_Expanded = 3,
   PlTreeChange_Collapsed = 4,
+  PlTreeChange_Dropped = 5,
 };
 // A tree item inserted after the children its parent has (the only
 // position beside 0 for a top-level item); the relations of treeRelated.
@@ -467,7 +469,8 @@ struct PlPnlTable {
   void (*dialogSetGrowType)(int16_t dialog, int32_t growType);
   // The value of the message the dialog's callback is handling: which 0
   // a tree view's change (PlTreeChange_*) or the width change of a resize,
-  // which 1 the height change of a resize; 0 otherwise.
+  // which 1 the height change of a resize or the item a tree view's
+  // selected item was dropped on; 0 otherwise.
   int32_t (*dialogMessageValue)(int16_t dialog, int32_t which);
 };
 

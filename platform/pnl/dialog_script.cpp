@@ -1,7 +1,9 @@
 // The steps of a modal dialog's scripted answer: what a user does to its
 // items, one step after the other, each followed by the message the
 // dialog's handler gets for it.
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/host/host.h"
@@ -51,13 +53,21 @@ bool ParseValue(const std::string& text, int32_t& value) {
   }
 }
 
+// "[LABEL]" or "[LABEL]<".
+bool IsLabelRef(const std::string& ref) {
+  const size_t close = ref.rfind(']');
+  return ref.size() > 2 && ref.front() == '[' && close != std::string::npos && close > 1 &&
+         (close + 1 == ref.size() || (close + 2 == ref.size() && ref.back() == '<'));
+}
+
 } // namespace
 
 bool Dialogs::RunSteps(int16_t dialog, const std::vector<std::string>& words) {
   for (size_t i = 0; i < words.size();) {
     const std::string& verb = words[i];
-    // "popup ITEM ENTRY" and "resize DX DY" take two words, the others one.
-    const size_t arguments = verb == "popup" || verb == "resize" ? 2 : 1;
+    // "popup ITEM ENTRY", "resize DX DY" and "drag ROW ROW" take two
+    // words, the others one.
+    const size_t arguments = verb == "popup" || verb == "resize" || verb == "drag" ? 2 : 1;
     if (i + arguments >= words.size()) {
       Refuse(dialog, "'" + verb + "' without its " + (arguments == 2 ? "two words" : "item"));
       break;
@@ -72,6 +82,8 @@ bool Dialogs::RunSteps(int16_t dialog, const std::vector<std::string>& words) {
       ChoosePopup(dialog, first, second);
     else if (verb == "resize")
       Resize(dialog, first, second);
+    else if (verb == "drag")
+      Drag(dialog, first, second);
     else if (!RunStep(dialog, verb, first, &closedBy))
       continue;
     if (closedBy != 0) {
@@ -81,6 +93,36 @@ bool Dialogs::RunSteps(int16_t dialog, const std::vector<std::string>& words) {
     if (!FindOpen(dialog)) return true;
   }
   return false;
+}
+
+int16_t Dialogs::LabelledItem(const DialogRecord& d, const std::string& ref) const {
+  if (!IsLabelRef(ref)) return 0;
+  const bool before = ref.back() == '<';
+  const std::string label = ref.substr(1, ref.rfind(']') - 1);
+  const auto takesValue = [](const DialogItemState& s) {
+    if (s.created) return s.kind == PlItem_Edit || s.kind == PlItem_CheckBox || s.kind == PlItem_Popup;
+    return s.layoutKind == "edit" || s.layoutKind == "check" || s.layoutKind == "popup";
+  };
+  const auto isCheck = [](const DialogItemState& s) {
+    return s.created ? s.kind == PlItem_CheckBox : s.layoutKind == "check";
+  };
+  const auto isLabel = [&](const DialogItemState& s) {
+    const bool text = s.created ? s.kind == PlItem_Static : s.layoutKind == "static" || s.layoutKind == "text";
+    return text && s.visible && s.text == label;
+  };
+  // "[LABEL]" the field after the label, "[LABEL]<" the check box before
+  // it (the "On/Off" box of its row).
+  int16_t lastCheck = 0;
+  bool after = false;
+  for (const auto& [number, state] : d.items) {
+    if (after && takesValue(state)) return int16_t(number);
+    if (!after && isLabel(state)) {
+      if (before) return lastCheck;
+      after = true;
+    }
+    if (isCheck(state)) lastCheck = int16_t(number);
+  }
+  return 0;
 }
 
 void Dialogs::Refuse(int16_t dialog, const std::string& why) {
@@ -99,10 +141,21 @@ bool Dialogs::RunStep(int16_t dialog, const std::string& verb, const std::string
   const std::string step = verb + " " + argument;
   int32_t page = 0;
   int16_t item = 0;
-  if ((verb != "set" && verb != "text" && verb != "click" && verb != "dclick") || !ParseItemRef(ref, page, item) ||
+  const bool labelled = IsLabelRef(ref);
+  if (labelled) {
+    const DialogRecord* open = FindOpen(dialog);
+    item = open ? LabelledItem(*open, ref) : 0;
+    if (item == 0) {
+      Refuse(dialog, "'" + step + "': there is no field " + ref);
+      return false;
+    }
+  }
+  if ((verb != "set" && verb != "text" && verb != "click" && verb != "dclick") ||
+      (!labelled && !ParseItemRef(ref, page, item)) ||
       ((verb == "set" || verb == "text") && !hasValue) || (verb == "click" && hasValue)) {
     Refuse(dialog, "'" + step + "' is not a step (set ITEM=VALUE, text ITEM=TEXT, click ITEM, dclick ITEM[=ROW], "
-                     "select [ITEM=]ROW/PATH, popup ITEM ENTRY, resize DX DY)");
+                     "select [ITEM=]ROW/PATH, popup ITEM ENTRY, resize DX DY, drag [ITEM=]ROW/PATH ROW/PATH; ITEM a number, "
+                     "PAGE.ITEM, [LABEL] or [LABEL]<)");
     return false;
   }
   const int16_t target = page ? PageDialog(dialog, page) : dialog;
@@ -128,6 +181,22 @@ bool Dialogs::RunStep(int16_t dialog, const std::string& verb, const std::string
   const PlDialogHandler handler = d->handler;
   void* userData = d->userData;
   if (verb == "text") {
+    // A field of numbers takes the number its text reads as.
+    const bool reals = state.created && state.kind == PlItem_Edit && state.subkind == 3;
+    const bool integers = state.created && state.kind == PlItem_Edit && state.subkind == 8;
+    if (reals || integers) {
+      char* end = nullptr;
+      const double typed = std::strtod(value.c_str(), &end);
+      if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(typed) ||
+          (integers && (typed != std::trunc(typed) || typed < INT32_MIN || typed > INT32_MAX))) {
+        Refuse(dialog, "'" + step + "': '" + value + "' is no " + (reals ? "number" : "whole number"));
+        return false;
+      }
+      if (reals)
+        state.real = typed;
+      else
+        state.value = int32_t(typed);
+    }
     state.text = state.maxLength > 0 ? value.substr(0, size_t(state.maxLength)) : value;
     d->events.push_back("text " + std::to_string(item));
     handler(PlDialogMsg_Changed, target, item, userData);

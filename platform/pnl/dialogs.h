@@ -10,14 +10,22 @@
 // ITEM names an item of the dialog, PAGE.ITEM one of the page of resource
 // PAGE. "set" gives a check box on/off, a radio button on (the others of
 // its group go off), a popup its entry, a list its selected row, and sends
-// message 6; "text" sets an edit text (cut at its longest) and sends 6;
+// message 6; "text" sets an edit text (cut at its longest; an edit of
+// reals or integers the add-on made takes the number it reads as) and
+// sends 6;
 // "dclick" selects the row given and sends 5; "click" sends 4; "select
 // ROW/PATH" selects the row of a tree view reached through those texts
 // from the top (in the first tree view shown, or the one of "select
 // ITEM=ROW/PATH") and sends 6; "popup ITEM ENTRY" chooses a popup's entry
 // by its text, else by its value, and sends 6; "resize DX DY" changes the
 // dialog's size as its user would (within its grow type and minimum size)
-// and sends 12. Message 3 goes to the handler as a dialog closes, and
+// and sends 12; "drag ROW/PATH ROW/PATH" (or "drag ITEM=ROW/PATH
+// ROW/PATH") selects the first row as "select" does and drops it on the
+// second, which the handler hears as message 6 with PlTreeChange_Dropped
+// and the second row's item. ITEM may also be "[LABEL]": the first edit
+// text, check box or popup after the static text LABEL, the field it
+// labels; "[LABEL]<" is the last check box before it, the "On/Off" box
+// of its row. Message 3 goes to the handler as a dialog closes, and
 // --print-trees prints its tree views then. A step on an
 // item that is disabled or hidden, on a page that is disabled, or on an
 // entry that is unavailable is refused, as a user could not do it, with a
@@ -211,6 +219,13 @@ class Dialogs {
   // A tree view's row chosen by its path, a popup's entry by its text or
   // value, a resize by the user (tree_view_items.cpp).
   bool SelectPath(int16_t dialog, const std::string& argument);
+  bool Drag(int16_t dialog, const std::string& from, const std::string& onto);
+  // The tree view "ITEM=PATH" names, else the first shown; the path goes
+  // to *path. Null, refused, when there is none or it is disabled.
+  DialogItemState* TreeViewOf(DialogRecord& d, const std::string& argument, const std::string& step,
+                              int16_t& item, std::string& path);
+  // The field a "[LABEL]" names; 0 when there is none.
+  int16_t LabelledItem(const DialogRecord& d, const std::string& label) const;
   bool ChoosePopup(int16_t dialog, const std::string& item, const std::string& entry);
   bool Resize(int16_t dialog, const std::string& dx, const std::string& dy);
   // Calls the handler with the message and its values.

@@ -1,6 +1,7 @@
 // The tree views, popup entry values and size of Pnl's dialogs, and the
 // steps of a scripted answer that use them: a tree row chosen by its path
-// of texts, a popup entry chosen by its text or value, a resize.
+// of texts, a row dragged onto another, a popup entry chosen by its text or
+// value, a resize.
 #include <algorithm>
 #include <charconv>
 #include <string>
@@ -102,12 +103,12 @@ int32_t Dialogs::MessageValue(int16_t dialog, int32_t which) {
   return d && (which == 0 || which == 1) ? d->messageValue[which] : 0;
 }
 
-bool Dialogs::SelectPath(int16_t dialog, const std::string& argument) {
-  DialogRecord* d = FindOpen(dialog);
+DialogItemState* Dialogs::TreeViewOf(DialogRecord& d, const std::string& argument, const std::string& step,
+                                     int16_t& item, std::string& path) {
   // "ITEM=PATH" names the tree view; a bare path goes to the first one
   // that shows.
-  int16_t item = 0;
-  std::string path = argument;
+  item = 0;
+  path = argument;
   const size_t eq = argument.find('=');
   int32_t number = 0;
   if (eq != std::string::npos && ParseInt(argument.substr(0, eq), number) && number > 0 &&
@@ -116,21 +117,30 @@ bool Dialogs::SelectPath(int16_t dialog, const std::string& argument) {
     path = argument.substr(eq + 1);
   }
   DialogItemState* state = nullptr;
-  for (auto& [n, s] : d->items)
+  for (auto& [n, s] : d.items)
     if (s.layoutKind == "treeview" && (item ? n == item : s.visible)) {
       item = int16_t(n);
       state = &s;
       break;
     }
-  const std::string step = "select " + argument;
   if (!state) {
-    Refuse(dialog, "'" + step + "': there is no tree view to select in");
-    return false;
+    Refuse(d.id, "'" + step + "': there is no tree view to select in");
+    return nullptr;
   }
   if (!state->enabled || !state->visible) {
-    Refuse(dialog, "'" + step + "': tree view " + std::to_string(item) + " is disabled");
-    return false;
+    Refuse(d.id, "'" + step + "': tree view " + std::to_string(item) + " is disabled");
+    return nullptr;
   }
+  return state;
+}
+
+bool Dialogs::SelectPath(int16_t dialog, const std::string& argument) {
+  DialogRecord* d = FindOpen(dialog);
+  const std::string step = "select " + argument;
+  int16_t item = 0;
+  std::string path;
+  DialogItemState* state = TreeViewOf(*d, argument, step, item, path);
+  if (!state) return false;
   const int32_t row = state->tree.FindPath(SplitPath(path));
   if (row == 0) {
     Refuse(dialog, "'" + step + "': tree view " + std::to_string(item) + " has no row " + path);
@@ -143,11 +153,44 @@ bool Dialogs::SelectPath(int16_t dialog, const std::string& argument) {
   return true;
 }
 
+bool Dialogs::Drag(int16_t dialog, const std::string& from, const std::string& onto) {
+  DialogRecord* d = FindOpen(dialog);
+  const std::string step = "drag " + from + " " + onto;
+  int16_t item = 0;
+  std::string path;
+  DialogItemState* state = TreeViewOf(*d, from, step, item, path);
+  if (!state) return false;
+  const int32_t dragged = state->tree.FindPath(SplitPath(path));
+  const int32_t target = state->tree.FindPath(SplitPath(onto));
+  if (dragged == 0 || target == 0) {
+    Refuse(dialog, "'" + step + "': tree view " + std::to_string(item) + " has no row " + (dragged ? onto : path));
+    return false;
+  }
+  // A row is never dropped on itself or on a row below it.
+  for (int32_t at = target; at > 0; at = state->tree.Related(at, TreeViewModel::kParent)) {
+    if (at == dragged) {
+      Refuse(dialog, "'" + step + "': a row cannot be dropped on itself or a row below it");
+      return false;
+    }
+  }
+  // The row pressed on becomes the selection, as the user sees it.
+  state->tree.Select(0);
+  state->tree.Select(dragged);
+  d->events.push_back("select " + std::to_string(item) + " row " + std::to_string(dragged));
+  Send(*d, PlDialogMsg_Changed, item, PlTreeChange_Selection);
+  if (!FindOpen(dialog)) return true;
+  d->events.push_back("drop " + std::to_string(item) + " row " + std::to_string(dragged) + " on " +
+                      std::to_string(target));
+  Send(*d, PlDialogMsg_Changed, item, PlTreeChange_Dropped, target);
+  return true;
+}
+
 bool Dialogs::ChoosePopup(int16_t dialog, const std::string& itemText, const std::string& entry) {
   DialogRecord* d = FindOpen(dialog);
   const std::string step = "popup " + itemText + " " + entry;
   int32_t number = 0;
-  const auto found = ParseInt(itemText, number) ? d->items.find(number) : d->items.end();
+  if (!ParseInt(itemText, number)) number = LabelledItem(*d, itemText);
+  const auto found = number > 0 ? d->items.find(number) : d->items.end();
   if (found == d->items.end() || found->second.layoutKind != "popup") {
     Refuse(dialog, "'" + step + "': there is no popup " + itemText);
     return false;
