@@ -5,6 +5,7 @@
 // view) shows every node.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,10 @@ enum Item : int16_t {
   kViewMode = 8, kShowOnPlan = 9, kSecondTree = 10, kSubView = 11, kSelectInTree = 12,
 };
 constexpr int16_t kNoElementSelected = 34;  // warnings, list 132
+// The editor the right-hand area shows.
+enum Editor : int32_t { kNoEditor = 0, kPropertyList = 1, kAttributeEditor = 2 };
+// The state of a row whose attributes and properties are shown locked.
+constexpr int32_t kLockedRow = 2;
 
 // A view mode's sizes: the least the dialog may take in it, what it had
 // when it was left, and whether its user may resize it.
@@ -44,6 +49,11 @@ struct TreeDialogState {
   std::unique_ptr<CXIfcTreeViewer_Collected> mainViewer;
   std::unique_ptr<CXIfcTreeViewer> secondViewer;
   std::unique_ptr<CX_Expat_XMLParser> definitions;
+  // The editors of the right-hand area; they hold the attributes and
+  // properties of the node they show until their edits are stored.
+  std::unique_ptr<AttributeDialogPanel> attributeEditor;
+  std::unique_ptr<DialogListModel> propertyList;
+  int32_t activeEditor = kNoEditor;
   bool modal = true;
   bool open = false;
   int16_t dialog = 0;
@@ -57,6 +67,9 @@ struct TreeDialogState {
 
 // The viewers let go of the tree before an owned tree goes.
 void FreeState(TreeDialogState& s) {
+  s.attributeEditor.reset();
+  s.propertyList.reset();
+  s.activeEditor = kNoEditor;
   s.mainViewer.reset();
   s.secondViewer.reset();
   s.ownedTree.reset();
@@ -191,6 +204,61 @@ CXIfcTreeViewer* ViewerOf(TreeDialogState& s, int16_t item) {
   return item == kSecondTree ? s.secondViewer.get() : static_cast<CXIfcTreeViewer*>(s.mainViewer.get());
 }
 
+// The tree viewer as the editors ask it for the node of a row.
+class EditorRows : public CXNodeViewer {
+ public:
+  explicit EditorRows(CXIfcTreeViewer& viewer) : viewer_(viewer) {}
+  CXAttributedNode* NodeAtRow(int32_t row) override { return AsRealObject(viewer_.NodeAtRow(row)); }
+  int32_t RowNodeId(int32_t row) override { return viewer_.RowNodeId(row); }
+
+ private:
+  CXIfcTreeViewer& viewer_;
+};
+
+// The active editor's edits go to the node it shows (nothing when the
+// node's row is gone), and its items go.
+void StoreEdits(TreeDialogState& s) {
+  if (s.mainViewer) {
+    EditorRows rows(*s.mainViewer);
+    if (s.activeEditor == kPropertyList && s.propertyList) {
+      s.propertyList->StoreValues(rows);
+      s.propertyList->Clear();
+    } else if (s.activeEditor == kAttributeEditor && s.attributeEditor) {
+      s.attributeEditor->StoreAttributeDialogValues(rows);
+      s.attributeEditor->FreeAttributeDialogItems();
+    }
+  }
+  s.activeEditor = kNoEditor;
+}
+
+// What selecting a row of the main tree shows in the right-hand area: an
+// "Attributes" heading the attributes of the node above it, a property
+// set's row the properties of that set of the nearest node above.
+void ShowEditor(TreeDialogState& s, CXIfcTreeViewer& viewer, const IFCTreeViewerNode& row) {
+  const int16_t d = s.dialog, tree = viewer.ItemNumber();
+  const auto locked = [&](int32_t nodeRow) {
+    return Pnl().treeGetState(d, tree, viewer.TreeItemOfRow(nodeRow)) == kLockedRow;
+  };
+  if (row.Kind() == kRowAttribute && s.attributeEditor) {
+    const int32_t parent = viewer.RowOfTreeItem(Pnl().treeRelated(d, tree, row.Item(), PlTree_Parent));
+    IFCRealObjectNode* node = AsRealObject(viewer.NodeAtRow(parent));
+    if (!node) return;
+    s.attributeEditor->BuildAttributeDialogItems(node, locked(parent), parent);
+    s.activeEditor = kAttributeEditor;
+  } else if (row.Kind() == kRowPropTag && s.propertyList) {
+    char text[255] = {};
+    (void)Pnl().treeGetText(d, tree, row.Item(), text, int32_t(sizeof text));
+    const int32_t nodeRow = viewer.NearestObjectRow(row.Row());
+    IFCRealObjectNode* node = AsRealObject(viewer.NodeAtRow(nodeRow));
+    if (!node) return;
+    // A property-set node's "Properties" row shows its one set.
+    CXString name(text);
+    if (node->ClassId() == kPropertySetNode && node->PropertySetAt(0)) name = node->PropertySetAt(0)->GetName();
+    s.propertyList->FillPropertySets(node, locked(nodeRow), nodeRow, name);
+    s.activeEditor = kPropertyList;
+  }
+}
+
 // Which buttons the single selected row of the tree item offers.
 void UpdateButtons(TreeDialogState& s, int16_t item) {
   const int16_t d = s.dialog;
@@ -228,6 +296,56 @@ void DeleteSelectedRows(TreeDialogState& s) {
   ShowItem(d, kDelete, false);
 }
 
+// The selection kinds under which an element of the host type joins the
+// host's selection; none for lamps and the types no node stands for.
+std::vector<int32_t> SelectionKindsOf(int32_t type) {
+  switch (type) {
+    case 1: return {1};
+    case 2: return {5};
+    case 3: return {6};
+    case 4: return {9};
+    case 5: return {11};
+    case 6: return {13};
+    case 8: return {15};
+    case 9: return {17};
+    case 17: return {34, 33, 35};
+    default: return {};
+  }
+}
+
+// The host elements linked to the node of the main tree's selected row
+// join the host's selection; the story of a storey node, or of the first
+// linked element, becomes the current story.
+void ShowOnPlan(TreeDialogState& s) {
+  if (!s.mainViewer || Pnl().treeSelectedCount(s.dialog, kMainTree) != 1) return;
+  const IFCRealObjectNode* node = AsRealObject(s.mainViewer->NodeOfTreeItem(Pnl().treeSelected(s.dialog, kMainTree)));
+  if (!node) return;
+  for (size_t k = 0; k < node->hostLinks.size(); ++k) {
+    const HostElementLink& link = node->hostLinks[k];
+    if (node->ClassId() == kStoreyNode) {
+      int16_t story = 0;
+      if (GetStoryOfLevel(int16_t(link.uniqueId), &story)) (void)SetCurrentStory(story, true);
+      continue;
+    }
+    uint8_t element[hostapi::kHostElementSize] = {};
+    std::memcpy(element + PlElem_Type, &link.elementType, 4);
+    std::memcpy(element + PlElem_UniqueId, &link.uniqueId, 4);
+    if (HostApi_ElemGet(element) != PlErr_None) continue;
+    int32_t index = 0;
+    int16_t story = 0;
+    std::memcpy(&index, element + PlElem_Index, 4);
+    std::memcpy(&story, element + PlElem_Story, 2);
+    if (k == 0) (void)SetCurrentStory(story, true);
+    for (const int32_t kind : SelectionKindsOf(link.elementType)) {
+      uint8_t entry[hostapi::kElemEntrySize] = {};
+      std::memcpy(entry, &kind, 4);
+      std::memcpy(entry + 4, &index, 4);
+      std::memcpy(entry + 8, &story, 2);
+      (void)hostapi::ElemSelectOne(entry, 1);
+    }
+  }
+}
+
 // The rows of the host's selected elements, selected in the main tree.
 struct HostSelection {
   TreeDialogState* state = nullptr;
@@ -238,7 +356,9 @@ bool SelectElementRow(ElemRecArray array, int32_t i, void* context) {
   auto& found = *static_cast<HostSelection*>(context);
   ++found.count;
   TreeDialogState& s = *found.state;
-  // Elements without a node are passed over.
+  // The selection names the element by type and index; its unique id comes
+  // with its record. Elements without a node are passed over.
+  if (!ElemRec_Load(array, i)) return true;
   const IFCRealObjectNode* node = s.tree->FindNodeByViewer(ElemRec_GetUniqueId(array, i), 0);
   const int32_t item = node && s.mainViewer ? s.mainViewer->TreeItemOfRow(node->GetViewerItem(s.mainViewer.get())) : -1;
   if (item > 0) Pnl().treeSelect(s.dialog, kMainTree, item);
@@ -298,6 +418,10 @@ void Resized(TreeDialogState& s) {
     s.modes[k].height = int16_t(s.modes[k].height + dy);
   }
   ArrangeItems(s);
+  // The editor's items follow the area they stand in.
+  if (s.activeEditor == kPropertyList && s.propertyList) s.propertyList->Layout(true);
+  if (s.activeEditor == kAttributeEditor && s.attributeEditor)
+    s.attributeEditor->ScrollAttributeDialogItems(int16_t(dx), 0, true);
 }
 
 bool Initialise(TreeDialogState& s, int16_t dialog) {
@@ -313,6 +437,10 @@ bool Initialise(TreeDialogState& s, int16_t dialog) {
     s.mainViewer->ShowTree(file);
     if (s.secondViewer) s.secondViewer->ShowTree(file);
   }
+  s.attributeEditor = std::make_unique<AttributeDialogPanel>(dialog, kEditorArea);
+  s.propertyList = std::make_unique<DialogListModel>(dialog, kEditorArea);
+  s.propertyList->ListItem = kMainTree;
+  s.activeEditor = kNoEditor;
   for (int16_t item : {kCreate, kCreatePopup, kDelete, kShowOnPlan, kSecondTree}) ShowItem(dialog, item, false);
   s.open = true;
   if (!s.modal) {
@@ -325,6 +453,11 @@ bool Initialise(TreeDialogState& s, int16_t dialog) {
 
 void Closing(TreeDialogState& s) {
   s.open = false;
+  // Edits not stored by OK or Close go; the editors let go of the nodes
+  // before the tree does.
+  s.attributeEditor.reset();
+  s.propertyList.reset();
+  s.activeEditor = kNoEditor;
   // The viewers let go of the tree before it goes.
   if (s.mainViewer) s.mainViewer->Detach();
   if (s.secondViewer) s.secondViewer->Detach();
@@ -338,6 +471,7 @@ int16_t Click(TreeDialogState& s, int16_t item) {
   if (!s.tree) return 0;
   switch (item) {
     case kOk:
+      StoreEdits(s);
       KeepSiteChoice(*s.tree);
       (void)s.tree->Save();
       return kOk;
@@ -345,19 +479,41 @@ int16_t Click(TreeDialogState& s, int16_t item) {
     case kCreate: CreateUnderSelection(s); return 0;
     case kDelete: DeleteSelectedRows(s); return 0;
     case kSelectInTree: SelectInTree(s); return 0;
+    case kShowOnPlan: ShowOnPlan(s); return 0;
     default: return 0;
   }
 }
 
+// The selected row of the tree item dropped on another: a space on a zone
+// becomes one of its members; the rows refuse every other drop.
+void DropSelectedRow(TreeDialogState& s, int16_t item) {
+  CXIfcTreeViewer* viewer = ViewerOf(s, item);
+  if (!viewer || Pnl().treeSelectedCount(s.dialog, item) != 1) return;
+  IFCTreeViewerNode* dragged = viewer->RowObjectAt(Pnl().treeSelected(s.dialog, item));
+  IFCTreeViewerNode* target = viewer->RowObjectAt(Pnl().dialogMessageValue(s.dialog, 1));
+  if (dragged && target && dragged != target && target->AcceptsDrop(*dragged) == 0) (void)target->Drop(*dragged);
+}
+
 void Change(TreeDialogState& s, int16_t item) {
   if (item == kMainTree || item == kSecondTree) {
-    if (Pnl().dialogMessageValue(s.dialog, 0) != PlTreeChange_Selection) return;
+    const int32_t change = Pnl().dialogMessageValue(s.dialog, 0);
+    if (change == PlTreeChange_Dropped) DropSelectedRow(s, item);
+    if (change != PlTreeChange_Selection) return;
     s.lastTreeItem = item;
     UpdateButtons(s, item);
+    StoreEdits(s);
+    CXIfcTreeViewer* viewer = ViewerOf(s, item);
+    if (!viewer || Pnl().treeSelectedCount(s.dialog, item) != 1) return;
+    if (const IFCTreeViewerNode* row = viewer->RowObjectAt(Pnl().treeSelected(s.dialog, item)))
+      ShowEditor(s, *viewer, *row);
   } else if (item == kViewMode) {
     ChangeViewMode(s);
   } else if (item == kSubView) {
     ChangeSubView(s);
+  } else if (s.activeEditor == kPropertyList && s.propertyList) {
+    s.propertyList->HandleClick(item);
+  } else if (s.activeEditor == kAttributeEditor && s.attributeEditor) {
+    s.attributeEditor->HandleAttributeDialogItem(item);
   }
 }
 
@@ -487,6 +643,8 @@ bool OpenTreeViewDialog(int32_t modal) {
     Pnl().dialogShow(s.dialog);
     return true;
   }
+  s.attributeEditor.reset();
+  s.propertyList.reset();
   s.mainViewer.reset();
   s.secondViewer.reset();
   s.ownedTree.reset(CreateIfcTree());

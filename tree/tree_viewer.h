@@ -75,12 +75,15 @@ class CXIfcTreeViewer {
   int32_t NearestObjectRow(int32_t row) const;
   int32_t RowCount() const { return int32_t(rows_.size()); }
   IFCTreeViewerNode* Row(int32_t row) const;
+  // A member's row, showing the node of the referenced row, under the row
+  // of a zone or group, selected; with the check the parent row's node must
+  // take the member first. Its number, -1 when refused.
+  int32_t AddReferenceRow(int32_t parentRow, int32_t referencedRow, bool check);
 
  protected:
   // The row of a node made with its name under the row of its parent.
   int32_t AddNodeRow(IFCTreeNode& node);
   void AddSubtree(int32_t firstNode);
-  int32_t AddReferenceRow(int32_t parentRow, int32_t referencedRow, bool check);
 
  private:
   CXIfcTree* tree_ = nullptr;

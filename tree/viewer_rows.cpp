@@ -1,6 +1,7 @@
 #include "tree/viewer_rows.h"
 
 #include <new>
+#include <vector>
 
 #include "tree/ifc_tree.h"
 
@@ -51,7 +52,30 @@ class RealIfcRow : public NodeIconRow {
     const auto* node = dynamic_cast<const IFCRealObjectNode*>(Node());
     return node && node->keepsHostLinks && !node->hostLinks.empty();
   }
+  // Answers 0 (takes it) only for a space's row dropped on a zone's.
+  int32_t AcceptsDrop(const IFCTreeViewerNode& other) const override {
+    const IFCTreeNode* node = Node();
+    const IFCTreeNode* dropped = other.Kind() == kRowRealIfc ? other.Viewer()->NodeAtRow(other.Row()) : nullptr;
+    return node && dropped && node->ClassId() == kZoneNode && dropped->ClassId() == kSpaceNode ? 0 : 1;
+  }
+  int32_t Drop(const IFCTreeViewerNode& other) override;
 };
+
+int32_t RealIfcRow::Drop(const IFCTreeViewerNode& other) {
+  CXIfcTreeViewer* viewer = Viewer();
+  CXIfcTree* tree = viewer->Tree();
+  IFCTreeNode* zone = Node();
+  const IFCTreeNode* space = other.Viewer() == viewer ? viewer->NodeAtRow(other.Row()) : nullptr;
+  if (!tree || !zone || !space) return 0;
+  // The zone takes the space as a member; the other viewers that show
+  // both show it under the zone too.
+  if (viewer->AddReferenceRow(Row(), other.Row(), true) == -1) return 0;
+  for (const ViewerItem& entry : std::vector<ViewerItem>(zone->viewerItems)) {
+    if (!entry.viewer || entry.viewer == viewer) continue;
+    (void)entry.viewer->AddReferenceRow(entry.item, space->GetViewerItem(entry.viewer), false);
+  }
+  return 1;
+}
 
 bool RealIfcRow::FillCreatePopup(int16_t dialog, int16_t popup) {
   const PlPnlTable& pnl = hostapi::Pnl();
@@ -132,6 +156,8 @@ class IconRow : public IFCTreeViewerNode {
 }  // namespace
 
 int32_t IFCTreeViewerNode::IconId() const { return kPlainRowIcon; }
+
+int32_t IFCTreeViewerNode::Row() const { return viewer_ ? viewer_->RowOfTreeItem(item_) : -1; }
 
 IFCTreeNode* IFCTreeViewerNode::Node() const {
   CXIfcTree* tree = viewer_ ? viewer_->Tree() : nullptr;

@@ -46,11 +46,18 @@ class IFCTreeViewerNode {
   virtual bool FillCreatePopup(int16_t, int16_t) { return true; }
   // Makes the node of the popup's chosen entry under the row's node.
   virtual bool CreateChild(int16_t, int16_t) { return false; }
+  // 0 when the row takes the other row dropped on it, 1 when it refuses.
+  virtual int32_t AcceptsDrop(const IFCTreeViewerNode&) const { return 1; }
+  // What a drop the row accepted does; 0 when nothing came of it.
+  virtual int32_t Drop(const IFCTreeViewerNode&) { return 0; }
 
   int32_t Kind() const { return kind_; }
   int32_t Item() const { return item_; }
   // The node id of a node row or a reference row, -1 for the others.
   int32_t NodeId() const { return nodeId; }
+  // The row's number in its viewer, -1 when it has none.
+  int32_t Row() const;
+  CXIfcTreeViewer* Viewer() const { return viewer_; }
   // The key of a collector row.
   int32_t key = -1;
   int32_t nodeId = -1;
@@ -58,7 +65,6 @@ class IFCTreeViewerNode {
  protected:
   // The node the row names, null when the tree no longer holds it.
   IFCTreeNode* Node() const;
-  CXIfcTreeViewer* Viewer() const { return viewer_; }
 
  private:
   int32_t kind_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -115,6 +116,192 @@ TEST_F(TreeWindowTest, SelectInTreeWithoutASelectionWarns) {
   ASSERT_NE(Open("click 12"), nullptr);
   ASSERT_FALSE(h.alerts().empty());
   EXPECT_EQ(h.alerts().back().text, "No element is selected!");
+}
+
+// The window over a stored tree of one building whose storey holds a space
+// with its common set and a wall, beside a zone: what the user's drops and
+// edits make of the tree the project stores.
+class TreeWindowEditTest : public TreeWindowTest {
+ protected:
+  static constexpr const char* kStorey =
+      "IFC data/Containment structure/Default Project/Default Site/Default Building/Level 1";
+  static constexpr const char* kZone = "IFC data/Grouping information/IFC Zones/Flat";
+  void SetUp() override {
+    TreeWindowTest::SetUp();
+    h.dialogs().SetQuiet(true);
+    SetStories({{11, "Level 1"}});
+    StoreTree();
+  }
+  // The project's tree made again as each case starts.
+  void StoreTree() {
+    std::unique_ptr<CXIfcTarvosTree> t(CreateIfcTree());
+    ASSERT_TRUE(t->CreateSpatialNodes(true, "P", "S", "B"));
+    int32_t building = -1;
+    ASSERT_TRUE(t->FindNode(kBuildingNode, &building));
+    IFCRealObjectNode* storey = AsRealObject(t->AddNode(kStoreyNode, building, false, nullptr, "Level 1"));
+    storey->ShowInViewer(11, 0);
+    IFCRealObjectNode* hall = AsRealObject(t->AddNode(kSpaceNode, storey->ownIndex, false, nullptr, "Hall"));
+    hall->SetLongName("Hall");
+    space = hall->ownIndex;
+    CXPropertySet* set = t->AtNode(space)->AddPropertySet(*GetPropertySetFactory(), CXString("Pset_SpaceCommon"));
+    ASSERT_NE(set, nullptr);
+    for (const auto& [name, value] : {std::pair{"FloorCovering", "Tiles"}, std::pair{"GrossPlannedArea", "20."}}) {
+      auto* property = dynamic_cast<CXPropertySingleValue*>(set->FindProperty(CXString(name)));
+      ASSERT_NE(property, nullptr) << name;
+      property->Value = CXString(value);
+      property->HasValue = true;
+    }
+    wall = t->AddNode(kWallNode, storey->ownIndex, false, nullptr, "W1")->ownIndex;
+    zone = t->AddNode(kZoneNode, t->FindNodeIndex(kZonesNode), false, nullptr, "Flat")->ownIndex;
+    ASSERT_TRUE(t->Save());
+  }
+  // The window after these steps of its user, which may close it.
+  const planora::DialogRecord* Run(const std::string& steps) {
+    std::string error;
+    EXPECT_TRUE(h.answers().Add("dialog 32661 " + steps, error)) << error;
+    (void)OpenTreeViewDialog(0);
+    return h.dialogs().LastOf(32661);
+  }
+  // The tree the project holds now.
+  std::unique_ptr<CXIfcTree> Stored() {
+    std::unique_ptr<CXIfcTree> stored(CreateIfcTree());
+    bool missing = false;
+    EXPECT_TRUE(stored->Load(&missing));
+    return stored;
+  }
+  static std::string Path(const std::string& below) { return "\"" + std::string(kStorey) + "/" + below + "\""; }
+  static std::vector<int32_t> Members(const CXIfcTree& tree, int32_t id) {
+    std::vector<int32_t> members;
+    const IFCRealObjectNode* node = tree.AtNode(id);
+    for (int32_t k = 0; node && k < node->MemberCount(); ++k)
+      if (node->MemberAt(k) >= 0) members.push_back(node->MemberAt(k));
+    return members;
+  }
+  int32_t space = -1, wall = -1, zone = -1;
+};
+
+TEST_F(TreeWindowEditTest, ASpaceDroppedOnAZoneBecomesItsMemberAndNothingElseIsTaken) {
+  struct Case {
+    std::string what, steps;
+    bool member;  // the space is the zone's member after Close
+  };
+  const std::string onZone = std::string(" \"") + kZone + "\"";
+  const std::vector<Case> cases = {
+      {"a space on a zone", "drag " + Path("Spaces/Hall (Hall)") + onZone, true},
+      {"the same space twice", "drag " + Path("Spaces/Hall (Hall)") + onZone + " drag " + Path("Spaces/Hall (Hall)") + onZone,
+       true},
+      {"a wall on a zone", "drag " + Path("Walls/W1") + onZone, false},
+      {"a space on a storey", "drag " + Path("Spaces/Hall (Hall)") + " \"" + kStorey + "\"", false},
+      {"a space on a wall", "drag " + Path("Spaces/Hall (Hall)") + " " + Path("Walls/W1"), false},
+      {"a zone on itself", std::string("drag \"") + kZone + "\"" + onZone, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const planora::DialogRecord* d = Run(c.steps + " click 1");
+    ASSERT_NE(d, nullptr);
+    const std::string outline = d->items.at(4).tree.Outline();
+    const std::string under = "      Flat (icon 32511)\n        Attributes (icon 5)\n        Property sets (icon 5)\n";
+    const size_t at = outline.find(under);
+    ASSERT_NE(at, std::string::npos) << outline;
+    const std::string member = "        Hall (Hall) (icon 32504)\n";
+    EXPECT_EQ(outline.compare(at + under.size(), member.size(), member) == 0, c.member) << outline;
+    EXPECT_EQ(outline.find(member, at + under.size() + 1), std::string::npos) << "one member row at most: " << outline;
+    EXPECT_FALSE(TreeViewerIsOpen()) << "closed by its Close button";
+    EXPECT_EQ(Members(*Stored(), zone), c.member ? std::vector<int32_t>{space} : std::vector<int32_t>{});
+    StoreTree();
+  }
+}
+
+TEST_F(TreeWindowEditTest, TheAttributeEditorsEditsReachTheNodeWhenStored) {
+  struct Case {
+    std::string what, steps;
+    bool close;  // Close clicked, which stores the tree
+    const char* wallName;
+  };
+  const std::string attributes = "select " + Path("Walls/W1/Attributes");
+  const std::vector<Case> cases = {
+      {"stored by Close", attributes + " text \"[Name]=Outer wall\"", true, "Outer wall"},
+      {"stored on moving to another row", attributes + " text \"[Name]=Inner wall\" select " + Path("Spaces/Hall (Hall)"),
+       true, "Inner wall"},
+      {"not stored when the window closes otherwise", attributes + " text \"[Name]=Lost wall\"", false, "W1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StoreTree();
+    const planora::DialogRecord* d = Run(c.steps + (c.close ? " click 1" : ""));
+    ASSERT_NE(d, nullptr);
+    if (!c.close) {
+      EXPECT_NE(d->items.at(5).text.find("W1"), std::string::npos) << "the editor shows the wall: " << d->items.at(5).text;
+      ASSERT_TRUE(CloseTreeViewer());
+    }
+    EXPECT_FALSE(TreeViewerIsOpen());
+    std::unique_ptr<CXIfcTree> stored = Stored();
+    const IFCRealObjectNode* node = stored->AtNode(wall);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(std::string(node->name.GetText()), c.wallName);
+    const CXAttribute* name = const_cast<IFCRealObjectNode*>(node)->attributes.FindAttribute(2);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(std::string(name->text.GetText()), c.wallName);
+  }
+}
+
+TEST_F(TreeWindowEditTest, ThePropertyListsEditsReachTheNodesSet) {
+  // A taller window shows more of the list's rows.
+  const std::string showSet = "resize 0 200 select " + Path("Spaces/Hall (Hall)/Property sets/Pset_SpaceCommon");
+  const planora::DialogRecord* d = Run(showSet + " text [FloorCovering]=Oak text [GrossPlannedArea]=25.5 "
+                                              "set \"[Category]<=on\" text [Category]=Office click 1");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(std::count_if(d->events.begin(), d->events.end(),
+                          [](const std::string& e) { return e.rfind("refused", 0) == 0; }),
+            0);
+  const auto valueOf = [&](const char* name) {
+    std::unique_ptr<CXIfcTree> stored = Stored();
+    const IFCRealObjectNode* node = stored->AtNode(space);
+    const CXPropertySet* set = node && node->PropertySetCount() == 1 ? node->PropertySetAt(0) : nullptr;
+    const auto* property =
+        set ? dynamic_cast<const CXPropertySingleValue*>(set->FindProperty(CXString(name))) : nullptr;
+    return property && property->HasValue ? std::string(property->Value.GetText()) : std::string("<unset>");
+  };
+  EXPECT_EQ(valueOf("FloorCovering"), "Oak");
+  EXPECT_DOUBLE_EQ(std::atof(valueOf("GrossPlannedArea").c_str()), 25.5) << valueOf("GrossPlannedArea");
+  EXPECT_EQ(valueOf("Category"), "Office") << "switched on, then given its value";
+  EXPECT_EQ(valueOf("Reference"), "<unset>");
+
+  // A number field refuses a text that is no number, and the value stays.
+  d = Run(showSet + " text [GrossPlannedArea]=large click 1");
+  ASSERT_NE(d, nullptr);
+  EXPECT_NE(std::find(d->events.begin(), d->events.end(),
+                      "refused: 'text [GrossPlannedArea]=large': 'large' is no number"),
+            d->events.end());
+  EXPECT_DOUBLE_EQ(std::atof(valueOf("GrossPlannedArea").c_str()), 25.5);
+}
+
+// "Select in Tree" selects the rows of the host's selected elements that
+// have nodes; "Show on plan" selects the host elements of the selected
+// node's row.
+TEST_F(TreeWindowEditTest, PlanAndTreeSelectEachOther) {
+  const int32_t w1 = AddElement(1, 0, "W1");
+  const int32_t w2 = AddElement(1, 0, "W2");
+  {
+    std::unique_ptr<CXIfcTree> stored = Stored();
+    stored->AtNode(wall)->ShowInViewer(UniqueIdOf(1, w1), 1);
+    ASSERT_TRUE(stored->Save());
+  }
+  // W2 has no node: it is passed over.
+  h.project().select({{1, w1}, {1, w2}});
+  const planora::DialogRecord* d = Run("click 12");
+  ASSERT_NE(d, nullptr);
+  const planora::TreeViewModel& rows = d->items.at(4).tree;
+  ASSERT_EQ(rows.Selection().size(), 1u) << rows.Outline();
+  EXPECT_EQ(rows.Find(rows.Selection().front())->text, "W1");
+  ASSERT_TRUE(CloseTreeViewer());
+
+  h.project().select({});
+  d = Run("select " + Path("Walls/W1") + " click 9");
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(h.host().GetProject().selection.Contains(1, w1));
+  EXPECT_FALSE(h.host().GetProject().selection.Contains(1, w2));
+  ASSERT_TRUE(CloseTreeViewer());
 }
 
 }  // namespace
