@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/tests/ifc_records.h"
 #include "convert/tests/project_records.h"
 #include "platform/harness/test_files.h"
 
@@ -174,6 +177,55 @@ TEST_F(WallJoins, MoveTheEndsThatStopShortOrRunPast) {
   for (size_t k = 0; k < std::size(cases); ++k) {
     ExpectLine(walls.at(numbers[k].first), cases[k].joinedA, cases[k].name);
     ExpectLine(walls.at(numbers[k].second), cases[k].joinedB, cases[k].name);
+  }
+}
+
+// Saved as a new file, each pair of walls the host joins (at an end, or
+// with an end on the other's path, at the begin or the end of either) is
+// written with one IfcRelConnectsPathElements between their instances;
+// walls the host leaves apart are written with none.
+TEST_F(WallJoins, EachJoinedPairIsWrittenWithOneConnection) {
+  const struct {
+    const char* name;
+    Line a, b;
+    int connections;
+  } cases[] = {
+      {"an L, the end of one at the begin of the other", {0, 0, 4, 0}, {4, 0, 4, 3}, 1},
+      {"an L at both begins", {0, 10, 4, 10}, {0, 10, 0, 13}, 1},
+      {"an L at both ends", {0, 20, 4, 20}, {4, 23, 4, 20}, 1},
+      {"a T at the other's begin", {0, 30, 4, 30}, {2, 30, 2, 33}, 1},
+      {"a T at the other's end", {0, 40, 4, 40}, {2, 43, 2, 40}, 1},
+      {"apart", {0, 50, 2.5, 50}, {4, 50, 4, 53}, 0},
+  };
+  WallFile file;
+  std::vector<std::pair<int, int>> numbers;
+  for (const auto& c : cases) numbers.emplace_back(file.Wall(c.a), file.Wall(c.b));
+  ASSERT_EQ(Import(file).size(), 2 * std::size(cases));
+  const std::string cmd = std::string(PL_BIN_DIR) + "/planora -q --data-dir " + dir + "data -p " + dir + "j.pnf -o " +
+                          dir + "k.pnf --answer 'dialog 32595 set 5=on click 1' save " + dir + "saved.ifc >" + dir +
+                          "out.txt 2>" + dir + "err.txt </dev/null";
+  const int raw = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << pltest::Slurp(dir + "err.txt");
+  const auto written = converttest::RecordsOf(dir + "saved.ifc");
+  std::map<std::string, int> number;
+  for (const auto& [n, r] : written)
+    if (r.keyword == "IFCWALLSTANDARDCASE" || r.keyword == "IFCWALL") number[r.GlobalId()] = n;
+  const auto idOf = [](int wall) {
+    char gid[23];
+    std::snprintf(gid, sizeof gid, "1wall%017d", WallFile::Instance(wall));
+    return std::string(gid);
+  };
+  std::map<std::pair<int, int>, int> connections;
+  for (const auto& [n, r] : written)
+    if (r.keyword == "IFCRELCONNECTSPATHELEMENTS" && r.refs.size() >= 2) {
+      const int a = r.refs[r.refs.size() - 2], b = r.refs.back();
+      ++connections[{std::min(a, b), std::max(a, b)}];
+    }
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const int a = number[idOf(numbers[k].first)], b = number[idOf(numbers[k].second)];
+    ASSERT_TRUE(a && b) << cases[k].name;
+    const std::pair<int, int> pair(std::min(a, b), std::max(a, b));
+    EXPECT_EQ(connections[pair], cases[k].connections) << cases[k].name;
   }
 }
 

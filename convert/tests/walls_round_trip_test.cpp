@@ -417,11 +417,107 @@ void ExpectWallsOnTheirBodies(const std::map<int, Record>& source, const Project
   EXPECT_EQ(compared, walls);
 }
 
+// A host wall's line on its story.
+struct WallLine {
+  int16_t story = 0;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+std::map<std::string, WallLine> HostWallLines(const Project& project) {
+  std::map<std::string, WallLine> out;
+  for (const auto& [id, e] : project.ByGlobalId(kWall))
+    out[id] = {e->S(28), e->F(208), e->F(216), e->F(224), e->F(232)};
+  return out;
+}
+
+// Whether the point lies on the line within the reach: near an end, or
+// across from a point between them.
+bool OnLine(const WallLine& l, double x, double y, double reach) {
+  if (std::hypot(x - l.x0, y - l.y0) <= reach || std::hypot(x - l.x1, y - l.y1) <= reach) return true;
+  const double dx = l.x1 - l.x0, dy = l.y1 - l.y0, length = std::hypot(dx, dy);
+  if (length <= 0) return false;
+  const double t = ((x - l.x0) * dx + (y - l.y0) * dy) / length;
+  return t > 0 && t < length && std::fabs((y - l.y0) * dx - (x - l.x0) * dy) / length <= reach;
+}
+
+double Side(const WallLine& l, double x, double y) { return (l.x1 - l.x0) * (y - l.y0) - (l.y1 - l.y0) * (x - l.x0); }
+
+// Two walls of a story join where an end of one lies on the other: the host
+// joins ends within a millimetre.
+bool Join(const WallLine& a, const WallLine& b, double reach) {
+  return a.story == b.story && (OnLine(b, a.x0, a.y0, reach) || OnLine(b, a.x1, a.y1, reach) ||
+                                OnLine(a, b.x0, b.y0, reach) || OnLine(a, b.x1, b.y1, reach));
+}
+// They meet where they join or cross.
+bool Meet(const WallLine& a, const WallLine& b, double reach) {
+  const bool cross = Side(a, b.x0, b.y0) * Side(a, b.x1, b.y1) < 0 && Side(b, a.x0, a.y0) * Side(b, a.x1, a.y1) < 0;
+  return a.story == b.story && (cross || Join(a, b, reach));
+}
+
+using WallPair = std::pair<std::string, std::string>;
+WallPair PairOf(const std::string& a, const std::string& b) { return a < b ? WallPair{a, b} : WallPair{b, a}; }
+
+// The IfcRelConnectsPathElements of the file by the GlobalIds of the walls
+// they relate, in any order.
+std::map<WallPair, int> PathConnections(const std::map<int, Record>& records) {
+  std::map<WallPair, int> out;
+  for (const auto& [n, r] : records) {
+    if (r.keyword != "IFCRELCONNECTSPATHELEMENTS" || r.refs.size() < 2) continue;
+    const auto a = records.find(r.refs[r.refs.size() - 2]), b = records.find(r.refs.back());
+    if (a == records.end() || b == records.end()) continue;
+    ++out[PairOf(a->second.GlobalId(), b->second.GlobalId())];
+  }
+  return out;
+}
+
+// Each pair of walls that join in the host (of those the one wall of that
+// GlobalId is in, when it is given) is written with one connection, and no
+// such pair with two; the number of such pairs.
+size_t ExpectAConnectionPerJoinedPair(const Project& host, const std::map<int, Record>& written,
+                                    const std::string& what, const std::string& only = "") {
+  const auto lines = HostWallLines(host);
+  const auto connections = PathConnections(written);
+  std::set<std::string> ifcWalls;
+  for (const auto& [n, r] : written)
+    if (IsWallKeyword(r.keyword)) ifcWalls.insert(r.GlobalId());
+  size_t joined = 0;
+  for (auto a = lines.begin(); a != lines.end(); ++a)
+    for (auto b = std::next(a); b != lines.end(); ++b) {
+      if (!ifcWalls.count(a->first) || !ifcWalls.count(b->first) || !Join(a->second, b->second, 1e-3)) continue;
+      if (!only.empty() && a->first != only && b->first != only) continue;
+      ++joined;
+      const auto at = connections.find(PairOf(a->first, b->first));
+      EXPECT_EQ(at == connections.end() ? 0 : at->second, 1) << what << ": " << a->first << " and " << b->first;
+    }
+  for (const auto& [pair, count] : connections)
+    if (only.empty() || pair.first == only || pair.second == only) {
+      EXPECT_EQ(count, 1) << what << ": " << pair.first << " and " << pair.second << " connected more than once";
+    }
+  return joined;
+}
+
+// Opened again, the walls of every connection the file holds meet, except
+// the pairs the join rules leave (their lines parallel, for one) and those
+// of walls that are no host walls.
+struct ConnectedWalls {
+  size_t pairs = 0, meet = 0;
+};
+ConnectedWalls MeetingOfConnections(const std::map<int, Record>& file, const Project& opened) {
+  const auto lines = HostWallLines(opened);
+  ConnectedWalls out;
+  for (const auto& [pair, count] : PathConnections(file)) {
+    ++out.pairs;
+    const auto a = lines.find(pair.first), b = lines.find(pair.second);
+    if (a != lines.end() && b != lines.end() && Meet(a->second, b->second, kTolerance)) ++out.meet;
+  }
+  return out;
+}
+
 struct Source {
   const char* file;
   int opened;  // planora's status: the real file's own errors make it 1
   size_t walls, fillings;
   bool endsKept;  // no joins move the ends of its walls
+  size_t joinedPairs;  // walls that meet in the host
 };
 
 class WallsRoundTripOf : public WallsRoundTrip, public ::testing::WithParamInterface<Source> {};
@@ -442,6 +538,9 @@ TEST_P(WallsRoundTripOf, AsANewFile) {
   EXPECT_EQ(Repeated(written), std::vector<std::string>{});
   ExpectOpeningsKept(RecordsOf(s.file), written, first);
   ExpectWallsOnTheirBodies(RecordsOf(s.file), first, written, s.endsKept, s.walls);
+  EXPECT_EQ(ExpectAConnectionPerJoinedPair(first, written, "the new file"), s.joinedPairs);
+  const ConnectedWalls connected = MeetingOfConnections(written, again);
+  EXPECT_EQ(connected.meet, connected.pairs) << "opened again, the walls of each connection meet";
 }
 
 // Walls 4000 long, 300 thick and 2800 high whose axes lie elsewhere than
@@ -549,6 +648,13 @@ TEST_P(WallsRoundTripOf, IntoTheFileReadAgain) {
         ++same;
       }
   EXPECT_EQ(same, s.walls);
+  // Unchanged, the walls keep the connections the file gave them, as many
+  // as it gave each pair.
+  EXPECT_EQ(PathConnections(written), PathConnections(source));
+  const ConnectedWalls was = MeetingOfConnections(source, Read(dir + "a.pnf")),
+                       now = MeetingOfConnections(written, Read(dir + "c.pnf"));
+  EXPECT_EQ(now.pairs, was.pairs);
+  EXPECT_EQ(now.meet, was.meet);
 }
 
 // Saved into the file read again, and once more into that file read
@@ -579,7 +685,7 @@ TEST_P(WallsRoundTripOf, EachElementKeepsOneSetOfItsFieldsOverReExports) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, WallsRoundTripOf,
-                         ::testing::Values(Source{kSample, 0, 8, 2, true}, Source{kRevit, 1, 56, 36, false}),
+                         ::testing::Values(Source{kSample, 0, 8, 2, true, 0}, Source{kRevit, 1, 56, 36, false, 63}),
                          [](const ::testing::TestParamInfo<Source>& param) {
                            return param.index == 0 ? std::string("Sample") : std::string("RealFile");
                          });
@@ -646,6 +752,8 @@ TEST_F(WallsRoundTrip, AChangedWallTakesUpItsOpenings) {
       EXPECT_EQ(at->second.text.rfind("IFCLOCALPLACEMENT(#", 0), 0u) << at->second.text;
     }
   }
+  // Its connections are written anew, one with each wall it meets.
+  EXPECT_GT(ExpectAConnectionPerJoinedPair(first, written, "the changed wall", w.wall->globalId), 0u);
   ASSERT_EQ(Planora("-o " + dir + "c.pnf open " + dir + "again.ifc"), 1) << Slurp(dir + "out.txt");
   const Project again = Read(dir + "c.pnf");
   const auto walls = again.ByGlobalId(kWall);

@@ -5,7 +5,9 @@
 // written again.
 #include "convert/walls/wall_connections.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "convert/walls/ifc_access.h"
 #include "convert/walls/wall_import.h"
@@ -264,6 +266,21 @@ void CreatePathConnection(exchange::ExportContext& context, const IfcWall_Hnd& w
       IfcConnectionTypeEnum(relatedType), IfcConnectionTypeEnum(relatingType));
 }
 
+// The first contour of the wall's outline as a closed polyline: the
+// common part of two outlines is looked for segment by segment, and the
+// segment that closes a contour is as much a side of the wall as the others
+// (a wall's begin runs along it).
+std::vector<P3Vector> ClosedOutline(const WallRelations& relations) {
+  const std::vector<P3Vector>& points = relations.points;
+  size_t count = points.size();
+  if (!relations.contourEnds.empty() && relations.contourEnds.front() >= 0)
+    count = std::min(count, size_t(relations.contourEnds.front()) + 1);
+  std::vector<P3Vector> out(points.begin(), points.begin() + std::ptrdiff_t(count));
+  if (out.size() > 2 && P3Vector::Length(P3Vector::Subtract(out.front(), out.back())) >= CoarseTolerance)
+    out.push_back(out.front());
+  return out;
+}
+
 void ExportWallConnection(exchange::ExportContext& context, const IfcWall_Hnd& wall,
                           const std::vector<P3Vector>& points, int32_t relatingType, int32_t relatedType,
                           int32_t entry) {
@@ -275,7 +292,7 @@ void ExportWallConnection(exchange::ExportContext& context, const IfcWall_Hnd& w
   if (!other.instance || other.instance == wall.instance) return;
   WallRelations relations;
   if (!ReadWallRelations(index, &relations)) return;
-  CreatePathConnection(context, wall, other, relatingType, relatedType, points, relations.points);
+  CreatePathConnection(context, wall, other, relatingType, relatedType, points, ClosedOutline(relations));
 }
 
 }  // namespace
@@ -285,10 +302,11 @@ void ExportWallConnections(exchange::ExportContext& context, ElemRecArray record
   RemoveWallConnections(wall);
   WallRelations r;
   if (!ReadWallRelations(ElemRec_GetIndex(records, i), &r)) return;
-  for (const int32_t v : r.atBegin) ExportWallConnection(context, wall, r.points, kAtStart, SideOf(v), v);
-  for (const int32_t v : r.atEnd) ExportWallConnection(context, wall, r.points, kAtEnd, SideOf(v), v);
-  for (const int32_t v : r.endOnPath) ExportWallConnection(context, wall, r.points, SideOf(v), kAtPath, v);
-  for (const int32_t v : r.pathOf) ExportWallConnection(context, wall, r.points, kAtPath, SideOf(v), v);
+  const std::vector<P3Vector> outline = ClosedOutline(r);
+  for (const int32_t v : r.atBegin) ExportWallConnection(context, wall, outline, kAtStart, SideOf(v), v);
+  for (const int32_t v : r.atEnd) ExportWallConnection(context, wall, outline, kAtEnd, SideOf(v), v);
+  for (const int32_t v : r.endOnPath) ExportWallConnection(context, wall, outline, SideOf(v), kAtPath, v);
+  for (const int32_t v : r.pathOf) ExportWallConnection(context, wall, outline, kAtPath, SideOf(v), v);
 }
 
 }  // namespace convert
