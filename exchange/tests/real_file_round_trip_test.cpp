@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -26,6 +27,7 @@
 
 namespace {
 
+using Json = nlohmann::json;
 using pltest::Slurp;
 
 constexpr const char* kRevit = PL_SHARED_DIR "/ifc/2x2/revit2011-testfile.ifc";
@@ -240,6 +242,50 @@ TEST_F(RealFileRoundTrip, SavedAndImportedAgainTheModelKeepsItsElements) {
     if (written.entityOf.count(id) && kExported.count(written.entityOf.at(id))) again.insert(id);
   EXPECT_EQ(again, exported);
   EXPECT_EQ(Imported(dir + "save3.ifc", dir + "c.pnf", 1), first);
+}
+
+// Saved into the file read again after the host lost one slab, the file
+// marks that slab deleted (and the opening elements that void it) and
+// nothing else: the instances that became no host element (the roof the
+// slab of a roof is part of, the stairs without a body, furnishing,
+// footings) keep their GlobalIds once, unmarked.
+TEST_F(RealFileRoundTrip, OnlyTheElementTheHostDeletedIsMarkedDeleted) {
+  if (!std::filesystem::exists(kRevit)) GTEST_SKIP() << "absent: " << kRevit;
+  const std::string model = dir + "model.ifc";
+  std::filesystem::copy_file(kRevit, model);
+  std::filesystem::permissions(model, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  const Ids source = IdsOf(model);
+  ASSERT_EQ(Planora("-o " + dir + "a.pnf open " + model), 1) << Slurp(dir + "err.txt");
+  // The project's last slab goes, as the host's deletion leaves it.
+  Json project = Json::parse(Slurp(dir + "a.pnf"));
+  Json& elements = project["elements"];
+  int last = -1;
+  for (size_t k = 0; k < elements.size(); ++k)
+    if (elements[k]["type"] == 8) last = int(k);
+  ASSERT_GE(last, 0);
+  elements.erase(size_t(last));
+  std::ofstream(dir + "b.pnf") << project.dump(2);
+  ASSERT_EQ(Planora("-p " + dir + "b.pnf --answer 'dialog 32610 set 5=on click 1' save " + model), 1)
+      << Slurp(dir + "err.txt");
+  const Ids again = IdsOf(model);
+  std::map<std::string, int> markedOf;
+  for (const std::string& id : again.marked) {
+    ASSERT_TRUE(source.entityOf.count(id)) << "a mark on an instance the source has not: " << id;
+    ++markedOf[source.entityOf.at(id)];
+  }
+  EXPECT_EQ(markedOf["IFCSLAB"], 1) << "the slab the host deleted";
+  for (const auto& [entity, n] : markedOf)
+    EXPECT_TRUE(entity == "IFCSLAB" || entity == "IFCOPENINGELEMENT") << n << " " << entity << " marked";
+  for (const auto& [id, entity] : source.entityOf) {
+    if (entity == "IFCRELSPACEBOUNDARY" || again.marked.count(id)) continue;
+    EXPECT_EQ(again.live.count(id) ? again.live.at(id) : 0, 1) << entity << " " << id << " stays once, unmarked";
+  }
+  for (const char* entity : {"IFCROOF", "IFCSTAIR", "IFCFURNISHINGELEMENT", "IFCFOOTING"})
+    EXPECT_EQ(again.Live(entity), source.Live(entity)) << entity;
+  EXPECT_EQ(source.Live("IFCFURNISHINGELEMENT"), 61);
+  EXPECT_EQ(source.Live("IFCFOOTING"), 7);
+  EXPECT_EQ(source.Live("IFCROOF"), 1);
+  EXPECT_EQ(source.Live("IFCSTAIR"), 2);
 }
 
 }  // namespace
