@@ -114,6 +114,9 @@ int Run(const Options& o, const std::string& command) {
     planora::ErrorLine("cannot write trace file " + o.trace);
     return planora::kExitCannotRun;
   }
+  // Nothing planora prints is read back from the log of host calls: it keeps
+  // none, and --trace writes each one out as it is answered.
+  host.Calls().SetRecording(false);
   if (trace) host.Calls().StreamTo(trace);
   if (!host.Report().OpenFile(o.report)) {
     planora::ErrorLine("cannot write report file " + o.report);

@@ -4,6 +4,19 @@
 
 namespace planora {
 
+namespace {
+
+// The position of a streamed call that is not kept: its number, marked.
+constexpr size_t kPendingMark = size_t(1) << (sizeof(size_t) * 8 - 1);
+
+void WriteEntry(std::FILE* out, const CallEntry& entry) {
+  std::fprintf(out, "%" PRIu64 " %s %s %s(%s) -> %s\n", entry.seq, entry.module.c_str(),
+               entry.library.c_str(), entry.name.c_str(), entry.arguments.c_str(),
+               entry.answer.c_str());
+}
+
+} // namespace
+
 size_t CallLog::Add(std::string module, std::string library, std::string name,
                     std::string arguments) {
   if (!Wanted()) {
@@ -17,21 +30,29 @@ size_t CallLog::Add(std::string module, std::string library, std::string name,
   e.name = std::move(name);
   e.arguments = std::move(arguments);
   if (!recording_) {
-    unrecorded_ = std::move(e);
-    return kUnrecorded;
+    // Calls nest: each one waits for its own answer.
+    const uint64_t seq = e.seq;
+    pending_.emplace(seq, std::move(e));
+    return kPendingMark | size_t(seq);
   }
   entries_.push_back(std::move(e));
   return entries_.size() - 1;
 }
 
 void CallLog::Answer(size_t index, std::string answer) {
-  if (index == kUnrecorded ? !stream_ : index >= entries_.size()) return;
-  CallEntry& entry = index == kUnrecorded ? unrecorded_ : entries_[index];
+  if (index == kUnrecorded) return;
+  if (index & kPendingMark) {
+    const auto it = pending_.find(uint64_t(index & ~kPendingMark));
+    if (it == pending_.end()) return;
+    it->second.answer = std::move(answer);
+    if (stream_) WriteEntry(stream_, it->second);
+    pending_.erase(it);
+    return;
+  }
+  if (index >= entries_.size()) return;
+  CallEntry& entry = entries_[index];
   entry.answer = std::move(answer);
-  if (stream_)
-    std::fprintf(stream_, "%" PRIu64 " %s %s %s(%s) -> %s\n", entry.seq, entry.module.c_str(),
-                 entry.library.c_str(), entry.name.c_str(), entry.arguments.c_str(),
-                 entry.answer.c_str());
+  if (stream_) WriteEntry(stream_, entry);
 }
 
 std::vector<std::string> CallLog::Names(const std::string& library) const {

@@ -1,11 +1,12 @@
 // Every slot call and, when asked for, every library call, in order:
 // {seq, module, library, name, arguments, answer}. With a stream attached
-// (planora --trace FILE) each entry is written out as it is made.
+// (planora --trace FILE) each entry is written out as it is answered.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace planora {
@@ -29,11 +30,14 @@ class CallLog {
              std::string arguments = {});
   void Answer(size_t entry, std::string answer);
   const std::vector<CallEntry>& Entries() const { return entries_; }
+  // The calls made so far, kept or not.
+  uint64_t Made() const { return next_ - 1; }
   std::vector<std::string> Names(const std::string& library = {}) const;
   void Clear() { entries_.clear(); }
   void StreamTo(std::FILE* out) { stream_ = out; }
-  // Off, calls are counted but not kept (a benchmark that makes millions of
-  // queries); a streamed log still gets every line.
+  // Off, calls are counted but not kept (planora, a benchmark that makes
+  // millions of queries); a streamed log still gets every line, each call
+  // held only until its answer is written.
   void SetRecording(bool on) { recording_ = on; }
   // Whether a call is kept or written out at all: with the log off and
   // nothing streamed a call only takes its number, so that the host's log
@@ -49,7 +53,8 @@ class CallLog {
   std::FILE* stream_ = nullptr;
   bool libraryCalls_ = false;
   bool recording_ = true;
-  CallEntry unrecorded_;
+  // Streamed calls not kept, by their number, while their answer is due.
+  std::unordered_map<uint64_t, CallEntry> pending_;
 };
 
 // "0x81060387" for host codes, decimal for the others (0, 2, -1).
