@@ -39,10 +39,19 @@ CXMLTag::~CXMLTag() = default;
 
 int32_t CXMLTag::TypeCode() const { return kCode; }
 
+bool CXMLAttributeTexts::Append(const CXString& text) {
+  try {
+    texts_.push_back(text);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
 void CXMLTag::AddAttribute(const CXString& attributeName, const CXString& value) {
   if (!attributeName.HasBuffer() || !value.HasBuffer()) return;
-  names.Append(attributeName);
-  values.Append(value);
+  // Names and values stay at the same indices.
+  if (names.Append(attributeName) && !values.Append(value)) names.RemoveLast();
 }
 
 bool CXMLTag::GetAttribute(const CXString& attributeName, CXString& value) const {

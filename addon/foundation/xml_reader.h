@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <xercesc/sax2/DefaultHandler.hpp>
 
@@ -20,6 +21,25 @@ XERCES_CPP_NAMESPACE_BEGIN
 class SAX2XMLReaderImpl;
 class SecurityManager;
 XERCES_CPP_NAMESPACE_END
+
+// The attribute names or the attribute values of one tag, in document
+// order. A tag has few: they are held in a plain list, not in pages of 256
+// texts each, which for the thousands of tags of a document would take
+// tens of megabytes. An index outside the list yields a spare empty text.
+class CXMLAttributeTexts {
+ public:
+  // False, the text not stored, when memory runs out.
+  bool Append(const CXString& text);
+  int32_t Count() const { return static_cast<int32_t>(texts_.size()); }
+  const CXString* Get(int32_t i) const { return i >= 0 && i < Count() ? &texts_[static_cast<size_t>(i)] : &spare_; }
+  void RemoveLast() {
+    if (!texts_.empty()) texts_.pop_back();
+  }
+
+ private:
+  std::vector<CXString> texts_;
+  CXString spare_;
+};
 
 class CXMLTag : public CXTreeNode {
  public:
@@ -38,8 +58,8 @@ class CXMLTag : public CXTreeNode {
   int32_t depth = 0; // 1 for the document element
   CXString name;
   CXString text;
-  CXPagedArray<CXString> names;
-  CXPagedArray<CXString> values;
+  CXMLAttributeTexts names;
+  CXMLAttributeTexts values;
 };
 
 class CXMLParser {
