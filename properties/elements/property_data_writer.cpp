@@ -108,16 +108,6 @@ const char* const kValueTypeNames[] = {
 };
 static_assert(sizeof kValueTypeNames / sizeof kValueTypeNames[0] == 92);
 
-// "%.15f" of any magnitude.
-std::string FifteenDecimals(double value) {
-  const int n = std::snprintf(nullptr, 0, "%1.15f", value);
-  if (n <= 0) return "0";
-  std::string text(size_t(n) + 1, '\0');
-  (void)std::snprintf(text.data(), text.size(), "%1.15f", value);
-  text.resize(size_t(n));
-  return text;
-}
-
 // The value's attribute (its type name, "=", its quoted text); empty for a
 // member that has none or whose value cannot be given.
 std::string ValueAttributeOf(const ifc::IfcValue& value) {
@@ -140,14 +130,15 @@ std::string ValueAttributeOf(const ifc::IfcValue& value) {
     case Written::Number: {
       double number = 0.0;
       (void)properties::NumberOf(value, box->tag, &number);
-      text = FifteenDecimals(number);
+      text = properties::ShortestRealText(number);
       break;
     }
     case Written::Real: {
       double real = 0.0;
       // An unset or infinite real has no text that reads back as it.
       if (!properties::StoredRealOf(value, &real) || !std::isfinite(real)) return "";
-      text = FifteenDecimals(real);
+      // Every digit the real has, which fifteen decimals are not.
+      text = properties::ShortestRealText(real);
       break;
     }
   }

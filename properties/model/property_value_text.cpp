@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "properties/elements/ifc_values.h"
+
 namespace {
 
 using ifc::IfcSelectStorage;
@@ -203,12 +205,16 @@ bool IfcValueToText(const ifc::IfcValue& value, CXValuePair& pair) {
     case Rule::Integer:
       if (box->value.word != ifc::IfcInt::kUnset) pair.value.Format("%d", box->value.word);
       break;
+    // A real keeps every digit it has: the shortest text that reads back
+    // to the same number, which fifteen decimals are not (a small value
+    // would read back as 0).
     case Rule::Real:
     case Rule::PositiveReal:
-      if (box->value.real != ifc::IfcReal::kUnset) pair.value.SetDouble(box->value.real);
+      if (box->value.real != ifc::IfcReal::kUnset) pair.value.Assign(properties::ShortestRealText(box->value.real).c_str());
       break;
     case Rule::Number:
-      if (box->value.number.IsSet()) pair.value.SetDouble(box->value.number.AsDouble());
+      if (box->value.number.IsSet())
+        pair.value.Assign(properties::ShortestRealText(box->value.number.AsDouble()).c_str());
       break;
     case Rule::Boolean:
       if (box->value.word == ifc::IfcBool::kTrue) pair.value.Assign("1");

@@ -3,6 +3,7 @@
 // attribute), the index and the readers over one or more documents, texts
 // that would break or spoof the markup, records written before the escaping,
 // the tree's rewrite, the GlobalId code and the object's commands.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -87,8 +88,8 @@ std::string Document(int32_t wallUid, int32_t doorUid) {
          "IfcGloballyUniqueId=\"32246162636465666768696A6B6C6D6E6F7071727374\" PL_TYPE=\"1\" PL_UID=\"" +
          std::to_string(wallUid) +
          "\" >\n"
-         "\n      <IfcSimpleProperty Name=\"Ratio\" IfcInstNum=\"10\" IfcIfcReal=\"2.500000000000000\" />\n"
-         "\n      <IfcSimpleProperty Name=\"Load\" IfcInstNum=\"11\" IfcPressureMeasure=\"1.250000000000000\" />\n"
+         "\n      <IfcSimpleProperty Name=\"Ratio\" IfcInstNum=\"10\" IfcIfcReal=\"2.5\" />\n"
+         "\n      <IfcSimpleProperty Name=\"Load\" IfcInstNum=\"11\" IfcPressureMeasure=\"1.25\" />\n"
          "\n      <IfcSimpleProperty Name=\"Note\" IfcInstNum=\"12\"  />\n"
          "\n      <IfcSimpleProperty Name=\"Label\" IfcInstNum=\"13\" "
          "IfcLabel=\"a &quot; PL_TYPE=&quot;9&quot; PL_UID=&quot;9&quot; &amp; &lt;b>&#13;&#10;next\" />\n"
@@ -99,7 +100,7 @@ std::string Document(int32_t wallUid, int32_t doorUid) {
          "IfcGloballyUniqueId=\"306162636465666768696A6B6C6D6E6F707172737475\" PL_TYPE=\"5\" PL_UID=\"" +
          std::to_string(doorUid) +
          "\" >\n"
-         "\n      <IfcSimpleProperty Name=\"Width\" IfcInstNum=\"18\" IfcLengthMeasure=\"0.300000000000000\" />\n"
+         "\n      <IfcSimpleProperty Name=\"Width\" IfcInstNum=\"18\" IfcLengthMeasure=\"0.3\" />\n"
          "\n    </IfcPropertySet>\n"
          "\n</IfcGroup>\n"
          "\n  </Ifc_Pset_And_Groups>\n";
@@ -138,13 +139,31 @@ TEST_F(PropertyDataTest, TheIndexFindsEverySetOfEveryDocumentWithItsHostElement)
   const Read wall = ReadEntry(data.Reader(), data.sets[0]);
   EXPECT_EQ(wall.name, "Pset_WallCommon");
   EXPECT_EQ(wall.globalId, "2$abcdefghijklmnopqrst");
-  EXPECT_EQ(wall.properties, (std::vector<std::string>{"Ratio:IfcIfcReal=2.500000000000000",
-                                                       "Load:IfcPressureMeasure=1.250000000000000",
+  EXPECT_EQ(wall.properties, (std::vector<std::string>{"Ratio:IfcIfcReal=2.5",
+                                                       "Load:IfcPressureMeasure=1.25",
                                                        std::string("Label:IfcLabel=") + kCrafted, "Count:IfcInteger=7",
                                                        "Flag:IfcBoolean=True"}))
       << "the text comes back whole, and Note, which has no value, takes none of Label's";
   EXPECT_EQ(ReadEntry(data.Reader(), data.sets[3]).properties,
-            std::vector<std::string>{"Width:IfcLengthMeasure=0.300000000000000"});
+            std::vector<std::string>{"Width:IfcLengthMeasure=0.3"});
+}
+
+// A real reads back from the property data as the number it was: fifteen
+// decimals would give 0.9 for the first and 0 for the second.
+TEST_F(PropertyDataTest, RealsReadBackAsTheNumbersTheyWere) {
+  const double values[] = {0.8999999999999999, 1.5e-20, 123456789.125};
+  for (int32_t i = 0; i < 3; ++i) {
+    ifc::IfcPropertySingleValue_Hnd(model.At(10)).SetNominalValue(RealValue(values[i]));
+    Import(57 + i, 3);
+  }
+  ASSERT_TRUE(LoadPropertyData());
+  CXInOutXML& data = *CurrentPropertyData();
+  ASSERT_EQ(data.sets.size(), 6u);
+  for (size_t i = 0; i < 3; ++i) {
+    const std::string ratio = ReadEntry(data.Reader(), data.sets[2 * i]).properties.at(0);
+    ASSERT_EQ(ratio.rfind("Ratio:IfcIfcReal=", 0), 0u) << ratio;
+    EXPECT_EQ(std::strtod(ratio.c_str() + 17, nullptr), values[i]) << ratio;
+  }
 }
 
 TEST_F(PropertyDataTest, TextsOfAnyLengthAndCraftedNamesStayValues) {
@@ -203,7 +222,7 @@ TEST_F(PropertyDataTest, TheRewriteCopiesWhatIsNotTakenOnce) {
             "<?xml version=\"1.0\"?>\n\n  <Ifc_Pset_And_Groups>\n"
             "    <IfcPropertySet Name=\"Pset_DoorCommon\" IfcInstNum=\"19\" "
             "IfcGloballyUniqueId=\"306162636465666768696A6B6C6D6E6F707172737475\" PL_TYPE=\"5\" PL_UID=\"3\" >\n"
-            "\n      <IfcSimpleProperty Name=\"Width\" IfcInstNum=\"18\" IfcLengthMeasure=\"0.300000000000000\" />\n"
+            "\n      <IfcSimpleProperty Name=\"Width\" IfcInstNum=\"18\" IfcLengthMeasure=\"0.3\" />\n"
             "\n    </IfcPropertySet>\n"
             "</IfcGroup>\n"
             "\n  </Ifc_Pset_And_Groups>\n")

@@ -132,13 +132,13 @@ TEST_F(PropertyHandlerTest, ImportReadsDirectAndTypeSetsIntoTheNode) {
   EXPECT_STREQ(common.Attributes.FindAttribute(DESCRIPTION)->text.GetText(), "of the door");
   EXPECT_EQ(Describe(common),
             "Reference=:IfcIdentifier? FireRating=F30:IfcString Mounting=[]pEnum_testmounting? "
-            "Unknown=1.500000000000000:IfcReal");
+            "Unknown=1.5:IfcReal");
   EXPECT_STREQ(common.FindProperty(CXString("FireRating"))->Attributes.FindAttribute(DESCRIPTION)->text.GetText(), "rated");
 
   const CXPropertySet& custom = *door.sets[1];
   EXPECT_FALSE(custom.FromDefinition);
   EXPECT_EQ(Describe(custom),
-            "Range=:..9:IfcInteger Colours=[Red:IfcString,2.500000000000000:IfcReal,] "
+            "Range=:..9:IfcInteger Colours=[Red:IfcString,2.5:IfcReal,] "
             "Layers{Inner=0:IfcBoolean }")
       << "the member the conversion skips adds the pair it left; list values are not imported";
   const auto& range = static_cast<const CXPropertyBoundedValue&>(*custom.PropertyAt(0));
@@ -236,14 +236,14 @@ TEST_F(PropertyHandlerTest, EnumeratedBoundedAndComplexValuesAreWritten) {
   GiveSet(wall, set);
   Export(wall, 13);
   EXPECT_EQ(SetsOf(save->At(13)),
-            "Custom{Colours=Red:IfcString,2:IfcInteger, Range=$..5:IfcInteger Layers={Set=1.000000000000000:IfcReal}}");
+            "Custom{Colours=Red:IfcString,2:IfcInteger, Range=$..5:IfcInteger Layers={Set=1:IfcReal}}");
   const size_t properties = save->Count<ifc::IfcProperty_Hnd>();
   Export(wall, 13);
   EXPECT_EQ(save->Count<ifc::IfcProperty_Hnd>(), properties) << "found and equal: nothing written again";
   range->LowerValue.Assign("1");
   Export(wall, 13);
   EXPECT_EQ(SetsOf(save->At(13)),
-            "Custom{Colours=Red:IfcString,2:IfcInteger, Range=1:IfcInteger..5:IfcInteger Layers={Set=1.000000000000000:IfcReal}}");
+            "Custom{Colours=Red:IfcString,2:IfcInteger, Range=1:IfcInteger..5:IfcInteger Layers={Set=1:IfcReal}}");
 }
 
 // A set with nothing to write makes no IfcPropertySet: one without

@@ -37,17 +37,20 @@ TEST_F(PropertiesTest, TextsConvertByTheirDataType) {
       {"7.9", "IfcInteger", "IFCINTEGER 7 IfcInteger"},
       {"1063000000", "IfcTimeStamp", "IFCTIMESTAMP 1063000000 IfcTimeStamp"},
       {"3.7", "IfcIntegerCountRateMeasure", "IFCINTEGERCOUNTRATEMEASURE 3 IfcIntegerCountRateMeasure"},
-      {"2.5", "IfcReal", "IFCREAL 2.500000000000000 IfcReal"},
-      {"x", "IfcReal", "IFCREAL 0.000000000000000 IfcReal"},
-      {"0.5", "IfcPositiveLengthMeasure", "IFCPOSITIVELENGTHMEASURE 0.500000000000000 IfcPositiveLengthMeasure"},
-      {"0", "IfcPositiveLengthMeasure", "IFCPOSITIVELENGTHMEASURE 0.000010000000000 IfcPositiveLengthMeasure"},
-      {"-3", "IfcPositiveRatioMeasure", "IFCPOSITIVERATIOMEASURE 0.000010000000000 IfcPositiveRatioMeasure"},
+      {"2.5", "IfcReal", "IFCREAL 2.5 IfcReal"},
+      {"x", "IfcReal", "IFCREAL 0 IfcReal"},
+      {"0.5", "IfcPositiveLengthMeasure", "IFCPOSITIVELENGTHMEASURE 0.5 IfcPositiveLengthMeasure"},
+      {"0", "IfcPositiveLengthMeasure", "IFCPOSITIVELENGTHMEASURE 0.00001 IfcPositiveLengthMeasure"},
+      {"-3", "IfcPositiveRatioMeasure", "IFCPOSITIVERATIOMEASURE 0.00001 IfcPositiveRatioMeasure"},
       {"0.000001", "IfcPositivePlaneAngleMeasure",
-       "IFCPOSITIVEPLANEANGLEMEASURE 0.000010000000000 IfcPositivePlaneAngleMeasure"},
-      {"4", "IfcCountMeasure", "IFCCOUNTMEASURE 4.000000000000000 IfcCountMeasure"},
-      {"1.5", "IfcNumericMeasure", "IFCNUMERICMEASURE 1.500000000000000 IfcNumericMeasure"},
-      {"2.75", "IfcLengthMeasure", "IFCLENGTHMEASURE 2.750000000000000 IfcLengthMeasure"},
-      {"9", "IfcLinearMomentMeasure", "IFCLINEARMOMENTMEASURE 9.000000000000000 IfcLinearMomentMeasure"},
+       "IFCPOSITIVEPLANEANGLEMEASURE 0.00001 IfcPositivePlaneAngleMeasure"},
+      {"4", "IfcCountMeasure", "IFCCOUNTMEASURE 4 IfcCountMeasure"},
+      {"1.5", "IfcNumericMeasure", "IFCNUMERICMEASURE 1.5 IfcNumericMeasure"},
+      {"2.75", "IfcLengthMeasure", "IFCLENGTHMEASURE 2.75 IfcLengthMeasure"},
+      // Every digit a real has, which fifteen decimals would cut or lose.
+      {"0.8999999999999999", "IfcReal", "IFCREAL 0.8999999999999999 IfcReal"},
+      {"0.000000000000000000015", "IfcLengthMeasure", "IFCLENGTHMEASURE 0.000000000000000000015 IfcLengthMeasure"},
+      {"9", "IfcLinearMomentMeasure", "IFCLINEARMOMENTMEASURE 9 IfcLinearMomentMeasure"},
       {"1", "IfcBoolean", "IFCBOOLEAN 1 IfcBoolean"},
       {"x", "IfcBoolean", "IFCBOOLEAN 1 IfcBoolean"},
       {"T", "IfcBoolean", "IFCBOOLEAN 1 IfcBoolean"},
@@ -127,9 +130,9 @@ TEST_F(PropertiesTest, ValuesOutsideTheTableLeaveThePairAlone) {
   IfcValueToText(ifc::IfcValue(ifc::IfcCurvatureMeasure(0.5)), pair);
   EXPECT_STREQ(pair.value.GetText(), "v");
   EXPECT_TRUE(IfcValueToText(ifc::IfcValue(ifc::IfcReal(2.5)), pair));
-  EXPECT_STREQ(pair.value.GetText(), "2.500000000000000");
+  EXPECT_STREQ(pair.value.GetText(), "2.5");
   IfcValueToText(ifc::IfcValue(ifc::IfcReal(DBL_MAX)), pair);
-  EXPECT_STREQ(pair.value.GetText(), "2.500000000000000") << "an unset real keeps the text";
+  EXPECT_STREQ(pair.value.GetText(), "2.5") << "an unset real keeps the text";
 }
 
 }  // namespace

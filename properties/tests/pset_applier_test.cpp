@@ -138,14 +138,14 @@ TEST_F(PsetApplierTest, SaveRowsWriteParametersWithUnitsFormulasAndIndices) {
   EXPECT_TRUE(Export(desk, 36));
   // 1.5 doubled in millimetres; the second Width row changes the first's
   // value, neither reports.
-  EXPECT_EQ(SetsOf(36), "Pset_Out{Width=1.500000000000000:IfcReal Size=800.000000000000000:IfcReal Uid=" +
+  EXPECT_EQ(SetsOf(36), "Pset_Out{Width=1.5:IfcReal Size=800:IfcReal Uid=" +
                             std::to_string(desk) +
-                            ":IfcInteger Name=oak:IfcString Cell=7.250000000000000:IfcReal Column=0.000000000000000:IfcReal}");
+                            ":IfcInteger Name=oak:IfcString Cell=7.25:IfcReal Column=0:IfcReal}");
   EXPECT_EQ(ReportSince(before), std::vector<std::string>{});
   ReleasePsetConfig();
   UseConfig(Config("Save", Set("Pset_Twice", Row("Width", "IfcReal", "Width", "CONVERSION=\"Length\" CalcIfcVal=\"PLParam*2\""))));
   EXPECT_TRUE(Export(desk, 36));
-  EXPECT_NE(SetsOf(36).find("Pset_Twice{Width=3000.000000000000000:IfcReal}"), std::string::npos) << SetsOf(36);
+  EXPECT_NE(SetsOf(36).find("Pset_Twice{Width=3000:IfcReal}"), std::string::npos) << SetsOf(36);
   // A part that matches no group is left alone.
   EXPECT_FALSE(Export(lamp, 30));
 }
