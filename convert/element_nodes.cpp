@@ -98,6 +98,13 @@ tree::IFCRealObjectNode* AddImportedElement(exchange::ImportContext& context, in
   return tree->AddImportedElement(elementType, nodeClass, records, i, &instance, globalId);
 }
 
+tree::IFCRealObjectNode* ExportElementNode(exchange::ExportContext& context, int32_t nodeClass, ElemRecArray records,
+                                           int32_t i, const ifc::IfcHandle& instance) {
+  auto* tree = dynamic_cast<tree::CXIfcTarvosTree*>(context.Tree());
+  if (!tree || !ifc::IsLiveInstance(instance.instance)) return nullptr;
+  return tree->ExportElementNode(nodeClass, records, i, &instance, &context);
+}
+
 tree::IFCRealObjectNode* AddNotHandledElementNode(exchange::ImportContext& context, const ifc::IfcObject_Hnd& object) {
   tree::CXIfcTarvosTree* tree = HostTree(context);
   if (!tree || !ifc::IsLiveInstance(object.instance)) return nullptr;

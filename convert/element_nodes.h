@@ -17,12 +17,15 @@ namespace convert {
 using tree::kBeamNode;
 using tree::kColumnNode;
 using tree::kCoveringNode;
+using tree::kDoorNode;
 using tree::kNotHandledNode;
 using tree::kRampFlightNode;
 using tree::kRampNode;
 using tree::kSpaceNode;
 using tree::kStairFlightNode;
 using tree::kStairNode;
+using tree::kWallNode;
+using tree::kWindowNode;
 
 // The upper-case name of the instance's leaf entity; empty for a complex
 // instance or one without a layout.
@@ -38,6 +41,12 @@ int32_t ElementParentNode(exchange::ImportContext& context, const tree::CXIfcTre
 tree::IFCRealObjectNode* AddImportedElement(exchange::ImportContext& context, int32_t elementType, int32_t nodeClass,
                                             ElemRecArray records, int32_t i, const ifc::IfcObject_Hnd& object,
                                             const char* globalId);
+
+// The node of the element in entry i, of that class (0: of any), writes
+// its attributes and property sets into the instance this save made or
+// kept for the element; null without a host tree or such a node.
+tree::IFCRealObjectNode* ExportElementNode(exchange::ExportContext& context, int32_t nodeClass, ElemRecArray records,
+                                           int32_t i, const ifc::IfcHandle& instance);
 
 // A node of class 120 for an element that becomes no host element, with
 // its GlobalId, entity name, attributes and property sets; then every part

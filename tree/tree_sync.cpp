@@ -72,6 +72,13 @@ IFCRealObjectNode* ObjectNodeOf(const CXIfcTree& tree, int32_t uniqueId) {
   return nullptr;
 }
 
+// Whether the object is a wall the import made a library part of: the
+// part names the object as its own.
+bool IsWallPart(ElemRecArray records, int32_t uniqueId) {
+  double own = 0;
+  return ElemRec_GetParamNumber(records, 0, "IFC2X_OWNUID", 0, &own) && own == double(uniqueId);
+}
+
 // The rows of the full synchronisation, in the order they are worked.
 struct SyncRow {
   int32_t type;
@@ -326,14 +333,16 @@ IFCRealObjectNode* CXIfcTarvosTree::SyncLoadedElement(ElemRecArray records, int3
     NotifyViewers(node);
   } else {
     char rootType[256] = {};
-    if (!ElemRec_GetParamText(records, 0, "IFC2XROOTTYPE", 0, rootType, int32_t(sizeof rootType))) {
+    const bool typed = ElemRec_GetParamText(records, 0, "IFC2XROOTTYPE", 0, rootType, int32_t(sizeof rootType));
+    if (!typed && !IsWallPart(records, u)) {
       // Without a root type the object has no node; its user data keeps
       // the identity it has.
       if (!create) DeleteNode(ObjectNodeOf(*this, u), true);
       KeepUserData(records, type, index);
       return nullptr;
     }
-    const int32_t classId = ClassOfRootType(rootType);
+    // A wall part stands for the wall it was made of.
+    const int32_t classId = typed ? ClassOfRootType(rootType) : kWallNode;
     if (classId == 0) return nullptr;
     IFCRealObjectNode* existing = ObjectNodeOf(*this, u);
     bool makeNew = existing == nullptr || create;

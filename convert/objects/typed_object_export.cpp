@@ -29,6 +29,18 @@ RotationMatrix PlacementMatrix(ElemRecArray records, int32_t i) {
   return matrix;
 }
 
+// The node the import kept of the instance an element came from when no
+// converter of its kind makes one (a railing's), found by the GlobalId the
+// element keeps: its attributes and property sets go into the instance.
+void ExportNotHandledNode(exchange::ExportContext& context, ElemRecArray records, int32_t i, const IfcHandle& slot) {
+  auto* tree = dynamic_cast<tree::CXIfcTarvosTree*>(context.Tree());
+  char kept[23] = {};
+  int32_t number = 0;
+  if (!tree || !IsLiveInstance(slot.instance) || !ElemRec_ReadUserData(records, i, kept, &number) || !kept[0]) return;
+  if (tree::IFCRealObjectNode* node = tree->FindNodeByName(kept, tree::kNotHandledNode))
+    tree->ExportNode(node, &slot, &context);
+}
+
 }  // namespace
 
 int16_t ExportGenericObject(exchange::ExportContext& context, ElemRecArray records, int32_t i,
@@ -65,6 +77,7 @@ int16_t ExportGenericObject(exchange::ExportContext& context, ElemRecArray recor
   // The typed elements take no material; the stair's node is written by
   // its own exporter.
   ExportObjectProperties(context, records, i, IfcObject_Hnd(slot->instance), false, kNoTreeNode);
+  ExportNotHandledNode(context, records, i, *slot);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "convert/element_guids.h"
+#include "convert/element_nodes.h"
 #include "convert/walls/ifc_access.h"
 #include "convert/walls/wall_export.h"
 #include "convert/walls/wall_item.h"
@@ -88,13 +89,16 @@ int32_t HostUniqueId(const CXOpening& opening) {
 }
 
 // The host door's or window's own fields and parameters as its extended
-// properties, replacing those an earlier export related to the instance.
+// properties, replacing those an earlier export related to the instance,
+// and its tree node's attributes and property sets.
 void ExportHostFillingProperties(const CXOpening& opening, exchange::ExportContext& context,
                                  const IfcObject_Hnd& object) {
   CXAPIElement element(opening.hostType, opening.hostIndex);
   if (!element.Load()) return;
   (void)element.Prepare();
   (void)ExportFirstElementProperties(context, element.Record(), object);
+  const int32_t nodeClass = opening.hostType == ElemType_Door ? kDoorNode : kWindowNode;
+  (void)ExportElementNode(context, nodeClass, element.Record(), 0, IfcHandle(object.instance));
 }
 
 // The opening's GlobalId: the one its filling keeps of the file it came

@@ -1,7 +1,9 @@
 // The real IFC 2x2 model through planora and its property sets: the
 // import keeps the standard sets of the walls, doors and windows it makes,
 // each naming its host element, in the project's property data or on the
-// nodes of its tree, a second import adds its own, the configured Update rows change the
+// nodes of its tree, a second import adds its own, the standard sets of
+// every kind go through a new file, that file's project saved again and
+// saves into the file read again, the configured Update rows change the
 // doors and windows, on open and from the menu over the re-read file, and
 // a save writes the Save rows' sets of every door and window.
 #include <gtest/gtest.h>
@@ -201,15 +203,13 @@ size_t Documents(const std::string& data) {
 // and two windows lie in the roof, not in a wall, and are not imported.
 // The synchronisation before the save hands the sets of the elements it
 // keeps a node for over to the nodes, the beams' as well, whose node is
-// that of the object each became: the property data keeps only the wall
-// part's, which has no node of its kind.
+// that of the object each became, and the wall part's, whose node is a
+// wall's: the property data keeps none.
 TEST_F(RealModelPsets, AnImportKeepsTheStandardSetsOfItsWallsDoorsAndWindows) {
   const Project project = Open("r.pnf");
   ASSERT_TRUE(project.read);
   EXPECT_EQ(Documents(project.data), 1u);
-  std::map<std::pair<int32_t, std::string>, int> stored;
-  for (const DataSet& set : project.StoredSets()) ++stored[{set.type, set.name}];
-  EXPECT_EQ(stored, (std::map<std::pair<int32_t, std::string>, int>{{{kObject, "Pset_WallCommon"}, 1}}));
+  EXPECT_TRUE(project.StoredSets().empty());
   const std::vector<DataSet> sets = project.Sets();
   std::map<std::string, int> byName;
   std::map<std::pair<int32_t, std::string>, int> byTypeAndName;
@@ -254,12 +254,13 @@ TEST_F(RealModelPsets, AnImportKeepsTheStandardSetsOfItsWallsDoorsAndWindows) {
     }
   }
   // #6655, the door's set of the file, on its node with its values typed
-  // by the set's definition, the boolean as a node holds one.
+  // as the file has them (a label as a node holds one, "IfcString"), the
+  // boolean as a node holds one.
   const auto door = std::find_if(sets.begin(), sets.end(), [](const DataSet& s) { return s.globalId == "32x_lUjun04QkG2ZZUD7q2"; });
   ASSERT_NE(door, sets.end());
-  EXPECT_EQ(door->values, (std::map<std::string, std::string>{{"Reference", "IfcIdentifier=M_Single-Flush:1250mm x 2010mm"},
+  EXPECT_EQ(door->values, (std::map<std::string, std::string>{{"Reference", "IfcString=M_Single-Flush:1250mm x 2010mm"},
                                                               {"IsExternal", "IfcBoolean=1"},
-                                                              {"FireRating", "IfcLabel=Fire Rating"}}));
+                                                              {"FireRating", "IfcString=Fire Rating"}}));
 }
 
 // A second import of the file into the project adds the sets of the
@@ -334,28 +335,99 @@ std::map<std::string, FileSet> FileSetsOf(const std::string& file) {
   return sets;
 }
 
+// The standard sets of each kind a file holds, by Name.
+std::map<std::string, int> KindsOf(const std::map<std::string, FileSet>& sets) {
+  std::map<std::string, int> out;
+  for (const auto& [id, set] : sets)
+    if (set.name.rfind("Pset_", 0) == 0) ++out[set.name];
+  return out;
+}
+
+// How many of a kind's standard sets the source holds and a file written
+// from its project keeps.
+struct KindSets {
+  const char* name;
+  int source;
+  int written;
+};
+
+// Every kind of standard set the real model holds. Two windows lie in the
+// roof and two spaces are not made, so their sets stay behind; the roof's
+// and the building's sets reach no node and the stair's and flights'
+// elements are not written: those are not kept yet.
+const KindSets kModelKinds[] = {
+    {"Pset_WallCommon", 57, 57},    {"Pset_WindowCommon", 24, 22},   {"Pset_DoorCommon", 14, 14},
+    {"Pset_RailingCommon", 4, 4},   {"Pset_SlabCommon", 20, 20},     {"Pset_SpaceCommon", 21, 19},
+    {"Pset_BeamCommon", 8, 8},      {"Pset_CoveringCommon", 13, 13}, {"Pset_RoofCommon", 1, 0},
+    {"Pset_BuildingCommon", 1, 0},  {"Pset_StairCommon", 2, 0},      {"Pset_StairFlightCommon", 2, 0},
+};
+
+// The written file keeps `written` sets of each kind, each the source's of
+// its GlobalId, related to the objects of the same GlobalIds, with the same
+// values as written; no set's GlobalId is written twice.
+void ExpectKeptSets(const std::string& sourceFile, const std::string& writtenFile, const std::vector<KindSets>& kinds,
+                    bool asTheSource, const std::string& stage) {
+  const std::map<std::string, FileSet> source = FileSetsOf(sourceFile), written = FileSetsOf(writtenFile);
+  std::map<std::string, int> expected, kept;
+  for (const KindSets& kind : kinds) {
+    EXPECT_EQ(KindsOf(source)[kind.name], kind.source) << kind.name;
+    if (asTheSource ? kind.source : kind.written) expected[kind.name] = asTheSource ? kind.source : kind.written;
+  }
+  for (const auto& [id, set] : source) {
+    const auto w = written.find(id);
+    if (w == written.end() || set.name.rfind("Pset_", 0) != 0) continue;
+    ++kept[set.name];
+    EXPECT_EQ(w->second.name, set.name) << stage << " " << id;
+    EXPECT_EQ(w->second.objects, set.objects) << stage << " " << set.name << " " << id;
+    EXPECT_EQ(w->second.values, set.values) << stage << " " << set.name << " " << id;
+  }
+  EXPECT_EQ(KindsOf(written), expected) << stage << ": the standard sets of each kind";
+  EXPECT_EQ(kept, expected) << stage << ": each with the GlobalId it was read with";
+  std::map<std::string, int> ids;
+  for (const auto& [n, r] : converttest::RecordsOf(writtenFile))
+    if (r.keyword == "IFCPROPERTYSET") ++ids[r.GlobalId()];
+  for (const auto& [id, n] : ids) EXPECT_EQ(n, 1) << stage << ": set " << id << " written " << n << " times";
+}
+
 // Saved as a new file, every standard set of the model's elements that the
 // import kept is written once with its GlobalId and its values, related to
-// the element of the object it belonged to: the beams' sets, taken over
-// onto their nodes, among them, and the stored booleans taken over as the
-// values they are.
-TEST_F(RealModelPsets, ANewFileKeepsTheStandardSetsWithTheirValues) {
+// the element of the object it belonged to, whatever the kind: walls (the
+// wall part among them), doors and windows, whose sets the tree takes over
+// from the property data, railings, whose node the import keeps apart,
+// beams, slabs, spaces and coverings. Opened and saved as a new file again,
+// that file's project keeps them all as well.
+TEST_F(RealModelPsets, ANewFileKeepsTheStandardSetsOfEveryKindWithTheirValues) {
   ASSERT_TRUE(Open("r.pnf").read);
-  const std::string out = dir_ + "saved.ifc";
-  (void)Run("save " + out, "r.pnf", "saved.pnf");
-  const std::map<std::string, FileSet> source = FileSetsOf(kModel), written = FileSetsOf(out);
-  std::map<std::string, int> kept;
-  for (const auto& [id, set] : source) {
-    if (!kStandardSets.count(set.name)) continue;
-    const auto w = written.find(id);
-    if (w == written.end()) continue;
-    ++kept[set.name];
-    EXPECT_EQ(w->second.name, set.name) << id;
-    EXPECT_EQ(w->second.objects, set.objects) << set.name << " " << id;
-    EXPECT_EQ(w->second.values, set.values) << set.name << " " << id;
+  const std::string first = dir_ + "saved.ifc", second = dir_ + "again.ifc";
+  (void)Run("save " + first, "r.pnf", "saved.pnf");
+  const std::vector<KindSets> kinds(std::begin(kModelKinds), std::end(kModelKinds));
+  ExpectKeptSets(kModel, first, kinds, false, "new file");
+  (void)Run("open " + first, "", "again.pnf");
+  (void)Run("save " + second, "again.pnf", "again2.pnf");
+  ExpectKeptSets(kModel, second, kinds, false, "its project saved again");
+}
+
+// Saved three times into the file read again, the file keeps each standard
+// set as it was, once: none lost, none written again beside it, and as
+// many sets and relationships after the third save as after the first.
+TEST_F(RealModelPsets, SavesIntoTheFileReadAgainKeepEveryStandardSetOnce) {
+  const std::string model = dir_ + "model.ifc";
+  std::filesystem::copy_file(kModel, model);
+  ASSERT_TRUE(Run("open " + model, "", "r.pnf").read);
+  const std::vector<KindSets> kinds(std::begin(kModelKinds), std::end(kModelKinds));
+  std::map<std::string, int> afterFirst;
+  for (int save = 1; save <= 3; ++save) {
+    ASSERT_TRUE(Run("--answer \"dialog 32610 set 5=on click 1\" save " + model, "r.pnf", "r.pnf").read);
+    ExpectKeptSets(kModel, model, kinds, true, "save " + std::to_string(save));
+    std::map<std::string, int> counts;
+    for (const auto& [n, r] : converttest::RecordsOf(model))
+      if (r.keyword == "IFCPROPERTYSET" || r.keyword == "IFCRELDEFINESBYPROPERTIES") ++counts[r.keyword];
+    if (save == 1) {
+      afterFirst = counts;
+    } else if (save == 3) {
+      EXPECT_EQ(counts, afterFirst);
+    }
   }
-  EXPECT_EQ(kept["Pset_BeamCommon"], 8);
-  EXPECT_EQ(kept["Pset_SlabCommon"], 20);
 }
 
 const char kUpdateConfig[] = R"(<?xml version="1.0"?>

@@ -11,6 +11,7 @@
 
 #include "convert/element_guids.h"
 #include "convert/element_materials.h"
+#include "convert/element_nodes.h"
 #include "convert/lib_part_kinds.h"
 #include "convert/openings/opening_export.h"
 #include "convert/walls/ifc_access.h"
@@ -132,12 +133,13 @@ int32_t CXWallItem::CompareWallPartWithIfc(const CXWallItem& host, double storyL
 namespace {
 
 // What every wall gets whether its shape is written or kept: its own
-// fields as extended properties, its quantities, its exterior flag, its
-// layer and colour.
+// fields as extended properties, its tree node's attributes and property
+// sets, its quantities, its exterior flag, its layer and colour.
 void ExportWallProperties(exchange::ExportContext& context, CXWallItem& item, ElemRecArray records, int32_t i,
                           const IfcWall_Hnd& wall) {
   const IfcObject_Hnd object(wall.instance);
   (void)ExportElementProperties(context, records, i, object);
+  (void)ExportElementNode(context, kWallNode, records, i, IfcHandle(wall.instance));
   (void)ExportWallQuantities(item, context, records, i, wall);
   if (item.isExternal != 2)
     (void)ExportIsExteriorProperty(context, object, "Pset_WallCommon", "IsExternal", item.isExternal == 1);

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "convert/element_nodes.h"
 #include "convert/object_property_sets.h"
 #include "convert/walls/ifc_access.h"
 #include "convert/walls/wall_compare.h"
@@ -300,14 +301,19 @@ void CorrectWallGables(ElemRecArray records, int32_t i, const P3Vector& plannedB
 
 namespace {
 
-// A door's or window's standard sets for the property data, and the
-// configured Update rows of its part from the IFC object it was made of.
+// A door's or window's standard sets for the property data, the
+// configured Update rows of its part from the IFC object it was made of,
+// and its node in the IFC tree with that object's attributes and sets.
 void ImportFillingProperties(exchange::ImportContext& context, ElemRecArray records, int32_t i) {
-  IfcInstance* found = context.RootIndex().Find(ElemRec_ConvFields(records, i));
+  const char* globalId = ElemRec_ConvFields(records, i);
+  IfcInstance* found = context.RootIndex().Find(globalId);
   if (!IsLiveInstance(found) || !found->HasEntity(IfcObject_Hnd::kEntityIndex)) return;
   const IfcObject_Hnd filling(found);
+  const int32_t type = ElemRec_GetType(records, i);
   (void)ReadObjectPropertySets(records, i, filling);
-  (void)ApplyConfiguredPsetsOnImport(ElemRec_GetType(records, i), ElemRec_GetUniqueId(records, i), filling, true);
+  (void)ApplyConfiguredPsetsOnImport(type, ElemRec_GetUniqueId(records, i), filling, true);
+  (void)AddImportedElement(context, type, type == ElemType_Door ? kDoorNode : kWindowNode, records, i, filling,
+                           globalId);
 }
 
 }  // namespace
@@ -367,6 +373,8 @@ void ImportWall(exchange::ImportContext& context, const IfcObject_Hnd& object) {
       owner = ElemRec_GetIndex(records, i);
       layer = ElemRec_GetLayer(records, i);
       (void)ReadObjectPropertySets(records, i, object);
+      // A wall part's node stands for the object, which is what it is.
+      (void)AddImportedElement(context, type, kWallNode, records, i, object, id.c_str());
     } else {
       exchange::RegisterImportedElement(context.RootIndex(), records, i);
       // The opening a door or window fills keeps its GlobalId through a

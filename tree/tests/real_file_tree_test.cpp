@@ -124,7 +124,8 @@ class RealModelTree : public ::testing::Test {
 // storey has its collectors, its coverings outside them and a node for each
 // element that became no host element (the file's four IfcMember are not in
 // the schema and never reach the tree; the stairs have no body, two spaces
-// a surface body); no zone is made.
+// a surface body); the wall part #5399 is among its storey's walls; no
+// zone is made.
 TEST_F(RealModelTree, ThePrintedTreeHoldsEachStoreysElements) {
   const std::vector<Row> rows = ParseOutline(MainTree(PrintTrees("r.pnf", "", "print")));
   ASSERT_FALSE(rows.empty()) << pltest::Slurp(dir_ + "print.out");
@@ -153,7 +154,7 @@ TEST_F(RealModelTree, ThePrintedTreeHoldsEachStoreysElements) {
         5,
         {{"IFCFURNISHINGELEMENT", 41}, {"IFCWINDOW", 4}, {"IFCDOOR", 6}, {"IFCRAILING", 4}, {"IFCSTAIR", 2}}}},
       {"Level 2",
-       {{{"Slabs", 10}, {"Beams", 4}, {"Spaces", 8}, {"Walls", 24}, {"Doors", 6}, {"Windows", 18}},
+       {{{"Slabs", 10}, {"Beams", 4}, {"Spaces", 8}, {"Walls", 25}, {"Doors", 6}, {"Windows", 18}},
         8,
         {{"IFCFURNISHINGELEMENT", 20}, {"IFCWINDOW", 18}, {"IFCDOOR", 8}, {"IFCSPACE", 2}}}},
       {"Roof", {{{"Slabs", 1}, {"Spaces", 1}, {"Walls", 4}}, 0, {{"IFCROOF", 1}, {"IFCWINDOW", 2}}}},
