@@ -303,6 +303,7 @@ struct FileSet {
   std::string name;
   std::map<std::string, std::string> values;  // property Name -> its value as written, without blanks
   std::multiset<std::string> objects;
+  int relations = 0;  // the IfcRelDefinesByProperties that relate it
 };
 std::map<std::string, FileSet> FileSetsOf(const std::string& file) {
   const std::map<int, converttest::Record> records = converttest::RecordsOf(file);
@@ -327,6 +328,7 @@ std::map<std::string, FileSet> FileSetsOf(const std::string& file) {
     if (r.keyword != "IFCRELDEFINESBYPROPERTIES" || !std::regex_search(r.text, m, rel)) continue;
     const auto definition = idOf.find(std::stoi(m[2]));
     if (definition == idOf.end()) continue;
+    ++sets[definition->second].relations;
     for (const int o : r.refs) {
       const auto object = records.find(o);
       if (o != std::stoi(m[2]) && object != records.end()) sets[definition->second].objects.insert(object->second.GlobalId());
@@ -363,8 +365,9 @@ const KindSets kModelKinds[] = {
 };
 
 // The written file keeps `written` sets of each kind, each the source's of
-// its GlobalId, related to the objects of the same GlobalIds, with the same
-// values as written; no set's GlobalId is written twice.
+// its GlobalId, related to the objects of the same GlobalIds by as many
+// relationships, with the same values as written; no set's GlobalId is
+// written twice.
 void ExpectKeptSets(const std::string& sourceFile, const std::string& writtenFile, const std::vector<KindSets>& kinds,
                     bool asTheSource, const std::string& stage) {
   const std::map<std::string, FileSet> source = FileSetsOf(sourceFile), written = FileSetsOf(writtenFile);
@@ -379,6 +382,7 @@ void ExpectKeptSets(const std::string& sourceFile, const std::string& writtenFil
     ++kept[set.name];
     EXPECT_EQ(w->second.name, set.name) << stage << " " << id;
     EXPECT_EQ(w->second.objects, set.objects) << stage << " " << set.name << " " << id;
+    EXPECT_EQ(w->second.relations, set.relations) << stage << " " << set.name << " " << id;
     EXPECT_EQ(w->second.values, set.values) << stage << " " << set.name << " " << id;
   }
   EXPECT_EQ(KindsOf(written), expected) << stage << ": the standard sets of each kind";
@@ -427,6 +431,39 @@ TEST_F(RealModelPsets, SavesIntoTheFileReadAgainKeepEveryStandardSetOnce) {
     } else if (save == 3) {
       EXPECT_EQ(counts, afterFirst);
     }
+  }
+}
+
+class SamplePsets : public RealModelPsets {
+ protected:
+  void SetUp() override { dir_ = pltest::TestFolder("psets_sample_", true); }
+};
+
+// The sample's two Pset_WallCommon are each shared by the four walls of a
+// storey, by one relationship. A new file writes each once with its
+// GlobalId and values, related to the same four walls by one relationship,
+// and so do that file's project saved again and two saves into the file
+// read again; the spaces' sets go with them.
+TEST_F(SamplePsets, ASharedWallSetStaysOneSetOfItsFourWalls) {
+  const std::string sample = PL_SOURCE_DIR "/samples/two_storey_building.ifc";
+  const std::vector<KindSets> kinds = {{"Pset_WallCommon", 2, 2}, {"Pset_SpaceCommon", 2, 2}};
+  for (const auto& [id, set] : FileSetsOf(sample)) {
+    if (set.name != "Pset_WallCommon") continue;
+    EXPECT_EQ(set.objects.size() - set.objects.count(""), 4u) << id;
+    EXPECT_EQ(set.relations, 1) << id;
+  }
+  const std::string model = dir_ + "model.ifc";
+  std::filesystem::copy_file(sample, model);
+  ASSERT_TRUE(Run("open " + model, "", "s.pnf").read);
+  const std::string first = dir_ + "new.ifc", second = dir_ + "again.ifc";
+  (void)Run("save " + first, "s.pnf", "saved.pnf");
+  ExpectKeptSets(sample, first, kinds, false, "new file");
+  (void)Run("open " + first, "", "again.pnf");
+  (void)Run("save " + second, "again.pnf", "again2.pnf");
+  ExpectKeptSets(sample, second, kinds, false, "its project saved again");
+  for (int save = 1; save <= 2; ++save) {
+    ASSERT_TRUE(Run("--answer \"dialog 32610 set 5=on click 1\" save " + model, "s.pnf", "s.pnf").read);
+    ExpectKeptSets(sample, model, kinds, true, "save " + std::to_string(save) + " into the file read again");
   }
 }
 
