@@ -569,11 +569,13 @@ const char kSaveConfig[] = R"(<?xml version="1.0"?>
       <Group Name="Doors">
         <IfcPropertySet Name="PL_Size">
           <IfcSimpleProperty Name="Width" Type="IfcReal" PLPARAMNAME="@_A" PLPARAMTYPE="Length" CalcIfcVal="PLParam*1000"/>
+          <IfcSimpleProperty Name="Missing" Type="IfcReal" PLPARAMNAME="NoSuchParameter" PLPARAMTYPE="Length"/>
         </IfcPropertySet>
       </Group>
       <Group Name="Windows">
         <IfcPropertySet Name="PL_Size">
           <IfcSimpleProperty Name="Height" Type="IfcReal" PLPARAMNAME="@_B" PLPARAMTYPE="Length" CalcIfcVal="PLParam*1000"/>
+          <IfcSimpleProperty Name="Missing" Type="IfcReal" PLPARAMNAME="NoSuchParameter" PLPARAMTYPE="Length"/>
         </IfcPropertySet>
       </Group>
     </Command>
@@ -622,6 +624,16 @@ SizeSets SizeSetsOf(const std::string& path) {
   return out;
 }
 
+// The report lines of the Save row that names a parameter no part has:
+// one each time a door's or window's rows are applied.
+size_t MissingParameterLines(const std::string& output) {
+  size_t n = 0;
+  for (size_t at = output.find("Parameter name: 'NoSuchParameter'"); at != std::string::npos;
+       at = output.find("Parameter name: 'NoSuchParameter'", at + 1))
+    ++n;
+  return n;
+}
+
 // The answer to the options dialog of a save that switches the
 // configuration on.
 std::string ConfigAnswer(const std::string& dir) {
@@ -630,8 +642,8 @@ std::string ConfigAnswer(const std::string& dir) {
 
 // A headless save with the configuration switched on in the options: the
 // door and window exporters give each door its width and each window its
-// height in millimetres, as the Save rows say, and the file reads without
-// errors.
+// height in millimetres, as the Save rows say, once each (a failing row
+// reports once per door and window), and the file reads without errors.
 TEST_F(RealModelPsets, ASaveWritesTheSaveRowsOfEveryDoorAndWindow) {
   const Project plain = Open("r.pnf");
   ASSERT_TRUE(plain.read);
@@ -641,6 +653,7 @@ TEST_F(RealModelPsets, ASaveWritesTheSaveRowsOfEveryDoorAndWindow) {
   const SizeSets written = SizeSetsOf(out);
   EXPECT_EQ(written.sets, 36);
   EXPECT_EQ(written.values, ExpectedSizes(plain));
+  EXPECT_EQ(MissingParameterLines(Output("saved.pnf")), 36u) << "the rows of each door and window apply once";
   const std::string check = std::string(PL_BIN_DIR) + "/p21tool read --quiet " + out + " >" + dir_ + "p21.txt 2>&1";
   (void)std::system(check.c_str());
   EXPECT_NE(pltest::Slurp(dir_ + "p21.txt").find("errors 0"), std::string::npos);
@@ -663,7 +676,7 @@ void EditAll(const std::string& from, const std::string& to, int32_t type, size_
 // Saved twice into the file read again, every door and window gets the Save
 // rows' values each time, in the one set of that name it keeps: first kept
 // with its unchanged wall, then, made wider or higher, taken up again with
-// its wall made higher.
+// its wall made higher; each time the rows of each apply once.
 TEST_F(RealModelPsets, SavesIntoTheFileReadAgainWriteTheSaveRowsOfEveryDoorAndWindowOnce) {
   const std::string model = dir_ + "model.ifc";
   std::filesystem::copy_file(kModel, model);
@@ -675,6 +688,7 @@ TEST_F(RealModelPsets, SavesIntoTheFileReadAgainWriteTheSaveRowsOfEveryDoorAndWi
   SizeSets written = SizeSetsOf(model);
   EXPECT_EQ(written.sets, 36) << Output("kept.pnf");
   EXPECT_EQ(written.values, ExpectedSizes(plain)) << "kept with their walls";
+  EXPECT_EQ(MissingParameterLines(Output("kept.pnf")), 36u) << "the rows of each door and window apply once";
 
   EditAll(dir_ + "kept.pnf", dir_ + "edited.pnf", kWall, 96, 0.5);
   EditAll(dir_ + "edited.pnf", dir_ + "edited.pnf", kDoor, 88, 0.1);
@@ -684,6 +698,7 @@ TEST_F(RealModelPsets, SavesIntoTheFileReadAgainWriteTheSaveRowsOfEveryDoorAndWi
   written = SizeSetsOf(model);
   EXPECT_EQ(written.sets, 36) << Output("taken.pnf");
   EXPECT_EQ(written.values, ExpectedSizes(taken)) << "taken up again";
+  EXPECT_EQ(MissingParameterLines(Output("taken.pnf")), 36u) << "the rows of each door and window apply once";
   EXPECT_NE(ExpectedSizes(taken), ExpectedSizes(plain));
 }
 
