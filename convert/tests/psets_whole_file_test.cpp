@@ -355,13 +355,13 @@ struct KindSets {
 
 // Every kind of standard set the real model holds. Two windows lie in the
 // roof and two spaces are not made, so their sets stay behind; the roof's
-// and the building's sets reach no node and the stair's and flights'
-// elements are not written: those are not kept yet.
+// and the building's sets reach no node and the stairs are not written:
+// those are not kept yet.
 const KindSets kModelKinds[] = {
     {"Pset_WallCommon", 57, 57},    {"Pset_WindowCommon", 24, 22},   {"Pset_DoorCommon", 14, 14},
     {"Pset_RailingCommon", 4, 4},   {"Pset_SlabCommon", 20, 20},     {"Pset_SpaceCommon", 21, 19},
     {"Pset_BeamCommon", 8, 8},      {"Pset_CoveringCommon", 13, 13}, {"Pset_RoofCommon", 1, 0},
-    {"Pset_BuildingCommon", 1, 0},  {"Pset_StairCommon", 2, 0},      {"Pset_StairFlightCommon", 2, 0},
+    {"Pset_BuildingCommon", 1, 0},  {"Pset_StairCommon", 2, 0},      {"Pset_StairFlightCommon", 2, 2},
 };
 
 // The written file keeps `written` sets of each kind, each the source's of
