@@ -171,14 +171,12 @@ IfcAxis2Placement3D_Hnd ExportContext::WorldPlacement() {
 
 namespace {
 
-// The first three values of the list (0 for those it lacks); false when it
-// holds fewer than two.
+// The three values of a point or direction in space; false for one in the
+// plane (a context's true north (0.,1.) is no y axis of a placement in space).
 template <class Value>
 bool Triple(const IfcList<Value>& values, P3Vector* out) {
-  if (values.Count() < 2) return false;
-  double v[3] = {0, 0, 0};
-  for (uint32_t k = 0; k < values.Count() && k < 3; ++k) v[k] = values.At(k)->Value();
-  *out = P3Vector(v[0], v[1], v[2]);
+  if (values.Count() != 3) return false;
+  *out = P3Vector(values.At(0)->Value(), values.At(1)->Value(), values.At(2)->Value());
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -260,6 +261,18 @@ TEST_F(ExportEndToEnd, ThreeSavesOfTheSampleIntoTheFileReadAgainLeaveWhatOneLeav
               0)
         << Slurp(dir + "err.txt");
     saved[save] = converttest::RecordsOf(model);
+    // The axes and origins shared with the file's own are three-dimensional:
+    // its true north (0.,1.) is no y axis of a placement in space.
+    for (const auto& [n, r] : saved[save]) {
+      if (r.keyword != "IFCAXIS2PLACEMENT3D") continue;
+      for (int part : r.refs) {
+        const auto named = saved[save].find(part);
+        ASSERT_NE(named, saved[save].end()) << "#" << n << " names #" << part;
+        const std::string values = named->second.Attribute(0);
+        EXPECT_EQ(std::count(values.begin(), values.end(), ','), 2)
+            << "save " << save << ": #" << n << " names #" << part << " " << named->second.text;
+      }
+    }
   }
   converttest::ExpectSameEntityCounts(converttest::EntityCounts(saved[3]), converttest::EntityCounts(saved[1]),
                                       "after save 3 and save 1");
