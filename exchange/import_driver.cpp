@@ -248,6 +248,7 @@ bool ConvertIfcFile(FI2File& file, const FileNamePath& location, bool silent) {
   else
     context.CountNotBuilt(NotBuiltStep::RootConversion, -1);
   (void)file.Read(location, false);
+  if (const auto told = GetImportSeams().readEnd) told(context);
   // A read the user cancelled, or whose stream gave out, is never taken for
   // the file; errors of the instances only show in the counts.
   const bool partial = file.Cancelled() || file.ReadIncomplete();

@@ -58,6 +58,11 @@ struct ImportSeams {
   // CheckRootConversionEntity: the root-type conversion table of the
   // context, made and checked.
   void (*rootConversion)(ImportContext& context) = nullptr;
+  // Told once the conversion's whole read of the file has ended, silent or
+  // not, before any step after it: a caller that times an import sees the
+  // read apart from the conversion in the same pass. An observer, not a
+  // step: nothing is counted when it is empty.
+  void (*readEnd)(ImportContext& context) = nullptr;
   // AddConfiguredPsetRow: a group for the property data XML.
   void (*groupRow)(const ifc::IfcHandle& group) = nullptr;
   // WritePsetDataFile and FreePsetConfigGlobals after the conversion.

@@ -237,5 +237,34 @@ TEST_F(ImportDriverTest, AnImportShowsTheLayersWhileItConvertsAndGivesTheirFlags
   EXPECT_EQ(layerChanges(), before) << "a silent read changes no layer";
 }
 
+// A caller that times an import is told when the whole read has ended: after
+// the conversion's start and before its first step, once a pass, silent or
+// not, with every instance of the file read.
+TEST_F(ImportDriverTest, TheEndOfTheReadIsToldBetweenTheStartAndTheFirstStep) {
+  static std::vector<std::string> events;
+  ImportSeams& seams = GetImportSeams();
+  seams.rootConversion = [](ImportContext&) { events.emplace_back("start"); };
+  seams.readEnd = [](ImportContext&) {
+    events.push_back("read end " + std::to_string(GetCurrentIfcFile() ? GetCurrentIfcFile()->Count() : -1));
+  };
+  seams.steps[static_cast<size_t>(ImportStep::WallStandardCase)] = [](ImportContext&, const ifc::IfcObject_Hnd&) {
+    events.emplace_back("step");
+  };
+  const std::string placed = "#1=IFCWALLSTANDARDCASE('0YvctVUKr0kugbFTf53O9L',$,$,$,$,#3,$,$);\n"
+                             "#2=IFCAXIS2PLACEMENT3D(#4,$,$);\n#3=IFCLOCALPLACEMENT($,#2);\n"
+                             "#4=IFCCARTESIANPOINT((0.,0.,0.));\n";
+  for (bool silent : {false, true}) {
+    SCOPED_TRACE(silent ? "silent" : "import");
+    events.clear();
+    EXPECT_TRUE(Import(Part21(kDescription, kName, kSchema, placed), silent));
+    const std::vector<std::string> expected =
+        silent ? std::vector<std::string>{"start", "read end 4"} : std::vector<std::string>{"start", "read end 4", "step"};
+    EXPECT_EQ(events, expected);
+  }
+  events.clear();
+  EXPECT_FALSE(Import(Part21(kDescription, kName, "('IFC4')", placed)));
+  EXPECT_TRUE(events.empty()) << "a refused file is never read whole";
+}
+
 }  // namespace
 }  // namespace exchange::test
