@@ -1,6 +1,7 @@
 // Beams and columns through planora and back: a small building opened,
 // saved as a new file and opened again gives its beams and columns with
-// their GlobalIds, places and sections. Saved into the file read again an
+// their GlobalIds, places and sections, and the walls they stand on with
+// their Names and ObjectTypes. Saved into the file read again an
 // unchanged beam keeps its shape and placement, a moved one its shape;
 // three saves leave each beam and column what one leaves; a beam linked to
 // an instance of another entity replaces it, the GlobalId held live once.
@@ -26,6 +27,10 @@ TEST_F(MembersRoundTrip, ASavedFileGivesTheSameBeamsAndColumns) {
   for (const auto& [id, name] : {std::pair{kBeamId, ", 'Beam', "}, std::pair{kUpperBeamId, ", 'Upper beam', "},
                                  std::pair{kColumnId, ", 'Column', "}})
     EXPECT_NE(RecordOf(records, id).find(name), std::string::npos) << RecordOf(records, id);
+  // The walls they stand on keep their Name and ObjectType too.
+  for (const auto& [id, attributes] : {std::pair{kWallIds[0], ", 'Wall 1', $, $, "},
+                                       std::pair{kWallIds[1], ", 'Wall 2', $, 'Partition', "}})
+    EXPECT_NE(RecordOf(records, id).find(attributes), std::string::npos) << RecordOf(records, id);
   ASSERT_EQ(Planora("-o " + dir + "b.pnf open " + dir + "new.ifc"), 0) << Report();
   const std::vector<Element> first = Elements(dir + "a.pnf"), second = Elements(dir + "b.pnf");
   int compared = 0;

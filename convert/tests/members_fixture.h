@@ -44,8 +44,10 @@ constexpr const char* kUpperBeamId = "1beamBBBBBBBBBBBBBBBBB";
 constexpr const char* kColumnId = "1columnAAAAAAAAAAAAAAA";
 constexpr const char* kProxyId = "0proxyAAAAAAAAAAAAAAAA";
 constexpr const char* kCeilingIds[2] = {"1ceilingAAAAAAAAAAAAAA", "1ceilingBBBBBBBBBBBBBB"};
+constexpr const char* kWallIds[2] = {"2IvY5b0G4uhfcs8FwoSOr2", "2IvY5b0G4uhfcs8FwoSOr3"};
 
-// Two storeys (0 and 3000 mm): on the first two walls, a beam of 300 x 400
+// Two storeys (0 and 3000 mm): on the first two walls (the second with an
+// ObjectType), a beam of 300 x 400
 // along x, a column of 400 x 400 and two ceilings of 3 x 3 m, 20 thick; on
 // the second a beam along y.
 inline std::string Building() {
@@ -107,18 +109,18 @@ inline std::string Building() {
     return first + 2;
   };
   const auto product = [&](const char* entity, const char* id, const char* name, int place, int shape,
-                           const char* tail) {
-    f << "#" << n++ << "=" << entity << "('" << id << "',#5,'" << name << "',$,$,#" << place << ",#" << shape << ",$"
-      << tail << ");\n";
+                           const char* tail, const char* objectType = "$") {
+    f << "#" << n++ << "=" << entity << "('" << id << "',#5,'" << name << "',$," << objectType << ",#" << place
+      << ",#" << shape << ",$" << tail << ");\n";
     return n - 1;
   };
   std::vector<int> ground, upper;
   int shape = body(5000., 150., 10000., 300., 2800., "0.,0.,1.", "1.,0.,0.");
   ground.push_back(
-      product("IFCWALLSTANDARDCASE", "2IvY5b0G4uhfcs8FwoSOr2", "Wall 1", placement(24, 0, 0, 0), shape, ""));
+      product("IFCWALLSTANDARDCASE", kWallIds[0], "Wall 1", placement(24, 0, 0, 0), shape, ""));
   shape = body(5000., 150., 10000., 300., 2800., "0.,0.,1.", "1.,0.,0.");
   ground.push_back(
-      product("IFCWALLSTANDARDCASE", "2IvY5b0G4uhfcs8FwoSOr3", "Wall 2", placement(24, 0, 6000, 0), shape, ""));
+      product("IFCWALLSTANDARDCASE", kWallIds[1], "Wall 2", placement(24, 0, 6000, 0), shape, "", "'Partition'"));
   // The beam's section stands upright in the position's x-y plane (y up),
   // swept along the position's z, which is the placement's x.
   shape = body(0., 0., 300., 400., 5000., "1.,0.,0.", "0.,1.,0.");
