@@ -341,6 +341,46 @@ bool WriteWindowParameters(const CXWindowParameters& window, ElemRecArray record
   return true;
 }
 
+void AppendFillingParameters(const CXDWParam& filling, shapes::CXParamList* parameters) {
+  if (!parameters) return;
+  const auto add = [&](const char* name, int32_t type) {
+    for (const shapes::CXParam& p : *parameters)
+      if (CompareNoCase(p.name.GetText(), name) == 0) return;
+    parameters->emplace_back(name, name, type == kParamText ? "" : "0.0", type, false, false);
+  };
+  for (const char* name : {"Ifc2xAName", "Ifc2xADescription", "Ifc2xAObjectType", "Ifc2xATag"}) add(name, kParamText);
+  if (!filling.IsDoor() && !filling.IsWindow()) return;
+  add("ifc2x_optype", kParamText);
+  add("ifc2x_constenum", kParamText);
+  if (filling.IsDoor()) {
+    const CXDoorParameters& door = filling.door;
+    for (const LiningRow& row : kDoorLining)
+      if (door.liningSet[size_t(row.slot)]) add(row.name, row.type);
+    for (const SwitchRow& row : kDoorSwitches) add(row.name, kParamBoolean);
+    add("kv_frame_fit", kParamLength);
+    add("kv_tres_fit", kParamLength);
+    for (const CXDoorPanel& panel : door.panels) {
+      const char *width = nullptr, *depth = nullptr;
+      if (!DoorPanelNames(panel.position, true, &width, &depth)) continue;
+      if (panel.widthSet) add(width, kParamReal);
+      if (panel.depthSet) add(depth, kParamLength);
+      add("kv_leaf_fit", kParamLength);
+    }
+    return;
+  }
+  const CXWindowParameters& window = filling.window;
+  for (const LiningRow& row : kWindowLining)
+    if (window.liningSet[size_t(row.slot)]) add(row.name, row.type);
+  for (const SwitchRow& row : kWindowSwitches) add(row.name, kParamBoolean);
+  for (const CXWindowPanel& panel : window.panels) {
+    WindowPanelNames names{};
+    if (!WindowPanelNamesOf(panel.position, &names)) continue;
+    if (panel.widthSet) add(names.depth, kParamLength);
+    if (panel.depthSet) add(names.thickness, kParamLength);
+    add(names.operation, kParamText);
+  }
+}
+
 bool ReadIfcAttributeParams(CXDWParam& filling, ElemRecArray records, int32_t i) {
   const int32_t type = ElemRec_GetType(records, i);
   if (type != ElemType_Door && type != ElemType_Window && type != ElemType_Object) return false;

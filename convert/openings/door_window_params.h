@@ -23,6 +23,13 @@ bool ReadDoorParameters(CXDoorParameters& door, ElemRecArray records, int32_t i,
 bool ReadWindowParameters(CXWindowParameters& window, ElemRecArray records, int32_t i, bool authoritative);
 bool ReadDoorPanel(CXDoorPanel& panel, ElemRecArray records, int32_t i);
 bool ReadWindowPanel(CXWindowPanel& panel, ElemRecArray records, int32_t i);
+// The definitions of every parameter WriteFillingParams writes for the
+// filling, each with its host type and an empty value, so that a part made
+// for the filling takes all of them: the attribute texts, the style and
+// construction texts, the lining values of the set slots with their
+// switches and fits, and the panels' values.
+void AppendFillingParameters(const CXDWParam& filling, shapes::CXParamList* parameters);
+
 // True when every write succeeded; a failed scalar write suppresses the
 // panel writes.
 bool WriteDoorParameters(const CXDoorParameters& door, ElemRecArray records, int32_t i);

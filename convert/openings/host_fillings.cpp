@@ -79,20 +79,25 @@ int32_t CXOpening::CreateArbitraryFillingPart(ElemRecArray records, int32_t inde
   return CreateOpeningPart(records, index, hostType == ElemType_Window, copy, outlineMarks);
 }
 
+int32_t SetConversionIdentity(ElemRecArray records, int32_t index, const ifc::IfcHandle& instance) {
+  std::string globalId;
+  int32_t number = 0;
+  if (ifc::IsLiveInstance(instance.instance)) {
+    const ifc::IfcString id = ifc::IfcRoot_Hnd(instance.instance).GetGlobalId();
+    if (id.IsSet() && id.Text()) globalId = id.Text();
+    number = static_cast<int32_t>(instance.instance->number);
+  }
+  ElemRec_SetConvKind(records, index, number);
+  (void)ElemRec_SetConvText(records, index, globalId.c_str());
+  return number;
+}
+
 bool CXOpening::CreateHostFilling(ElemRecArray records, int32_t index) const {
   if (!isValid || !records) return false;
   const ifc::IfcHandle identity =
       ifc::IsLiveInstance(fillingInstance.instance) ? fillingInstance : openingInstance;
-  std::string globalId;
-  int32_t number = 0;
-  if (ifc::IsLiveInstance(identity.instance)) {
-    const ifc::IfcString id = ifc::IfcRoot_Hnd(identity.instance).GetGlobalId();
-    if (id.IsSet() && id.Text()) globalId = id.Text();
-    number = static_cast<int32_t>(identity.instance->number);
-  }
   if (!ElemRec_LoadDefaults(records, index, hostType, true)) return false;
-  ElemRec_SetConvKind(records, index, number);
-  (void)ElemRec_SetConvText(records, index, globalId.c_str());
+  const int32_t number = SetConversionIdentity(records, index, identity);
   int32_t libIndex = filling.FindStyleLibPart(hostType);
   if (libIndex < 1) libIndex = CreateArbitraryFillingPart(records, index);
   const bool isWindow = hostType == ElemType_Window;

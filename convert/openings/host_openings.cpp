@@ -95,8 +95,9 @@ bool CXOpening::ReadFromHostElement(int32_t type, int32_t index, const CXWallIte
 }
 
 bool CXDWParam::ReadDoorFromElement(ElemRecArray records, int32_t i, const CXOpeningParams& size,
-                                    const CXWallItem* wall) {
-  if (!wall || ElemRec_GetType(records, i) != ElemType_Door) return false;
+                                    const CXWallItem* wall, const LocalTran* partTransform) {
+  if (!wall) return partTransform && ReadFromFillingObject(records, i, *partTransform, true);
+  if (ElemRec_GetType(records, i) != ElemType_Door) return false;
   const PLElemRecord* r = ElemRec_PrepareDoor(records, i, 1.0);
   if (!r) return false;
   const DoorConv& d = r->door;
@@ -128,8 +129,9 @@ bool CXDWParam::ReadDoorFromElement(ElemRecArray records, int32_t i, const CXOpe
 }
 
 bool CXDWParam::ReadWindowFromElement(ElemRecArray records, int32_t i, const CXOpeningParams& size,
-                                      const CXWallItem* wall) {
-  if (!wall || ElemRec_GetType(records, i) != ElemType_Window) return false;
+                                      const CXWallItem* wall, const LocalTran* partTransform) {
+  if (!wall) return partTransform && ReadFromFillingObject(records, i, *partTransform, false);
+  if (ElemRec_GetType(records, i) != ElemType_Window) return false;
   const PLElemRecord* r = ElemRec_PrepareWindow(records, i, 1.0);
   if (!r) return false;
   const WindowConv& c = r->window;

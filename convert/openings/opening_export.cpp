@@ -97,7 +97,9 @@ void ExportHostFillingProperties(const CXOpening& opening, exchange::ExportConte
   if (!element.Load()) return;
   (void)element.Prepare();
   (void)ExportFirstElementProperties(context, element.Record(), object);
-  const int32_t nodeClass = opening.hostType == ElemType_Door ? kDoorNode : kWindowNode;
+  // A wall part's filling is an object that stands for its door or window.
+  const bool door = opening.hostType == ElemType_Door || (opening.hostType == ElemType_Object && opening.filling.IsDoor());
+  const int32_t nodeClass = door ? kDoorNode : kWindowNode;
   (void)ExportElementNode(context, nodeClass, element.Record(), 0, IfcHandle(object.instance));
 }
 

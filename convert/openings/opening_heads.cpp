@@ -3,6 +3,8 @@
 // the opening. Written on import, read back when the part is read again.
 #include <algorithm>
 #include <cmath>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -47,6 +49,31 @@ int32_t FindWithoutCase(const char* text, int32_t from, const char* what) {
     if (k == n) return p;
   }
   return -1;
+}
+
+// The unique id of the filling object the part names for the opening's
+// GlobalId, 0 for none: only the part of the element ownId names its own
+// fillings, so that a copy of the element does not take the original's.
+int32_t FillingObjectOf(const PartParameters& parameters, const std::string& guid, int32_t ownId) {
+  const auto positive = [](const PartParameter& p) {
+    const long v = std::strtol(p.value.c_str(), nullptr, 10);
+    return p.type == shapes::kParamInteger && v > 0 && v <= INT32_MAX ? int32_t(v) : 0;
+  };
+  int32_t own = 0;
+  for (const PartParameter& p : parameters)
+    if (p.name == "IFC2x_ownuid" && (own = positive(p)) > 0) break;
+  if (own == 0 || own != ownId) return 0;
+  const std::string prefix = "IFC2x_opguid_";
+  std::string number;
+  for (const PartParameter& p : parameters)
+    if (p.type == shapes::kParamText && p.value == guid && p.name.compare(0, prefix.size(), prefix) == 0) {
+      number = p.name.substr(prefix.size());
+      break;
+    }
+  if (number.empty()) return 0;
+  for (const PartParameter& p : parameters)
+    if (p.name == "IFC2x_opfillidx_" + number) return positive(p);
+  return 0;
 }
 
 }  // namespace
@@ -160,9 +187,20 @@ bool CXOpening::ParseOpeningHead(const char* script, int32_t* position, const Pa
   cutOutline.subdivisions = 10;
   for (const P3Vector& p : points) cutOutline.points.emplace_back(-p.x, p.y, 0);
   cutOutline.transform.SetIdentity();
+  // The opening's size is its outline's, which the door or window filling
+  // it is written with.
+  if (!points.empty()) {
+    double x0 = points.front().x, x1 = x0, y0 = points.front().y, y1 = y0;
+    for (const P3Vector& p : points) {
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    params.width = x1 - x0;
+    params.height = y1 - y0;
+  }
   isValid = 1;
-  (void)ownId;
-  (void)partTransform;
+  const int32_t fillingId = FillingObjectOf(parameters, guid, ownId);
+  if (fillingId > 0) (void)ReadFillingObject(ElemType_Object, fillingId, partTransform);
   return true;
 }
 

@@ -447,8 +447,13 @@ bool ReadFilling(CXOpening& record, const CXWallItem& wall) {
   } else {
     return false;
   }
-  if (!styled) return false;
+  // A door or window without a style keeps its texts and body: a wall
+  // part's filling object is made of them.
   ReadFillingTexts(filling, h);
+  if (!styled) {
+    ReadFillingBody(record);
+    return false;
+  }
   const LocalTran t = HostPlacement(IfcProduct_Hnd(h.instance), record.lengthFactor);
   P3Vector insertion = t.Translation;
   const P3Vector z = t.TransformDirection(GlobalZAxis), x = t.TransformDirection(GlobalXAxis);

@@ -140,8 +140,21 @@ class CXDWParam : public ConvertUnit {
   // The filling of a host door or window in the wall: its kind (0 for a
   // wall hole), flags, side position and placement in the opening, and its
   // style data from the part's parameters.
-  bool ReadDoorFromElement(ElemRecArray records, int32_t i, const CXOpeningParams& size, const CXWallItem* wall);
-  bool ReadWindowFromElement(ElemRecArray records, int32_t i, const CXOpeningParams& size, const CXWallItem* wall);
+  // Without a wall item, the filling object of a wall part: its kind (2
+  // door, 4 window), mirror flag, style data without precedence, and its
+  // placement in the opening whose frame in the part is `partTransform`.
+  bool ReadDoorFromElement(ElemRecArray records, int32_t i, const CXOpeningParams& size, const CXWallItem* wall,
+                           const LocalTran* partTransform = nullptr);
+  bool ReadWindowFromElement(ElemRecArray records, int32_t i, const CXOpeningParams& size, const CXWallItem* wall,
+                             const LocalTran* partTransform = nullptr);
+  // The door or window part of the filling's body for the element at
+  // `index` of the records (a door or window), the body taken from the
+  // filling's placement into the frame `transform`; the library index, its
+  // width and height, or -1 without a body or part.
+  int32_t CreateArbitraryPart(ElemRecArray records, int32_t index, const LocalTran& transform, double* width,
+                              double* height) const;
+  // The filling object branch of the two readers above.
+  bool ReadFromFillingObject(ElemRecArray records, int32_t i, const LocalTran& transform, bool isDoor);
 
   std::string libPartFile;
   uint8_t flip = 0;
@@ -189,6 +202,15 @@ class CXOpening : public ConvertUnit {
   // wall's chain of its type.
   bool ReadFromHostElement(int32_t type, int32_t index, const CXWallItem& wall, int32_t* next,
                            const shapes::CXBrep* wallBody);
+  // For a wall part, the object of this opening's door or window at
+  // `index` of the records: it calls the filling's style part, or a part of
+  // the filling's body, in the opening's axes. True when it was made, or
+  // when the opening has no filling and the entry stays empty.
+  bool CreateFillingElement(ElemRecArray records, int32_t index) const;
+  // The filling object of the given type and unique id that stands in the
+  // wall part whose frame is partTransform; false when it cannot be loaded
+  // or its door or window cannot be read.
+  bool ReadFillingObject(int32_t type, int32_t uniqueId, const LocalTran& partTransform);
   // The opening's head in a wall part's 3D script: its cut polygon in the
   // part's frame (partTransform) scaled into the unit box of the part's
   // size (A, B, ZZYZX), with "\nCUTEND" added to the cut-end text; false,
@@ -236,6 +258,11 @@ struct OpeningIdentity {
 bool WriteOpeningIdentity(int32_t type, int32_t index, const OpeningIdentity& identity);
 // False without such a block, or one that is not of its layout.
 bool ReadOpeningIdentity(int32_t type, int32_t index, OpeningIdentity* identity);
+
+// The instance's GlobalId (empty without one) and instance number (0)
+// into the conversion text and first word of entry `index`, which the
+// import creates the element with; the number.
+int32_t SetConversionIdentity(ElemRecArray records, int32_t index, const ifc::IfcHandle& instance);
 
 // 22 characters of the GlobalId alphabet, the first of them 0 to 3.
 bool IsGlobalIdText(const std::string& text);

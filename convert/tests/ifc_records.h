@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <regex>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +68,30 @@ inline std::string SmallBuildingHead(const std::string& fileName) {
          "#23=IFCRELAGGREGATES('2fSnYI082yrKJRa7TPEiQX',#5,$,$,#19,(#21));\n"
          "#24=IFCLOCALPLACEMENT(#20,#14);\n"
          "#25=IFCBUILDINGSTOREY('2_xK3ZpyeXDy0IfqE8076s',#5,'Ground',$,$,#24,$,$,.ELEMENT.,0.);\n";
+}
+
+// A faceted box over its eight corner points, corner k on the high side
+// of x, y and z by its bits 0, 1 and 2, as a product's 'Body', numbered
+// from n on (n moves past it); the IfcProductDefinitionShape's number.
+inline int WriteFacetedBoxBody(std::ostream& f, int& n, const int (&corners)[8]) {
+  static constexpr int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                       {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  std::vector<int> faces;
+  for (const auto& face : kFaces) {
+    f << "#" << n << "=IFCPOLYLOOP((";
+    for (int k = 0; k < 4; ++k) f << (k ? ",#" : "#") << corners[face[k]];
+    f << "));\n#" << n + 1 << "=IFCFACEOUTERBOUND(#" << n << ",.T.);\n#" << n + 2 << "=IFCFACE((#" << n + 1
+      << "));\n";
+    faces.push_back(n + 2);
+    n += 3;
+  }
+  f << "#" << n << "=IFCCLOSEDSHELL((";
+  for (size_t k = 0; k < faces.size(); ++k) f << (k ? ",#" : "#") << faces[k];
+  f << "));\n#" << n + 1 << "=IFCFACETEDBREP(#" << n << ");\n";
+  f << "#" << n + 2 << "=IFCSHAPEREPRESENTATION(#16,'Body','Brep',(#" << n + 1 << "));\n";
+  f << "#" << n + 3 << "=IFCPRODUCTDEFINITIONSHAPE($,$,(#" << n + 2 << "));\n";
+  n += 4;
+  return n - 1;
 }
 
 // The records of an IFC file by number, with the entity keyword and the

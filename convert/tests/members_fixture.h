@@ -77,28 +77,13 @@ inline std::string Building() {
   };
   // A faceted box of the sizes with a corner at the origin.
   const auto box = [&](double x, double y, double z) {
-    const int corners = n;
-    for (int i = 0; i < 8; ++i)
+    int corners[8];
+    for (int i = 0; i < 8; ++i) {
+      corners[i] = n;
       f << "#" << n++ << "=IFCCARTESIANPOINT((" << (i & 1 ? x : 0.) << "," << (i & 2 ? y : 0.) << ","
         << (i & 4 ? z : 0.) << "));\n";
-    static constexpr int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                         {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    std::vector<int> faces;
-    for (const auto& face : kFaces) {
-      f << "#" << n << "=IFCPOLYLOOP((";
-      for (int k = 0; k < 4; ++k) f << (k ? ",#" : "#") << corners + face[k];
-      f << "));\n#" << n + 1 << "=IFCFACEOUTERBOUND(#" << n << ",.T.);\n#" << n + 2 << "=IFCFACE((#" << n + 1
-        << "));\n";
-      faces.push_back(n + 2);
-      n += 3;
     }
-    f << "#" << n << "=IFCCLOSEDSHELL((";
-    for (size_t k = 0; k < faces.size(); ++k) f << (k ? ",#" : "#") << faces[k];
-    f << "));\n#" << n + 1 << "=IFCFACETEDBREP(#" << n << ");\n";
-    f << "#" << n + 2 << "=IFCSHAPEREPRESENTATION(#16,'Body','Brep',(#" << n + 1 << "));\n";
-    f << "#" << n + 3 << "=IFCPRODUCTDEFINITIONSHAPE($,$,(#" << n + 2 << "));\n";
-    n += 4;
-    return n - 1;
+    return converttest::WriteFacetedBoxBody(f, n, corners);
   };
   const auto placement = [&](int storey, double x, double y, double z) {
     const int first = n;

@@ -1,6 +1,7 @@
 // The library part a wall becomes when its body is no host wall: the
 // parameters that name its openings, each locked, a GlobalId quoted only
-// when it is one, the part's size and its object's place and direction.
+// when it is one, the part's size and its object's place and direction,
+// and the objects of its doors and windows read back through its heads.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -217,6 +218,99 @@ TEST_F(WallPartTest, TheExportReadsItsBodyAndOpeningsBackInItsOwnSystem) {
   ASSERT_EQ(along.size(), 2u);
   EXPECT_NEAR(along[0], 1, 1e-9);
   EXPECT_NEAR(along[1], 3, 1e-9);
+}
+
+// Each door and window of a wall part becomes an object of its own after
+// the part, doors first: its part calls the style part, here a part of its
+// body, mirrored by "ifc2x_left" for a door only. Created in the host and
+// named by the part, each is read back through its opening's head as the
+// door or window it was, at its own place in the world, and only by the
+// element the part belongs to.
+TEST_F(WallPartTest, ItsDoorsAndWindowsAreObjectsReadBackThroughTheHeads) {
+  AddOpening(false, "2O2Fr$t4X7Zf8NOew3FKaw", 3);
+  AddOpening(true, "1aj$VJZFn2TxepZUBcKp$i", 1);
+  // Each opening's own frame has its origin at the outline's left end, X
+  // along the part; the door stands there, mirrored, the window 0.1 into
+  // the part.
+  const auto fill = [&](CXOpening& o, bool door, double inset) {
+    const P3Vector origin(1, 2 + (door ? 1 : 3) - 0.5, 0);
+    o.placement.SetAxes(origin, GlobalZAxis, GlobalYAxis);
+    o.params.width = 1;
+    o.params.height = 2;
+    o.filling.kind = door ? kFillingDoor : kFillingWindow;
+    o.filling.mirrored = door ? 1 : 0;
+    o.filling.fillingPlacement.SetAxes(P3Vector(1 - inset, origin.y, 0), GlobalZAxis, GlobalYAxis);
+    AddBox(o.filling.body, P3Vector(0, 0, 0), P3Vector(1, 0.05, 2));
+  };
+  fill(item.doors[0], true, 0);
+  fill(item.windows[0], false, 0.1);
+  item.valid = 1;
+  ElemRecArray array = 0;
+  int32_t count = 0;
+  ASSERT_TRUE(item.CreateElements(&array, &count));
+  ASSERT_EQ(count, 3);
+  struct Expect {
+    int32_t entry;
+    bool door;
+  };
+  for (const Expect& e : {Expect{1, true}, Expect{2, false}}) {
+    ASSERT_EQ(ElemRec_GetType(array, e.entry), ElemType_Object) << e.entry;
+    const std::unique_ptr<char[]> held(shapes::GetLibPartScript(array, e.entry, ElemType_Object));
+    ASSERT_NE(held, nullptr);
+    const std::string script = held.get();
+    EXPECT_EQ(script.find("\nIF ifc2x_left = 1.0 THEN\n\txmul = -1.0\nELSE\n\txmul =  1.0\nENDIF") !=
+                  std::string::npos,
+              e.door)
+        << script;
+    EXPECT_EQ(script.find("\nxmul =  1.0\nXFORM") != std::string::npos, !e.door) << script;
+    EXPECT_NE(script.find("\nXFORM xmul * T11, T12, T13, 0.0,"), std::string::npos) << script;
+    EXPECT_NE(script.find("\nCALL ifc2x_libname PARAMETERS A=A, B=B"), std::string::npos) << script;
+    const double left = ParamValue(array, e.entry, "ifc2x_left");
+    EXPECT_EQ(left, e.door ? 1.0 : -999.0) << e.entry;
+  }
+  for (int32_t i = 0; i < count; ++i) ASSERT_EQ(ElemRec_Create(array, i), PlErr_None) << i;
+  const double own = ElemRec_GetUniqueId(array, 0);
+  ASSERT_TRUE(ElemRec_SetParam(array, 0, "IFC2x_ownuid", 1, &own));
+  for (int32_t i = 1; i < count; ++i) {
+    const double id = ElemRec_GetUniqueId(array, i);
+    ASSERT_TRUE(ElemRec_SetParam(array, 0, ("IFC2x_opfillidx_" + std::to_string(i)).c_str(), 1, &id));
+  }
+  ASSERT_TRUE(ElemRec_Store(array, 0));
+
+  CXWallItem host;
+  ASSERT_TRUE(host.ReadHostWall(array, 0));
+  ASSERT_EQ(host.doors.size(), 1u);
+  ASSERT_EQ(host.windows.size(), 1u);
+  for (const CXOpening* read : {&host.doors[0], &host.windows[0]}) {
+    const bool door = read == &host.doors[0];
+    const CXOpening& made = door ? item.doors[0] : item.windows[0];
+    EXPECT_EQ(read->hostType, ElemType_Object);
+    EXPECT_EQ(read->filling.kind, door ? kFillingDoor : kFillingWindow);
+    EXPECT_EQ(read->filling.mirrored, door ? 1 : 0);
+    EXPECT_NEAR(read->params.width, 1, 1e-9);
+    EXPECT_NEAR(read->params.height, 2, 1e-9);
+    ASSERT_TRUE(read->filling.fillingPlacement.isSet);
+    LocalTran inPart, world;
+    read->placement.tran.Compose(inPart, read->filling.fillingPlacement.tran);
+    host.placement.tran.Compose(world, inPart);
+    const LocalTran& want = made.filling.fillingPlacement.tran;
+    EXPECT_NEAR(P3Vector::Length(P3Vector::Subtract(world.Translation, want.Translation)), 0, 1e-9) << door;
+    for (const P3Vector& axis : {GlobalXAxis, GlobalZAxis})
+      EXPECT_NEAR(P3Vector::Length(P3Vector::Subtract(world.TransformDirection(axis), want.TransformDirection(axis))),
+                  0, 1e-9)
+          << door;
+  }
+  // Another element with the same part names no filling of its own.
+  PartParameters parameters;
+  ASSERT_TRUE(ReadPartParameters(array, 0, &parameters));
+  const std::unique_ptr<char[]> held(shapes::GetLibPartScript(array, 0, ElemType_Object));
+  ASSERT_NE(held, nullptr);
+  int32_t pos = 0;
+  CXOpening other;
+  ASSERT_TRUE(other.ParseOpeningHead(held.get(), &pos, parameters, {}, int32_t(own) + 1, host.placement.tran));
+  EXPECT_EQ(other.filling.kind, kFillingNone);
+  for (int32_t i = 0; i < count; ++i) ElemRec_FreeMemo(array, i);
+  ElemRec_FreeArray(&array);
 }
 
 // Only objects of the wall part kind are wall parts.

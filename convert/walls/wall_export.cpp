@@ -305,11 +305,21 @@ int16_t ExportWall(exchange::ExportContext& context, ElemRecArray records, int32
   return 0;
 }
 
-bool IsWallPartObject(ElemRecArray records, int32_t i) {
+namespace {
+
+bool ParentIsKind(ElemRecArray records, int32_t i, const char* kindName) {
   if (ElemRec_GetType(records, i) != ElemType_Object) return false;
   char parentGuid[128] = {};
-  const char* wallPart = GetLibPartTypeGuid(kWallPartKind);
-  return wallPart && ElemRec_GetLibPartTexts(records, i, nullptr, parentGuid) && std::strcmp(parentGuid, wallPart) == 0;
+  const char* pair = GetLibPartTypeGuid(kindName);
+  return pair && ElemRec_GetLibPartTexts(records, i, nullptr, parentGuid) && std::strcmp(parentGuid, pair) == 0;
+}
+
+}  // namespace
+
+bool IsWallPartObject(ElemRecArray records, int32_t i) { return ParentIsKind(records, i, kWallPartKind); }
+
+bool IsWallPartFillingObject(ElemRecArray records, int32_t i) {
+  return ParentIsKind(records, i, "IFCDOOR_ARBITRARY") || ParentIsKind(records, i, "IFCWINDOW_ARBITRARY");
 }
 
 }  // namespace convert

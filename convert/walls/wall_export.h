@@ -22,5 +22,8 @@ inline constexpr const char* kWallPartKind = "IFCWALL_ARBITRARY";
 // An object whose library part the import made for a wall: its part's
 // parent is the wall part kind's GUID pair.
 bool IsWallPartObject(ElemRecArray records, int32_t i);
+// An object the import made for a door or window of a wall part: its
+// part's parent is the GUID pair of the door or window filling kind.
+bool IsWallPartFillingObject(ElemRecArray records, int32_t i);
 
 }  // namespace convert

@@ -25,8 +25,8 @@ using namespace ifc;
 namespace {
 
 constexpr const char* kLibraryPartWall = "The wall becomes a library part that draws its body";
-constexpr const char* kPartOpenings =
-    "The doors and windows of the wall part's openings are not made";
+constexpr const char* kFillingObjectNotMade =
+    "The door or window of an opening of the wall part could not be made: the opening stays empty";
 constexpr const char* kBodyNotRead = "The body of the wall cannot be read: it is not imported";
 constexpr const char* kAxisFromBody = "The wall has no axis: it runs along the middle of its rectangular body";
 constexpr const char* kRecordsNotMade = "The records of the wall could not be made: it is not imported";
@@ -73,7 +73,15 @@ bool CXWallItem::CreateElements(ElemRecArray* records, int32_t* count) {
     if (!ElemRec_LoadDefaults(array, 0, ElemType_Object, true)) return false;
     P3Vector position, direction;
     const int32_t lib = CreateWallPart(array, 0, &position, &direction, partInstance);
-    return lib > 0 && ElemRec_PlaceObject(array, 0, lib, position, direction);
+    if (lib < 1 || !ElemRec_PlaceObject(array, 0, lib, position, direction)) return false;
+    int32_t i = 1;
+    const auto fill = [&](const CXOpening& o) {
+      if (!o.CreateFillingElement(array, i)) ReportWallWarningText(kFillingObjectNotMade, partInstance);
+      ++i;
+    };
+    for (const CXOpening& o : doors) fill(o);
+    for (const CXOpening& o : windows) fill(o);
+    return true;
   }
   if (!ElemRec_LoadDefaults(array, 0, ElemType_Wall, true)) return false;
   PLElemRecord* r = ElemRec_PrepareWall(array, 0, 1.0, 1.0);
@@ -246,7 +254,6 @@ int32_t BuildWallElements(const IfcWall_Hnd& wall, int32_t* count, ElemRecArray*
     std::string text = std::string(kLibraryPartWall) + " (" + (item.libraryPartReason ? item.libraryPartReason : "") + ")";
     if (EnclosedVolume(item.body, &volume)) text += ", of volume " + VolumeText(volume);
     ReportWallWarningText(text.c_str(), number);
-    if (!item.doors.empty() || !item.windows.empty()) ReportWallWarningText(kPartOpenings, number);
   }
   item.partInstance = number;
   int32_t made = 0;
@@ -312,8 +319,10 @@ void ImportFillingProperties(exchange::ImportContext& context, ElemRecArray reco
   const int32_t type = ElemRec_GetType(records, i);
   (void)ReadObjectPropertySets(records, i, filling);
   (void)ApplyConfiguredPsetsOnImport(type, ElemRec_GetUniqueId(records, i), filling, true);
-  (void)AddImportedElement(context, type, type == ElemType_Door ? kDoorNode : kWindowNode, records, i, filling,
-                           globalId);
+  // A wall part's filling is an object: its node is the door's or window's
+  // it stands for.
+  const bool door = type == ElemType_Door || (type == ElemType_Object && found->HasEntity(IfcDoor_Hnd::kEntityIndex));
+  (void)AddImportedElement(context, type, door ? kDoorNode : kWindowNode, records, i, filling, globalId);
 }
 
 }  // namespace
@@ -344,9 +353,11 @@ void ImportWall(exchange::ImportContext& context, const IfcObject_Hnd& object) {
       ElemRec_SetField976(records, i, owner);
       if (shift != 0) (void)ElemRec_OffsetOpeningHeight(records, i, shift);
     }
-    // A wall part is record 0, an object.
+    // A wall part is record 0, an object; the objects after it are its
+    // doors and windows.
     const bool isWall = type == ElemType_Wall || (i == 0 && type == ElemType_Object);
-    if (!isWall && type != ElemType_Window && type != ElemType_Door) continue;
+    const bool isFillingObject = i > 0 && type == ElemType_Object && ElemRec_GetType(records, 0) == ElemType_Object;
+    if (!isWall && !isFillingObject && type != ElemType_Window && type != ElemType_Door) continue;
     const std::string id = isWall ? wallId : std::string(ElemRec_ConvFields(records, i));
     const int32_t instance = isWall ? number : ElemRec_GetConvKind(records, i);
     if (ElemRec_WriteUserData(records, i, id.c_str(), instance) != PlErr_None) {
@@ -362,11 +373,18 @@ void ImportWall(exchange::ImportContext& context, const IfcObject_Hnd& object) {
         CorrectWallGables(records, i, plannedBegin, plannedEnd, id.c_str(), instance);
       }
     }
-    if (type == ElemType_Object) {
+    if (isWall && type == ElemType_Object) {
       // The part knows its own object, for the export to find it again.
       const double own = ElemRec_GetUniqueId(records, i);
       if (!ElemRec_SetParam(records, i, "IFC2x_ownuid", 1, &own) || !ElemRec_Store(records, i))
         ReportWallErrorAt(kWallCreationError, instance);
+    }
+    if (isFillingObject) {
+      // The part names each filling object by the number of its opening.
+      const double fillingId = ElemRec_GetUniqueId(records, i);
+      const std::string slot = "IFC2x_opfillidx_" + std::to_string(i);
+      if (fillingId == 0 || !ElemRec_SetParam(records, 0, slot.c_str(), 1, &fillingId) || !ElemRec_Store(records, 0))
+        ReportWallErrorAt(kWallCreationError, number);
     }
     if (isWall) {
       exchange::LinkElementToInstance(records, i, object);
@@ -378,9 +396,10 @@ void ImportWall(exchange::ImportContext& context, const IfcObject_Hnd& object) {
     } else {
       exchange::RegisterImportedElement(context.RootIndex(), records, i);
       // The opening a door or window fills keeps its GlobalId through a
-      // save only by what the filling's element holds of it.
+      // save only by what the filling's element holds of it; a wall part
+      // holds its openings' GlobalIds itself.
       const size_t k = size_t(i - 1);
-      if (k < openings.size() && IsGlobalIdText(openings[k].globalId))
+      if (!isFillingObject && k < openings.size() && IsGlobalIdText(openings[k].globalId))
         (void)WriteOpeningIdentity(type, ElemRec_GetIndex(records, i), openings[k]);
       ImportFillingProperties(context, records, i);
     }
