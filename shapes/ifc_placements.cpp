@@ -226,6 +226,17 @@ LocalTran LocalTranFromPlacementScaled(const IfcObjectPlacement_Hnd& placement, 
   return LocalTran(&frame);
 }
 
+LocalTran LocalTranRelativeTo(const IfcObjectPlacement_Hnd& placement, const IfcObjectPlacement_Hnd& base,
+                              double lengthFactor) {
+  const LocalTran placed = LocalTranFromPlacementScaled(placement, lengthFactor);
+  if (!IsLiveInstance(base.instance)) return placed;
+  LocalTran toBase;
+  LocalTran().ComposeInverse(toBase, LocalTranFromPlacementScaled(base, lengthFactor));
+  LocalTran out;
+  toBase.Compose(out, placed);
+  return out;
+}
+
 void SetGridPlacementResolver(GridPlacementResolver resolver) { g_gridResolver = resolver; }
 
 bool ResolveGridAxisPlacement(P3Vector* location, P3Vector* axis, const IfcGridPlacement_Hnd& placement,

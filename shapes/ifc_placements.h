@@ -63,6 +63,10 @@ LocalTran LocalTranFromPlacement(const ifc::IfcObjectPlacement_Hnd& placement);
 // factor of 0 (within 1e-12) or not finite is refused: the identity with
 // Valid clear.
 LocalTran LocalTranFromPlacementScaled(const ifc::IfcObjectPlacement_Hnd& placement, double lengthFactor);
+// The placement's scaled transform in the system of the base's (a product
+// in its storey's); the placement's own when the base is absent.
+LocalTran LocalTranRelativeTo(const ifc::IfcObjectPlacement_Hnd& placement, const ifc::IfcObjectPlacement_Hnd& base,
+                              double lengthFactor);
 
 // Resolves a grid placement into a location, an axis and a reference
 // direction; false when the grid intersection cannot be resolved. The grid

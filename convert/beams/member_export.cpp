@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "convert/element_materials.h"
+#include "convert/grids/grid_export.h"
 #include "convert/objects/root_type_instances.h"
 #include "convert/openings/opening_export.h"
 #include "convert/walls/ifc_access.h"
@@ -27,16 +28,9 @@ constexpr double kSameTolerance = 0.00001;
 // The transform of the instance's placement relative to the storey's, in
 // host units.
 LocalTran RelativeToStorey(const IfcProduct_Hnd& instance, const IfcBuildingStorey_Hnd& storey) {
-  const LocalTran placed =
-      shapes::LocalTranFromPlacementScaled(instance.GetObjectPlacement(), shapes::GeomLengthFactor);
-  if (!IsLiveInstance(storey.instance)) return placed;
-  const LocalTran base = shapes::LocalTranFromPlacementScaled(IfcProduct_Hnd(storey.instance).GetObjectPlacement(),
-                                                              shapes::GeomLengthFactor);
-  LocalTran toStorey;
-  LocalTran().ComposeInverse(toStorey, base);
-  LocalTran out;
-  toStorey.Compose(out, placed);
-  return out;
+  const IfcObjectPlacement_Hnd base =
+      IsLiveInstance(storey.instance) ? IfcProduct_Hnd(storey.instance).GetObjectPlacement() : IfcObjectPlacement_Hnd();
+  return shapes::LocalTranRelativeTo(instance.GetObjectPlacement(), base, shapes::GeomLengthFactor);
 }
 
 bool NearPoint(const P3Vector& p, const P3Vector& q) {
@@ -113,8 +107,13 @@ int32_t CompareSweptSolids(const shapes::CXExtruded& a, const shapes::CXExtruded
   if (n < 3 || q.size() != n) return kOtherShape;
   LocalTran from;
   if (!OutlineFrame(p, 0, false, &from)) return kOtherShape;
-  // A symmetric solid fits itself moved too: one fit in place decides.
+  // A symmetric solid fits itself moved too: one fit in place decides, and
+  // of the fits elsewhere the one turned most nearly as the placements turn
+  // stands for the move (a square column moved, not turned, keeps its turn).
+  LocalTran turned;
+  b.placement.ComposeInverse(turned, a.placement);
   int32_t answer = kOtherShape;
+  double agreement = 0;
   for (const bool backward : {false, true})
     for (size_t start = 0; start < n; ++start) {
       LocalTran to, motion;
@@ -125,7 +124,12 @@ int32_t CompareSweptSolids(const shapes::CXExtruded& a, const shapes::CXExtruded
       for (size_t k = 0; k < n && fits; ++k) fits = NearPoint(motion.TransformPoint(p[k]), q[index(k)]);
       if (!fits || !ArcsFit(a.profile.arcs, b.profile.arcs, n, index)) continue;
       if (NearTran(motion, LocalTran())) return kSameShape;
+      double agrees = 0;
+      for (const P3Vector& axis : {GlobalXAxis, GlobalYAxis, GlobalZAxis})
+        agrees += P3Vector::Dot(motion.TransformDirection(axis), turned.TransformDirection(axis));
+      if (answer == kMovedShape && agrees <= agreement) continue;
       answer = kMovedShape;
+      agreement = agrees;
       *moved = motion;
     }
   return answer;
@@ -319,13 +323,16 @@ int16_t ExportMember(const MemberKind& kind, exchange::ExportContext& context, E
     product.SetRepresentation(
         IfcProductRepresentation_Hnd(context.NewProductDefinitionShape(representations, IfcString()).instance));
   }
-  // A grid placement stands on the axes of grids each save writes anew: it
-  // is placed again on those of this save. A kept shape keeps its place
+  // A grid placement stays only while its axes are those of the storey's
+  // grids in this save: a grid written again replaces its axes, and the
+  // element is placed again on the new ones. A kept shape keeps its place
   // under the placement, which the host's own may not give it (a profile
   // off its position).
   const IfcObjectPlacement_Hnd kept = product.GetObjectPlacement();
   const bool onGrid = IsLiveInstance(kept.instance) && kept.instance->HasEntity(IfcGridPlacement_Hnd::kEntityIndex);
-  if (!IsLiveInstance(kept.instance) || state != kMemberSame || onGrid) {
+  const bool keepPlacement = IsLiveInstance(kept.instance) && state == kMemberSame &&
+                             (!onGrid || StandsOnStoreyGrids(IfcGridPlacement_Hnd(kept.instance)));
+  if (!keepPlacement) {
     const IfcObjectPlacement_Hnd placement =
         kind.placement(context, keepShape ? movedTran : shape.tran, storey);
     if (IsLiveInstance(placement.instance)) {

@@ -57,6 +57,12 @@ std::vector<int32_t> GridGroupsOf(const GridAxisList& entries);
 void WriteIfcGrids(exchange::ExportContext& context, const ifc::IfcBuildingStorey_Hnd& storey,
                    ifc::IfcSet<ifc::IfcObject_Hnd>& objects, GridAxisList& entries);
 
+// The storey's grids of the file being written that stay as they are, for
+// no grid of the host stands for them: their crossings go to the grid
+// exporter beside those of the grids written, so that columns on them keep
+// a grid placement.
+void IntersectKeptFileGrids(const ifc::IfcBuildingStorey_Hnd& storey);
+
 // The GlobalId the markers of the grid group keep of the IfcGrid it was
 // last saved as, "" when none does; and that GlobalId kept by each of them.
 std::string KeptGridId(const GridAxisList& entries, int32_t group);

@@ -26,13 +26,30 @@ void FreeGridExporter() { g_exporter.reset(); }
 void ExportGridPart(exchange::ExportContext& context, const IfcBuildingStorey_Hnd& storey,
                     IfcSet<IfcObject_Hnd>& aggregated, int16_t story) {
   GridAxisList found;
-  if (!CollectGridAxes(context, story, &found)) return;
-  GridAxisList written = WrittenGridAxes(found);
-  WriteIfcGrids(context, storey, aggregated, written);
+  if (CollectGridAxes(context, story, &found)) {
+    GridAxisList written = WrittenGridAxes(found);
+    WriteIfcGrids(context, storey, aggregated, written);
+  }
+  IntersectKeptFileGrids(storey);
 }
 
 IfcGridPlacement_Hnd GetGridPlacement(exchange::ExportContext& context, const LocalTran& column, double tolerance) {
   return g_exporter ? g_exporter->FindGridPlacement(context, column, tolerance) : IfcGridPlacement_Hnd();
+}
+
+bool StandsOnStoreyGrids(const IfcGridPlacement_Hnd& placement) {
+  if (!g_exporter || !IsLiveInstance(placement.instance)) return false;
+  const auto onGrids = [](const IfcVirtualGridIntersection_Hnd& crossing) {
+    const IfcList<IfcGridAxis_Hnd> axes = crossing.GetIntersectingAxes();
+    if (axes.Count() < 2) return false;
+    for (const IfcAggrNode* n = axes.First(); n; n = axes.Next(n))
+      if (!g_exporter->HoldsAxis(IfcList<IfcGridAxis_Hnd>::ValueOf(n))) return false;
+    return true;
+  };
+  const IfcVirtualGridIntersection_Hnd location = placement.GetPlacementLocation();
+  const IfcVirtualGridIntersection_Hnd reference = placement.GetPlacementRefDirection();
+  return IsLiveInstance(location.instance) && onGrids(location) &&
+         (!IsLiveInstance(reference.instance) || onGrids(reference));
 }
 
 void RegisterGridSteps(exchange::ExportSeams& seams) {

@@ -28,6 +28,10 @@ void FreeGridExporter();
 ifc::IfcGridPlacement_Hnd GetGridPlacement(exchange::ExportContext& context, const LocalTran& column,
                                            double tolerance);
 
+// Whether every axis the grid placement's crossings name is an axis of the
+// storey's grids in this save; false without a grid exporter.
+bool StandsOnStoreyGrids(const ifc::IfcGridPlacement_Hnd& placement);
+
 // The location, axis and reference direction of a grid placement, in the
 // file's length unit; false, the outputs (0,0,0), (0,0,1) and (1,0,0), when
 // its crossing cannot be resolved.

@@ -1,8 +1,10 @@
 // Where the axes of a storey's grids cross, and the grid placement of a
 // column that stands on a crossing.
+#include <algorithm>
 #include <cmath>
 
 #include "convert/grids/grid_exporter.h"
+#include "shapes/shapes.h"
 
 namespace convert {
 
@@ -94,11 +96,18 @@ void GridExporter::IntersectGridAxes(const std::vector<int32_t>& gridGroups, con
   }
 }
 
+void GridExporter::Append(GridIntersection record) {
+  record.readAs = records_.size();
+  axes_.insert(record.axis1.instance);
+  axes_.insert(record.axis2.instance);
+  records_.push_back(record);
+}
+
 void GridExporter::IntersectLines(const GridAxisEntry& u, const GridAxisEntry& v) {
   const P3Vector du = P3Vector::Subtract(u.end, u.begin), dv = P3Vector::Subtract(v.end, v.begin);
   P3Vector point;
   if (!LineLineIntersection(u.begin, du, v.begin, dv, &point)) return;
-  records_.push_back({point, P3Vector::Normalized(du), P3Vector::Normalized(dv), u.axis, v.axis});
+  Append({point, P3Vector::Normalized(du), P3Vector::Normalized(dv), u.axis, v.axis, LocalTran(), 0});
 }
 
 void GridExporter::IntersectLineWithArc(const GridAxisEntry& line, const GridAxisEntry& arc) {
@@ -110,8 +119,9 @@ void GridExporter::IntersectLineWithArc(const GridAxisEntry& line, const GridAxi
   for (const P3Vector& p : candidates) {
     if (!IsPointOnSegment(line.begin, line.end, p) || !IsPointOnArc(arc.centre, arc.begin, arc.end, p)) continue;
     const P3Vector n = P3Vector::Subtract(arc.centre, p);
-    records_.push_back({p, along, P3Vector::Normalized(P3Vector(n.y, -n.x, 0)), line.axis, arc.axis});
-    ++taken;
+    Append({p, along, P3Vector::Normalized(P3Vector(n.y, -n.x, 0)), line.axis, arc.axis, LocalTran(), 0});
+    // The two axes read back as the crossing the line meets first.
+    if (++taken == 2) records_.back().readAs = records_.size() - 2;
   }
   if (taken == 2) ReportArcAndLine("!2!Arc x Line (", arc, line, candidates[0], candidates[1]);
   if (taken == 0) ReportArcAndLine("!0!Arc x Line (", arc, line, candidates[0], candidates[1]);
@@ -132,22 +142,61 @@ IfcGridPlacement_Hnd GridExporter::FindGridPlacement(exchange::ExportContext& co
     }
   }
   if (!chosen) return IfcGridPlacement_Hnd();
-  IfcGridAxis_Hnd a = chosen->axis1, b = chosen->axis2;
-  P3Vector da = chosen->direction1, db = chosen->direction2;
+  const GridIntersection& base = records_[chosen->readAs];
+  IfcGridAxis_Hnd a = base.axis1, b = base.axis2;
+  P3Vector da = base.direction1, db = base.direction2;
+  // The offsets are distances in the grid's own system.
+  LocalTran toGrid;
+  LocalTran().ComposeInverse(toGrid, base.grid);
+  const P3Vector origin = toGrid.TransformPoint(base.point);
   IfcVirtualGridIntersection_Hnd reference;
-  if (Distance(x, chosen->direction1) <= kTolerance) {
-  } else if (Distance(x, chosen->direction2) < kTolerance) {
+  if (Distance(x, base.direction1) <= kTolerance) {
+  } else if (Distance(x, base.direction2) < kTolerance) {
     std::swap(a, b);
     std::swap(da, db);
   } else {
     // A point one unit along the column's X direction from where it stands,
     // so that the direction read back is X at any angle between the axes.
-    reference = NewIntersection(context, a, b,
-                                OffsetsTo(chosen->point, da, db, P3Vector::Add(position, P3Vector(x.x, x.y, 0))));
+    const P3Vector towards = toGrid.TransformPoint(P3Vector::Add(position, P3Vector(x.x, x.y, 0)));
+    reference = NewIntersection(
+        context, a, b, OffsetsTo(origin, toGrid.TransformDirection(da), toGrid.TransformDirection(db), towards));
   }
   const IfcVirtualGridIntersection_Hnd location =
-      NewIntersection(context, a, b, OffsetsTo(chosen->point, da, db, position));
+      NewIntersection(context, a, b,
+                      OffsetsTo(origin, toGrid.TransformDirection(da), toGrid.TransformDirection(db),
+                                toGrid.TransformPoint(position)));
   return CreateIfcGridPlacement(context.Factory(), location, reference);
+}
+
+void GridExporter::IntersectFileGrid(const IfcGrid_Hnd& grid, const LocalTran& inStorey) {
+  const auto liveAxes = [](const IfcList<IfcGridAxis_Hnd>& list) {
+    std::vector<IfcGridAxis_Hnd> out;
+    for (const IfcAggrNode* n = list.First(); n; n = list.Next(n)) {
+      const IfcGridAxis_Hnd axis(IfcList<IfcGridAxis_Hnd>::ValueOf(n));
+      if (IsLiveInstance(axis.instance)) out.push_back(axis);
+    }
+    return out;
+  };
+  const std::vector<IfcGridAxis_Hnd> u = liveAxes(grid.GetUAxes()), v = liveAxes(grid.GetVAxes());
+  for (const std::vector<IfcGridAxis_Hnd>* side : {&u, &v})
+    for (const IfcGridAxis_Hnd& axis : *side)
+      if (HoldsAxis(axis.instance)) return;
+  AddGrid(grid.instance);
+  const double f = shapes::GeomLengthFactor;
+  for (const IfcGridAxis_Hnd& a : u) {
+    for (const IfcGridAxis_Hnd& b : v) {
+      P3Vector p, da, db;
+      if (!GridAxesMeet(a, b, &p, &da, &db)) continue;
+      Append({inStorey.TransformPoint(P3Vector::Divide(p, f)), P3Vector::Normalized(inStorey.TransformDirection(da)),
+              P3Vector::Normalized(inStorey.TransformDirection(db)), a, b, inStorey, 0});
+    }
+  }
+}
+
+bool GridExporter::HoldsAxis(const IfcInstance* axis) const { return axis && axes_.count(axis) != 0; }
+
+void GridExporter::AddGrid(IfcInstance* grid) {
+  if (std::find(grids_.begin(), grids_.end(), grid) == grids_.end()) grids_.push_back(grid);
 }
 
 }  // namespace convert

@@ -28,12 +28,15 @@ bool HoldsAxis(const IfcList<IfcGridAxis_Hnd>& axes, uint32_t number) {
 }
 
 // The transform of the grid that owns the axis; false when no grid of the
-// import holds it.
+// import holds it. In a save, the grids are the storey's, so that the
+// placements of the file's columns are read where the file puts them.
 bool ResolveGridPlacement(const IfcGridAxis_Hnd& axis, LocalTran* transform) {
   const exchange::ImportContext* context = exchange::GetImportContext();
-  if (!context || !transform || !IsLiveInstance(axis.instance)) return false;
+  const GridExporter* exporter = CurrentGridExporter();
+  const std::vector<IfcInstance*>* grids = context ? &context->grids : exporter ? &exporter->Grids() : nullptr;
+  if (!grids || !transform || !IsLiveInstance(axis.instance)) return false;
   const uint32_t number = axis.instance->number;
-  for (IfcInstance* instance : context->grids) {
+  for (IfcInstance* instance : *grids) {
     const IfcGrid_Hnd grid(instance);
     if (!IsLiveInstance(instance)) continue;
     if (!HoldsAxis(grid.GetUAxes(), number) && !HoldsAxis(grid.GetVAxes(), number) &&
@@ -134,19 +137,22 @@ bool ResolveVirtualGridIntersection(P3Vector* point, P3Vector* direction,
   IfcInstance* const* a2 = axes.At(1);
   const IfcGridAxis_Hnd axis1(a1 ? *a1 : nullptr), axis2(a2 ? *a2 : nullptr);
   (void)ResolveGridPlacement(axis1, &transform);
+  P3Vector p, d1, d2;
+  if (!GridAxesMeet(axis1, axis2, &p, &d1, &d2)) return false;
+  P3Vector q;
+  (void)ApplyGridOffsets(d1, d2, p, offsets, &q);
+  *point = transform.TransformPoint(q);
+  if (direction) *direction = transform.TransformDirection(P3Vector::Normalized(d1));
+  return true;
+}
+
+bool GridAxesMeet(const IfcGridAxis_Hnd& axis1, const IfcGridAxis_Hnd& axis2, P3Vector* point, P3Vector* direction1,
+                  P3Vector* direction2) {
   const CurveEvaluator first = AxisCurve(axis1), second = AxisCurve(axis2);
   if (first.points.size() < 2 || second.points.size() < 2) return false;
-  for (size_t k = 0; k + 1 < first.points.size(); ++k) {
-    for (size_t m = 0; m + 1 < second.points.size(); ++m) {
-      P3Vector p, d1, d2;
-      if (!SegmentsMeet(SegmentOf(first, k), SegmentOf(second, m), &p, &d1, &d2)) continue;
-      P3Vector q;
-      (void)ApplyGridOffsets(d1, d2, p, offsets, &q);
-      *point = transform.TransformPoint(q);
-      if (direction) *direction = transform.TransformDirection(P3Vector::Normalized(d1));
-      return true;
-    }
-  }
+  for (size_t k = 0; k + 1 < first.points.size(); ++k)
+    for (size_t m = 0; m + 1 < second.points.size(); ++m)
+      if (SegmentsMeet(SegmentOf(first, k), SegmentOf(second, m), point, direction1, direction2)) return true;
   return false;
 }
 

@@ -101,13 +101,14 @@ std::string GlobalIdOf(IfcInstance* instance) {
 // The grid group written below the storey. The grid of the file whose
 // GlobalId the markers keep stays as it is when the group is unchanged;
 // otherwise the grid written now takes its GlobalId and it is marked
-// deleted. `earlier` loses the grid of the file the group stands for.
-void WriteGrid(exchange::ExportContext& context, const IfcBuildingStorey_Hnd& storey,
+// deleted. `earlier` loses the grid of the file the group stands for. The
+// grid written or kept; null when none is.
+IfcInstance* WriteGrid(exchange::ExportContext& context, const IfcBuildingStorey_Hnd& storey,
                IfcSet<IfcObject_Hnd>& objects, GridAxisList& entries, int32_t group,
                std::vector<IfcInstance*>& earlier) {
   if (!AssignDirections(entries, group)) {
     exchange::ReportWarningItem(kOneDirectionGrid, {group});
-    return;
+    return nullptr;
   }
   const std::string kept = KeptGridId(entries, group);
   const auto same = std::find_if(earlier.begin(), earlier.end(),
@@ -117,7 +118,7 @@ void WriteGrid(exchange::ExportContext& context, const IfcBuildingStorey_Hnd& st
     earlier.erase(same);
     if (TakeUnchanged(IfcGrid_Hnd(replaced), entries, group)) {
       context.ClaimGlobalId(kept.c_str());
-      return;
+      return replaced;
     }
   }
   IfcList<IfcGridAxis_Hnd> u, v;
@@ -131,7 +132,7 @@ void WriteGrid(exchange::ExportContext& context, const IfcBuildingStorey_Hnd& st
   if (u.Count() == 0 || v.Count() == 0) {
     exchange::ReportWarningItem(kOneDirectionGrid, {group});
     if (replaced) earlier.push_back(replaced);
-    return;
+    return nullptr;
   }
   std::string id;
   if (replaced && exchange::GetKeepGlobalIdsOption()) {
@@ -147,19 +148,23 @@ void WriteGrid(exchange::ExportContext& context, const IfcBuildingStorey_Hnd& st
       CreateIfcGrid(context.Factory(), IfcString(id.c_str()), context.ownerHistory, IfcString(), IfcString(),
                     IfcString(), GridPlacement(context, storey), IfcProductRepresentation_Hnd(), u, v,
                     IfcList<IfcGridAxis_Hnd>());
-  if (!IsLiveInstance(grid.instance)) return;
+  if (!IsLiveInstance(grid.instance)) return nullptr;
   objects.Add(grid.instance);
   KeepGridId(entries, group, id);
+  return grid.instance;
 }
 
-// The grids the file read again holds for the storey.
+bool IsKeptGrid(IfcInstance* object) {
+  return exchange::IsLiveOf(object, IfcGrid_Hnd::kEntityIndex) && !exchange::HasDeletedOwnerHistory(IfcHandle(object));
+}
+
+// The grids the file read again holds for the storey as its parts, as a
+// save writes them.
 std::vector<IfcInstance*> StoreyGrids(const IfcBuildingStorey_Hnd& storey) {
   std::vector<IfcInstance*> grids;
   for (IfcInstance* relation : exchange::IsDecomposedBy(storey.instance))
     for (IfcInstance* object : exchange::RelatedObjects(relation))
-      if (exchange::IsLiveOf(object, IfcGrid_Hnd::kEntityIndex) &&
-          !exchange::HasDeletedOwnerHistory(IfcHandle(object)))
-        grids.push_back(object);
+      if (IsKeptGrid(object)) grids.push_back(object);
   return grids;
 }
 
@@ -169,10 +174,30 @@ void WriteIfcGrids(exchange::ExportContext& context, const IfcBuildingStorey_Hnd
                    IfcSet<IfcObject_Hnd>& objects, GridAxisList& entries) {
   std::vector<IfcInstance*> earlier = StoreyGrids(storey);
   const std::vector<int32_t> groups = GridGroupsOf(entries);
-  for (const int32_t group : groups) WriteGrid(context, storey, objects, entries, group, earlier);
+  GridExporter* exporter = CurrentGridExporter();
+  for (const int32_t group : groups) {
+    IfcInstance* grid = WriteGrid(context, storey, objects, entries, group, earlier);
+    if (grid && exporter) exporter->AddGrid(grid);
+  }
   // The storey's other grids of the file stand for no grid the host has.
   for (IfcInstance* grid : earlier) (void)exchange::MarkInstanceDeleted(context, IfcRoot_Hnd(grid));
-  if (GridExporter* exporter = CurrentGridExporter()) exporter->IntersectGridAxes(groups, entries);
+  if (exporter) exporter->IntersectGridAxes(groups, entries);
+}
+
+void IntersectKeptFileGrids(const IfcBuildingStorey_Hnd& storey) {
+  GridExporter* exporter = CurrentGridExporter();
+  if (!exporter) return;
+  const IfcObjectPlacement_Hnd base =
+      IsLiveInstance(storey.instance) ? IfcProduct_Hnd(storey.instance).GetObjectPlacement() : IfcObjectPlacement_Hnd();
+  // Other applications contain their grids in the storey.
+  std::vector<IfcInstance*> grids = StoreyGrids(storey);
+  for (IfcInstance* relation : exchange::ContainsElements(storey.instance))
+    for (IfcInstance* element : exchange::RelatedElements(relation))
+      if (IsKeptGrid(element)) grids.push_back(element);
+  for (IfcInstance* grid : grids)
+    exporter->IntersectFileGrid(
+        IfcGrid_Hnd(grid),
+        shapes::LocalTranRelativeTo(IfcProduct_Hnd(grid).GetObjectPlacement(), base, shapes::GeomLengthFactor));
 }
 
 IfcCurve_Hnd NewGridAxisCurve(exchange::ExportContext& context, LocalTran transform, const GridAxisEntry& entry) {

@@ -7,6 +7,8 @@
 // an instance of another entity replaces it, the GlobalId held live once.
 // The real model's beams and ceilings come back from a file it was saved
 // as.
+#include <algorithm>
+
 #include "convert/tests/members_fixture.h"
 
 namespace {
@@ -156,6 +158,123 @@ TEST_F(MembersRoundTrip, AnInstanceOfAnotherEntityIsReplacedAndItsGlobalIdWritte
   const Element* beam = ByGlobalId(reopened, kProxyId);
   ASSERT_NE(beam, nullptr);
   EXPECT_EQ(beam->type, kBeam);
+}
+
+// An upper storey 3000 above the ground with a grid of the file moved and
+// turned 30 degrees in it: a column on the crossing of A and 1, and one
+// off the crossing of B and 2, raised and turned by its reference
+// direction.
+constexpr const char* kOnGridColumns[] = {"1gridColumnAAAAAAAAAAA", "1gridColumnBBBBBBBBBBB"};
+
+std::string GridBuilding() {
+  return converttest::SmallBuildingHead("grid.ifc") +
+         "#26=IFCCARTESIANPOINT((0.,0.,3000.));\n#27=IFCAXIS2PLACEMENT3D(#26,#12,#13);\n"
+         "#28=IFCLOCALPLACEMENT(#20,#27);\n"
+         "#29=IFCBUILDINGSTOREY('2_xK3ZpyeXDy0IfqE8076t',#5,'Upper',$,$,#28,$,$,.ELEMENT.,3000.);\n"
+         "#30=IFCRELAGGREGATES('2fSnYI082yrKJRa7TPEiQY',#5,$,$,#21,(#25,#29));\n"
+         "#40=IFCCARTESIANPOINT((1000.,2000.,0.));\n#41=IFCDIRECTION((0.8660254037844387,0.5,0.));\n"
+         "#42=IFCAXIS2PLACEMENT3D(#40,#12,#41);\n#43=IFCLOCALPLACEMENT(#28,#42);\n"
+         "#44=IFCCARTESIANPOINT((0.,-1000.));\n#45=IFCCARTESIANPOINT((0.,9000.));\n#46=IFCPOLYLINE((#44,#45));\n"
+         "#47=IFCGRIDAXIS('A',#46,.T.);\n"
+         "#48=IFCCARTESIANPOINT((6000.,-1000.));\n#49=IFCCARTESIANPOINT((6000.,9000.));\n"
+         "#50=IFCPOLYLINE((#48,#49));\n#51=IFCGRIDAXIS('B',#50,.T.);\n"
+         "#52=IFCCARTESIANPOINT((-1000.,0.));\n#53=IFCCARTESIANPOINT((9000.,0.));\n#54=IFCPOLYLINE((#52,#53));\n"
+         "#55=IFCGRIDAXIS('1',#54,.T.);\n"
+         "#56=IFCCARTESIANPOINT((-1000.,5000.));\n#57=IFCCARTESIANPOINT((9000.,5000.));\n"
+         "#58=IFCPOLYLINE((#56,#57));\n#59=IFCGRIDAXIS('2',#58,.T.);\n"
+         "#60=IFCGRID('3gridAAAAAAAAAAAAAAAAA',#5,'Grid',$,$,#43,$,(#47,#51),(#55,#59),$);\n"
+         "#61=IFCRELAGGREGATES('3aggrAAAAAAAAAAAAAAAAA',#5,$,$,#29,(#60));\n"
+         "#70=IFCVIRTUALGRIDINTERSECTION((#47,#55),(0.,0.));\n#71=IFCGRIDPLACEMENT(#70,$);\n"
+         "#72=IFCVIRTUALGRIDINTERSECTION((#51,#59),(10.,-20.,30.));\n"
+         "#73=IFCVIRTUALGRIDINTERSECTION((#51,#59),(10.,980.,30.));\n#74=IFCGRIDPLACEMENT(#72,#73);\n"
+         "#80=IFCCARTESIANPOINT((0.,0.));\n#81=IFCAXIS2PLACEMENT2D(#80,$);\n"
+         "#82=IFCRECTANGLEPROFILEDEF(.AREA.,$,#81,400.,300.);\n"
+         "#83=IFCEXTRUDEDAREASOLID(#82,#14,#12,2800.);\n"
+         "#84=IFCSHAPEREPRESENTATION(#16,'Body','SweptSolid',(#83));\n#85=IFCPRODUCTDEFINITIONSHAPE($,$,(#84));\n"
+         "#86=IFCEXTRUDEDAREASOLID(#82,#14,#12,2500.);\n"
+         "#87=IFCSHAPEREPRESENTATION(#16,'Body','SweptSolid',(#86));\n#88=IFCPRODUCTDEFINITIONSHAPE($,$,(#87));\n"
+         "#90=IFCCOLUMN('" + kOnGridColumns[0] + "',#5,'Column A1',$,$,#71,#85,$);\n"
+         "#91=IFCCOLUMN('" + kOnGridColumns[1] + "',#5,'Column B2',$,$,#74,#88,$);\n"
+         "#92=IFCRELCONTAINEDINSPATIALSTRUCTURE('3contBBBBBBBBBBBBBBBBB',#5,$,$,(#90,#91),#29);\n"
+         "ENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+// Columns standing on a grid of the file, which the host draws no grid
+// for, saved into the file read again: unchanged, each keeps its grid
+// placement; moved 50 by 20 mm, the column gets a new grid placement on the
+// same grid's axes, and opened again it stands where it was moved to, at
+// its height. The sample's column and the columns of a grid moved and
+// turned in an upper storey.
+TEST_F(MembersRoundTrip, ColumnsOnAGridOfTheFileKeepTheirGridPlacementIntoTheFileReadAgain) {
+  std::ofstream(dir + "grid.ifc") << GridBuilding();
+  const struct {
+    std::string source;
+    std::vector<std::string> columns;
+    int grid;
+  } cases[] = {{PL_SOURCE_DIR "/samples/two_storey_building.ifc", {"2V8Qp12uEavH7$_qBoarwf"}, 245},
+               {dir + "grid.ifc", {kOnGridColumns[0], kOnGridColumns[1]}, 60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const std::map<int, std::string> source = Records(c.source);
+    const std::vector<int> gridAxes = References(source.at(c.grid));
+    // The column's placement number, and the axes its crossing names.
+    const auto placementOf = [](const std::map<int, std::string>& records, const std::string& id,
+                                std::vector<int>* axes) {
+      const std::vector<int> refs = References(RecordOf(records, id));
+      if (refs.size() != 3) return 0;
+      const std::string& placement = records.at(refs[1]);
+      axes->clear();
+      if (placement.rfind("IFCGRIDPLACEMENT", 0) == 0) {
+        for (const int crossing : References(placement))
+          for (const int axis : References(records.at(crossing))) axes->push_back(axis);
+      }
+      return refs[1];
+    };
+    const auto expectOnTheGrid = [&](const std::map<int, std::string>& written, const std::string& id) {
+      std::vector<int> axes;
+      (void)placementOf(written, id, &axes);
+      EXPECT_FALSE(axes.empty()) << id << " on a grid placement: " << RecordOf(written, id);
+      for (const int axis : axes)
+        EXPECT_NE(std::find(gridAxes.begin(), gridAxes.end(), axis), gridAxes.end()) << id << ": axis #" << axis;
+      const std::vector<int> gridRefs = References(written.at(c.grid));
+      ASSERT_FALSE(gridRefs.empty());
+      EXPECT_EQ(written.at(gridRefs[0]).find(".DELETED."), std::string::npos) << "the grid stays";
+    };
+    ASSERT_EQ(Planora("-o " + dir + "a.pnf open " + c.source), 0) << Report();
+    ASSERT_EQ(Planora("-p " + dir + "a.pnf " + kIntoReadFile + " save " + dir + "again.ifc"), 0) << Report();
+    EXPECT_EQ(ValidationErrors(dir + "again.ifc"), 0) << Slurp(dir + "p21.txt");
+    const std::map<int, std::string> again = Records(dir + "again.ifc");
+    for (const std::string& id : c.columns) {
+      std::vector<int> axes;
+      EXPECT_EQ(placementOf(again, id, &axes), placementOf(source, id, &axes)) << id << " keeps its placement";
+      expectOnTheGrid(again, id);
+    }
+    ASSERT_EQ(Planora("-o " + dir + "b.pnf open " + dir + "again.ifc"), 0) << Report();
+    const std::string moved = c.columns.back();
+    EditElement(dir + "b.pnf", dir + "moved.pnf", moved, {{184, 0.05}, {192, 0.02}});
+    ASSERT_EQ(Planora("-p " + dir + "moved.pnf " + kIntoReadFile + " save " + dir + "moved.ifc"), 0) << Report();
+    EXPECT_EQ(ValidationErrors(dir + "moved.ifc"), 0) << Slurp(dir + "p21.txt");
+    const std::map<int, std::string> written = Records(dir + "moved.ifc");
+    for (const std::string& id : c.columns) {
+      std::vector<int> axes;
+      EXPECT_EQ(placementOf(written, id, &axes) == placementOf(again, id, &axes), id != moved)
+          << id << ": a new placement only when moved";
+      expectOnTheGrid(written, id);
+    }
+    ASSERT_EQ(Planora("-o " + dir + "c.pnf open " + dir + "moved.ifc"), 0) << Report();
+    const std::vector<Element> first = Elements(dir + "a.pnf"), edited = Elements(dir + "moved.pnf"),
+                               back = Elements(dir + "c.pnf");
+    for (const std::string& id : c.columns) {
+      const Element* was = ByGlobalId(first, id);
+      const Element* want = ByGlobalId(edited, id);
+      const Element* got = ByGlobalId(back, id);
+      ASSERT_TRUE(was && want && got) << id;
+      EXPECT_NEAR(want->F(184), was->F(184) + (id == moved ? 0.05 : 0), 1e-9) << id;
+      // Origin, angle, bottom and height.
+      for (const size_t at : {size_t(184), size_t(192), size_t(200), size_t(128), size_t(120)})
+        EXPECT_NEAR(got->F(at), want->F(at), 1e-5) << id << " at " << at;
+    }
+  }
 }
 
 // The real model's 8 beams and 13 ceilings, objects of generated parts,

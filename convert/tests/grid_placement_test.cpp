@@ -235,6 +235,15 @@ class ColumnGridPlacement : public shapes::test::ShapesExportTest {
     *place = P3Vector::Scale(1 / LengthUnitFactor, *place);
     return true;
   }
+  // The crossings of the upper half circle of radius 5 about the origin
+  // with the line from x = -6 to 6 at the height.
+  GridExporter AcrossAHalfTurn(double y) {
+    GridAxisList entries{Axis("R", kAxisArc, {5, 0, 0}, {-5, 0, 0}, false, {0, 0, 0}, kPi),
+                         Axis("T", kAxisAlongX, {-6, y, 0}, {6, y, 0}, true)};
+    GridExporter exporter;
+    exporter.IntersectGridAxes({1}, entries);
+    return exporter;
+  }
   void ExpectRoundTrip(const GridExporter& exporter, const P3Vector& position, double turn,
                        const std::string& what) {
     P3Vector place, x;
@@ -308,13 +317,113 @@ TEST_F(ColumnGridPlacement, OnlyWithinTheToleranceAndTheFirstOfEquallyNearCrossi
   EXPECT_EQ(*first, entries[0].axis.instance) << "A's crossing, found first";
 }
 
+// Where a line meets an arc twice, the two axes read back as the crossing
+// the line meets first: a column on the other crossing is written with the
+// offsets that carry that first one to it.
+TEST_F(ColumnGridPlacement, AtTheSecondPointWhereALineMeetsAnArc) {
+  const GridExporter exporter = AcrossAHalfTurn(3);
+  ASSERT_EQ(exporter.Intersections().size(), 2u);
+  ExpectNear(exporter.Intersections()[1].point, {-4, 3, 0}, 1e-9, "the second crossing");
+  for (const double turn : {0.0, 0.7, kPi / 2 + std::atan2(4, 3)}) {
+    ExpectRoundTrip(exporter, {-4, 3, 0}, turn, "on the second crossing, turned " + std::to_string(turn));
+    ExpectRoundTrip(exporter, {-4.03, 3.02, 0.05}, turn, "near the second crossing, turned " + std::to_string(turn));
+    ExpectRoundTrip(exporter, {4, 3, 0}, turn, "on the first crossing, turned " + std::to_string(turn));
+  }
+}
+
+// A grid of the file kept as it is, placed turned and moved in its storey,
+// which stands above the ground: columns near its crossings are written on
+// its axes with offsets measured in the grid's system and read back, in the
+// grid exporter's grids, to their places in the storey and their X
+// directions; their placements stand on the storey's grids, those on an
+// axis of no grid do not.
+class KeptFileGrid : public ColumnGridPlacement {
+ protected:
+  void SetUp() override {
+    ColumnGridPlacement::SetUp();
+    // The storey 3000 above the origin; the grid 1000, 2000 off it and
+    // turned 30 degrees. A and B run along the grid's y, 1 along its x and
+    // P is a polyline whose second segment crosses A and B.
+    Read(
+        "#1=IFCCARTESIANPOINT((0.,0.,3000.));\n"
+        "#2=IFCAXIS2PLACEMENT3D(#1,$,$);\n"
+        "#3=IFCLOCALPLACEMENT($,#2);\n"
+        "#4=IFCCARTESIANPOINT((1000.,2000.,0.));\n"
+        "#5=IFCDIRECTION((0.8660254037844387,0.5,0.));\n"
+        "#6=IFCDIRECTION((0.,0.,1.));\n"
+        "#7=IFCAXIS2PLACEMENT3D(#4,#6,#5);\n"
+        "#8=IFCLOCALPLACEMENT(#3,#7);\n"
+        "#20=IFCCARTESIANPOINT((0.,0.));\n"
+        "#21=IFCCARTESIANPOINT((0.,10000.));\n"
+        "#22=IFCPOLYLINE((#20,#21));\n"
+        "#23=IFCGRIDAXIS('A',#22,.T.);\n"
+        "#24=IFCCARTESIANPOINT((6000.,0.));\n"
+        "#25=IFCCARTESIANPOINT((6000.,10000.));\n"
+        "#26=IFCPOLYLINE((#24,#25));\n"
+        "#27=IFCGRIDAXIS('B',#26,.T.);\n"
+        "#28=IFCCARTESIANPOINT((9000.,0.));\n"
+        "#29=IFCPOLYLINE((#20,#28));\n"
+        "#30=IFCGRIDAXIS('1',#29,.T.);\n"
+        "#31=IFCCARTESIANPOINT((-1000.,4000.));\n"
+        "#32=IFCCARTESIANPOINT((-1000.,5000.));\n"
+        "#33=IFCCARTESIANPOINT((8000.,5000.));\n"
+        "#34=IFCPOLYLINE((#31,#32,#33));\n"
+        "#35=IFCGRIDAXIS('P',#34,.T.);\n"
+        "#40=IFCGRID('0aaaaaaaaaaaaaaaaaaaa2',$,$,$,$,#8,$,(#23,#27),(#30,#35),$);\n"
+        "#41=IFCGRIDAXIS('N',#29,.T.);\n"
+        "#42=IFCVIRTUALGRIDINTERSECTION((#41,#23),(0.,0.));\n"
+        "#43=IFCGRIDPLACEMENT(#42,$);\n");
+    ExportGrids();
+    exporter = CurrentGridExporter();
+    inStorey = shapes::LocalTranRelativeTo(Handle<IfcObjectPlacement_Hnd>(8), Handle<IfcObjectPlacement_Hnd>(3),
+                                           shapes::GeomLengthFactor);
+    exporter->IntersectFileGrid(Handle<IfcGrid_Hnd>(40), inStorey);
+  }
+  void TearDown() override {
+    FreeGridExporter();
+    ColumnGridPlacement::TearDown();
+  }
+  // A point of the grid's plan, in metres, in the storey's system.
+  P3Vector InStorey(double x, double y) { return inStorey.TransformPoint(P3Vector(x, y, 0)); }
+
+  GridExporter* exporter = nullptr;
+  LocalTran inStorey;
+};
+
+TEST_F(KeptFileGrid, ColumnsNearItsCrossingsReadBackWhereTheyStandInTheStorey) {
+  ASSERT_EQ(exporter->Intersections().size(), 4u);
+  ASSERT_EQ(exporter->Grids().size(), 1u);
+  exporter->IntersectFileGrid(Handle<IfcGrid_Hnd>(40), inStorey);
+  EXPECT_EQ(exporter->Intersections().size(), 4u) << "a grid whose axes are known adds nothing";
+  const struct {
+    double x, y;
+  } crossings[] = {{0, 0}, {0, 5}, {6, 0}, {6, 5}};
+  const double turn30 = kPi / 6;
+  for (const auto& c : crossings) {
+    const P3Vector on = InStorey(c.x, c.y);
+    for (const double turn : {0.0, turn30, turn30 + kPi / 2, 1.1}) {
+      const std::string what = std::to_string(c.x) + ", " + std::to_string(c.y) + " turned " + std::to_string(turn);
+      for (const P3Vector& off : {P3Vector(0, 0, 0), P3Vector(0.04, -0.07, 0.05)}) {
+        const P3Vector column = P3Vector::Add(on, off);
+        const LocalPlace frame(column, GlobalZAxis, P3Vector(std::cos(turn), std::sin(turn), 0));
+        const IfcGridPlacement_Hnd placement = exporter->FindGridPlacement(context, LocalTran(&frame), 0.1);
+        ASSERT_TRUE(IsLiveInstance(placement.instance)) << what;
+        EXPECT_TRUE(StandsOnStoreyGrids(placement)) << what;
+        P3Vector place, axis, x;
+        ASSERT_TRUE(convert::ResolveGridAxisPlacement(&place, &axis, placement, &x)) << what;
+        ExpectNear(P3Vector::Scale(1 / LengthUnitFactor, place), P3Vector::Add(column, P3Vector(0, 0, 3)), 1e-8,
+                   what + ": place above the ground");
+        ExpectNear(x, {std::cos(turn), std::sin(turn), 0}, 1e-9, what + ": X direction");
+      }
+    }
+  }
+  EXPECT_FALSE(StandsOnStoreyGrids(Handle<IfcGridPlacement_Hnd>(43))) << "N is in no grid";
+}
+
 // A line that touches an arc within the tolerance meets it twice at one
 // point: two equal crossings and a line of the report that says so.
 TEST_F(ColumnGridPlacement, ALineTouchingAnArcGivesTwoEqualCrossings) {
-  GridAxisList entries{Axis("R", kAxisArc, {5, 0, 0}, {-5, 0, 0}, false, {0, 0, 0}, kPi),
-                       Axis("T", kAxisAlongX, {-6, 5.000001, 0}, {6, 5.000001, 0}, true)};
-  GridExporter exporter;
-  exporter.IntersectGridAxes({1}, entries);
+  const GridExporter exporter = AcrossAHalfTurn(5.000001);
   ASSERT_EQ(exporter.Intersections().size(), 2u);
   ExpectNear(exporter.Intersections()[0].point, exporter.Intersections()[1].point, 0, "one point");
   ExpectNear(exporter.Intersections()[0].point, {0, 5.000001, 0}, 1e-9, "the foot of the perpendicular");
