@@ -1,6 +1,6 @@
 // The real IFC 2x2 model through planora: its walls become host walls on
 // their storeys, and the openings in them doors and windows with the sizes
-// and sills of the file, each in its wall.
+// and sills of the file, each in its wall where its opening stands.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -10,12 +10,15 @@
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 #include <algorithm>
 #include <array>
 
+#include "convert/tests/ifc_bodies.h"
+#include "convert/tests/ifc_records.h"
 #include "convert/tests/project_records.h"
 #include "platform/harness/test_files.h"
 
@@ -34,6 +37,8 @@ struct Element {
   std::vector<uint8_t> bytes;
   // The IFC instance it came from, by its user data.
   int32_t instance = 0;
+  // The gables of a wall: the 88-byte entries of its memo's details.
+  size_t gables = 0;
   double F(size_t at) const { return Field<double>(bytes, at); }
   int32_t I(size_t at) const { return Field<int32_t>(bytes, at); }
   int16_t S(size_t at) const { return Field<int16_t>(bytes, at); }
@@ -58,6 +63,9 @@ class RealModelWalls : public ::testing::Test {
       if (e.value("deleted", false)) continue;
       Element element{e["type"].get<int32_t>(), e["index"].get<int32_t>(), FromBase64(e["record"].get<std::string>())};
       if (e.contains("userData")) element.instance = Field<int32_t>(FromBase64(e["userData"]["data"].get<std::string>()), 8);
+      if (e.contains("memo"))
+        for (const Json& slot : e["memo"]["slots"])
+          if (slot["slot"] == 20) element.gables = FromBase64(slot["data"].get<std::string>()).size() / 88;
       elements_.push_back(element);
     }
     read_ = true;
@@ -94,8 +102,16 @@ TEST_F(RealModelWalls, GiveStraightHostWallsOnTheirStoreys) {
     EXPECT_GT(std::hypot(w->F(224) - w->F(208), w->F(232) - w->F(216)), 0.3) << "a wall line";
   }
   EXPECT_EQ(perStory, (std::map<int16_t, int>{{0, 7}, {1, 21}, {2, 24}, {3, 4}}));
+  EXPECT_EQ(std::count_if(walls.begin(), walls.end(), [](const Element* w) { return w->gables > 0; }), 4)
+      << "the walls the file clips";
   EXPECT_EQ(report_.find("Creation of Wall element is failed"), std::string::npos);
   EXPECT_EQ(report_.find("The conversion of IFCWALLSTANDARDCASE is not built yet"), std::string::npos);
+  // Every error line is the toolkit's, of the file's own records.
+  std::istringstream lines(report_);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("Error", 0) == 0) {
+      EXPECT_EQ(line.rfind("Error     2", 0), 0u) << line;
+    }
 }
 
 // The one IfcWall, #5399, is a surface model of a wall 16.966 long, 0.55
@@ -196,6 +212,54 @@ TEST_F(RealModelWalls, GiveDoorsAndWindowsWithTheirSillsInTheirWalls) {
       {{5, 0}, 12}, {{5, 4880}, 2}, {{4, 1000}, 14}, {{4, 9255}, 4}, {{4, 17510}, 4}};
   EXPECT_EQ(sills, expected);
   EXPECT_EQ(hosts.size(), 18u) << "the walls the openings are in";
+}
+
+// Every door and window stands where the opening it fills stands in the
+// world: its middle along its wall is that of the opening's swept body,
+// its sill the body's bottom above the wall's.
+TEST_F(RealModelWalls, GiveDoorsAndWindowsTheirOpeningsPlaces) {
+  const auto records = converttest::RecordsOf(kShared + "/ifc/2x2/revit2011-testfile.ifc");
+  const converttest::BodyReader bodies(records);
+  const double perMetre = converttest::UnitsPerMetre(records);
+  std::map<int, int> openingOf;
+  for (const auto& [n, r] : records)
+    if (r.keyword == "IFCRELFILLSELEMENT" && r.refs.size() >= 2) openingOf[r.refs.back()] = r.refs[r.refs.size() - 2];
+  std::map<int32_t, const Element*> walls;
+  for (const Element* w : OfType(1)) walls[w->index] = w;
+  // The extent of the body, swept, in metres.
+  const auto extent = [&](const converttest::SweptBody& b, converttest::Vec3* lo, converttest::Vec3* hi) {
+    *lo = *hi = b.footprint.front();
+    for (const converttest::Vec3& p : b.footprint)
+      for (const double t : {0.0, b.depth})
+        for (size_t k = 0; k < 3; ++k) {
+          (*lo)[k] = std::min((*lo)[k], p[k] + t * b.sweep[k]);
+          (*hi)[k] = std::max((*hi)[k], p[k] + t * b.sweep[k]);
+        }
+    for (size_t k = 0; k < 3; ++k) (*lo)[k] /= perMetre, (*hi)[k] /= perMetre;
+  };
+  size_t compared = 0;
+  for (const int32_t type : {4, 5})
+    for (const Element* o : OfType(type)) {
+      ASSERT_TRUE(openingOf.count(o->instance)) << "#" << o->instance << " fills no opening";
+      const auto opening = bodies.Of(records.at(openingOf.at(o->instance)).GlobalId());
+      ASSERT_TRUE(walls.count(o->I(224))) << "#" << o->instance;
+      const Element& w = *walls.at(o->I(224));
+      const auto wall = bodies.Of([&] {
+        for (const auto& [n, r] : records)
+          if (n == w.instance) return r.GlobalId();
+        return std::string();
+      }());
+      ASSERT_TRUE(opening && wall) << "#" << o->instance;
+      converttest::Vec3 lo, hi, wallLo, wallHi;
+      extent(*opening, &lo, &hi);
+      extent(*wall, &wallLo, &wallHi);
+      const double dx = w.F(224) - w.F(208), dy = w.F(232) - w.F(216), l = std::hypot(dx, dy);
+      const double along = ((lo[0] + hi[0]) / 2 - w.F(208)) * dx / l + ((lo[1] + hi[1]) / 2 - w.F(216)) * dy / l;
+      EXPECT_NEAR(o->F(216), along, 1e-5) << "#" << o->instance << " along its wall";
+      EXPECT_NEAR(o->F(96), lo[2] - wallLo[2], 1e-5) << "#" << o->instance << " sill";
+      ++compared;
+    }
+  EXPECT_EQ(compared, 36u);
 }
 
 // Every door and window has the OverallWidth and OverallHeight of its
