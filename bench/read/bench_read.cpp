@@ -70,6 +70,9 @@ int32_t CodeOf(std::string_view line) {
   return code;
 }
 
+// Threads that read the records (0: the file object's own choice).
+int32_t g_readThreads = 0;
+
 // One whole pass: read (with validation) and write; the pass times.
 Pass RunOnce(const std::string& in, const std::string& out, uint64_t lower, uint64_t upper) {
   ifc::IfcMessageLog log;
@@ -77,6 +80,7 @@ Pass RunOnce(const std::string& in, const std::string& out, uint64_t lower, uint
   Pass p;
   {
     BenchFile file(lower, upper);
+    file.SetReadThreads(g_readThreads);
     const auto t0 = Clock::now();
     // The answer of the read includes that of the validation, whose
     // findings are counted apart.
@@ -250,6 +254,9 @@ int main(int argc, char** argv) {
   app.add_option("--swap-lower", swapLower, "Lower paging limit of the paged pass, bytes");
   app.add_option("--swap-upper", swapUpper, "Upper paging limit of the paged pass, bytes");
   app.add_flag("--smoke", smoke, "Small files, low paging limits and one run (CI)");
+  app.add_option("--read-threads", g_readThreads,
+                 "Threads that read the records: 1, 2 (one parses ahead), 0 the file object's choice")
+      ->check(CLI::Range(0, 2));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -289,9 +296,9 @@ int main(int argc, char** argv) {
   }
   std::printf("MB: 10^6 bytes; parse: the parser alone on the same file; invalid: errors of the validation;\n"
               "paged pass: limits %llu and %llu bytes, ratio: its read and validation against the unpaged one;\n"
-              "instance records %zu bytes each\n",
+              "instance records %zu bytes each; read threads %d (0: the file object's choice)\n",
               static_cast<unsigned long long>(swapLower), static_cast<unsigned long long>(swapUpper),
-              sizeof(ifc::IfcInstance));
+              sizeof(ifc::IfcInstance), g_readThreads);
   ifc::IfcExitToolkit();
   return 0;
 }

@@ -9,7 +9,17 @@
 namespace ifc {
 
 IfcBlockPool::Block* IfcBlockPool::NewBlock(size_t dataBytes) {
-  return new (PoolBlockAlloc(kHeader + dataBytes)) Block{nullptr, dataBytes};
+  void* raw = fromHeap_ ? std::malloc(kHeader + dataBytes) : PoolBlockAlloc(kHeader + dataBytes);
+  if (!raw) std::abort();
+  return new (raw) Block{nullptr, dataBytes};
+}
+
+void IfcBlockPool::FreeBlock(Block* b) {
+  if (fromHeap_) {
+    std::free(b);
+  } else {
+    PoolBlockFree(b, kHeader + b->size);
+  }
 }
 
 void* IfcBlockPool::AllocateSlow(size_t n) {
@@ -42,7 +52,7 @@ void IfcBlockPool::Reset() {
   Block* b = current_->next;
   while (b) {
     Block* next = b->next;
-    PoolBlockFree(b, kHeader + b->size);
+    FreeBlock(b);
     b = next;
   }
   current_->next = nullptr;
@@ -52,7 +62,7 @@ void IfcBlockPool::Reset() {
 
 void IfcBlockPool::Free() {
   Reset();
-  if (current_) PoolBlockFree(current_, kHeader + current_->size);
+  if (current_) FreeBlock(current_);
   current_ = nullptr;
   bump_ = limit_ = nullptr;
 }

@@ -14,6 +14,11 @@ namespace ifc {
 class IfcBlockPool {
  public:
   explicit IfcBlockPool(size_t blockSize = 10000) : blockSize_(blockSize) {}
+  // A pool whose blocks come from malloc instead of the small-block
+  // allocator, which serves one thread only: for a pool filled on another
+  // thread than the toolkit's.
+  enum class FromHeap { kYes };
+  IfcBlockPool(size_t blockSize, FromHeap) : blockSize_(blockSize), fromHeap_(true) {}
   IfcBlockPool(const IfcBlockPool&) = delete;
   IfcBlockPool& operator=(const IfcBlockPool&) = delete;
   ~IfcBlockPool() { Free(); }
@@ -58,6 +63,7 @@ class IfcBlockPool {
   };
   static constexpr size_t kHeader = (sizeof(Block) + 7) & ~size_t{7};
   Block* NewBlock(size_t dataBytes);
+  void FreeBlock(Block* b);
   void* AllocateSlow(size_t n);
   static char* DataOf(Block* b) { return reinterpret_cast<char*>(b) + kHeader; }
 
@@ -65,6 +71,7 @@ class IfcBlockPool {
   char* bump_ = nullptr;
   char* limit_ = nullptr;
   size_t blockSize_;
+  bool fromHeap_ = false;
 };
 
 }  // namespace ifc

@@ -24,6 +24,7 @@
 #include "step/engine/read_base.h"
 #include "step/engine/recency_switch.h"
 #include "step/engine/record_store.h"
+#include "step/engine/records_ahead.h"
 #include "step/engine/selects.h"
 #include "step/engine/shared_text.h"
 #include "step/engine/simple_values.h"

@@ -14,7 +14,7 @@ void IfcParser::CloseState() {
   if (!open_) return;
   pool_.Free();
   tree_.Reset();
-  header_ = data_ = open_ = gaveUp_ = false;
+  header_ = data_ = open_ = gaveUp_ = parseFailed_ = false;
   head_ = tail_ = nullptr;
 }
 
@@ -64,7 +64,7 @@ void IfcParser::DropQueue() { head_ = tail_ = nullptr; }
 
 StepParam* IfcParser::SkipTooDeep() {
   ReportAtToken(IfcMsg::NestingTooDeep, IfcMessageText(IfcMsg::NestingTooDeep));
-  MarkRecordFailed();
+  MarkParseFailed();
   if (Token().kind == StepTokenKind::Keyword) NextToken();
   int64_t open = 0;
   for (;;) {
@@ -95,15 +95,15 @@ StepParam* IfcParser::ReadParameter(int depth) {
     case StepTokenKind::Unset: p = tree_.Unset(); break;
     case StepTokenKind::Derived: p = tree_.Derived(); break;
     case StepTokenKind::Integer:
-      if (t.outOfRange) MarkRecordFailed();
+      if (t.outOfRange) MarkParseFailed();
       p = tree_.Integer(t.integer);
       break;
     case StepTokenKind::Real:
-      if (t.outOfRange) MarkRecordFailed();
+      if (t.outOfRange) MarkParseFailed();
       p = t.decimal ? tree_.Decimal(t.negative, t.mantissa, t.exponent) : tree_.Real(t.real);
       break;
     case StepTokenKind::InstanceName:
-      if (t.outOfRange) MarkRecordFailed();
+      if (t.outOfRange) MarkParseFailed();
       p = tree_.Reference(t.instance);
       break;
     case StepTokenKind::String: p = tree_.Text(StepParamKind::String, t.text); break;
@@ -161,6 +161,25 @@ StepPartial* IfcParser::ReadPartial() {
   return partial;
 }
 
+bool IfcParser::ScopeStopped() {
+  if (aheadStop_) return aheadStop_->load(std::memory_order_relaxed);
+  if (!AbortFlag() && IsAborted()) SetAbortFlag(true);
+  return AbortFlag();
+}
+
+void IfcParser::BeginAhead(const std::atomic<bool>& stop) {
+  aheadStop_ = &stop;
+}
+
+void IfcParser::EndAhead() {
+  aheadStop_ = nullptr;
+  NoteProgressIn(nullptr);
+  // The pools the trees went to are their reader's and go with it.
+  pool_.Reset();
+  tree_.Attach(pool_);
+  DropQueue();
+}
+
 bool IfcParser::ReadScope(int depth) {
   if (!Expect(StepTokenKind::Scope)) return false;
   if (depth >= kMaxNesting) {
@@ -170,8 +189,7 @@ bool IfcParser::ReadScope(int depth) {
   NextToken();
   if (!ReadRecord(depth + 1)) return false;
   for (;;) {
-    if (!AbortFlag() && IsAborted()) SetAbortFlag(true);
-    if (AbortFlag() || Token().kind != StepTokenKind::InstanceName) break;
+    if (ScopeStopped() || Token().kind != StepTokenKind::InstanceName) break;
     if (!ReadRecord(depth + 1)) return false;
   }
   if (!Expect(StepTokenKind::EndScope)) return false;
@@ -224,7 +242,7 @@ bool IfcParser::ReadRecord(int depth) {
       return true;
     }
     if (!Expect(StepTokenKind::InstanceName)) return false;
-    if (Token().outOfRange) MarkRecordFailed();
+    if (Token().outOfRange) MarkParseFailed();
     NextToken();
     if (!Expect(StepTokenKind::Equal)) return false;
     NextToken();
@@ -253,8 +271,10 @@ bool IfcParser::ReadRecord(int depth) {
 const StepRecord* IfcParser::NextRecord() {
   if (const StepRecord* queued = Dequeue()) return queued;
   for (;;) {
-    pool_.Reset();
-    tree_.Reset();
+    if (!aheadStop_) {
+      pool_.Reset();
+      tree_.Reset();
+    }
     DropQueue();
     if (data_ && Token().kind == StepTokenKind::InstanceName) {
       // The common case first: a simple record read in one pass.
@@ -288,13 +308,13 @@ const StepRecord* IfcParser::NextRecord() {
     const StepRecord* record = nullptr;
     bool dropped = false;
     for (int recoveries = 0;;) {
-      ClearRecordFailed();
+      parseFailed_ = false;
       const StepTreeWriter::Mark start = tree_.Position();
       if (ReadRecord(0)) {
-        if (RecordFailed()) {
+        if (parseFailed_) {
           // Complete but holding a value that cannot be kept: dropped with
           // its message, and reading goes on with the next record.
-          ClearRecordFailed();
+          parseFailed_ = false;
           DropQueue();
           tree_.Rewind(start);
           dropped = true;
@@ -303,7 +323,7 @@ const StepRecord* IfcParser::NextRecord() {
         record = Dequeue();
         break;
       }
-      ClearRecordFailed();
+      parseFailed_ = false;
       DropQueue();
       tree_.Rewind(start);
       header_ = false;

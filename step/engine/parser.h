@@ -3,6 +3,7 @@
 // pool that is rewound for every new record.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "step/engine/block_pool.h"
@@ -38,8 +39,26 @@ class IfcParser : public IfcTokenizer {
   // NextRecord answered null after four failed attempts: the rest of the
   // DATA section was not read, which the file object reports.
   bool GaveUp() const { return gaveUp_; }
+  // No record read and not yet handed out.
+  bool NothingQueued() const { return head_ == nullptr; }
 
  private:
+  friend class IfcRecordsAhead;
+  // Reading ahead on another thread (records_ahead.h): the trees of the
+  // records stay where they were written until their reader resets the pool,
+  // line feeds are noted instead of shown, and a scope stops on the reader's
+  // stop instead of asking IsAborted, which is the host's to answer.
+  void BeginAhead(const std::atomic<bool>& stop);
+  // The trees of the next records go to the pool; only while nothing is
+  // queued.
+  void AheadInto(IfcBlockPool& pool) { tree_.Attach(pool); }
+  void EndAhead();
+  size_t TreeBytes() const { return tree_.BlockBytes(); }
+  // A record the parse cannot keep: marked apart from the builders' marks,
+  // which may be set on another thread meanwhile.
+  void MarkParseFailed() { parseFailed_ = true; }
+  bool ScopeStopped();
+
   void CloseState();
   void ReadHeader();
   bool ReadRecord(int depth);
@@ -65,6 +84,8 @@ class IfcParser : public IfcTokenizer {
   // tree: the first and the last.
   const StepRecord* head_ = nullptr;
   const StepRecord* tail_ = nullptr;
+  bool parseFailed_ = false;
+  const std::atomic<bool>* aheadStop_ = nullptr;
 };
 
 }  // namespace ifc

@@ -24,7 +24,7 @@ uint8_t* StepTreeWriter::NewBlock(size_t n) {
   // A node larger than the block that comes next gets a block of its own
   // size: one long text is held once, not in a block twice its size.
   const size_t size = n + kJumpSize > nextBlock_ ? n + kJumpSize : nextBlock_;
-  auto* block = static_cast<uint8_t*>(pool_.Allocate(size));
+  auto* block = static_cast<uint8_t*>(pool_->Allocate(size));
   blockBytes_ += size;
   if (nextBlock_ < kLargestBlock) nextBlock_ *= 2;
   if (at_) {

@@ -18,12 +18,17 @@ namespace ifc {
 
 class StepTreeWriter {
  public:
-  explicit StepTreeWriter(IfcBlockPool& pool) : pool_(pool) {}
+  explicit StepTreeWriter(IfcBlockPool& pool) : pool_(&pool) {}
   StepTreeWriter(const StepTreeWriter&) = delete;
   StepTreeWriter& operator=(const StepTreeWriter&) = delete;
 
   // The pool was reset: its blocks are gone.
   void Reset();
+  // Writes into another pool from here on, as after a reset.
+  void Attach(IfcBlockPool& pool) {
+    pool_ = &pool;
+    Reset();
+  }
 
   // Where the next node goes, to give up on what follows it.
   struct Mark {
@@ -102,7 +107,7 @@ class StepTreeWriter {
   }
   uint8_t* TextNode(uint8_t tag, std::string_view text);
 
-  IfcBlockPool& pool_;
+  IfcBlockPool* pool_;
   uint8_t* at_ = nullptr;
   uint8_t* limit_ = nullptr;
   size_t nextBlock_ = kFirstBlock;

@@ -62,6 +62,7 @@ bool IfcTokenizer::CloseTokens() {
   base_ = keep_ = remaining_ = size_ = consumed_ = lineStart_ = 0;
   line_ = 1;
   pendingEqual_ = opened_ = started_ = false;
+  progressNotes_ = nullptr;
   token_ = StepToken();
   return ok;
 }
@@ -112,7 +113,11 @@ bool IfcTokenizer::Refill() {
 void IfcTokenizer::CountNewLine(int64_t abs) {
   ++line_;
   lineStart_ = abs + 1;
-  Progress(abs + 1, size_, kProgressReading);
+  if (progressNotes_) {
+    progressNotes_->push_back(abs + 1);
+  } else {
+    Progress(abs + 1, size_, kProgressReading);
+  }
 }
 
 int IfcTokenizer::Get(bool raw) {

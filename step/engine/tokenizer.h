@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "step/engine/read_base.h"
 
@@ -109,10 +110,19 @@ class IfcTokenizer : public IfcReadFileBase {
   size_t TextBytes() const { return tokenText_.capacity() + scratch_.capacity(); }
 
   int64_t CurrentLine() const { return line_; }
+  // The size of the open file in bytes.
+  int64_t FileBytes() const { return size_; }
   // The stream gave out before the file's size was read (a read error or a
   // file shorter than its size said); reported once when it happened.
   bool ReadIncomplete() const { return readIncomplete_; }
   int64_t CurrentColumn() const { return consumed_ - lineStart_; }
+
+ protected:
+  // While the DATA records are read ahead on another thread, the progress of
+  // each line feed read is noted in the list instead of shown through
+  // Progress: the thread that builds the records shows it with the records
+  // it came with. Null shows it again.
+  void NoteProgressIn(std::vector<int64_t>* notes) { progressNotes_ = notes; }
 
  private:
   // The scan loop: true when it produced the token.
@@ -166,6 +176,7 @@ class IfcTokenizer : public IfcReadFileBase {
   int64_t line_ = 1;
   int64_t lineStart_ = 0;
 
+  std::vector<int64_t>* progressNotes_ = nullptr;
   bool pendingEqual_ = false;
   bool readIncomplete_ = false;
   bool opened_ = false;

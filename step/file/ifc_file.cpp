@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "step/file/instance_writer.h"
 #include "step/file/layout_check.h"
@@ -159,14 +160,27 @@ bool IfcFile::CheckAbort() {
   return AbortFlag();
 }
 
+bool IfcFile::ReadsAhead() {
+  if (readThreads_ == 1 || !InData() || !NothingQueued()) return false;
+  if (readThreads_ >= 2) return true;
+  // A small file is read before a second thread would have gained anything.
+  constexpr int64_t kAheadFileBytes = int64_t{16} << 20;
+  return FileBytes() >= kAheadFileBytes && IfcRecordsAhead::SecondCoreAvailable();
+}
+
 bool IfcFile::ReadRecords() {
   IfcSwitchOffScope scope(Recency());
-  while (!CheckAbort()) {
-    const StepRecord* record = NextRecord();
-    if (!record) break;
-    ++records_;
-    DispatchRecord(*record);
+  {
+    std::optional<IfcRecordsAhead> ahead;
+    if (ReadsAhead()) ahead.emplace(*this);
+    while (!CheckAbort()) {
+      const StepRecord* record = ahead ? ahead->Next() : NextRecord();
+      if (!record) break;
+      ++records_;
+      DispatchRecord(*record);
+    }
   }
+  // The parse thread has ended: what it left in the parser is read here.
   return !GaveUp();
 }
 

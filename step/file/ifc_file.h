@@ -77,6 +77,13 @@ class IfcFile : public IfcParser, public IfcWriteFileBase, public IfcInstanceFac
   // memory size, the append and the swap accounting.
   IfcInstance* ReadSimpleInstance(int32_t entityIndex, uint32_t number, const StepParam* first);
 
+  // How many threads read the DATA records of a file: 1, or 2, where a
+  // thread of its own scans and parses them ahead of the one that builds
+  // them; 0, the default, takes 2 for a file of 16 MiB or more in a process
+  // that has a second core. Messages, their order, the instances and their
+  // numbers are the same either way.
+  void SetReadThreads(int32_t threads) { readThreads_ = threads; }
+
   // The latest read opened its file and read the header.
   bool HeaderWasRead() const { return headerRead_; }
   // DATA records handed to the builders by the latest read.
@@ -105,6 +112,7 @@ class IfcFile : public IfcParser, public IfcWriteFileBase, public IfcInstanceFac
   void ReportUnresolved();
   void RenumberDuplicates();
   bool ReadRecords();
+  bool ReadsAhead();
   bool CheckAbort();
   // ValidateAll; at the end of a read, with finishEarlyChecks, the
   // attribute checks that ran while the records were read are finished
@@ -129,6 +137,7 @@ class IfcFile : public IfcParser, public IfcWriteFileBase, public IfcInstanceFac
   uint32_t replacedInTable_ = 0;
   uint32_t highestSeen_ = 0;
   int64_t records_ = 0;
+  int32_t readThreads_ = 0;
   bool headerRead_ = false;
   // Placeholders in the order their numbers were first referenced, and the
   // later records of numbers defined more than once.

@@ -1,0 +1,116 @@
+#include "step/engine/records_ahead.h"
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
+namespace ifc {
+
+IfcRecordsAhead::IfcRecordsAhead(IfcParser& parser) : parser_(parser) {
+  for (Batch& b : batches_) b.entries.reserve(kBatchRecords);
+  parser_.BeginAhead(stop_);
+  thread_ = std::thread([this] { Run(); });
+}
+
+IfcRecordsAhead::~IfcRecordsAhead() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_.store(true, std::memory_order_relaxed);
+  }
+  freed_.notify_all();
+  thread_.join();
+  parser_.EndAhead();
+}
+
+bool IfcRecordsAhead::SecondCoreAvailable() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set) >= 2;
+#endif
+  return std::thread::hardware_concurrency() >= 2;
+}
+
+void IfcRecordsAhead::Fill(Batch& batch) {
+  batch.entries.clear();
+  batch.messages.Clear();
+  batch.progress.clear();
+  batch.pool.Reset();
+  batch.last = false;
+  parser_.AheadInto(batch.pool);
+  parser_.NoteProgressIn(&batch.progress);
+  IfcMessageCapture* previous = IfcSetMessageCapture(&batch.messages);
+  for (;;) {
+    const StepRecord* record = parser_.NextRecord();
+    if (!record) {
+      batch.last = true;
+      break;
+    }
+    batch.entries.push_back({record, batch.messages.Count(), batch.progress.size()});
+    // A queued record's tree lies in this batch's pool: the batch ends only
+    // where the queue is empty.
+    const bool full = batch.entries.size() >= kBatchRecords || parser_.TreeBytes() >= kBatchTreeBytes;
+    if ((full && parser_.NothingQueued()) || stop_.load(std::memory_order_relaxed)) break;
+  }
+  IfcSetMessageCapture(previous);
+}
+
+void IfcRecordsAhead::Run() {
+  for (uint64_t n = 0;; ++n) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      freed_.wait(lock, [&] { return stop_.load(std::memory_order_relaxed) || n - consumed_ < kBatches; });
+      if (stop_.load(std::memory_order_relaxed)) return;
+    }
+    Batch& batch = batches_[n % kBatches];
+    Fill(batch);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++produced_;
+    }
+    filled_.notify_one();
+    if (batch.last) return;
+  }
+}
+
+void IfcRecordsAhead::Report(const Batch& batch, size_t messageEnd, size_t progressEnd) {
+  // Within one record's parse its messages and line feeds are apart: every
+  // message reaches the log in its place, and the progress shown by then is
+  // seen by nothing else.
+  batch.messages.Replay(reported_, messageEnd);
+  reported_ = messageEnd;
+  for (; shown_ < progressEnd; ++shown_) parser_.Progress(batch.progress[shown_], parser_.FileBytes(), kProgressReading);
+}
+
+const StepRecord* IfcRecordsAhead::Next() {
+  for (;;) {
+    if (ended_) return nullptr;
+    if (!current_) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      filled_.wait(lock, [&] { return produced_ > consumed_; });
+      current_ = &batches_[consumed_ % kBatches];
+      next_ = 0;
+      reported_ = 0;
+      shown_ = 0;
+    }
+    Batch& batch = *current_;
+    if (next_ < batch.entries.size()) {
+      const Entry& e = batch.entries[next_++];
+      Report(batch, e.messageEnd, e.progressEnd);
+      return e.record;
+    }
+    if (batch.last) {
+      Report(batch, batch.messages.Count(), batch.progress.size());
+      ended_ = true;
+      return nullptr;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++consumed_;
+      current_ = nullptr;
+    }
+    freed_.notify_one();
+  }
+}
+
+}  // namespace ifc

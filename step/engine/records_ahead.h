@@ -1,0 +1,97 @@
+// The DATA records of a parser, scanned and parsed on a thread of their own
+// while the reading thread builds the records before them. The records come
+// out in file order, each after the messages its parse reported and after the
+// progress its line feeds made, as they would from the parser itself; so
+// whatever the builder does in between lands where it would have landed with
+// one thread. The parse thread calls no hook of the host: its messages are
+// held back, its line feeds only noted, and a scope it reads stops on the
+// reader's stop instead of asking IsAborted. It calls the stream's Read, in
+// order, and the text-decoding hooks, which must answer from their arguments
+// alone.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "step/engine/block_pool.h"
+#include "step/engine/message_log.h"
+#include "step/engine/parser.h"
+
+namespace ifc {
+
+class IfcRecordsAhead {
+ public:
+  // Starts reading the parser's DATA records ahead. The parser is in its
+  // DATA section with nothing queued, and nothing else uses it until this
+  // object is gone.
+  explicit IfcRecordsAhead(IfcParser& parser);
+  // Stops the thread where it is; what it read and did not hand out is
+  // dropped with its messages, as if it had never been read.
+  ~IfcRecordsAhead();
+  IfcRecordsAhead(const IfcRecordsAhead&) = delete;
+  IfcRecordsAhead& operator=(const IfcRecordsAhead&) = delete;
+
+  // The next record, or null where the parser's NextRecord would answer null
+  // (once the messages of that last call are reported). The record stays
+  // valid until the next call.
+  const StepRecord* Next();
+
+  // A process with a second core to run the parse on.
+  static bool SecondCoreAvailable();
+
+ private:
+  struct Entry {
+    const StepRecord* record;
+    // The batch's messages reported, and its line feeds read, before the
+    // record was handed out.
+    size_t messageEnd;
+    size_t progressEnd;
+  };
+  struct Batch {
+    Batch() : pool(kBatchBlockBytes, IfcBlockPool::FromHeap::kYes) {}
+    IfcBlockPool pool;
+    std::vector<Entry> entries;
+    IfcMessageCapture messages;
+    std::vector<int64_t> progress;
+    // The parser answered null after the last entry.
+    bool last = false;
+  };
+  // A batch ends after this many records or tree bytes, at a record that
+  // left nothing queued; the parse runs this many batches ahead at most.
+  static constexpr size_t kBatchRecords = 4096;
+  static constexpr size_t kBatchTreeBytes = size_t{256} << 10;
+  static constexpr size_t kBatchBlockBytes = size_t{1} << 20;
+  static constexpr uint64_t kBatches = 4;
+
+  void Run();
+  void Fill(Batch& batch);
+  // Reports the batch's messages and shows its progress up to the ends.
+  void Report(const Batch& batch, size_t messageEnd, size_t progressEnd);
+
+  IfcParser& parser_;
+  std::array<Batch, kBatches> batches_;
+  std::mutex mutex_;
+  std::condition_variable filled_;
+  std::condition_variable freed_;
+  // Batches filled and batches handed back, counted from the start; batch n
+  // is batches_[n % kBatches].
+  uint64_t produced_ = 0;
+  uint64_t consumed_ = 0;
+  std::atomic<bool> stop_{false};
+  // The reading thread's place: the batch it takes records from, the next
+  // entry, the messages reported and the line feeds shown.
+  Batch* current_ = nullptr;
+  size_t next_ = 0;
+  size_t reported_ = 0;
+  size_t shown_ = 0;
+  bool ended_ = false;
+  std::thread thread_;
+};
+
+}  // namespace ifc
