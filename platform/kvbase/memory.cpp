@@ -22,17 +22,18 @@ bool MemoryManager::TakeAllocationFault() {
 
 MemoryManager::Block* MemoryManager::Find(PlHandle h, const char* what) {
   if (h == 0) return nullptr;
+  // A slot holds a block's id from its New to its Dispose, the span in which
+  // the handle table holds that id live as memory: the id alone proves the
+  // handle, and every add-on stream asks this on each read and write.
   const size_t slot = HandleTable::SlotOf(h);
-  if (slot >= blocks_.size() || blocks_[slot].id != h || !handles_.IsLive(h, HandleKind::Memory)) {
-    const HandleKind kind = handles_.KindOf(h);
-    if (kind == HandleKind::None)
-      faults_.Add("stale-id", std::string(what) + " of memory handle " + HexId(h));
-    else
-      faults_.Add("wrong-kind", std::string(what) + " of " + HandleKindName(kind) + " id " +
-                                    HexId(h) + " as a memory handle");
-    return nullptr;
-  }
-  return &blocks_[slot];
+  if (slot < blocks_.size() && blocks_[slot].id == h) return &blocks_[slot];
+  const HandleKind kind = handles_.KindOf(h);
+  if (kind == HandleKind::None)
+    faults_.Add("stale-id", std::string(what) + " of memory handle " + HexId(h));
+  else
+    faults_.Add("wrong-kind", std::string(what) + " of " + HandleKindName(kind) + " id " +
+                                  HexId(h) + " as a memory handle");
+  return nullptr;
 }
 
 PlHandle MemoryManager::New(int32_t size) {
