@@ -52,18 +52,57 @@ bool MembersInRange(const CXTreeNodeTable& table) {
   return true;
 }
 
-std::string BytesOf(const CXStream& stream) {
-  std::string bytes(size_t(stream.GetLength()), '\0');
-  if (bytes.empty() || !stream.GetHandle()) return bytes;
-  hostapi::HandleLock(stream.GetHandle());
-  std::memcpy(bytes.data(), hostapi::HandleAddress(stream.GetHandle()), bytes.size());
-  hostapi::HandleUnlock(stream.GetHandle());
-  return bytes;
-}
+// The stored form of a tree is its nodes' bytes, '|', then its selection's
+// bytes. It is made and compared in place, without copies of the streams:
+// the nodes of a large building run to many megabytes.
+class StoredForm {
+ public:
+  StoredForm(const CXStream& nodes, const CXStream& selection) : nodes_(nodes), selection_(selection) {}
+
+  void CopyTo(std::string& stored) const {
+    stored.clear();
+    stored.reserve(Size());
+    Visit([&](const char* bytes, size_t n) { stored.append(bytes, n); });
+  }
+  bool Equals(const std::string& stored) const {
+    if (stored.size() != Size()) return false;
+    size_t at = 0;
+    bool same = true;
+    Visit([&](const char* bytes, size_t n) {
+      same = same && std::memcmp(stored.data() + at, bytes, n) == 0;
+      at += n;
+    });
+    return same;
+  }
+
+ private:
+  static size_t LengthOf(const CXStream& s) {
+    return s.GetLength() > 0 && s.GetHandle() ? size_t(s.GetLength()) : 0;
+  }
+  size_t Size() const { return LengthOf(nodes_) + 1 + LengthOf(selection_); }
+  template <class F>
+  void Visit(F&& f) const {
+    VisitStream(nodes_, f);
+    f("|", 1);
+    VisitStream(selection_, f);
+  }
+  template <class F>
+  static void VisitStream(const CXStream& s, F& f) {
+    if (LengthOf(s) == 0) return;
+    hostapi::HandleLock(s.GetHandle());
+    f(static_cast<const char*>(hostapi::HandleAddress(s.GetHandle())), LengthOf(s));
+    hostapi::HandleUnlock(s.GetHandle());
+  }
+
+  const CXStream& nodes_;
+  const CXStream& selection_;
+};
 
 }  // namespace
 
 void CXIfcTree::WriteNodes(CXStream& stream) const {
+  // Every node writes a few dozen small values: one lock for them all.
+  const CXStream::Run run(stream);
   stream.WriteShort(kWriterSign);
   stream.WriteInt(NodeCount());
   for (int32_t i = 0; i < NodeCount(); ++i) {
@@ -183,7 +222,7 @@ void CXIfcTree::RememberStored() {
   CXStream nodes, selection;
   WriteNodes(nodes);
   WriteSpatialSelection(selection);
-  stored_ = BytesOf(nodes) + '|' + BytesOf(selection);
+  StoredForm(nodes, selection).CopyTo(stored_);
   haveStored_ = true;
 }
 
@@ -222,10 +261,11 @@ bool CXIfcTree::Save() {
   WriteNodes(nodes);
   WriteSpatialSelection(selection);
   // A tree that is as it was loaded leaves the project's records alone.
-  if (haveStored_ && stored_ == BytesOf(nodes) + '|' + BytesOf(selection)) return true;
+  const StoredForm form(nodes, selection);
+  if (haveStored_ && form.Equals(stored_)) return true;
   if (StoreModuleDataStream(kTreeRecord, kTreeVersion, nodes) != hostapi::kModuleDataDone) return false;
   if (StoreModuleDataStream(kSelectionRecord, kSelectionVersion, selection) != hostapi::kModuleDataDone) return false;
-  stored_ = BytesOf(nodes) + '|' + BytesOf(selection);
+  form.CopyTo(stored_);
   haveStored_ = true;
   return true;
 }

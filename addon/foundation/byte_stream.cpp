@@ -18,7 +18,7 @@ int64_t GrownSize(int64_t size, int64_t writePos, int64_t n) {
 
 } // namespace
 
-CXStream::CXStream() : data_(hostapi::HandleNew(kInitialSize)) {}
+CXStream::CXStream() : data_(hostapi::HandleNew(kInitialSize)), capacity_(data_ ? kInitialSize : 0) {}
 
 CXStream::~CXStream() { hostapi::HostMemDispose(data_); }
 
@@ -29,35 +29,65 @@ void CXStream::Reset() {
   writeFailed_ = false;
   if (data_ && !hostapi::HandleResize(data_, kInitialSize)) hostapi::HostMemDispose(data_);
   if (!data_) data_ = hostapi::HandleNew(kInitialSize);
+  capacity_ = data_ ? kInitialSize : 0;
+}
+
+CXStream::Run::Run(CXStream& stream) : stream_(stream) {
+  if (stream_.runs_++ > 0 || !stream_.data_) return;
+  hostapi::HandleLock(stream_.data_);
+  stream_.runAddress_ = static_cast<uint8_t*>(hostapi::HandleAddress(stream_.data_));
+}
+
+CXStream::Run::~Run() {
+  if (--stream_.runs_ > 0 || !stream_.runAddress_) return;
+  stream_.runAddress_ = nullptr;
+  hostapi::HandleUnlock(stream_.data_);
+}
+
+bool CXStream::Grow(int32_t size) {
+  if (runAddress_) hostapi::HandleUnlock(data_);
+  const bool grown = hostapi::HandleResize(data_, size) != 0;
+  if (grown) capacity_ = size;
+  if (runAddress_) {
+    hostapi::HandleLock(data_);
+    runAddress_ = static_cast<uint8_t*>(hostapi::HandleAddress(data_));
+  }
+  return grown;
 }
 
 CXStream& CXStream::Write(const void* bytes, int32_t n) {
   if (!data_ || n <= 0 || !bytes) return *this;
   const int64_t end = int64_t(writePos_) + n;
-  const int32_t size = hostapi::HandleSize(data_);
-  if (end > PlMaxHandleSize ||
-      (size < end && !hostapi::HandleResize(data_, int32_t(GrownSize(size, writePos_, n))))) {
+  if (end > PlMaxHandleSize) {
+    writeFailed_ = true;
+    return *this;
+  }
+  if (capacity_ < end && !Grow(int32_t(GrownSize(capacity_, writePos_, n)))) {
     writeFailed_ = true;
     return *this;
   }
   if (end > length_) length_ = int32_t(end);
-  hostapi::HandleLock(data_);
-  std::memcpy(static_cast<uint8_t*>(hostapi::HandleAddress(data_)) + writePos_, bytes, size_t(n));
-  hostapi::HandleUnlock(data_);
+  if (runAddress_) {
+    std::memcpy(runAddress_ + writePos_, bytes, size_t(n));
+  } else {
+    hostapi::HandleLock(data_);
+    std::memcpy(static_cast<uint8_t*>(hostapi::HandleAddress(data_)) + writePos_, bytes, size_t(n));
+    hostapi::HandleUnlock(data_);
+  }
   writePos_ = int32_t(end);
   return *this;
 }
 
 CXStream& CXStream::Read(void* destination, int32_t n) {
   if (!data_ || n <= 0 || !destination) return *this;
-  hostapi::HandleLock(data_);
+  if (!runAddress_) hostapi::HandleLock(data_);
   if (readPos_ < length_) {
     const int32_t count = n > length_ - readPos_ ? length_ - readPos_ : n;
-    std::memcpy(destination, static_cast<const uint8_t*>(hostapi::HandleAddress(data_)) + readPos_,
-                size_t(count));
+    const uint8_t* bytes = runAddress_ ? runAddress_ : static_cast<const uint8_t*>(hostapi::HandleAddress(data_));
+    std::memcpy(destination, bytes + readPos_, size_t(count));
     readPos_ += count;
   }
-  hostapi::HandleUnlock(data_);
+  if (!runAddress_) hostapi::HandleUnlock(data_);
   return *this;
 }
 

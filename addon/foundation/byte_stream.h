@@ -20,6 +20,24 @@ class CXStream {
 
   void Reset();
 
+  // Keeps the handle locked over a run of many small writes and reads (a
+  // whole tree written at once): each then copies at the address taken when
+  // the run began instead of locking, addressing and unlocking the handle
+  // itself, and a write that grows the handle unlocks it for the resize and
+  // takes its new address. While a run lasts nothing else may lock, unlock
+  // or hand out the handle, nor reset the stream or load it from a file.
+  // Runs nest; the outermost one unlocks.
+  class Run {
+   public:
+    explicit Run(CXStream& stream);
+    ~Run();
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+   private:
+    CXStream& stream_;
+  };
+
   CXStream& Write(const void* bytes, int32_t n);
   // Copies at most the bytes left; the destination keeps the rest.
   CXStream& Read(void* destination, int32_t n);
@@ -73,7 +91,17 @@ class CXStream {
   bool WriteFailed() const { return writeFailed_; }
 
  private:
+  // Resizes the handle to size, keeping a run's lock; false when the host
+  // could not.
+  bool Grow(int32_t size);
+
   PlHandle data_ = 0;
+  // The handle's size. Only the stream resizes its handle, so it keeps the
+  // size instead of asking the host at every write.
+  int32_t capacity_ = 0;
+  // The locked handle's address while a run lasts, else null.
+  uint8_t* runAddress_ = nullptr;
+  int32_t runs_ = 0;
   int32_t writePos_ = 0;
   int32_t readPos_ = 0;
   int32_t length_ = 0;

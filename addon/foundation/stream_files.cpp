@@ -33,6 +33,7 @@ bool CXStream::LoadFile(const char* path) {
   const int64_t length = hostapi::HostFileLength(file.Channel());
   if (length <= 0 || length > PlMaxHandleSize || !data_) return false;
   if (!hostapi::HandleResize(data_, int32_t(length))) return false;
+  capacity_ = int32_t(length);
   int32_t count = int32_t(length);
   hostapi::HandleLock(data_);
   const int32_t read = hostapi::HostFileRead(file.Channel(), hostapi::HandleAddress(data_), &count);

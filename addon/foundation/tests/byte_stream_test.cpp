@@ -159,6 +159,52 @@ TEST_F(CXStreamTest, AWriteTheHostCannotHoldIsDroppedAndTold) {
   EXPECT_FALSE(s.WriteFailed());
 }
 
+// A run keeps the handle locked and copies at the address it took; the
+// host moves a block at every unlock here, so an address kept across an
+// unlock would be read after it was freed.
+TEST_F(CXStreamTest, ARunOfWritesKeepsTheHandleLockedAndGrowsItAsSingleWritesDo) {
+  const auto locked = [](const CXStream& s) { return (hostapi::Kv().memState(s.GetHandle(), 0, 0) & 1) != 0; };
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += char('a' + i % 26);
+  CXStream single, run;
+  {
+    const CXStream::Run outer(run);
+    EXPECT_TRUE(locked(run));
+    for (int i = 0; i < 200; ++i) {
+      const int32_t n = int32_t(1 + (i * 7) % 40);
+      single.Write(text.data(), n).PutInt(i);
+      {
+        const CXStream::Run inner(run);
+        run.Write(text.data(), n);
+      }
+      run.PutInt(i);
+      ASSERT_TRUE(locked(run)) << "an inner run leaves the outer one's lock";
+      ASSERT_EQ(hostapi::HandleSize(run.GetHandle()), hostapi::HandleSize(single.GetHandle())) << "write " << i;
+    }
+    run.SetReadPosition(0);
+    char first[5] = {};
+    run.Read(first, 4);
+    EXPECT_STREQ(first, "a");
+    EXPECT_EQ(run.GetReadPosition(), 4);
+  }
+  EXPECT_FALSE(locked(run));
+  EXPECT_EQ(Bytes(run), Bytes(single));
+  EXPECT_EQ(run.GetLength(), single.GetLength());
+
+  CXStream failing;
+  {
+    const CXStream::Run r(failing);
+    failing.PutInt(1);
+    h.memory().FailAllocation(1);
+    const std::string big(500, 'z');
+    failing.Write(big.data(), 500);
+    EXPECT_TRUE(failing.WriteFailed());
+    EXPECT_TRUE(locked(failing)) << "a growth the host refused keeps the run's lock";
+    failing.PutInt(2);
+  }
+  EXPECT_EQ(Bytes(failing), std::string("\x01\0\0\0\x02\0\0\0", 8));
+}
+
 TEST_F(CXStreamTest, FilesLoadAndSaveWholeStreams) {
   const auto dir = std::filesystem::path(::testing::TempDir()) / "cxstream_files";
   std::filesystem::create_directories(dir);
