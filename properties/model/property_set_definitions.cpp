@@ -134,13 +134,18 @@ CXPropertySet* CXPropertySetFactoryXML::CreatePropertySet(const CXString& name, 
   const int32_t index = FindDefinition(name);
   if (index < 0) return set;
   set->FromDefinition = true;
+  if (const auto known = defined_.find(index); known != defined_.end()) {
+    for (const DefinedProperty& property : known->second) AddDefined(set, property);
+    return set;
+  }
   const CXMLTag* nameTag = parser_->TagAt(index);
   int32_t i = nameTag->nextSibling;
   for (int32_t steps = parser_->Nodes().Count(); steps > 0 && i >= 0 && i != index; --steps) {
     const CXMLTag* sibling = parser_->TagAt(i);
     if (!sibling) break;
     if (Named(sibling, "PropertyDefs")) {
-      ReadPropertyDefs(set, sibling);
+      std::vector<DefinedProperty> read;
+      if (!ReadPropertyDefs(set, sibling, &read)) defined_.emplace(index, std::move(read));
       break;
     }
     i = sibling->nextSibling;
@@ -150,37 +155,50 @@ CXPropertySet* CXPropertySetFactoryXML::CreatePropertySet(const CXString& name, 
 
 bool CXPropertySetFactoryXML::ReadPropertyDefs(CXPropertySet* set, const CXMLTag* tag) {
   if (!Loaded().parser_ || !set || !tag) return false;
+  (void)ReadPropertyDefs(set, tag, nullptr);
+  return set->PropertyCount() > 0;
+}
+
+bool CXPropertySetFactoryXML::ReadPropertyDefs(CXPropertySet* set, const CXMLTag* tag,
+                                               std::vector<DefinedProperty>* read) {
+  bool enumerated = false;
   ForEachChild(*parser_, tag, [&](const CXMLTag* definition) {
     if (!Named(definition, "PropertyDef")) return;
-    CXString name("");
-    CXString dataType("");
-    int32_t kind = 0;
+    DefinedProperty property{0, CXString(""), CXString("")};
     ForEachChild(*parser_, definition, [&](const CXMLTag* part) {
-      if (Named(part, "Name")) name = part->text;
-      if (Named(part, "PropertyType")) ReadPropertyType(part, kind, dataType);
+      if (Named(part, "Name")) property.name = part->text;
+      if (Named(part, "PropertyType")) ReadPropertyType(part, property.kind, property.dataType);
     });
-    if (name.GetLength() == 0 || kind == 0) return;
-    switch (kind) {
-      case CXPropertyBoundedValue::kTag:
-        set->AddProperty(NewBoundedValue(name, dataType, false, true));
-        break;
-      case CXPropertyEnumValue::kTag:
-        set->AddProperty(NewEnumValue(name, dataType, false, true));
-        break;
-      case CXPropertyReferenceValue::kTag:
-        set->AddProperty(NewReferenceValue(name, dataType, false, true));
-        break;
-      case CXPropertySingleValue::kTag:
-        set->AddProperty(NewSingleValue(name, dataType, false, true, CXString("")));
-        break;
-      case CXPropertyTableValue::kTag:
-        set->AddProperty(NewTableValue(name, dataType, false, true));
-        break;
-      default:
-        break;
-    }
+    if (property.name.GetLength() == 0 || property.kind == 0) return;
+    enumerated = enumerated || property.kind == CXPropertyEnumValue::kTag;
+    AddDefined(set, property);
+    if (read) read->push_back(property);
   });
-  return set->PropertyCount() > 0;
+  return enumerated;
+}
+
+void CXPropertySetFactoryXML::AddDefined(CXPropertySet* set, const DefinedProperty& property) {
+  const CXString& name = property.name;
+  const CXString& dataType = property.dataType;
+  switch (property.kind) {
+    case CXPropertyBoundedValue::kTag:
+      set->AddProperty(NewBoundedValue(name, dataType, false, true));
+      break;
+    case CXPropertyEnumValue::kTag:
+      set->AddProperty(NewEnumValue(name, dataType, false, true));
+      break;
+    case CXPropertyReferenceValue::kTag:
+      set->AddProperty(NewReferenceValue(name, dataType, false, true));
+      break;
+    case CXPropertySingleValue::kTag:
+      set->AddProperty(NewSingleValue(name, dataType, false, true, CXString("")));
+      break;
+    case CXPropertyTableValue::kTag:
+      set->AddProperty(NewTableValue(name, dataType, false, true));
+      break;
+    default:
+      break;
+  }
 }
 
 void CXPropertySetFactoryXML::ReadPropertyType(const CXMLTag* tag, int32_t& kind, CXString& dataType) {

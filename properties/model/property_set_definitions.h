@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "addon/foundation/foundation.h"
 #include "properties/model/property.h"
@@ -74,6 +75,17 @@ class CXPropertySetFactoryXML : public CXPropertySetFactory {
   int32_t FindDefinition(const CXString& name) const;
 
  private:
+  // One property of a definition as its PropertyDef gives it.
+  struct DefinedProperty {
+    int32_t kind = 0;
+    CXString name;
+    CXString dataType;
+  };
+  // ReadPropertyDefs, each property read also appended to *read when given;
+  // true when one of them is an enumeration.
+  bool ReadPropertyDefs(CXPropertySet* set, const CXMLTag* tag, std::vector<DefinedProperty>* read);
+  static void AddDefined(CXPropertySet* set, const DefinedProperty& property);
+
   // This factory with its definitions parsed: the add-on's are read on the
   // first call.
   const CXPropertySetFactoryXML& Loaded() const;
@@ -87,6 +99,11 @@ class CXPropertySetFactoryXML : public CXPropertySetFactory {
   // The first definition's Name tag by its name folded to upper case; a
   // lookup confirms the match with the text comparison without case.
   mutable std::unordered_map<std::string, int32_t> byName_;
+  // The properties of each definition already read, by the index of its
+  // Name tag, so that the sets made again of one definition (every wall's)
+  // are built without walking its tags again. A definition that names an
+  // enumeration is walked every time: the walk is what registers it.
+  std::unordered_map<int32_t, std::vector<DefinedProperty>> defined_;
 };
 
 // The one factory of the process, made on first use.

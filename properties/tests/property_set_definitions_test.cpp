@@ -81,6 +81,56 @@ TEST_F(DefinitionsTest, EnumerationsAreRegisteredWithTheItemsTheyCameWithFirst) 
   EXPECT_EQ(EnumerationRegistry::Count(source), 8);
 }
 
+// Each set made of a definition has what the first had, in new properties
+// of its own, whether the definition was walked again (it names an
+// enumeration) or not.
+TEST_F(DefinitionsTest, ASetMadeAgainOfADefinitionHasWhatTheFirstHad) {
+  const std::string single = "<TypePropertySingleValue><DataType type=\"IfcLabel\"/></TypePropertySingleValue>";
+  const auto def = [](const std::string& name, const std::string& type) {
+    return "<PropertyDef><Name>" + name + "</Name><PropertyType>" + type + "</PropertyType></PropertyDef>";
+  };
+  const std::string text =
+      "<PropertySetDefs><PropertySetDef><Name>Pset_Plain</Name><PropertyDefs>" + def("Label", single) +
+      def("Range",
+          "<TypePropertyBoundedValue><DataType type=\"IfcLengthMeasure\"/></TypePropertyBoundedValue>") +
+      def("Supplier", "<TypePropertyReferenceValue reftype=\"IfcActorSelect\"/>") +
+      def("Curve", "<TypePropertyTableValue/>") + def("Parts", "<TypeComplexProperty name=\"X\"/>") +
+      "</PropertyDefs></PropertySetDef><PropertySetDef><Name>Pset_Listed</Name><PropertyDefs>" +
+      def("Label", single) +
+      def("Kind",
+          "<TypePropertyEnumeratedValue><EnumList name=\"PEnum_TestKind\"><EnumItem>A</EnumItem></EnumList>"
+          "</TypePropertyEnumeratedValue>") +
+      "</PropertyDefs></PropertySetDef></PropertySetDefs>";
+  CXPropertySetFactoryXML definitions{CXString(text.c_str())};
+  ASSERT_TRUE(definitions.Parsed());
+  const std::pair<const char*, const char*> cases[] = {
+      {"Pset_Plain", "Label=:IfcLabel? Range=:IfcLengthMeasure..:IfcLengthMeasure? Supplier=ref? Curve=table?"},
+      {"PSET_PLAIN", "Label=:IfcLabel? Range=:IfcLengthMeasure..:IfcLengthMeasure? Supplier=ref? Curve=table?"},
+      {"Pset_Listed", "Label=:IfcLabel? Kind=[]PEnum_TestKind?"},
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& [name, described] : cases) {
+      SCOPED_TRACE(std::string(name) + " made " + std::to_string(round + 1) + " times");
+      std::unique_ptr<CXPropertySet> set(definitions.CreatePropertySet(CXString(name), nullptr));
+      ASSERT_TRUE(set);
+      EXPECT_TRUE(set->FromDefinition);
+      EXPECT_EQ(Describe(*set), described);
+      for (const auto& p : set->Properties) EXPECT_TRUE(p->Optional && !p->ReadOnly && !p->IsSet());
+      // a value given to this set's property is no other set's
+      auto* label = dynamic_cast<CXPropertySingleValue*>(set->FindProperty(CXString("Label")));
+      ASSERT_TRUE(label);
+      label->Value.Assign("given");
+      label->HasValue = true;
+    }
+  }
+  std::unique_ptr<CXPropertySet> twice(definitions.CreatePropertySet(CXString("Pset_Plain"), nullptr));
+  definitions.CreatePropertySet(CXString("Pset_Plain"), twice.get());
+  EXPECT_EQ(twice->PropertyCount(), 8) << "a second fill appends the properties again";
+  const int32_t kind = EnumerationRegistry::Find(CXString("PEnum_TestKind"));
+  ASSERT_GE(kind, 0);
+  EXPECT_EQ(EnumerationRegistry::Count(kind), 1);
+}
+
 TEST_F(DefinitionsTest, TheNameListHoldsEveryDefinitionInDocumentOrder) {
   const auto definitions = FixtureDefinitions();
   const int16_t dialog = OpenListDialog();
