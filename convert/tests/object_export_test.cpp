@@ -277,6 +277,10 @@ TEST_F(ObjectExportTest, TheDispatchWritesEachTypedKindAsItsEntity) {
       {kLibKindFurniture, nullptr},
       {kLibKindStairFlight, nullptr},
       {kLibKindDesignGrid, nullptr},
+      // A beam or column drawing no body is not written: the caller writes
+      // the object otherwise.
+      {kLibKindBeamStandard, nullptr},
+      {kLibKindColumnArbitrary, nullptr},
   };
   for (const auto& c : cases) {
     Place({});
@@ -284,7 +288,10 @@ TEST_F(ObjectExportTest, TheDispatchWritesEachTypedKindAsItsEntity) {
     const int16_t answer = ExportByLibPartType(context, records, 0, IfcBuildingStorey_Hnd(), products, c.kind);
     EXPECT_EQ(answer, c.entity ? 0 : kNotExported) << c.kind;
     ASSERT_EQ(products.contained.Count(), c.entity ? 1 : 0) << c.kind;
-    if (!c.entity) continue;
+    if (!c.entity) {
+      EXPECT_EQ(exchange::FindLinkedInstance(ElemType_Object, ElemRec_GetUniqueId(records, 0)), nullptr) << c.kind;
+      continue;
+    }
     EXPECT_STREQ(LeafEntityName(IfcSet<IfcProduct_Hnd>::ValueOf(products.contained.First())), c.entity)
         << c.kind;
   }

@@ -311,8 +311,57 @@ TEST_F(SlabsRoundTrip, AMovedSlabGetsANewPlacementOnly) {
   ExpectSameElements(first, Read(dir + "c.pnf"), {kSlab, kRoof, kZone}, slab.globalId, 1.0);
 }
 
-// A slab or roof with openings moved 1 m and kept in the file read again takes its
-// opening elements along; the project that save leaves still knows them at
+// A roof whose stored GlobalId is held in the file by an instance of
+// another entity, here the sample's IfcStair: saved into the file read
+// again, and that file saved into again, the roof slab is the GlobalId's
+// one live holder and the stair is marked deleted once.
+TEST_F(SlabsRoundTrip, ARoofLinkedToAnInstanceOfAnotherEntityReplacesIt) {
+  const std::string roof = "2JmN7Kta4kAxBu6vgDjICH", stair = "2qdzJIrir9Hf4v74VR8THd";
+  const std::string model = dir + "model.ifc";
+  std::filesystem::copy_file(kSample, model);
+  std::filesystem::permissions(model, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  ASSERT_EQ(Planora("-o " + dir + "p0.pnf open " + model), 0) << Slurp(dir + "err.txt");
+  Json project = Json::parse(Slurp(dir + "p0.pnf"));
+  size_t edited = 0;
+  for (Json& e : project["elements"]) {
+    if (!e.contains("userData")) continue;
+    std::vector<uint8_t> data = FromBase64(e["userData"]["data"].get<std::string>());
+    if (data.size() < 34 || std::string(reinterpret_cast<const char*>(data.data() + 12), 22) != roof) continue;
+    const int32_t number = 259;
+    std::memcpy(data.data() + 12, stair.data(), 22);
+    std::memcpy(data.data() + 8, &number, 4);
+    e["userData"]["data"] = ToBase64(data);
+    ++edited;
+  }
+  ASSERT_EQ(edited, 1u);
+  std::ofstream(dir + "p1.pnf") << project.dump();
+  for (int save = 1; save <= 2; ++save) {
+    SCOPED_TRACE("save " + std::to_string(save));
+    const std::string from = dir + "p" + std::to_string(save) + ".pnf",
+                      to = dir + "p" + std::to_string(save + 1) + ".pnf";
+    // Each save reads what the one before wrote.
+    ASSERT_EQ(Planora("-p " + from + " -o " + to + " " + kIntoReadFile + " save " + model), 0)
+        << Slurp(dir + "err.txt");
+    EXPECT_EQ(Errors(model), 0);
+    const auto written = RecordsOf(model);
+    std::vector<std::string> live;
+    size_t deleted = 0;
+    for (const auto& [n, r] : written) {
+      if (r.GlobalId() != stair) continue;
+      const bool marked = !r.refs.empty() && written.count(r.refs[0]) &&
+                          written.at(r.refs[0]).text.find(".DELETED.") != std::string::npos;
+      if (marked)
+        ++deleted;
+      else
+        live.push_back(r.keyword);
+    }
+    EXPECT_EQ(live, std::vector<std::string>{"IFCSLAB"});
+    EXPECT_EQ(deleted, 1u);
+  }
+}
+
+// A slab or roof with openings moved 1 m and kept in the file read again
+// takes its opening elements along, each on a new placement; the project that save leaves still knows them at
 // its holes, so a new file made of it gives them their GlobalIds again.
 TEST_F(SlabsRoundTrip, AMovedSlabsOpeningsKeepTheirGlobalIdsInALaterNewFile) {
   if (!std::filesystem::exists(kRevit)) GTEST_SKIP() << "absent: " << kRevit;
@@ -332,7 +381,21 @@ TEST_F(SlabsRoundTrip, AMovedSlabsOpeningsKeepTheirGlobalIdsInALaterNewFile) {
   MoveCorners(dir + "a.pnf", dir + "moved.pnf", type, first.at(type).at(voided).index, 1.0);
   ASSERT_EQ(Planora("-p " + dir + "moved.pnf -o " + dir + "b.pnf " + kIntoReadFile + " save " + dir + "again.ifc"), 1)
       << Slurp(dir + "err.txt");
-  EXPECT_EQ(SlabOpenings(RecordsOf(dir + "again.ifc")), openings) << "moved with the slab";
+  const auto written = RecordsOf(dir + "again.ifc");
+  EXPECT_EQ(SlabOpenings(written), openings) << "moved with the slab";
+  // Each opening of the moved element, kept, has a placement of its own.
+  size_t moved = 0;
+  for (const auto& [n, r] : source) {
+    if (r.keyword != "IFCRELVOIDSELEMENT" || r.refs.size() < 3 || source.at(r.refs[1]).GlobalId() != voided) continue;
+    const Record& was = source.at(r.refs[2]);
+    ASSERT_TRUE(written.count(r.refs[2]));
+    const Record& now = written.at(r.refs[2]);
+    ASSERT_EQ(now.GlobalId(), was.GlobalId());
+    ASSERT_GE(now.refs.size(), 2u);
+    EXPECT_NE(now.refs[1], was.refs[1]) << was.GlobalId() << ": a new placement";
+    ++moved;
+  }
+  EXPECT_GT(moved, 0u);
   ASSERT_EQ(Planora("-p " + dir + "b.pnf " + kNewFile + " save " + dir + "new.ifc"), 0) << Slurp(dir + "err.txt");
   EXPECT_EQ(SlabOpenings(RecordsOf(dir + "new.ifc")), openings);
 }

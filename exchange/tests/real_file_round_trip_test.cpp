@@ -34,7 +34,8 @@ constexpr const char* kRevit = PL_SHARED_DIR "/ifc/2x2/revit2011-testfile.ifc";
 
 // The entities whose exporters write the host's elements again.
 const std::set<std::string> kExported = {"IFCWALLSTANDARDCASE", "IFCWALL", "IFCDOOR", "IFCWINDOW", "IFCCOVERING",
-                                         "IFCRAILING",          "IFCBEAM", "IFCSLAB", "IFCSPACE"};
+                                         "IFCRAILING",          "IFCBEAM", "IFCSLAB", "IFCSPACE",
+                                         "IFCSTAIRFLIGHT"};
 
 // GlobalId -> entity of the live roots, and the GlobalIds held more than
 // once or marked.
