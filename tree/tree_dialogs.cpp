@@ -233,7 +233,8 @@ void StoreEdits(TreeDialogState& s) {
 
 // What selecting a row of the main tree shows in the right-hand area: an
 // "Attributes" heading the attributes of the node above it, a property
-// set's row the properties of that set of the nearest node above.
+// set's row the properties of that set of the nearest node above, a
+// complex property's row the properties it holds.
 void ShowEditor(TreeDialogState& s, CXIfcTreeViewer& viewer, const IFCTreeViewerNode& row) {
   const int16_t d = s.dialog, tree = viewer.ItemNumber();
   const auto locked = [&](int32_t nodeRow) {
@@ -255,6 +256,13 @@ void ShowEditor(TreeDialogState& s, CXIfcTreeViewer& viewer, const IFCTreeViewer
     CXString name(text);
     if (node->ClassId() == kPropertySetNode && node->PropertySetAt(0)) name = node->PropertySetAt(0)->GetName();
     s.propertyList->FillPropertySets(node, locked(nodeRow), nodeRow, name);
+    s.activeEditor = kPropertyList;
+  } else if (row.Kind() == kRowPropComplx && s.propertyList) {
+    // The properties the complex property holds, of the node above.
+    const int32_t nodeRow = viewer.NearestObjectRow(row.Row());
+    CXPropertyComplex* complex = row.Complex();
+    if (nodeRow == -1 || !complex) return;
+    s.propertyList->FillComplexProperty(complex, locked(nodeRow), nodeRow);
     s.activeEditor = kPropertyList;
   }
 }
@@ -517,6 +525,14 @@ void Change(TreeDialogState& s, int16_t item) {
   }
 }
 
+// An item tracked (a scroll bar's thumb dragged) is the active editor's.
+void Track(TreeDialogState& s, int16_t item) {
+  if (s.activeEditor == kPropertyList && s.propertyList)
+    s.propertyList->Callback(item);
+  else if (s.activeEditor == kAttributeEditor && s.attributeEditor)
+    s.attributeEditor->AttributeDialogItemCallback(item);
+}
+
 int16_t TreeDialogHandler(int32_t message, int16_t dialog, int16_t item, void* data) {
   auto& s = *static_cast<TreeDialogState*>(data);
   const int32_t previous = hostapi::UseOwnResources();
@@ -531,6 +547,7 @@ int16_t TreeDialogHandler(int32_t message, int16_t dialog, int16_t item, void* d
     case PlDialogMsg_Closing: Closing(s); break;
     case PlDialogMsg_Click: answer = Click(s, item); break;
     case PlDialogMsg_Changed: Change(s, item); break;
+    case PlDialogMsg_Track: Track(s, item); break;
     case PlDialogMsg_Resized: Resized(s); break;
     default: break;
   }

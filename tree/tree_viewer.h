@@ -55,6 +55,9 @@ class CXIfcTreeViewer {
                             int32_t state, int32_t nodeId);
   virtual bool AcceptNode(IFCTreeNode& node, int32_t parentRow);
   virtual bool AddNodeDetails(IFCTreeNode& node, int32_t row);
+  // A property-set row under the row (a "Property sets" heading); its
+  // number, -1 when the viewer shows no property sets or for row -1.
+  virtual int32_t AddPropertySetRow(int32_t, const char*) { return -1; }
 
   // Empties the control and shows the node with its siblings and subtrees;
   // false when there is nothing to show.
@@ -110,8 +113,10 @@ class CXIfcTreeViewer_All : public CXIfcTreeViewer {
   using CXIfcTreeViewer::CXIfcTreeViewer;
   void NodeAdded(IFCTreeNode& node) override;
   bool AddNodeDetails(IFCTreeNode& node, int32_t row) override;
-  // A property-set row under the row; its number, -1 for row -1.
-  int32_t AddPropertySetRow(int32_t row, const char* name);
+  int32_t AddPropertySetRow(int32_t row, const char* name) override;
+  // The row of a complex property under the parent row, and under it the
+  // rows of the complex properties it holds.
+  void AddComplexPropertyRows(CXPropertyComplex& complex, int32_t parentRow);
 
  private:
   // "Attributes" and "Property sets" (a property set's "Properties")

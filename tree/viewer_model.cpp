@@ -294,10 +294,16 @@ bool CXIfcTreeViewer_All::AddNodeDetails(IFCTreeNode& node, int32_t row) {
   auto* real = dynamic_cast<IFCRealObjectNode*>(&node);
   if (!real) return true;
   const int32_t item = TreeItemOfRow(row);
-  if (const int32_t heading = AddHeadings(node, row); heading != -1)
-    for (int32_t k = 0; k < real->PropertySetCount(); ++k)
-      if (const CXPropertySet* set = real->PropertySetAt(k))
-        InsertRow(kRowPropTag, heading, set->GetName().GetText(), 0, 0, -1);
+  if (const int32_t heading = AddHeadings(node, row); heading != -1) {
+    for (int32_t k = 0; k < real->PropertySetCount(); ++k) {
+      const CXPropertySet* set = real->PropertySetAt(k);
+      if (!set) continue;
+      const int32_t setRow = InsertRow(kRowPropTag, heading, set->GetName().GetText(), 0, 0, -1);
+      for (int32_t i = 0; setRow != -1 && i < set->PropertyCount(); ++i)
+        if (CXProperty* property = set->PropertyAt(i); property && property->Tag() == CXPropertyComplex::kTag)
+          AddComplexPropertyRows(static_cast<CXPropertyComplex&>(*property), setRow);
+    }
+  }
   for (int32_t k = 0; k < real->MemberCount(); ++k)
     if (const IFCTreeNode* member = Tree()->GetTreeNode(real->MemberAt(k)))
       AddReferenceRow(row, member->GetViewerItem(this), false);
@@ -307,6 +313,16 @@ bool CXIfcTreeViewer_All::AddNodeDetails(IFCTreeNode& node, int32_t row) {
   if (cls == kBuildingNode || cls == kProjectNode || cls == kSiteNode)
     Pnl().treeChildrenAdded(DialogId(), ItemNumber(), item);
   return true;
+}
+
+void CXIfcTreeViewer_All::AddComplexPropertyRows(CXPropertyComplex& complex, int32_t parentRow) {
+  const int32_t row = InsertRow(kRowPropComplx, parentRow, complex.GetName().GetText(), 0, 0, -1);
+  IFCTreeViewerNode* object = Row(row);
+  if (!object) return;
+  (void)SetRowComplex(*object, &complex);
+  for (int32_t i = 0; i < complex.ChildCount(); ++i)
+    if (CXProperty* child = complex.ChildAt(i); child && child->Tag() == CXPropertyComplex::kTag)
+      AddComplexPropertyRows(static_cast<CXPropertyComplex&>(*child), row);
 }
 
 int32_t CXIfcTreeViewer_All::AddPropertySetRow(int32_t row, const char* name) {

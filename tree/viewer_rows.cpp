@@ -15,6 +15,8 @@ constexpr int16_t kProjectText = 30, kSiteText = 31, kBuildingText = 32, kZoneTe
 constexpr int16_t kShowOnPlanItem = 9;
 constexpr int32_t kPropertyIcon = 32525;
 constexpr int32_t kComplexIcon = 32527;
+// A popup entry's text as the rows read it: up to 254 characters.
+constexpr int32_t kEntryTextRoom = 255;
 
 // A row that names a node shows the node's icon.
 class NodeIconRow : public IFCTreeViewerNode {
@@ -94,6 +96,10 @@ bool RealIfcRow::FillCreatePopup(int16_t dialog, int16_t popup) {
   const int32_t cls = node->ClassId();
   if (cls == kZonesNode || cls == kZoneNode) {
     offer(kZoneText, kZoneNode);
+  } else if (cls == kPsetsNode) {
+    // One entry per property-set definition.
+    CXPropertySetFactory* definitions = GetPropertySetFactory();
+    return definitions && definitions->FillNamePopup(dialog, popup);
   } else if (cls == kContainmentNode) {
     if (tree->CanAddNode(kProjectNode, cls)) offer(kProjectText, kProjectNode);
   } else if (cls == kProjectNode) {
@@ -113,8 +119,11 @@ bool RealIfcRow::CreateChild(int16_t dialog, int16_t popup) {
   if (entry < 1 || entry > pnl.popupCount(dialog, popup)) return true;
   const int32_t classId = pnl.popupGetEntryValue(dialog, popup, entry);
   const bool spatial = classId == kBuildingNode || classId == kProjectNode || classId == kSiteNode;
+  // A property-set node is named after the definition chosen.
+  char name[kEntryTextRoom] = {};
+  if (classId == kPropertySetNode) (void)pnl.popupGetEntryText(dialog, popup, entry, name, int32_t(sizeof name));
   // The tree tells every viewer of the new node.
-  (void)tree->AddNode(classId, nodeId, spatial, nullptr, nullptr);
+  (void)tree->AddNode(classId, nodeId, spatial, nullptr, classId == kPropertySetNode ? name : nullptr);
   if (classId == kBuildingNode) tree->BuildWithProgress(nullptr, true);
   return true;
 }
@@ -137,10 +146,78 @@ class ReferenceRow : public NodeIconRow {
   }
 };
 
+// The "Property sets" heading of a node: the node's default sets it does
+// not own yet can be added under it.
 class PropertyGroupRow : public IFCTreeViewerNode {
  public:
   using IFCTreeViewerNode::IFCTreeViewerNode;
   bool CanCreate() const override { return true; }
+  bool FillCreatePopup(int16_t dialog, int16_t popup) override {
+    IFCRealObjectNode* node = NodeAbove();
+    if (!node) return false;
+    const PlPnlTable& pnl = hostapi::Pnl();
+    pnl.popupRemoveAll(dialog, popup);
+    std::vector<CXString> names;
+    const bool offered = node->AddDefaultPsets(&names);
+    int32_t entry = 1;
+    for (const CXString& name : names) {
+      pnl.popupAppend(dialog, popup, name.GetText() ? name.GetText() : "");
+      pnl.popupSetEntryValue(dialog, popup, entry++, 0);
+    }
+    return offered;
+  }
+  // The chosen set is added to the node and shown under the heading.
+  bool CreateChild(int16_t dialog, int16_t popup) override {
+    const PlPnlTable& pnl = hostapi::Pnl();
+    const int32_t entry = pnl.itemGetValue(dialog, popup);
+    if (entry < 1 || entry > pnl.popupCount(dialog, popup)) return false;
+    char text[kEntryTextRoom] = {};
+    (void)pnl.popupGetEntryText(dialog, popup, entry, text, int32_t(sizeof text));
+    IFCRealObjectNode* node = NodeAbove();
+    CXPropertySetFactory* definitions = GetPropertySetFactory();
+    if (!node || !definitions || !node->AddPropertySet(*definitions, CXString(text))) return false;
+    (void)Viewer()->AddPropertySetRow(Row(), text);
+    return false;
+  }
+
+ private:
+  IFCRealObjectNode* NodeAbove() const {
+    CXIfcTreeViewer* viewer = Viewer();
+    const int32_t parent = hostapi::Pnl().treeRelated(viewer->DialogId(), viewer->ItemNumber(), Item(), PlTree_Parent);
+    return AsRealObject(viewer->NodeOfTreeItem(parent));
+  }
+};
+
+// A complex property of a property set, under the set's row or under the
+// complex property that holds it. The property is the node's: the row
+// answers it only while the nearest node row's node still owns it.
+class ComplexRow : public IFCTreeViewerNode {
+ public:
+  using IFCTreeViewerNode::IFCTreeViewerNode;
+  int32_t IconId() const override { return kComplexIcon; }
+  CXPropertyComplex* Complex() const override {
+    if (!complex) return nullptr;
+    const IFCRealObjectNode* node = AsRealObject(Viewer()->NodeAtRow(Viewer()->NearestObjectRow(Row())));
+    for (int32_t k = 0; node && k < node->PropertySetCount(); ++k)
+      if (const CXPropertySet* set = node->PropertySetAt(k); set && Holds(*set, complex)) return complex;
+    return nullptr;
+  }
+  CXPropertyComplex* complex = nullptr;
+
+ private:
+  static bool Holds(const CXPropertySet& set, const CXPropertyComplex* wanted) {
+    for (int32_t i = 0; i < set.PropertyCount(); ++i)
+      if (Within(set.PropertyAt(i), wanted)) return true;
+    return false;
+  }
+  static bool Within(const CXProperty* property, const CXPropertyComplex* wanted) {
+    if (!property || property->Tag() != CXPropertyComplex::kTag) return false;
+    if (property == wanted) return true;
+    const auto* complex = static_cast<const CXPropertyComplex*>(property);
+    for (int32_t i = 0; i < complex->ChildCount(); ++i)
+      if (Within(complex->ChildAt(i), wanted)) return true;
+    return false;
+  }
 };
 
 class IconRow : public IFCTreeViewerNode {
@@ -171,7 +248,7 @@ IFCTreeViewerNode* NewRow(int32_t kind, int32_t item, CXIfcTreeViewer* viewer, i
     case kRowReference: row = new (std::nothrow) ReferenceRow(kind, item, viewer); break;
     case kRowPropertyGroup: row = new (std::nothrow) PropertyGroupRow(kind, item, viewer); break;
     case kRowProperty: row = new (std::nothrow) IconRow(kind, item, viewer, kPropertyIcon); break;
-    case kRowPropComplx:
+    case kRowPropComplx: row = new (std::nothrow) ComplexRow(kind, item, viewer); break;
     case kRowCollector: row = new (std::nothrow) IconRow(kind, item, viewer, kComplexIcon); break;
     case kRowAttribute:
     case kRowAttribTag:
@@ -181,6 +258,13 @@ IFCTreeViewerNode* NewRow(int32_t kind, int32_t item, CXIfcTreeViewer* viewer, i
   }
   if (row && (kind == kRowRealIfc || kind == kRowReference)) row->nodeId = nodeId;
   return row;
+}
+
+bool SetRowComplex(IFCTreeViewerNode& row, CXPropertyComplex* complex) {
+  auto* complexRow = row.Kind() == kRowPropComplx ? static_cast<ComplexRow*>(&row) : nullptr;
+  if (!complexRow) return false;
+  complexRow->complex = complex;
+  return true;
 }
 
 }  // namespace tree

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class CXPropertyComplex;
+
 namespace tree {
 
 class CXIfcTreeViewer;
@@ -50,6 +52,9 @@ class IFCTreeViewerNode {
   virtual int32_t AcceptsDrop(const IFCTreeViewerNode&) const { return 1; }
   // What a drop the row accepted does; 0 when nothing came of it.
   virtual int32_t Drop(const IFCTreeViewerNode&) { return 0; }
+  // The complex property a complex-property row shows, null for the other
+  // kinds and when the nearest node row's node no longer owns it.
+  virtual CXPropertyComplex* Complex() const { return nullptr; }
 
   int32_t Kind() const { return kind_; }
   int32_t Item() const { return item_; }
@@ -74,5 +79,8 @@ class IFCTreeViewerNode {
 
 // A row of the kind (1 to 10); null for another kind or without memory.
 IFCTreeViewerNode* NewRow(int32_t kind, int32_t item, CXIfcTreeViewer* viewer, int32_t nodeId);
+// The complex property a new complex-property row shows; false for a row
+// of another kind.
+bool SetRowComplex(IFCTreeViewerNode& row, CXPropertyComplex* complex);
 
 }  // namespace tree

@@ -281,7 +281,8 @@ using PlGetFactoryFn = const PlFerrioFactory* (*)();
 // A dialog's callback: message 1 opens it, 3 tells that it closes (its
 // items still readable), 4 is a click on an item, 5 a double click in a
 // list, 6 a change of an item's value or text (of a tree view: its
-// selection, or an item expanded or collapsed), 12 a change of the
+// selection, or an item expanded or collapsed), 7 an item being tracked
+// (a scroll bar's thumb dragged to a new value), 12 a change of the
 // dialog's size; the user data is what the add-on passed when it opened
 // the dialog. The value a message brings is read with dialogMessageValue.
 // The items of a tab page come with the page's dialog number (see
@@ -293,6 +294,7 @@ enum : int32_t {
   PlDialogMsg_Click = 4,
   PlDialogMsg_DoubleClick = 5,
   PlDialogMsg_Changed = 6,
+  PlDialogMsg_Track = 7,
   PlDialogMsg_Resized = 12,
 };
 

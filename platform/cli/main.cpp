@@ -214,8 +214,8 @@ int main(int argc, char** argv) {
   app.add_option("--answer", o.answers,
                  "one answer line, e.g. 'alert Error button 1', or a dialog's steps: 'dialog ID' "
                  "then set ITEM=VALUE, text ITEM=TEXT, click ITEM, dclick ITEM[=ROW], "
-                 "select [ITEM=]\"ROW/PATH\" (a tree row by its texts), popup ITEM ENTRY (an "
-                 "entry by its text or value), resize DX DY");
+                 "track ITEM=VALUE (a scroll bar dragged), select [ITEM=]\"ROW/PATH\" (a tree row by "
+                 "its texts), popup ITEM ENTRY (an entry by its text or value), resize DX DY");
   app.add_option("-r,--report", o.report, "report file, - for stdout");
   app.add_option("--clock", o.clock, "freeze the host's clock at an ISO-8601 time");
   auto* seedOpt = app.add_option("--guid-seed", seed, "fix the host's GUID sequence");

@@ -150,10 +150,11 @@ bool Dialogs::RunStep(int16_t dialog, const std::string& verb, const std::string
       return false;
     }
   }
-  if ((verb != "set" && verb != "text" && verb != "click" && verb != "dclick") ||
+  if ((verb != "set" && verb != "text" && verb != "click" && verb != "dclick" && verb != "track") ||
       (!labelled && !ParseItemRef(ref, page, item)) ||
-      ((verb == "set" || verb == "text") && !hasValue) || (verb == "click" && hasValue)) {
+      ((verb == "set" || verb == "text" || verb == "track") && !hasValue) || (verb == "click" && hasValue)) {
     Refuse(dialog, "'" + step + "' is not a step (set ITEM=VALUE, text ITEM=TEXT, click ITEM, dclick ITEM[=ROW], "
+                     "track ITEM=VALUE, "
                      "select [ITEM=]ROW/PATH, popup ITEM ENTRY, resize DX DY, drag [ITEM=]ROW/PATH ROW/PATH; ITEM a number, "
                      "PAGE.ITEM, [LABEL] or [LABEL]<)");
     return false;
@@ -202,9 +203,15 @@ bool Dialogs::RunStep(int16_t dialog, const std::string& verb, const std::string
     handler(PlDialogMsg_Changed, target, item, userData);
     return true;
   }
-  if ((verb == "set" || (verb == "dclick" && hasValue)) && !ParseValue(value, number)) {
+  if ((verb == "set" || verb == "track" || (verb == "dclick" && hasValue)) && !ParseValue(value, number)) {
     Refuse(dialog, "'" + step + "': '" + value + "' is no value");
     return false;
+  }
+  if (verb == "track") {
+    SetValue(target, item, number);
+    d->events.push_back("track " + std::to_string(item) + "=" + std::to_string(number));
+    handler(PlDialogMsg_Track, target, item, userData);
+    return true;
   }
   if (verb == "click") {
     d->events.push_back("click " + std::to_string(item));

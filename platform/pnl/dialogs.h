@@ -12,7 +12,8 @@
 // its group go off), a popup its entry, a list its selected row, and sends
 // message 6; "text" sets an edit text (cut at its longest; an edit of
 // reals or integers the add-on made takes the number it reads as) and
-// sends 6;
+// sends 6; "track" gives an item (a scroll bar) a value as its user
+// dragging the thumb would and sends 7;
 // "dclick" selects the row given and sends 5; "click" sends 4; "select
 // ROW/PATH" selects the row of a tree view reached through those texts
 // from the top (in the first tree view shown, or the one of "select

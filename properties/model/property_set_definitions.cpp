@@ -281,19 +281,42 @@ CXPropertyComplex* CXPropertySetFactoryXML::NewComplex(const CXString& name, boo
   return property;
 }
 
+namespace {
+
+// The definitions' names in document order.
+template <class Visit>
+void ForEachDefinitionName(const CXMLParser& parser, Visit visit) {
+  for (int32_t i = 0; i < parser.Nodes().Count(); ++i) {
+    const CXMLTag* tag = parser.TagAt(i);
+    if (IsDefinitionName(tag)) visit(tag->text.GetText());
+  }
+}
+
+}  // namespace
+
 bool CXPropertySetFactoryXML::FillNameList(int16_t dialog, int16_t item) {
   if (!Loaded().parser_) return false;
   const PlPnlTable& pnl = hostapi::Pnl();
   pnl.listRemoveAll(dialog, item);
   int32_t row = 1;
-  for (int32_t i = 0; i < parser_->Nodes().Count(); ++i) {
-    const CXMLTag* tag = parser_->TagAt(i);
-    if (!IsDefinitionName(tag)) continue;
+  ForEachDefinitionName(*parser_, [&](const char* name) {
     pnl.listInsertRow(dialog, item, row);
-    pnl.listSetRowText(dialog, item, row, tag->text.GetText());
+    pnl.listSetRowText(dialog, item, row, name);
     pnl.listSetRowValue(dialog, item, row, kPropertySetNodeClassId);
     ++row;
-  }
+  });
+  return true;
+}
+
+bool CXPropertySetFactoryXML::FillNamePopup(int16_t dialog, int16_t item) {
+  if (!Loaded().parser_) return false;
+  const PlPnlTable& pnl = hostapi::Pnl();
+  pnl.popupRemoveAll(dialog, item);
+  int32_t entry = 1;
+  ForEachDefinitionName(*parser_, [&](const char* name) {
+    pnl.popupAppend(dialog, item, name ? name : "");
+    pnl.popupSetEntryValue(dialog, item, entry++, kPropertySetNodeClassId);
+  });
   return true;
 }
 

@@ -30,6 +30,9 @@ class CXPropertySetFactory {
   virtual CXPropertySet* CreatePropertySet(const CXString& name, CXPropertySet* set) = 0;
   // The names of the defined sets as the rows of a list control.
   virtual bool FillNameList(int16_t dialog, int16_t item) = 0;
+  // The same names as the entries of a popup, each with the class id of a
+  // property-set tree node as its value.
+  virtual bool FillNamePopup(int16_t dialog, int16_t item) = 0;
 };
 
 class CXPropertySetFactoryXML : public CXPropertySetFactory {
@@ -48,6 +51,7 @@ class CXPropertySetFactoryXML : public CXPropertySetFactory {
 
   CXPropertySet* CreatePropertySet(const CXString& name, CXPropertySet* set) override;
   bool FillNameList(int16_t dialog, int16_t item) override;
+  bool FillNamePopup(int16_t dialog, int16_t item) override;
 
   // Adds the properties of one PropertyDefs element; whether the set then
   // holds a property.

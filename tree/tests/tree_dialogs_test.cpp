@@ -304,6 +304,173 @@ TEST_F(TreeWindowEditTest, PlanAndTreeSelectEachOther) {
   ASSERT_TRUE(CloseTreeViewer());
 }
 
+// A node's "Property sets" heading offers the default sets of its kind that
+// it does not own yet; the one chosen goes under the heading at once and
+// into the stored tree with Close.
+TEST_F(TreeWindowEditTest, TheHeadingsPopupAddsADefaultSetTheNodeLacks) {
+  struct Case {
+    std::string what, heading;
+    std::vector<std::string> offered;
+  };
+  const std::vector<Case> cases = {
+      {"a space owning its common set", "Spaces/Hall (Hall)/Property sets", {"Pset_SpaceHvacInformation"}},
+      {"a wall without sets", "Walls/W1/Property sets", {"Pset_WallCommon"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const planora::DialogRecord* d = Run("select " + Path(c.heading));
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->items.at(3).visible);
+    EXPECT_EQ(d->items.at(6).entries, c.offered);
+    EXPECT_EQ(d->items.at(6).entryValues, std::vector<int32_t>(c.offered.size(), 0));
+    ASSERT_TRUE(CloseTreeViewer());
+  }
+  const planora::DialogRecord* d =
+      Run("select " + Path("Spaces/Hall (Hall)/Property sets") + " popup 6 Pset_SpaceHvacInformation click 3");
+  ASSERT_NE(d, nullptr);
+  const std::string outline = d->items.at(4).tree.Outline();
+  EXPECT_NE(outline.find("                Property sets (icon 5)\n                  Pset_SpaceCommon (icon 5)\n"
+                         "                  Pset_SpaceHvacInformation (icon 5)\n"),
+            std::string::npos)
+      << outline;
+  EXPECT_FALSE(d->items.at(3).visible) << "nothing more to offer";
+  EXPECT_TRUE(d->items.at(6).entries.empty());
+  ASSERT_TRUE(CloseTreeViewer());
+  EXPECT_EQ(Stored()->AtNode(space)->PropertySetCount(), 1) << "closed without Close: not stored";
+
+  // The window's Close stores the tree with the new set, built from its
+  // definition.
+  d = Run("select " + Path("Walls/W1/Property sets") + " popup 6 Pset_WallCommon click 3 click 1");
+  ASSERT_NE(d, nullptr);
+  const std::unique_ptr<CXIfcTree> stored = Stored();
+  const IFCRealObjectNode* w1 = stored->AtNode(wall);
+  ASSERT_NE(w1, nullptr);
+  ASSERT_EQ(w1->PropertySetCount(), 1);
+  EXPECT_STREQ(w1->PropertySetAt(0)->GetName().GetText(), "Pset_WallCommon");
+  EXPECT_NE(w1->PropertySetAt(0)->FindProperty(CXString("FireRating")), nullptr);
+}
+
+// The property-sets folder offers every definition; the one chosen becomes
+// a property-set node of that name, whose properties the list edits.
+TEST_F(TreeWindowEditTest, TheFoldersPopupMakesAPropertySetNodeOfADefinition) {
+  const planora::DialogRecord* d = Run("select \"IFC data/New Property sets\"");
+  ASSERT_NE(d, nullptr);
+  const std::vector<std::string>& offered = d->items.at(6).entries;
+  EXPECT_GT(offered.size(), 100u);
+  EXPECT_NE(std::find(offered.begin(), offered.end(), "Pset_WallCommon"), offered.end());
+  EXPECT_EQ(d->items.at(6).entryValues, std::vector<int32_t>(offered.size(), 119));
+  ASSERT_TRUE(CloseTreeViewer());
+
+  d = Run("select \"IFC data/New Property sets\" popup 6 Pset_WallCommon click 3 select "
+          "\"IFC data/New Property sets/Pset_WallCommon/Properties\" set \"[FireRating]<=on\" text [FireRating]=F90 "
+          "click 1");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(std::count_if(d->events.begin(), d->events.end(),
+                          [](const std::string& e) { return e.rfind("refused", 0) == 0; }),
+            0);
+  EXPECT_NE(d->items.at(4).tree.Outline().find("  New Property sets (icon 5)\n    Pset_WallCommon (icon 32525)\n"
+                                                "      Attributes (icon 5)\n      Properties (icon 5)\n"),
+            std::string::npos)
+      << d->items.at(4).tree.Outline();
+  const std::unique_ptr<CXIfcTree> stored = Stored();
+  const IFCTreeNode* folder = stored->GetTreeNode(stored->FindNodeIndex(kPsetsNode));
+  ASSERT_NE(folder, nullptr);
+  const IFCRealObjectNode* made = stored->AtNode(folder->firstChild);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->ClassId(), kPropertySetNode);
+  EXPECT_STREQ(made->Name().GetText(), "Pset_WallCommon");
+  ASSERT_EQ(made->PropertySetCount(), 1);
+  const auto* rating =
+      dynamic_cast<const CXPropertySingleValue*>(made->PropertySetAt(0)->FindProperty(CXString("FireRating")));
+  ASSERT_NE(rating, nullptr);
+  EXPECT_TRUE(rating->HasValue);
+  EXPECT_STREQ(rating->Value.GetText(), "F90");
+}
+
+// A complex property of a set has its row under the set's row, and a
+// complex property it holds under its own; selecting one shows the
+// properties it holds in the list, whose edits reach them.
+TEST_F(TreeWindowEditTest, ComplexPropertiesHaveRowsThatShowWhatTheyHold) {
+  {
+    std::unique_ptr<CXIfcTree> stored = Stored();
+    auto* set = new CXPropertySet("Wall_Layers");
+    CXPropertyComplex* layers = CXPropertySetFactoryXML::NewComplex(CXString("Layers"), false);
+    CXPropertyComplex* finish = CXPropertySetFactoryXML::NewComplex(CXString("Finish"), false);
+    finish->AddChild(
+        CXPropertySetFactoryXML::NewSingleValue(CXString("Colour"), CXString("IfcLabel"), false, false, CXString("Red")));
+    layers->AddChild(CXPropertySetFactoryXML::NewSingleValue(CXString("Material"), CXString("IfcLabel"), false, false,
+                                                             CXString("Brick")));
+    layers->AddChild(finish);
+    set->AddProperty(layers);
+    ASSERT_TRUE(stored->AtNode(wall)->AppendPropertySet(set));
+    ASSERT_TRUE(stored->Save());
+  }
+  const std::string rows = Path("Walls/W1/Property sets/Wall_Layers/Layers");
+  const planora::DialogRecord* d = Run("select " + rows + " text [Material]=Stone");
+  ASSERT_NE(d, nullptr);
+  EXPECT_NE(d->items.at(4).tree.Outline().find("                  Wall_Layers (icon 5)\n"
+                                                "                    Layers (icon 32527)\n"
+                                                "                      Finish (icon 32527)\n"),
+            std::string::npos)
+      << d->items.at(4).tree.Outline();
+  const auto labelShown = [&](const std::string& text) {
+    for (const auto& [number, item] : d->items)
+      if (item.created && item.kind == PlItem_Static && item.visible && item.text == text) return true;
+    return false;
+  };
+  EXPECT_TRUE(labelShown("Material"));
+  EXPECT_FALSE(labelShown("Colour")) << "the nested complex property's own properties are its row's";
+  EXPECT_EQ(d->items.at(5).text.find("Layers") != std::string::npos, true) << d->items.at(5).text;
+  ASSERT_TRUE(CloseTreeViewer());
+
+  d = Run("select " + rows + "/Finish text [Colour]=Blue select " + rows + " text [Material]=Stone click 1");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(std::count_if(d->events.begin(), d->events.end(),
+                          [](const std::string& e) { return e.rfind("refused", 0) == 0; }),
+            0);
+  const std::unique_ptr<CXIfcTree> stored = Stored();
+  const CXPropertySet* set = stored->AtNode(wall)->FindPropertySet(CXString("Wall_Layers"));
+  ASSERT_NE(set, nullptr);
+  const auto valueOf = [&](const char* name) {
+    const auto* p = dynamic_cast<const CXPropertySingleValue*>(set->FindProperty(CXString(name)));
+    return p ? std::string(p->Value.GetText()) : std::string("<none>");
+  };
+  EXPECT_EQ(valueOf("Material"), "Stone");
+  EXPECT_EQ(valueOf("Colour"), "Blue");
+}
+
+// Dragging the thumb of the right-hand area's scroll bar (message 7)
+// scrolls the property list's rows. (No node has more attributes than the
+// attribute editor shows at once, so its scroll bar stays hidden.)
+TEST_F(TreeWindowEditTest, TrackingTheScrollBarScrollsThePropertyList) {
+  // The labels shown, from the top; the list's scroll bar is the first
+  // item it made.
+  constexpr int16_t kScrollBar = 13;
+  const auto shown = [&](const std::string& steps) {
+    const planora::DialogRecord* d = Run("select " + Path("Spaces/Hall (Hall)/Property sets/Pset_SpaceCommon") + steps);
+    std::vector<std::string> labels;
+    EXPECT_TRUE(d && d->items.count(kScrollBar) && d->items.at(kScrollBar).kind == PlItem_ScrollBar);
+    if (!d) return labels;
+    EXPECT_EQ(std::count_if(d->events.begin(), d->events.end(),
+                            [](const std::string& e) { return e.rfind("refused", 0) == 0; }),
+              0);
+    std::vector<std::pair<int16_t, std::string>> rows;
+    for (const auto& [number, item] : d->items)
+      if (item.created && item.kind == PlItem_Static && item.visible) rows.emplace_back(item.rect.top, item.text);
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& row : rows) labels.push_back(row.second);
+    EXPECT_TRUE(CloseTreeViewer());
+    return labels;
+  };
+  const std::vector<std::string> before = shown(""), after = shown(" track 13=2");
+  ASSERT_GT(before.size(), 3u);
+  EXPECT_EQ(before[0], "Reference");
+  EXPECT_EQ(before[2], "FloorCovering");
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after.front(), "FloorCovering") << "two rows scrolled away";
+  EXPECT_EQ(std::find(after.begin(), after.end(), "Reference"), after.end());
+}
+
 }  // namespace
 }  // namespace tree::test
 
