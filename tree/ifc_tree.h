@@ -239,10 +239,11 @@ class CXIfcTarvosTree : public CXIfcTree {
   static void SetPredefinedType(IFCRealObjectNode& node, const char* value);
   ifc::IfcProject_Hnd ownProject_;
   // The nodes that outlive a build from a file (those of host elements
-  // still in the project, of elements no converter took, and the zones),
-  // gathered under the file root while everything else of the tree goes;
-  // -1 when there are none. The element nodes wait under the containment
-  // node for their storeys, the zones go under the new zones node.
+  // still in the project, of elements no converter took, the zones and the
+  // property-set nodes), gathered under the file root while everything else
+  // of the tree goes; -1 when there are none. The element nodes wait under
+  // the containment node for their storeys, the zones and property-set
+  // nodes go under the new zones and property-sets nodes.
   int32_t GatherKeptNodes();
   bool OutlivesBuild(int32_t id) const;
   // The story unique id of the storey node the node stands under, 0 when
@@ -252,9 +253,12 @@ class CXIfcTarvosTree : public CXIfcTree {
     int32_t id;
     int32_t storyId;
   };
+  // The children of the node of that class, in their order.
+  std::vector<int32_t> ChildrenOfClass(int32_t parentId, int32_t classId) const;
   std::vector<int32_t> keptElements_;
   std::vector<KeptNode> keptNotHandled_;
   std::vector<int32_t> keptZones_;
+  std::vector<int32_t> keptPsets_;
   // The storey node last found for each story's unique id: an import asks
   // for it once per element. Checked on every use, since node ids are never
   // given again and a removed node leaves its slot empty.

@@ -89,10 +89,26 @@ bool CXIfcTarvosTree::OutlivesBuild(int32_t id) const {
   return link.elementType > 0 && ElemExistsById(link.elementType, link.uniqueId);
 }
 
+std::vector<int32_t> CXIfcTarvosTree::ChildrenOfClass(int32_t parentId, int32_t classId) const {
+  std::vector<int32_t> children;
+  const IFCTreeNode* parent = GetTreeNode(parentId);
+  if (!parent) return children;
+  int32_t at = parent->firstChild;
+  for (int32_t guard = 0; at >= 0 && guard <= NodeCount(); ++guard) {
+    const IFCTreeNode* child = GetTreeNode(at);
+    if (!child) break;
+    if (child->ClassId() == classId) children.push_back(at);
+    at = child->nextSibling;
+    if (at == parent->firstChild) break;
+  }
+  return children;
+}
+
 int32_t CXIfcTarvosTree::GatherKeptNodes() {
   keptElements_.clear();
   keptNotHandled_.clear();
   keptZones_.clear();
+  keptPsets_.clear();
   const int32_t root = FindNodeIndex(kFileNode);
   if (root < 0) return -1;
   std::vector<bool> keep(size_t(NodeCount()), false);
@@ -112,22 +128,16 @@ int32_t CXIfcTarvosTree::GatherKeptNodes() {
     else
       keptElements_.push_back(id);
   }
-  // The zones go with their sub-zones.
-  if (const IFCTreeNode* zones = GetTreeNode(FindNodeIndex(kZonesNode))) {
-    int32_t at = zones->firstChild;
-    for (int32_t guard = 0; at >= 0 && guard <= NodeCount(); ++guard) {
-      const IFCTreeNode* zone = GetTreeNode(at);
-      if (!zone) break;
-      if (zone->ClassId() == kZoneNode) keptZones_.push_back(at);
-      at = zone->nextSibling;
-      if (at == zones->firstChild) break;
-    }
-  }
-  if (keptElements_.empty() && keptNotHandled_.empty() && keptZones_.empty()) return -1;
+  // The zones go with their sub-zones, the property-set nodes the user
+  // made with what they hold.
+  keptZones_ = ChildrenOfClass(FindNodeIndex(kZonesNode), kZoneNode);
+  keptPsets_ = ChildrenOfClass(FindNodeIndex(kPsetsNode), kPropertySetNode);
+  if (keptElements_.empty() && keptNotHandled_.empty() && keptZones_.empty() && keptPsets_.empty()) return -1;
   std::vector<bool> kept(keep.size(), false);
   for (const int32_t id : keptElements_) kept[size_t(id)] = true;
   for (const KeptNode& k : keptNotHandled_) kept[size_t(k.id)] = true;
   for (const int32_t id : keptZones_) kept[size_t(id)] = true;
+  for (const int32_t id : keptPsets_) kept[size_t(id)] = true;
   for (int32_t id = 0; id < NodeCount(); ++id) {
     if (kept[size_t(id)]) (void)MoveUnder(id, root);
   }
@@ -154,7 +164,8 @@ bool CXIfcTarvosTree::BuildFromFile() {
     auto* node = new IFCProjectTreeNode;
     // The file's structure replaces the tree's; the nodes of host elements
     // still in the project stay, with the property sets they took over, and
-    // so do the zones and the nodes of elements no converter took.
+    // so do the zones, the property-set nodes and the nodes of elements no
+    // converter took.
     const int32_t gathered = GatherKeptNodes();
     if (gathered < 0) Clear();
     // The nodes the selection of a tree built before named are gone.
@@ -167,6 +178,9 @@ bool CXIfcTarvosTree::BuildFromFile() {
       const int32_t zones = FindNodeIndex(kZonesNode);
       for (const int32_t id : keptZones_) (void)MoveUnder(id, zones);
       keptZones_.clear();
+      const int32_t psets = FindNodeIndex(kPsetsNode);
+      for (const int32_t id : keptPsets_) (void)MoveUnder(id, psets);
+      keptPsets_.clear();
       RemoveNode(gathered, false);
     }
     const ifc::IfcHandle h(project->instance);

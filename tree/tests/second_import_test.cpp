@@ -2,8 +2,9 @@
 // replaces the tree's, and the nodes of the elements the first import made
 // stay with the property sets they took over, so that a save writes those
 // sets as it did before the second file came in; the first file's zones
-// stay with their members, and the nodes of its elements no converter took
-// stay under their storeys.
+// stay with their members, the property-set nodes made in the tree stay
+// with their values, and the nodes of its elements no converter took stay
+// under their storeys.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -159,6 +160,34 @@ TEST_F(SecondImportTest, TheNodesOfElementsNoConverterTookStayUnderTheirStorey) 
   ASSERT_NE(at, std::string::npos) << main;
   EXPECT_EQ(main.find(chest), at + loft.size()) << "the chest under the storey it stood in: " << main;
   EXPECT_EQ(main.find(chest, at + loft.size() + 1), std::string::npos) << "once: " << main;
+}
+
+TEST_F(SecondImportTest, PropertySetNodesMadeInTheTreeStayWithTheirValues) {
+  ASSERT_EQ(Planora("-o " + dir_ + "first.pnf open " + kSample, "first"), 0) << pltest::Slurp(dir_ + "first.err");
+  const std::string steps =
+      "dialog 32661 select \"IFC data/New Property sets\" popup 6 Pset_WallCommon click 3 "
+      "select \"IFC data/New Property sets/Pset_WallCommon/Properties\" set \"[FireRating]<=on\" text [FireRating]=F90 "
+      "click 1";
+  ASSERT_EQ(Planora("-p " + dir_ + "first.pnf -o " + dir_ + "first.pnf --answer '" + steps + "' menu \"Tree View...\"",
+                    "window"),
+            0)
+      << pltest::Slurp(dir_ + "window.err");
+  const std::string folder = "  New Property sets (icon 5)\n    Pset_WallCommon (icon 32525)\n";
+  ASSERT_NE(MainTree("first.pnf").find(folder), std::string::npos) << MainTree("first.pnf");
+
+  ASSERT_EQ(Planora("-p " + dir_ + "first.pnf -o " + dir_ + "both.pnf open " + dir_ + "second.ifc", "second"), 1)
+      << pltest::Slurp(dir_ + "second.err");
+  const std::string main = MainTree("both.pnf");
+  EXPECT_NE(main.find("    Second (icon 32500)\n"), std::string::npos) << main;
+  const size_t at = main.find(folder);
+  ASSERT_NE(at, std::string::npos) << "the node made in the tree: " << main;
+  EXPECT_EQ(main.find("Pset_WallCommon (icon 32525)", at + folder.size()), std::string::npos) << "once: " << main;
+  // Its value, as the property list shows it again.
+  const std::string check =
+      "dialog 32661 select \"IFC data/New Property sets/Pset_WallCommon/Properties\" text [FireRating]=F90 click 2";
+  ASSERT_EQ(Planora("-p " + dir_ + "both.pnf --answer '" + check + "' menu \"Tree View...\"", "check"), 0);
+  EXPECT_EQ(pltest::Slurp(dir_ + "check.err").find("refused"), std::string::npos)
+      << "the set's FireRating is on: " << pltest::Slurp(dir_ + "check.err");
 }
 
 }  // namespace
