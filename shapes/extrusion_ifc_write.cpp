@@ -50,10 +50,21 @@ bool IsParametric(const CurveEvaluator& profile) {
          IShapeProfileFromPoints(profile, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
+// The loop ending where it begins: a closed profile's curve must, and a
+// host wall's outline comes without its closing point, which a reader that
+// does not close the curve itself would take as an open side.
+CurveEvaluator ClosedLoop(const CurveEvaluator& loop) {
+  CurveEvaluator closed(loop);
+  if (closed.points.size() > 2 &&
+      P3Vector::Length(P3Vector::Subtract(closed.points.back(), closed.points.front())) > CoarseTolerance)
+    closed.points.push_back(closed.points.front());
+  return closed;
+}
+
 IfcProfileDef_Hnd ArbitraryProfile(exchange::ExportContext& context, const CurveEvaluator& profile,
                                    const CurveList* inner, bool noVoids) {
   IfcCurve_Hnd outer;
-  if (!ExportBoundedCurve(profile, context, &outer)) return IfcProfileDef_Hnd();
+  if (!ExportBoundedCurve(ClosedLoop(profile), context, &outer)) return IfcProfileDef_Hnd();
   if (noVoids || !inner)
     return IfcProfileDef_Hnd(
         CreateIfcArbitraryClosedProfileDef(context.Factory(), IfcProfileTypeEnum(kProfileArea), IfcString(), outer)
@@ -61,7 +72,7 @@ IfcProfileDef_Hnd ArbitraryProfile(exchange::ExportContext& context, const Curve
   IfcSet<IfcCurve_Hnd> curves;
   for (const CurveEvaluator& opening : *inner) {
     IfcCurve_Hnd curve;
-    if (!ExportBoundedCurve(opening, context, &curve)) return IfcProfileDef_Hnd();
+    if (!ExportBoundedCurve(ClosedLoop(opening), context, &curve)) return IfcProfileDef_Hnd();
     curves.Add(curve.instance);
   }
   return IfcProfileDef_Hnd(CreateIfcArbitraryProfileDefWithVoids(context.Factory(), IfcProfileTypeEnum(kProfileArea),

@@ -259,6 +259,45 @@ TEST_F(ExtrusionIfcTest, ParametricProfilesWhereRecognisedAndVoidsOtherwise) {
   EXPECT_TRUE(plain.instance->HasEntity(IfcArbitraryClosedProfileDef_Hnd::kEntityIndex));
 }
 
+// A closed profile's curve ends where it begins, also when its outline
+// comes without the closing point (as a host wall's does): the polyline
+// and the composite curve of arcs gain the closing side, by the first
+// point's own instance; an outline that closes itself is written as it is.
+TEST_F(ExtrusionIfcTest, AClosedProfilesCurveEndsWhereItBegins) {
+  const struct {
+    const char* what;
+    CurveEvaluator outline;
+    size_t written;  // points of the polyline, or segments of the composite curve
+  } cases[] = {
+      {"an L without its closing point", Outline({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}}), 7},
+      {"an L closed", Outline({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}, {0, 0, 0}}), 7},
+      {"a curved band without its closing point",
+       Outline({{2, 0, 0}, {0, 2, 0}, {0, 1.7, 0}, {1.7, 0, 0}}, {{0, 1, kHalfPi}, {2, 3, -kHalfPi}}), 4},
+  };
+  for (const auto& c : cases) {
+    ExtrudedBodyDescription d;
+    d.axis = GlobalZAxis;
+    d.refDirection = GlobalXAxis;
+    d.direction = GlobalZAxis;
+    d.depth = 3;
+    d.profile = &c.outline;
+    IfcShapeRepresentation_Hnd body;
+    ASSERT_TRUE(ExportExtrudedBody(context, d, &body)) << c.what;
+    const IfcArbitraryClosedProfileDef_Hnd area(
+        IfcSweptAreaSolid_Hnd(SolidOf(IfcRepresentation_Hnd(body.instance))).GetSweptArea().instance);
+    ASSERT_TRUE(area.instance->HasEntity(IfcArbitraryClosedProfileDef_Hnd::kEntityIndex)) << c.what;
+    IfcInstance* curve = area.GetOuterCurve().instance;
+    if (curve->HasEntity(IfcPolyline_Hnd::kEntityIndex)) {
+      const IfcList<IfcCartesianPoint_Hnd> points = IfcPolyline_Hnd(curve).GetPoints();
+      ASSERT_EQ(points.Count(), c.written) << c.what;
+      EXPECT_EQ(*points.At(0), *points.At(points.Count() - 1)) << c.what;
+    } else {
+      ASSERT_TRUE(curve->HasEntity(IfcCompositeCurve_Hnd::kEntityIndex)) << c.what;
+      EXPECT_EQ(IfcCompositeCurve_Hnd(curve).GetSegments().Count(), c.written) << c.what;
+    }
+  }
+}
+
 TEST_F(ExtrusionIfcTest, DepthsOutsideTheLimitsAreReported) {
   struct Case {
     double depth;
