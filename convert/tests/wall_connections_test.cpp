@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,10 +29,13 @@ using converttest::FromBase64;
 
 struct Line {
   double bx, by, ex, ey;
+  // Counter-clockwise from the begin, radians; 0 for a straight wall.
+  double arc = 0;
 };
 
 // A file in metres: one storey, walls 0.2 thick and 3 high along their
-// lines, and the connections given by wall numbers (1-based).
+// lines (a curved one on its circle, its body's faces arcs about the same
+// centre), and the connections given by wall numbers (1-based).
 class WallFile {
  public:
   int Wall(const Line& l) {
@@ -66,6 +70,11 @@ class WallFile {
     for (size_t k = 0; k < walls_.size(); ++k) {
       const Line& l = walls_[k];
       const int n = Instance(int(k) + 1);
+      if (l.arc != 0) {
+        s += CurvedWall(l, n);
+        contained += (contained.empty() ? "#" : ",#") + std::to_string(n);
+        continue;
+      }
       const double length = std::hypot(l.ex - l.bx, l.ey - l.by);
       const auto num = [](double v) { return std::to_string(v); };
       const auto id = [&](int i) { return "#" + std::to_string(n + i); };
@@ -103,6 +112,53 @@ class WallFile {
   }
 
  private:
+  // A curved wall placed at its circle's centre: its axis a trimmed circle,
+  // its body's profile the two arcs 0.1 either side with the straight ends.
+  static std::string CurvedWall(const Line& l, int n) {
+    const double dx = l.ex - l.bx, dy = l.ey - l.by, chord = std::hypot(dx, dy);
+    const double r = chord / (2 * std::sin(l.arc / 2)), inward = chord / 2 / std::tan(l.arc / 2);
+    const double cx = (l.bx + l.ex) / 2 - dy / chord * inward, cy = (l.by + l.ey) / 2 + dx / chord * inward;
+    const double a0 = std::atan2(l.by - cy, l.bx - cx), a1 = a0 + l.arc;
+    const auto num = [](double v) {
+      char text[40];
+      std::snprintf(text, sizeof text, "%.12f", v);
+      return std::string(text);
+    };
+    const auto id = [&](int i) { return "#" + std::to_string(n + i); };
+    const auto big = [&](int i) { return "#" + std::to_string(500000 + 20 * n + i); };
+    const auto trimmed = [&](const std::string& circle, double from, double to, bool sense) {
+      return "IFCTRIMMEDCURVE(" + circle + ",(IFCPARAMETERVALUE(" + num(from) + ")),(IFCPARAMETERVALUE(" + num(to) +
+             ")),." + (sense ? "T" : "F") + ".,.PARAMETER.);\n";
+    };
+    const auto at = [&](double radius, double angle) {
+      return "IFCCARTESIANPOINT((" + num(radius * std::cos(angle)) + "," + num(radius * std::sin(angle)) + "));\n";
+    };
+    std::string s;
+    s += id(1) + "=IFCCARTESIANPOINT((" + num(cx) + "," + num(cy) + ",0.));\n";
+    s += id(2) + "=IFCAXIS2PLACEMENT3D(" + id(1) + ",#12,#13);\n";
+    s += id(3) + "=IFCLOCALPLACEMENT(#33," + id(2) + ");\n";
+    s += id(4) + "=IFCCARTESIANPOINT((0.,0.));\n" + id(5) + "=IFCAXIS2PLACEMENT2D(" + id(4) + ",$);\n";
+    s += id(6) + "=IFCCIRCLE(" + id(5) + "," + num(r) + ");\n" + id(7) + "=" + trimmed(id(6), a0, a1, true);
+    s += id(8) + "=IFCSHAPEREPRESENTATION(#16,'Axis','Curve2D',(" + id(7) + "));\n";
+    s += big(0) + "=IFCCIRCLE(" + id(5) + "," + num(r + 0.1) + ");\n" + big(1) + "=" + trimmed(big(0), a0, a1, true);
+    s += big(2) + "=" + at(r + 0.1, a1) + big(3) + "=" + at(r - 0.1, a1);
+    s += big(4) + "=IFCPOLYLINE((" + big(2) + "," + big(3) + "));\n";
+    s += big(5) + "=IFCCIRCLE(" + id(5) + "," + num(r - 0.1) + ");\n" + big(6) + "=" + trimmed(big(5), a1, a0, false);
+    s += big(7) + "=" + at(r - 0.1, a0) + big(8) + "=" + at(r + 0.1, a0);
+    s += big(9) + "=IFCPOLYLINE((" + big(7) + "," + big(8) + "));\n";
+    for (int k = 0; k < 4; ++k)
+      s += big(10 + k) + "=IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.," + big(std::array{1, 4, 6, 9}[size_t(k)]) + ");\n";
+    s += big(14) + "=IFCCOMPOSITECURVE((" + big(10) + "," + big(11) + "," + big(12) + "," + big(13) + "),.F.);\n";
+    s += big(15) + "=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + big(14) + ");\n";
+    s += big(16) + "=IFCEXTRUDEDAREASOLID(" + big(15) + ",#14,#12,3.);\n";
+    s += big(17) + "=IFCSHAPEREPRESENTATION(#16,'Body','SweptSolid',(" + big(16) + "));\n";
+    s += id(9) + "=IFCPRODUCTDEFINITIONSHAPE($,$,(" + id(8) + "," + big(17) + "));\n";
+    char gid[23];
+    std::snprintf(gid, sizeof gid, "1wall%017d", n);
+    s += "#" + std::to_string(n) + "=IFCWALLSTANDARDCASE('" + gid + "',#5,$,$,$," + id(3) + "," + id(9) + ",$);\n";
+    return s;
+  }
+
   struct Connection {
     int relating, related;
     const char* entity;
@@ -129,7 +185,8 @@ class WallJoins : public ::testing::Test {
       const auto b = FromBase64(e["record"].get<std::string>());
       const auto u = FromBase64(e["userData"]["data"].get<std::string>());
       const int wall = (Field<int32_t>(u, 8) - 1000) / 10;
-      out[wall] = {Field<double>(b, 208), Field<double>(b, 216), Field<double>(b, 224), Field<double>(b, 232)};
+      out[wall] = {Field<double>(b, 208), Field<double>(b, 216), Field<double>(b, 224), Field<double>(b, 232),
+                   Field<double>(b, 280)};
     }
     return out;
   }
@@ -177,6 +234,35 @@ TEST_F(WallJoins, MoveTheEndsThatStopShortOrRunPast) {
   for (size_t k = 0; k < std::size(cases); ++k) {
     ExpectLine(walls.at(numbers[k].first), cases[k].joinedA, cases[k].name);
     ExpectLine(walls.at(numbers[k].second), cases[k].joinedB, cases[k].name);
+  }
+}
+
+// A straight wall whose end stops short of a curved wall's begin is joined
+// onto the curved wall's circle when the gap is within the curved wall's
+// thickness, and left where it is beyond; the curved wall keeps its line.
+TEST_F(WallJoins, AStraightWallMeetsACurvedOneWithinItsThickness) {
+  const struct {
+    const char* name;
+    Line straight, joined;
+  } cases[] = {
+      {"0.1 short", {8, 0, 5.1, 0}, {8, 0, 5, 0}},
+      {"0.3 short", {8, 20, 5.3, 20}, {8, 20, 5.3, 20}},
+  };
+  WallFile file;
+  std::vector<std::pair<int, int>> numbers;
+  for (const auto& c : cases) {
+    const double y = c.straight.by;
+    const int curved = file.Wall({5, y, 0, y + 5, std::acos(0.0)}), straight = file.Wall(c.straight);
+    file.Connect(curved, straight);
+    numbers.emplace_back(curved, straight);
+  }
+  const std::map<int, Line> walls = Import(file);
+  ASSERT_EQ(walls.size(), 2 * std::size(cases));
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const double y = cases[k].straight.by;
+    ExpectLine(walls.at(numbers[k].first), {5, y, 0, y + 5}, cases[k].name);
+    EXPECT_NEAR(walls.at(numbers[k].first).arc, std::acos(0.0), 1e-9) << cases[k].name << ": a curved wall";
+    ExpectLine(walls.at(numbers[k].second), cases[k].joined, cases[k].name);
   }
 }
 
