@@ -101,7 +101,9 @@ bool BrepWallHolesAndCuts(const CXBrepModel& brep, std::vector<P3Vector>& cutPla
       inHole = e == kHoleSeparator;
     }
   }
-  for (size_t k = 0; k + 1 < brep.faceStarts.size(); ++k) {
+  // Every face counts, the last as well: a mitred or sloped face written
+  // last would leave the body taken for a box.
+  for (size_t k = 0; k < brep.faceStarts.size(); ++k) {
     const int32_t start = brep.faceStarts[k];
     P3Vector area;
     if (!ContourAreaVector(brep.points, brep.faces, start, &area)) break;

@@ -4,6 +4,7 @@
 // wall.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -35,9 +36,9 @@ CXBrepModel Model(Points points, const std::vector<Loops>& faces) {
 
 // A wall box 5 long (x), 0.3 thick (y) and 3 high, its top at x = 5 raised
 // by `rise`, its end at x = 5 pushed along x by `mitre` at y = 0.3, with a
-// window 1 <= x <= 2, 1 <= z <= 2 through it when asked; top face first and
-// the ends before the large faces (the cut pass never looks at the last face).
-CXBrepModel WallBox(double rise, double mitre, bool window) {
+// window 1 <= x <= 2, 1 <= z <= 2 through it when asked; top face first,
+// the ends before the large faces, unless face `last` is moved to the end.
+CXBrepModel WallBox(double rise, double mitre, bool window, int last = -1) {
   const double t = 0.3;
   Points p = {{0, 0, 0}, {5, 0, 0}, {5 + mitre, t, 0}, {0, t, 0},          // 0-3 bottom
               {0, 0, 3}, {5, 0, 3 + rise}, {5 + mitre, t, 3 + rise}, {0, t, 3}};  // 4-7 top
@@ -59,6 +60,7 @@ CXBrepModel WallBox(double rise, double mitre, bool window) {
     faces.push_back({{11, 8, 12, 15}});   // jamb at x = 1, facing +x
     faces.push_back({{9, 10, 14, 13}});   // jamb at x = 2, facing -x
   }
+  if (last >= 0) std::rotate(faces.begin() + last, faces.begin() + last + 1, faces.end());
   return Model(p, faces);
 }
 
@@ -107,6 +109,8 @@ TEST(BrepShapeAnalysis, WallHolesAndCuts) {
       {"a window through it: a hole on each large face", WallBox(0, 0, true), true, 2, 0},
       {"its top inclined along the wall: one cut plane", WallBox(0.5, 0, false), true, 0, 1},
       {"a mitred end", WallBox(0, 0.3, false), false, 0, 0},
+      {"a mitred end, its face the last", WallBox(0, 0.3, false, 2), false, 0, 0},
+      {"its top inclined, its face the last", WallBox(0.5, 0, true, 0), true, 2, 1},
       {"an L-shaped face", Model(lPoints, {{{0, 1, 2, 3, 4, 5}}}), false, 0, 0},
       {"two shells", std::move(twoShells), false, 0, 0},
       {"a hole in the top face", std::move(topHole), false, 0, 0},
