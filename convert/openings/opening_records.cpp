@@ -1,8 +1,8 @@
 #include "convert/openings/opening_records.h"
 
-#include <cstring>
-
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "addon/elements/elements.h"
 
@@ -133,6 +133,27 @@ void CXWindowParameters::AddStylePanels() {
 CXDWParam::CXDWParam() { TakeModelUnits(); }
 
 CXOpening::CXOpening() { TakeModelUnits(); }
+
+bool CXOpening::SetFromOutline(const std::vector<P3Vector>& points) {
+  if (points.size() < 3) return false;
+  hostType = ElemType_Window;
+  P3Vector lo = points.front(), hi = lo;
+  for (const P3Vector& p : points) {
+    lo = P3Vector(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+    hi = P3Vector(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+  }
+  P3Vector c = P3Vector::Add(lo, P3Vector::Scale(0.5, P3Vector::Subtract(hi, lo)));
+  c.z = lo.z;
+  outline.clear();
+  for (const P3Vector& p : points) outline.emplace_back(p.x - c.x, p.z - c.z, 0);
+  BuildOutlineMarks(outline, &outlineMarks);
+  params.height = hi.z - lo.z;
+  params.width = hi.x - lo.x;
+  params.location = c;
+  params.baseOffset = lo.z;
+  isValid = 1;
+  return true;
+}
 
 CXOpening::CXOpening(const CXOpening& other) : ConvertUnit(other) { *this = other; }
 

@@ -211,6 +211,11 @@ class CXOpening : public ConvertUnit {
   // wall part whose frame is partTransform; false when it cannot be loaded
   // or its door or window cannot be read.
   bool ReadFillingObject(int32_t type, int32_t uniqueId, const LocalTran& partTransform);
+  // A window opening of a hole's closed outline in a wall's face (points in
+  // the wall's system, z above its bottom): its box's width, height and
+  // centre at the bottom, the outline about that centre in the face (x, z
+  // as x, y); false for fewer than 3 points.
+  bool SetFromOutline(const std::vector<P3Vector>& points);
   // The opening's head in a wall part's 3D script: its cut polygon in the
   // part's frame (partTransform) scaled into the unit box of the part's
   // size (A, B, ZZYZX), with "\nCUTEND" added to the cut-end text; false,

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "convert/walls/wall_item.h"
 #include "geometry/tests/geometry_test_support.h"
@@ -266,6 +267,128 @@ TEST_F(WallItemTest, OtherBodiesBecomeLibraryParts) {
   Read(Wall("Axis", "#12"));
   CXWallItem line;
   EXPECT_FALSE(line.ReadIfcWall(Handle<IfcWall_Hnd>(40))) << "a body of a polyline";
+}
+
+// A faceted B-rep 'Body' of the given faces, each an outer loop and holes,
+// numbered from #100 on; the wall is #40 with kPlacedWall's placement and
+// axis.
+std::string BrepWall(const std::vector<std::vector<std::vector<P3Vector>>>& faces) {
+  std::string s = kPlacedWall;
+  int n = 100;
+  std::string faceRefs;
+  for (const auto& face : faces) {
+    std::string bounds;
+    for (size_t l = 0; l < face.size(); ++l) {
+      std::string loop;
+      for (const P3Vector& p : face[l]) {
+        s += "#" + std::to_string(n) + "=IFCCARTESIANPOINT((" + std::to_string(p.x) + "," + std::to_string(p.y) + "," +
+             std::to_string(p.z) + "));\n";
+        loop += (loop.empty() ? "#" : ",#") + std::to_string(n++);
+      }
+      s += "#" + std::to_string(n) + "=IFCPOLYLOOP((" + loop + "));\n";
+      s += "#" + std::to_string(n + 1) + (l == 0 ? "=IFCFACEOUTERBOUND(#" : "=IFCFACEBOUND(#") + std::to_string(n) +
+           ",.T.);\n";
+      bounds += (bounds.empty() ? "#" : ",#") + std::to_string(n + 1);
+      n += 2;
+    }
+    s += "#" + std::to_string(n) + "=IFCFACE((" + bounds + "));\n";
+    faceRefs += (faceRefs.empty() ? "#" : ",#") + std::to_string(n++);
+  }
+  s += "#" + std::to_string(n) + "=IFCCLOSEDSHELL((" + faceRefs + "));\n";
+  s += "#" + std::to_string(n + 1) + "=IFCFACETEDBREP(#" + std::to_string(n) + ");\n";
+  s += "#30=IFCSHAPEREPRESENTATION($,'Axis','Curve2D',(#12));\n";
+  s += "#31=IFCSHAPEREPRESENTATION($,'Body','Brep',(#" + std::to_string(n + 1) + "));\n";
+  s += "#32=IFCPRODUCTDEFINITIONSHAPE($,$,(#30,#31));\n";
+  s += "#40=IFCWALL('0YvctVUKr0kugbFTf53O9L',$,$,$,$,#7,#32,$);\n";
+  return s;
+}
+
+// The faces of a box 4 long, 0.3 thick (across its axis), from z 0 to its
+// top, which falls from `top0` at x 0 to `top1` at x 4; with a hole 1 wide
+// and 1 high through both long faces, from x 1 and z 1, when asked.
+std::vector<std::vector<std::vector<P3Vector>>> BoxFaces(double top0, double top1, bool hole) {
+  const double y0 = -0.15, y1 = 0.15;
+  using Loop = std::vector<P3Vector>;
+  const Loop front = {{0, y0, 0}, {4, y0, 0}, {4, y0, top1}, {0, y0, top0}};
+  const Loop back = {{0, y1, 0}, {0, y1, top0}, {4, y1, top1}, {4, y1, 0}};
+  const Loop frontHole = {{1, y0, 1}, {1, y0, 2}, {2, y0, 2}, {2, y0, 1}};
+  const Loop backHole = {{1, y1, 1}, {2, y1, 1}, {2, y1, 2}, {1, y1, 2}};
+  std::vector<std::vector<Loop>> faces = {
+      hole ? std::vector<Loop>{front, frontHole} : std::vector<Loop>{front},
+      hole ? std::vector<Loop>{back, backHole} : std::vector<Loop>{back},
+      {{{0, y0, 0}, {0, y1, 0}, {4, y1, 0}, {4, y0, 0}}},
+      {{{0, y0, top0}, {4, y0, top1}, {4, y1, top1}, {0, y1, top0}}},
+      {{{0, y0, 0}, {0, y0, top0}, {0, y1, top0}, {0, y1, 0}}},
+      {{{4, y0, 0}, {4, y1, 0}, {4, y1, top1}, {4, y0, top1}}},
+  };
+  if (hole) {
+    // The hole's reveals: bottom, top, left and right.
+    faces.push_back({{{1, y0, 1}, {2, y0, 1}, {2, y1, 1}, {1, y1, 1}}});
+    faces.push_back({{{1, y0, 2}, {1, y1, 2}, {2, y1, 2}, {2, y0, 2}}});
+    faces.push_back({{{1, y0, 1}, {1, y1, 1}, {1, y1, 2}, {1, y0, 2}}});
+    faces.push_back({{{2, y0, 1}, {2, y0, 2}, {2, y1, 2}, {2, y1, 1}}});
+  }
+  return faces;
+}
+
+// A boundary representation of a box along the wall is a straight wall of
+// the box's height and thickness: its sloped top is a cut that takes away
+// what lies above it, its hole through both faces one window opening, along
+// the axis from its begin. A body that is no box is a library part.
+TEST_F(WallItemTest, ABrepBoxIsAStraightWallWithItsCutsAndHoles) {
+  const struct {
+    const char* name;
+    double top1;
+    bool hole;
+    int32_t cuts;
+    size_t windows;
+  } cases[] = {{"a plain box", 2.5, false, 0, 0}, {"a sloped top and a hole", 2.0, true, 1, 1}};
+  CXWallItem items[std::size(cases)];
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const auto& c = cases[k];
+    CXWallItem& w = items[k];
+    Read(BrepWall(BoxFaces(2.5, c.top1, c.hole)));
+    ASSERT_TRUE(w.ReadIfcWall(Handle<IfcWall_Hnd>(40))) << c.name;
+    EXPECT_EQ(w.params.kind, convert::kWallStraight) << c.name;
+    EXPECT_NEAR(w.params.height, 2.5, 1e-12) << c.name;
+    EXPECT_NEAR(w.params.thickness, 0.3, 1e-12) << c.name;
+    ExpectVector(w.params.axisBegin, {1, 2, 3}, 1e-12, c.name);
+    ExpectVector(w.params.axisEnd, {1, 6, 3}, 1e-12, c.name);
+    EXPECT_EQ(w.cuts.Count(), c.cuts) << c.name;
+    EXPECT_EQ(w.windows.size(), c.windows) << c.name << ": one opening for the hole's two contours";
+    EXPECT_TRUE(w.doors.empty()) << c.name;
+  }
+  const CXWallItem& w = items[1];
+  ASSERT_EQ(w.cuts.Count(), 1);
+  ASSERT_EQ(w.windows.size(), 1u);
+  // The top falls 0.5 over the 4 along the axis, which runs along the
+  // world's y; the point of the top at the wall's begin lies in the plane.
+  const CutParams& cut = w.cuts.items[0];
+  const P3Vector n = P3Vector::Normalized(P3Vector(0, 0.5, 4));
+  ExpectVector(cut.normal, {n.x, n.y, n.z}, 1e-9, "the cut's normal");
+  EXPECT_NEAR(P3Vector::Dot(cut.normal, P3Vector(1, 2, 5.5)), cut.offset, 1e-9);
+  const convert::CXOpening& o = w.windows[0];
+  EXPECT_NEAR(o.params.width, 1, 1e-12);
+  EXPECT_NEAR(o.params.height, 1, 1e-12);
+  EXPECT_NEAR(o.params.location.x, 1.5, 1e-12) << "its middle along the axis";
+  EXPECT_NEAR(o.params.location.z, 1, 1e-12) << "its sill";
+  EXPECT_EQ(o.outline.size(), 4u);
+
+  // An L-shaped plan is no box.
+  using Loop = std::vector<P3Vector>;
+  const Loop bottom = {{0, 0, 0}, {0, 2, 0}, {1, 2, 0}, {1, 1, 0}, {2, 1, 0}, {2, 0, 0}};
+  Loop top;
+  for (auto at = bottom.rbegin(); at != bottom.rend(); ++at) top.push_back({at->x, at->y, 3});
+  std::vector<std::vector<Loop>> faces = {{bottom}, {top}};
+  for (size_t k = 0; k < bottom.size(); ++k) {
+    const P3Vector a = bottom[k], b = bottom[(k + 1) % bottom.size()];
+    faces.push_back({{a, {a.x, a.y, 3}, {b.x, b.y, 3}, b}});
+  }
+  Read(BrepWall(faces));
+  CXWallItem l;
+  ASSERT_TRUE(l.ReadIfcWall(Handle<IfcWall_Hnd>(40)));
+  EXPECT_EQ(l.params.kind, convert::kWallLibraryPart);
+  EXPECT_TRUE(l.body.loaded);
 }
 
 // Three radii of a faceted footprint of 8 points about the axis centre give

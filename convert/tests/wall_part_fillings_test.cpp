@@ -6,6 +6,7 @@
 // again, each comes back as the IfcDoor or IfcWindow it was, with its
 // GlobalId, its place in the world and its sizes, filling the opening of
 // its GlobalId; opened again each is the same object at the same place.
+// The same wall whose body is a box along it is a host wall.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,11 +44,12 @@ constexpr const char* kDoorOpeningId = "3openingDoorAAAAAAAAAA";
 constexpr const char* kWindowOpeningId = "3openingWindowAAAAAAAA";
 
 // The building in millimetres. The wall stands at (1000, 2000) with its x
-// along the world's y; its body is a faceted box 4000 long, 300 thick and
-// 2800 high. Each opening is a rectangle swept through the wall from its
+// along the world's y; its body is a faceted prism 300 thick and 2800 high,
+// 4000 long on its near face and, slanted, 3800 on its far one, else a box
+// 4000 long. Each opening is a rectangle swept through the wall from its
 // far face; the door (900 by 2100) stands at its opening's origin, the
 // window (1200 by 1200, sill 900) 100 into the wall from its opening.
-std::string Building() {
+std::string Building(bool slanted = true) {
   std::ostringstream f;
   f << std::fixed << std::setprecision(1) << converttest::SmallBuildingHead("part.ifc")
     << "#30=IFCRELAGGREGATES('2fSnYI082yrKJRa7TPEiQY',#5,$,$,#21,(#25));\n";
@@ -93,7 +95,12 @@ std::string Building() {
   };
   const int up = 12, x = 13, y = direction(0, 1, 0), back = direction(0, -1, 0);
   const int wallPlace = placement(24, 1000, 2000, 0, up, y);
-  const int wallShape = box({0, 0, 0}, {4000, 300, 2800});
+  // Its end slanted, 3800 long on its far face, the body is no box along
+  // the wall: a wall part.
+  int corners[8];
+  for (int i = 0; i < 8; ++i)
+    corners[i] = point(i & 1 ? (slanted && (i & 2) ? 3800 : 4000) : 0, i & 2 ? 300 : 0, i & 4 ? 2800 : 0);
+  const int wallShape = converttest::WriteFacetedBoxBody(f, n, corners);
   const int wall = n++;
   f << "#" << wall << "=IFCWALL('" << kWallId << "',#5,'Wall part',$,$,#" << wallPlace << ",#" << wallShape
     << ",$);\n";
@@ -274,6 +281,49 @@ TEST_P(WallPartFillings, ComeBackWithTheirGlobalIdsPlacesAndSizes) {
     ASSERT_TRUE(again.count(id)) << id << " is lost";
     for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(again.at(id).place[k], first.at(id).place[k], 1e-5) << id << " " << k;
   }
+}
+
+// Whose body is a box along it, the wall is a host wall 0.3 thick and 2.8
+// high, its door and window host ones in it (the window's sill 0.9); a new
+// file writes it as its IfcWallStandardCase with them in their openings.
+TEST_F(WallPartFillings, ABoxShapedBrepWallIsAHostWallWithItsDoorAndWindow) {
+  std::ofstream(dir + "box.ifc") << Building(false);
+  ASSERT_EQ(Planora("-o " + dir + "a.pnf -r " + dir + "report.txt open " + dir + "box.ifc"), 0) << Errors();
+  EXPECT_EQ(Slurp(dir + "report.txt").find("library part"), std::string::npos) << Slurp(dir + "report.txt");
+  const nlohmann::json json = nlohmann::json::parse(Slurp(dir + "a.pnf"), nullptr, false);
+  ASSERT_TRUE(json.is_object());
+  std::map<std::string, std::pair<int32_t, std::vector<uint8_t>>> byId;
+  for (const nlohmann::json& e : json["elements"]) {
+    if (e.value("deleted", false) || !e.contains("userData")) continue;
+    const std::vector<uint8_t> data = converttest::FromBase64(e["userData"]["data"].get<std::string>());
+    if (data.size() < 34) continue;
+    byId[std::string(reinterpret_cast<const char*>(data.data() + 12), 22)] = {
+        e["type"].get<int32_t>(), converttest::FromBase64(e["record"].get<std::string>())};
+  }
+  ASSERT_TRUE(byId.count(kWallId) && byId.count(kDoorId) && byId.count(kWindowId));
+  const auto& wall = byId.at(kWallId).second;
+  EXPECT_EQ(byId.at(kWallId).first, 1);
+  EXPECT_NEAR(Field<double>(wall, 112), 0.3, 1e-9) << "thickness";
+  EXPECT_NEAR(Field<double>(wall, 96), 2.8, 1e-9) << "height";
+  EXPECT_EQ(byId.at(kDoorId).first, 5);
+  EXPECT_EQ(byId.at(kWindowId).first, 4);
+  EXPECT_NEAR(Field<double>(byId.at(kDoorId).second, 96), 0.0, 1e-9) << "the door's sill";
+  EXPECT_NEAR(Field<double>(byId.at(kWindowId).second, 96), 0.9, 1e-9) << "the window's sill";
+
+  ASSERT_EQ(Planora("-p " + dir + "a.pnf -o " + dir + "b.pnf " + kNewFile + " save " + dir + "saved.ifc"), 0)
+      << Errors();
+  EXPECT_EQ(converttest::P21ReadErrors(dir, dir + "saved.ifc"), 0) << Slurp(dir + "p21.txt");
+  const std::map<int, Record> written = RecordsOf(dir + "saved.ifc");
+  for (const auto& [id, opening] : {std::pair{kDoorId, kDoorOpeningId}, std::pair{kWindowId, kWindowOpeningId}}) {
+    FillingFacts now;
+    ASSERT_TRUE(FactsOf(written, id, &now)) << id;
+    EXPECT_EQ(now.opening, opening) << id;
+    EXPECT_EQ(now.wall, kWallId) << id;
+  }
+  for (const auto& [n, r] : written)
+    if (r.GlobalId() == kWallId) {
+      EXPECT_EQ(r.keyword, "IFCWALLSTANDARDCASE");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SavePaths, WallPartFillings,

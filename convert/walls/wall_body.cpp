@@ -1,8 +1,10 @@
 // The body of an IFC wall, which decides what the wall becomes in the host:
 // an extrusion (clipped or bare) a wall along its axis, a boundary
-// representation a library part unless it is analysed as a host wall, and
-// any other body read by the geometry kernel into a library part.
+// representation of a box along the wall a wall with its sloped tops as cuts
+// and its holes as openings, and any other body read by the geometry kernel
+// into a library part.
 #include <cmath>
+#include <vector>
 
 #include "convert/walls/ifc_access.h"
 #include "convert/walls/wall_item.h"
@@ -241,25 +243,101 @@ bool CXWallItem::RestoreCurvedFootprint(CurveEvaluator& profile, const LocalTran
 }
 
 bool CXWallItem::ReadBrepBody(const IfcShapeRepresentation_Hnd& representation, const IfcWall_Hnd& wall) {
-  (void)wall;
   body.handle = IfcRepresentation_Hnd(representation.instance);
   if (!body.ReadRepresentation() || !body.loaded) return false;
+  // The body is read in the wall's own system, where a box-shaped wall runs
+  // along x, with y across it and z up.
   P3Vector lo, hi;
-  if (body.Bounds(&lo, &hi)) {
-    LocalTran local = placement.tran;
-    P3Vector a, b;
-    if (local.InverseTransformPoint(lo, &a) && local.InverseTransformPoint(hi, &b)) {
-      params.bottom = std::min(a.z, b.z);
-      params.height = std::fabs(b.z - a.z);
-      params.thickness = params.endThickness = std::fabs(b.y - a.y);
-      params.referenceOffset = std::max(0.0, -std::min(a.y, b.y));
+  std::vector<P3Vector> planes, holes;
+  std::vector<int32_t> ends;
+  const LocalTran working = placement.tran;
+  if (!IsCurved() && body.Bounds(&lo, &hi) && body.GetWallHolesAndCuts(planes, holes, ends)) {
+    CurveEvaluator plan(kCurveArea, 1.0);
+    plan.points = {P3Vector(lo.x, lo.y, 0), P3Vector(hi.x, lo.y, 0), P3Vector(hi.x, hi.y, 0), P3Vector(lo.x, hi.y, 0),
+                   P3Vector(lo.x, lo.y, 0)};
+    const bool axisKnown = P3Vector::Length(P3Vector::Subtract(params.axisEnd, params.axisBegin)) >= CoarseTolerance;
+    if ((axisKnown || AxisFromRectangle(plan, working)) && MeasureFootprint(plan, working)) {
+      params.bottom = lo.z;
+      params.height = hi.z - lo.z;
+      heightKnown = 1;
+      footprint = CurveEvaluator(kCurveArea, 1.0);
+      for (const P3Vector& p : plan.points) {
+        P3Vector q = working.TransformPoint(p);
+        q.z = 0;
+        footprint.points.push_back(q);
+      }
+      // The openings the file gives the wall are its holes already: only a
+      // wall without them takes its openings from the holes.
+      bool hasOpenings = false;
+      ifcaccess::ForEach(GetHasOpenings(*wall.instance), [&](const IfcHandle& h) {
+        hasOpenings = hasOpenings || Live<IfcRelVoidsElement_Hnd>(h).instance != nullptr;
+      });
+      if (CutsFromPlanes(planes, P3Vector::Scale(0.5, P3Vector::Add(lo, hi))) &&
+          (hasOpenings || OpeningsFromHoles(holes, ends))) {
+        params.kind = kWallStraight;
+        return true;
+      }
     }
   }
-  // The straight-wall analysis of boundary representations and the faces'
-  // trapezoid and polygon analysis are not in the kernel: such a wall is a
-  // library part.
+  // The trapezoid and polygon analysis of the faces is not in the kernel:
+  // such a wall is a library part.
   params.kind = kWallLibraryPart;
   libraryPartReason = "a boundary representation";
+  cuts.Reset();
+  windows.clear();
+  doors.clear();
+  return true;
+}
+
+bool CXWallItem::CutsFromPlanes(const std::vector<P3Vector>& pairs, const P3Vector& inside) {
+  if (pairs.size() % 2 != 0) return false;
+  cuts.Reset();
+  if (pairs.empty()) return true;
+  if (!cuts.Allocate(int32_t(pairs.size() / 2))) return false;
+  for (size_t k = 0; k < pairs.size(); k += 2) {
+    // The cut takes away what lies on the far side of the face from the
+    // body, whichever way the face's loop runs.
+    P3Vector normal = P3Vector::Normalized(pairs[k]);
+    if (P3Vector::Dot(normal, P3Vector::Subtract(inside, pairs[k + 1])) > 0) normal = P3Vector::Scale(-1, normal);
+    CutParams cut;
+    cut.SetPlane(pairs[k + 1], normal, false);
+    (void)cuts.Append(cut);
+  }
+  return true;
+}
+
+bool CXWallItem::OpeningsFromHoles(const std::vector<P3Vector>& points, const std::vector<int32_t>& contourEnds) {
+  const P3Vector d = P3Vector::Subtract(params.axisEnd, params.axisBegin);
+  if (P3Vector::Length(d) < CoarseTolerance) return false;
+  const P3Vector along = P3Vector::Normalized(P3Vector(d.x, d.y, 0));
+  std::vector<P3Vector> centres;
+  int32_t first = 0;
+  for (const int32_t end : contourEnds) {
+    if (end <= first || size_t(end) > points.size()) return false;
+    std::vector<P3Vector> contour;
+    for (int32_t k = first; k < end; ++k) {
+      P3Vector p = points[size_t(k)];
+      p.z -= params.bottom;
+      contour.push_back(p);
+    }
+    first = end;
+    CXOpening opening;
+    if (!opening.SetFromOutline(contour)) continue;
+    // A hole runs through both faces of the wall: its contour in the other
+    // face has the same place along the wall and up it.
+    const P3Vector c = opening.params.location;
+    bool seen = false;
+    for (const P3Vector& e : centres)
+      seen = seen || (std::fabs(e.x - c.x) < CoarseTolerance && std::fabs(e.z - c.z) < CoarseTolerance);
+    if (seen) continue;
+    centres.push_back(c);
+    // Along the wall from its begin, as the host places its openings.
+    const P3Vector world = placement.tran.TransformPoint(P3Vector(c.x, c.y, 0));
+    opening.params.location.x = P3Vector::Dot(P3Vector::Subtract(world, params.axisBegin), along);
+    opening.params.location.y = 0;
+    opening.wallDirection = along;
+    windows.push_back(opening);
+  }
   return true;
 }
 

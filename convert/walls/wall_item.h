@@ -69,7 +69,16 @@ class CXWallItem : public ConvertUnit {
   // A wall without an axis whose footprint is a rectangle: the axis along
   // its longer sides, through the middle of the short ones.
   bool AxisFromRectangle(const CurveEvaluator& profile, const LocalTran& transform);
+  // A boundary representation of a box along the wall (sloped tops and
+  // holes across it allowed) is a straight wall; any other a library part.
   bool ReadBrepBody(const ifc::IfcShapeRepresentation_Hnd& representation, const ifc::IfcWall_Hnd& wall);
+  // One cut per (normal, point) pair, taking away the side away from
+  // `inside`; false for an odd list.
+  bool CutsFromPlanes(const std::vector<P3Vector>& pairs, const P3Vector& inside);
+  // A window opening per hole contour of the body (points in the wall's
+  // system, contourEnds the running counts), one for the contours of a hole
+  // in both faces, placed along the axis.
+  bool OpeningsFromHoles(const std::vector<P3Vector>& points, const std::vector<int32_t>& contourEnds);
 
   // The host records: the wall at 0, then every door and every window.
   bool CreateElements(ElemRecArray* records, int32_t* count);
