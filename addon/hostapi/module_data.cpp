@@ -110,6 +110,14 @@ class LockedBlock {
   bool Ok() const { return h_ != 0; }
   uint8_t* Bytes() const { return static_cast<uint8_t*>(HandleAddress(h_)); }
   size_t Size() const { return h_ ? size_t(HandleSize(h_)) : 0; }
+  // The handle, unlocked, for the caller to dispose of; the block holds
+  // none after.
+  PlHandle Release() {
+    const PlHandle h = h_;
+    if (h) HandleUnlock(h);
+    h_ = 0;
+    return h;
+  }
 
  private:
   PlHandle h_;
@@ -321,7 +329,11 @@ int32_t WriteModuleDataRecord(uint32_t id, int32_t version, const void* data, in
   Kv().memClear(&record, sizeof record);
   record.version = 1;
   record.sign = PlatformSign;
-  const PlErr stored = StoreModuleData(&record, block.Bytes(), int32_t(newSize));
+  // The block goes to the host in the handle it was built in, not in a copy
+  // of its own: it holds every record of the add-on, the IFC tree's too.
+  record.data = block.Release();
+  const PlErr stored = HostApi_ModuleDataStore(&record);
+  HostMemDispose(record.data);
   if (stored == PlErr_None) return kModuleDataDone;
   if (stored == -1) return kModuleDataNoMemory;
   return stored == PlErr_MissingArgument ? kModuleDataBadArgument : kModuleDataHostFailure;
