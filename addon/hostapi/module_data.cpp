@@ -153,6 +153,10 @@ class StoredBlock {
   }
   uint8_t* Bytes() const { return static_cast<uint8_t*>(HandleAddress(h_)); }
   size_t Size() const { return h_ && HandleSize(h_) > 0 ? size_t(HandleSize(h_)) : 0; }
+  void Dispose() {
+    if (h_) HandleUnlock(h_);
+    HostMemDispose(h_);
+  }
 
  private:
   PlHandle h_ = 0;
@@ -330,7 +334,9 @@ int32_t WriteModuleDataRecord(uint32_t id, int32_t version, const void* data, in
   record.version = 1;
   record.sign = PlatformSign;
   // The block goes to the host in the handle it was built in, not in a copy
-  // of its own: it holds every record of the add-on, the IFC tree's too.
+  // of its own, and the present block goes before: each holds every record
+  // of the add-on, the IFC tree's too.
+  present.Dispose();
   record.data = block.Release();
   const PlErr stored = HostApi_ModuleDataStore(&record);
   HostMemDispose(record.data);

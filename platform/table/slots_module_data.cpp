@@ -31,6 +31,9 @@ PlErr ModuleDataStore(PlToken t, void* record) {
   ModuleData data;
   data.version = r.version;
   data.sign = r.sign;
+  // The block it replaces goes before the copy is made: an add-on's block
+  // can hold a whole IFC tree.
+  (void)h.GetAddonData().Erase(OwnerOf(*c.module));
   data.bytes.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
   h.GetAddonData().Store(OwnerOf(*c.module), std::move(data));
   return c.Done(PlErr_None);
