@@ -448,10 +448,13 @@ bool ReadFilling(CXOpening& record, const CXWallItem& wall) {
     return false;
   }
   // A door or window without a style keeps its texts and body: a wall
-  // part's filling object is made of them.
+  // part's filling object is made of them. Only such an object is made of
+  // the body and its placement, which take a whole boundary representation
+  // to read.
   ReadFillingTexts(filling, h);
+  const bool part = wall.params.kind == kWallLibraryPart;
   if (!styled) {
-    ReadFillingBody(record);
+    if (part) ReadFillingBody(record);
     return false;
   }
   const LocalTran t = HostPlacement(IfcProduct_Hnd(h.instance), record.lengthFactor);
@@ -469,7 +472,7 @@ bool ReadFilling(CXOpening& record, const CXWallItem& wall) {
                                             isWindow, &filling.wallOffset, &filling.flip,
                                             &location);
   filling.insertionPoint = location;
-  ReadFillingBody(record);
+  if (part) ReadFillingBody(record);
   return fitted;
 }
 
