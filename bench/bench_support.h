@@ -27,6 +27,14 @@ inline double CpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// Seconds of processor time the calling thread has taken so far: where a
+// pass runs on several threads, what its longest chain cost.
+inline double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // A moment of both clocks, and the seconds of each since one.
 struct Stamp {
   Clock::time_point wall = Clock::now();

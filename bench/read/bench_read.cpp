@@ -54,6 +54,9 @@ class BenchFile : public Decoding<ifc::IfcFile> {
 
 struct Pass {
   double read = 0, validate = 0, write = 0, peak = 0;
+  // Processor seconds of the read and validation: the thread that builds
+  // and checks the records, and the whole process.
+  double threadCpu = 0, processCpu = 0;
   int64_t instances = 0;
   // Errors of the reading, and those of the validation (20046 to 20055).
   int32_t readErrors = 0;
@@ -82,10 +85,13 @@ Pass RunOnce(const std::string& in, const std::string& out, uint64_t lower, uint
     BenchFile file(lower, upper);
     file.SetReadThreads(g_readThreads);
     const auto t0 = Clock::now();
+    const double thread0 = bench::ThreadCpuSeconds(), process0 = bench::CpuSeconds();
     // The answer of the read includes that of the validation, whose
     // findings are counted apart.
     (void)file.ReadFile(in.c_str(), false);
     const auto t1 = Clock::now();
+    p.threadCpu = bench::ThreadCpuSeconds() - thread0;
+    p.processCpu = bench::CpuSeconds() - process0;
     const auto checkStart = file.CheckStart().value_or(t1);
     p.read = Seconds(t0, checkStart);
     p.validate = Seconds(checkStart, t1);
@@ -118,6 +124,9 @@ std::string Slurp(const std::string& path) {
 
 struct Result {
   double mb = 0, scan = 0, parse = 0, read = 0, validate = 0, readAndValidate = 0, write = 0, peak = 0;
+  // Read and validation per second of processor time: of the building
+  // thread, and of the process.
+  double threadRate = 0, processRate = 0;
   // The paged passes; swapPeak is -1 where the workload cannot be paged.
   double swapPeak = 0, swapReadAndValidate = 0;
   uint64_t records = 0;
@@ -185,6 +194,7 @@ bool Measure(const std::string& dir, Workload workload, double megabytes, int ru
   r->records = g.records;
   r->checkErrors = check.checkErrors;
   double scan = 1e100, parse = 1e100, read = 1e100, validate = 1e100, readAndValidate = 1e100, write = 1e100;
+  double threadCpu = 1e100, processCpu = 1e100;
   for (int i = 0; i < runs; ++i) {
     auto t0 = Clock::now();
     const uint64_t scanned = ByteScan(in);
@@ -203,7 +213,11 @@ bool Measure(const std::string& dir, Workload workload, double megabytes, int ru
     validate = std::min(validate, p.validate);
     readAndValidate = std::min(readAndValidate, p.read + p.validate);
     write = std::min(write, p.write);
+    threadCpu = std::min(threadCpu, p.threadCpu);
+    processCpu = std::min(processCpu, p.processCpu);
   }
+  r->threadRate = mb / threadCpu;
+  r->processRate = mb / processCpu;
   r->scan = mb / scan;
   r->parse = mb / parse;
   r->read = mb / read;
@@ -275,17 +289,18 @@ int main(int argc, char** argv) {
   ifc::IfcSetMessageHook(nullptr);
   for (Workload workload : chosen) {
     std::printf("%s records\n", workload == Workload::Building ? "building model" : "user-defined");
-    std::printf("%7s %9s %9s %9s %9s %9s %9s %9s %8s %8s %8s %7s | %9s %9s %6s\n", "MB", "records", "scan MB/s",
-                "parse/s", "read/s", "check/s", "r+c MB/s", "write/s", "r+c/prs", "r+c s/MB", "peak MiB", "invalid",
-                "paged MiB", "paged r+c", "ratio");
+    std::printf("%7s %9s %9s %9s %9s %9s %9s %9s %8s %8s %8s %8s %8s %7s | %9s %9s %6s\n", "MB", "records",
+                "scan MB/s", "parse/s", "read/s", "check/s", "r+c MB/s", "write/s", "r+c/prs", "r+c s/MB", "thread/s",
+                "cpu/s", "peak MiB", "invalid", "paged MiB", "paged r+c", "ratio");
     std::vector<double> own = sizes;
     if (own.empty()) own = workload == Workload::Building ? std::vector<double>{50, 200} : std::vector<double>{32, 128};
     for (double size : own) {
       Result r;
       if (!Measure(dir, workload, size, runs, swapLower, swapUpper, &r)) return 1;
-      std::printf("%7.1f %9llu %9.0f %9.1f %9.1f %9.0f %9.1f %9.1f %8.3f %8.5f %8.0f %7d | ", r.mb,
+      std::printf("%7.1f %9llu %9.0f %9.1f %9.1f %9.0f %9.1f %9.1f %8.3f %8.5f %8.1f %8.1f %8.0f %7d | ", r.mb,
                   static_cast<unsigned long long>(r.records), r.scan, r.parse, r.read, r.validate, r.readAndValidate,
-                  r.write, r.readAndValidate / r.parse, 1.0 / r.readAndValidate, r.peak, r.checkErrors);
+                  r.write, r.readAndValidate / r.parse, 1.0 / r.readAndValidate, r.threadRate, r.processRate, r.peak,
+                  r.checkErrors);
       if (r.swapPeak < 0) {
         std::printf("%9s %9s %6s\n", "-", "-", "-");
       } else {
@@ -295,6 +310,8 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("MB: 10^6 bytes; parse: the parser alone on the same file; invalid: errors of the validation;\n"
+              "thread/s, cpu/s: read and validation per second of processor time of the building thread and of\n"
+              "the process;\n"
               "paged pass: limits %llu and %llu bytes, ratio: its read and validation against the unpaged one;\n"
               "instance records %zu bytes each; read threads %d (0: the file object's choice)\n",
               static_cast<unsigned long long>(swapLower), static_cast<unsigned long long>(swapUpper),

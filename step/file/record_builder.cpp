@@ -276,7 +276,7 @@ void IfcFile::FinishRecord(IfcInstance& instance, uint64_t memorySize) {
   if (instance.HasBodyHead()) instance.Head()->memorySize = memorySize;
   Append(instance);
   // Checked before the swap accounting may page the body out.
-  if (!referredToPlaceholder_ && IfcReadValidation::CanCheckEarly(instance)) readValidation_.CheckFields(instance);
+  if (!referredToPlaceholder_ && readValidation_.CanCheckEarly(instance)) readValidation_.CheckFields(instance);
   CountIn(instance);
 }
 

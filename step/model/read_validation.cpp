@@ -86,11 +86,15 @@ void ForEachValidatedBlock(const IfcInstance& instance, F f) {
 bool IfcReadValidation::CanCheckEarly(const IfcInstance& instance) {
   const IfcLayout* layout = instance.Layout();
   if (layout == nullptr || layout->blockCount == 0) return false;
+  LayoutAnswer& answer = answers_[(reinterpret_cast<uintptr_t>(layout) >> 4) % answers_.size()];
+  if (answer.layout == layout) return answer.early;
   const DerivedChecks& derived = EntitiesWithDerivedChecks();
-  for (int32_t i = 0; i < derived.count; ++i) {
-    if (layout->HasEntity(derived.entities[static_cast<size_t>(i)])) return false;
+  bool early = true;
+  for (int32_t i = 0; i < derived.count && early; ++i) {
+    if (layout->HasEntity(derived.entities[static_cast<size_t>(i)])) early = false;
   }
-  return true;
+  answer = {layout, early};
+  return early;
 }
 
 void IfcReadValidation::CheckFields(IfcInstance& instance) {
@@ -136,6 +140,8 @@ void IfcReadValidation::Clear() {
   messages_.Clear();
   blocks_.clear();
   kept_.clear();
+  // A layout freed between two reads may leave its address to another.
+  answers_.fill({});
 }
 
 }  // namespace ifc

@@ -9,6 +9,7 @@
 // ValidateComplex would, in the same order, without bringing a paged body
 // back.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -22,7 +23,7 @@ class IfcReadValidation {
   // end, provided no instance it refers to is a placeholder: none of its
   // entities checks a value derived from other instances, and a complex
   // instance holds at least one block.
-  static bool CanCheckEarly(const IfcInstance& instance);
+  bool CanCheckEarly(const IfcInstance& instance);
   static bool IsCheckedEarly(const IfcInstance& instance) { return (instance.state & kStateFieldsChecked) != 0; }
 
   // Runs the field checks of every block in validation order, keeps what
@@ -52,6 +53,13 @@ class IfcReadValidation {
   IfcMessageCapture messages_;
   std::vector<Block> blocks_;
   std::vector<Kept> kept_;
+  // The answers of CanCheckEarly for the layouts met lately: a file's
+  // records share few layouts, which stay while it is read.
+  struct LayoutAnswer {
+    const IfcLayout* layout = nullptr;
+    bool early = false;
+  };
+  std::array<LayoutAnswer, 64> answers_{};
 };
 
 }  // namespace ifc
