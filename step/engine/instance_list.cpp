@@ -52,6 +52,8 @@ IfcInstance* IfcInstanceList::NewRecord() {
   uint32_t number = 0;
   auto* record = new (records_.New(&number)) IfcInstance();
   record->ownerId_ = id_;
+  lastNew_ = record;
+  lastNewNumber_ = number;
   return record;
 }
 
@@ -62,6 +64,8 @@ void IfcInstanceList::ResetList() {
   highest_ = 0;
   purge_ = false;
   records_.Reset();
+  lastNew_ = nullptr;
+  lastNewNumber_ = 0;
   nodes_.Reset();
   freeBackReferences_ = 0;
 }

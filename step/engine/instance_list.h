@@ -93,7 +93,9 @@ class IfcInstanceList {
   IfcInstance* RecordAt(uint32_t number) const {
     return number ? static_cast<IfcInstance*>(records_.At(number)) : nullptr;
   }
-  uint32_t RecordNumber(const IfcInstance& instance) const { return records_.NumberOf(&instance); }
+  uint32_t RecordNumber(const IfcInstance& instance) const {
+    return &instance == lastNew_ ? lastNewNumber_ : records_.NumberOf(&instance);
+  }
   void KeepBodyHeads() { keepsBodyHeads_ = true; }
 
  private:
@@ -118,6 +120,10 @@ class IfcInstanceList {
 
   IfcRecordStore records_{sizeof(IfcInstance)};
   IfcRecordStore nodes_{sizeof(Node)};
+  // The record made last and its number: a record is defined, entered and
+  // appended as soon as it is made, without a search of the store each time.
+  const IfcInstance* lastNew_ = nullptr;
+  uint32_t lastNewNumber_ = 0;
   uint16_t id_ = 0;
   uint32_t newest_ = 0;
   uint32_t oldest_ = 0;
