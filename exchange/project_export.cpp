@@ -1,5 +1,4 @@
 // The project of a save and the marks of what vanished from the host.
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -98,19 +97,19 @@ void MarkDeletedInstances(ExportContext& context) {
   // type order would find it: the first registry that has the text, its
   // first entry. Taken once, so that each root's GlobalId is read once
   // instead of once for every registry.
-  std::unordered_map<GlobalIdKey, std::pair<int32_t, int32_t>, GlobalIdKeyHash> linkOf;
+  GlobalIdMap<std::pair<int32_t, int32_t>> linkOf;
   size_t links = 0;
   for (int32_t type = 0; type < kLinkRegistryCount; ++type) links += static_cast<size_t>(LinkRegistryOf(type).Count());
-  linkOf.reserve(links);
+  linkOf.Reserve(links);
   for (int32_t type = 0; type < kLinkRegistryCount; ++type) {
     const LinkRegistry& registry = LinkRegistryOf(type);
     for (int32_t i = 0; i < registry.Count(); ++i) {
       const LinkEntry* entry = registry.Entry(i);
       GlobalIdKey text;
-      if (entry->hasGlobalId && GlobalIdKey::Make(entry->text, text)) linkOf.emplace(text, std::make_pair(type, entry->key));
+      if (entry->hasGlobalId && GlobalIdKey::Make(entry->text, text)) linkOf.Emplace(text, std::make_pair(type, entry->key));
     }
   }
-  if (linkOf.empty()) return;
+  if (linkOf.Size() == 0) return;
   // Marking makes instances: the roots are collected before the first mark.
   const InstanceList roots = CollectInstances(*context.file, kIfcRoot);
   const std::unordered_set<GlobalIdKey, GlobalIdKeyHash> standing = StandingNodeIds(context.Tree());
@@ -119,9 +118,9 @@ void MarkDeletedInstances(ExportContext& context) {
     int32_t number = 0;
     GlobalIdKey id;
     if (!ProjectGlobalIdText(IfcHandle(root), &number, text, kLinkTextSize) || !GlobalIdKey::Make(text, id)) continue;
-    const auto link = linkOf.find(id);
-    if (link == linkOf.end()) continue;
-    const auto [type, key] = link->second;
+    const std::pair<int32_t, int32_t>* link = linkOf.Find(id);
+    if (!link) continue;
+    const auto [type, key] = *link;
     if (IsLiveOf(root, kIfcBuildingStorey) || ElemExistsById(type, key)) continue;
     // Key 0: an element instance no host element claims, which is deleted
     // only when its element was.

@@ -213,7 +213,7 @@ void ExportBuilding(ExportContext& context, const IfcSite_Hnd& site, IfcSet<IfcO
   }
   IfcSet<IfcObject_Hnd> storeys;
   if (building.instance) {
-    if (context.reloaded) (void)LinkExistingInstances(context.FileRoots(), building);
+    if (context.reloaded) context.storedElementsLinked = LinkExistingInstances(context.FileRoots(), building);
   } else {
     const IfcProduct_Hnd parent(site.instance);
     const IfcLocalPlacement_Hnd placement =

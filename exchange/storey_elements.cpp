@@ -121,7 +121,7 @@ bool ExportElementLoop(ExportContext& context, int32_t type, int16_t story, cons
       ElemRec_SetIndex(records, 0, index);
       if (!ElemRec_Load(records, 0) || !filter.Accepts(records, 0)) continue;
       if (roots) {
-        (void)LinkElementByStoredGlobalId(*roots, records, 0);
+        if (!context.storedElementsLinked) (void)LinkElementByStoredGlobalId(*roots, records, 0);
         if (type == kWindow || type == kDoor) continue;
       }
       if (ElemRec_HasMemoData(records, 0) && !ElemRec_LoadMemo(records, 0)) continue;

@@ -77,6 +77,7 @@ void ExportContext::Begin(FI2File* target, CXFillTable* fills, CXMatTable* mater
   fillTable = fills;
   materialTable = materials;
   reloaded = false;
+  storedElementsLinked = false;
   cancelled = false;
   project = IfcProject_Hnd();
   notBuilt.Clear();

@@ -219,6 +219,10 @@ class ExportContext {
   CXSiteElems siteElements;
   // The associated IFC file was read again before this save.
   bool reloaded = false;
+  // Every host element's stored GlobalId was linked to the file read again
+  // before the storeys were written, so the storeys' loops need not link
+  // theirs once more.
+  bool storedElementsLinked = false;
   // The user cancelled a progress window of the save.
   bool cancelled = false;
   ifc::IfcProject_Hnd project;

@@ -94,14 +94,16 @@ bool CollectUnlinkedInWall(const GlobalIdIndex& bag, const ifc::IfcHandle& wall)
 bool RegisterUnlinkedInstance(const GlobalIdIndex& bag, const ifc::IfcHandle& handle) {
   ifc::IfcInstance* instance = handle.instance;
   if (!ifc::IsLiveInstance(instance)) return false;
+  if (!IsElementKind(instance)) return false;
   const auto number = static_cast<int32_t>(instance->number);
   const ifc::IfcString id = ifc::IfcRoot_Hnd(instance).GetGlobalId();
   const std::string text(id.View());
-  if (!IsElementKind(instance)) return false;
   if (instance->HasEntity(ifc::kIfcOpeningElement) && !HasFillings(instance).empty()) return false;
-  for (int32_t type = 0; type < kLinkRegistryCount; ++type) {
-    const ifc::IfcInstance* linked = LinkRegistryOf(type).FindInstanceByGlobalId(text.c_str());
-    if (ifc::IsLiveInstance(linked)) return false;
+  // The text as every registry compares it, made once for all of them.
+  GlobalIdKey key;
+  if (GlobalIdKey::Make(text.c_str(), key)) {
+    for (int32_t type = 0; type < kLinkRegistryCount; ++type)
+      if (ifc::IsLiveInstance(LinkRegistryOf(type).FindInstanceByGlobalId(key))) return false;
   }
   LinkRegistryOf(kUnclaimedType).AddByGlobalId(bag, 0, number, text.c_str());
   return true;

@@ -56,32 +56,39 @@ bool GlobalIdKey::operator==(const GlobalIdKey& other) const {
   return length == other.length && std::memcmp(text, other.text, length) == 0;
 }
 
+// Over the whole key in three words: Make leaves every byte past the
+// length 0, so equal keys hash alike.
 size_t GlobalIdKeyHash::operator()(const GlobalIdKey& key) const {
-  uint64_t h = 1469598103934665603ull;
-  for (uint8_t i = 0; i < key.length; ++i) h = (h ^ static_cast<uint8_t>(key.text[i])) * 1099511628211ull;
-  return static_cast<size_t>(h);
+  static_assert(sizeof(GlobalIdKey) == 23, "three overlapping words cover the key");
+  uint64_t w[3];
+  std::memcpy(&w[0], key.text, 8);
+  std::memcpy(&w[1], key.text + 8, 8);
+  std::memcpy(&w[2], key.text + 15, 8);
+  uint64_t h = w[0] * 0x9E3779B97F4A7C15ull;
+  h = (h ^ (h >> 32) ^ w[1]) * 0xC2B2AE3D27D4EB4Full;
+  h = (h ^ (h >> 29) ^ w[2]) * 0x165667B19E3779F9ull;
+  return static_cast<size_t>(h ^ (h >> 32));
 }
 
 void GlobalIdIndex::Build(const std::vector<ifc::IfcInstance*>& roots) {
-  first_.clear();
-  first_.reserve(roots.size());
+  first_.Clear();
+  first_.Reserve(roots.size());
   for (ifc::IfcInstance* instance : roots) {
     ifc::IfcString id;
     GlobalIdKey key;
     if (!GlobalIdOf(instance, id) || !GlobalIdKey::Make(id.View(), key)) continue;
-    const auto [at, added] = first_.emplace(key, instance);
+    const auto [at, added] = first_.Emplace(key, instance);
     // An instance that took the GlobalId of one marked deleted holds it.
-    if (!added && HasDeletedOwnerHistory(ifc::IfcHandle(at->second)) &&
-        !HasDeletedOwnerHistory(ifc::IfcHandle(instance)))
-      at->second = instance;
+    if (!added && HasDeletedOwnerHistory(ifc::IfcHandle(*at)) && !HasDeletedOwnerHistory(ifc::IfcHandle(instance)))
+      *at = instance;
   }
 }
 
 ifc::IfcInstance* GlobalIdIndex::Find(const char* text) const {
   GlobalIdKey key;
   if (!GlobalIdKey::Make(text, key)) return nullptr;
-  const auto at = first_.find(key);
-  return at == first_.end() ? nullptr : at->second;
+  ifc::IfcInstance* const* at = first_.Find(key);
+  return at ? *at : nullptr;
 }
 
 bool LinkRegistry::MakeRoom() {
@@ -96,8 +103,8 @@ bool LinkRegistry::MakeRoom() {
     try {
       entries_.reserve(storage);
       firstByKey_.reserve(storage);
-      firstByText_.reserve(storage);
-      firstMemberByText_.reserve(storage);
+      firstByText_.Reserve(storage);
+      firstMemberByText_.Reserve(storage);
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -112,8 +119,8 @@ void LinkRegistry::Append(const LinkEntry& entry) {
   firstByKey_.emplace(entry.key, at);
   GlobalIdKey text;
   if (!entry.hasGlobalId || !GlobalIdKey::Make(entry.text, text)) return;
-  firstByText_.emplace(text, at);
-  if (entry.instance) firstMemberByText_.emplace(text, at);
+  firstByText_.Emplace(text, at);
+  if (entry.instance) firstMemberByText_.Emplace(text, at);
 }
 
 void LinkRegistry::Add(int32_t key, const ifc::IfcHandle& handle) {
@@ -144,8 +151,12 @@ ifc::IfcInstance* LinkRegistry::FindInstance(int32_t key) const {
 ifc::IfcInstance* LinkRegistry::FindInstanceByGlobalId(const char* text) const {
   GlobalIdKey key;
   if (!GlobalIdKey::Make(text, key)) return nullptr;
-  const auto at = firstMemberByText_.find(key);
-  return at == firstMemberByText_.end() ? nullptr : entries_[static_cast<size_t>(at->second)].instance;
+  return FindInstanceByGlobalId(key);
+}
+
+ifc::IfcInstance* LinkRegistry::FindInstanceByGlobalId(const GlobalIdKey& key) const {
+  const int32_t* at = firstMemberByText_.Find(key);
+  return at ? entries_[static_cast<size_t>(*at)].instance : nullptr;
 }
 
 bool LinkRegistry::FindKey(const ifc::IfcHandle& handle, int32_t* key) const {
@@ -153,17 +164,17 @@ bool LinkRegistry::FindKey(const ifc::IfcHandle& handle, int32_t* key) const {
   int32_t number = 0;
   GlobalIdKey k;
   if (!ProjectGlobalIdText(handle, &number, text, kLinkTextSize) || !GlobalIdKey::Make(text, k)) return false;
-  const auto at = firstByText_.find(k);
-  if (at == firstByText_.end()) return false;
-  if (key) *key = entries_[static_cast<size_t>(at->second)].key;
+  const int32_t* at = firstByText_.Find(k);
+  if (!at) return false;
+  if (key) *key = entries_[static_cast<size_t>(*at)].key;
   return true;
 }
 
 void LinkRegistry::Clear() {
   std::vector<LinkEntry>().swap(entries_);
   capacity_ = 0;
-  firstByText_ = {};
-  firstMemberByText_ = {};
+  firstByText_.Clear();
+  firstMemberByText_.Clear();
   firstByKey_ = {};
 }
 

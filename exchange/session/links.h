@@ -8,10 +8,12 @@
 // matches anything by that text.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "addon/elements/elements.h"
@@ -39,6 +41,67 @@ struct GlobalIdKeyHash {
   size_t operator()(const GlobalIdKey& key) const;
 };
 
+// GlobalId texts to values in one flat table (open addressing, linear
+// probing, at most three quarters full): a save or an import that looks up
+// every root of a large file then makes no heap node per entry and follows
+// no chain of them. Entries are added, never removed one by one, and
+// nothing walks the table, so the order it keeps them in reaches no output.
+template <class V>
+class GlobalIdMap {
+ public:
+  // The value of the key, the given one added when the key is new; whether
+  // it was added. The pointer holds until the next addition.
+  std::pair<V*, bool> Emplace(const GlobalIdKey& key, const V& value) {
+    if (key.length == 0) return {nullptr, false};
+    if (4 * (size_ + 1) > 3 * slots_.size()) Rehash(std::max<size_t>(16, 2 * slots_.size()));
+    Slot& slot = slots_[Probe(key)];
+    if (slot.key.length != 0) return {&slot.value, false};
+    slot.key = key;
+    slot.value = value;
+    ++size_;
+    return {&slot.value, true};
+  }
+  const V* Find(const GlobalIdKey& key) const {
+    if (size_ == 0 || key.length == 0) return nullptr;
+    const Slot& slot = slots_[Probe(key)];
+    return slot.key.length != 0 ? &slot.value : nullptr;
+  }
+  // Room for n entries without growing.
+  void Reserve(size_t n) {
+    size_t capacity = 16;
+    while (3 * capacity < 4 * n) capacity *= 2;
+    if (capacity > slots_.size()) Rehash(capacity);
+  }
+  void Clear() {
+    std::vector<Slot>().swap(slots_);
+    size_ = 0;
+  }
+  size_t Size() const { return size_; }
+
+ private:
+  struct Slot {
+    GlobalIdKey key;  // length 0: the slot is free
+    V value{};
+  };
+  // The slot that holds the key, or the free one where it would go.
+  size_t Probe(const GlobalIdKey& key) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = GlobalIdKeyHash()(key) & mask;; at = (at + 1) & mask) {
+      const Slot& slot = slots_[at];
+      if (slot.key.length == 0 || slot.key == key) return at;
+    }
+  }
+  void Rehash(size_t capacity) {
+    std::vector<Slot> old(capacity);
+    old.swap(slots_);
+    for (Slot& slot : old)
+      if (slot.key.length != 0) slots_[Probe(slot.key)] = slot;
+  }
+
+  std::vector<Slot> slots_;
+  size_t size_ = 0;
+};
+
 // Instances of a file found by their GlobalId: the first of each text in the
 // order given, unless that one is marked deleted and a later one is not. It
 // stands for the bags of IfcRoot instances that the Parts search member by
@@ -51,10 +114,10 @@ class GlobalIdIndex {
   // The instance whose set GlobalId equals the text in its first 22
   // characters; null for a null or empty text and when none has it.
   ifc::IfcInstance* Find(const char* text) const;
-  size_t Size() const { return first_.size(); }
+  size_t Size() const { return first_.Size(); }
 
  private:
-  std::unordered_map<GlobalIdKey, ifc::IfcInstance*, GlobalIdKeyHash> first_;
+  GlobalIdMap<ifc::IfcInstance*> first_;
 };
 
 struct LinkEntry {
@@ -83,6 +146,7 @@ class LinkRegistry {
   ifc::IfcInstance* FindInstance(int32_t key) const;
   // The first linked instance whose GlobalId equals the text.
   ifc::IfcInstance* FindInstanceByGlobalId(const char* text) const;
+  ifc::IfcInstance* FindInstanceByGlobalId(const GlobalIdKey& key) const;
   // The key of the first entry whose text equals the handle's GlobalId.
   bool FindKey(const ifc::IfcHandle& handle, int32_t* key) const;
   void Clear();
@@ -101,8 +165,8 @@ class LinkRegistry {
 
   std::vector<LinkEntry> entries_;
   int32_t capacity_ = 0;
-  std::unordered_map<GlobalIdKey, int32_t, GlobalIdKeyHash> firstByText_;
-  std::unordered_map<GlobalIdKey, int32_t, GlobalIdKeyHash> firstMemberByText_;
+  GlobalIdMap<int32_t> firstByText_;
+  GlobalIdMap<int32_t> firstMemberByText_;
   std::unordered_map<int32_t, int32_t> firstByKey_;
 };
 

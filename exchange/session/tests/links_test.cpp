@@ -2,7 +2,8 @@
 // or a GlobalId wins, texts compare in their first 22 characters and keep
 // 27, the registries grow in steps of 5000, instances without a GlobalId
 // never match, the export's key-0 collection of unclaimed element
-// instances, and the user data of an instance.
+// instances, the user data of an instance, and the flat table of texts
+// the links are found in.
 #include <algorithm>
 #include <string>
 
@@ -86,6 +87,40 @@ TEST_F(LinksTest, RegistriesGrowInStepsOf5000AndKeepTheFirstOfEachKey) {
   EXPECT_EQ(r.FindInstance(kLinkGrowthStep), Instance(2));
   EXPECT_EQ(r.FindInstance(0), Instance(1));
   EXPECT_EQ(r.FindInstanceByGlobalId(Gid(2).c_str()), Instance(2));
+}
+
+// The flat table behind the links: through its growth every text keeps the
+// value it was first given, texts that differ past the 22nd character or
+// only in length stay apart, and an empty text is never taken.
+TEST(GlobalIdMapTest, EveryTextKeepsItsFirstValueThroughGrowth) {
+  GlobalIdMap<int32_t> map;
+  const auto key = [](const std::string& text) {
+    GlobalIdKey k;
+    (void)GlobalIdKey::Make(text, k);
+    return k;
+  };
+  constexpr int32_t kCount = 20000;
+  for (int32_t i = 0; i < kCount; ++i) EXPECT_TRUE(map.Emplace(key(Gid(i)), i).second);
+  for (int32_t i = 0; i < kCount; i += 7) {
+    const auto [value, added] = map.Emplace(key(Gid(i)), -1);
+    EXPECT_FALSE(added);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(*value, i);
+  }
+  EXPECT_EQ(map.Size(), static_cast<size_t>(kCount));
+  for (int32_t i = 0; i < kCount; ++i) {
+    const int32_t* value = map.Find(key(Gid(i)));
+    ASSERT_NE(value, nullptr) << Gid(i);
+    EXPECT_EQ(*value, i);
+  }
+  EXPECT_EQ(map.Find(key(Gid(kCount))), nullptr);
+  EXPECT_EQ(map.Find(key("12")), nullptr) << "a shorter text is another text";
+  ASSERT_NE(map.Find(key(Gid(5) + "tail")), nullptr) << "only the first 22 characters count";
+  EXPECT_EQ(map.Emplace(GlobalIdKey(), 1).first, nullptr);
+  EXPECT_EQ(map.Find(GlobalIdKey()), nullptr);
+  map.Clear();
+  EXPECT_EQ(map.Find(key(Gid(1))), nullptr);
+  EXPECT_EQ(map.Size(), 0u);
 }
 
 TEST_F(LinksTest, TheRegistriesOfAllTypes) {
