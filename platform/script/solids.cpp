@@ -211,12 +211,14 @@ Solid SolidOfBody(const Body& body) {
 
 namespace {
 
+void Flip(Facet& f) {
+  std::reverse(f.points.begin(), f.points.end());
+  f.normal = Scale(f.normal, -1);
+  f.offset = -f.offset;
+}
+
 Solid Flipped(Solid s) {
-  for (Facet& f : s) {
-    std::reverse(f.points.begin(), f.points.end());
-    f.normal = Scale(f.normal, -1);
-    f.offset = -f.offset;
-  }
+  for (Facet& f : s) Flip(f);
   return s;
 }
 
@@ -307,7 +309,7 @@ class Partition {
   explicit Partition(Solid facets) { Build(std::move(facets)); }
 
   void Invert() {
-    for (Facet& f : facets_) f = Flipped({f})[0];
+    for (Facet& f : facets_) Flip(f);
     normal_ = Scale(normal_, -1);
     offset_ = -offset_;
     if (front_) front_->Invert();
@@ -361,9 +363,22 @@ class Partition {
  private:
   void Split(Facet& f, Solid& coplanarFront, Solid& coplanarBack, Solid& front, Solid& back) const {
     enum { kOn = 0, kFront = 1, kBack = 2, kSpanning = 3 };
+    // Split runs for every facet against every plane it meets: the sides
+    // and distances of a facet of a few points stay on the stack.
+    constexpr size_t kOnStack = 16;
+    std::array<int, kOnStack> sidesOnStack;
+    std::array<double, kOnStack> distanceOnStack;
+    std::vector<int> sidesOnHeap;
+    std::vector<double> distanceOnHeap;
+    int* sides = sidesOnStack.data();
+    double* distance = distanceOnStack.data();
+    if (f.points.size() > kOnStack) {
+      sidesOnHeap.resize(f.points.size());
+      distanceOnHeap.resize(f.points.size());
+      sides = sidesOnHeap.data();
+      distance = distanceOnHeap.data();
+    }
     int whole = 0;
-    std::vector<int> sides(f.points.size());
-    std::vector<double> distance(f.points.size());
     for (size_t i = 0; i < f.points.size(); ++i) {
       distance[i] = Dot(normal_, f.points[i]) - offset_;
       sides[i] = distance[i] < -kPlaneEps ? kBack : (distance[i] > kPlaneEps ? kFront : kOn);
@@ -377,6 +392,9 @@ class Partition {
     }
     std::vector<Vec3> fp, bp;
     const size_t n = f.points.size();
+    // A convex facet cut by a plane gains at most two points on each side.
+    fp.reserve(n + 2);
+    bp.reserve(n + 2);
     for (size_t i = 0; i < n; ++i) {
       const size_t j = (i + 1) % n;
       const Vec3& a = f.points[i];
