@@ -19,10 +19,7 @@ void WriteEntry(std::FILE* out, const CallEntry& entry) {
 
 size_t CallLog::Add(std::string module, std::string library, std::string name,
                     std::string arguments) {
-  if (!Wanted()) {
-    ++next_;
-    return kUnrecorded;
-  }
+  if (!Wanted()) return Skip();
   CallEntry e;
   e.seq = next_++;
   e.module = std::move(module);

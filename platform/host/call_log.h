@@ -28,6 +28,11 @@ class CallLog {
   // answer is known, so entries are addressed by position, never by reference.
   size_t Add(std::string module, std::string library, std::string name,
              std::string arguments = {});
+  // A call that is not kept or written out takes its number only.
+  size_t Skip() {
+    ++next_;
+    return kUnrecorded;
+  }
   void Answer(size_t entry, std::string answer);
   const std::vector<CallEntry>& Entries() const { return entries_; }
   // The calls made so far, kept or not.

@@ -8,14 +8,16 @@ SlotCall::SlotCall(const char* name, PlToken token, std::string arguments)
     : host(Host::Current()) {
   if (!host) return;
   module = host->ModuleOfToken(token, name);
-  entry_ = host->Calls().Add(module ? module->name : "?", "slot", name, std::move(arguments));
+  CallLog& calls = host->Calls();
+  entry_ = calls.Wanted() ? calls.Add(module ? module->name : "?", "slot", name, std::move(arguments)) : calls.Skip();
 }
 
 SlotCall::SlotCall(const char* name, std::string arguments) : host(Host::Current()) {
   if (!host) return;
   module = host->ModuleById(host->ActiveModule());
   if (!module) host->Faults().Add("no-module", std::string(name) + " called outside a module's call");
-  entry_ = host->Calls().Add(module ? module->name : "?", "slot", name, std::move(arguments));
+  CallLog& calls = host->Calls();
+  entry_ = calls.Wanted() ? calls.Add(module ? module->name : "?", "slot", name, std::move(arguments)) : calls.Skip();
 }
 
 PlErr SlotCall::Done(PlErr answer) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 #include "platform/host/host.h"
 
@@ -13,6 +14,12 @@ class SlotCall {
  public:
   // A slot that takes the token.
   SlotCall(const char* name, PlToken token, std::string arguments);
+  // The same with the arguments' text made only when the call is kept or
+  // written out: a log that only counts its calls leaves them unmade, and
+  // the 3D model and element slots are asked once per vertex or element.
+  template <class Arguments, class = std::enable_if_t<std::is_invocable_r_v<std::string, Arguments&>>>
+  SlotCall(const char* name, PlToken token, Arguments&& arguments)
+      : SlotCall(name, token, Host::Current() && Host::Current()->Calls().Wanted() ? arguments() : std::string()) {}
   // A slot without token: the module whose entry callback is running.
   SlotCall(const char* name, std::string arguments);
   SlotCall(const SlotCall&) = delete;

@@ -73,7 +73,7 @@ uint8_t ElemFilter(PlToken t, int32_t type, int32_t index, int32_t bits) {
 }
 
 PlErr ElemGet(PlToken t, void* element) {
-  SlotCall c("ElemGet", t, HeadArg(element));
+  SlotCall c("ElemGet", t, [&] { return HeadArg(element); });
   if (!c.Ok()) return c.Refused();
   if (!element) return c.Done(PlErr_MissingArgument);
   const auto type = Field<int32_t>(element, PlElem_Type);
@@ -111,7 +111,7 @@ StoredMemo WithPartParameters(const StoredMemo& memo, const LibPart* part) {
 }
 
 PlErr ElemGetMemo(PlToken t, int32_t type, int32_t index, void* memo) {
-  SlotCall c("ElemGetMemo", t, TypeIndex(type, index));
+  SlotCall c("ElemGetMemo", t, [&] { return TypeIndex(type, index); });
   if (!c.Ok()) return c.Refused();
   if (!memo) return c.Done(PlErr_MissingArgument);
   const Element* e = Proj(c).elements.Live(type, index);
@@ -158,7 +158,7 @@ bool PutList(SlotCall& c, const Element& e, const std::map<int32_t, std::vector<
 }
 
 PlErr ElemGetRelations(PlToken t, int32_t type, int32_t index, int32_t kind, void* relations) {
-  SlotCall c("ElemGetRelations", t, TypeIndex(type, index) + ", " + std::to_string(kind));
+  SlotCall c("ElemGetRelations", t, [&] { return TypeIndex(type, index) + ", " + std::to_string(kind); });
   if (!c.Ok()) return c.Refused();
   if (!relations) return c.Done(PlErr_MissingArgument);
   const Element* e = Proj(c).elements.Live(type, index);
@@ -303,7 +303,7 @@ PlErr ElemEdit(PlToken t, PlHandle entries, int32_t count, void* edit) {
 }
 
 PlErr ElemGetUserData(PlToken t, const void* head, void* userData) {
-  SlotCall c("ElemGetUserData", t, HeadArg(head));
+  SlotCall c("ElemGetUserData", t, [&] { return HeadArg(head); });
   if (!c.Ok()) return c.Refused();
   if (!head || !userData) return c.Done(PlErr_MissingArgument);
   std::memset(userData, 0, sizeof(PlUserDataRecord));

@@ -12,7 +12,7 @@ namespace planora {
 namespace {
 
 PlErr Elem3DGetBodies(PlToken t, int32_t type, const void* element, int32_t* range) {
-  SlotCall c("Elem3DGetBodies", t, std::to_string(type));
+  SlotCall c("Elem3DGetBodies", t, [&] { return std::to_string(type); });
   if (!c.Ok()) return c.Refused();
   if (!element || !range) return c.Done(PlErr_MissingArgument);
   Project& p = c.host->GetProject();
@@ -30,7 +30,7 @@ const Body* Current(Project& p) {
 }
 
 PlErr Model3DGetNum(PlToken t, int32_t kind, int32_t* count) {
-  SlotCall c("Model3DGetNum", t, std::to_string(kind));
+  SlotCall c("Model3DGetNum", t, [&] { return std::to_string(kind); });
   if (!c.Ok()) return c.Refused();
   if (!count) return c.Done(PlErr_MissingArgument);
   Project& p = c.host->GetProject();
@@ -109,10 +109,10 @@ PlErr PartComponent(const Model3DQueries& q, const Body& b, int32_t kind, int32_
 }
 
 PlErr Model3DGet(PlToken t, void* component) {
-  SlotCall c("Model3DGet", t,
-             component ? std::to_string(Field<int32_t>(component, 0)) + ", " +
-                             std::to_string(Field<int32_t>(component, 4))
-                       : "null");
+  SlotCall c("Model3DGet", t, [&] {
+    return component ? std::to_string(Field<int32_t>(component, 0)) + ", " + std::to_string(Field<int32_t>(component, 4))
+                     : std::string("null");
+  });
   if (!c.Ok()) return c.Refused();
   if (!component) return c.Done(PlErr_MissingArgument);
   auto* r = static_cast<uint8_t*>(component);
