@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -452,6 +453,14 @@ namespace {
 class Welder {
  public:
   int32_t Id(const Vec3& p) {
+    // A point met before, bit for bit, is answered at once: a point is
+    // added only when none lies within kWeld of it, so no other lies that
+    // near and the search below would find that one alone.
+    const bool finite = std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+    if (finite) {
+      const auto same = exact_.find(Bits(p));
+      if (same != exact_.end()) return same->second;
+    }
     const auto cell = [](double v) { return int64_t(std::floor(v / (kWeld * 8))); };
     const int64_t cx = cell(p[0]), cy = cell(p[1]), cz = cell(p[2]);
     for (int64_t dx = -1; dx <= 1; ++dx)
@@ -465,11 +474,24 @@ class Welder {
     points.push_back(p);
     const auto id = int32_t(points.size() - 1);
     cells_[Key(cx, cy, cz)].push_back(id);
+    if (finite) exact_.emplace(Bits(p), id);
     return id;
   }
   std::vector<Vec3> points;
 
  private:
+  using PointBits = std::array<uint64_t, 3>;
+  struct PointBitsHash {
+    size_t operator()(const PointBits& b) const {
+      return size_t((b[0] * 0x9E3779B97F4A7C15ull) ^ (b[1] * 0xC2B2AE3D27D4EB4Full) ^ (b[2] * 0x165667B19E3779F9ull));
+    }
+  };
+  static PointBits Bits(const Vec3& p) {
+    PointBits b;
+    std::memcpy(b.data(), p.data(), sizeof b);
+    return b;
+  }
+  std::unordered_map<PointBits, int32_t, PointBitsHash> exact_;
   static uint64_t Key(int64_t x, int64_t y, int64_t z) {
     return (uint64_t(x) * 73856093u) ^ (uint64_t(y) * 19349663u) ^ (uint64_t(z) * 83492791u);
   }
