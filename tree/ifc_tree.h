@@ -6,6 +6,7 @@
 // node.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -179,7 +180,9 @@ class CXIfcTree {
 
   std::unique_ptr<CXTreeNodeTable> nodes_;
   bool storeDamaged_ = false;
-  std::string stored_;
+  // What the project's records hold as this tree would write them, kept as
+  // a digest of those bytes rather than a copy of the whole tree.
+  std::array<uint64_t, 2> stored_{};
   bool haveStored_ = false;
 };
 

@@ -3,6 +3,7 @@
 // own and replaces the tree's nodes only when every record, count and link
 // in it holds; otherwise the report says why, the tree stays as it was and
 // the tree does not save over the stored records.
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -52,34 +53,69 @@ bool MembersInRange(const CXTreeNodeTable& table) {
   return true;
 }
 
+// Two 64-bit lanes over bytes, eight at a time, each lane with its own
+// seed and multipliers, then the count: 128 bits in which the records of a
+// changed tree meet those of the unchanged one only by a chance far below
+// that of a fault of the memory that would hold a copy.
+class Digest {
+ public:
+  void Add(const char* bytes, size_t n) {
+    count_ += n;
+    size_t i = 0;
+    while (i < n && filled_ != 0) Take(bytes[i++]);
+    for (; i + 8 <= n; i += 8) Mix(bytes + i);
+    while (i < n) Take(bytes[i++]);
+  }
+  std::array<uint64_t, 2> Finish() {
+    if (filled_) {
+      std::memset(pending_ + filled_, 0, sizeof pending_ - size_t(filled_));
+      Mix(pending_);
+    }
+    return {Final(a_ ^ count_), Final(b_ + count_ * 0x9E3779B97F4A7C15ull)};
+  }
+
+ private:
+  static uint64_t Rotate(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+  static uint64_t Final(uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
+  }
+  void Take(char c) {
+    pending_[filled_++] = c;
+    if (filled_ == 8) Mix(pending_);
+  }
+  void Mix(const char* eight) {
+    uint64_t w = 0;
+    std::memcpy(&w, eight, 8);
+    a_ = Rotate(a_ ^ (w * 0x87C37B91114253D5ull), 31) * 0x4CF5AD432745937Full;
+    b_ = Rotate(b_ + (w * 0xC2B2AE3D27D4EB4Full), 27) * 0x9E3779B97F4A7C15ull + 0x52DCE729;
+    filled_ = 0;
+  }
+  uint64_t a_ = 0x243F6A8885A308D3ull, b_ = 0x13198A2E03707344ull, count_ = 0;
+  char pending_[8] = {};
+  int filled_ = 0;
+};
+
 // The stored form of a tree is its nodes' bytes, '|', then its selection's
-// bytes. It is made and compared in place, without copies of the streams:
+// bytes. The tree keeps only its digest, made in place from the streams:
 // the nodes of a large building run to many megabytes.
 class StoredForm {
  public:
   StoredForm(const CXStream& nodes, const CXStream& selection) : nodes_(nodes), selection_(selection) {}
 
-  void CopyTo(std::string& stored) const {
-    stored.clear();
-    stored.reserve(Size());
-    Visit([&](const char* bytes, size_t n) { stored.append(bytes, n); });
-  }
-  bool Equals(const std::string& stored) const {
-    if (stored.size() != Size()) return false;
-    size_t at = 0;
-    bool same = true;
-    Visit([&](const char* bytes, size_t n) {
-      same = same && std::memcmp(stored.data() + at, bytes, n) == 0;
-      at += n;
-    });
-    return same;
+  std::array<uint64_t, 2> DigestOf() const {
+    Digest digest;
+    Visit([&](const char* bytes, size_t n) { digest.Add(bytes, n); });
+    return digest.Finish();
   }
 
  private:
   static size_t LengthOf(const CXStream& s) {
     return s.GetLength() > 0 && s.GetHandle() ? size_t(s.GetLength()) : 0;
   }
-  size_t Size() const { return LengthOf(nodes_) + 1 + LengthOf(selection_); }
   template <class F>
   void Visit(F&& f) const {
     VisitStream(nodes_, f);
@@ -222,7 +258,7 @@ void CXIfcTree::RememberStored() {
   CXStream nodes, selection;
   WriteNodes(nodes);
   WriteSpatialSelection(selection);
-  StoredForm(nodes, selection).CopyTo(stored_);
+  stored_ = StoredForm(nodes, selection).DigestOf();
   haveStored_ = true;
 }
 
@@ -261,11 +297,11 @@ bool CXIfcTree::Save() {
   WriteNodes(nodes);
   WriteSpatialSelection(selection);
   // A tree that is as it was loaded leaves the project's records alone.
-  const StoredForm form(nodes, selection);
-  if (haveStored_ && form.Equals(stored_)) return true;
+  const std::array<uint64_t, 2> digest = StoredForm(nodes, selection).DigestOf();
+  if (haveStored_ && digest == stored_) return true;
   if (StoreModuleDataStream(kTreeRecord, kTreeVersion, nodes) != hostapi::kModuleDataDone) return false;
   if (StoreModuleDataStream(kSelectionRecord, kSelectionVersion, selection) != hostapi::kModuleDataDone) return false;
-  form.CopyTo(stored_);
+  stored_ = digest;
   haveStored_ = true;
   return true;
 }

@@ -1,6 +1,7 @@
 // The tree in the project: stores of every version the reader upgrades,
 // written here field by field in either byte order, the idempotence of a
-// load and a save, and the stores that are damaged.
+// load and a save, the saves that store nothing, and the stores that are
+// damaged.
 #include <memory>
 #include <optional>
 
@@ -278,6 +279,38 @@ TEST_F(StoreTest, OtherByteOrderComesThroughTheProject) {
   ASSERT_TRUE(back->Load(&missing));
   EXPECT_EQ(Saved(*back), Saved(*tree));
   EXPECT_EQ(back->SpatialSelection(), (std::vector<int32_t>{2}));
+}
+
+// A tree saved as it was loaded leaves the project's records as they are:
+// an old record keeps its version, though the tree would write it anew in
+// the current one; once a node is added, the save stores the tree, and a
+// tree loaded before and unchanged since does not store over it.
+TEST_F(StoreTest, ASaveStoresOnlyATreeThatChangedSinceItsLoad) {
+  const std::string tree5 = Fixture(5, false).Bytes();
+  h.addonData().Store(Owner(), planora::BuildModuleDataBlock({{planora::kSignThisOrder, uint32_t(TypeCodeOf("TREE")),
+                                                               5, std::vector<uint8_t>(tree5.begin(), tree5.end())}},
+                                                             planora::kSignThisOrder));
+  const auto storedVersion = [] {
+    CXStream stored;
+    return ReadModuleDataStream(uint32_t(TypeCodeOf("TREE")), stored) == hostapi::kModuleDataDone
+               ? stored.GetVersion()
+               : -1;
+  };
+  const std::unique_ptr<CXIfcTarvosTree> tree(CreateIfcTree()), unchanged(CreateIfcTree());
+  bool missing = true;
+  ASSERT_TRUE(tree->Load(&missing));
+  ASSERT_TRUE(unchanged->Load(&missing));
+  ASSERT_TRUE(tree->Save());
+  EXPECT_EQ(storedVersion(), 5) << "an unchanged tree stores nothing";
+  ASSERT_TRUE(tree->AddNode(kZoneNode, tree->FindNodeIndex(kBuildingNode), false, nullptr, "Z"));
+  ASSERT_TRUE(tree->Save());
+  EXPECT_EQ(storedVersion(), 11);
+  ASSERT_TRUE(unchanged->Save());
+  const std::unique_ptr<CXIfcTarvosTree> back(CreateIfcTree());
+  ASSERT_TRUE(back->Load(&missing));
+  EXPECT_EQ(Saved(*back), Saved(*tree)) << "the tree loaded before the change keeps out";
+  ASSERT_TRUE(back->Save());
+  EXPECT_EQ(Saved(*back), Saved(*tree));
 }
 
 TEST_F(StoreTest, SelectionRecordFormats) {
