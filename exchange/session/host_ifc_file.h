@@ -59,6 +59,8 @@ class FI2File : public ifc::IfcFile {
   // Up to count bytes; 0 without a channel, at the end, and from the first
   // read the channel refused on.
   int32_t Read(char* buffer, int32_t count) override;
+  // The host answers its file channels on its own thread only.
+  bool ReadsOnAnyThread() const override { return false; }
   void PutString(std::string_view text) override;
   void PutChar(char c) override;
   // True without a channel, after a channel call that failed, and from a

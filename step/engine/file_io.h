@@ -29,6 +29,10 @@ class IfcFileIO {
   [[nodiscard]] virtual bool Close();
   // Up to count bytes; 0 at the end or without a stream.
   virtual int32_t Read(char* buffer, int32_t count);
+  // False for a stream whose reads must be made on the thread that opened it
+  // (a host's file channel): records read ahead on another thread then ask
+  // that thread for each chunk.
+  virtual bool ReadsOnAnyThread() const { return true; }
   virtual void PutString(std::string_view text);
   virtual void PutChar(char c);
   virtual bool HasError();

@@ -9,16 +9,25 @@ namespace ifc {
 IfcRecordsAhead::IfcRecordsAhead(IfcParser& parser) : parser_(parser) {
   for (Batch& b : batches_) b.entries.reserve(kBatchRecords);
   parser_.BeginAhead(stop_);
+  if (!parser_.ReadsOnAnyThread()) parser_.ReadChunksFrom(this);
   thread_ = std::thread([this] { Run(); });
 }
 
 IfcRecordsAhead::~IfcRecordsAhead() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     stop_.store(true, std::memory_order_relaxed);
+    freed_.notify_all();
+    // A chunk the parse waits for is still read for it, so that it ends its
+    // record as it would have.
+    for (;;) {
+      filled_.wait(lock, [&] { return finished_ || readWanted_.load(std::memory_order_relaxed); });
+      if (!readWanted_.load(std::memory_order_relaxed)) break;
+      ServeRead(lock);
+    }
   }
-  freed_.notify_all();
   thread_.join();
+  parser_.ReadChunksFrom(nullptr);
   parser_.EndAhead();
 }
 
@@ -56,6 +65,15 @@ void IfcRecordsAhead::Fill(Batch& batch) {
 }
 
 void IfcRecordsAhead::Run() {
+  Produce();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_ = true;
+  }
+  filled_.notify_one();
+}
+
+void IfcRecordsAhead::Produce() {
   for (uint64_t n = 0;; ++n) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
@@ -82,12 +100,41 @@ void IfcRecordsAhead::Report(const Batch& batch, size_t messageEnd, size_t progr
   for (; shown_ < progressEnd; ++shown_) parser_.Progress(batch.progress[shown_], parser_.FileBytes(), kProgressReading);
 }
 
+int32_t IfcRecordsAhead::ReadChunk(char* buffer, int32_t count) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  wantBuffer_ = buffer;
+  wantCount_ = count;
+  readWanted_.store(true, std::memory_order_release);
+  filled_.notify_one();
+  served_.wait(lock, [&] { return !readWanted_.load(std::memory_order_relaxed); });
+  return readGot_;
+}
+
+void IfcRecordsAhead::ServeRead(std::unique_lock<std::mutex>& lock) {
+  char* buffer = wantBuffer_;
+  const int32_t count = wantCount_;
+  lock.unlock();
+  const int32_t got = parser_.Read(buffer, count);
+  lock.lock();
+  readGot_ = got;
+  readWanted_.store(false, std::memory_order_relaxed);
+  served_.notify_one();
+}
+
 const StepRecord* IfcRecordsAhead::Next() {
+  if (readWanted_.load(std::memory_order_acquire)) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (readWanted_.load(std::memory_order_relaxed)) ServeRead(lock);
+  }
   for (;;) {
     if (ended_) return nullptr;
     if (!current_) {
       std::unique_lock<std::mutex> lock(mutex_);
-      filled_.wait(lock, [&] { return produced_ > consumed_; });
+      for (;;) {
+        filled_.wait(lock, [&] { return produced_ > consumed_ || readWanted_.load(std::memory_order_relaxed); });
+        if (produced_ > consumed_) break;
+        ServeRead(lock);
+      }
       current_ = &batches_[consumed_ % kBatches];
       next_ = 0;
       reported_ = 0;

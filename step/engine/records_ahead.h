@@ -6,8 +6,10 @@
 // one thread. The parse thread calls no hook of the host: its messages are
 // held back, its line feeds only noted, and a scope it reads stops on the
 // reader's stop instead of asking IsAborted. It calls the stream's Read, in
-// order, and the text-decoding hooks, which must answer from their arguments
-// alone.
+// order, unless the stream's reads belong to the reading thread (a host's
+// file): then each chunk is asked of the reading thread, which reads it when
+// it next asks for a record. The text-decoding hooks must answer from their
+// arguments alone.
 #pragma once
 
 #include <array>
@@ -25,7 +27,7 @@
 
 namespace ifc {
 
-class IfcRecordsAhead {
+class IfcRecordsAhead : private IfcChunkSource {
  public:
   // Starts reading the parser's DATA records ahead. The parser is in its
   // DATA section with nothing queued, and nothing else uses it until this
@@ -70,7 +72,12 @@ class IfcRecordsAhead {
   static constexpr uint64_t kBatches = 4;
 
   void Run();
+  void Produce();
   void Fill(Batch& batch);
+  // On the parse thread: the chunk, read by the reading thread.
+  int32_t ReadChunk(char* buffer, int32_t count) override;
+  // On the reading thread, with the lock held and a chunk wanted.
+  void ServeRead(std::unique_lock<std::mutex>& lock);
   // Reports the batch's messages and shows its progress up to the ends.
   void Report(const Batch& batch, size_t messageEnd, size_t progressEnd);
 
@@ -84,6 +91,15 @@ class IfcRecordsAhead {
   uint64_t produced_ = 0;
   uint64_t consumed_ = 0;
   std::atomic<bool> stop_{false};
+  // The parse thread has ended.
+  bool finished_ = false;
+  // A chunk the parse thread waits for: where it goes, how many bytes at
+  // most, and what the read answered.
+  std::atomic<bool> readWanted_{false};
+  char* wantBuffer_ = nullptr;
+  int32_t wantCount_ = 0;
+  int32_t readGot_ = 0;
+  std::condition_variable served_;
   // The reading thread's place: the batch it takes records from, the next
   // entry, the messages reported and the line feeds shown.
   Batch* current_ = nullptr;

@@ -63,6 +63,7 @@ bool IfcTokenizer::CloseTokens() {
   line_ = 1;
   pendingEqual_ = opened_ = started_ = false;
   progressNotes_ = nullptr;
+  chunkSource_ = nullptr;
   token_ = StepToken();
   return ok;
 }
@@ -93,7 +94,7 @@ bool IfcTokenizer::Refill() {
   bool any = false;
   while (remaining_ > 0 && cap_ - len_ >= static_cast<size_t>(kReadChunk)) {
     int32_t want = remaining_ < kReadChunk ? static_cast<int32_t>(remaining_) : kReadChunk;
-    int32_t got = Read(buf_ + len_, want);
+    int32_t got = chunkSource_ ? chunkSource_->ReadChunk(buf_ + len_, want) : Read(buf_ + len_, want);
     if (got <= 0) {
       readIncomplete_ = true;
       const auto read = static_cast<uint64_t>(base_) + len_;

@@ -71,6 +71,14 @@ struct StepToken {
 // The text that messages use for the kind when it was expected.
 std::string_view ExpectText(StepTokenKind kind);
 
+// Where the tokenizer's chunks come from instead of its own Read: up to
+// count bytes, 0 at the end or on a failure, as Read answers.
+class IfcChunkSource {
+ public:
+  virtual ~IfcChunkSource() = default;
+  virtual int32_t ReadChunk(char* buffer, int32_t count) = 0;
+};
+
 class IfcTokenizer : public IfcReadFileBase {
  public:
   // Bytes asked of Read at a time.
@@ -123,6 +131,8 @@ class IfcTokenizer : public IfcReadFileBase {
   // Progress: the thread that builds the records shows it with the records
   // it came with. Null shows it again.
   void NoteProgressIn(std::vector<int64_t>* notes) { progressNotes_ = notes; }
+  // Chunks are asked of the source instead of read; null reads them again.
+  void ReadChunksFrom(IfcChunkSource* source) { chunkSource_ = source; }
 
  private:
   // The scan loop: true when it produced the token.
@@ -177,6 +187,7 @@ class IfcTokenizer : public IfcReadFileBase {
   int64_t lineStart_ = 0;
 
   std::vector<int64_t>* progressNotes_ = nullptr;
+  IfcChunkSource* chunkSource_ = nullptr;
   bool pendingEqual_ = false;
   bool readIncomplete_ = false;
   bool opened_ = false;

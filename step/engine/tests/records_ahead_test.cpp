@@ -17,6 +17,8 @@ struct Pass {
   std::vector<std::string> events;
   std::vector<int64_t> progress;
   bool gaveUp = false;
+  // Reads the stream saw on a thread other than its opener's.
+  int readsElsewhere = 0;
 };
 
 template <class Next>
@@ -30,10 +32,11 @@ void Collect(CapturedLog& log, size_t& seen, Pass& out, Next next) {
   }
 }
 
-Pass ReadPass(const std::string& text, bool ahead, int32_t chunk) {
+Pass ReadPass(const std::string& text, bool ahead, int32_t chunk, bool readsOnOpenerOnly = false) {
   CapturedLog log;
   Pass out;
   MemoryParser p(text, chunk);
+  p.readsOnOpenerOnly = readsOnOpenerOnly;
   size_t seen = 0;
   if (p.OpenFile("f")) {
     const std::vector<std::string> header = log.Lines();
@@ -47,6 +50,7 @@ Pass ReadPass(const std::string& text, bool ahead, int32_t chunk) {
     }
     out.gaveUp = p.GaveUp();
     out.progress = p.progress;
+    out.readsElsewhere = p.readsElsewhere.load();
   }
   p.CloseFile();
   return out;
@@ -140,6 +144,33 @@ TEST(RecordsAhead, AReaderThatStopsEarlyLeavesTheParserToCloseAndReadAgain) {
   p.CloseFile();
   const Pass again = ReadPass(text, true, IfcTokenizer::kReadChunk);
   EXPECT_EQ(again.events, ReadPass(text, false, IfcTokenizer::kReadChunk).events);
+}
+
+TEST(RecordsAhead, AStreamWhoseReadsBelongToItsOpenerIsReadOnlyOnTheOpenersThread) {
+  const std::string text = WrapData(ManyRecords(20000) + "#30000=IFCA(1,,2);\n" + ManyRecords(40, "'" + std::string(70000, 'y') + "'"));
+  for (int32_t chunk : {IfcTokenizer::kReadChunk, 977}) {
+    const Pass one = ReadPass(text, false, chunk, true);
+    const Pass served = ReadPass(text, true, chunk, true);
+    EXPECT_EQ(served.events, one.events) << "chunk " << chunk;
+    EXPECT_EQ(served.progress, one.progress) << "chunk " << chunk;
+    EXPECT_EQ(served.readsElsewhere, 0) << "chunk " << chunk;
+    EXPECT_GT(ReadPass(text, true, chunk).readsElsewhere, 0) << "an ordinary stream is read on the parse thread";
+  }
+
+  // Stopped early, the chunk the parse waits for is still read for it on the
+  // opener's thread, and the file reads again whole.
+  CapturedLog log;
+  MemoryParser p(text, 977);
+  p.readsOnOpenerOnly = true;
+  ASSERT_TRUE(p.OpenFile("f"));
+  {
+    IfcRecordsAhead records(p);
+    for (int i = 0; i < 5; ++i) ASSERT_NE(records.Next(), nullptr);
+  }
+  EXPECT_EQ(p.readsElsewhere.load(), 0);
+  EXPECT_TRUE(log.Lines().empty()) << "the messages of records never handed out are dropped";
+  p.CloseFile();
+  EXPECT_EQ(ReadPass(text, true, 977, true).events, ReadPass(text, false, 977, true).events);
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "step/engine/engine.h"
@@ -122,10 +124,13 @@ class MemoryParser : public IfcParser {
   bool Open(const char* path, bool) override {
     SetPath(path);
     at_ = 0;
+    opener_ = std::this_thread::get_id();
     return true;
   }
   bool Close() override { return true; }
+  bool ReadsOnAnyThread() const override { return !readsOnOpenerOnly; }
   int32_t Read(char* buffer, int32_t count) override {
+    if (std::this_thread::get_id() != opener_) readsElsewhere.fetch_add(1, std::memory_order_relaxed);
     size_t n = std::min<size_t>({static_cast<size_t>(count), static_cast<size_t>(chunk_), text_.size() - at_});
     std::memcpy(buffer, text_.data() + at_, n);
     at_ += n;
@@ -135,11 +140,16 @@ class MemoryParser : public IfcParser {
   void Progress(int64_t done, int64_t, IfcProgressKind) override { progress.push_back(done); }
 
   std::vector<int64_t> progress;
+  // A stream whose reads belong to the thread that opened it, as a host's
+  // file: reads made on another thread are counted.
+  bool readsOnOpenerOnly = false;
+  std::atomic<int> readsElsewhere{0};
 
  private:
   std::string text_;
   int32_t chunk_;
   size_t at_ = 0;
+  std::thread::id opener_;
 };
 
 }  // namespace ifc::test
