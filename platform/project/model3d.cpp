@@ -114,10 +114,22 @@ Body MakeOpenSheet(const std::vector<PlanPoint>& outline, double z, int16_t mate
   return body;
 }
 
-size_t Model3DQueries::PolygonOfSlot(int32_t slot) const {
-  if (firstSlots_.size() < 2) return 0;
-  const auto it = std::upper_bound(firstSlots_.begin(), firstSlots_.end(), slot);
-  return size_t(it - firstSlots_.begin()) - 1;
+void Model3DQueries::SetCurrent(const BodyRef& body, const Body& b) {
+  current_ = body;
+  hasCurrent_ = true;
+  firstSlots_.assign(b.polygons.size() + 1, 1);
+  slotEdges_.clear();
+  for (size_t k = 0; k < b.polygons.size(); ++k) {
+    const std::vector<int32_t>& edges = b.polygons[k].edges;
+    firstSlots_[k + 1] = firstSlots_[k] + int32_t(edges.size());
+    slotEdges_.insert(slotEdges_.end(), edges.begin(), edges.end());
+  }
+}
+
+bool Model3DQueries::SlotEdge(int32_t slot, int32_t* edge) const {
+  if (slot < 1 || size_t(slot) > slotEdges_.size()) return false;
+  *edge = slotEdges_[size_t(slot) - 1];
+  return true;
 }
 
 PlErr Model3DQueries::FailureOf(int32_t kind) const {

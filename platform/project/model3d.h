@@ -81,27 +81,25 @@ class Model3DQueries {
   // Kind k answers the code (0 switches it off).
   void FailKind(int32_t kind, PlErr code) { failures_[kind] = code; }
   PlErr FailureOf(int32_t kind) const;
-  // The body asked for last; its polygons' first slots are counted once here,
-  // so that slot queries on a body of a million polygons stay constant.
-  void SetCurrent(const BodyRef& body, const Body& b) {
-    current_ = body;
-    hasCurrent_ = true;
-    firstSlots_.assign(b.polygons.size() + 1, 1);
-    for (size_t k = 0; k < b.polygons.size(); ++k)
-      firstSlots_[k + 1] = firstSlots_[k] + int32_t(b.polygons[k].edges.size());
-  }
+  // The body asked for last; its polygons' first slots and the edges of all
+  // its slots are copied once here, in slot order in one array, so that slot
+  // queries on a body of a million polygons cost the same as on a small one
+  // and walk memory in the order they are asked, not polygon by polygon.
+  void SetCurrent(const BodyRef& body, const Body& b);
   const BodyRef* Current() const { return hasCurrent_ ? &current_ : nullptr; }
   void Forget() { hasCurrent_ = false; }
-  // Slot number of polygon k's first edge (k from 0), and the polygon of a
-  // slot (from 1), over the current body; both as the body stood when asked for.
+  // Slot number of polygon k's first edge (k from 0), and the signed edge of
+  // a slot (from 1; false past the last), over the current body; both as the
+  // body stood when asked for.
   int32_t FirstSlot(size_t k) const { return k < firstSlots_.size() ? firstSlots_[k] : 0; }
-  size_t PolygonOfSlot(int32_t slot) const;
+  bool SlotEdge(int32_t slot, int32_t* edge) const;
 
  private:
   std::map<int32_t, PlErr> failures_;
   BodyRef current_;
   bool hasCurrent_ = false;
   std::vector<int32_t> firstSlots_;
+  std::vector<int32_t> slotEdges_;
 };
 
 } // namespace planora

@@ -84,11 +84,9 @@ PlErr PartComponent(const Model3DQueries& q, const Body& b, int32_t kind, int32_
       return PlErr_None;
     }
     case 3: {
-      const size_t poly = q.PolygonOfSlot(index);
-      if (poly >= b.polygons.size()) return PlErr_NotFound;
-      const auto k = size_t(index - q.FirstSlot(poly));
-      if (k >= b.polygons[poly].edges.size()) return PlErr_NotFound;
-      SetField<int32_t>(r, PlEdgeSlot_Edge, b.polygons[poly].edges[k]);
+      int32_t edge = 0;
+      if (!q.SlotEdge(index, &edge)) return PlErr_NotFound;
+      SetField<int32_t>(r, PlEdgeSlot_Edge, edge);
       return PlErr_None;
     }
     case 4: {
