@@ -4,10 +4,14 @@
 
 void MergeFaceSet(CXBrepModel& brep, const std::vector<P3Vector>& localPoints,
                   const std::vector<int32_t>& localFaces, CXHash<P3Vector>& weld) {
+  // Each local point is looked up once; the faces take the indices the weld
+  // gives for good and ask the hash only for the others.
+  std::vector<int32_t> settled;
+  settled.reserve(localPoints.size());
   for (const P3Vector& p : localPoints) {
-    if (weld.Find(p) >= 0) continue;
-    brep.points.push_back(p);
-    weld.Add(p, int32_t(brep.points.size() - 1));
+    bool forGood = false;
+    const int32_t g = weld.Weld(p, brep.points, &forGood);
+    settled.push_back(forGood ? g : -1);
   }
   std::vector<int32_t>& faces = brep.faces;
   bool newFace = true;
@@ -19,7 +23,9 @@ void MergeFaceSet(CXBrepModel& brep, const std::vector<P3Vector>& localPoints,
       faceHasVertex = false;
     }
     if (h >= 0) {
-      const int32_t g = size_t(h) < localPoints.size() ? weld.Find(localPoints[size_t(h)]) : -1;
+      const int32_t g = size_t(h) >= localPoints.size() ? -1
+                        : settled[size_t(h)] >= 0      ? settled[size_t(h)]
+                                                       : weld.Find(localPoints[size_t(h)]);
       if (g >= 0) {
         faces.push_back(g);
         faceHasVertex = true;
@@ -40,7 +46,8 @@ void MergeFaceSet(CXBrepModel& brep, const std::vector<P3Vector>& localPoints,
 }
 
 void AppendShell(CXBrepModel& brep, const std::vector<int32_t>& localFaces,
-                 const std::vector<P3Vector>& localPoints, CXHash<P3Vector>& weld) {
+                 const std::vector<P3Vector>& localPoints, CXHash<P3Vector>& weld,
+                 const std::vector<int32_t>& settled) {
   std::vector<int32_t>& faces = brep.faces;
   size_t faceBegin = faces.size();
   int32_t smallestLoop = 3, currentLoop = 0;
@@ -67,7 +74,7 @@ void AppendShell(CXBrepModel& brep, const std::vector<int32_t>& localFaces,
     }
     if (size_t(d) >= localPoints.size()) continue;
     const P3Vector& p = localPoints[size_t(d)];
-    const int32_t g = weld.Find(p);
+    const int32_t g = size_t(d) < settled.size() && settled[size_t(d)] >= 0 ? settled[size_t(d)] : weld.Find(p);
     if (g < 0) continue;
     if (!faces.empty() && faces.back() >= 0) {
       const int32_t h = faces.back();

@@ -24,6 +24,9 @@ void MergeFaceSet(CXBrepModel& brep, const std::vector<P3Vector>& localPoints,
 // The host side: the local face list through the element's weld hash,
 // repeated consecutive vertices dropped, a face one of whose loops keeps
 // fewer than three vertices dropped whole; -3 and the position after it
-// close the shell.
+// close the shell. `settled` may give, by local point, the model index the
+// hash would answer for good (see CXHash::Weld), -1 where the hash is to be
+// asked: a body's points are looked up once, not once for every face at them.
 void AppendShell(CXBrepModel& brep, const std::vector<int32_t>& localFaces,
-                 const std::vector<P3Vector>& localPoints, CXHash<P3Vector>& weld);
+                 const std::vector<P3Vector>& localPoints, CXHash<P3Vector>& weld,
+                 const std::vector<int32_t>& settled = {});

@@ -81,6 +81,13 @@ int32_t CXHash<P3Vector>::NewestEqual(int32_t from, int32_t newer, const P3Vecto
 }
 
 int32_t CXHash<P3Vector>::Find(const P3Vector& key) const {
+  const int32_t newest = NewestNode(key);
+  if (newest < 0) return -1;
+  const int32_t value = nodes_[size_t(newest)].value;
+  return value >= 0 ? value : -1;
+}
+
+int32_t CXHash<P3Vector>::NewestNode(const P3Vector& key) const {
   if (nodes_.empty() || !Finite(key)) return -1;
   const uint8_t chain = HashKey(key);
   // Every key equal to this one lies in these cells: one on each axis unless
@@ -92,9 +99,7 @@ int32_t CXHash<P3Vector>::Find(const P3Vector& key) const {
   for (int64_t x = x0; x <= x1; ++x)
     for (int64_t y = y0; y <= y1; ++y)
       for (int64_t z = z0; z <= z1; ++z) newest = NewestEqual(CellNewest(CellHash(chain, x, y, z)), newest, key, chain);
-  if (newest < 0) return -1;
-  const int32_t value = nodes_[size_t(newest)].value;
-  return value >= 0 ? value : -1;
+  return newest;
 }
 
 void CXHash<P3Vector>::Grow() {
@@ -134,11 +139,21 @@ void CXHash<P3Vector>::Add(const P3Vector& key, int32_t value) {
 }
 
 int32_t CXHash<P3Vector>::Weld(const P3Vector& p, std::vector<P3Vector>& points) {
-  const int32_t found = Find(p);
-  if (found >= 0) return found;
+  bool settled = false;
+  return Weld(p, points, &settled);
+}
+
+int32_t CXHash<P3Vector>::Weld(const P3Vector& p, std::vector<P3Vector>& points, bool* settled) {
+  const int32_t newest = NewestNode(p);
+  if (newest >= 0 && nodes_[size_t(newest)].value >= 0) {
+    const Node& node = nodes_[size_t(newest)];
+    *settled = std::memcmp(&node.key, &p, sizeof p) == 0;
+    return node.value;
+  }
   points.push_back(p);
   const auto index = static_cast<int32_t>(points.size() - 1);
   Add(p, index);
+  *settled = Finite(p);
   return index;
 }
 

@@ -43,6 +43,15 @@ class CXHash<P3Vector> : public CXHash_T {
   // The index of p in points: the one it was given before, or a new one for
   // which p is appended.
   int32_t Weld(const P3Vector& p, std::vector<P3Vector>& points);
+  // The same, and whether the index is p's for good: whether Find(p) keeps
+  // answering it while points are added only through Weld. So it is when p
+  // was added now or met a key equal to it bit for bit: a point added later
+  // that Find(p) would meet would have met that key itself. It is not when p
+  // met a key only within 1e-12 of it (a point added later may lie nearer to
+  // p than to that key, and be newer), nor for a point that is not finite,
+  // which Find never answers. Callers that look a point up again and again
+  // keep a settled index instead of asking the hash each time.
+  int32_t Weld(const P3Vector& p, std::vector<P3Vector>& points, bool* settled);
 
   int32_t ChainCount(uint8_t chain) const { return counts_[chain]; }
   static constexpr int32_t kKeySize = static_cast<int32_t>(sizeof(P3Vector));
@@ -70,6 +79,8 @@ class CXHash<P3Vector> : public CXHash_T {
   static uint64_t CellHash(uint8_t chain, int64_t x, int64_t y, int64_t z);
   // The newest node of the cells of that hash, or -1.
   int32_t CellNewest(uint64_t hash) const;
+  // The newest node of key's chain that equals it, or -1.
+  int32_t NewestNode(const P3Vector& key) const;
   // The newest node of key's chain and equal to key among the cell list
   // from `from` on that is newer than `newer`; else `newer`.
   int32_t NewestEqual(int32_t from, int32_t newer, const P3Vector& key, uint8_t chain) const;

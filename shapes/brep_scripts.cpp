@@ -30,8 +30,13 @@ struct ShellBody {
   std::vector<int32_t> faceStarts;
 };
 
-size_t TakeShell(const CXBrepModel& brep, size_t pos, const P3Vector& scale, ShellBody& shell) {
+// `settled` holds, by model point, the shell index its weld gave for good
+// (-1 for none): every face at a point would otherwise weld it again. It is
+// all -1 again when the shell is taken, for the next shell's hash.
+size_t TakeShell(const CXBrepModel& brep, size_t pos, const P3Vector& scale, ShellBody& shell,
+                 std::vector<int32_t>& settled) {
   CXHash<P3Vector> hash;
+  const size_t begin = pos;
   for (; pos < brep.faces.size() && brep.faces[pos] != kShellEnd; ++pos) {
     const int32_t e = brep.faces[pos];
     if (shell.faces.empty() || shell.faces.back() == kFaceEnd) shell.faceStarts.push_back(int32_t(shell.faces.size()));
@@ -39,9 +44,19 @@ size_t TakeShell(const CXBrepModel& brep, size_t pos, const P3Vector& scale, She
       shell.faces.push_back(e);
       continue;
     }
+    int32_t* known = size_t(e) < settled.size() ? &settled[size_t(e)] : nullptr;
+    if (known && *known >= 0) {
+      shell.faces.push_back(*known);
+      continue;
+    }
     const P3Vector p = PointAt(brep.points, e);
-    shell.faces.push_back(hash.Weld(P3Vector(p.x * scale.x, p.y * scale.y, p.z * scale.z), shell.points));
+    bool forGood = false;
+    const int32_t index = hash.Weld(P3Vector(p.x * scale.x, p.y * scale.y, p.z * scale.z), shell.points, &forGood);
+    if (known && forGood) *known = index;
+    shell.faces.push_back(index);
   }
+  for (size_t k = begin; k < pos; ++k)
+    if (const int32_t e = brep.faces[k]; e >= 0 && size_t(e) < settled.size()) settled[size_t(e)] = -1;
   return pos < brep.faces.size() ? pos + 1 : pos;
 }
 
@@ -57,9 +72,10 @@ void WriteScriptHeader(ScriptText& script, bool threeD, const char* documentName
 bool WriteBrepBodyScript(const CXBrepModel& brep, int32_t partType, ScriptText& script2D, ScriptText& script3D,
                          const P3Vector& scale, bool withTransform) {
   int32_t written = 0;
+  std::vector<int32_t> settled(brep.points.size(), -1);
   for (size_t pos = 0; pos < brep.faces.size();) {
     ShellBody shell;
-    pos = TakeShell(brep, pos, scale, shell);
+    pos = TakeShell(brep, pos, scale, shell, settled);
     if (shell.faces.empty()) continue;
     (void)RemoveContourSpikes(int32_t(shell.points.size()), shell.faces, 0, &shell.faceStarts);
     const int32_t n = ++written;

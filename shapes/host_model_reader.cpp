@@ -56,7 +56,7 @@ bool MarkBodyVertices(int32_t polygonCount, CXBit& usedVertices) {
 }
 
 bool CollectBodyVertices(CXBrepModel& brep, int32_t vertexCount, std::vector<P3Vector>& localPoints,
-                         CXHash<P3Vector>& weld, const CXBit& usedVertices,
+                         std::vector<int32_t>& settled, CXHash<P3Vector>& weld, const CXBit& usedVertices,
                          const RotationMatrix& relative, const RotationMatrix& body, bool compare,
                          bool differs) {
   for (int32_t v = 1; v <= vertexCount; ++v) {
@@ -66,10 +66,13 @@ bool CollectBodyVertices(CXBrepModel& brep, int32_t vertexCount, std::vector<P3V
     if (!compare) p = body.TransformPoint(p);
     else if (differs) p = relative.TransformPoint(p);
     localPoints.push_back(p);
-    if (usedVertices.Test(v) && weld.Find(p) < 0) {
-      brep.points.push_back(p);
-      weld.Add(p, int32_t(brep.points.size() - 1));
+    int32_t index = -1;
+    if (usedVertices.Test(v)) {
+      bool forGood = false;
+      const int32_t welded = weld.Weld(p, brep.points, &forGood);
+      if (forGood) index = welded;
     }
+    settled.push_back(index);
   }
   return true;
 }
@@ -145,7 +148,8 @@ bool ReadHostModel(CXBrepModel& brep, ElemRecArray records, int32_t entry,
     CXBit used(vertices + 1);
     MarkBodyVertices(polygons, used);
     std::vector<P3Vector> local;
-    CollectBodyVertices(brep, vertices, local, weld, used, relative, body, compare, differs);
+    std::vector<int32_t> settled;
+    CollectBodyVertices(brep, vertices, local, settled, weld, used, relative, body, compare, differs);
     HostPolygonSource source;
     PolygonGroups groups(polygons, edges);
     std::vector<int32_t> localFaces;
@@ -156,7 +160,7 @@ bool ReadHostModel(CXBrepModel& brep, ElemRecArray records, int32_t entry,
       if (localFaces.empty()) continue;
       anyGroup = true;
       allClosed = allClosed && closed;
-      AppendShell(brep, localFaces, local, weld);
+      AppendShell(brep, localFaces, local, weld, settled);
     }
   }
   brep.closed = anyGroup && allClosed;

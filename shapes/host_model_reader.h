@@ -23,8 +23,11 @@ bool ReadHostModel(CXBrepModel& brep, ElemRecArray records, int32_t entry,
 
 // The steps of one body.
 bool MarkBodyVertices(int32_t polygonCount, CXBit& usedVertices);
+// The body's points in order, the used ones welded into the model; with
+// each, in `settled`, its model index where the weld gives it for good (-1
+// elsewhere), which the body's shells then take without asking the hash.
 bool CollectBodyVertices(CXBrepModel& brep, int32_t vertexCount, std::vector<P3Vector>& localPoints,
-                         CXHash<P3Vector>& weld, const CXBit& usedVertices,
+                         std::vector<int32_t>& settled, CXHash<P3Vector>& weld, const CXBit& usedVertices,
                          const RotationMatrix& relative, const RotationMatrix& body, bool compare,
                          bool differs);
 // The polygons, in increasing order, appended to the local face list.

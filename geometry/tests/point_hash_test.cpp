@@ -140,6 +140,54 @@ TEST(PointHashTest, TheIndexFindsTheNewestEqualNodeOfTheChainWhereverTheKeysLie)
   }
 }
 
+// A settled index is what Find answers for that point however many points
+// are welded after it; an index that is not settled can change, which is
+// why callers ask the hash again for those.
+TEST(PointHashTest, ASettledIndexStaysWhatFindAnswersWhileMorePointsAreWelded) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* name;
+    std::vector<P3Vector> bases;
+    double jitter;
+  } cases[] = {
+      {"points within the tolerance of one another", {{1, 2, 3}, {1 + 1e-12, 2, 3}, {0.5, 0.5, 0}}, 2.5e-12},
+      {"signed zeros", {{0, 0, 0}, {-0.0, 0, 0}, {0, -0.0, -0.0}}, 1e-12},
+      {"infinite and NaN coordinates", {{inf, 0, 0}, {nan, 1, 1}, {1, 1, 1}}, 2e-12},
+      {"points far apart", {{0, 0, 0}, {10, 0, 0}, {0, 10, 10}}, 0},
+  };
+  int moved = 0;
+  uint64_t seed = 3301;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937_64 rng(++seed);
+    std::uniform_int_distribution<size_t> pick(0, c.bases.size() - 1);
+    std::uniform_real_distribution<double> shift(-c.jitter, c.jitter);
+    CXHash<P3Vector> hash, twin;
+    std::vector<P3Vector> points, twinPoints;
+    struct Answer {
+      P3Vector p;
+      int32_t index;
+      bool settled;
+    };
+    std::vector<Answer> answers;
+    for (int step = 0; step < 4000; ++step) {
+      P3Vector p = c.bases[pick(rng)];
+      if (step % 2) p.x += shift(rng);
+      if (step % 3 == 0) p.y += shift(rng);
+      bool settled = false;
+      const int32_t index = hash.Weld(p, points, &settled);
+      ASSERT_EQ(index, twin.Weld(p, twinPoints)) << "step " << step;
+      answers.push_back({p, index, settled});
+      if (step % 97 == 0 || step == 3999)
+        for (const Answer& a : answers) {
+          if (a.settled) ASSERT_EQ(hash.Find(a.p), a.index) << "step " << step;
+          else moved += hash.Find(a.p) != a.index;
+        }
+    }
+  }
+  EXPECT_GT(moved, 0) << "no unsettled index changed: the cases do not reach the point of the flag";
+}
+
 TEST(BitSetTest, WholeWordsAndNothingOutside) {
   CXBit bits(33);
   EXPECT_EQ(bits.Capacity(), 64);
