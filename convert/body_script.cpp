@@ -101,6 +101,8 @@ void WritePolygonLine(const std::vector<int32_t>& faces, int32_t start, const Fa
 void BuildEdgeTable(const std::vector<int32_t>& faces, const std::vector<int32_t>& faceStarts,
                     std::vector<BodyEdge>& edges, std::vector<int32_t>& references) {
   CXHashEdge hash;
+  // Half the directed edges: each pair is filed once.
+  (void)hash.Reserve(faces.size() / 2);
   for (size_t f = 0; f < faceStarts.size(); ++f) {
     const int32_t face = int32_t(f) + 1;
     size_t contour = size_t(faceStarts[f]);

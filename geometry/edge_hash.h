@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <vector>
 
 struct EdgeEntry {
@@ -35,6 +35,9 @@ class CXHashEdge {
   virtual ~CXHashEdge();
 
   static uint8_t HashKey(const int32_t key[2]);
+  // Room for this many keys at once, so that a face list of known length
+  // fills the index without moving it while it grows; false without memory.
+  bool Reserve(size_t keys);
   // key = {from, to, edgeKind, matched}; false when no entry can be had (the
   // chain's count has grown all the same).
   bool Insert(int32_t id, const int32_t key[4]);
@@ -46,17 +49,32 @@ class CXHashEdge {
   int32_t ChainCount(uint8_t chain) const { return counts_[chain]; }
 
  private:
+  // A key and its newest entry side by side, so that a probe reads one
+  // place; a slot without entry is free.
+  struct Slot {
+    uint64_t key;
+    EdgeEntry* newest;
+  };
+  static constexpr size_t kFirstBlockEntries = 64, kBlockEntries = 4096;
+
+  // The slot that holds the key, or the free one where it goes.
+  size_t SlotOf(uint64_t key) const;
   EdgeEntry* NewestOf(uint64_t key) const;
   bool SetNewest(uint64_t key, EdgeEntry* e);
+  // The slots moved into a table of `count` slots (a power of two).
+  bool Rehash(size_t count);
+  EdgeEntry* NewEntry(const EdgeEntry& e);
+  void DropNewestEntry();
 
-  // The entries, in blocks that never move, so that answered entries stay.
-  std::deque<EdgeEntry> entries_;
+  // The entries, in blocks that never move, so that answered entries stay
+  // where they are; each block twice the one before, up to kBlockEntries.
+  std::vector<std::unique_ptr<EdgeEntry[]>> blocks_;
+  size_t lastSize_ = 0, lastUsed_ = 0;
   EdgeEntry* chains_[256] = {};
   int32_t counts_[256] = {};
-  // Open addressing from a key to its newest entry; a slot without entry is
-  // free. Twice as many slots as keys at least.
-  std::vector<uint64_t> slotKeys_;
-  std::vector<EdgeEntry*> slotNewest_;
+  // Open addressing from a key to its newest entry, twice as many slots as
+  // keys at least.
+  std::vector<Slot> slots_;
   size_t keys_ = 0;
 };
 

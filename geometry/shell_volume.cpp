@@ -9,6 +9,8 @@ bool IsShellClosed(const std::vector<int32_t>& shell) {
   const auto count = int32_t(shell.size());
   CXBit stored(count + 1), matched(count + 1);
   CXHashEdge edges;
+  // Half the directed edges: each pair is filed once.
+  (void)edges.Reserve(shell.size() / 2);
   int32_t k = 0;
   int32_t loopFirst = 0;
   for (int32_t i = 0; count >= 2 && i + 1 < count - 1; ++i) {
