@@ -1,6 +1,7 @@
 #include "shapes/ifc_brep_reader.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "addon/foundation/foundation.h"
@@ -81,67 +82,166 @@ int32_t ReadFaceSetPoints(const IfcSet<IfcFace_Hnd>& faces, std::vector<P3Vector
   return added;
 }
 
+namespace {
+
+// A face set as its records hold it, read from the file in one walk: each
+// face's bounds in order and the points of each read bound's poly loop with
+// the local index of each. The faces are then put together from the walk,
+// so that every instance of a face set is read once, not once for its
+// points and again for its faces: at a million faces the instances lie far
+// beyond the processor's caches, and the second walk cost as much as the
+// first.
+struct FaceSetWalk {
+  // Where the weld may still give a point another index (see
+  // CXHash::Weld), or no weld gave one: the hash is asked once the walk ends.
+  static constexpr int32_t kAskHash = INT32_MIN;
+  struct Bound {
+    const IfcInstance* instance;
+    bool isBound, isOuter, forwards, hasLoop;
+    // Its points in points and indices.
+    uint32_t first, end;
+  };
+  struct Face {
+    uint32_t firstBound, endBound;
+  };
+  std::vector<Face> faces;
+  std::vector<Bound> bounds;
+  std::vector<P3Vector> points;
+  std::vector<int32_t> indices;
+  // The loop entries a bound keeps, reused from bound to bound.
+  std::vector<uint32_t> kept;
+
+  // The bound as a face reads it: its orientation and its loop's points.
+  // With a weld, the points enter the local points as the face set's point
+  // pass welds them.
+  void AddBound(const IfcFaceBound_Hnd& bound, bool read, double lengthFactor, CXHash<P3Vector>* weld,
+                std::vector<P3Vector>* localPoints) {
+    Bound b{bound.instance, Holds<IfcFaceBound_Hnd>(bound), Holds<IfcFaceOuterBound_Hnd>(bound), false, false,
+            uint32_t(points.size()), 0};
+    if (read) {
+      b.forwards = bound.GetOrientation().Value() == IfcBool::kTrue;
+      const auto loop = As<IfcPolyLoop_Hnd>(bound.GetBound());
+      b.hasLoop = loop.instance != nullptr;
+      if (b.hasLoop)
+        ForEach<IfcCartesianPoint_Hnd>(loop.GetPolygon(), [&](const IfcCartesianPoint_Hnd& point) {
+          const P3Vector p = ReadPoint(point, lengthFactor);
+          points.push_back(p);
+          bool settled = false;
+          const int32_t index = weld && b.isBound ? weld->Weld(p, *localPoints, &settled) : kAskHash;
+          indices.push_back(settled ? index : kAskHash);
+        });
+    }
+    b.end = uint32_t(points.size());
+    bounds.push_back(b);
+  }
+
+  // Every face of the set that is a face, with every bound; the bounds the
+  // face reads are those that are bounds, and a lone bound of any kind.
+  void AddFaces(const IfcSet<IfcFace_Hnd>& set, double lengthFactor, CXHash<P3Vector>* weld,
+                std::vector<P3Vector>* localPoints) {
+    std::vector<IfcFaceBound_Hnd> faceBounds;
+    ForEach<IfcFace_Hnd>(set, [&](const IfcFace_Hnd& face) {
+      if (!Holds<IfcFace_Hnd>(face)) return;
+      faceBounds.clear();
+      ForEach<IfcFaceBound_Hnd>(face.GetBounds(), [&](const IfcFaceBound_Hnd& bound) { faceBounds.push_back(bound); });
+      const auto first = uint32_t(bounds.size());
+      for (const IfcFaceBound_Hnd& bound : faceBounds)
+        AddBound(bound, faceBounds.size() == 1 || Holds<IfcFaceBound_Hnd>(bound), lengthFactor, weld, localPoints);
+      faces.push_back({first, uint32_t(bounds.size())});
+    });
+  }
+
+  void AskHash(const CXHash<P3Vector>& hash) {
+    for (size_t k = 0; k < indices.size(); ++k)
+      if (indices[k] == kAskHash) indices[k] = hash.Find(points[k]);
+  }
+
+  // The bound's loop after -1, or as the face's start: its points without a
+  // repeat of the one before nor the closing repeat of the first, in the
+  // bound's sense, turned round for a void. False for fewer than three.
+  bool AppendBound(const Bound& b, bool isOuter, std::vector<int32_t>& localFaceStarts,
+                   std::vector<int32_t>& localFaces, bool reversed) {
+    if (!b.hasLoop) return false;
+    kept.clear();
+    for (uint32_t k = b.first; k < b.end; ++k)
+      if (kept.empty() || !P3Vector::Equals(points[kept.back()], points[k])) kept.push_back(k);
+    if (kept.size() > 1 && P3Vector::Equals(points[kept.front()], points[kept.back()])) kept.pop_back();
+    if (kept.size() < 3) return false;
+    if (isOuter) localFaceStarts.push_back(int32_t(localFaces.size()));
+    else localFaces.push_back(kHoleSeparator);
+    if (b.forwards == reversed) std::reverse(kept.begin(), kept.end());
+    for (uint32_t k : kept) localFaces.push_back(indices[k]);
+    return true;
+  }
+
+  // Each face: its one outer bound (or its lone bound), then its other
+  // bounds, then -2, a non-planar single loop triangulated, collapsed faces
+  // and spikes taken out.
+  void AppendFaces(std::vector<int32_t>& localFaceStarts, std::vector<int32_t>& localFaces,
+                   const std::vector<P3Vector>& localPoints, bool reversed) {
+    FaceSetCleanup cleanup;
+    for (const Face& face : faces) {
+      const auto start = int32_t(localFaces.size());
+      int32_t count = 0, outers = 0;
+      const Bound *outer = nullptr, *only = nullptr;
+      for (uint32_t k = face.firstBound; k < face.endBound; ++k) {
+        ++count;
+        only = &bounds[k];
+        if (outers < 2 && bounds[k].isOuter) {
+          ++outers;
+          outer = &bounds[k];
+        }
+      }
+      if (outers != 1) {
+        if (outers == 0 && count == 1) outer = only;
+        else continue;
+      }
+      if (!AppendBound(*outer, true, localFaceStarts, localFaces, reversed)) continue;
+      for (uint32_t k = face.firstBound; k < face.endBound; ++k) {
+        const Bound& b = bounds[k];
+        if (b.isBound && !b.isOuter && b.instance != outer->instance)
+          AppendBound(b, false, localFaceStarts, localFaces, reversed);
+      }
+      localFaces.push_back(kFaceEnd);
+      const bool singleBound = count == 1;
+      if (singleBound) TriangulateNonPlanarFace(localPoints, localFaces, start);
+      cleanup.FaceAppended(localPoints, int32_t(localPoints.size()), localFaces, start, singleBound);
+    }
+    cleanup.Finish(localFaces, localFaceStarts);
+  }
+};
+
+}  // namespace
+
 bool ReadFaceBound(const IfcFaceBound_Hnd& bound, bool isOuter, std::vector<int32_t>& localFaceStarts,
                    std::vector<int32_t>& localFaces, CXHash<P3Vector>& hash, double lengthFactor, bool reversed) {
-  const IfcBool orientation = bound.GetOrientation();
-  const auto loop = As<IfcPolyLoop_Hnd>(bound.GetBound());
-  if (!loop.instance) return false;
-  std::vector<P3Vector> points;
-  CXHash<P3Vector> unused;
-  ReadLoopPoints(loop, points, false, unused, lengthFactor);
-  if (points.size() < 3) return false;
-  if (isOuter) localFaceStarts.push_back(int32_t(localFaces.size()));
-  else localFaces.push_back(kHoleSeparator);
-  // A void's faces are read turned round, so that its shell faces into the solid.
-  const bool forwards = (orientation.Value() == IfcBool::kTrue) != reversed;
-  if (!forwards) std::reverse(points.begin(), points.end());
-  for (const P3Vector& p : points) localFaces.push_back(hash.Find(p));
-  return true;
+  FaceSetWalk walk;
+  walk.AddBound(bound, true, lengthFactor, nullptr, nullptr);
+  walk.AskHash(hash);
+  return walk.AppendBound(walk.bounds.back(), isOuter, localFaceStarts, localFaces, reversed);
 }
 
 int32_t ReadFaceSetFaces(const IfcSet<IfcFace_Hnd>& faces, std::vector<int32_t>& localFaceStarts,
                          std::vector<int32_t>& localFaces, const std::vector<P3Vector>& localPoints,
                          CXHash<P3Vector>& hash, double lengthFactor, bool reversed) {
-  FaceSetCleanup cleanup;
-  ForEach<IfcFace_Hnd>(faces, [&](const IfcFace_Hnd& face) {
-    if (!Holds<IfcFace_Hnd>(face)) return;
-    const auto start = int32_t(localFaces.size());
-    int32_t bounds = 0, outers = 0;
-    IfcFaceBound_Hnd outer, only;
-    ForEach<IfcFaceBound_Hnd>(face.GetBounds(), [&](const IfcFaceBound_Hnd& bound) {
-      ++bounds;
-      only = bound;
-      if (outers < 2 && Holds<IfcFaceOuterBound_Hnd>(bound)) {
-        ++outers;
-        outer = bound;
-      }
-    });
-    if (outers != 1) {
-      if (outers == 0 && bounds == 1) outer = only;
-      else return;
-    }
-    if (!ReadFaceBound(outer, true, localFaceStarts, localFaces, hash, lengthFactor, reversed)) return;
-    ForEach<IfcFaceBound_Hnd>(face.GetBounds(), [&](const IfcFaceBound_Hnd& bound) {
-      if (!Holds<IfcFaceBound_Hnd>(bound) || Holds<IfcFaceOuterBound_Hnd>(bound) || bound.instance == outer.instance)
-        return;
-      ReadFaceBound(bound, false, localFaceStarts, localFaces, hash, lengthFactor, reversed);
-    });
-    localFaces.push_back(kFaceEnd);
-    const bool singleBound = bounds == 1;
-    if (singleBound) TriangulateNonPlanarFace(localPoints, localFaces, start);
-    cleanup.FaceAppended(localPoints, int32_t(localPoints.size()), localFaces, start, singleBound);
-  });
-  cleanup.Finish(localFaces, localFaceStarts);
+  FaceSetWalk walk;
+  walk.AddFaces(faces, lengthFactor, nullptr, nullptr);
+  walk.AskHash(hash);
+  walk.AppendFaces(localFaceStarts, localFaces, localPoints, reversed);
   return int32_t(localFaces.size());
 }
 
 bool AppendFaceSet(const IfcSet<IfcFace_Hnd>& faces, CXBrepModel& brep, double lengthFactor, int32_t,
                    bool reversed) {
+  // The points welded in the walk, as ReadFaceSetPoints welds them, and the
+  // faces of ReadFaceSetFaces from the same walk.
   std::vector<P3Vector> localPoints;
   std::vector<int32_t> localFaces, localStarts;
   CXHash<P3Vector> local;
-  ReadFaceSetPoints(faces, localPoints, local, lengthFactor);
-  ReadFaceSetFaces(faces, localStarts, localFaces, localPoints, local, lengthFactor, reversed);
+  FaceSetWalk walk;
+  walk.AddFaces(faces, lengthFactor, &local, &localPoints);
+  walk.AskHash(local);
+  walk.AppendFaces(localStarts, localFaces, localPoints, reversed);
   CXHash<P3Vector> merged;
   MergeFaceSet(brep, localPoints, localFaces, merged);
   return true;
