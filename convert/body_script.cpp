@@ -103,6 +103,8 @@ void BuildEdgeTable(const std::vector<int32_t>& faces, const std::vector<int32_t
   CXHashEdge hash;
   // Half the directed edges: each pair is filed once.
   (void)hash.Reserve(faces.size() / 2);
+  if (edges.empty()) edges.reserve(faces.size() / 2);
+  if (references.empty()) references.reserve(faces.size());
   for (size_t f = 0; f < faceStarts.size(); ++f) {
     const int32_t face = int32_t(f) + 1;
     size_t contour = size_t(faceStarts[f]);

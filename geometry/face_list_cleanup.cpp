@@ -88,6 +88,7 @@ void FaceSetCleanup::FaceAppended(const std::vector<P3Vector>& points, int32_t v
 
 void FaceSetCleanup::Finish(std::vector<int32_t>& faces, std::vector<int32_t>& faceStarts) {
   std::vector<int32_t> out, face;
+  out.reserve(faces.size());
   size_t cursor = 0;
   for (size_t k = 0; k < faces_.size(); ++k) {
     const auto from = size_t(faces_[k].start);

@@ -29,6 +29,8 @@ class FaceSetCleanup {
                     int32_t start, bool singleBound);
   // The owed passes, and the face starts of what is left.
   void Finish(std::vector<int32_t>& faces, std::vector<int32_t>& faceStarts);
+  // Room for this many faces.
+  void Reserve(size_t faces) { faces_.reserve(faces); }
 
  private:
   struct Face {

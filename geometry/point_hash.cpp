@@ -102,6 +102,11 @@ int32_t CXHash<P3Vector>::NewestNode(const P3Vector& key) const {
   return newest;
 }
 
+void CXHash<P3Vector>::Reserve(size_t points) {
+  nodes_.reserve(points);
+  while (2 * (points + 1) > slots_.size()) Grow();
+}
+
 void CXHash<P3Vector>::Grow() {
   std::vector<Slot> old(std::max<size_t>(64, 2 * slots_.size()), Slot{0, -1});
   old.swap(slots_);

@@ -34,6 +34,9 @@ class CXHash<P3Vector> : public CXHash_T {
   static uint8_t HashKey(const P3Vector& key);
   // Destroys every node; every chain head and count becomes zero.
   void Clear();
+  // Room for this many points, so that a hash filled with about as many
+  // never moves its index while it grows.
+  void Reserve(size_t points);
 
   // The value of the most recently added node of the key's chain whose key
   // equals it within 1e-12, when that value is 0 or more; else -1.

@@ -110,6 +110,43 @@ struct FaceSetWalk {
   std::vector<int32_t> indices;
   // The loop entries a bound keeps, reused from bound to bound.
   std::vector<uint32_t> kept;
+  // The points met lately whose local index is settled, by their instance,
+  // in as many slots as a power of two: a point that the faces around it
+  // share is read from its record and welded once, not once for each face.
+  struct Recent {
+    const IfcInstance* instance;
+    int32_t index;
+  };
+  std::vector<Recent> recent;
+
+  Recent& RecentSlot(const IfcInstance* instance) {
+    const auto key = uint64_t(reinterpret_cast<uintptr_t>(instance)) * 0x9E3779B97F4A7C15ull;
+    return recent[size_t(key >> 40) & (recent.size() - 1)];
+  }
+
+  // The point's local index and its coordinates, welded when the instance is
+  // not among the recent ones: the index of a recent one is the weld's for
+  // good, and the local point at it is the point bit for bit.
+  void AddPoint(const IfcCartesianPoint_Hnd& point, bool welded, double lengthFactor, CXHash<P3Vector>* weld,
+                std::vector<P3Vector>* localPoints) {
+    if (!welded || !weld) {
+      points.push_back(ReadPoint(point, lengthFactor));
+      indices.push_back(kAskHash);
+      return;
+    }
+    Recent& slot = RecentSlot(point.instance);
+    if (slot.instance == point.instance && point.instance) {
+      points.push_back((*localPoints)[size_t(slot.index)]);
+      indices.push_back(slot.index);
+      return;
+    }
+    const P3Vector p = ReadPoint(point, lengthFactor);
+    points.push_back(p);
+    bool settled = false;
+    const int32_t index = weld->Weld(p, *localPoints, &settled);
+    indices.push_back(settled ? index : kAskHash);
+    if (settled) slot = {point.instance, index};
+  }
 
   // The bound as a face reads it: its orientation and its loop's points.
   // With a weld, the points enter the local points as the face set's point
@@ -124,11 +161,7 @@ struct FaceSetWalk {
       b.hasLoop = loop.instance != nullptr;
       if (b.hasLoop)
         ForEach<IfcCartesianPoint_Hnd>(loop.GetPolygon(), [&](const IfcCartesianPoint_Hnd& point) {
-          const P3Vector p = ReadPoint(point, lengthFactor);
-          points.push_back(p);
-          bool settled = false;
-          const int32_t index = weld && b.isBound ? weld->Weld(p, *localPoints, &settled) : kAskHash;
-          indices.push_back(settled ? index : kAskHash);
+          AddPoint(point, b.isBound, lengthFactor, weld, localPoints);
         });
     }
     b.end = uint32_t(points.size());
@@ -139,6 +172,20 @@ struct FaceSetWalk {
   // face reads are those that are bounds, and a lone bound of any kind.
   void AddFaces(const IfcSet<IfcFace_Hnd>& set, double lengthFactor, CXHash<P3Vector>* weld,
                 std::vector<P3Vector>* localPoints) {
+    // Room for a face set of triangles and quadrilaterals without moving
+    // the lists while they grow; memory reserved and not used is never touched.
+    const size_t count = set.Count();
+    faces.reserve(count);
+    bounds.reserve(count);
+    points.reserve(4 * count);
+    indices.reserve(4 * count);
+    if (weld) {
+      size_t slots = 16;
+      while (slots < 4 * count && slots < 4096) slots *= 2;
+      recent.assign(slots, Recent{nullptr, 0});
+      localPoints->reserve(count);
+      weld->Reserve(count);
+    }
     std::vector<IfcFaceBound_Hnd> faceBounds;
     ForEach<IfcFace_Hnd>(set, [&](const IfcFace_Hnd& face) {
       if (!Holds<IfcFace_Hnd>(face)) return;
@@ -180,6 +227,7 @@ struct FaceSetWalk {
   void AppendFaces(std::vector<int32_t>& localFaceStarts, std::vector<int32_t>& localFaces,
                    const std::vector<P3Vector>& localPoints, bool reversed) {
     FaceSetCleanup cleanup;
+    cleanup.Reserve(faces.size());
     for (const Face& face : faces) {
       const auto start = int32_t(localFaces.size());
       int32_t count = 0, outers = 0;
@@ -241,8 +289,11 @@ bool AppendFaceSet(const IfcSet<IfcFace_Hnd>& faces, CXBrepModel& brep, double l
   FaceSetWalk walk;
   walk.AddFaces(faces, lengthFactor, &local, &localPoints);
   walk.AskHash(local);
+  localStarts.reserve(walk.faces.size());
+  localFaces.reserve(walk.points.size() + 2 * walk.faces.size());
   walk.AppendFaces(localStarts, localFaces, localPoints, reversed);
   CXHash<P3Vector> merged;
+  merged.Reserve(localPoints.size());
   MergeFaceSet(brep, localPoints, localFaces, merged);
   return true;
 }
