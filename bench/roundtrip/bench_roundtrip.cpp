@@ -11,7 +11,8 @@
 // smallest (linear when at least 0.8), and the peak memory of each pass in
 // bytes per element beside its bound: the toolkit's upper limit of instance
 // bodies held in memory (256 MiB), the instance records of the file and
-// the host project (the size of its project file).
+// the host project (the size of its project file); and the import's peak
+// before the project's save, which the save's own document often exceeds.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -51,7 +52,8 @@ struct ImportPass {
   bench::Times import, save;
   Counts elements;
   int64_t projectBytes = 0;
-  double peak = 0;
+  // The peak before the project's save, and the pass's own with the save.
+  double convertedPeak = 0, peak = 0;
   bool ok = false;
 };
 
@@ -98,6 +100,7 @@ ImportPass Import(const std::string& model, const std::string& project, const st
     h.projectEvent(4);
     h.projectEvent(64);
     h.shutDown();
+    p.convertedPeak = bench::PeakMemoryMiB();
     const bench::Stamp t1;
     h.saveProject(project);
     p.save = bench::Since(t1);
@@ -231,6 +234,8 @@ struct RoundTripBench {
                 p.in.import.wall, p.out.save.cpu, Rate(s.mb, p.out.save), p.out.save.wall, p.in.save.cpu,
                 p.out.load.cpu, PerElement(p.in.peak, p.in.elements), PerElement(p.out.peak, p.in.elements),
                 bound);
+    std::printf("%8.1f MB: the import's peak before the project's save %.0f B/element\n", s.mb,
+                PerElement(p.in.convertedPeak, p.in.elements));
     const auto meets = [](bool b) { return b ? "meets" : "misses"; };
     std::printf("%8.1f MB: import %s and export %s %.0f MB/s; peaks %s and %s their bound\n", s.mb,
                 meets(Rate(s.mb, p.in.import) >= kMinimumRate), meets(Rate(s.mb, p.out.save) >= kMinimumRate),
