@@ -17,7 +17,8 @@
 // seconds of the update's reading and applying and of the exports, and per
 // element the applying, the export's property-data steps and what the
 // configuration adds to the export, which should not grow with the file;
-// and the MB/s of writing, indexing and reading the property data.
+// and the MB/s of writing, indexing and reading the property data. The
+// seconds are the clock's; the costs per element (us/e) processor time.
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
@@ -131,8 +132,12 @@ int64_t AddFillingSets(const std::string& from, const std::string& to) {
   return static_cast<int64_t>(fillings.size());
 }
 
+// The applying, the Save rows and the property-data steps are timed in
+// processor time as well: per element they are a few microseconds, which a
+// wait for a processor on a shared machine would swamp.
 struct Pass {
   double read = 0, update = 0, apply = 0, save = 0, steps = 0, saveRows = 0, peak = 0;
+  double applyCpu = 0, stepsCpu = 0, saveRowsCpu = 0;
   int64_t walls = 0, doors = 0, windows = 0, dataSets = 0, updated = 0, saved = 0;
   bool ok = false;
 };
@@ -141,18 +146,22 @@ Pass* g_pass = nullptr;
 // The export's and the update's property-set steps, timed.
 exchange::ExportSeams g_original;
 bool TimedLoad() {
-  const auto t0 = Clock::now();
+  const bench::Stamp t0;
   const bool loaded = g_original.createConfiguredPsetTables();
-  g_pass->steps += Seconds(t0, Clock::now());
+  const bench::Times t = bench::Since(t0);
+  g_pass->steps += t.wall;
+  g_pass->stepsCpu += t.cpu;
   return loaded;
 }
 // The Save rows are applied here to every linked door and window, as
 // their exporters will once they write the fillings of a file read again.
 bool TimedCollect(exchange::ExportContext& context) {
-  const auto t0 = Clock::now();
+  const bench::Stamp t0;
   const bool collected = g_original.collectObjectsForPsetXml(context);
-  g_pass->steps += Seconds(t0, Clock::now());
-  const auto t1 = Clock::now();
+  const bench::Times collecting = bench::Since(t0);
+  g_pass->steps += collecting.wall;
+  g_pass->stepsCpu += collecting.cpu;
+  const bench::Stamp t1;
   for (const int32_t type : {ElemType_Door, ElemType_Window}) {
     int32_t count = 0;
     if (!ElemGetCount(type, &count)) continue;
@@ -165,13 +174,17 @@ bool TimedCollect(exchange::ExportContext& context) {
     }
   }
   ReleasePsetConfig();
-  g_pass->saveRows += Seconds(t1, Clock::now());
+  const bench::Times rows = bench::Since(t1);
+  g_pass->saveRows += rows.wall;
+  g_pass->saveRowsCpu += rows.cpu;
   return collected;
 }
 uint8_t TimedApply(const std::vector<ifc::IfcInstance*>& roots) {
-  const auto t0 = Clock::now();
+  const bench::Stamp t0;
   const uint8_t applied = g_original.applyConfiguredPsetsToObjects(roots);
-  g_pass->apply += Seconds(t0, Clock::now());
+  const bench::Times t = bench::Since(t0);
+  g_pass->apply += t.wall;
+  g_pass->applyCpu += t.cpu;
   return applied;
 }
 
@@ -227,7 +240,7 @@ Pass RunOnce(const std::string& in, const std::string& dir, bool configured) {
   p.windows = CountOf(ElemType_Window);
   if (LoadPropertyData()) p.dataSets = static_cast<int64_t>(CurrentPropertyData()->sets.size());
   RenewPropertyData();
-  p.steps = 0;
+  p.steps = p.stepsCpu = 0;
   std::string error;
   if (configured) std::ofstream(dir + "/data/XML_IFC_WP/config_ifc2x2.xml") << kConfig;
   // The export into the file read again.
@@ -332,7 +345,7 @@ int main(int argc, char** argv) {
   dir = std::filesystem::absolute(dir).string();
   const std::string generated = dir + "/bench_psets_gen.ifc", in = dir + "/bench_psets.ifc";
   std::printf("%7s %8s %8s | %7s %8s %8s %8s | %8s %8s %8s %8s | %8s %8s\n", "MB", "elements", "fillings", "read s",
-              "update s", "apply s", "us/elem", "export s", "plain s", "rows s", "us/elem", "steps us", "peak MiB");
+              "update s", "apply s", "cpu us/e", "export s", "plain s", "rows s", "cpu us/e", "cpu st/e", "peak MiB");
   std::vector<double> applyCost, saveCost, stepCost;
   for (double mb : sizes) {
     p21gen::GeneratedFile g;
@@ -346,7 +359,7 @@ int main(int argc, char** argv) {
     Pass with, without;
     for (int r = 0; r < runs; ++r) {
       bench::KeepBest(with, bench::RunInChild<Pass>([&] { return RunOnce(in, dir, true); }), r == 0,
-                      [](const Pass& p) { return p.apply + p.saveRows + p.steps; });
+                      [](const Pass& p) { return p.applyCpu + p.saveRowsCpu + p.stepsCpu; });
       bench::KeepBest(without, bench::RunInChild<Pass>([&] { return RunOnce(in, dir, false); }), r == 0,
                       [](const Pass& p) { return p.save; });
     }
@@ -363,15 +376,15 @@ int main(int argc, char** argv) {
       return 1;
     }
     const double e = double(elements);
-    applyCost.push_back(1e6 * with.apply / e);
-    saveCost.push_back(1e6 * with.saveRows / e);
-    stepCost.push_back(1e6 * with.steps / e);
+    applyCost.push_back(1e6 * with.applyCpu / e);
+    saveCost.push_back(1e6 * with.saveRowsCpu / e);
+    stepCost.push_back(1e6 * with.stepsCpu / e);
     std::printf("%7.1f %8lld %8lld | %7.2f %8.2f %8.3f %8.2f | %8.2f %8.2f %8.2f %8.2f | %8.2f %8.0f\n", bytes,
                 LL(elements), LL(fillings), with.read, with.update, with.apply, applyCost.back(), with.save,
                 without.save, with.saveRows, saveCost.back(), stepCost.back(), with.peak);
   }
   if (applyCost.size() >= 2)
-    std::printf("per element, largest against smallest: the update's applying %+.1f%%, "
+    std::printf("per element in processor time, largest against smallest: the update's applying %+.1f%%, "
                 "the Save rows on export %+.1f%%, the export's property-data steps %+.1f%%\n",
                 100.0 * (applyCost.back() / applyCost.front() - 1), 100.0 * (saveCost.back() / saveCost.front() - 1),
                 100.0 * (stepCost.back() / stepCost.front() - 1));
