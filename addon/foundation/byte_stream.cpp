@@ -91,6 +91,22 @@ CXStream& CXStream::Read(void* destination, int32_t n) {
   return *this;
 }
 
+int32_t CXStream::ReadLineBytes(char* destination, int32_t n) {
+  if (!data_ || n <= 0 || !destination || readPos_ >= length_) return 0;
+  hostapi::HandleLock(data_);
+  const char* from = static_cast<const char*>(hostapi::HandleAddress(data_)) + readPos_;
+  const int32_t room = n > length_ - readPos_ ? length_ - readPos_ : n;
+  int32_t count = 0;
+  while (count < room) {
+    const char c = from[count++];
+    if (c == '\n' || c == '\r') break;
+  }
+  std::memcpy(destination, from, size_t(count));
+  hostapi::HandleUnlock(data_);
+  readPos_ += count;
+  return count;
+}
+
 CXStream& CXStream::WriteByte(uint8_t value) { return Write(&value, 1); }
 CXStream& CXStream::WriteShort(int16_t value) { return Write(&value, 2); }
 CXStream& CXStream::WriteInt(int32_t value) { return Write(&value, 4); }

@@ -41,6 +41,9 @@ class CXStream {
   CXStream& Write(const void* bytes, int32_t n);
   // Copies at most the bytes left; the destination keeps the rest.
   CXStream& Read(void* destination, int32_t n);
+  // Copies at most n bytes, up to and with the first line feed or carriage
+  // return; the count copied, 0 at the end.
+  int32_t ReadLineBytes(char* destination, int32_t n);
 
   CXStream& WriteByte(uint8_t value);
   CXStream& WriteShort(int16_t value);

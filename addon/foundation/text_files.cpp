@@ -168,13 +168,7 @@ bool CXMDFile::WriteLine(const char* text) {
 
 bool CXMDFile::ReadLine(char* out, int32_t max) {
   if (!open_ || !out || !stream_ || writeMode_ || max < 1) return false;
-  int32_t copied = 0;
-  while (copied < max - 1 && stream_->Remaining() > 0) {
-    uint8_t c = 0;
-    stream_->ReadByte(c);
-    out[copied++] = char(c);
-    if (c == '\n' || c == '\r') break;
-  }
+  const int32_t copied = stream_->ReadLineBytes(out, max - 1);
   out[copied] = 0;
   stream_->SetWritePosition(stream_->GetReadPosition());
   return copied > 0;

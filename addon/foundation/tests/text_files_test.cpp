@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "addon/foundation/tests/host_fixture.h"
 #include "platform/harness/test_files.h"
@@ -179,6 +180,43 @@ TEST_F(ModuleDataFileTest, TextKeptAsARecordOfTheModuleData) {
   CXMDFile other;
   EXPECT_FALSE(other.Load(PlFourCC("TREE"), false));
   EXPECT_FALSE(other.IsOpen()) << "a missing record not accepted leaves it closed";
+}
+
+// The lines of a text as a reader of one byte at a time takes them: at most
+// room - 1 bytes, ending after a line feed or a carriage return.
+std::vector<std::string> LinesByteByByte(const std::string& text, size_t room) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    std::string line;
+    while (line.size() + 1 < room && at < text.size()) {
+      const char c = text[at++];
+      line += c;
+      if (c == '\n' || c == '\r') break;
+    }
+    if (line.empty()) break;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST_F(ModuleDataFileTest, LinesReadAsAReaderOfOneByteAtATimeReadsThem) {
+  const std::string text = "first\n\r\n\n" + std::string(3000, 'w') + "\nx\ry\n\r\r" + std::string(70, 'z') +
+                           "\n" + std::string(63, 'q') + "\nlast without end";
+  CXMDFile md;
+  EXPECT_FALSE(md.Load(PlFourCC("XMLD"), true));
+  ASSERT_TRUE(md.WriteLine(text.c_str()));
+  ASSERT_TRUE(md.Store(PlFourCC("XMLD"), 1));
+  for (const int32_t room : {2, 3, 8, 64, 65, 1024, 4096}) {
+    CXMDFile back;
+    ASSERT_TRUE(back.Load(PlFourCC("XMLD"), false));
+    std::vector<char> line(size_t(room), '#');
+    EXPECT_FALSE(back.ReadLine(line.data(), 1)) << "no room, no line";
+    EXPECT_EQ(back.Tell(), 0);
+    std::vector<std::string> lines;
+    while (back.ReadLine(line.data(), room)) lines.emplace_back(line.data());
+    EXPECT_EQ(lines, LinesByteByByte(text, size_t(room))) << "room " << room;
+    EXPECT_EQ(back.Tell(), int32_t(text.size())) << "room " << room;
+  }
 }
 
 TEST_F(ModuleDataFileTest, RecordsToAndFromFiles) {
