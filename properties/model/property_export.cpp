@@ -6,9 +6,12 @@
 // the same tree set is shared. Only values that differ from the file's are
 // written, and what other objects or sets use too is copied before it
 // changes: a shared set gets a private copy for this object, a shared
-// property a new instance in this object's set.
+// property a new instance in this object's set. Which lists name a property
+// is taken in once a save and then only for what the save has made since.
+#include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "properties/attributes/attribute_vocabulary.h"
 #include "properties/model/ifc_property_access.h"
@@ -20,12 +23,90 @@ using ifc::IfcInstance;
 
 namespace {
 
-// The sets this save made, by their GlobalIds.
-struct WrittenPropertySets {
-  std::unordered_map<std::string, IfcInstance*> byGlobalId;
+using PropertyList = ifc::IfcSet<ifc::IfcProperty_Hnd>;
+
+bool IsPropertyList(IfcInstance* instance) {
+  return IsA<ifc::IfcPropertySet_Hnd>(instance) || IsA<ifc::IfcComplexProperty_Hnd>(instance);
+}
+
+PropertyList ListOf(IfcInstance* container) {
+  if (IsA<ifc::IfcComplexProperty_Hnd>(container)) return ifc::IfcComplexProperty_Hnd(container).GetHasProperties();
+  return ifc::IfcPropertySet_Hnd(container).GetHasProperties();
+}
+
+int32_t TimesListed(IfcInstance* container, IfcInstance* property) {
+  if (!IsPropertyList(container)) return 0;
+  int32_t n = 0;
+  for (IfcInstance* member : Members(ListOf(container))) n += member == property ? 1 : 0;
+  return n;
+}
+
+// How many lists of live property sets and complex properties name a
+// property, each as often as it names it: what a walk over the whole file
+// would count, without a walk per question. The file's instances are kept
+// in the order they were made, so each question takes in only what was
+// made since the last. A property that was in the file when the lists were
+// first taken in goes into a list only with a list made after (a private
+// copy of a set); so its lists are those it was in then, or that were made
+// since, counted as they are now. A property made in this save may have
+// been put into any list since: every list is asked.
+class PropertyUses {
+ public:
+  int32_t Of(IfcInstance* property, ifc::IfcInstanceFactory& factory) {
+    TakeInNew(factory);
+    int32_t uses = 0;
+    if (made_.count(property)) {
+      for (IfcInstance* container : lists_) uses += TimesListed(container, property);
+      return uses;
+    }
+    std::vector<IfcInstance*> lists;
+    const auto [from, to] = holders_.equal_range(property);
+    for (auto it = from; it != to; ++it) lists.push_back(it->second);
+    std::sort(lists.begin(), lists.end());
+    lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+    for (IfcInstance* container : lists) uses += TimesListed(container, property);
+    return uses;
+  }
+
+  // A property made for a list that the list holds only later.
+  void Made(IfcInstance* property) {
+    if (property) made_.insert(property);
+  }
+
+ private:
+  void TakeInNew(ifc::IfcInstanceFactory& factory) {
+    // Reading the lists must not reorder the list being walked.
+    ifc::IfcSwitchOffScope still(factory.Recency());
+    IfcInstance* newest = factory.MostRecent();
+    for (IfcInstance* i = newest; i && i != taken_; i = ifc::IfcInstanceList::Older(*i)) {
+      if (started_ && IsA<ifc::IfcProperty_Hnd>(i)) made_.insert(i);
+      if (!IsPropertyList(i)) continue;
+      lists_.push_back(i);
+      for (IfcInstance* member : Members(ListOf(i))) holders_.emplace(member, i);
+    }
+    taken_ = newest;
+    started_ = true;
+  }
+
+  bool started_ = false;
+  IfcInstance* taken_ = nullptr;
+  std::vector<IfcInstance*> lists_;
+  std::unordered_multimap<IfcInstance*, IfcInstance*> holders_;
+  std::unordered_set<IfcInstance*> made_;
 };
 
-using PropertyList = ifc::IfcSet<ifc::IfcProperty_Hnd>;
+// What the property handler keeps for a whole save: the sets it made, by
+// their GlobalIds, and the uses of the file's properties.
+struct WrittenPropertySets {
+  std::unordered_map<std::string, IfcInstance*> byGlobalId;
+  PropertyUses uses;
+};
+
+WrittenPropertySets& WrittenIn(exchange::ExportContext& context) {
+  if (!context.propertySets)
+    context.propertySets.Reset(new WrittenPropertySets, [](void* p) { delete static_cast<WrittenPropertySets*>(p); });
+  return *context.propertySets.As<WrittenPropertySets>();
+}
 
 // What the file should hold for a valued property.
 struct WantedValue {
@@ -114,11 +195,6 @@ IfcInstance* FindByName(const PropertyList& list, const CXString& name) {
     if (ifc::IsLiveInstance(member) && TextOf(ifc::IfcProperty_Hnd(member).GetName()).Equals(name)) return member;
   }
   return nullptr;
-}
-
-PropertyList ListOf(IfcInstance* container) {
-  if (IsA<ifc::IfcComplexProperty_Hnd>(container)) return ifc::IfcComplexProperty_Hnd(container).GetHasProperties();
-  return ifc::IfcPropertySet_Hnd(container).GetHasProperties();
 }
 
 void StoreList(IfcInstance* container, const PropertyList& list) {
@@ -239,7 +315,6 @@ class NodeExport {
         ifc::CreateIfcPropertySet(context_.Factory(), IfcText(CXString::NewGlobalId()), context_.ownerHistory,
                                   source.GetName(), source.GetDescription(), list);
     if (!copy.instance) return nullptr;
-    CountIn(list, +1);
     const ifc::IfcRelDefinesByProperties_Hnd old(relation);
     Relate(copy.instance, relation ? old.GetName() : ifc::IfcString(), relation ? old.GetDescription() : ifc::IfcString());
     if (relation) {
@@ -267,11 +342,7 @@ class NodeExport {
         .instance;
   }
 
-  WrittenPropertySets& Written() {
-    if (!context_.propertySets)
-      context_.propertySets.Reset(new WrittenPropertySets, [](void* p) { delete static_cast<WrittenPropertySets*>(p); });
-    return *context_.propertySets.As<WrittenPropertySets>();
-  }
+  WrittenPropertySets& Written() { return WrittenIn(context_); }
 
   // The set this save made from a tree set of the same GlobalId, when it
   // holds just what this one holds: the object joins its relationship.
@@ -314,7 +385,6 @@ class NodeExport {
   // Brings the container's list to hold the tree's values.
   void Merge(const std::vector<std::unique_ptr<CXProperty>>& properties, IfcInstance* container) {
     PropertyList list = ListOf(container);
-    bool changed = false;
     ForEachWritable(properties, [&](const CXProperty& property) {
       IfcInstance* present = FindByName(list, property.GetName());
       if (present && Matches(property, present)) return;
@@ -322,9 +392,10 @@ class NodeExport {
                                                  : WriteValue(property, present);
       if (!written || written == present) return;
       Replace(list, present, written);
-      changed = true;
+      // Stored at once: the uses of the next property are counted on the
+      // lists as they stand.
+      StoreList(container, list);
     });
-    if (changed) StoreList(container, list);
   }
 
   IfcInstance* WriteComplex(const CXPropertyComplex& property, IfcInstance* present) {
@@ -337,7 +408,7 @@ class NodeExport {
                                                source.GetUsageName(), list)
                      .instance;
         if (!target) return nullptr;
-        CountIn(list, +1);
+        Written().uses.Made(target);
       }
       Merge(property.Children, target);
       return target;
@@ -347,6 +418,7 @@ class NodeExport {
                                       IfcText(AttributeText(property.Attributes, attribute_id::ATTR_PROP_USAGE_NAME)),
                                       PropertyList(ifc::IfcEmptyAggr()))
             .instance;
+    Written().uses.Made(made);
     if (made) Merge(property.Children, made);
     return made;
   }
@@ -396,43 +468,20 @@ class NodeExport {
     }
     if (!replaced) next.Add(written);
     list = next;
-    if (present) CountIn(present, -1);
-    CountIn(written, +1);
   }
 
-  // How many lists of sets and complex properties name the property:
-  // counted over the file once, when first asked, then kept with every list
-  // this export writes.
-  int32_t Uses(IfcInstance* property) {
-    if (!counted_) {
-      counted_ = true;
-      // Reading the lists must not reorder the list being walked.
-      ifc::IfcSwitchOffScope still(context_.Factory().Recency());
-      for (IfcInstance* i = context_.Factory().MostRecent(); i; i = ifc::IfcInstanceList::Older(*i)) {
-        if (IsA<ifc::IfcPropertySet_Hnd>(i) || IsA<ifc::IfcComplexProperty_Hnd>(i)) {
-          for (IfcInstance* member : Members(ListOf(i))) ++uses_[member];
-        }
-      }
-    }
-    const auto it = uses_.find(property);
-    return it == uses_.end() ? 0 : it->second;
-  }
-
-  void CountIn(IfcInstance* property, int32_t delta) {
-    if (counted_) uses_[property] += delta;
-  }
-  void CountIn(const PropertyList& list, int32_t delta) {
-    for (IfcInstance* member : Members(list)) CountIn(member, delta);
-  }
+  int32_t Uses(IfcInstance* property) { return Written().uses.Of(property, context_.Factory()); }
 
   exchange::ExportContext& context_;
   IfcInstance* object_;
   std::vector<CXString> seenGlobalIds_;
-  bool counted_ = false;
-  std::unordered_map<IfcInstance*, int32_t> uses_;
 };
 
 }  // namespace
+
+int32_t PropertyListUses(exchange::ExportContext& context, ifc::IfcInstance* property) {
+  return WrittenIn(context).uses.Of(property, context.Factory());
+}
 
 ifc::IfcObject_Hnd* CXPropertyHandler_Tarvos::Export(CXAttributedNode& node) {
   if (!object || !exportContext) return object;

@@ -17,6 +17,11 @@
 #include "properties/model/property_set_definitions.h"
 #include "step/typed/typed.h"
 
+// How many lists of live property sets and complex properties in the file
+// of the save name the property, each as often as it names it, as the
+// export of the save counts them before it changes a property in place.
+int32_t PropertyListUses(exchange::ExportContext& context, ifc::IfcInstance* property);
+
 class CXPropertyHandler {
  public:
   CXPropertyHandler() = default;

@@ -209,6 +209,79 @@ TEST_F(PropertyHandlerTest, AnEditNeverChangesWhatOthersShare) {
           .instance).GetGlobalId()).GetText());
 }
 
+// The uses the export counts for each property of the file, against a walk
+// over the whole file, after each of a save's writes: the handler's edits of
+// shared and own sets, complex properties, and the named-set writers'
+// copies and replacements in between.
+TEST_F(PropertyHandlerTest, TheUsesOfEveryPropertyAreThoseAWalkOverTheFileCounts) {
+  ASSERT_TRUE(save->OpenRecords(kExportRecords) || save->At(25));
+  exchange::ExportContext& context = save->context;
+  const auto walk = [&](ifc::IfcInstance* property) {
+    int32_t n = 0;
+    for (ifc::IfcInstance* i = save->file.MostRecent(); i; i = ifc::IfcInstanceList::Older(*i)) {
+      if (!IsA<ifc::IfcPropertySet_Hnd>(i) && !IsA<ifc::IfcComplexProperty_Hnd>(i)) continue;
+      const ifc::IfcSet<ifc::IfcProperty_Hnd> list = IsA<ifc::IfcPropertySet_Hnd>(i)
+                                                         ? ifc::IfcPropertySet_Hnd(i).GetHasProperties()
+                                                         : ifc::IfcComplexProperty_Hnd(i).GetHasProperties();
+      for (ifc::IfcInstance* member : Members(list)) n += member == property ? 1 : 0;
+    }
+    return n;
+  };
+  const auto expectEveryUse = [&](const char* after) {
+    SCOPED_TRACE(after);
+    size_t shared = 0;
+    for (ifc::IfcInstance* i = save->file.MostRecent(); i; i = ifc::IfcInstanceList::Older(*i)) {
+      if (!i->HasEntity(ifc::IfcProperty_Hnd::kEntityIndex)) continue;
+      const int32_t walked = walk(i);
+      shared += walked > 1 ? 1 : 0;
+      EXPECT_EQ(PropertyListUses(context, i), walked) << "#" << i->number << " " << TextOf(ifc::IfcProperty_Hnd(i).GetName()).GetText();
+    }
+    return shared;
+  };
+  EXPECT_EQ(expectEveryUse("nothing written"), 1u) << "Reference is in two sets";
+
+  TestNode a;
+  Import(a, 10);
+  static_cast<CXPropertySingleValue&>(*a.sets[0]->FindProperty(CXString("IsExternal"))).Value.Assign("0");
+  Export(a, 10);
+  EXPECT_EQ(SetsOf(save->At(10)), "Pset_WallCommon{Reference=R:IfcIdentifier IsExternal=0:IfcBoolean}");
+  EXPECT_EQ(expectEveryUse("a shared set copied for wall A"), 1u) << "the copy shares Reference, not IsExternal";
+
+  ifc::IfcPropertySet_Hnd common = FindPropertySetByName(ifc::IfcObject_Hnd(save->At(11)), "Pset_WallCommon");
+  ASSERT_TRUE(SetPropertyValueByType(context, ifc::IfcObject_Hnd(save->At(11)), common, "Pset_WallCommon", 0,
+                                     "Reference", "IfcString", "B's", 1.0));
+  ASSERT_TRUE(SetPropertyValueByType(context, ifc::IfcObject_Hnd(save->At(11)), common, "Pset_WallCommon", -1, "Added",
+                                     "IfcInteger", "7", 1.0));
+  expectEveryUse("a named set's value replaced and one added");
+
+  ifc::IfcSet<ifc::IfcProperty_Hnd> parts{ifc::IfcEmptyAggr()};
+  parts.Add(ifc::CreateIfcPropertySingleValue(context.Factory(), ifc::IfcString("Red"), ifc::IfcString(),
+                                              IntegerValue(1), ifc::IfcUnit())
+                .instance);
+  ifc::IfcSet<ifc::IfcProperty_Hnd> colour{ifc::IfcEmptyAggr()};
+  colour.Add(ifc::CreateIfcComplexProperty(context.Factory(), ifc::IfcString("Color"), ifc::IfcString(),
+                                           ifc::IfcString("Color"), parts)
+                 .instance);
+  ASSERT_TRUE(AddPropertiesToNamedSet(context, ifc::IfcObject_Hnd(save->At(12)), "Pset_Own", colour));
+  expectEveryUse("a complex property merged into a named set");
+
+  TestNode c;
+  Import(c, 12);
+  auto* red = dynamic_cast<CXPropertySingleValue*>(c.sets[0]->FindProperty(CXString("Red")));
+  ASSERT_TRUE(red) << "found in its complex property";
+  red->Value.Assign("2");
+  static_cast<CXPropertySingleValue&>(*c.sets[0]->FindProperty(CXString("Reference"))).Value.Assign("Own");
+  Export(c, 12);
+  EXPECT_EQ(SetsOf(save->At(12)), "Pset_Own{Reference=Own:IfcIdentifier Color={Red=2:IfcInteger}}");
+  expectEveryUse("wall C's own set and its complex property edited");
+  EXPECT_EQ(SetsOf(save->At(10)), "Pset_WallCommon{Reference=R:IfcIdentifier IsExternal=0:IfcBoolean}")
+      << "the Reference wall A's copy shares is left";
+  red->Value.Assign("3");
+  Export(c, 12);
+  EXPECT_EQ(SetsOf(save->At(12)), "Pset_Own{Reference=Own:IfcIdentifier Color={Red=3:IfcInteger}}");
+  expectEveryUse("edited again");
+}
+
 TEST_F(PropertyHandlerTest, EnumeratedBoundedAndComplexValuesAreWritten) {
   ASSERT_TRUE(save->OpenRecords(kExportRecords) || save->At(25));
   auto* set = new CXPropertySet("Custom");
