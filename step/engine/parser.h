@@ -85,7 +85,9 @@ class IfcParser : public IfcTokenizer {
   const StepRecord* head_ = nullptr;
   const StepRecord* tail_ = nullptr;
   bool parseFailed_ = false;
-  const std::atomic<bool>* aheadStop_ = nullptr;
+  // Ends the state the parse thread writes: what follows it in a file
+  // object is the building thread's.
+  alignas(64) const std::atomic<bool>* aheadStop_ = nullptr;
 };
 
 }  // namespace ifc

@@ -166,7 +166,11 @@ class IfcTokenizer : public IfcReadFileBase {
   void SetToken(StepTokenKind kind) { token_.kind = kind; }
   void StartToken();
 
-  StepToken token_;
+  // The tokenizer's state starts a cache line of its own: while the records
+  // are read ahead it is written on the parse thread, for every token, and
+  // the reading context in front of it on the building thread, for every
+  // attribute; sharing a line would pass it between the cores at each write.
+  alignas(64) StepToken token_;
   std::string tokenText_;
   std::string scratch_;
 
