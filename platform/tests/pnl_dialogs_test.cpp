@@ -269,10 +269,10 @@ class ItemModelTest : public DialogsTest {
 };
 
 TEST_F(ItemModelTest, ScriptedStepsChangeTheItemsAndSendTheirMessages) {
-  Answer("dialog 600 set 610.1=3 set 3=on text 610.5=\"abcdefg\" set 610.3=on set 610.4=on "
+  Answer("dialog 600 track 610.1=2 set 610.1=3 set 3=on text 610.5=\"abcdefg\" set 610.3=on set 610.4=on "
          "set 610.2=on dclick 620.1=2 set 620.1=3 click 620.2 click 1");
   EXPECT_EQ(h.dialogs().RunModal(h.host(), 600, Recording, nullptr), 1);
-  EXPECT_EQ(g.seen, (std::vector<std::string>{"1:600.0", "6:610.1", "6:600.3", "6:610.5", "6:610.3", "6:610.4",
+  EXPECT_EQ(g.seen, (std::vector<std::string>{"1:600.0", "7:610.1", "6:610.1", "6:600.3", "6:610.5", "6:610.3", "6:610.4",
                                                "6:610.2", "5:620.1", "6:620.1", "4:620.2", "4:600.1",
                                                "3:600.0"}));
   const DialogRecord& first = Page(610);
@@ -314,6 +314,8 @@ TEST_F(ItemModelTest, WhatAUserCannotDoIsRefused) {
       {"press 1", "refused: 'press 1' is not a step"},
       {"set 610.1", "refused: 'set 610.1' is not a step"},
       {"set 610.1=x", "refused: 'set 610.1=x': 'x' is no value"},
+      {"track 3=1", "refused: 'track 3=1': item 3 is disabled"},
+      {"track 610.1", "refused: 'track 610.1' is not a step"},
   };
   h.dialogs().SetQuiet(true);
   for (const Case& c : cases) {
