@@ -9,6 +9,7 @@
 #include "convert/objects/object_body.h"
 #include "convert/objects/root_type_instances.h"
 #include "convert/walls/ifc_access.h"
+#include "convert/walls/wall_export.h"
 #include "properties/properties.h"
 
 namespace convert {
@@ -19,6 +20,7 @@ using ifcaccess::Live;
 namespace {
 
 constexpr int32_t kNameBytes = 255;
+constexpr int16_t kFillingNotExported = 122;
 
 // The part's file name; empty when it has none or it cannot be read.
 std::string PartFileName(ElemRecArray records, int32_t i) {
@@ -63,11 +65,27 @@ IfcHandle NewObjectInstance(exchange::ExportContext& context, ElemRecArray recor
                        .instance);
 }
 
+// A door or window of a wall part that its part does not write has only its
+// own body to be written by; without one it would be missing from the file
+// with nothing said.
+int16_t ReportFillingNotExported(ElemRecArray records, int32_t i) {
+  if (!IsWallPartFillingObject(records, i)) return 0;
+  char kept[23] = {};
+  int32_t number = 0;
+  if (!ElemRec_ReadUserData(records, i, kept, &number)) kept[0] = 0;
+  exchange::ReportWarningItem(kFillingNotExported, {number, static_cast<const char*>(kept)});
+  return 0;
+}
+
 }  // namespace
 
 int16_t ExportLibPartObject(exchange::ExportContext& context, ElemRecArray records, int32_t i,
                             const IfcBuildingStorey_Hnd& storey, exchange::StoreyProducts& products) {
   if (context.siteElements.Contains(ElemRec_GetType(records, i), ElemRec_GetIndex(records, i))) return 0;
+  // A door or window of a wall part is written by the part it stands in,
+  // with its opening, whatever kind its own part reads as; one that no wall
+  // part of the save writes is an object as others are.
+  if (IsWallPartFillingObject(records, i) && IsWrittenByItsWallPart(context, records, i)) return 0;
   RotationMatrix matrix;
   if (!shapes::ObjectRotationMatrix(records, i, matrix)) matrix.SetIdentity();
   const int32_t kind = GetLibPartIfcType(records, i);
@@ -87,9 +105,10 @@ int16_t ExportLibPartObject(exchange::ExportContext& context, ElemRecArray recor
     return 0;
   }
   ObjectShape shape;
-  if (!hasBody || !ExportObjectShape(context, body, withBody, storey, &shape)) return 0;
+  if (!hasBody || !ExportObjectShape(context, body, withBody, storey, &shape))
+    return ReportFillingNotExported(records, i);
   const IfcHandle made = NewObjectInstance(context, records, i, shape);
-  if (!IsLiveInstance(made.instance)) return 0;
+  if (!IsLiveInstance(made.instance)) return ReportFillingNotExported(records, i);
   if (Live<IfcElement_Hnd>(made).instance) {
     products.contained.Add(made.instance);
     exchange::LinkElementToInstance(records, i, made);

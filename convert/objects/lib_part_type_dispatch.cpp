@@ -25,10 +25,6 @@ int16_t ExportByLibPartType(exchange::ExportContext& context, ElemRecArray recor
     case kLibKindCoveringAdvanced:
     case kLibKindCoveringArbitrary: (void)RegisterCoveringAssociation(context, records, i); return kNotExported;
     case kLibKindWall: return ExportWall(context, records, i, storey, products);
-    // The doors and windows of a wall part are written by the part they
-    // stand in, with its openings.
-    case kLibKindDoor:
-    case kLibKindWindow: return IsWallPartFillingObject(records, i) ? 0 : kNotExported;
     case kLibKindRoofSlab: return ExportRoof(context, records, i, storey, products);
     case kLibKindElectricalAppliance: return ExportAsIfcElectricalElement(context, records, i, storey, products);
     case kLibKindCurtainWall: return ExportAsIfcCurtainWall(context, records, i, storey, products);

@@ -326,6 +326,62 @@ TEST_F(WallPartFillings, ABoxShapedBrepWallIsAHostWallWithItsDoorAndWindow) {
     }
 }
 
+// The project file with the wall part marked deleted.
+void DeleteWallPart(const std::string& from, const std::string& to) {
+  nlohmann::json json = nlohmann::json::parse(Slurp(from), nullptr, false);
+  ASSERT_TRUE(json.is_object());
+  int deleted = 0;
+  for (nlohmann::json& e : json["elements"]) {
+    if (!e.contains("userData")) continue;
+    const std::vector<uint8_t> data = converttest::FromBase64(e["userData"]["data"].get<std::string>());
+    if (data.size() >= 34 && std::string(reinterpret_cast<const char*>(data.data() + 12), 22) == kWallId)
+      e["deleted"] = true, ++deleted;
+  }
+  ASSERT_EQ(deleted, 1);
+  std::ofstream(to) << json.dump();
+}
+
+// Saved as a new file, the doors and windows of a wall part are written
+// once each, by the wall part; with the wall part deleted nothing writes
+// them, and each is named in the report as not exported rather than left
+// out without a word (the host draws no body of their parts, so they
+// cannot be written as objects of their own).
+TEST_F(WallPartFillings, ThatNoWallPartWritesAreReportedNotLost) {
+  ASSERT_EQ(Planora("-o " + dir + "a.pnf open " + dir + "part.ifc"), 0) << Errors();
+  DeleteWallPart(dir + "a.pnf", dir + "deleted.pnf");
+  const struct {
+    const char* project;
+    bool wallPart;
+  } cases[] = {{"a.pnf", true}, {"deleted.pnf", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.project);
+    ASSERT_EQ(Planora("-p " + dir + c.project + " -o " + dir + "b.pnf -r " + dir + "saving.txt " + kNewFile +
+                      " save " + dir + "saved.ifc"),
+              0)
+        << Errors();
+    const std::string report = Slurp(dir + "saving.txt");
+    EXPECT_EQ(converttest::P21ReadErrors(dir, dir + "saved.ifc"), 0) << Slurp(dir + "p21.txt");
+    const std::map<int, Record> written = RecordsOf(dir + "saved.ifc");
+    EXPECT_EQ(converttest::Repeated(written), std::vector<std::string>{});
+    for (const auto& [id, entity] : {std::pair{kDoorId, "IFCDOOR"}, std::pair{kWindowId, "IFCWINDOW"}}) {
+      std::vector<std::string> as;
+      for (const auto& [k, r] : written)
+        if (r.GlobalId() == id) as.push_back(r.keyword);
+      const std::string line = std::string("(GlobalId '") + id + "') stands in no wall part of the save";
+      if (c.wallPart) {
+        EXPECT_EQ(as, std::vector<std::string>{entity}) << id;
+        EXPECT_EQ(report.find(line), std::string::npos) << report;
+      } else {
+        EXPECT_EQ(as, std::vector<std::string>{}) << id;
+        const size_t at = report.find(line);
+        ASSERT_NE(at, std::string::npos) << report;
+        EXPECT_EQ(report.rfind("Warning: The door or window #", at), report.rfind('\n', at) + 1) << report;
+        EXPECT_NE(report.find("it is not exported!", at), std::string::npos) << report;
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(SavePaths, WallPartFillings,
                          ::testing::Values(SavePath{"AsANewFile", kNewFile, false},
                                            SavePath{"IntoTheFileReadAgain", kIntoReadFile, true}),

@@ -309,6 +309,17 @@ TEST_F(WallPartTest, ItsDoorsAndWindowsAreObjectsReadBackThroughTheHeads) {
   CXOpening other;
   ASSERT_TRUE(other.ParseOpeningHead(held.get(), &pos, parameters, {}, int32_t(own) + 1, host.placement.tran));
   EXPECT_EQ(other.filling.kind, kFillingNone);
+  // A save leaves the fillings to the wall part that writes them; once it is
+  // deleted, no part of a save writes them.
+  {
+    exchange::ExportContext withPart;
+    for (int32_t i = 1; i < count; ++i) EXPECT_TRUE(IsWrittenByItsWallPart(withPart, array, i)) << i;
+  }
+  ASSERT_EQ(ElemRec_Delete(array, 0), PlErr_None);
+  {
+    exchange::ExportContext withoutPart;
+    for (int32_t i = 1; i < count; ++i) EXPECT_FALSE(IsWrittenByItsWallPart(withoutPart, array, i)) << i;
+  }
   for (int32_t i = 0; i < count; ++i) ElemRec_FreeMemo(array, i);
   ElemRec_FreeArray(&array);
 }

@@ -25,5 +25,8 @@ bool IsWallPartObject(ElemRecArray records, int32_t i);
 // An object the import made for a door or window of a wall part: its
 // part's parent is the GUID pair of the door or window filling kind.
 bool IsWallPartFillingObject(ElemRecArray records, int32_t i);
+// Whether a wall part of this save writes the filling object at the entry
+// with its opening (the wall parts are read once per save, on first ask).
+bool IsWrittenByItsWallPart(exchange::ExportContext& context, ElemRecArray records, int32_t i);
 
 }  // namespace convert

@@ -97,6 +97,7 @@ void ExportContext::End() {
   mappableRegistry.Reset();
   rootConversion.Reset();
   propertySets.Reset();
+  wallPartFillings.Reset();
   siteElements.Clear();
   coveringLinks.Clear();
   spaces.Clear();

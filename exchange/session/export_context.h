@@ -243,6 +243,9 @@ class ExportContext {
   // The property sets the property handler made in this save, so that a
   // set several objects share is written once; made on first use, owned.
   OwnedObject propertySets;
+  // The filling objects the wall parts of this save write with their
+  // openings; made on first use, owned.
+  OwnedObject wallPartFillings;
 
  private:
   std::unique_ptr<tree::CXIfcTree, TreeRelease> tree_{nullptr, nullptr};
