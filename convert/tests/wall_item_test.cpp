@@ -272,8 +272,8 @@ TEST_F(WallItemTest, OtherBodiesBecomeLibraryParts) {
 // A faceted B-rep 'Body' of the given faces, each an outer loop and holes,
 // numbered from #100 on; the wall is #40 with kPlacedWall's placement and
 // axis.
-std::string BrepWall(const std::vector<std::vector<std::vector<P3Vector>>>& faces) {
-  std::string s = kPlacedWall;
+std::string BrepWall(const std::vector<std::vector<std::vector<P3Vector>>>& faces, const std::string& more = "") {
+  std::string s = kPlacedWall + more;
   int n = 100;
   std::string faceRefs;
   for (const auto& face : faces) {
@@ -334,7 +334,7 @@ std::vector<std::vector<std::vector<P3Vector>>> BoxFaces(double top0, double top
 // A boundary representation of a box along the wall is a straight wall of
 // the box's height and thickness: its sloped top is a cut that takes away
 // what lies above it, its hole through both faces one window opening, along
-// the axis from its begin. A body that is no box is a library part.
+// the axis from its begin.
 TEST_F(WallItemTest, ABrepBoxIsAStraightWallWithItsCutsAndHoles) {
   const struct {
     const char* name;
@@ -373,22 +373,99 @@ TEST_F(WallItemTest, ABrepBoxIsAStraightWallWithItsCutsAndHoles) {
   EXPECT_NEAR(o.params.location.x, 1.5, 1e-12) << "its middle along the axis";
   EXPECT_NEAR(o.params.location.z, 1, 1e-12) << "its sill";
   EXPECT_EQ(o.outline.size(), 4u);
+}
 
-  // An L-shaped plan is no box.
+// The faces of an upright prism over a plan that runs counter-clockwise
+// seen from above, its bottom and top each a plane falling linearly along
+// x (from `bottom0` and `top0` at x 0 to `bottom1` and `top1` at x 4), the
+// bottom's loop facing down; the top one face, or the plan's part on each
+// side of x 1 apart.
+std::vector<std::vector<std::vector<P3Vector>>> PrismFaces(const std::vector<P3Vector>& plan, double bottom0,
+                                                           double bottom1, double top0, double top1, bool splitTop) {
   using Loop = std::vector<P3Vector>;
-  const Loop bottom = {{0, 0, 0}, {0, 2, 0}, {1, 2, 0}, {1, 1, 0}, {2, 1, 0}, {2, 0, 0}};
-  Loop top;
-  for (auto at = bottom.rbegin(); at != bottom.rend(); ++at) top.push_back({at->x, at->y, 3});
-  std::vector<std::vector<Loop>> faces = {{bottom}, {top}};
-  for (size_t k = 0; k < bottom.size(); ++k) {
-    const P3Vector a = bottom[k], b = bottom[(k + 1) % bottom.size()];
-    faces.push_back({{a, {a.x, a.y, 3}, {b.x, b.y, 3}, b}});
+  const auto at = [](double z0, double z1, const P3Vector& p) { return P3Vector(p.x, p.y, z0 + (z1 - z0) * p.x / 4); };
+  Loop bottom, top;
+  for (auto p = plan.rbegin(); p != plan.rend(); ++p) bottom.push_back(at(bottom0, bottom1, *p));
+  for (const P3Vector& p : plan) top.push_back(at(top0, top1, p));
+  std::vector<std::vector<Loop>> faces = {{bottom}};
+  if (splitTop) {
+    // The L's top as the square of its foot and the rest of it.
+    faces.push_back({{at(top0, top1, {0, 0, 0}), at(top0, top1, {1, 0, 0}), at(top0, top1, {1, 2, 0}),
+                      at(top0, top1, {0, 2, 0})}});
+    faces.push_back({{at(top0, top1, {1, 0, 0}), at(top0, top1, {2, 0, 0}), at(top0, top1, {2, 1, 0}),
+                      at(top0, top1, {1, 1, 0})}});
+  } else {
+    faces.push_back({top});
   }
-  Read(BrepWall(faces));
-  CXWallItem l;
-  ASSERT_TRUE(l.ReadIfcWall(Handle<IfcWall_Hnd>(40)));
-  EXPECT_EQ(l.params.kind, convert::kWallLibraryPart);
-  EXPECT_TRUE(l.body.loaded);
+  for (size_t k = 0; k < plan.size(); ++k) {
+    const P3Vector a = plan[k], b = plan[(k + 1) % plan.size()];
+    faces.push_back({{at(bottom0, bottom1, a), at(bottom0, bottom1, b), at(top0, top1, b), at(top0, top1, a)}});
+  }
+  return faces;
+}
+
+// A boundary representation that is no box but an upright prism over a
+// level bottom: four corners square to one side make a trapezoid wall along
+// that side, thick as the sides at its ends; any other plan a polygonal wall
+// of that plan, its axis from its first corner along the wall's x. A top of
+// two faces is too much for a polygon, a sloped bottom for either: those
+// stay library parts. The wall stands at (1, 2, 3) with its x along the
+// world's y. Layers the file counts from an axis the wall no longer has
+// give it its material, not its side.
+TEST_F(WallItemTest, ABrepPrismIsATrapezoidOrPolygonalWall) {
+  const std::string layers =
+      "#70=IFCMATERIAL('Brick');\n#71=IFCMATERIALLAYER(#70,0.3,$);\n#72=IFCMATERIALLAYERSET((#71),'Set');\n"
+      "#73=IFCMATERIALLAYERSETUSAGE(#72,.AXIS2.,.NEGATIVE.,0.15);\n"
+      "#74=IFCRELASSOCIATESMATERIAL('0Wk5ubSWb5bBC4TL3shxGJ',$,$,$,(#40),#73);\n";
+  const std::vector<P3Vector> trapezoid = {{0, 0, 0}, {4, 0, 0}, {4, 0.2, 0}, {0, 0.3, 0}};
+  const std::vector<P3Vector> ell = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}};
+  const auto world = [](const P3Vector& p) { return P3Vector(1 - p.y, 2 + p.x, 0); };
+  const struct {
+    const char* name;
+    const std::vector<P3Vector>& plan;
+    double bottom1, top1;
+    bool splitTop, withLayers;
+    int32_t kind, cuts;
+    double thickness, endThickness;
+    P3Vector axisEnd;
+  } cases[] = {
+      {"a trapezoid", trapezoid, 0, 2.5, false, false, convert::kWallTrapezoid, 0, 0.3, 0.2, {1, 6, 3}},
+      {"a trapezoid with a sloped top", trapezoid, 0, 2.0, false, false, convert::kWallTrapezoid, 1, 0.3, 0.2,
+       {1, 6, 3}},
+      {"a trapezoid with layers the other way", trapezoid, 0, 2.5, false, true, convert::kWallTrapezoid, 0, 0.3, 0.2,
+       {1, 6, 3}},
+      {"an L", ell, 0, 2.5, false, false, convert::kWallPolygonal, 0, 2, 2, {1, 3, 3}},
+      {"an L whose top is two faces", ell, 0, 2.5, true, false, convert::kWallLibraryPart, 0, 0, 0, {}},
+      {"a trapezoid on a sloped bottom", trapezoid, 0.2, 2.5, false, false, convert::kWallLibraryPart, 0, 0, 0, {}},
+  };
+  for (const auto& c : cases) {
+    Read(BrepWall(PrismFaces(c.plan, 0, c.bottom1, 2.5, c.top1, c.splitTop), c.withLayers ? layers : ""));
+    CXWallItem w;
+    ASSERT_TRUE(w.ReadIfcWall(Handle<IfcWall_Hnd>(40))) << c.name;
+    EXPECT_EQ(w.params.kind, c.kind) << c.name;
+    EXPECT_EQ(w.cuts.Count(), c.cuts) << c.name;
+    if (c.kind == convert::kWallLibraryPart) {
+      EXPECT_TRUE(w.body.loaded) << c.name;
+      continue;
+    }
+    EXPECT_TRUE(w.heightKnown && w.thicknessKnown && w.offsetKnown) << c.name;
+    EXPECT_NEAR(w.params.bottom, 0, 1e-12) << c.name;
+    EXPECT_NEAR(w.params.height, 2.5, 1e-12) << c.name;
+    EXPECT_NEAR(w.params.thickness, c.thickness, 1e-12) << c.name;
+    EXPECT_NEAR(w.params.endThickness, c.endThickness, 1e-12) << c.name;
+    EXPECT_NEAR(w.params.referenceOffset, 0, 1e-12) << c.name;
+    EXPECT_NE(w.params.fillIndex, 0) << c.name;
+    EXPECT_EQ(w.params.arcAngle, 0) << c.name;
+    ExpectVector(w.params.axisBegin, {1, 2, 3}, 1e-12, c.name);
+    ExpectVector(w.params.axisEnd, c.axisEnd, 1e-12, c.name);
+    // The plan lies to the axis's left, the way the layers run.
+    if (c.kind == convert::kWallTrapezoid) {
+      EXPECT_EQ(w.params.positiveSense, 1) << c.name;
+    }
+    ASSERT_EQ(w.outline.points.size(), c.plan.size()) << c.name;
+    for (size_t k = 0; k < c.plan.size(); ++k)
+      ExpectVector(w.outline.points[k], world(c.plan[k]), 1e-12, std::string(c.name) + ", corner " + std::to_string(k));
+  }
 }
 
 // Three radii of a faceted footprint of 8 points about the axis centre give

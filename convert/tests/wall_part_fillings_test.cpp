@@ -45,8 +45,8 @@ constexpr const char* kWindowOpeningId = "3openingWindowAAAAAAAA";
 
 // The building in millimetres. The wall stands at (1000, 2000) with its x
 // along the world's y; its body is a faceted prism 300 thick and 2800 high,
-// 4000 long on its near face and, slanted, 3800 on its far one, else a box
-// 4000 long. Each opening is a rectangle swept through the wall from its
+// 4000 long on its near face and, both ends slanted, 3600 on its far one
+// (from 200 to 3800), else a box 4000 long. Each opening is a rectangle swept through the wall from its
 // far face; the door (900 by 2100) stands at its opening's origin, the
 // window (1200 by 1200, sill 900) 100 into the wall from its opening.
 std::string Building(bool slanted = true) {
@@ -95,11 +95,13 @@ std::string Building(bool slanted = true) {
   };
   const int up = 12, x = 13, y = direction(0, 1, 0), back = direction(0, -1, 0);
   const int wallPlace = placement(24, 1000, 2000, 0, up, y);
-  // Its end slanted, 3800 long on its far face, the body is no box along
-  // the wall: a wall part.
+  // Its ends slanted, the body is no box along the wall, nor a trapezoid
+  // square to a side: a polygon, whose openings make it a wall part.
   int corners[8];
-  for (int i = 0; i < 8; ++i)
-    corners[i] = point(i & 1 ? (slanted && (i & 2) ? 3800 : 4000) : 0, i & 2 ? 300 : 0, i & 4 ? 2800 : 0);
+  for (int i = 0; i < 8; ++i) {
+    const bool far = slanted && (i & 2);
+    corners[i] = point(i & 1 ? (far ? 3800 : 4000) : (far ? 200 : 0), i & 2 ? 300 : 0, i & 4 ? 2800 : 0);
+  }
   const int wallShape = converttest::WriteFacetedBoxBody(f, n, corners);
   const int wall = n++;
   f << "#" << wall << "=IFCWALL('" << kWallId << "',#5,'Wall part',$,$,#" << wallPlace << ",#" << wallShape

@@ -1,8 +1,10 @@
 // The body of an IFC wall, which decides what the wall becomes in the host:
 // an extrusion (clipped or bare) a wall along its axis, a boundary
 // representation of a box along the wall a wall with its sloped tops as cuts
-// and its holes as openings, and any other body read by the geometry kernel
-// into a library part.
+// and its holes as openings, one whose level bottom face is a trapezoid
+// square to one side or another polygon a trapezoid or polygonal wall, and
+// any other body read by the geometry kernel into a library part.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -245,12 +247,19 @@ bool CXWallItem::RestoreCurvedFootprint(CurveEvaluator& profile, const LocalTran
 bool CXWallItem::ReadBrepBody(const IfcShapeRepresentation_Hnd& representation, const IfcWall_Hnd& wall) {
   body.handle = IfcRepresentation_Hnd(representation.instance);
   if (!body.ReadRepresentation() || !body.loaded) return false;
+  // The openings the file gives the wall are its holes already: only a
+  // wall without them takes its openings from the holes.
+  bool hasOpenings = false;
+  ifcaccess::ForEach(GetHasOpenings(*wall.instance), [&](const IfcHandle& h) {
+    hasOpenings = hasOpenings || Live<IfcRelVoidsElement_Hnd>(h).instance != nullptr;
+  });
   // The body is read in the wall's own system, where a box-shaped wall runs
   // along x, with y across it and z up.
   P3Vector lo, hi;
   std::vector<P3Vector> planes, holes;
   std::vector<int32_t> ends;
   const LocalTran working = placement.tran;
+  const P3Vector fileBegin = params.axisBegin, fileEnd = params.axisEnd;
   if (!IsCurved() && body.Bounds(&lo, &hi) && body.GetWallHolesAndCuts(planes, holes, ends)) {
     CurveEvaluator plan(kCurveArea, 1.0);
     plan.points = {P3Vector(lo.x, lo.y, 0), P3Vector(hi.x, lo.y, 0), P3Vector(hi.x, hi.y, 0), P3Vector(lo.x, hi.y, 0),
@@ -266,12 +275,6 @@ bool CXWallItem::ReadBrepBody(const IfcShapeRepresentation_Hnd& representation, 
         q.z = 0;
         footprint.points.push_back(q);
       }
-      // The openings the file gives the wall are its holes already: only a
-      // wall without them takes its openings from the holes.
-      bool hasOpenings = false;
-      ifcaccess::ForEach(GetHasOpenings(*wall.instance), [&](const IfcHandle& h) {
-        hasOpenings = hasOpenings || Live<IfcRelVoidsElement_Hnd>(h).instance != nullptr;
-      });
       if (CutsFromPlanes(planes, P3Vector::Scale(0.5, P3Vector::Add(lo, hi))) &&
           (hasOpenings || OpeningsFromHoles(holes, ends))) {
         params.kind = kWallStraight;
@@ -279,13 +282,133 @@ bool CXWallItem::ReadBrepBody(const IfcShapeRepresentation_Hnd& representation, 
       }
     }
   }
-  // The trapezoid and polygon analysis of the faces is not in the kernel:
-  // such a wall is a library part.
-  params.kind = kWallLibraryPart;
-  libraryPartReason = "a boundary representation";
   cuts.Reset();
   windows.clear();
   doors.clear();
+  // What the box reading measured is no longer the wall's.
+  bodyFacesKnown = 0;
+  axisFromBody = 0;
+  params.axisBegin = fileBegin;
+  params.axisEnd = fileEnd;
+  if (AnalyseBrepFaces(body, hasOpenings)) return true;
+  params.kind = kWallLibraryPart;
+  libraryPartReason = "a boundary representation";
+  cuts.Reset();
+  return true;
+}
+
+bool CXWallItem::AnalyseBrepFaces(const CXBrepModel& brep, bool hasOpenings) {
+  if (brep.ShellCount() != 1 || brep.FaceCount() < 1) return false;
+  std::vector<P3Vector> slopedPlanes;
+  int32_t tops = 0;
+  std::vector<P3Vector> bottomLoop;
+  P3Vector bottomNormal;
+  double bottomArea = -1, lowest = 0, highest = 0;
+  bool anyPoint = false;
+  std::vector<P3Vector> points, outer;
+  std::vector<int32_t> loops;
+  for (int32_t f = 0; f < brep.FaceCount(); ++f) {
+    if (!brep.GetFacePolygon(f, points, loops)) return false;
+    outer.clear();
+    for (const int32_t k : loops) {
+      if (k < 0) break;
+      outer.push_back(points[size_t(k)]);
+    }
+    for (const P3Vector& p : points) {
+      lowest = anyPoint ? std::min(lowest, p.z) : p.z;
+      highest = anyPoint ? std::max(highest, p.z) : p.z;
+      anyPoint = true;
+    }
+    P3Vector n;
+    double area = 0;
+    if (!PolygonNormalAndArea(outer, &n, &area)) return false;
+    if (std::fabs(n.z) < CoarseTolerance) continue;
+    if (n.z > 0) {
+      ++tops;
+      if (std::fabs(n.z - 1) > CoarseTolerance) {
+        slopedPlanes.push_back(n);
+        slopedPlanes.push_back(outer.front());
+      }
+    } else if (area > bottomArea) {
+      // A hole's lintel faces down too: the wall's bottom is the largest.
+      bottomArea = area;
+      bottomLoop = outer;
+      bottomNormal = n;
+    }
+  }
+  // The host builds its walls upright from a level bottom: a sloped one
+  // would come out another solid.
+  if (bottomArea < 0 || tops < 1 || tops > 2 || std::fabs(bottomNormal.z + 1) > CoarseTolerance) return false;
+  const size_t sloped = slopedPlanes.size() / 2;
+  if (sloped > 1) return false;
+
+  // The bottom's loop runs clockwise seen from above; reversed, the plan
+  // runs counter-clockwise, in the world.
+  std::vector<P3Vector> plan;
+  for (auto at = bottomLoop.rbegin(); at != bottomLoop.rend(); ++at) {
+    P3Vector q = placement.tran.TransformPoint(*at);
+    q.z = 0;
+    if (!plan.empty() && FlatDistance(plan.back(), q) < CoarseTolerance) continue;
+    plan.push_back(q);
+  }
+  while (plan.size() > 1 && FlatDistance(plan.front(), plan.back()) < CoarseTolerance) plan.pop_back();
+  if (plan.size() < 3) return false;
+  const double axisZ = placement.tran.Translation.z + lowest;
+  const auto onAxis = [&](const P3Vector& p) { return P3Vector(p.x, p.y, axisZ); };
+  const size_t m = plan.size();
+  const auto corner = [&](size_t k) { return plan[k % m]; };
+  const auto unit = [&](size_t from) {
+    const P3Vector d = P3Vector::Subtract(corner(from + 1), corner(from));
+    return P3Vector::Normalized(P3Vector(d.x, d.y, 0));
+  };
+
+  int32_t kind = kWallPolygonal;
+  if (m == 4) {
+    for (size_t k = 0; k < 4; ++k) {
+      // Square to the sides at both its ends, which are then the parallel
+      // pair, the side is the wall's straight face, its axis.
+      const P3Vector d = unit(k), before = unit(k + 3), after = unit(k + 1);
+      if (std::fabs(P3Vector::Dot(d, before)) >= CoarseTolerance || std::fabs(P3Vector::Dot(d, after)) >= CoarseTolerance)
+        continue;
+      kind = kWallTrapezoid;
+      params.axisBegin = onAxis(corner(k));
+      params.axisEnd = onAxis(corner(k + 1));
+      params.thickness = FlatDistance(corner(k + 3), corner(k));
+      params.endThickness = FlatDistance(corner(k + 1), corner(k + 2));
+      // The wall lies on the side the plan turns to at the axis's end.
+      params.positiveSense = P3Vector::Cross(d, after).z > 0 ? 1 : 0;
+      break;
+    }
+  }
+  if (kind == kWallPolygonal) {
+    if (tops > 1 || hasOpenings) return false;
+    const bool straightAxis = !IsCurved() && FlatDistance(params.axisBegin, params.axisEnd) >= CoarseTolerance;
+    // A sloped top is cut along the file's axis; without one the axis
+    // starts at the plan's first point along the wall's x.
+    if (sloped == 0 || !straightAxis) {
+      P3Vector x = placement.tran.TransformDirection(GlobalXAxis);
+      x = P3Vector::Normalized(P3Vector(x.x, x.y, 0));
+      params.axisBegin = onAxis(plan[0]);
+      params.axisEnd = P3Vector::Add(params.axisBegin, x);
+    }
+    params.thickness = params.endThickness = FlatDistance(plan[0], plan[1]);
+    params.positiveSense = 0;
+  }
+  P3Vector lo, hi;
+  if (!brep.Bounds(&lo, &hi) || !CutsFromPlanes(slopedPlanes, P3Vector::Scale(0.5, P3Vector::Add(lo, hi)))) return false;
+  params.kind = kind;
+  params.arcAngle = 0;
+  params.bottom = lowest;
+  params.height = highest - lowest;
+  params.referenceOffset = 0;
+  // The host takes a wall's faces from its offsets only with a fill.
+  if (params.fillIndex == 0) params.fillIndex = 1;
+  outline.points = plan;
+  outline.arcs.clear();
+  footprint = CurveEvaluator(kCurveArea, 1.0);
+  footprint.points = plan;
+  footprint.points.push_back(plan.front());
+  heightKnown = thicknessKnown = offsetKnown = 1;
   return true;
 }
 

@@ -113,12 +113,10 @@ bool CXWallItem::ReadHostWall(ElemRecArray records, int32_t i) {
   placement.tran = LocalTran::ComposedWith(placement.tran, &place);
   placement.isSet = 1;
   valid = 1;
-  if (type == ElemType_Object) {
-    // The host draws the part in the story's system; the IfcWall carries
-    // it in its own, under its placement, as do the part's opening heads.
-    if (!body.InverseTransformPoints(placement.tran)) return valid = 0, false;
-    (void)ReadPartOpenings(records, i);
-  }
+  // The host draws the wall in the story's system; the IfcWall carries its
+  // body in its own, under its placement, as do a part's opening heads.
+  if (!body.InverseTransformPoints(placement.tran)) return valid = 0, false;
+  if (type == ElemType_Object) (void)ReadPartOpenings(records, i);
   return true;
 }
 

@@ -110,8 +110,10 @@ bool CXWallItem::CreateElements(ElemRecArray* records, int32_t* count) {
     // The host counts the offset to the wall's upper face, negated; the
     // layer set from its first layer, which lies at the lower face when the
     // layers run the positive way.
-    w.referenceOffset = w.secondOffset =
-        -params.referenceOffset - (params.positiveSense ? params.thickness : 0.0);
+    w.referenceOffset = -params.referenceOffset - (params.positiveSense ? params.thickness : 0.0);
+    // A trapezoid's far face at its end lies its end thickness away.
+    const double endThickness = params.kind == kWallTrapezoid ? params.endThickness : params.thickness;
+    w.secondOffset = -params.referenceOffset - (params.positiveSense ? endThickness : 0.0);
     w.referenceLocation = params.positiveSense ? 0 : 1;
   }
   if (params.kind == kWallTrapezoid) {

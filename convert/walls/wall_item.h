@@ -70,8 +70,16 @@ class CXWallItem : public ConvertUnit {
   // its longer sides, through the middle of the short ones.
   bool AxisFromRectangle(const CurveEvaluator& profile, const LocalTran& transform);
   // A boundary representation of a box along the wall (sloped tops and
-  // holes across it allowed) is a straight wall; any other a library part.
+  // holes across it allowed) is a straight wall; one that the faces make a
+  // trapezoid or polygonal wall that wall; any other a library part.
   bool ReadBrepBody(const ifc::IfcShapeRepresentation_Hnd& representation, const ifc::IfcWall_Hnd& wall);
+  // One face set with a level bottom (the largest face facing down), one or
+  // two faces facing up (at most one sloped, a cut), the rest upright: a
+  // plan of four corners square to one side is a trapezoid wall along that
+  // side, its thicknesses those of the sides at its ends, on the side the
+  // plan turns to; any other plan a polygonal wall, with one top face and
+  // no openings. False, the item's kind unchanged, for any other body.
+  bool AnalyseBrepFaces(const CXBrepModel& brep, bool hasOpenings);
   // One cut per (normal, point) pair, taking away the side away from
   // `inside`; false for an odd list.
   bool CutsFromPlanes(const std::vector<P3Vector>& pairs, const P3Vector& inside);

@@ -103,7 +103,13 @@ void CXWallItem::ReadMaterialLayers(const IfcWall_Hnd& wall) {
     if (!relation.instance) return;
     const auto usage = Live<IfcMaterialLayerSetUsage_Hnd>(IfcHandle(relation.GetRelatingMaterial().Instance()));
     if (!usage.instance) return;
-    ReadMaterialLayerSet(usage, &params.fillIndex, lengthFactor, &params.referenceOffset, &params.positiveSense);
+    // A trapezoid's or polygon's reference face is the one its faces gave,
+    // not where the file counts its layers from an axis it no longer has.
+    const bool ownFace = params.kind == kWallTrapezoid || params.kind == kWallPolygonal;
+    double offset = params.referenceOffset;
+    uint8_t sense = params.positiveSense;
+    ReadMaterialLayerSet(usage, &params.fillIndex, lengthFactor, ownFace ? &offset : &params.referenceOffset,
+                         ownFace ? &sense : &params.positiveSense);
   });
 }
 

@@ -91,19 +91,11 @@ bool CXWallItem::Bounds(P3Vector* corner, P3Vector* size) const {
     *size = P3Vector(extent.x, extent.y, params.height);
     return true;
   }
+  // The body lies in the wall's own system.
   P3Vector lo, hi;
   if (!body.loaded || !body.Bounds(&lo, &hi)) return false;
-  if (params.kind == kWallLibraryPart) {
-    // A wall part's body lies in its own system already.
-    *corner = lo;
-    *size = P3Vector::Subtract(hi, lo);
-    return true;
-  }
-  LocalTran local = placement.tran;
-  P3Vector a, b;
-  if (!local.InverseTransformPoint(lo, &a) || !local.InverseTransformPoint(hi, &b)) return false;
-  *corner = P3Vector(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
-  *size = P3Vector(std::fabs(b.x - a.x), std::fabs(b.y - a.y), std::fabs(b.z - a.z));
+  *corner = lo;
+  *size = P3Vector::Subtract(hi, lo);
   return true;
 }
 
