@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <unordered_set>
 #include <utility>
 
 #include "addon/elements/elements.h"
+#include "exchange/session/flat_table.h"
 #include "exchange/session/links.h"
 #include "exchange/session/owned_object.h"
 #include "exchange/session/relations.h"
@@ -75,7 +75,7 @@ struct ImportContext {
   // True the first time the instance comes to the dispatch: an object that
   // the file relates twice (contained in its storey and a part of an
   // aggregate) is converted once.
-  bool TakeForDispatch(const ifc::IfcInstance* instance) { return dispatched_.insert(instance).second; }
+  bool TakeForDispatch(const ifc::IfcInstance* instance) { return dispatched_.Emplace(instance).second; }
   // Each live object of the relations' related objects or elements to the
   // dispatch; nothing without one.
   void DispatchRelated(const InstanceList& relations);
@@ -90,7 +90,7 @@ struct ImportContext {
 
  private:
   bool cancelled_ = false;
-  std::unordered_set<const ifc::IfcInstance*> dispatched_;
+  PointerSet<const ifc::IfcInstance> dispatched_;
   GlobalIdIndex rootIndex_;
   bool rootIndexBuilt_ = false;
   std::map<std::pair<NotBuiltStep, int32_t>, int32_t> notBuilt_;

@@ -102,7 +102,7 @@ bool LinkRegistry::MakeRoom() {
     const size_t storage = std::max(room, 2 * entries_.capacity());
     try {
       entries_.reserve(storage);
-      firstByKey_.reserve(storage);
+      firstByKey_.Reserve(storage);
       firstByText_.Reserve(storage);
       firstMemberByText_.Reserve(storage);
     } catch (const std::bad_alloc&) {
@@ -116,7 +116,7 @@ bool LinkRegistry::MakeRoom() {
 void LinkRegistry::Append(const LinkEntry& entry) {
   const auto at = static_cast<int32_t>(entries_.size());
   entries_.push_back(entry);
-  firstByKey_.emplace(entry.key, at);
+  firstByKey_.Emplace(entry.key, at);
   GlobalIdKey text;
   if (!entry.hasGlobalId || !GlobalIdKey::Make(entry.text, text)) return;
   firstByText_.Emplace(text, at);
@@ -144,8 +144,8 @@ void LinkRegistry::AddByGlobalId(const GlobalIdIndex& bag, int32_t key, int32_t 
 }
 
 ifc::IfcInstance* LinkRegistry::FindInstance(int32_t key) const {
-  const auto at = firstByKey_.find(key);
-  return at == firstByKey_.end() ? nullptr : entries_[static_cast<size_t>(at->second)].instance;
+  const int32_t* at = firstByKey_.Find(key);
+  return at ? entries_[static_cast<size_t>(*at)].instance : nullptr;
 }
 
 ifc::IfcInstance* LinkRegistry::FindInstanceByGlobalId(const char* text) const {
@@ -175,7 +175,7 @@ void LinkRegistry::Clear() {
   capacity_ = 0;
   firstByText_.Clear();
   firstMemberByText_.Clear();
-  firstByKey_ = {};
+  firstByKey_.Clear();
 }
 
 const LinkEntry* LinkRegistry::Entry(int32_t i) const {

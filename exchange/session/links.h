@@ -12,11 +12,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "addon/elements/elements.h"
+#include "exchange/session/flat_table.h"
 #include "step/typed/typed.h"
 
 namespace exchange {
@@ -41,66 +41,14 @@ struct GlobalIdKeyHash {
   size_t operator()(const GlobalIdKey& key) const;
 };
 
-// GlobalId texts to values in one flat table (open addressing, linear
-// probing, at most three quarters full): a save or an import that looks up
-// every root of a large file then makes no heap node per entry and follows
-// no chain of them. Entries are added, never removed one by one, and
-// nothing walks the table, so the order it keeps them in reaches no output.
-template <class V>
-class GlobalIdMap {
- public:
-  // The value of the key, the given one added when the key is new; whether
-  // it was added. The pointer holds until the next addition.
-  std::pair<V*, bool> Emplace(const GlobalIdKey& key, const V& value) {
-    if (key.length == 0) return {nullptr, false};
-    if (4 * (size_ + 1) > 3 * slots_.size()) Rehash(std::max<size_t>(16, 2 * slots_.size()));
-    Slot& slot = slots_[Probe(key)];
-    if (slot.key.length != 0) return {&slot.value, false};
-    slot.key = key;
-    slot.value = value;
-    ++size_;
-    return {&slot.value, true};
-  }
-  const V* Find(const GlobalIdKey& key) const {
-    if (size_ == 0 || key.length == 0) return nullptr;
-    const Slot& slot = slots_[Probe(key)];
-    return slot.key.length != 0 ? &slot.value : nullptr;
-  }
-  // Room for n entries without growing.
-  void Reserve(size_t n) {
-    size_t capacity = 16;
-    while (3 * capacity < 4 * n) capacity *= 2;
-    if (capacity > slots_.size()) Rehash(capacity);
-  }
-  void Clear() {
-    std::vector<Slot>().swap(slots_);
-    size_ = 0;
-  }
-  size_t Size() const { return size_; }
-
- private:
-  struct Slot {
-    GlobalIdKey key;  // length 0: the slot is free
-    V value{};
-  };
-  // The slot that holds the key, or the free one where it would go.
-  size_t Probe(const GlobalIdKey& key) const {
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = GlobalIdKeyHash()(key) & mask;; at = (at + 1) & mask) {
-      const Slot& slot = slots_[at];
-      if (slot.key.length == 0 || slot.key == key) return at;
-    }
-  }
-  void Rehash(size_t capacity) {
-    std::vector<Slot> old(capacity);
-    old.swap(slots_);
-    for (Slot& slot : old)
-      if (slot.key.length != 0) slots_[Probe(slot.key)] = slot;
-  }
-
-  std::vector<Slot> slots_;
-  size_t size_ = 0;
+// GlobalId texts to values; an empty text is the free key.
+struct GlobalIdKeys {
+  static GlobalIdKey Free() { return GlobalIdKey(); }
+  static bool IsFree(const GlobalIdKey& key) { return key.length == 0; }
+  static size_t Hash(const GlobalIdKey& key) { return GlobalIdKeyHash()(key); }
 };
+template <class V>
+using GlobalIdMap = FlatTable<GlobalIdKey, V, GlobalIdKeys>;
 
 // Instances of a file found by their GlobalId: the first of each text in the
 // order given, unless that one is marked deleted and a later one is not. It
@@ -167,7 +115,7 @@ class LinkRegistry {
   int32_t capacity_ = 0;
   GlobalIdMap<int32_t> firstByText_;
   GlobalIdMap<int32_t> firstMemberByText_;
-  std::unordered_map<int32_t, int32_t> firstByKey_;
+  Int32Map<int32_t> firstByKey_;
 };
 
 // The registries from load to unload, indexed by element type code.

@@ -1,0 +1,112 @@
+// Keys to values in one flat table (open addressing, linear probing, at
+// most three quarters full): an import or a save that keeps an entry per
+// instance or per element then makes no heap node per entry, follows no
+// chain of them and divides by no prime per lookup. Entries are added,
+// never removed one by one, and nothing walks the table, so the order it
+// keeps them in reaches no output.
+//
+// Keys says of a key its hash and whether it is the free key, the one no
+// entry has: a slot that holds it is free, and that key is never added.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace exchange {
+
+// The value of a table that only tells which keys it holds.
+struct NoValue {};
+
+template <class K, class V, class Keys>
+class FlatTable {
+ public:
+  // The value of the key, the given one added when the key is new; whether
+  // it was added. Null for the free key. The pointer holds until the next
+  // addition.
+  std::pair<V*, bool> Emplace(const K& key, const V& value = V()) {
+    if (Keys::IsFree(key)) return {nullptr, false};
+    if (4 * (size_ + 1) > 3 * slots_.size()) Rehash(std::max<size_t>(16, 2 * slots_.size()));
+    Slot& slot = slots_[Probe(key)];
+    if (!Keys::IsFree(slot.key)) return {&slot.value, false};
+    slot.key = key;
+    slot.value = value;
+    ++size_;
+    return {&slot.value, true};
+  }
+  const V* Find(const K& key) const {
+    if (size_ == 0 || Keys::IsFree(key)) return nullptr;
+    const Slot& slot = slots_[Probe(key)];
+    return Keys::IsFree(slot.key) ? nullptr : &slot.value;
+  }
+  bool Contains(const K& key) const { return Find(key) != nullptr; }
+  // Room for n entries without growing.
+  void Reserve(size_t n) {
+    size_t capacity = 16;
+    while (3 * capacity < 4 * n) capacity *= 2;
+    if (capacity > slots_.size()) Rehash(capacity);
+  }
+  void Clear() {
+    std::vector<Slot>().swap(slots_);
+    size_ = 0;
+  }
+  size_t Size() const { return size_; }
+
+ private:
+  struct Slot {
+    K key = Keys::Free();
+    [[no_unique_address]] V value{};
+  };
+  // The slot that holds the key, or the free one where it would go.
+  size_t Probe(const K& key) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = Keys::Hash(key) & mask;; at = (at + 1) & mask) {
+      const Slot& slot = slots_[at];
+      if (Keys::IsFree(slot.key) || slot.key == key) return at;
+    }
+  }
+  void Rehash(size_t capacity) {
+    std::vector<Slot> old(capacity);
+    old.swap(slots_);
+    for (Slot& slot : old)
+      if (!Keys::IsFree(slot.key)) slots_[Probe(slot.key)] = slot;
+  }
+
+  std::vector<Slot> slots_;
+  size_t size_ = 0;
+};
+
+// Mixes the bits of a word so that its low bits, which pick the slot, depend
+// on all of them: pointers of records in one pool differ in their middle
+// bits, element keys in their low ones.
+inline size_t MixWord(uint64_t word) {
+  word ^= word >> 33;
+  word *= 0xFF51AFD7ED558CCDull;
+  word ^= word >> 33;
+  return static_cast<size_t>(word);
+}
+
+// Pointer keys; null is the free key.
+template <class T>
+struct PointerKeys {
+  static constexpr T* Free() { return nullptr; }
+  static bool IsFree(T* key) { return key == nullptr; }
+  static size_t Hash(T* key) { return MixWord(reinterpret_cast<uintptr_t>(key)); }
+};
+
+// Keys of 32 bits, every one of them a key: each is held widened, and the
+// free key is one no 32-bit value widens to.
+struct Int32Keys {
+  static constexpr int64_t Free() { return INT64_MIN; }
+  static bool IsFree(int64_t key) { return key == INT64_MIN; }
+  static size_t Hash(int64_t key) { return MixWord(static_cast<uint64_t>(key)); }
+};
+
+template <class T>
+using PointerSet = FlatTable<T*, NoValue, PointerKeys<T>>;
+template <class V>
+using Int32Map = FlatTable<int64_t, V, Int32Keys>;
+
+}  // namespace exchange
