@@ -1,9 +1,11 @@
 // A wall whose begin the host moves when it is created: planora's wall
 // snap takes the begin of a new wall onto the end of a wall within reach.
-// The import keeps the wall's doors and windows where the file had them in
-// the world, whether the begin moved or not.
+// The import keeps the wall's doors and windows, and its gables with the
+// strips they are bounded to, where the file had them in the world,
+// whether the begin moved or not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iomanip>
@@ -27,8 +29,10 @@ constexpr const char* kDoorId = "2doorBBBBBBBBBBBBBBBBB";
 
 // In millimetres: a wall from (0, 0) to (6000, 0) and, in line with it, a
 // second from (6200, 0) to (10000, 0), both 300 thick and 2800 high; the
-// second holds a door 900 wide from 1000 along it.
-std::string TwoWalls() {
+// second holds a door 900 wide from 1000 along it. A gabled second wall is
+// clipped over its last metre (from x 9000) by a plane that falls from
+// 2800 there to 2000 at its end, the half-space bounded in plan.
+std::string TwoWalls(bool gabled = false) {
   std::ostringstream f;
   f << std::fixed << std::setprecision(1) << converttest::SmallBuildingHead("snap.ifc")
     << "#26=IFCRELAGGREGATES('2fSnYI082yrKJRa7TPEiQY',#5,$,$,#21,(#25));\n"
@@ -48,9 +52,34 @@ std::string TwoWalls() {
     f << "#" << n++ << "=IFCAXIS2PLACEMENT2D(#" << first + 7 << ",$);\n";
     f << "#" << n++ << "=IFCRECTANGLEPROFILEDEF(.AREA.,$,#" << first + 8 << "," << length << ",300.);\n";
     f << "#" << n++ << "=IFCEXTRUDEDAREASOLID(#" << first + 9 << ",#14,#12,2800.);\n";
-    f << "#" << n++ << "=IFCSHAPEREPRESENTATION(#16,'Body','SweptSolid',(#" << first + 10 << "));\n";
-    f << "#" << n++ << "=IFCPRODUCTDEFINITIONSHAPE($,$,(#" << first + 6 << ",#" << first + 11 << "));\n";
-    f << "#" << n << "=IFCWALLSTANDARDCASE('" << id << "',#5,$,$,$,#" << first + 2 << ",#" << first + 12 << ",$);\n";
+    int body = first + 10;
+    const char* kind = "SweptSolid";
+    if (gabled && id == std::string(kSecondWallId)) {
+      const int at = n;
+      f << "#" << n++ << "=IFCCARTESIANPOINT((" << length - 1000 << ",0.,2800.));\n";
+      f << "#" << n++ << "=IFCDIRECTION((0.8,0.,1.));\n";
+      f << "#" << n++ << "=IFCDIRECTION((1.,0.,-0.8));\n";
+      f << "#" << n++ << "=IFCAXIS2PLACEMENT3D(#" << at << ",#" << at + 1 << ",#" << at + 2 << ");\n";
+      f << "#" << n++ << "=IFCPLANE(#" << at + 3 << ");\n";
+      f << "#" << n++ << "=IFCCARTESIANPOINT((" << length - 1000 << ",-1000.,0.));\n";
+      f << "#" << n++ << "=IFCAXIS2PLACEMENT3D(#" << at + 5 << ",#12,#13);\n";
+      f << "#" << n++ << "=IFCCARTESIANPOINT((0.,0.));\n";
+      f << "#" << n++ << "=IFCCARTESIANPOINT((2000.,0.));\n";
+      f << "#" << n++ << "=IFCCARTESIANPOINT((2000.,2000.));\n";
+      f << "#" << n++ << "=IFCCARTESIANPOINT((0.,2000.));\n";
+      f << "#" << n++ << "=IFCPOLYLINE((#" << at + 7 << ",#" << at + 8 << ",#" << at + 9 << ",#" << at + 10 << ",#"
+        << at + 7 << "));\n";
+      // Its material above the plane, which the clipping takes away.
+      f << "#" << n++ << "=IFCPOLYGONALBOUNDEDHALFSPACE(#" << at + 4 << ",.F.,#" << at + 6 << ",#" << at + 11
+        << ");\n";
+      body = n;
+      f << "#" << n++ << "=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#" << first + 10 << ",#" << at + 12 << ");\n";
+      kind = "Clipping";
+    }
+    const int representation = n;
+    f << "#" << n++ << "=IFCSHAPEREPRESENTATION(#16,'Body','" << kind << "',(#" << body << "));\n";
+    f << "#" << n++ << "=IFCPRODUCTDEFINITIONSHAPE($,$,(#" << first + 6 << ",#" << representation << "));\n";
+    f << "#" << n << "=IFCWALLSTANDARDCASE('" << id << "',#5,$,$,$,#" << first + 2 << ",#" << n - 1 << ",$);\n";
     products.push_back(n);
     return std::pair{n++, first + 2};
   };
@@ -144,6 +173,90 @@ TEST(WallBeginSnap, KeepsTheDoorsWhereTheFileHasThem) {
     EXPECT_NEAR(p.doorX, 7.65, 1e-5);
     EXPECT_NEAR(p.doorY, 0.0, 1e-5);
     EXPECT_NEAR(p.sill, 0.0, 1e-5);
+  }
+}
+
+// A gable of the second wall in the world: its plane (unit normal into
+// what it cuts away, and its distance from the origin along it) and the
+// strip it is bounded to in plan, between two distances along a horizontal
+// unit direction. The host keeps each gable in the frame at the wall's
+// begin on its bottom, with x along the wall.
+struct WorldGable {
+  double normal[3] = {}, offset = 0, strip[2] = {}, low = 0, high = 0;
+};
+
+std::vector<WorldGable> GablesOfSecondWall(const std::string& project) {
+  std::vector<WorldGable> out;
+  const nlohmann::json json = nlohmann::json::parse(Slurp(project), nullptr, false);
+  if (!json.is_object()) return out;
+  for (const nlohmann::json& e : json["elements"]) {
+    if (e.value("deleted", false) || !e.contains("userData") || !e.contains("memo")) continue;
+    const std::vector<uint8_t> data = converttest::FromBase64(e["userData"]["data"].get<std::string>());
+    if (data.size() < 34 || std::string(reinterpret_cast<const char*>(data.data() + 12), 22) != kSecondWallId) continue;
+    const std::vector<uint8_t> w = converttest::FromBase64(e["record"].get<std::string>());
+    const double bx = Field<double>(w, 208), by = Field<double>(w, 216), bottom = Field<double>(w, 104);
+    const double dx = Field<double>(w, 224) - bx, dy = Field<double>(w, 232) - by, l = std::hypot(dx, dy);
+    if (l == 0) return out;
+    const double c = dx / l, s = dy / l;
+    for (const nlohmann::json& slot : e["memo"]["slots"]) {
+      if (slot["slot"].get<int32_t>() != 20) continue;
+      const std::vector<uint8_t> g = converttest::FromBase64(slot["data"].get<std::string>());
+      for (size_t at = 0; at + 88 <= g.size(); at += 88) {
+        const auto v = [&](size_t k) { return Field<double>(g, at + 8 * k); };
+        WorldGable world;
+        world.normal[0] = c * v(0) - s * v(1);
+        world.normal[1] = s * v(0) + c * v(1);
+        world.normal[2] = v(2);
+        world.offset = v(3) + world.normal[0] * bx + world.normal[1] * by + world.normal[2] * bottom;
+        const double sl = std::hypot(v(6), v(7));
+        if (sl > 0) {
+          world.strip[0] = (c * v(6) - s * v(7)) / sl;
+          world.strip[1] = (s * v(6) + c * v(7)) / sl;
+          const double shift = world.strip[0] * bx + world.strip[1] * by;
+          world.low = v(4) + shift;
+          world.high = v(5) + shift;
+        }
+        out.push_back(world);
+      }
+    }
+  }
+  return out;
+}
+
+// The host's wall snap takes the second wall's begin 0.2 back: its gable
+// must still cut what the file's clipping cuts, in the world: the plane
+// through (9, 0, 2.8) and (10, 0, 2.0) across the wall, over the strip
+// from x 9 to 11 that its bounding polygon covers, as it does when the
+// begin stays.
+TEST(WallBeginSnap, MovesTheGablesIntoTheWallsNewLine) {
+  const std::string dir = pltest::TestFolder("wall_snap_", true);
+  std::ofstream(dir + "snap.ifc") << TwoWalls(true);
+  const double length = std::hypot(0.8, 1.0);
+  const double normal[3] = {0.8 / length, 0, 1 / length};
+  const double offset = normal[0] * 9 + normal[2] * 2.8;
+  for (const char* reach : {"0", "0.25"}) {
+    SCOPED_TRACE(reach);
+    const std::string project = dir + "snap" + reach + ".pnf";
+    ASSERT_EQ(converttest::RunQuietPlanora(dir, std::string("--wall-snap ") + reach + " -o " + project + " -r " +
+                                                    dir + "report.txt open " + dir + "snap.ifc"),
+              0)
+        << Slurp(dir + "err.txt") << Slurp(dir + "out.txt");
+    EXPECT_EQ(Slurp(dir + "report.txt").find("gable correction"), std::string::npos) << Slurp(dir + "report.txt");
+    const std::vector<WorldGable> gables = GablesOfSecondWall(project);
+    ASSERT_EQ(gables.size(), 1u);
+    const WorldGable& g = gables[0];
+    for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(g.normal[k], normal[k], 1e-5) << "normal " << k;
+    EXPECT_NEAR(g.offset, offset, 1e-5) << "the plane";
+    // Either way along x.
+    const double sense = g.strip[0] < 0 ? -1 : 1;
+    EXPECT_NEAR(sense * g.strip[0], 1, 1e-5) << "the strip's direction";
+    EXPECT_NEAR(g.strip[1], 0, 1e-5) << "the strip's direction";
+    EXPECT_NEAR(std::min(sense * g.low, sense * g.high), 9, 1e-5) << "the strip's begin";
+    EXPECT_NEAR(std::max(sense * g.low, sense * g.high), 11, 1e-5) << "the strip's end";
+    // The wall made again with its gable holds the door where it stood.
+    const Placed p = Read(project);
+    ASSERT_EQ(p.wallLine.size(), 4u) << "the wall and its door";
+    EXPECT_NEAR(p.doorX, 7.65, 1e-5);
   }
 }
 

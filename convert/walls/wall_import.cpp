@@ -56,6 +56,8 @@ double BeginShift(const P3Vector& ib, const P3Vector& ie, double plannedAngle, c
   return P3Vector::Dot(P3Vector::Normalized(P3Vector::Subtract(pb, pe)), P3Vector::Subtract(b, pb));
 }
 
+double FlatLength(const P3Vector& a, const P3Vector& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
 std::string GlobalIdOf(const IfcHandle& h) {
   return ifcaccess::TextOf(IfcRoot_Hnd(h.instance).GetGlobalId());
 }
@@ -282,8 +284,13 @@ int32_t BuildWallElements(const IfcWall_Hnd& wall, int32_t* count, ElemRecArray*
 void CorrectWallGables(ElemRecArray records, int32_t i, const P3Vector& plannedBegin, const P3Vector& plannedEnd,
                        const char* globalId, int32_t instanceNumber) {
   if (!ElemRec_LoadMemo(records, i)) return;
+  // Without a profile to bound it the reader drops a gable's strip, and the
+  // gable would cut the whole wall: the wall's line in its planned frame
+  // keeps it.
+  CurveEvaluator line(kCurveArea, 1.0);
+  line.points = {P3Vector(), P3Vector(FlatLength(plannedBegin, plannedEnd), 0, 0)};
   CXCutParams gables;
-  if (!shapes::FromHostCuts(records, i, &gables, nullptr) || !gables.HasEntries()) return;
+  if (!shapes::FromHostCuts(records, i, &gables, &line) || !gables.HasEntries()) return;
   P3Vector ab, ae;
   double angle = 0;
   if (!ElemRec_GetWallLine(records, i, &ab, &ae, &angle)) {
