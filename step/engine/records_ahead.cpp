@@ -1,5 +1,7 @@
 #include "step/engine/records_ahead.h"
 
+#include <thread>
+
 #if defined(__linux__)
 #include <sched.h>
 #endif
@@ -10,10 +12,15 @@ IfcRecordsAhead::IfcRecordsAhead(IfcParser& parser) : parser_(parser) {
   for (Batch& b : batches_) b.entries.reserve(kBatchRecords);
   parser_.BeginAhead(stop_);
   if (!parser_.ReadsOnAnyThread()) parser_.ReadChunksFrom(this);
-  thread_ = std::thread([this] { Run(); });
+  started_ = pthread_create(&thread_, nullptr, &IfcRecordsAhead::RunThread, this) == 0;
+  if (!started_) {
+    parser_.ReadChunksFrom(nullptr);
+    parser_.EndAhead();
+  }
 }
 
 IfcRecordsAhead::~IfcRecordsAhead() {
+  if (!started_) return;
   {
     std::unique_lock<std::mutex> lock(mutex_);
     stop_.store(true, std::memory_order_relaxed);
@@ -26,7 +33,7 @@ IfcRecordsAhead::~IfcRecordsAhead() {
       ServeRead(lock);
     }
   }
-  thread_.join();
+  pthread_join(thread_, nullptr);
   parser_.ReadChunksFrom(nullptr);
   parser_.EndAhead();
 }
@@ -62,6 +69,11 @@ void IfcRecordsAhead::Fill(Batch& batch) {
     if ((full && parser_.NothingQueued()) || stop_.load(std::memory_order_relaxed)) break;
   }
   IfcSetMessageCapture(previous);
+}
+
+void* IfcRecordsAhead::RunThread(void* self) {
+  static_cast<IfcRecordsAhead*>(self)->Run();
+  return nullptr;
 }
 
 void IfcRecordsAhead::Run() {

@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
-#include <thread>
+#include <pthread.h>
 #include <vector>
 
 #include "step/engine/block_pool.h"
@@ -31,7 +31,8 @@ class IfcRecordsAhead : private IfcChunkSource {
  public:
   // Starts reading the parser's DATA records ahead. The parser is in its
   // DATA section with nothing queued, and nothing else uses it until this
-  // object is gone.
+  // object is gone. Where no thread can be made, the parser is left as it
+  // was, to be read on one thread (Started answers false).
   explicit IfcRecordsAhead(IfcParser& parser);
   // Stops the thread where it is; what it read and did not hand out is
   // dropped with its messages, as if it had never been read.
@@ -43,6 +44,9 @@ class IfcRecordsAhead : private IfcChunkSource {
   // (once the messages of that last call are reported). The record stays
   // valid until the next call.
   const StepRecord* Next();
+
+  // The parse thread runs; Next may be asked only then.
+  bool Started() const { return started_; }
 
   // A process with a second core to run the parse on.
   static bool SecondCoreAvailable();
@@ -71,6 +75,7 @@ class IfcRecordsAhead : private IfcChunkSource {
   static constexpr size_t kBatchBlockBytes = size_t{1} << 20;
   static constexpr uint64_t kBatches = 4;
 
+  static void* RunThread(void* self);
   void Run();
   void Produce();
   void Fill(Batch& batch);
@@ -107,7 +112,10 @@ class IfcRecordsAhead : private IfcChunkSource {
   size_t reported_ = 0;
   size_t shown_ = 0;
   bool ended_ = false;
-  std::thread thread_;
+  // A thread is made with pthread_create, which answers a failure instead of
+  // throwing it: nothing of the toolkit throws.
+  pthread_t thread_{};
+  bool started_ = false;
 };
 
 }  // namespace ifc

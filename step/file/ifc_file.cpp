@@ -172,7 +172,10 @@ bool IfcFile::ReadRecords() {
   IfcSwitchOffScope scope(Recency());
   {
     std::optional<IfcRecordsAhead> ahead;
-    if (ReadsAhead()) ahead.emplace(*this);
+    if (ReadsAhead()) {
+      ahead.emplace(*this);
+      if (!ahead->Started()) ahead.reset();
+    }
     while (!CheckAbort()) {
       const StepRecord* record = ahead ? ahead->Next() : NextRecord();
       if (!record) break;

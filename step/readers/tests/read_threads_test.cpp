@@ -3,6 +3,8 @@
 // instances with their numbers and types in list order, and every byte
 // written back, for every real file, the file of every entity type, a
 // generated building and files with faults, with paging off and on.
+#include <pthread.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -120,6 +122,45 @@ TEST(ReadThreads, ACancelledReadStopsAndLeavesAFileThatReadsAgain) {
   file.SetAbortFlag(false);
   EXPECT_TRUE(file.ReadText(text));
   EXPECT_EQ(file.Count(), 20000);
+}
+
+// While it lives, a new thread asks for a stack larger than the address
+// space, so that no thread can be made.
+class NoThreadCanBeMade {
+ public:
+  NoThreadCanBeMade() {
+    pthread_getattr_default_np(&old_);
+    pthread_attr_t huge;
+    pthread_attr_init(&huge);
+    pthread_attr_setstacksize(&huge, size_t{1} << 50);
+    pthread_setattr_default_np(&huge);
+    pthread_attr_destroy(&huge);
+  }
+  ~NoThreadCanBeMade() {
+    pthread_setattr_default_np(&old_);
+    pthread_attr_destroy(&old_);
+  }
+  NoThreadCanBeMade(const NoThreadCanBeMade&) = delete;
+  NoThreadCanBeMade& operator=(const NoThreadCanBeMade&) = delete;
+
+ private:
+  pthread_attr_t old_;
+};
+
+TEST(ReadThreads, WhereNoSecondThreadCanBeMadeTheFileIsReadOnOne) {
+  std::string data;
+  for (int i = 1; i <= 20000; ++i) data += "#" + std::to_string(i) + "=IFCCARTESIANPOINT((1.,2.,3.));\n";
+  data += "#20001=IFCNOSUCHTHING(1);\n#20002=IFCPOLYLINE((#1,#9999999));\n";
+  const std::string text = FileOf(data);
+  const Outcome one = ReadWith(1, text, 0, 0);
+  ASSERT_FALSE(one.lines.empty());
+  NoThreadCanBeMade noThreads;
+  const Outcome asked = ReadWith(2, text, 0, 0);
+  EXPECT_EQ(asked.read, one.read);
+  EXPECT_EQ(asked.records, one.records);
+  EXPECT_EQ(asked.lines, one.lines);
+  EXPECT_EQ(asked.instances, one.instances);
+  EXPECT_TRUE(asked.written == one.written);
 }
 
 }  // namespace
