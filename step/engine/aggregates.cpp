@@ -37,6 +37,15 @@ IfcAggrHead* IfcAnyAggr::NewBlock(uint32_t room, bool exact) const {
 
 void IfcAnyAggr::FreeBlock(IfcAggrHead* head) { SmallFree(head, BlockBytes(head->Room(), head->elementBytes)); }
 
+void IfcAnyAggr::ReleasePlainBlock(IfcAggrHead* head) {
+  if (!head) return;
+  if (head->share != 0) {
+    --head->share;
+  } else {
+    FreeBlock(head);
+  }
+}
+
 void IfcAnyAggr::Regrow(uint32_t room, bool exact) {
   IfcAggrHead* grown = NewBlock(room, exact);
   grown->count = head_->count;
@@ -247,8 +256,15 @@ void IfcAnyAggr::ReadStep(const StepParam* param, IfcReadFileBase& reader) {
         at = reinterpret_cast<char*>(AppendDefaults(n));
       }
       const size_t bytes = head_->elementBytes;
+      const bool fresh = at == head_->Elements();
       for (const StepParam* p = param->First(); p; p = p->Next(), at += bytes) {
         ReadElement(reinterpret_cast<IfcAggrNode*>(at), p, reader);
+      }
+      if (fresh && PlainElements()) {
+        if (IfcAggrHead* kept = reader.SharedListBlock(head_); kept != head_) {
+          FreeBlock(head_);
+          head_ = kept;
+        }
       }
       return;
     }
@@ -320,8 +336,19 @@ bool IfcAnyAggr::SwapIn(IfcSwapStream& stream) {
   int32_t count = -1;
   if (!stream.GetI32(&count)) return false;
   if (count < 0) return count == -1;
-  // The count is not trusted with the room: a damaged record could ask for
-  // any number, so the block grows only as elements arrive.
+  // A count that the record's bytes in memory can hold (an element takes one
+  // at least) sizes the block exactly, as reading the file did, so that a
+  // body read back takes no more than it took before it went out. Any other
+  // count is not trusted with the room: a damaged record could ask for any
+  // number, so the block grows only as elements arrive.
+  if (!head_ && count > 0 && stream.File() == nullptr && stream.Holds(static_cast<size_t>(count))) {
+    head_ = NewBlock(static_cast<uint32_t>(count), true);
+    for (IfcAggrNode* n = First(); n; n = Next(n)) ConstructElement(n);
+    for (IfcAggrNode* n = First(); n; n = Next(n)) {
+      if (!LoadElement(n, stream)) return false;
+    }
+    return true;
+  }
   EnsureList();
   for (int32_t i = 0; i < count; ++i) {
     IfcAggrNode* at = Grow();

@@ -149,11 +149,18 @@ class IfcAnyAggr {
   // The context's descriptor is the attribute's IfcAggrBounds.
   bool CheckBounds(const IfcAttributeContext& context) const;
   int Compare(const IfcAnyAggr& other) const;
-  // The block and what its values hold.
+  // The block and what its values hold; a block shared with other holders
+  // counts whole for each of them.
   size_t MemorySize() const;
   [[nodiscard]] bool SwapOut(IfcSwapStream& stream) const;
   // Reads into an aggregate that is unset on entry.
   [[nodiscard]] bool SwapIn(IfcSwapStream& stream);
+  // Elements that hold nothing beyond their bytes (reals, integers): equal
+  // bytes are equal values, and a block of them is freed without a release.
+  virtual bool PlainElements() const { return false; }
+  // Gives up one holder's share of a block of plain elements (null: none),
+  // freeing the block when it was the last.
+  static void ReleasePlainBlock(IfcAggrHead* head);
 
  protected:
   void TakeHeadFrom(IfcAnyAggr& other) noexcept {
@@ -353,6 +360,7 @@ class IfcBag : public IfcAnyAggr {
     return Traits::Compare(ValueOf(a), ValueOf(b));
   }
   size_t OwnedBytes(const IfcAggrNode* node) const override { return Traits::OwnedSize(ValueOf(node)); }
+  bool PlainElements() const override { return std::is_base_of_v<IfcPlainElement<Value>, Traits>; }
   bool SaveElement(const IfcAggrNode* node, IfcSwapStream& stream) const override {
     return Traits::Save(ValueOf(node), stream);
   }

@@ -15,6 +15,8 @@
 
 namespace ifc {
 
+struct IfcAggrHead;
+
 class IfcReadFileBase : public virtual IfcFileIO {
  public:
   IfcReadFileBase() = default;
@@ -76,6 +78,13 @@ class IfcReadFileBase : public virtual IfcFileIO {
   // shared instead of copied.
   char* SharedTextBuffer(std::string_view text);
   void ForgetSharedTexts();
+  // The same for the short lists of plain values (reals, integers): the
+  // points of a model repeat a few coordinate lists many thousand times.
+  // Given a block just read, answers it, or an equal block met lately with
+  // a share taken for one more holder, which the caller then holds instead
+  // of its own block.
+  IfcAggrHead* SharedListBlock(IfcAggrHead* block);
+  void ForgetSharedLists();
 
  private:
   // The buffers of short texts met lately, by a hash of their text, each
@@ -91,6 +100,13 @@ class IfcReadFileBase : public virtual IfcFileIO {
     size_t size = 0;
   };
   std::unique_ptr<SharedTextSlot[]> sharedTexts_;
+  // The blocks of short plain lists met lately, the same way.
+  struct SharedListSlot {
+    IfcAggrHead* block = nullptr;
+    uint64_t hash = 0;
+    uint64_t missed = 0;
+  };
+  std::unique_ptr<SharedListSlot[]> sharedLists_;
   uint32_t instanceNumber_ = 0;
   int32_t attributeNumber_ = 0;
   const char* partialName_ = nullptr;

@@ -457,5 +457,59 @@ TEST(SharedTexts, RepeatedShortTextsShareABufferAndLongOnesDoNot) {
   EXPECT_EQ(r.file.Data(), data);
 }
 
+// A short list of plain values that many records repeat (the coordinates
+// of points) is one block with a share per further holder, up to the 255 a
+// block takes; lists whose bytes differ (another length, -0. against 0.) keep
+// blocks of their own. What is written back is what was read, and changing
+// one holder's list leaves the others' as they were.
+TEST(SharedLists, RepeatedPlainListsShareABlockAndChangeApart) {
+  std::string data;
+  for (uint32_t n = 1; n <= 300; ++n) data += "#" + std::to_string(n) + "=IFCCARTESIANPOINT((0.,0.,0.));\n";
+  data += "#301=IFCCARTESIANPOINT((0.,0.));\n#302=IFCCARTESIANPOINT((-0.,0.,0.));\n"
+          "#303=IFCDIRECTION((0.,0.,0.));\n";
+  Read r(data);
+  EXPECT_EQ(r.AllCodes(), std::vector<int32_t>{});
+  auto coordinates = [&](uint32_t n) -> IfcList<IfcLengthMeasure>& {
+    return FieldOf<IfcList<IfcLengthMeasure>>(*r.Numbered(n), kIfcCartesianPoint, "Coordinates");
+  };
+  const auto& ratios = FieldOf<IfcList<IfcReal>>(*r.Numbered(303), kIfcDirection, "DirectionRatios");
+  std::map<const IfcAggrHead*, int> holders;
+  for (uint32_t n = 1; n <= 300; ++n) ++holders[coordinates(n).Head()];
+  ++holders[ratios.Head()];
+  ASSERT_EQ(holders.size(), 2u) << "a full block gives way to a fresh one, which the equal ratios share";
+  for (const auto& [head, count] : holders) EXPECT_EQ(head->share + 1, count) << "one share per holder, none kept";
+  EXPECT_EQ(coordinates(301).ShareCount(), 0);
+  EXPECT_EQ(coordinates(302).ShareCount(), 0);
+  ASSERT_TRUE(r.file.Write());
+  EXPECT_EQ(r.file.Data(), data);
+
+  coordinates(2).Add(IfcReal(5.0));
+  EXPECT_EQ(coordinates(2).Count(), 4u);
+  for (uint32_t n : {1u, 3u, 300u}) EXPECT_EQ(coordinates(n).Count(), 3u) << n;
+  ASSERT_TRUE(r.file.Write());
+  std::string changed = data;
+  changed.replace(changed.find("#2=IFCCARTESIANPOINT((0.,0.,0.))"), 32, "#2=IFCCARTESIANPOINT((0.,0.,0.,5.))");
+  EXPECT_EQ(r.file.Data(), changed);
+}
+
+// Bodies paged out give up their shares, and the holders left, resident or
+// read back, keep their values: the file writes back whole.
+TEST(SharedLists, PagedHoldersComeBackWithTheirValues) {
+  const char* lists[] = {"(1.,2.,3.)", "(0.,0.,0.)", "(0.,80.,0.)", "(600.,-10.)"};
+  std::string data;
+  for (uint32_t n = 1; n <= 20000; ++n) {
+    data += "#" + std::to_string(n) + "=IFCCARTESIANPOINT(" + lists[n % 4] + ");\n";
+  }
+  CapturedLog log;
+  MemoryFile file(nullptr, 100000, 300000);
+  ASSERT_TRUE(file.ReadText(FileOf(data)));
+  EXPECT_EQ(log.Codes(), std::vector<int32_t>{});
+  int64_t out = 0;
+  for (IfcInstance* i : InstancesInOrder(file)) out += (i->flags & kInstanceSwappedOut) != 0;
+  EXPECT_GT(out, 0) << "the read paged";
+  ASSERT_TRUE(file.Write());
+  EXPECT_EQ(file.Data(), data);
+}
+
 }  // namespace
 }  // namespace ifc::test

@@ -327,5 +327,41 @@ TEST(SwappedBodies, SharedTextsComeBackAsPrivateCopies) {
   EXPECT_EQ(second.ShareCount(), 0);
 }
 
+// A body read back holds its lists in blocks with exactly the room the read
+// gave them, so that it takes what it took before it went out, and its
+// values and memory size are those it had.
+TEST(SwappedBodies, ListsComeBackWithTheRoomOfTheRead) {
+  CapturedLog log;
+  MemoryFile file;
+  const std::string data =
+      "#1=IFCCARTESIANPOINT((1.,2.,3.));\n#2=IFCPOLYLOOP((#1,#1,#1,#1,#1));\n#3=IFCFACEOUTERBOUND(#2,.T.);\n"
+      "#4=IFCFACE((#3));\n#5=IFCCOMPOSITECURVE((),.F.);\n"
+      "#6=IFCPOSTALADDRESS($,$,$,$,('a','bb','ccc'),$,$,$,$,$);";
+  (void)file.ReadText(FileOf(data));
+  ASSERT_EQ(file.Count(), 6);
+  for (IfcInstance* i : InstancesInOrder(file)) {
+    const uint64_t size = MemorySizeOf(*i);
+    const std::string record = SwapRecordOf(*i);
+    i->DropData();
+    IfcSwapStream source(record.data(), record.size());
+    ASSERT_TRUE(i->SwapIn(source)) << i->number;
+    EXPECT_EQ(MemorySizeOf(*i), size) << i->number;
+    const IfcLayout& layout = *i->Layout();
+    for (int32_t e = 0; e < kEntityCount; ++e) {
+      if (layout.offsets[e] == -1) continue;
+      const IfcBlockChecks& checks = BlockChecks[e];
+      for (int32_t f = 0; f < checks.fieldCount; ++f) {
+        if (checks.fields[f].kind != kFieldAggregate) continue;
+        const auto& list = *reinterpret_cast<const IfcAnyAggr*>(static_cast<const char*>(BlockAddress(*i, e)) +
+                                                                checks.fields[f].offset);
+        ASSERT_TRUE(list.IsSet()) << i->number;
+        EXPECT_EQ(list.Head()->Room(), list.Count()) << i->number << " " << checks.fields[f].name;
+      }
+    }
+  }
+  ASSERT_TRUE(file.Write());
+  EXPECT_EQ(file.Data(), data + "\n");
+}
+
 }  // namespace
 }  // namespace ifc::test

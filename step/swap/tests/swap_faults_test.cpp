@@ -94,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"ListLongerThanTheRecord", [](std::string& b) { PutI32At(b, 22, 0x7FFFFFFF); }},
         Damage{"NegativeListCount", [](std::string& b) { PutI32At(b, 22, -2); }},
         Damage{"ListShorterThanWritten", [](std::string& b) { PutI32At(b, 22, 1); }},
+        Damage{"ListLongerThanWrittenWithinTheRecord", [](std::string& b) { PutI32At(b, 22, 20); }},
         Damage{"TagBeyondTheSelect", [](std::string& b) { b[26] = static_cast<char>(200); }},
         Damage{"EntityTagInASelectWithoutEntities", [](std::string& b) { b[34] = 0; }},
         Damage{"TagOfAWiderMember", [](std::string& b) { b[26] = 24; }},
