@@ -106,6 +106,8 @@ struct Int32Keys {
 
 template <class T>
 using PointerSet = FlatTable<T*, NoValue, PointerKeys<T>>;
+template <class T, class V>
+using PointerMap = FlatTable<T*, V, PointerKeys<T>>;
 template <class V>
 using Int32Map = FlatTable<int64_t, V, Int32Keys>;
 

@@ -1,5 +1,12 @@
 #include "exchange/session/relations.h"
 
+#include <bit>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+
+#include "exchange/session/flat_table.h"
+
 namespace exchange {
 namespace {
 
@@ -46,11 +53,27 @@ InstanceList RelatedElements(const ifc::IfcInstance* relation) {
 }
 
 void CollectInstances(ifc::IfcFile& file, std::initializer_list<Collection> collections) {
+  // Records of one layout hold the same entities: the collections of each
+  // layout are found once, as bits in collection order, so that the walk
+  // reads no layout's entity table per record and collection.
+  assert(collections.size() <= 64 && "one bit per collection");
+  PointerMap<const ifc::IfcLayout, uint64_t> collectionsOf;
+  const ifc::IfcLayout* last = nullptr;
+  uint64_t bits = 0;
   for (ifc::IfcInstance* i = file.MostRecent(); i; i = file.Older(*i)) {
     const ifc::IfcLayout* layout = i->IsPlaceholder() ? nullptr : i->Layout();
     if (!layout) continue;
-    for (const Collection& c : collections)
-      if (layout->HasEntity(c.entity)) c.list->push_back(i);
+    if (layout != last) {
+      const auto [known, added] = collectionsOf.Emplace(layout, 0);
+      if (added) {
+        for (size_t k = 0; k < collections.size(); ++k)
+          if (layout->HasEntity(collections.begin()[k].entity)) *known |= uint64_t{1} << k;
+      }
+      last = layout;
+      bits = *known;
+    }
+    for (uint64_t rest = bits; rest != 0; rest &= rest - 1)
+      collections.begin()[std::countr_zero(rest)].list->push_back(i);
   }
 }
 
