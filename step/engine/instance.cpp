@@ -2,24 +2,22 @@
 
 #include <cstddef>
 #include <new>
-#include <unordered_map>
 
 #include "step/engine/instance_list.h"
 #include "step/engine/small_blocks.h"
+#include "step/engine/user_data_table.h"
 
 namespace ifc {
 namespace {
-
-using UserDataMap = std::unordered_map<const IfcInstance*, IfcUserData*>;
 
 // User data is rare beside the records: it is kept in a table by record,
 // and a record's state says whether to look. The table is static storage,
 // never destroyed (static objects torn down at exit may still delete
 // instances), and an empty table holds nothing on the heap, so that a module
 // that links the toolkit is unloaded without a leak.
-UserDataMap& UserDataTable() {
-  alignas(UserDataMap) static unsigned char storage[sizeof(UserDataMap)];
-  static UserDataMap* table = new (storage) UserDataMap();
+UserDataTable& TheUserDataTable() {
+  alignas(UserDataTable) static unsigned char storage[sizeof(UserDataTable)];
+  static UserDataTable* table = new (storage) UserDataTable();
   return *table;
 }
 
@@ -63,18 +61,15 @@ void IfcInstance::FreeBody() {
 
 IfcUserData* IfcInstance::FirstUserData() const {
   if ((state & kStateUserData) == 0) return nullptr;
-  const auto it = UserDataTable().find(this);
-  return it == UserDataTable().end() ? nullptr : it->second;
+  return TheUserDataTable().Find(this);
 }
 
 void IfcInstance::SetFirstUserData(IfcUserData* first) {
   if (first) {
-    UserDataTable()[this] = first;
+    TheUserDataTable().Set(this, first);
     state |= kStateUserData;
   } else if ((state & kStateUserData) != 0) {
-    UserDataMap& table = UserDataTable();
-    table.erase(this);
-    if (table.empty()) UserDataMap().swap(table);
+    TheUserDataTable().Erase(this);
     state &= static_cast<uint8_t>(~kStateUserData);
   }
 }
