@@ -408,15 +408,18 @@ std::vector<std::vector<std::vector<P3Vector>>> PrismFaces(const std::vector<P3V
 // level bottom: four corners square to one side make a trapezoid wall along
 // that side, thick as the sides at its ends; any other plan a polygonal wall
 // of that plan, its axis from its first corner along the wall's x. A top of
-// two faces is too much for a polygon, a sloped bottom for either: those
-// stay library parts. The wall stands at (1, 2, 3) with its x along the
-// world's y. Layers the file counts from an axis the wall no longer has
-// give it its material, not its side.
+// two faces is too much for a polygon, a sloped bottom or openings for
+// either: those stay library parts. The wall stands at (1, 2, 3) with its
+// x along the world's y. Layers the file counts from an axis the wall no
+// longer has give it its material, not its side.
 TEST_F(WallItemTest, ABrepPrismIsATrapezoidOrPolygonalWall) {
   const std::string layers =
       "#70=IFCMATERIAL('Brick');\n#71=IFCMATERIALLAYER(#70,0.3,$);\n#72=IFCMATERIALLAYERSET((#71),'Set');\n"
       "#73=IFCMATERIALLAYERSETUSAGE(#72,.AXIS2.,.NEGATIVE.,0.15);\n"
       "#74=IFCRELASSOCIATESMATERIAL('0Wk5ubSWb5bBC4TL3shxGJ',$,$,$,(#40),#73);\n";
+  const std::string opening =
+      "#75=IFCOPENINGELEMENT('3openingAAAAAAAAAAAAAA',$,$,$,$,$,$,$);\n"
+      "#76=IFCRELVOIDSELEMENT('0voidsAAAAAAAAAAAAAAAA',$,$,$,#40,#75);\n";
   const std::vector<P3Vector> trapezoid = {{0, 0, 0}, {4, 0, 0}, {4, 0.2, 0}, {0, 0.3, 0}};
   const std::vector<P3Vector> ell = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}};
   const auto world = [](const P3Vector& p) { return P3Vector(1 - p.y, 2 + p.x, 0); };
@@ -428,6 +431,7 @@ TEST_F(WallItemTest, ABrepPrismIsATrapezoidOrPolygonalWall) {
     int32_t kind, cuts;
     double thickness, endThickness;
     P3Vector axisEnd;
+    bool opening = false;
   } cases[] = {
       {"a trapezoid", trapezoid, 0, 2.5, false, false, convert::kWallTrapezoid, 0, 0.3, 0.2, {1, 6, 3}},
       {"a trapezoid with a sloped top", trapezoid, 0, 2.0, false, false, convert::kWallTrapezoid, 1, 0.3, 0.2,
@@ -437,9 +441,11 @@ TEST_F(WallItemTest, ABrepPrismIsATrapezoidOrPolygonalWall) {
       {"an L", ell, 0, 2.5, false, false, convert::kWallPolygonal, 0, 2, 2, {1, 3, 3}},
       {"an L whose top is two faces", ell, 0, 2.5, true, false, convert::kWallLibraryPart, 0, 0, 0, {}},
       {"a trapezoid on a sloped bottom", trapezoid, 0.2, 2.5, false, false, convert::kWallLibraryPart, 0, 0, 0, {}},
+      {"a trapezoid with an opening", trapezoid, 0, 2.5, false, false, convert::kWallLibraryPart, 0, 0, 0, {}, true},
   };
   for (const auto& c : cases) {
-    Read(BrepWall(PrismFaces(c.plan, 0, c.bottom1, 2.5, c.top1, c.splitTop), c.withLayers ? layers : ""));
+    Read(BrepWall(PrismFaces(c.plan, 0, c.bottom1, 2.5, c.top1, c.splitTop),
+                  std::string(c.withLayers ? layers : "") + (c.opening ? opening : "")));
     CXWallItem w;
     ASSERT_TRUE(w.ReadIfcWall(Handle<IfcWall_Hnd>(40))) << c.name;
     EXPECT_EQ(w.params.kind, c.kind) << c.name;

@@ -362,6 +362,11 @@ bool CXWallItem::AnalyseBrepFaces(const CXBrepModel& brep, bool hasOpenings) {
     return P3Vector::Normalized(P3Vector(d.x, d.y, 0));
   };
 
+  // The host writes a trapezoid's or polygon's body with the holes of its
+  // doors and windows, which a door splits at the floor, and writes no
+  // openings of its own for it: a wall with openings stays a wall part,
+  // which keeps them.
+  if (hasOpenings) return false;
   int32_t kind = kWallPolygonal;
   if (m == 4) {
     for (size_t k = 0; k < 4; ++k) {
@@ -381,7 +386,7 @@ bool CXWallItem::AnalyseBrepFaces(const CXBrepModel& brep, bool hasOpenings) {
     }
   }
   if (kind == kWallPolygonal) {
-    if (tops > 1 || hasOpenings) return false;
+    if (tops > 1) return false;
     const bool straightAxis = !IsCurved() && FlatDistance(params.axisBegin, params.axisEnd) >= CoarseTolerance;
     // A sloped top is cut along the file's axis; without one the axis
     // starts at the plan's first point along the wall's x.

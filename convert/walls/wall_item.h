@@ -77,8 +77,9 @@ class CXWallItem : public ConvertUnit {
   // two faces facing up (at most one sloped, a cut), the rest upright: a
   // plan of four corners square to one side is a trapezoid wall along that
   // side, its thicknesses those of the sides at its ends, on the side the
-  // plan turns to; any other plan a polygonal wall, with one top face and
-  // no openings. False, the item's kind unchanged, for any other body.
+  // plan turns to; any other plan a polygonal wall, with one top face.
+  // False, the item's kind unchanged, for any other body or a wall with
+  // openings.
   bool AnalyseBrepFaces(const CXBrepModel& brep, bool hasOpenings);
   // One cut per (normal, point) pair, taking away the side away from
   // `inside`; false for an odd list.
