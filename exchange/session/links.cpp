@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "addon/foundation/foundation.h"
 #include "exchange/session/deleted_marks.h"
@@ -30,6 +31,14 @@ bool GlobalIdOf(const ifc::IfcInstance* instance, ifc::IfcString& out) {
 void CopyCut(char* to, const char* from, size_t room) {
   const size_t n = from ? std::min(std::strlen(from), room - 1) : 0;
   if (n) std::memcpy(to, from, n);
+  to[n] = 0;
+}
+
+// As the text's C string is cut: up to its first NUL, if it holds one.
+void CopyCut(char* to, std::string_view from, size_t room) {
+  const size_t end = std::min(from.find('\0'), from.size());
+  const size_t n = std::min(end, room - 1);
+  if (n) std::memcpy(to, from.data(), n);
   to[n] = 0;
 }
 
@@ -196,8 +205,7 @@ bool ProjectGlobalIdText(const ifc::IfcHandle& handle, int32_t* number, char* bu
   buffer[0] = 0;
   ifc::IfcString id;
   const bool set = GlobalIdOf(handle.instance, id);
-  const std::string source = set ? std::string(id.View()) : std::string(kEmptyGlobalIdText);
-  CopyCut(buffer, source.c_str(), static_cast<size_t>(size));
+  CopyCut(buffer, set ? id.View() : std::string_view(kEmptyGlobalIdText), static_cast<size_t>(size));
   if (number) *number = IsLive(handle.instance) ? static_cast<int32_t>(handle.instance->number) : 0;
   return set;
 }
@@ -216,9 +224,12 @@ void LinkElementToInstance(ElemRecArray records, int32_t i, const ifc::IfcHandle
   if (!IsLinkType(type)) return;
   LinkRegistryOf(type).Add(ElemRec_GetUniqueId(records, i), handle);
   ifc::IfcString id;
-  const std::string text = GlobalIdOf(handle.instance, id) ? std::string(id.View()) : std::string();
+  // The element keeps the GlobalId's first 22 characters: the text is cut
+  // where they fit, without a copy of the whole of it.
+  char text[kLinkTextSize];
+  CopyCut(text, GlobalIdOf(handle.instance, id) ? id.View() : std::string_view(), kLinkTextSize);
   const int32_t number = IsLive(handle.instance) ? static_cast<int32_t>(handle.instance->number) : 0;
-  (void)ElemRec_UpdateUserData(records, i, text.c_str(), number);
+  (void)ElemRec_UpdateUserData(records, i, text, number);
 }
 
 void RegisterImportedElement(const GlobalIdIndex& bag, ElemRecArray records, int32_t i) {
