@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "step/engine/list_shares.h"
 #include "step/engine/number_text.h"
 #include "step/engine/read_base.h"
 #include "step/engine/swap_stream.h"
@@ -36,6 +37,14 @@ IfcAggrHead* IfcAnyAggr::NewBlock(uint32_t room, bool exact) const {
 }
 
 void IfcAnyAggr::FreeBlock(IfcAggrHead* head) { SmallFree(head, BlockBytes(head->Room(), head->elementBytes)); }
+
+void IfcAnyAggr::ShareBlockIn(IfcListShares* shares) {
+  if (!shares || !PlainElements()) return;
+  if (IfcAggrHead* kept = shares->Share(head_); kept != head_) {
+    FreeBlock(head_);
+    head_ = kept;
+  }
+}
 
 void IfcAnyAggr::ReleasePlainBlock(IfcAggrHead* head) {
   if (!head) return;
@@ -260,12 +269,7 @@ void IfcAnyAggr::ReadStep(const StepParam* param, IfcReadFileBase& reader) {
       for (const StepParam* p = param->First(); p; p = p->Next(), at += bytes) {
         ReadElement(reinterpret_cast<IfcAggrNode*>(at), p, reader);
       }
-      if (fresh && PlainElements()) {
-        if (IfcAggrHead* kept = reader.SharedListBlock(head_); kept != head_) {
-          FreeBlock(head_);
-          head_ = kept;
-        }
-      }
+      if (fresh) ShareBlockIn(reader.ListShares());
       return;
     }
     case StepParamKind::Unset:
@@ -347,6 +351,7 @@ bool IfcAnyAggr::SwapIn(IfcSwapStream& stream) {
     for (IfcAggrNode* n = First(); n; n = Next(n)) {
       if (!LoadElement(n, stream)) return false;
     }
+    ShareBlockIn(stream.ListShares());
     return true;
   }
   EnsureList();

@@ -21,6 +21,7 @@
 
 namespace ifc {
 
+class IfcListShares;
 class IfcReadFileBase;
 class IfcWriteFileBase;
 class IfcSwapStream;
@@ -180,6 +181,9 @@ class IfcAnyAggr {
   void Regrow(uint32_t room, bool exact);
   // Frees a block whose values are released or moved.
   static void FreeBlock(IfcAggrHead* head);
+  // Holds an equal block that the shares keep instead of a block of plain
+  // elements just filled; nothing without shares.
+  void ShareBlockIn(IfcListShares* shares);
   // The place of the next element, with room made for it.
   IfcAggrNode* Grow();
   // Takes the element out into a cell of its own, closing the gap.

@@ -17,6 +17,7 @@
 #include "step/engine/instance.h"
 #include "step/engine/instance_list.h"
 #include "step/engine/layouts.h"
+#include "step/engine/list_shares.h"
 #include "step/engine/message_codes.h"
 #include "step/engine/message_log.h"
 #include "step/engine/number_text.h"

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "step/engine/aggregates.h"
 #include "step/engine/message_log.h"
 #include "step/engine/number_text.h"
 #include "step/engine/shared_text.h"
@@ -16,36 +15,10 @@ constexpr size_t kSharedTextLength = 48;
 constexpr size_t kSharedTextSlots = 4096;
 // A buffer takes 255 holders besides its first.
 constexpr unsigned char kMostShares = 255;
-// Lists of plain values up to this many bytes are shared: coordinates,
-// directions and the like, which a model repeats.
-constexpr size_t kSharedListBytes = 64;
-constexpr size_t kSharedListSlots = 4096;
-
-uint64_t TextHash(std::string_view text) {
-  // Eight bytes a step: the texts are short, and the hash only picks a slot.
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
-  const char* p = text.data();
-  size_t left = text.size();
-  for (; left >= 8; p += 8, left -= 8) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
-    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 32;
-  }
-  if (left > 0) {
-    uint64_t word = 0;
-    std::memcpy(&word, p, left);
-    h = (h ^ word) * 0xC4CEB9FE1A85EC53ull;
-  }
-  return h ^ (h >> 29);
-}
 
 }  // namespace
 
-IfcReadFileBase::~IfcReadFileBase() {
-  ForgetSharedTexts();
-  ForgetSharedLists();
-}
+IfcReadFileBase::~IfcReadFileBase() { ForgetSharedTexts(); }
 
 char* IfcReadFileBase::SharedTextBuffer(std::string_view text) {
   // The buffer ends the text at a zero byte, as MakeCountedString does.
@@ -54,7 +27,7 @@ char* IfcReadFileBase::SharedTextBuffer(std::string_view text) {
   }
   if (!readActive_ || text.size() > kSharedTextLength) return MakeCountedString(text);
   if (!sharedTexts_) sharedTexts_ = std::make_unique<SharedTextSlot[]>(kSharedTextSlots);
-  const uint64_t hash = TextHash(text);
+  const uint64_t hash = ShortBytesHash(text);
   SharedTextSlot& slot = sharedTexts_[static_cast<size_t>(hash) & (kSharedTextSlots - 1)];
   if (slot.buffer && slot.hash == hash && slot.size == text.size() &&
       std::memcmp(CountedText(slot.buffer), text.data(), text.size()) == 0) {
@@ -77,40 +50,6 @@ void IfcReadFileBase::ForgetSharedTexts() {
   if (!sharedTexts_) return;
   for (size_t i = 0; i < kSharedTextSlots; ++i) ReleaseCountedString(sharedTexts_[i].buffer);
   sharedTexts_.reset();
-}
-
-IfcAggrHead* IfcReadFileBase::SharedListBlock(IfcAggrHead* block) {
-  const size_t bytes = size_t{block->count} * block->elementBytes;
-  if (!readActive_ || bytes > kSharedListBytes || block->share != 0 || !block->exactRoom) return block;
-  if (!sharedLists_) sharedLists_ = std::make_unique<SharedListSlot[]>(kSharedListSlots);
-  // The same bytes in elements of another size are another list (two
-  // integers against one real).
-  const uint64_t hash = TextHash(std::string_view(block->Elements(), bytes)) ^ block->elementBytes;
-  SharedListSlot& slot = sharedLists_[static_cast<size_t>(hash) & (kSharedListSlots - 1)];
-  IfcAggrHead* kept = slot.block;
-  if (kept && slot.hash == hash && kept->count == block->count && kept->elementBytes == block->elementBytes &&
-      std::memcmp(kept->Elements(), block->Elements(), bytes) == 0) {
-    if (kept->share < kMostShares) {
-      ++kept->share;
-      return kept;
-    }
-  } else if (kept && slot.missed != hash) {
-    // Lists met once leave the ones that repeat in their slots.
-    slot.missed = hash;
-    return block;
-  }
-  IfcAnyAggr::ReleasePlainBlock(kept);
-  ++block->share;
-  slot.block = block;
-  slot.hash = hash;
-  slot.missed = 0;
-  return block;
-}
-
-void IfcReadFileBase::ForgetSharedLists() {
-  if (!sharedLists_) return;
-  for (size_t i = 0; i < kSharedListSlots; ++i) IfcAnyAggr::ReleasePlainBlock(sharedLists_[i].block);
-  sharedLists_.reset();
 }
 
 bool IfcReadFileBase::DecodeSChar(std::string&, unsigned char, int32_t) { return false; }
@@ -137,7 +76,7 @@ void IfcReadFileBase::BeginRead() {
 void IfcReadFileBase::EndRead() {
   if (readActive_) ResetContext();
   ForgetSharedTexts();
-  ForgetSharedLists();
+  sharedLists_.Forget();
   CloseStream();
 }
 

@@ -10,12 +10,11 @@
 
 #include "step/engine/file_io.h"
 #include "step/engine/instance.h"
+#include "step/engine/list_shares.h"
 #include "step/engine/message_codes.h"
 #include "step/engine/step_record.h"
 
 namespace ifc {
-
-struct IfcAggrHead;
 
 class IfcReadFileBase : public virtual IfcFileIO {
  public:
@@ -78,13 +77,9 @@ class IfcReadFileBase : public virtual IfcFileIO {
   // shared instead of copied.
   char* SharedTextBuffer(std::string_view text);
   void ForgetSharedTexts();
-  // The same for the short lists of plain values (reals, integers): the
-  // points of a model repeat a few coordinate lists many thousand times.
-  // Given a block just read, answers it, or an equal block met lately with
-  // a share taken for one more holder, which the caller then holds instead
-  // of its own block.
-  IfcAggrHead* SharedListBlock(IfcAggrHead* block);
-  void ForgetSharedLists();
+  // The same for short lists of plain values (list_shares.h), while a file
+  // is read; null otherwise.
+  IfcListShares* ListShares() { return readActive_ ? &sharedLists_ : nullptr; }
 
  private:
   // The buffers of short texts met lately, by a hash of their text, each
@@ -100,13 +95,7 @@ class IfcReadFileBase : public virtual IfcFileIO {
     size_t size = 0;
   };
   std::unique_ptr<SharedTextSlot[]> sharedTexts_;
-  // The blocks of short plain lists met lately, the same way.
-  struct SharedListSlot {
-    IfcAggrHead* block = nullptr;
-    uint64_t hash = 0;
-    uint64_t missed = 0;
-  };
-  std::unique_ptr<SharedListSlot[]> sharedLists_;
+  IfcListShares sharedLists_;
   uint32_t instanceNumber_ = 0;
   int32_t attributeNumber_ = 0;
   const char* partialName_ = nullptr;

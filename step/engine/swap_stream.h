@@ -11,6 +11,8 @@
 
 namespace ifc {
 
+class IfcListShares;
+
 class IfcSwapStream {
  public:
   explicit IfcSwapStream(std::FILE* file) : file_(file) {}
@@ -33,12 +35,17 @@ class IfcSwapStream {
   // Every byte in memory was read (a file: always).
   bool AtEnd() const { return file_ != nullptr || left_ == 0; }
   std::FILE* File() const { return file_; }
+  // Where the short plain lists read from the stream find equal blocks to
+  // share (list_shares.h); none unless set.
+  void ShareListsIn(IfcListShares* shares) { shares_ = shares; }
+  IfcListShares* ListShares() const { return shares_; }
 
  private:
   std::FILE* file_ = nullptr;
   std::string* sink_ = nullptr;
   const char* data_ = nullptr;
   size_t left_ = 0;
+  IfcListShares* shares_ = nullptr;
   bool failed_ = false;
 };
 

@@ -131,6 +131,7 @@ void IfcInstanceFile::Clear() {
     IfcSwitchOffScope scope(Recency());
     for (IfcInstance* i = MostRecent(); i; i = Older(*i)) i->Delete();
   }
+  restoredLists_.Forget();
   ResetList();
   bytesInUse_ = 0;
   walkStart_ = 0;
@@ -351,6 +352,7 @@ void IfcInstanceFile::Restore(IfcInstance& instance) {
   walkStart_ = 0;
   const bool read = ReadSwapRecord(instance.swapPosition, record_);
   IfcSwapStream stream(record_.data(), read ? record_.size() : 0);
+  stream.ShareListsIn(&restoredLists_);
   (void)instance.SwapIn(stream);
   if (!SwappingOn()) return;
   bytesInUse_ += ResidentBytes(instance);

@@ -71,6 +71,9 @@ class IfcInstanceFile : public IfcInstanceList {
   int64_t windowStart_ = 0;
   size_t windowLength_ = 0;
   std::string record_;
+  // Short plain lists of the bodies read back, shared as the read shares
+  // them, so that a body read back takes no more than it took before.
+  IfcListShares restoredLists_;
   // Bodies written in the current swap-out, dropped once the stream has
   // taken them without error.
   std::vector<IfcInstance*> written_;

@@ -4,6 +4,7 @@
 // attributes redeclared as derived, and the heap bytes of what was read.
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 
 #include "step/readers/tests/reader_test_support.h"
@@ -493,7 +494,8 @@ TEST(SharedLists, RepeatedPlainListsShareABlockAndChangeApart) {
 }
 
 // Bodies paged out give up their shares, and the holders left, resident or
-// read back, keep their values: the file writes back whole.
+// read back, keep their values: the file writes back whole, and the bodies
+// read back share their lists again.
 TEST(SharedLists, PagedHoldersComeBackWithTheirValues) {
   const char* lists[] = {"(1.,2.,3.)", "(0.,0.,0.)", "(0.,80.,0.)", "(600.,-10.)"};
   std::string data;
@@ -509,6 +511,16 @@ TEST(SharedLists, PagedHoldersComeBackWithTheirValues) {
   EXPECT_GT(out, 0) << "the read paged";
   ASSERT_TRUE(file.Write());
   EXPECT_EQ(file.Data(), data);
+  // The bodies read back for the write share their lists as the read did.
+  std::set<const IfcAggrHead*> heads;
+  int64_t readBack = 0;
+  for (IfcInstance* i : InstancesInOrder(file)) {
+    if ((i->flags & (kInstanceSwappedOut | kInstanceSwapCurrent)) != kInstanceSwapCurrent) continue;
+    ++readBack;
+    heads.insert(FieldOf<IfcList<IfcLengthMeasure>>(*i, kIfcCartesianPoint, "Coordinates").Head());
+  }
+  EXPECT_GT(readBack, 1000);
+  EXPECT_LT(static_cast<int64_t>(heads.size()) * 100, readBack);
 }
 
 }  // namespace

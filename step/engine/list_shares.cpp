@@ -1,0 +1,70 @@
+#include "step/engine/list_shares.h"
+
+#include <cstring>
+
+#include "step/engine/aggregates.h"
+
+namespace ifc {
+namespace {
+
+// Lists up to this many bytes are shared: coordinates, directions and the
+// like; longer ones are seldom repeated.
+constexpr size_t kSharedListBytes = 64;
+constexpr size_t kSlots = 4096;
+// A block takes 255 holders besides its first.
+constexpr uint8_t kMostShares = 255;
+
+}  // namespace
+
+uint64_t ShortBytesHash(std::string_view bytes) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes.size();
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  for (; left >= 8; p += 8, left -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  if (left > 0) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, left);
+    h = (h ^ word) * 0xC4CEB9FE1A85EC53ull;
+  }
+  return h ^ (h >> 29);
+}
+
+IfcAggrHead* IfcListShares::Share(IfcAggrHead* block) {
+  const size_t bytes = size_t{block->count} * block->elementBytes;
+  if (bytes > kSharedListBytes || block->share != 0 || !block->exactRoom) return block;
+  if (!slots_) slots_ = std::make_unique<Slot[]>(kSlots);
+  // The same bytes in elements of another size are another list (two
+  // integers against one real).
+  const uint64_t hash = ShortBytesHash(std::string_view(block->Elements(), bytes)) ^ block->elementBytes;
+  Slot& slot = slots_[static_cast<size_t>(hash) & (kSlots - 1)];
+  IfcAggrHead* kept = slot.block;
+  if (kept && slot.hash == hash && kept->count == block->count && kept->elementBytes == block->elementBytes &&
+      std::memcmp(kept->Elements(), block->Elements(), bytes) == 0) {
+    if (kept->share < kMostShares) {
+      ++kept->share;
+      return kept;
+    }
+  } else if (kept && slot.missed != hash) {
+    slot.missed = hash;
+    return block;
+  }
+  IfcAnyAggr::ReleasePlainBlock(kept);
+  ++block->share;
+  slot.block = block;
+  slot.hash = hash;
+  slot.missed = 0;
+  return block;
+}
+
+void IfcListShares::Forget() {
+  if (!slots_) return;
+  for (size_t i = 0; i < kSlots; ++i) IfcAnyAggr::ReleasePlainBlock(slots_[i].block);
+  slots_.reset();
+}
+
+}  // namespace ifc
