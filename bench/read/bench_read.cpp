@@ -16,7 +16,6 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -115,11 +114,22 @@ Pass RunInChild(const std::string& in, const std::string& out, uint64_t lower, u
   return bench::RunInChild<Pass>([&] { return RunOnce(in, out, lower, upper); });
 }
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+// Whether two files hold the same bytes, compared a block at a time: two
+// whole files read into memory would leave the allocator of this process,
+// whose state every later pass inherits at its fork, tuned by blocks of
+// hundreds of megabytes, and its peak would be the allocator's.
+bool SameBytes(const std::string& a, const std::string& b) {
+  std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+  if (!x || !y) return false;
+  std::vector<char> p(1 << 16), q(1 << 16);
+  for (;;) {
+    x.read(p.data(), static_cast<std::streamsize>(p.size()));
+    y.read(q.data(), static_cast<std::streamsize>(q.size()));
+    if (x.gcount() != y.gcount() || std::memcmp(p.data(), q.data(), static_cast<size_t>(x.gcount())) != 0) {
+      return false;
+    }
+    if (x.gcount() == 0) return x.eof() && y.eof();
+  }
 }
 
 struct Result {
@@ -167,7 +177,7 @@ bool Measure(const std::string& dir, Workload workload, double megabytes, int ru
   // pass starts with memory an earlier one left to the allocators.
   const Pass check = RunInChild(in, out, 0, 0);
   const Pass checkAgain = RunInChild(out, again, 0, 0);
-  const bool fixpoint = Slurp(out) == Slurp(again);
+  const bool fixpoint = SameBytes(out, again);
   if (!check.ok || check.readErrors != 0 || check.instances != static_cast<int64_t>(g.records) ||
       !checkAgain.ok || checkAgain.readErrors != 0 || !fixpoint) {
     std::fprintf(stderr, "bench_read: %lld instances and %d reading errors for %llu records; the second write %s\n",
