@@ -14,7 +14,7 @@
 
 namespace ifc {
 
-class IfcInstance;
+struct IfcInstance;
 class IfcUserData;
 
 class UserDataTable {
