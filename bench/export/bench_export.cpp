@@ -1,28 +1,34 @@
 // Saving synthetic building models (p21gen --building) through the export
-// driver from the stand-in host. Each size is imported first, with a
+// driver from the stand-in host. Each size is imported once, with a
 // converter that makes one bare host element per product on its storey's
-// story and links it to its instance, and then saved in one of two ways:
+// story and links it to its instance, and the project is saved with the
+// file associated. Each save then runs in a process of its own that loads
+// that project, as after the host opened it, and saves in one of two ways:
 // into its own file read again (dialog 32610's "Reload original"), or as a
-// new file (32610's defaults and the options dialog). Each pass runs in a
-// process of its own. A pass times the save alone and then writes the saved
-// model once more; into the file read again it first reads the source
-// silently once, as the save's reload will. The driver's own steps are the
-// save less that write and that read, both measured in the same process.
-// Before anything is reported the result is checked: into the file read
-// again nothing is marked deleted, every storey keeps its instance and the
-// file holds no second project; the new file has the storeys with the same
-// GlobalIds; in both, every element reached the wall exporter's count of
-// what is not built, and the file the save wrote passes the checker of
-// written files (p21tool check) without a finding. The figures, in
-// wall-clock and in processor seconds (of a few runs the one whose driver
-// took the least processor time counts): the seconds of the read, the save
-// and the write, the driver's own seconds and their share of the write, the
-// driver's time per element, the peak memory from the start of the save,
-// the megabytes the save wrote and their rate (whose fall from the smallest
-// size to the largest says how far from linear the save is), and the peaks
-// of the silent read alone and of the whole pass beside the swap file's
-// bound of instance bodies.
+// new file (32610's defaults and the options dialog). A pass times the save
+// alone and then writes the saved model once more; into the file read
+// again it then reads the source silently once, as the save's reload did.
+// The driver's own steps are the save less that write and that read, both
+// measured in the same process. Before anything is reported the result is
+// checked: into the file read again nothing is marked deleted, every
+// storey keeps its instance and the file holds no second project; the new
+// file has the storeys with the same GlobalIds; in both, every element
+// reached the wall exporter's count of what is not built, and the file the
+// save wrote passes the checker of written files (p21tool check) without a
+// finding. The figures, in wall-clock and in processor seconds (of a few
+// runs the one whose driver took the least processor time counts): the
+// seconds of the read, the save and the write, the driver's own seconds and
+// their share of the write, the driver's time per element, the megabytes
+// the save wrote and their rate (whose fall from the smallest size to the
+// largest says how far from linear the save is), and the peak memory of
+// each save from its start (the largest of the runs) beside the swap
+// bound: the upper limit of instance bodies in memory, the instance
+// records of the file saved, and a tenth more; with the peaks of the silent
+// read alone and of the import.
 #include <CLI/CLI.hpp>
+#include <malloc.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -49,11 +55,13 @@ enum class Kind : int32_t { Read, Into, New };
 
 struct Pass {
   // The save, the second write, the silent read of the source in the same
-  // process (into the file read again), the peak of the whole process and
-  // the peak from the start of the save.
+  // process (into the file read again), the peak of the whole process, the
+  // resident memory at the start of the save (the host with the project
+  // loaded) and the peak from there to the end of the second write, and the
+  // instance records of the file saved.
   bench::Times seconds, write, reread;
-  double peak = 0, savePeak = 0;
-  int64_t elements = 0, storeys = 0, sameStoreys = 0, deleted = 0, projects = 0, notBuilt = 0;
+  double peak = 0, startResident = 0, savePeak = 0, recordsMiB = 0;
+  int64_t storeys = 0, sameStoreys = 0, deleted = 0, projects = 0, notBuilt = 0;
   int64_t writtenBytes = 0;
   bool ok = false;
 };
@@ -102,84 +110,148 @@ int64_t NotBuiltWalls(planora::Harness& h) {
 std::string SavedPath(const std::string& dir, Kind kind) {
   return dir + (kind == Kind::Into ? "/bench_export_into.ifc" : "/bench_export_new.ifc");
 }
+// The host project the import leaves, and the GlobalIds of its storeys, a
+// line each.
+std::string ProjectPath(const std::string& dir) { return dir + "/bench_export.pnf"; }
+std::string StoreysPath(const std::string& dir) { return dir + "/bench_export_storeys.txt"; }
+
+std::vector<std::string> StoreyIds(const std::string& dir) {
+  std::vector<std::string> ids;
+  std::ifstream in(StoreysPath(dir));
+  for (std::string line; std::getline(in, line);) ids.push_back(line);
+  return ids;
+}
+
+// The stand-in host of a pass with Torvex in it and its data folder.
+struct PassHost {
+  explicit PassHost(const std::string& dir) : session(h, PL_BIN_DIR "/torvex.rsc") {
+    // A host records every call it answers; a real one does not.
+    h.calls().SetRecording(false);
+    std::filesystem::create_directories(dir + "/data");
+    h.ferrio().SetDataFolder(dir + "/data");
+  }
+  planora::Harness h;
+  const bench::AddOnSession session;
+};
+
+struct Prepared {
+  int64_t elements = 0;
+  double peak = 0;
+  bool ok = false;
+};
+
+// The import of the source with the bench converter, and the project as the
+// host saves it afterwards: its elements linked, its identity data with the
+// file associated. The saves run in processes of their own from that
+// project, as after the host opened it: what the import's read left to the
+// allocators is no part of their peak.
+Prepared Prepare(const std::string& in, const std::string& dir) {
+  PassHost host(dir);
+  exchange::ImportSeams& seams = exchange::GetImportSeams();
+  for (exchange::ImportStep step : {exchange::ImportStep::WallStandardCase, exchange::ImportStep::Slab,
+                                    exchange::ImportStep::NotHandledElement})
+    seams.steps[static_cast<size_t>(step)] = BareElement;
+  g_records = ElemRec_NewArray(1);
+  g_storyOfLevel.clear();
+  const FileNamePath source = Location(in);
+  Prepared p;
+  p.ok = exchange::ImportIfcFile(source, false) && exchange::SaveProjectIdentityData(&source);
+  std::ofstream storeys(StoreysPath(dir));
+  if (exchange::FI2File* file = exchange::GetCurrentIfcFile()) {
+    for (ifc::IfcInstance* storey : exchange::CollectInstances(*file, ifc::kIfcBuildingStorey))
+      storeys << ifc::IfcBuildingStorey_Hnd(storey).GetGlobalId().Text() << '\n';
+  }
+  storeys.close();
+  exchange::ReleaseCurrentIfcFile();
+  ElemRec_FreeArray(&g_records);
+  p.elements = g_made;
+  p.ok = p.ok && storeys && p.elements > 0;
+  try {
+    host.h.saveProject(ProjectPath(dir));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_export: the project's save: %s\n", e.what());
+    p.ok = false;
+  }
+  return p;
+}
 
 Pass RunOnce(const std::string& in, const std::string& dir, Kind kind) {
-  planora::Harness h;
-  // A host records every call it answers; a real one does not.
-  h.calls().SetRecording(false);
-  const bench::AddOnSession session(h, PL_BIN_DIR "/torvex.rsc");
-  std::filesystem::create_directories(dir + "/data");
-  h.ferrio().SetDataFolder(dir + "/data");
+  PassHost host(dir);
+  planora::Harness& h = host.h;
   Pass p;
   if (kind == Kind::Read) {
     const bench::Stamp t0;
     p.ok = exchange::ImportIfcFile(Location(in), true);
     p.seconds = bench::Since(t0);
-  } else {
-    exchange::ImportSeams& seams = exchange::GetImportSeams();
-    for (exchange::ImportStep step : {exchange::ImportStep::WallStandardCase, exchange::ImportStep::Slab,
-                                      exchange::ImportStep::NotHandledElement})
-      seams.steps[static_cast<size_t>(step)] = BareElement;
-    g_records = ElemRec_NewArray(1);
-    g_storyOfLevel.clear();
-    std::vector<std::string> storeyIds;
-    const FileNamePath source = Location(in);
-    // The project as the host saves it after the import: its identity data
-    // with the file associated.
-    bool imported = exchange::ImportIfcFile(source, false) && exchange::SaveProjectIdentityData(&source);
-    if (exchange::FI2File* file = exchange::GetCurrentIfcFile()) {
-      for (ifc::IfcInstance* storey : exchange::CollectInstances(*file, ifc::kIfcBuildingStorey))
-        storeyIds.push_back(ifc::IfcBuildingStorey_Hnd(storey).GetGlobalId().Text());
-    }
     exchange::ReleaseCurrentIfcFile();
-    ElemRec_FreeArray(&g_records);
-    if (kind == Kind::Into) {
-      // The read the save's reload makes, timed alone in this process.
-      const bench::Stamp t2;
-      imported = exchange::ImportIfcFile(source, true) && imported;
-      p.reread = bench::Since(t2);
-      exchange::ReleaseCurrentIfcFile();
-    }
-    std::string error;
-    imported = imported && h.answers().Add(kind == Kind::Into ? "dialog 32610 set 5=on click 1" : "dialog 32610 click 1",
-                                           error);
-    imported = imported && (kind == Kind::Into || h.answers().Add("dialog 32595 click 1", error));
-    const std::string out = SavedPath(dir, kind), again = dir + "/bench_export_again.ifc";
-    // The peak from here on is the save's own: the import's is forgotten.
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const bench::Stamp t0;
-    p.ok = imported && exchange::ExportIfcFile(Location(out), 0) == 0;
-    p.seconds = bench::Since(t0);
-    if (exchange::FI2File* file = exchange::GetCurrentIfcFile(); file && p.ok) {
-      const bench::Stamp t1;
-      p.ok = file->Write(Location(again), ifc::kLevel21, exchange::ExportFileName("bench_export_again.ifc"),
-                         exchange::ExportFileDescription(), true, false);
-      p.write = bench::Since(t1);
-      p.savePeak = bench::PeakMemoryMiB();
-      for (ifc::IfcInstance* root : exchange::CollectInstances(*file, ifc::kIfcRoot))
-        p.deleted += exchange::IsMarkedDeleted(ifc::IfcHandle(root));
-      p.projects = static_cast<int64_t>(exchange::CollectInstances(*file, ifc::kIfcProject).size());
-      for (ifc::IfcInstance* storey : exchange::CollectInstances(*file, ifc::kIfcBuildingStorey)) {
-        ++p.storeys;
-        const std::string id = ifc::IfcBuildingStorey_Hnd(storey).GetGlobalId().Text();
-        for (const std::string& known : storeyIds) p.sameStoreys += known == id;
-      }
-    }
-    std::error_code sizeError;
-    p.writtenBytes = static_cast<int64_t>(std::filesystem::file_size(out, sizeError));
-    if (sizeError) p.ok = false;
-    std::remove(again.c_str());
-    p.elements = g_made;
-    p.notBuilt = NotBuiltWalls(h);
-    if (static_cast<int64_t>(storeyIds.size()) != p.storeys) p.ok = false;
+    return p;
   }
+  const std::vector<std::string> storeyIds = StoreyIds(dir);
+  bool loaded = !storeyIds.empty();
+  try {
+    h.loadProject(ProjectPath(dir));
+    // As the host's save does in a session that has not read the project's
+    // identity yet.
+    loaded = exchange::LoadProjectIdentityData() && loaded;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_export: the project's load: %s\n", e.what());
+    loaded = false;
+  }
+  std::string error;
+  loaded = loaded && h.answers().Add(kind == Kind::Into ? "dialog 32610 set 5=on click 1" : "dialog 32610 click 1",
+                                     error);
+  loaded = loaded && (kind == Kind::Into || h.answers().Add("dialog 32595 click 1", error));
+  const std::string out = SavedPath(dir, kind), again = dir + "/bench_export_again.ifc";
+  // The peak from here on is the save's own: the project's load is
+  // forgotten, with the memory its reading freed, and what the host holds
+  // of the project stays in it.
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  p.startResident = bench::PeakMemoryMiB();
+  const bench::Stamp t0;
+  p.ok = loaded && exchange::ExportIfcFile(Location(out), 0) == 0;
+  p.seconds = bench::Since(t0);
+  if (exchange::FI2File* file = exchange::GetCurrentIfcFile(); file && p.ok) {
+    const bench::Stamp t1;
+    p.ok = file->Write(Location(again), ifc::kLevel21, exchange::ExportFileName("bench_export_again.ifc"),
+                       exchange::ExportFileDescription(), true, false);
+    p.write = bench::Since(t1);
+    p.savePeak = bench::PeakMemoryMiB();
+    p.recordsMiB = static_cast<double>(file->InstanceRecordBytes()) / 1048576.0;
+    for (ifc::IfcInstance* root : exchange::CollectInstances(*file, ifc::kIfcRoot))
+      p.deleted += exchange::IsMarkedDeleted(ifc::IfcHandle(root));
+    p.projects = static_cast<int64_t>(exchange::CollectInstances(*file, ifc::kIfcProject).size());
+    for (ifc::IfcInstance* storey : exchange::CollectInstances(*file, ifc::kIfcBuildingStorey)) {
+      ++p.storeys;
+      const std::string id = ifc::IfcBuildingStorey_Hnd(storey).GetGlobalId().Text();
+      for (const std::string& known : storeyIds) p.sameStoreys += known == id;
+    }
+  }
+  std::error_code sizeError;
+  p.writtenBytes = static_cast<int64_t>(std::filesystem::file_size(out, sizeError));
+  if (sizeError) p.ok = false;
+  std::remove(again.c_str());
+  p.notBuilt = NotBuiltWalls(h);
+  if (static_cast<int64_t>(storeyIds.size()) != p.storeys) p.ok = false;
   exchange::ReleaseCurrentIfcFile();
+  if (kind == Kind::Into && p.ok) {
+    // The read the save's reload made, timed alone in this process after
+    // the save.
+    const bench::Stamp t2;
+    p.ok = exchange::ImportIfcFile(Location(in), true);
+    p.reread = bench::Since(t2);
+    exchange::ReleaseCurrentIfcFile();
+  }
   return p;
 }
 
 struct Size {
   double mb = 0;
+  Prepared prepared;
   Pass read, into, fresh;
+  // The largest save peaks of the runs, and the most a save into the file
+  // read again added to the memory at its start.
+  double intoPeak = 0, newPeak = 0, intoAdded = 0;
   // The checker's findings in the files of the save into the file read
   // again and of the new file; -1 when a file could not be read.
   int64_t intoFindings = -1, newFindings = -1;
@@ -200,12 +272,12 @@ double WrittenMB(const Pass& p) { return static_cast<double>(p.writtenBytes) / 1
 bool Checked(const Size& s, const char** why) {
   const Pass& i = s.into;
   const Pass& n = s.fresh;
-  if (!s.read.ok || !i.ok || !n.ok) *why = "a pass failed";
-  else if (i.elements == 0 || i.elements != n.elements) *why = "the imports made no elements or not the same";
+  if (!s.prepared.ok || !s.read.ok || !i.ok || !n.ok) *why = "a pass failed";
   else if (i.deleted != 0) *why = "the file read again has instances marked deleted";
   else if (i.projects != 1 || n.projects != 1) *why = "a second project";
   else if (i.sameStoreys != i.storeys || n.sameStoreys != n.storeys) *why = "a storey changed its GlobalId";
-  else if (i.notBuilt != i.elements || n.notBuilt != n.elements) *why = "not every element reached the exporters";
+  else if (i.notBuilt != s.prepared.elements || n.notBuilt != s.prepared.elements)
+    *why = "not every element reached the exporters";
   else if (s.intoFindings != 0 || s.newFindings != 0) *why = "a written file has findings of the checker";
   else return true;
   return false;
@@ -225,7 +297,8 @@ int main(int argc, char** argv) {
     if (!bench::WriteBuilding(in, "bench_export", mb, &g)) return 2;
     Size s;
     s.mb = static_cast<double>(g.bytes) / 1e6;
-    for (int r = 0; r < o.runs; ++r) {
+    s.prepared = bench::RunInChild<Prepared>([&] { return Prepare(in, dir); });
+    for (int r = 0; r < o.runs && s.prepared.ok; ++r) {
       const Pass read = bench::RunInChild<Pass>([&] { return RunOnce(in, dir, Kind::Read); });
       const Pass into = bench::RunInChild<Pass>([&] { return RunOnce(in, dir, Kind::Into); });
       const Pass fresh = bench::RunInChild<Pass>([&] { return RunOnce(in, dir, Kind::New); });
@@ -234,8 +307,13 @@ int main(int argc, char** argv) {
       const auto own = [](const Pass& p) { return (p.seconds - p.reread - p.write).cpu; };
       bench::KeepBest(s.into, into, r == 0, own);
       bench::KeepBest(s.fresh, fresh, r == 0, own);
+      s.intoPeak = std::max(s.intoPeak, into.savePeak);
+      s.intoAdded = std::max(s.intoAdded, into.savePeak - into.startResident);
+      s.newPeak = std::max(s.newPeak, fresh.savePeak);
     }
     std::remove(in.c_str());
+    std::remove(ProjectPath(dir).c_str());
+    std::remove(StoreysPath(dir).c_str());
     s.intoFindings = Findings(SavedPath(dir, Kind::Into));
     s.newFindings = Findings(SavedPath(dir, Kind::New));
     std::remove(SavedPath(dir, Kind::Into).c_str());
@@ -243,10 +321,11 @@ int main(int argc, char** argv) {
     const char* why = "";
     if (!Checked(s, &why)) {
       std::fprintf(stderr,
-                   "bench_export: %.1f MB: %s (read %s, into %s, new %s; %lld/%lld elements, %lld deleted, "
+                   "bench_export: %.1f MB: %s (import %s, read %s, into %s, new %s; %lld elements, %lld deleted, "
                    "%lld/%lld and %lld/%lld storeys kept, %lld/%lld counted, %lld and %lld findings)\n",
-                   s.mb, why, s.read.ok ? "ok" : "failed", s.into.ok ? "ok" : "failed", s.fresh.ok ? "ok" : "failed",
-                   static_cast<long long>(s.into.elements), static_cast<long long>(s.fresh.elements),
+                   s.mb, why, s.prepared.ok ? "ok" : "failed", s.read.ok ? "ok" : "failed",
+                   s.into.ok ? "ok" : "failed", s.fresh.ok ? "ok" : "failed",
+                   static_cast<long long>(s.prepared.elements),
                    static_cast<long long>(s.into.deleted), static_cast<long long>(s.into.sameStoreys),
                    static_cast<long long>(s.into.storeys), static_cast<long long>(s.fresh.sameStoreys),
                    static_cast<long long>(s.fresh.storeys), static_cast<long long>(s.into.notBuilt),
@@ -262,17 +341,16 @@ int main(int argc, char** argv) {
                 "reread s", "into s", "write s", "own s", "own/w", "us/elem", "save MiB", "new s", "write s", "own s",
                 "own/w", "us/elem", "save MiB");
     for (const Size& s : results) {
-      const auto elements = static_cast<double>(s.into.elements);
+      const auto elements = static_cast<double>(s.prepared.elements);
       const double into = s.into.seconds.*seconds, intoWrite = s.into.write.*seconds;
       const double intoOwn = (s.into.seconds - s.into.reread - s.into.write).*seconds;
       const double fresh = s.fresh.seconds.*seconds, freshWrite = s.fresh.write.*seconds;
       const double newOwn = (s.fresh.seconds - s.fresh.write).*seconds;
       std::printf(
           "%8.1f %9lld %8lld %8.2f | %7.2f %7.2f %7.2f %5.0f%% %9.2f %8.0f | %7.2f %7.2f %7.2f %5.0f%% %9.2f %8.0f\n",
-          s.mb, static_cast<long long>(s.into.elements), static_cast<long long>(s.into.storeys),
+          s.mb, static_cast<long long>(s.prepared.elements), static_cast<long long>(s.into.storeys),
           s.into.reread.*seconds, into, intoWrite, intoOwn, 100.0 * intoOwn / intoWrite, 1e6 * intoOwn / elements,
-          s.into.savePeak, fresh, freshWrite, newOwn, 100.0 * newOwn / freshWrite, 1e6 * newOwn / elements,
-          s.fresh.savePeak);
+          s.intoPeak, fresh, freshWrite, newOwn, 100.0 * newOwn / freshWrite, 1e6 * newOwn / elements, s.newPeak);
     }
   };
   table("wall-clock", &bench::Times::wall);
@@ -291,9 +369,22 @@ int main(int argc, char** argv) {
                 100.0 * rate(large.into, &bench::Times::cpu) / rate(small.into, &bench::Times::cpu),
                 100.0 * rate(large.fresh, &bench::Times::cpu) / rate(small.fresh, &bench::Times::cpu), small.mb);
   }
-  for (const Size& s : results)
-    std::printf("%.1f MB: peak of the silent read alone %.0f MiB, of import and save %.0f MiB; instance bodies are "
-                "swapped out above %lld MiB\n",
-                s.mb, s.read.peak, s.into.peak, static_cast<long long>(exchange::FI2File::kUpperLimit / 1048576));
+  // The swap bound of a save: the bodies that the file's upper limit keeps
+  // in memory, the instance records, which stay whatever is paged, and a
+  // tenth for the rest. What the save adds to the host is held to it; the
+  // host's project was there before.
+  const double upperMiB = static_cast<double>(exchange::FI2File::kUpperLimit) / 1048576.0;
+  std::printf("peak memory, MiB: resident at the save's start (the host with the project loaded), the save's peak "
+              "and what it adds, beside the swap bound ((%.0f + instance records) x 1.1); the silent read alone and "
+              "the import, each in a process of its own\n",
+              upperMiB);
+  std::printf("%8s | %8s %8s %8s %8s %8s %6s | %8s %8s | %8s %8s\n", "MB", "start", "into", "added", "records",
+              "bound", "within", "start", "new", "read", "import");
+  for (const Size& s : results) {
+    const double bound = (upperMiB + s.into.recordsMiB) * 1.1, added = s.intoAdded;
+    std::printf("%8.1f | %8.0f %8.0f %8.0f %8.0f %8.0f %6s | %8.0f %8.0f | %8.0f %8.0f\n", s.mb,
+                s.into.startResident, s.intoPeak, added, s.into.recordsMiB, bound, added <= bound ? "yes" : "no",
+                s.fresh.startResident, s.newPeak, s.read.peak, s.prepared.peak);
+  }
   return 0;
 }
