@@ -19,9 +19,14 @@ int Value(char c) {
 
 std::string Base64Encode(const std::vector<uint8_t>& bytes) {
   std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    const size_t n = bytes.size() - i < 3 ? bytes.size() - i : 3;
+  Base64Append(bytes.data(), bytes.size(), out);
+  return out;
+}
+
+void Base64Append(const uint8_t* bytes, size_t size, std::string& out) {
+  out.reserve(out.size() + (size + 2) / 3 * 4);
+  for (size_t i = 0; i < size; i += 3) {
+    const size_t n = size - i < 3 ? size - i : 3;
     uint32_t v = uint32_t(bytes[i]) << 16;
     if (n > 1) v |= uint32_t(bytes[i + 1]) << 8;
     if (n > 2) v |= bytes[i + 2];
@@ -30,7 +35,6 @@ std::string Base64Encode(const std::vector<uint8_t>& bytes) {
     out += n > 1 ? kAlphabet[v >> 6 & 63] : '=';
     out += n > 2 ? kAlphabet[v & 63] : '=';
   }
-  return out;
 }
 
 bool Base64Decode(const std::string& text, std::vector<uint8_t>& out) {

@@ -122,11 +122,11 @@ Element ElementFromJson(const JsonIn& in, int32_t type, int32_t index, int32_t n
 
 } // namespace
 
-Json ElementsToJson(const Elements& elements) {
-  Json out = Json::array();
+void WriteElements(JsonStream& out, const Elements& elements) {
+  out.BeginArray();
   for (int32_t type = 1; type <= PlElemTypeMax; ++type)
-    for (const Element& e : elements.OfType(type)) out.push_back(ElementToJson(e));
-  return out;
+    for (const Element& e : elements.OfType(type)) out.Value(ElementToJson(e));
+  out.End();
 }
 
 void ElementsFromJson(const JsonIn& in, Elements& out) {
@@ -173,11 +173,16 @@ void DefaultsFromJson(const JsonIn& in, Elements& out) {
   }
 }
 
-Json SelectionToJson(const Selection& selection) {
-  Json entries = Json::array();
+void WriteSelection(JsonStream& out, const Selection& selection) {
+  out.BeginObject();
+  out.Key("allStories");
+  out.Value(selection.AllStories());
+  out.Key("entries");
+  out.BeginArray();
   for (const SelectionEntry& e : selection.Entries())
-    entries.push_back({{"kind", e.kind}, {"index", e.index}, {"selector", e.selector}});
-  return {{"allStories", selection.AllStories()}, {"entries", std::move(entries)}};
+    out.Value({{"kind", e.kind}, {"index", e.index}, {"selector", e.selector}});
+  out.End();
+  out.End();
 }
 
 void SelectionFromJson(const JsonIn& in, Selection& out) {
@@ -191,16 +196,16 @@ void SelectionFromJson(const JsonIn& in, Selection& out) {
   out.Replace(std::move(entries), in.At("allStories").Flag());
 }
 
-Json PolygonsToJson(const Polygons& polygons) {
-  Json out = Json::array();
+void WritePolygons(JsonStream& out, const Polygons& polygons) {
+  out.BeginArray();
   for (const auto& [id, p] : polygons.All()) {
     Json points = Json::array(), arcs = Json::array();
     for (const auto& pt : p.points) points.push_back({pt[0], pt[1]});
     for (const PolygonArc& a : p.arcs)
       arcs.push_back({{"begin", a.begin}, {"end", a.end}, {"angle", a.angle}});
-    out.push_back({{"id", id}, {"points", points}, {"ends", p.ends}, {"arcs", arcs}});
+    out.Value({{"id", id}, {"points", points}, {"ends", p.ends}, {"arcs", arcs}});
   }
-  return out;
+  out.End();
 }
 
 void PolygonsFromJson(const JsonIn& in, Polygons& out) {

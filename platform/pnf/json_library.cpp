@@ -25,19 +25,24 @@ uint32_t FourCCOf(const JsonIn& in) {
 
 } // namespace
 
-Json AttributesToJson(const Attributes& attributes) {
-  Json out = Json::array();
+void WriteAttributes(JsonStream& out, const Attributes& attributes) {
+  out.BeginArray();
   for (int32_t type = 1; type <= PlAttrTypeMax; ++type) {
-    Json items = Json::array();
+    out.BeginObject();
+    out.Key("type");
+    out.Value(type);
+    out.Key("items");
+    out.BeginArray();
     for (const Attribute& a : attributes.OfType(type)) {
       Json item = {{"record", BytesValue(a.record.data(), a.record.size())},
                    {"definition", BytesValue(a.definition.data(), a.definition.size())}};
       if (!a.skins.empty()) item["skins"] = BytesValue(a.skins);
-      items.push_back(std::move(item));
+      out.Value(item);
     }
-    out.push_back({{"type", type}, {"items", std::move(items)}});
+    out.End();
+    out.End();
   }
-  return out;
+  out.End();
 }
 
 void AttributesFromJson(const JsonIn& in, Attributes& out) {
@@ -117,26 +122,26 @@ StoredMemo MemoFromJson(const JsonIn& in) {
   return memo;
 }
 
-Json LibraryToJson(const Library& library) {
-  Json out = Json::array();
+void WriteLibrary(JsonStream& out, const Library& library) {
+  out.BeginArray();
   for (const LibPart& p : library.All()) {
     Json sections = Json::array();
     for (const auto& [key, bytes] : p.sections)
       sections.push_back(
           {{"code", FourCCText(key.first)}, {"subId", key.second}, {"data", BytesValue(bytes)}});
-    out.push_back({{"index", p.index},
-                   {"type", p.type},
-                   {"fileName", p.fileName},
-                   {"placeholder", p.placeholder},
-                   {"ownGuid", p.ownGuid},
-                   {"parentGuid", p.parentGuid},
-                   {"a", p.a},
-                   {"b", p.b},
-                   {"params", ParamsToJson(p.params)},
-                   {"sections", std::move(sections)},
-                   {"folder", p.folder}});
+    out.Value({{"index", p.index},
+               {"type", p.type},
+               {"fileName", p.fileName},
+               {"placeholder", p.placeholder},
+               {"ownGuid", p.ownGuid},
+               {"parentGuid", p.parentGuid},
+               {"a", p.a},
+               {"b", p.b},
+               {"params", ParamsToJson(p.params)},
+               {"sections", std::move(sections)},
+               {"folder", p.folder}});
   }
-  return out;
+  out.End();
 }
 
 void LibraryFromJson(const JsonIn& in, Library& out) {

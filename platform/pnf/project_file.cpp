@@ -105,12 +105,58 @@ bool ReadIdentityData(const Json& j, std::vector<uint8_t>& block) {
          block.size() <= size_t(PlMaxHandleSize);
 }
 
-Json AddonDataJson(Host& host) {
-  Json out = Json::object();
-  for (const auto& [owner, data] : host.GetAddonData().All())
-    out[IdPairText(owner)] = {
-        {"version", data.version}, {"sign", data.sign}, {"data", Base64Encode(data.bytes)}};
-  return out;
+void WriteAddonData(JsonStream& out, Host& host) {
+  out.BeginObject();
+  for (const auto& [owner, data] : host.GetAddonData().All()) {
+    out.Key(IdPairText(owner));
+    out.BeginObject();
+    out.Key("version");
+    out.Value(data.version);
+    out.Key("sign");
+    out.Value(data.sign);
+    out.Key("data");
+    out.Base64(data.bytes);
+    out.End();
+  }
+  out.End();
+}
+
+// The document in its fixed key order.
+void WriteDocument(JsonStream& out, Host& host) {
+  Project& p = host.GetProject();
+  out.BeginObject();
+  out.Key("format");
+  out.Value("planora-project");
+  out.Key("version");
+  out.Value(kVersion);
+  out.Key("counters");
+  out.Value({{"uniqueId", p.elements.NextUniqueId()}, {"storyUid", p.stories.NextUid()}});
+  out.Key("place");
+  out.Value({{"city", host.place.city}, {"north", host.place.north}});
+  Json stories = Json::array();
+  for (const Story& s : host.GetStories().All())
+    stories.push_back({{"number", s.number}, {"uid", s.uid}, {"level", s.level},
+                       {"height", s.height}, {"name", s.name}});
+  out.Key("stories");
+  out.Value({{"current", host.GetStories().Current()}, {"list", stories}});
+  out.Key("attributes");
+  WriteAttributes(out, p.attributes);
+  out.Key("library");
+  WriteLibrary(out, p.library);
+  out.Key("elements");
+  WriteElements(out, p.elements);
+  out.Key("defaults");
+  out.Value(DefaultsToJson(p.elements));
+  out.Key("selection");
+  WriteSelection(out, p.selection);
+  out.Key("polygons");
+  WritePolygons(out, p.polygons);
+  out.Key("addonData");
+  WriteAddonData(out, host);
+  out.Key("identityData");
+  if (host.identityBlock.empty()) out.Value(Json::array());
+  else out.Base64(host.identityBlock);
+  out.End();
 }
 
 } // namespace
@@ -190,27 +236,6 @@ bool ReadProjectFile(const std::string& path, Host& host, std::string& error) {
 }
 
 bool WriteProjectFile(const std::string& path, Host& host, std::string& error) {
-  Project& p = host.GetProject();
-  Json doc;
-  doc["format"] = "planora-project";
-  doc["version"] = kVersion;
-  doc["counters"] = {{"uniqueId", p.elements.NextUniqueId()}, {"storyUid", p.stories.NextUid()}};
-  doc["place"] = {{"city", host.place.city}, {"north", host.place.north}};
-  Json stories = Json::array();
-  for (const Story& s : host.GetStories().All())
-    stories.push_back({{"number", s.number}, {"uid", s.uid}, {"level", s.level},
-                       {"height", s.height}, {"name", s.name}});
-  doc["stories"] = {{"current", host.GetStories().Current()}, {"list", stories}};
-  doc["attributes"] = AttributesToJson(p.attributes);
-  doc["library"] = LibraryToJson(p.library);
-  doc["elements"] = ElementsToJson(p.elements);
-  doc["defaults"] = DefaultsToJson(p.elements);
-  doc["selection"] = SelectionToJson(p.selection);
-  doc["polygons"] = PolygonsToJson(p.polygons);
-  doc["addonData"] = AddonDataJson(host);
-  doc["identityData"] =
-      host.identityBlock.empty() ? Json::array() : Json(Base64Encode(host.identityBlock));
-  const std::string text = doc.dump(2) + "\n";
   // Only a regular file is replaced, with its mode: a device, a pipe or a
   // folder is never turned into a plain file, and a private project stays
   // private. The temporary file is made new with that mode, so that no
@@ -228,11 +253,21 @@ bool WriteProjectFile(const std::string& path, Host& host, std::string& error) {
   const std::string tmp = target + ".tmp-" + std::to_string(::getpid());
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
   bool written = fd >= 0;
-  const int openError = errno;
-  for (size_t at = 0; written && at < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
-    written = n > 0;
-    if (written) at += static_cast<size_t>(n);
+  int why = errno;
+  if (written) {
+    // The document is written as it is made, never whole in memory. A value
+    // the JSON library refuses (a text that is not UTF-8) throws, as it did
+    // before the file was opened; the temporary file does not stay.
+    try {
+      JsonStream out(fd);
+      WriteDocument(out, host);
+      written = out.Finish();
+      why = out.Error();
+    } catch (...) {
+      ::close(fd);
+      std::remove(tmp.c_str());
+      throw;
+    }
   }
   // A new file was made with the process's mask taken off; an old one's
   // mode is given back whole.
@@ -240,7 +275,7 @@ bool WriteProjectFile(const std::string& path, Host& host, std::string& error) {
   if (written) written = ::fsync(fd) == 0;
   if (fd >= 0 && ::close(fd) != 0) written = false;
   if (!written || std::rename(tmp.c_str(), target.c_str()) != 0) {
-    const int why = fd < 0 ? openError : errno;
+    if (fd >= 0 && why == 0) why = errno;
     if (fd >= 0) std::remove(tmp.c_str());
     error = "cannot write project file " + path + ": " + std::strerror(why);
     return false;

@@ -1,14 +1,16 @@
-// The project's parts as values of the project file and back. Readers throw
-// ProjectKeyError naming the key of the first bad value; they check every
+// The project's parts as values of the project file and back. The lists that
+// grow with the project are written item by item to the file's stream. Readers
+// throw ProjectKeyError naming the key of the first bad value; they check every
 // length, count and index against what the value holds.
 #pragma once
 
+#include "platform/pnf/json_stream.h"
 #include "platform/pnf/json_values.h"
 #include "platform/project/project.h"
 
 namespace planora {
 
-Json AttributesToJson(const Attributes& attributes);
+void WriteAttributes(JsonStream& out, const Attributes& attributes);
 void AttributesFromJson(const JsonIn& in, Attributes& out);
 
 Json ParamsToJson(const StoredParams& params);
@@ -16,18 +18,18 @@ StoredParams ParamsFromJson(const JsonIn& in);
 Json MemoToJson(const StoredMemo& memo);
 StoredMemo MemoFromJson(const JsonIn& in);
 
-Json LibraryToJson(const Library& library);
+void WriteLibrary(JsonStream& out, const Library& library);
 void LibraryFromJson(const JsonIn& in, Library& out);
 
-Json ElementsToJson(const Elements& elements);
+void WriteElements(JsonStream& out, const Elements& elements);
 // Elements need the counters read first: every unique id lies below the next one.
 void ElementsFromJson(const JsonIn& in, Elements& out);
 Json DefaultsToJson(const Elements& elements);
 void DefaultsFromJson(const JsonIn& in, Elements& out);
 
-Json SelectionToJson(const Selection& selection);
+void WriteSelection(JsonStream& out, const Selection& selection);
 void SelectionFromJson(const JsonIn& in, Selection& out);
-Json PolygonsToJson(const Polygons& polygons);
+void WritePolygons(JsonStream& out, const Polygons& polygons);
 void PolygonsFromJson(const JsonIn& in, Polygons& out);
 
 } // namespace planora

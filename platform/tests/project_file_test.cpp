@@ -134,6 +134,48 @@ TEST(ProjectFile, EverythingSavedReadsBackAndSavesByteForByte) {
       << "no handle id reached the file";
 }
 
+// The file is written as it is made; its bytes are the JSON library's own
+// layout of the document they hold, across the writer's buffer and base64
+// pieces: many elements, a large add-on block, texts the library escapes.
+TEST(ProjectFile, TheWrittenFileIsTheLayoutOfTheWholeDocument) {
+  const std::string dir = Dir();
+  Harness first;
+  BuildProject(first);
+  first.project().addStory(3, 9.75, "Dachgescho\xc3\x9f \"A\"\n\tB\\");
+  first.host().place.north = 0.1;
+  ElementBytes wall = DefaultElement(1);
+  for (int k = 0; k < 3000; ++k) {
+    PutField<double>(wall.data(), 224, 0.001 * k);
+    first.project().addElement(wall);
+  }
+  std::vector<uint8_t> block(2500001);
+  for (size_t k = 0; k < block.size(); ++k) block[k] = uint8_t(k * 7919 >> 3);
+  first.addonData().Store({0x4B762F64, 0x751E6F7E}, ModuleData{11, 0x4D4D, block});
+  first.saveProject(dir + "big.pnf");
+  const std::string text = Slurp(dir + "big.pnf");
+  ASSERT_GT(text.size(), size_t(4) << 20) << "more than the writer buffers at once";
+  EXPECT_EQ(text, Json::parse(text).dump(2) + "\n");
+
+  Harness second;
+  second.loadProject(dir + "big.pnf");
+  EXPECT_EQ(second.addonData().Find({0x4B762F64, 0x751E6F7E})->bytes, block);
+  second.saveProject(dir + "again.pnf");
+  EXPECT_EQ(Slurp(dir + "again.pnf"), text);
+}
+
+TEST(ProjectFile, ATextTheFileCannotHoldLeavesTheOldFileAsItWas) {
+  const std::string dir = pltest::TestFolder("project_file_", true);
+  Harness h;
+  BuildProject(h);
+  h.saveProject(dir + "kept.pnf");
+  const std::string before = Slurp(dir + "kept.pnf");
+  h.project().addStory(3, 9.0, "not UTF-8 \xff");
+  EXPECT_ANY_THROW(h.saveProject(dir + "kept.pnf"));
+  EXPECT_EQ(Slurp(dir + "kept.pnf"), before);
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
 TEST(ProjectFile, PlanoraLoadsAndSavesTheSameBytes) {
   const std::string dir = Dir();
   {
