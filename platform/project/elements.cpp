@@ -39,11 +39,16 @@ Element* Elements::Live(int32_t type, int32_t index) {
 
 Element* Elements::LiveByUniqueId(int32_t type, int32_t uniqueId) {
   if (!ValidType(type)) return nullptr;
-  const auto& ids = byUniqueId_[size_t(type - 1)];
-  const auto at = ids.find(uniqueId);
-  if (at == ids.end()) return nullptr;
-  for (const int32_t index : at->second)
-    if (Element* e = Live(type, index); e && e->UniqueId() == uniqueId) return e;
+  const UniqueIdIndex::Indices at = byUniqueId_.Find(type, uniqueId);
+  const auto match = [&](int32_t index) {
+    Element* e = Live(type, index);
+    return e && e->UniqueId() == uniqueId ? e : nullptr;
+  };
+  if (at.first == 0) return nullptr;
+  if (Element* e = match(at.first)) return e;
+  if (at.more)
+    for (const int32_t index : *at.more)
+      if (Element* e = match(index)) return e;
   return nullptr;
 }
 
@@ -59,7 +64,7 @@ int32_t Elements::Append(Element e) {
   const auto index = int32_t(list.size() + 1);
   SetField<int32_t>(e.bytes.data(), PlElem_Index, index);
   if (e.UniqueId() == 0) SetField<int32_t>(e.bytes.data(), PlElem_UniqueId, TakeUniqueId());
-  byUniqueId_[size_t(type - 1)][e.UniqueId()].push_back(index);
+  byUniqueId_.Add(type, e.UniqueId(), index);
   list.push_back(std::move(e));
   Touch(type, index);
   return index;

@@ -11,13 +11,12 @@
 #include <deque>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "addon/hostapi/host_table.h"
+#include "platform/project/element_indices.h"
 #include "platform/project/model3d.h"
 #include "platform/project/stored_records.h"
 
@@ -105,14 +104,15 @@ class Elements {
   // Elements whose bodies are to be made again before the 3D model is read:
   // those appended or changed since it was read last.
   void Touch(int32_t type, int32_t index) {
-    stale_.insert({type, index});
+    stale_.Add(type, index);
     if (type == 1) ++wallRevision_;
   }
   // Counts the touches of walls: what is derived from how walls meet is
   // made again when it changed.
   uint64_t WallRevision() const { return wallRevision_; }
-  bool AnyStale() const { return !stale_.empty(); }
-  std::set<std::pair<int32_t, int32_t>> TakeStale() { return std::exchange(stale_, {}); }
+  bool AnyStale() const { return !stale_.Empty(); }
+  // In ascending order, each once.
+  std::vector<TouchedElements::Pair> TakeStale() { return stale_.Take(); }
 
   int32_t NextUniqueId() const { return nextUniqueId_; }
   void SetNextUniqueId(int32_t next) { nextUniqueId_ = next; }
@@ -123,10 +123,10 @@ class Elements {
   // Per type, the indices of the elements of each unique id in index
   // order (a loaded project may repeat one), so that a look-up by id does
   // not walk the type's elements.
-  std::array<std::unordered_map<int32_t, std::vector<int32_t>>, PlElemTypeMax> byUniqueId_;
+  UniqueIdIndex byUniqueId_;
   std::array<Element, PlElemTypeMax> defaults_ = MakeDefaults();
   int32_t nextUniqueId_ = 1;
-  std::set<std::pair<int32_t, int32_t>> stale_;
+  TouchedElements stale_;
   uint64_t wallRevision_ = 0;
 
   static std::array<Element, PlElemTypeMax> MakeDefaults();

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <optional>
-#include <set>
 
 #include "platform/project/record_bytes.h"
 #include "platform/project/wall_geometry.h"
@@ -184,10 +183,13 @@ PlErr Project::StoryCommand(int32_t code, int16_t number, double value, const st
 
 void Project::RefreshBodies() {
   if (!elements.AnyStale()) return;
-  std::set<std::pair<int32_t, int32_t>> stale = elements.TakeStale();
-  for (const auto& [type, index] : std::set<std::pair<int32_t, int32_t>>(stale))
-    if (type == 4 || type == 5)
-      if (const Element* o = elements.Find(type, index)) stale.insert({1, Field<int32_t>(o->bytes.data(), kOpeningWall)});
+  std::vector<TouchedElements::Pair> stale = elements.TakeStale();
+  // An opening's wall is made again with it.
+  const size_t taken = stale.size();
+  for (size_t k = 0; k < taken; ++k)
+    if (const auto [type, index] = stale[k]; type == 4 || type == 5)
+      if (const Element* o = elements.Find(type, index)) stale.emplace_back(1, Field<int32_t>(o->bytes.data(), kOpeningWall));
+  if (stale.size() > taken) SortUnique(stale);
   for (const auto& [type, index] : stale) {
     Element* e = elements.Find(type, index);
     if (!e) continue;
