@@ -148,16 +148,19 @@ void WritePropertyData(ImportContext& context, const FileNamePath& location) {
 // data. False when it was cancelled.
 bool ConvertInstances(FI2File& file, const FileNamePath& location, ImportContext& context,
                       tree::CXIfcTarvosTree& tree) {
-  // The five collections, the projects and the groups in one walk of the list.
-  InstanceList projects, groups;
+  // The five collections, the projects, the groups and the owner histories
+  // in one walk of the list.
+  InstanceList projects, groups, histories;
   CollectInstances(file, {{ifc::kIfcRelAggregates, &context.relAggregates},
                           {ifc::kIfcObjectPlacement, &context.objectPlacements},
                           {ifc::kIfcRoot, &context.roots},
                           {ifc::kIfcRelConnectsElements, &context.relConnectsElements},
                           {ifc::kIfcGrid, &context.grids},
                           {ifc::kIfcProject, &projects},
-                          {ifc::kIfcGroup, &groups}});
-  RemoveDeletedObjects(context.roots);
+                          {ifc::kIfcGroup, &groups},
+                          {ifc::kIfcOwnerHistory, &histories}});
+  // Most files mark nothing deleted: their roots' bodies are left unread.
+  if (AnyDeletedOwnerHistory(histories)) RemoveDeletedObjects(context.roots);
   if (!projects.empty()) {
     if (projects.size() > 1) ReportErrorItem(kSeveralProjectsError);
     context.project = ifc::IfcProject_Hnd(projects.front());

@@ -16,6 +16,12 @@ bool HasDeletedOwnerHistory(const ifc::IfcHandle& root) {
   return ifc::IsLiveInstance(history.instance) && history.GetChangeAction().Value() == kChangeActionDeleted;
 }
 
+bool AnyDeletedOwnerHistory(const std::vector<ifc::IfcInstance*>& histories) {
+  return std::any_of(histories.begin(), histories.end(), [](ifc::IfcInstance* i) {
+    return ifc::IsLiveInstance(i) && ifc::IfcOwnerHistory_Hnd(i).GetChangeAction().Value() == kChangeActionDeleted;
+  });
+}
+
 bool IsMarkedDeleted(const ifc::IfcHandle& object) {
   return ifc::IsLiveInstance(object.instance) && object.instance->HasEntity(ifc::kIfcObject) &&
          HasDeletedOwnerHistory(object);

@@ -13,6 +13,10 @@ bool HasDeletedOwnerHistory(const ifc::IfcHandle& root);
 // The same for a live instance with an IfcObject part; false for anything
 // else (a relationship so marked is not).
 bool IsMarkedDeleted(const ifc::IfcHandle& object);
+// Whether one of the instances is a live owner history that says DELETED.
+// Given every owner history of a file: when none does, no root of that file
+// is marked deleted, and no root's body needs reading to know it.
+bool AnyDeletedOwnerHistory(const std::vector<ifc::IfcInstance*>& histories);
 // Removes every live member that IsMarkedDeleted finds; others stay.
 void RemoveDeletedObjects(std::vector<ifc::IfcInstance*>& roots);
 

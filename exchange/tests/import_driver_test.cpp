@@ -3,6 +3,8 @@
 // the file, the current IFC file and the layers an import touches.
 #include "exchange/import_driver.h"
 
+#include <algorithm>
+
 #include "addon/elements/elements.h"
 #include "exchange/session/tests/exchange_fixture.h"
 
@@ -264,6 +266,40 @@ TEST_F(ImportDriverTest, TheEndOfTheReadIsToldBetweenTheStartAndTheFirstStep) {
   events.clear();
   EXPECT_FALSE(Import(Part21(kDescription, kName, "('IFC4')", placed)));
   EXPECT_TRUE(events.empty()) << "a refused file is never read whole";
+}
+
+// Objects whose owner history says DELETED never reach the dispatch, and
+// the others do, whether the file holds such a history or not.
+TEST_F(ImportDriverTest, ObjectsMarkedDeletedNeverReachTheDispatch) {
+  static std::vector<uint32_t> converted;
+  GetImportSeams().steps[static_cast<size_t>(ImportStep::WallStandardCase)] =
+      [](ImportContext&, const ifc::IfcObject_Hnd& wall) { converted.push_back(wall.instance->number); };
+  struct Case {
+    const char* first;   // the change action of #10, which wall #1 names
+    const char* second;  // the same of #11, which wall #5 names; wall #6 names none
+    std::vector<uint32_t> expected;
+  };
+  const Case cases[] = {
+      {"NOCHANGE", "MODIFIED", {1, 5, 6}},
+      {"DELETED", "NOCHANGE", {5, 6}},
+      {"DELETED", "DELETED", {6}},
+      {"ADDED", "NOTDEFINED", {1, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + ", " + c.second);
+    const std::string records = "#1=IFCWALLSTANDARDCASE('0YvctVUKr0kugbFTf53O9L',#10,$,$,$,#3,$,$);\n"
+                                "#5=IFCWALLSTANDARDCASE('1YvctVUKr0kugbFTf53O9L',#11,$,$,$,#3,$,$);\n"
+                                "#6=IFCWALLSTANDARDCASE('2YvctVUKr0kugbFTf53O9L',$,$,$,$,#3,$,$);\n"
+                                "#2=IFCAXIS2PLACEMENT3D(#4,$,$);\n#3=IFCLOCALPLACEMENT($,#2);\n"
+                                "#4=IFCCARTESIANPOINT((0.,0.,0.));\n"
+                                "#10=IFCOWNERHISTORY($,$,$,." + std::string(c.first) + ".,$,$,$,0);\n"
+                                "#11=IFCOWNERHISTORY($,$,$,." + std::string(c.second) + ".,$,$,$,0);\n";
+    converted.clear();
+    EXPECT_TRUE(Import(Part21(kDescription, kName, kSchema, records)));
+    std::sort(converted.begin(), converted.end());
+    EXPECT_EQ(converted, c.expected);
+  }
+  ReleaseCurrentIfcFile();
 }
 
 }  // namespace
