@@ -1,17 +1,23 @@
 // Extrusions written as IFC bodies with their cuts, read back from them, and
 // extruded library parts written and read back, for 10^3 to 10^6
 // extrusions. The extrusions come from a fixed seed: rectangles, circles
-// and outlines with arcs, tilted and placed anywhere, each with a cut. They
-// are written and read in batches of 10^4 into an export context of their
-// own (the file of a batch is dropped after it), library parts on one object
-// entry of the stand-in host, a thousand geometries over and over as an
-// import of many equal members meets them. Each size runs in a process of
-// its own: a checked pass first (each body written and read with its depth,
-// profile and cut, each part read back with its depth), then the timed
-// passes, the best of three (the machine may be busy). Figures: extrusions
+// and outlines with arcs, tilted and placed anywhere, each with a cut. Every
+// size runs the same work per extrusion: batches of 10^3, each written into
+// an export context and a file of its own (dropped after it) and read back,
+// library parts on one object entry of the stand-in host, a thousand
+// geometries over and over as an import of many equal members meets them.
+// The bodies of a batch of 10^4 are read back from memory where those of
+// 10^3 are still in the processor's caches: only batches of one size make
+// the sizes comparable.
+// Each size runs in a process of its own. Each batch is checked first (each
+// body written and read with its depth, profile and cut, each part read
+// back with its depth), then timed three times in a row, and its least
+// time counts: a busy moment of the machine spoils a batch, not a whole
+// size, whether the size has one batch or a thousand. Figures: extrusions
 // per second written, read, and library parts per second written and read
-// back, by the clock and by the processor time the pass took (what it cost
-// itself while others kept the processors busy), and the peak memory.
+// back, by the clock and by the processor time the batches took (what they
+// cost themselves while others kept the processors busy), and the peak
+// memory.
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
@@ -32,8 +38,9 @@ namespace {
 
 using namespace ifc;
 
-constexpr int64_t kBatch = 10000;
+constexpr int64_t kBatch = 1000;
 constexpr int64_t kPartGeometries = 1000;
+constexpr int kTimedRuns = 3;
 
 // Seconds by the clock and of processor time of each stage.
 struct Pass {
@@ -87,7 +94,40 @@ shapes::CXExtruded Imported(int64_t k) {
   return e;
 }
 
-// One pass over n extrusions; its counts and seconds added to p.
+// One run of a batch: its bodies written into a file of their own and read
+// back, each checked.
+struct BatchRun {
+  int64_t written = 0, read = 0, failures = 0;
+  bench::Times write, readBack;
+};
+
+BatchRun WriteAndReadBatch(std::vector<shapes::CXExtruded>& batch, std::vector<IfcRepresentation_Hnd>& bodies) {
+  BatchRun r;
+  exchange::FI2File file(nullptr, 0, 0);
+  exchange::ExportContext context;
+  context.Begin(&file, nullptr, nullptr, nullptr, nullptr);
+  bodies.assign(batch.size(), IfcRepresentation_Hnd());
+  const bench::Stamp t0;
+  for (size_t k = 0; k < batch.size(); ++k)
+    r.written += shapes::ExportBodyWithCuts(batch[k], context, true, &bodies[k], nullptr, nullptr);
+  r.write = bench::Since(t0);
+  const bench::Stamp t1;
+  for (size_t k = 0; k < batch.size(); ++k) {
+    shapes::CXExtruded read;
+    const bool ok = read.ReadRepresentationItem(bodies[k], batch[k].placement);
+    r.read += ok;
+    if (!ok || std::fabs(read.depth - batch[k].depth) > 1e-9 || read.cuts.used != 1 ||
+        read.profile.points.size() != batch[k].profile.points.size()) {
+      ++r.failures;
+    }
+  }
+  r.readBack = bench::Since(t1);
+  context.End();
+  return r;
+}
+
+// n extrusions in batches, each checked and then timed; the counts and the
+// least seconds of each batch added to p.
 void WriteAndRead(int64_t n, Pass& p) {
   std::vector<shapes::CXExtruded> batch;
   std::vector<IfcRepresentation_Hnd> bodies;
@@ -95,36 +135,28 @@ void WriteAndRead(int64_t n, Pass& p) {
     const int64_t count = std::min(kBatch, n - first);
     batch.clear();
     for (int64_t k = 0; k < count; ++k) batch.push_back(Extrusion(first + k));
-    exchange::FI2File file(nullptr, 0, 0);
-    exchange::ExportContext context;
-    context.Begin(&file, nullptr, nullptr, nullptr, nullptr);
-    bodies.assign(size_t(count), IfcRepresentation_Hnd());
-    const bench::Stamp t0;
-    for (int64_t k = 0; k < count; ++k)
-      p.written += shapes::ExportBodyWithCuts(batch[size_t(k)], context, true, &bodies[size_t(k)], nullptr, nullptr);
-    const bench::Times written = bench::Since(t0);
-    const bench::Stamp t1;
-    for (int64_t k = 0; k < count; ++k) {
-      shapes::CXExtruded read;
-      const bool ok = read.ReadRepresentationItem(bodies[size_t(k)], batch[size_t(k)].placement);
-      p.read += ok;
-      if (!ok || std::fabs(read.depth - batch[size_t(k)].depth) > 1e-9 || read.cuts.used != 1 ||
-          read.profile.points.size() != batch[size_t(k)].profile.points.size()) {
-        ++p.failures;
-      }
+    const BatchRun checked = WriteAndReadBatch(batch, bodies);
+    p.written += checked.written;
+    p.read += checked.read;
+    p.failures += checked.failures;
+    bench::Times write, readBack;
+    for (int run = 0; run < kTimedRuns; ++run) {
+      const BatchRun timed = WriteAndReadBatch(batch, bodies);
+      if (timed.failures != 0 || timed.written != count || timed.read != count) ++p.failures;
+      write = run == 0 ? timed.write : Least(write, timed.write);
+      readBack = run == 0 ? timed.readBack : Least(readBack, timed.readBack);
     }
-    p.write = p.write + written;
-    p.readBack = p.readBack + bench::Since(t1);
-    context.End();
+    p.write = p.write + write;
+    p.readBack = p.readBack + readBack;
   }
 }
 
-void PartsRoundTrip(int64_t n, Pass& p) {
-  std::vector<shapes::CXExtruded> geometries;
-  for (int64_t k = 0; k < std::min(n, kPartGeometries); ++k) geometries.push_back(Imported(k));
-  ElemRecArray records = ElemRec_NewArray(1);
-  const bench::Stamp t0;
-  for (int64_t k = 0; k < n; ++k) {
+// Parts first to count of the geometries written on the record and read
+// back; the failures counted.
+int64_t PartsRun(const std::vector<shapes::CXExtruded>& geometries, ElemRecArray records, int64_t first,
+                 int64_t count) {
+  int64_t failures = 0;
+  for (int64_t k = first; k < first + count; ++k) {
     const shapes::CXExtruded& e = geometries[size_t(k % kPartGeometries)];
     ElemRec_FreeMemo(records, 0);
     ElemRec_Clear(records, 0);
@@ -132,10 +164,28 @@ void PartsRoundTrip(int64_t n, Pass& p) {
     shapes::CXExtruded back;
     const bool ok = shapes::WriteExtrudedLibraryPartScripts(e, records, 0, "IFCBEAM_STANDARD", "BE", nullptr) &&
                     shapes::ReadExtrudedFromLibraryPart(back, records, 0) && std::fabs(back.depth - e.depth) < 1e-5;
-    p.parts += ok;
-    p.failures += !ok;
+    failures += !ok;
   }
-  p.partRoundTrip = bench::Since(t0);
+  return failures;
+}
+
+void PartsRoundTrip(int64_t n, Pass& p) {
+  std::vector<shapes::CXExtruded> geometries;
+  for (int64_t k = 0; k < std::min(n, kPartGeometries); ++k) geometries.push_back(Imported(k));
+  ElemRecArray records = ElemRec_NewArray(1);
+  for (int64_t first = 0; first < n; first += kBatch) {
+    const int64_t count = std::min(kBatch, n - first);
+    const int64_t failures = PartsRun(geometries, records, first, count);
+    p.parts += count - failures;
+    p.failures += failures;
+    bench::Times least;
+    for (int run = 0; run < kTimedRuns; ++run) {
+      const bench::Stamp t0;
+      if (PartsRun(geometries, records, first, count) != 0) ++p.failures;
+      least = run == 0 ? bench::Since(t0) : Least(least, bench::Since(t0));
+    }
+    p.partRoundTrip = p.partRoundTrip + least;
+  }
   ElemRec_FreeMemo(records, 0);
   ElemRec_FreeArray(&records);
 }
@@ -150,15 +200,6 @@ Pass RunOnce(int64_t n, const std::string& dir) {
   Pass p;
   WriteAndRead(n, p);
   PartsRoundTrip(n, p);
-  for (int run = 0; run < 3; ++run) {
-    Pass timed;
-    WriteAndRead(n, timed);
-    PartsRoundTrip(n, timed);
-    if (timed.failures != 0 || timed.written != n || timed.read != n || timed.parts != n) ++p.failures;
-    p.write = run == 0 ? timed.write : Least(p.write, timed.write);
-    p.readBack = run == 0 ? timed.readBack : Least(p.readBack, timed.readBack);
-    p.partRoundTrip = run == 0 ? timed.partRoundTrip : Least(p.partRoundTrip, timed.partRoundTrip);
-  }
   return p;
 }
 
