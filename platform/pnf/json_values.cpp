@@ -54,7 +54,7 @@ std::string JsonIn::Text(size_t longest) const {
 std::vector<uint8_t> JsonIn::Bytes(size_t size, size_t most) const {
   if (!value_.is_string()) Fail("not base64 text");
   std::vector<uint8_t> bytes;
-  if (!Base64Decode(value_.get<std::string>(), bytes)) Fail("not base64");
+  if (!Base64Decode(value_.get_ref<const std::string&>(), bytes)) Fail("not base64");
   if (size && bytes.size() != size) Fail(std::to_string(size) + " bytes expected");
   if (!size && bytes.size() > most) Fail("more than " + std::to_string(most) + " bytes");
   return bytes;

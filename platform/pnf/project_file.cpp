@@ -85,7 +85,7 @@ bool ReadAddonData(const Json& j, Host& host) {
     IdPair owner;
     ModuleData data;
     if (!ParseIdPair(key, owner) || !value.at("data").is_string() ||
-        !Base64Decode(value.at("data").get<std::string>(), data.bytes) ||
+        !Base64Decode(value.at("data").get_ref<const std::string&>(), data.bytes) ||
         data.bytes.size() > size_t(PlMaxHandleSize))
       return false;
     data.version = Ranged<int32_t>(value.at("version"));
@@ -101,7 +101,7 @@ bool ReadAddonData(const Json& j, Host& host) {
 bool ReadIdentityData(const Json& j, std::vector<uint8_t>& block) {
   block.clear();
   if (j.is_array() && j.empty()) return true;
-  return j.is_string() && Base64Decode(j.get<std::string>(), block) && !block.empty() &&
+  return j.is_string() && Base64Decode(j.get_ref<const std::string&>(), block) && !block.empty() &&
          block.size() <= size_t(PlMaxHandleSize);
 }
 
