@@ -1,5 +1,6 @@
 #include "step/engine/aggregates.h"
 
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -245,15 +246,27 @@ void IfcAnyAggr::WriteStep(IfcWriteFileBase& writer) const {
   writer.PutChar(')');
 }
 
-void IfcAnyAggr::ReadStep(const StepParam* param, IfcReadFileBase& reader) {
+void IfcAnyAggr::ReadStep(const StepParam* param, IfcReadFileBase& reader) { (void)ReadStepToNext(param, reader); }
+
+const StepParam* IfcAnyAggr::ReadStepToNext(const StepParam* param, IfcReadFileBase& reader) {
   switch (param->Kind()) {
     case StepParamKind::List: {
-      if (!param->First()) {
+      const StepParam* first = param->First();
+      if (!first) {
         Clear();
-        return;
+        return param->Next();
       }
+      // One walk finds the count and the last element; the parameters of
+      // the first elements are kept, so that reading them walks no further.
+      constexpr uint32_t kKept = 64;
+      std::array<const StepParam*, kKept> kept;
       uint32_t n = 0;
-      for (const StepParam* p = param->First(); p; p = p->Next()) ++n;
+      const StepParam* last = first;
+      for (const StepParam* p = first; p; p = p->Next()) {
+        if (n < kKept) kept[n] = p;
+        last = p;
+        ++n;
+      }
       char* at;
       if (!head_) {
         // The common case, an unset aggregate read whole: one block with
@@ -266,17 +279,20 @@ void IfcAnyAggr::ReadStep(const StepParam* param, IfcReadFileBase& reader) {
       }
       const size_t bytes = head_->elementBytes;
       const bool fresh = at == head_->Elements();
-      for (const StepParam* p = param->First(); p; p = p->Next(), at += bytes) {
+      const StepParam* p = first;
+      for (uint32_t i = 0; i < n; ++i, at += bytes) {
+        p = i < kKept ? kept[i] : p->Next();
         ReadElement(reinterpret_cast<IfcAggrNode*>(at), p, reader);
       }
       if (fresh) ShareBlockIn(reader.ListShares());
-      return;
+      return param->NextAfterList(last);
     }
     case StepParamKind::Unset:
-      return;
+      break;
     default:
       reader.ReportUnexpected(IfcMsg::ExpectedList, param);
   }
+  return param->Next();
 }
 
 bool IfcAnyAggr::CheckBounds(const IfcAttributeContext& context) const {

@@ -147,6 +147,9 @@ class IfcAnyAggr {
 
   void WriteStep(IfcWriteFileBase& writer) const;
   void ReadStep(const StepParam* param, IfcReadFileBase& reader);
+  // ReadStep, answering the parameter after param (param->Next()) without
+  // walking a list a second time.
+  const StepParam* ReadStepToNext(const StepParam* param, IfcReadFileBase& reader);
   // The context's descriptor is the attribute's IfcAggrBounds.
   bool CheckBounds(const IfcAttributeContext& context) const;
   int Compare(const IfcAnyAggr& other) const;

@@ -158,6 +158,12 @@ const StepParam* StepParam::Next() const {
   return reinterpret_cast<const StepParam*>(Follow(AfterNode(Bytes(this))));
 }
 
+const StepParam* StepParam::NextAfterList(const StepParam* lastElement) const {
+  if (tag_ & kLastSibling) return nullptr;
+  // A list's bytes end with its last element's.
+  return reinterpret_cast<const StepParam*>(Follow(AfterNode(Bytes(lastElement))));
+}
+
 const char* StepPartial::Keyword() const { return TextDataAt(Bytes(this) + 1); }
 
 bool StepPartial::UserDefined() const { return (tag_ & kUserDefined) != 0; }

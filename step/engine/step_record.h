@@ -58,6 +58,9 @@ class StepParam {
   const char* Keyword() const;
   // The next parameter of the same list or record, null after the last.
   const StepParam* Next() const;
+  // For a list that holds elements, given its last one as First and Next
+  // reach it: what Next answers, without walking the elements again.
+  const StepParam* NextAfterList(const StepParam* lastElement) const;
 
  private:
   uint8_t tag_;

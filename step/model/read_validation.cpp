@@ -100,9 +100,14 @@ bool IfcReadValidation::CanCheckEarly(const IfcInstance& instance) {
 void IfcReadValidation::CheckFields(IfcInstance& instance) {
   const size_t firstBlock = blocks_.size();
   IfcMessageCapture* previous = IfcSetMessageCapture(&messages_);
+  // The instance was read just now: its body is resident, and the recency
+  // switch is off, so its blocks lie at the layout's offsets without a touch.
+  const IfcLayout& layout = *instance.Layout();
+  const auto* data = static_cast<const unsigned char*>(instance.body);
   ForEachValidatedBlock(instance, [&](int32_t e) {
     const size_t before = messages_.Count();
-    const bool ok = CheckBlockFields(instance, e);
+    const int32_t offset = layout.offsets[e];
+    const bool ok = data != nullptr && offset != -1 && CheckBlockFieldsAt(instance, layout, e, data + offset);
     if (!ok || messages_.Count() != before) blocks_.push_back({e, ok, messages_.Count()});
   });
   IfcSetMessageCapture(previous);

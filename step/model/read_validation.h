@@ -27,7 +27,8 @@ class IfcReadValidation {
   static bool IsCheckedEarly(const IfcInstance& instance) { return (instance.state & kStateFieldsChecked) != 0; }
 
   // Runs the field checks of every block in validation order, keeps what
-  // they report and marks the instance.
+  // they report and marks the instance. For an instance read just now, while
+  // its body is resident and the recency switch is off.
   void CheckFields(IfcInstance& instance);
   // The rest of a marked instance's validation, in place of its validator:
   // block by block its kept messages, then its inverse checks; the

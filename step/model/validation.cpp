@@ -98,9 +98,14 @@ const char* Plural(uint64_t n) { return n == 1 ? "" : "s"; }
 }  // namespace
 
 bool CheckBlockFields(IfcInstance& instance, int32_t entityIndex) {
-  const IfcBlockChecks& checks = BlockChecks[entityIndex];
   const auto* block = static_cast<const unsigned char*>(BlockAddress(instance, entityIndex));
   if (block == nullptr) return false;
+  return CheckBlockFieldsAt(instance, *instance.Layout(), entityIndex, block);
+}
+
+bool CheckBlockFieldsAt(IfcInstance& instance, const IfcLayout& layout, int32_t entityIndex,
+                        const unsigned char* block) {
+  const IfcBlockChecks& checks = BlockChecks[entityIndex];
   if (checks.usesContext) {
     ValidationContext.instanceNumber = instance.number;
     ValidationContext.redeclaringEntity = nullptr;
@@ -108,7 +113,7 @@ bool CheckBlockFields(IfcInstance& instance, int32_t entityIndex) {
   bool ok = true;
   for (int32_t i = 0; i < checks.fieldCount; ++i) {
     const IfcBlockField& f = checks.fields[i];
-    if (f.derivedIn >= 0 && instance.HasEntity(f.derivedIn)) continue;
+    if (f.derivedIn >= 0 && layout.HasEntity(f.derivedIn)) continue;
     const unsigned char* field = block + f.offset;
     if (!IsPresent(field, f.kind)) {
       if (!f.optional) {

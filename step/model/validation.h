@@ -38,6 +38,11 @@ bool ValidateComplex(IfcInstance& instance);
 // The parts of a block validator. The explicit attributes of the entity's
 // block, from its field table.
 bool CheckBlockFields(IfcInstance& instance, int32_t entityIndex);
+// The same checks on the entity's block at a known address, for an instance
+// of the layout whose body is resident and needs no touch (one just read):
+// the block access of every check is one addition.
+bool CheckBlockFieldsAt(IfcInstance& instance, const IfcLayout& layout, int32_t entityIndex,
+                        const unsigned char* block);
 // The cardinalities of the entity's checked inverses, counted in one pass
 // over the back-references of referrers neither deleted nor internal; the
 // failures are warnings.

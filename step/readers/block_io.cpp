@@ -18,21 +18,24 @@ bool DerivedIn(const IfcBlockField& f, const IfcLayout& layout) {
   return f.derivedIn >= 0 && layout.HasEntity(f.derivedIn);
 }
 
-void ReadField(void* block, const IfcBlockField& f, const IfcEnumCodec* codec, const StepParam* p,
-               IfcFile& file) {
+// Reads the field's value from p; answers the parameter after p.
+const StepParam* ReadField(void* block, const IfcBlockField& f, const IfcEnumCodec* codec, const StepParam* p,
+                           IfcFile& file) {
   switch (f.kind) {
-    case kFieldInteger: FieldAt<IfcInt>(block, f).ReadStep(p, file); return;
-    case kFieldReal: FieldAt<IfcReal>(block, f).ReadStep(p, file); return;
-    case kFieldNumber: FieldAt<IfcNumber>(block, f).ReadStep(p, file); return;
-    case kFieldBoolean: FieldAt<IfcBool>(block, f).ReadStep(p, file); return;
-    case kFieldLogical: FieldAt<IfcLogic>(block, f).ReadStep(p, file); return;
-    case kFieldString: FieldAt<IfcString>(block, f).ReadStep(p, file); return;
-    case kFieldBinary: FieldAt<IfcBinary>(block, f).ReadStep(p, file); return;
-    case kFieldEnumeration: (void)codec->read(static_cast<char*>(block) + f.offset, p, file); return;
-    case kFieldReference: detail::ReadReference(FieldAt<IfcInstance*>(block, f), p, file); return;
-    case kFieldSelect: ReadSelect(FieldAt<IfcSelectBox*>(block, f), p, file, f.select()); return;
-    case kFieldAggregate: FieldAt<IfcAnyAggr>(block, f).ReadStep(p, file); return;
+    case kFieldInteger: FieldAt<IfcInt>(block, f).ReadStep(p, file); break;
+    case kFieldReal: FieldAt<IfcReal>(block, f).ReadStep(p, file); break;
+    case kFieldNumber: FieldAt<IfcNumber>(block, f).ReadStep(p, file); break;
+    case kFieldBoolean: FieldAt<IfcBool>(block, f).ReadStep(p, file); break;
+    case kFieldLogical: FieldAt<IfcLogic>(block, f).ReadStep(p, file); break;
+    case kFieldString: FieldAt<IfcString>(block, f).ReadStep(p, file); break;
+    case kFieldBinary: FieldAt<IfcBinary>(block, f).ReadStep(p, file); break;
+    case kFieldEnumeration: (void)codec->read(static_cast<char*>(block) + f.offset, p, file); break;
+    case kFieldReference: detail::ReadReference(FieldAt<IfcInstance*>(block, f), p, file); break;
+    case kFieldSelect: ReadSelect(FieldAt<IfcSelectBox*>(block, f), p, file, f.select()); break;
+    // A list is walked once, by its reading.
+    case kFieldAggregate: return FieldAt<IfcAnyAggr>(block, f).ReadStepToNext(p, file);
   }
+  return p->Next();
 }
 
 void WriteField(const void* block, const IfcBlockField& f, const IfcEnumCodec* codec, IfcWriteFileBase& w) {
@@ -92,11 +95,11 @@ size_t ReadBlockFields(int32_t entityIndex, void* block, const StepParam*& curso
     const IfcBlockField& f = checks.fields[i];
     const StepParam* p = cursor;
     if (!DerivedIn(f, layout)) {
-      ReadField(block, f, codecs ? codecs[i] : nullptr, p, file);
-    } else if (p->Kind() != StepParamKind::Derived) {
-      file.ReportExpectedDerived(p);
+      cursor = ReadField(block, f, codecs ? codecs[i] : nullptr, p, file);
+    } else {
+      if (p->Kind() != StepParamKind::Derived) file.ReportExpectedDerived(p);
+      cursor = p->Next();
     }
-    cursor = p->Next();
     file.NextAttribute();
   }
   LinkBlockInverses(entityIndex, block, file);

@@ -260,27 +260,71 @@ std::string WalkRows(const StepParam* p) {
   return s;
 }
 
+// Parses the record on the scan's path and on the token path, to which a
+// "\N\" after "=" sends it, and checks the parameters of its first partial.
+template <class Check>
+void ForBothPaths(const std::string& text, Check check) {
+  for (bool slow : {false, true}) {
+    std::string data = text;
+    if (slow) data.insert(data.find('=') + 1, "\\N\\");
+    CapturedLog log;
+    MemoryParser parser(WrapData(data));
+    ASSERT_TRUE(parser.OpenFile("t"));
+    const StepRecord* r = parser.NextRecord();
+    const std::string where = data.substr(0, 60);
+    ASSERT_NE(r, nullptr) << where;
+    check(r->First()->First(), where);
+  }
+}
+
 TEST(Parser, NothingFollowsATypedParametersInnerOne) {
   const char* const records[] = {
       "#1=IFCA(IFCB(1),2,IFCC(IFCD('x')),(IFCE(.T.),#3),IFCF((4,5)),6);",
       "#1 = IFCA ( IFCB ( 1 ) , 2 , IFCC ( IFCD ( 'x' ) ) , ( IFCE ( .T. ) , #3 ) , IFCF ( ( 4 , 5 ) ) , 6 ) ;",
   };
   for (const char* text : records) {
-    for (bool slow : {false, true}) {
-      std::string data = text;
-      if (slow) data.insert(data.find('=') + 1, "\\N\\");
-      CapturedLog log;
-      MemoryParser parser(WrapData(data));
-      ASSERT_TRUE(parser.OpenFile("t"));
-      const StepRecord* r = parser.NextRecord();
-      ASSERT_NE(r, nullptr) << data;
-      EXPECT_EQ(WalkRows(r->First()->First()), "IFCB(1),2,IFCC(IFCD('x')),(IFCE(.T.),#3),IFCF((4,5)),6") << data;
-    }
+    ForBothPaths(text, [](const StepParam* first, const std::string& where) {
+      EXPECT_EQ(WalkRows(first), "IFCB(1),2,IFCC(IFCD('x')),(IFCE(.T.),#3),IFCF((4,5)),6") << where;
+    });
   }
   ParamPool pool;
   const StepParam* copied = pool.tree.Copy(pool.Typed("IFCA", pool.Int(1)));
   (void)pool.Int(2);
   EXPECT_EQ(copied->Inner()->Next(), nullptr);
+}
+
+// Every list of the row and of the rows inside it: the parameter after it
+// found from its last element is the one Next finds by walking it.
+void ExpectListEndsFound(const StepParam* p, const std::string& where, int* lists) {
+  for (; p; p = p->Next()) {
+    if (p->Kind() == StepParamKind::Typed) ExpectListEndsFound(p->Inner(), where, lists);
+    if (p->Kind() != StepParamKind::List || !p->First()) continue;
+    const StepParam* last = p->First();
+    while (last->Next()) last = last->Next();
+    EXPECT_EQ(p->NextAfterList(last), p->Next()) << where;
+    ++*lists;
+    ExpectListEndsFound(p->First(), where, lists);
+  }
+}
+
+TEST(Parser, TheParameterAfterAListIsFoundFromItsLastElement) {
+  // The long list spans many blocks of the parse tree, so its row and its
+  // last element lie behind jumps.
+  std::string longList = "#3=IFCC((";
+  for (int i = 0; i < 20000; ++i) longList += "(" + std::to_string(i) + ".5,'t" + std::to_string(i) + "'),";
+  longList += "#1),((),(7)),'after');";
+  const std::string records[] = {
+      "#1=IFCA((1.,2.,3.),#2,((#3,#4),(#5)),$,(.T.),(IFCLABEL('x'),IFCB((1,2))),((1,(2,(3)))));",
+      "#2=IFCB('a',((1),()),(()),(#1,#3));",
+      longList,
+  };
+  for (const std::string& text : records) {
+    ForBothPaths(text, [](const StepParam* first, const std::string& where) {
+      int lists = 0;
+      ExpectListEndsFound(first, where, &lists);
+      EXPECT_GE(lists, 3) << where;
+    });
+  }
 }
 
 }  // namespace
