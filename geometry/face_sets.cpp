@@ -1,18 +1,15 @@
 #include "geometry/face_sets.h"
 
 #include <algorithm>
+#include <cmath>
 
-void MergeFaceSet(CXBrepModel& brep, const std::vector<P3Vector>& localPoints,
-                  const std::vector<int32_t>& localFaces, CXHash<P3Vector>& weld) {
-  // Each local point is looked up once; the faces take the indices the weld
-  // gives for good and ask the hash only for the others.
-  std::vector<int32_t> settled;
-  settled.reserve(localPoints.size());
-  for (const P3Vector& p : localPoints) {
-    bool forGood = false;
-    const int32_t g = weld.Weld(p, brep.points, &forGood);
-    settled.push_back(forGood ? g : -1);
-  }
+namespace {
+
+// The local face list copied into the model as one shell, each vertex
+// through modelIndex (negative: left out), a separator never twice in a
+// row, a face without a vertex left without a start.
+template <class ModelIndex>
+void AppendMergedFaces(CXBrepModel& brep, const std::vector<int32_t>& localFaces, ModelIndex modelIndex) {
   std::vector<int32_t>& faces = brep.faces;
   bool newFace = true;
   bool faceHasVertex = false;
@@ -23,9 +20,7 @@ void MergeFaceSet(CXBrepModel& brep, const std::vector<P3Vector>& localPoints,
       faceHasVertex = false;
     }
     if (h >= 0) {
-      const int32_t g = size_t(h) >= localPoints.size() ? -1
-                        : settled[size_t(h)] >= 0      ? settled[size_t(h)]
-                                                       : weld.Find(localPoints[size_t(h)]);
+      const int32_t g = modelIndex(h);
       if (g >= 0) {
         faces.push_back(g);
         faceHasVertex = true;
@@ -43,6 +38,40 @@ void MergeFaceSet(CXBrepModel& brep, const std::vector<P3Vector>& localPoints,
     faces.push_back(kShellEnd);
     brep.shellEnds.push_back(int32_t(faces.size() - 1));
   }
+}
+
+}  // namespace
+
+void MergeFaceSet(CXBrepModel& brep, const std::vector<P3Vector>& localPoints,
+                  const std::vector<int32_t>& localFaces, CXHash<P3Vector>& weld) {
+  // Each local point is looked up once; the faces take the indices the weld
+  // gives for good and ask the hash only for the others.
+  std::vector<int32_t> settled;
+  settled.reserve(localPoints.size());
+  for (const P3Vector& p : localPoints) {
+    bool forGood = false;
+    const int32_t g = weld.Weld(p, brep.points, &forGood);
+    settled.push_back(forGood ? g : -1);
+  }
+  AppendMergedFaces(brep, localFaces, [&](int32_t h) {
+    if (size_t(h) >= localPoints.size()) return -1;
+    return settled[size_t(h)] >= 0 ? settled[size_t(h)] : weld.Find(localPoints[size_t(h)]);
+  });
+}
+
+void MergeWeldedFaceSet(CXBrepModel& brep, const std::vector<P3Vector>& localPoints,
+                        const std::vector<int32_t>& localFaces) {
+  // A new weld adds every such point in turn, each a finite one for good:
+  // nothing before it in its chain equals it, as nothing did when the
+  // local weld added it. A point that is not finite is added too, and never
+  // found.
+  const auto offset = int32_t(brep.points.size());
+  brep.points.insert(brep.points.end(), localPoints.begin(), localPoints.end());
+  AppendMergedFaces(brep, localFaces, [&](int32_t h) {
+    if (size_t(h) >= localPoints.size()) return -1;
+    const P3Vector& p = localPoints[size_t(h)];
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) ? offset + h : -1;
+  });
 }
 
 void AppendShell(CXBrepModel& brep, const std::vector<int32_t>& localFaces,

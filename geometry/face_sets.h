@@ -21,6 +21,13 @@ inline bool PointsDiffer(const P3Vector& a, const P3Vector& b) { return !P3Vecto
 // no face start, so that the starts name real faces only.
 void MergeFaceSet(CXBrepModel& brep, const std::vector<P3Vector>& localPoints,
                   const std::vector<int32_t>& localFaces, CXHash<P3Vector>& weld);
+// MergeFaceSet with a weld hash of its own, for local points that a weld
+// hash of their own gave (each added by CXHash::Weld in turn, as Weld adds
+// them): none of them equals an earlier one of its chain, so every point
+// enters the model's points in its order, and only points that are not
+// finite are left out of the faces, without a hash.
+void MergeWeldedFaceSet(CXBrepModel& brep, const std::vector<P3Vector>& localPoints,
+                        const std::vector<int32_t>& localFaces);
 // The host side: the local face list through the element's weld hash,
 // repeated consecutive vertices dropped, a face one of whose loops keeps
 // fewer than three vertices dropped whole; -3 and the position after it

@@ -104,11 +104,17 @@ int32_t CXHash<P3Vector>::NewestNode(const P3Vector& key) const {
 
 void CXHash<P3Vector>::Reserve(size_t points) {
   nodes_.reserve(points);
-  while (2 * (points + 1) > slots_.size()) Grow();
+  // The size that doubling would reach, in one step: doubling an index that
+  // is still empty writes every smaller table in turn.
+  size_t size = std::max<size_t>(64, slots_.size());
+  while (2 * (points + 1) > size) size *= 2;
+  if (size > slots_.size()) Resize(size);
 }
 
-void CXHash<P3Vector>::Grow() {
-  std::vector<Slot> old(std::max<size_t>(64, 2 * slots_.size()), Slot{0, -1});
+void CXHash<P3Vector>::Grow() { Resize(std::max<size_t>(64, 2 * slots_.size())); }
+
+void CXHash<P3Vector>::Resize(size_t size) {
+  std::vector<Slot> old(size, Slot{0, -1});
   old.swap(slots_);
   const size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {

@@ -89,6 +89,8 @@ class CXHash<P3Vector> : public CXHash_T {
   int32_t NewestEqual(int32_t from, int32_t newer, const P3Vector& key, uint8_t chain) const;
   Slot& SlotFor(uint64_t hash);
   void Grow();
+  // The index in `size` slots (a power of two, more than it holds).
+  void Resize(size_t size);
 
   std::vector<Node> nodes_;
   std::vector<Slot> slots_;

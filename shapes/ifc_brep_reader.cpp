@@ -1,7 +1,6 @@
 #include "shapes/ifc_brep_reader.h"
 
 #include <algorithm>
-#include <climits>
 #include <string>
 
 #include "addon/foundation/foundation.h"
@@ -92,22 +91,33 @@ namespace {
 // beyond the processor's caches, and the second walk cost as much as the
 // first.
 struct FaceSetWalk {
-  // Where the weld may still give a point another index (see
-  // CXHash::Weld), or no weld gave one: the hash is asked once the walk ends.
-  static constexpr int32_t kAskHash = INT32_MIN;
   struct Bound {
     const IfcInstance* instance;
     bool isBound, isOuter, forwards, hasLoop;
-    // Its points in points and indices.
+    // Its loop's points in corners.
     uint32_t first, end;
   };
   struct Face {
     uint32_t firstBound, endBound;
   };
+  // A loop point whose local index the weld may still change (see
+  // CXHash::Weld), or that no weld gave one: its coordinates as read, and
+  // the index the hash answers once the walk ends.
+  struct Asked {
+    P3Vector point;
+    int32_t index;
+  };
   std::vector<Face> faces;
   std::vector<Bound> bounds;
-  std::vector<P3Vector> points;
-  std::vector<int32_t> indices;
+  // Each loop point of a read bound: its settled local index (0 or more),
+  // whose local point is the point as read bit for bit, or -1 - k for the
+  // point asked[k]. A face costs a few words here, not the coordinates of
+  // every corner again: at a million faces the lists lie beyond the
+  // processor's caches, and every byte written is read back once more.
+  std::vector<int32_t> corners;
+  std::vector<Asked> asked;
+  // The local points the settled indices name (null without a weld).
+  const std::vector<P3Vector>* welded = nullptr;
   // The loop entries a bound keeps, reused from bound to bound.
   std::vector<uint32_t> kept;
   // The points met lately whose local index is settled, by their instance,
@@ -124,28 +134,37 @@ struct FaceSetWalk {
     return recent[size_t(key >> 40) & (recent.size() - 1)];
   }
 
-  // The point's local index and its coordinates, welded when the instance is
-  // not among the recent ones: the index of a recent one is the weld's for
-  // good, and the local point at it is the point bit for bit.
-  void AddPoint(const IfcCartesianPoint_Hnd& point, bool welded, double lengthFactor, CXHash<P3Vector>* weld,
+  void AddAsked(const P3Vector& p) {
+    corners.push_back(-1 - int32_t(asked.size()));
+    asked.push_back({p, -1});
+  }
+  const P3Vector& PointOf(int32_t corner) const {
+    return corner >= 0 ? (*welded)[size_t(corner)] : asked[size_t(-1 - corner)].point;
+  }
+  int32_t IndexOf(int32_t corner) const { return corner >= 0 ? corner : asked[size_t(-1 - corner)].index; }
+
+  // The point's local index, welded when the instance is not among the
+  // recent ones: the index of a recent one is the weld's for good.
+  void AddPoint(const IfcCartesianPoint_Hnd& point, bool welds, double lengthFactor, CXHash<P3Vector>* weld,
                 std::vector<P3Vector>* localPoints) {
-    if (!welded || !weld) {
-      points.push_back(ReadPoint(point, lengthFactor));
-      indices.push_back(kAskHash);
+    if (!welds || !weld) {
+      AddAsked(ReadPoint(point, lengthFactor));
       return;
     }
     Recent& slot = RecentSlot(point.instance);
     if (slot.instance == point.instance && point.instance) {
-      points.push_back((*localPoints)[size_t(slot.index)]);
-      indices.push_back(slot.index);
+      corners.push_back(slot.index);
       return;
     }
     const P3Vector p = ReadPoint(point, lengthFactor);
-    points.push_back(p);
     bool settled = false;
     const int32_t index = weld->Weld(p, *localPoints, &settled);
-    indices.push_back(settled ? index : kAskHash);
-    if (settled) slot = {point.instance, index};
+    if (!settled) {
+      AddAsked(p);
+      return;
+    }
+    corners.push_back(index);
+    slot = {point.instance, index};
   }
 
   // The bound as a face reads it: its orientation and its loop's points.
@@ -154,7 +173,7 @@ struct FaceSetWalk {
   void AddBound(const IfcFaceBound_Hnd& bound, bool read, double lengthFactor, CXHash<P3Vector>* weld,
                 std::vector<P3Vector>* localPoints) {
     Bound b{bound.instance, Holds<IfcFaceBound_Hnd>(bound), Holds<IfcFaceOuterBound_Hnd>(bound), false, false,
-            uint32_t(points.size()), 0};
+            uint32_t(corners.size()), 0};
     if (read) {
       b.forwards = bound.GetOrientation().Value() == IfcBool::kTrue;
       const auto loop = As<IfcPolyLoop_Hnd>(bound.GetBound());
@@ -164,7 +183,7 @@ struct FaceSetWalk {
           AddPoint(point, b.isBound, lengthFactor, weld, localPoints);
         });
     }
-    b.end = uint32_t(points.size());
+    b.end = uint32_t(corners.size());
     bounds.push_back(b);
   }
 
@@ -177,14 +196,16 @@ struct FaceSetWalk {
     const size_t count = set.Count();
     faces.reserve(count);
     bounds.reserve(count);
-    points.reserve(4 * count);
-    indices.reserve(4 * count);
+    corners.reserve(4 * count);
     if (weld) {
       size_t slots = 16;
       while (slots < 4 * count && slots < 4096) slots *= 2;
       recent.assign(slots, Recent{nullptr, 0});
       localPoints->reserve(count);
       weld->Reserve(count);
+      welded = localPoints;
+    } else {
+      asked.reserve(4 * count);
     }
     std::vector<IfcFaceBound_Hnd> faceBounds;
     ForEach<IfcFace_Hnd>(set, [&](const IfcFace_Hnd& face) {
@@ -199,8 +220,7 @@ struct FaceSetWalk {
   }
 
   void AskHash(const CXHash<P3Vector>& hash) {
-    for (size_t k = 0; k < indices.size(); ++k)
-      if (indices[k] == kAskHash) indices[k] = hash.Find(points[k]);
+    for (Asked& a : asked) a.index = hash.Find(a.point);
   }
 
   // The bound's loop after -1, or as the face's start: its points without a
@@ -211,13 +231,14 @@ struct FaceSetWalk {
     if (!b.hasLoop) return false;
     kept.clear();
     for (uint32_t k = b.first; k < b.end; ++k)
-      if (kept.empty() || !P3Vector::Equals(points[kept.back()], points[k])) kept.push_back(k);
-    if (kept.size() > 1 && P3Vector::Equals(points[kept.front()], points[kept.back()])) kept.pop_back();
+      if (kept.empty() || !P3Vector::Equals(PointOf(corners[kept.back()]), PointOf(corners[k]))) kept.push_back(k);
+    if (kept.size() > 1 && P3Vector::Equals(PointOf(corners[kept.front()]), PointOf(corners[kept.back()])))
+      kept.pop_back();
     if (kept.size() < 3) return false;
     if (isOuter) localFaceStarts.push_back(int32_t(localFaces.size()));
     else localFaces.push_back(kHoleSeparator);
     if (b.forwards == reversed) std::reverse(kept.begin(), kept.end());
-    for (uint32_t k : kept) localFaces.push_back(indices[k]);
+    for (uint32_t k : kept) localFaces.push_back(IndexOf(corners[k]));
     return true;
   }
 
@@ -290,11 +311,11 @@ bool AppendFaceSet(const IfcSet<IfcFace_Hnd>& faces, CXBrepModel& brep, double l
   walk.AddFaces(faces, lengthFactor, &local, &localPoints);
   walk.AskHash(local);
   localStarts.reserve(walk.faces.size());
-  localFaces.reserve(walk.points.size() + 2 * walk.faces.size());
+  localFaces.reserve(walk.corners.size() + 2 * walk.faces.size());
   walk.AppendFaces(localStarts, localFaces, localPoints, reversed);
-  CXHash<P3Vector> merged;
-  merged.Reserve(localPoints.size());
-  MergeFaceSet(brep, localPoints, localFaces, merged);
+  // The local points come from a weld of their own: a new weld of the
+  // model would add each of them in turn.
+  MergeWeldedFaceSet(brep, localPoints, localFaces);
   return true;
 }
 

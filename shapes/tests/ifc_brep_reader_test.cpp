@@ -310,9 +310,12 @@ TEST_F(IfcBrepReaderTest, AFaceSetReadInOneWalkIsTheFaceSetOfAPointWalkAndAFaceW
     Read(RandomFaceSet(rng, 9000, triple));
     const auto set = Handle<IfcConnectedFaceSet_Hnd>(9000).GetCfsFaces();
     for (const bool reversed : {false, true}) {
+      // Twice into one model: the second set's points follow the first's.
       CXBrepModel literal, walked;
-      LiteralFaceSet(set, literal, reversed);
-      ASSERT_TRUE(AppendFaceSet(set, walked, 1000, 1, reversed));
+      for (int pass = 0; pass < 2; ++pass) {
+        LiteralFaceSet(set, literal, reversed);
+        ASSERT_TRUE(AppendFaceSet(set, walked, 1000, 1, reversed));
+      }
       ASSERT_EQ(walked.faces, literal.faces);
       ASSERT_EQ(walked.faceStarts, literal.faceStarts);
       ASSERT_EQ(walked.shellEnds, literal.shellEnds);
