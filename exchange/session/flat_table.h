@@ -17,18 +17,58 @@
 
 namespace exchange {
 
+// The slots a table needs to hold n entries at most three quarters full: a
+// power of two, 16 at least.
+inline size_t SlotsFor(size_t n) {
+  size_t capacity = 16;
+  while (3 * capacity < 4 * n) capacity *= 2;
+  return capacity;
+}
+
+// The slots of a flat table and how many are in use, with what the tables
+// do alike with them; Table, the table itself, rehashes into a capacity.
+template <class Slot, class Table>
+class SlotArray {
+ public:
+  // Room for n entries without growing.
+  void Reserve(size_t n) {
+    if (const size_t capacity = SlotsFor(n); capacity > slots_.size()) static_cast<Table&>(*this).Rehash(capacity);
+  }
+  void Clear() {
+    std::vector<Slot>().swap(slots_);
+    size_ = 0;
+  }
+  size_t Size() const { return size_; }
+
+ protected:
+  // Room for one more entry: the slots double before they pass three
+  // quarters in use.
+  void MakeRoomForOne() {
+    if (4 * (size_ + 1) > 3 * slots_.size()) static_cast<Table&>(*this).Rehash(std::max<size_t>(16, 2 * slots_.size()));
+  }
+
+  std::vector<Slot> slots_;
+  size_t size_ = 0;
+};
+
 // The value of a table that only tells which keys it holds.
 struct NoValue {};
 
 template <class K, class V, class Keys>
-class FlatTable {
+struct KeyValueSlot {
+  K key = Keys::Free();
+  [[no_unique_address]] V value{};
+};
+
+template <class K, class V, class Keys>
+class FlatTable : public SlotArray<KeyValueSlot<K, V, Keys>, FlatTable<K, V, Keys>> {
  public:
   // The value of the key, the given one added when the key is new; whether
   // it was added. Null for the free key. The pointer holds until the next
   // addition.
   std::pair<V*, bool> Emplace(const K& key, const V& value = V()) {
     if (Keys::IsFree(key)) return {nullptr, false};
-    if (4 * (size_ + 1) > 3 * slots_.size()) Rehash(std::max<size_t>(16, 2 * slots_.size()));
+    this->MakeRoomForOne();
     Slot& slot = slots_[Probe(key)];
     if (!Keys::IsFree(slot.key)) return {&slot.value, false};
     slot.key = key;
@@ -42,23 +82,14 @@ class FlatTable {
     return Keys::IsFree(slot.key) ? nullptr : &slot.value;
   }
   bool Contains(const K& key) const { return Find(key) != nullptr; }
-  // Room for n entries without growing.
-  void Reserve(size_t n) {
-    size_t capacity = 16;
-    while (3 * capacity < 4 * n) capacity *= 2;
-    if (capacity > slots_.size()) Rehash(capacity);
-  }
-  void Clear() {
-    std::vector<Slot>().swap(slots_);
-    size_ = 0;
-  }
-  size_t Size() const { return size_; }
 
  private:
-  struct Slot {
-    K key = Keys::Free();
-    [[no_unique_address]] V value{};
-  };
+  using Slot = KeyValueSlot<K, V, Keys>;
+  using Base = SlotArray<Slot, FlatTable>;
+  friend Base;
+  using Base::size_;
+  using Base::slots_;
+
   // The slot that holds the key, or the free one where it would go.
   size_t Probe(const K& key) const {
     const size_t mask = slots_.size() - 1;
@@ -73,9 +104,70 @@ class FlatTable {
     for (Slot& slot : old)
       if (!Keys::IsFree(slot.key)) slots_[Probe(slot.key)] = slot;
   }
+};
 
-  std::vector<Slot> slots_;
-  size_t size_ = 0;
+// Positions of keys that the caller holds in an array of its own, found by
+// key, in slots of eight bytes: a position and its key's hash, so that a
+// table of large keys (GlobalId texts) holds no copy of them, and a search
+// compares keys only where the hashes agree. Each call is given the key's
+// hash and `keyAt`, which answers the key of a position; growth needs
+// neither, the hashes being kept. As in FlatTable, the first position added
+// for a key is the one it keeps, nothing is removed one by one and nothing
+// walks the table.
+struct PositionSlot {
+  static constexpr uint32_t kFree = UINT32_MAX;
+  uint32_t position = kFree;
+  uint32_t hash = 0;
+};
+
+class PositionTable : public SlotArray<PositionSlot, PositionTable> {
+ public:
+  // The position the key has, `position` when the key is new; whether it
+  // was added. The pointer holds until the next addition.
+  template <class Key, class KeyAt>
+  std::pair<uint32_t*, bool> Emplace(const Key& key, size_t hash, uint32_t position, KeyAt&& keyAt) {
+    MakeRoomForOne();
+    Slot& slot = slots_[Probe(key, static_cast<uint32_t>(hash), keyAt)];
+    if (slot.position != kFree) return {&slot.position, false};
+    slot.position = position;
+    slot.hash = static_cast<uint32_t>(hash);
+    ++size_;
+    return {&slot.position, true};
+  }
+  template <class Key, class KeyAt>
+  const uint32_t* Find(const Key& key, size_t hash, KeyAt&& keyAt) const {
+    if (size_ == 0) return nullptr;
+    const Slot& slot = slots_[Probe(key, static_cast<uint32_t>(hash), keyAt)];
+    return slot.position == kFree ? nullptr : &slot.position;
+  }
+
+ private:
+  using Slot = PositionSlot;
+  friend SlotArray<PositionSlot, PositionTable>;
+  static constexpr uint32_t kFree = PositionSlot::kFree;
+
+  // The slot of the key's position, or the free one where it would go.
+  template <class Key, class KeyAt>
+  size_t Probe(const Key& key, uint32_t hash, KeyAt& keyAt) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      const Slot& slot = slots_[at];
+      if (slot.position == kFree || (slot.hash == hash && keyAt(slot.position) == key)) return at;
+    }
+  }
+  // Where a kept slot goes in the new table: its hash picks it, and no two
+  // kept slots hold the same key.
+  void Rehash(size_t capacity) {
+    std::vector<Slot> old(capacity);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.position == kFree) continue;
+      size_t at = slot.hash & mask;
+      while (slots_[at].position != kFree) at = (at + 1) & mask;
+      slots_[at] = slot;
+    }
+  }
 };
 
 // Mixes the bits of a word so that its low bits, which pick the slot, depend

@@ -42,6 +42,13 @@ void CopyCut(char* to, std::string_view from, size_t room) {
   to[n] = 0;
 }
 
+// The key of an entry's text: the one Append made of it.
+GlobalIdKey TextKey(const LinkEntry& entry) {
+  GlobalIdKey key;
+  (void)GlobalIdKey::Make(entry.text, key);
+  return key;
+}
+
 }  // namespace
 
 bool GlobalIdKey::Make(const char* from, GlobalIdKey& key) {
@@ -80,24 +87,37 @@ size_t GlobalIdKeyHash::operator()(const GlobalIdKey& key) const {
 }
 
 void GlobalIdIndex::Build(const std::vector<ifc::IfcInstance*>& roots) {
+  std::vector<GlobalIdKey>().swap(keys_);
+  std::vector<ifc::IfcInstance*>().swap(instances_);
   first_.Clear();
   first_.Reserve(roots.size());
+  keys_.reserve(roots.size());
+  instances_.reserve(roots.size());
+  const auto keyAt = [this](uint32_t position) -> const GlobalIdKey& { return keys_[position]; };
   for (ifc::IfcInstance* instance : roots) {
     ifc::IfcString id;
     GlobalIdKey key;
     if (!GlobalIdOf(instance, id) || !GlobalIdKey::Make(id.View(), key)) continue;
-    const auto [at, added] = first_.Emplace(key, instance);
+    const auto [at, added] =
+        first_.Emplace(key, GlobalIdKeys::Hash(key), static_cast<uint32_t>(keys_.size()), keyAt);
+    if (added) {
+      keys_.push_back(key);
+      instances_.push_back(instance);
+      continue;
+    }
     // An instance that took the GlobalId of one marked deleted holds it.
-    if (!added && HasDeletedOwnerHistory(ifc::IfcHandle(*at)) && !HasDeletedOwnerHistory(ifc::IfcHandle(instance)))
-      *at = instance;
+    ifc::IfcInstance*& first = instances_[*at];
+    if (HasDeletedOwnerHistory(ifc::IfcHandle(first)) && !HasDeletedOwnerHistory(ifc::IfcHandle(instance)))
+      first = instance;
   }
 }
 
 ifc::IfcInstance* GlobalIdIndex::Find(const char* text) const {
   GlobalIdKey key;
   if (!GlobalIdKey::Make(text, key)) return nullptr;
-  ifc::IfcInstance* const* at = first_.Find(key);
-  return at ? *at : nullptr;
+  const uint32_t* at =
+      first_.Find(key, GlobalIdKeys::Hash(key), [this](uint32_t position) -> const GlobalIdKey& { return keys_[position]; });
+  return at ? instances_[*at] : nullptr;
 }
 
 bool LinkRegistry::MakeRoom() {
@@ -128,8 +148,15 @@ void LinkRegistry::Append(const LinkEntry& entry) {
   firstByKey_.Emplace(entry.key, at);
   GlobalIdKey text;
   if (!entry.hasGlobalId || !GlobalIdKey::Make(entry.text, text)) return;
-  firstByText_.Emplace(text, at);
-  if (entry.instance) firstMemberByText_.Emplace(text, at);
+  const size_t hash = GlobalIdKeys::Hash(text);
+  const auto keyAt = [this](uint32_t position) { return TextKey(entries_[position]); };
+  firstByText_.Emplace(text, hash, static_cast<uint32_t>(at), keyAt);
+  if (entry.instance) firstMemberByText_.Emplace(text, hash, static_cast<uint32_t>(at), keyAt);
+}
+
+const uint32_t* LinkRegistry::FirstOfText(const PositionTable& table, const GlobalIdKey& key) const {
+  if (GlobalIdKeys::IsFree(key)) return nullptr;
+  return table.Find(key, GlobalIdKeys::Hash(key), [this](uint32_t position) { return TextKey(entries_[position]); });
 }
 
 void LinkRegistry::Add(int32_t key, const ifc::IfcHandle& handle) {
@@ -164,8 +191,8 @@ ifc::IfcInstance* LinkRegistry::FindInstanceByGlobalId(const char* text) const {
 }
 
 ifc::IfcInstance* LinkRegistry::FindInstanceByGlobalId(const GlobalIdKey& key) const {
-  const int32_t* at = firstMemberByText_.Find(key);
-  return at ? entries_[static_cast<size_t>(*at)].instance : nullptr;
+  const uint32_t* at = FirstOfText(firstMemberByText_, key);
+  return at ? entries_[*at].instance : nullptr;
 }
 
 bool LinkRegistry::FindKey(const ifc::IfcHandle& handle, int32_t* key) const {
@@ -173,9 +200,9 @@ bool LinkRegistry::FindKey(const ifc::IfcHandle& handle, int32_t* key) const {
   int32_t number = 0;
   GlobalIdKey k;
   if (!ProjectGlobalIdText(handle, &number, text, kLinkTextSize) || !GlobalIdKey::Make(text, k)) return false;
-  const int32_t* at = firstByText_.Find(k);
+  const uint32_t* at = FirstOfText(firstByText_, k);
   if (!at) return false;
-  if (key) *key = entries_[static_cast<size_t>(*at)].key;
+  if (key) *key = entries_[*at].key;
   return true;
 }
 

@@ -53,7 +53,9 @@ using GlobalIdMap = FlatTable<GlobalIdKey, V, GlobalIdKeys>;
 // Instances of a file found by their GlobalId: the first of each text in the
 // order given, unless that one is marked deleted and a later one is not. It
 // stands for the bags of IfcRoot instances that the Parts search member by
-// member.
+// member. A save into a file read again indexes every root of the file, so
+// each text is held once, in an array beside its instance, and the table
+// holds their positions.
 class GlobalIdIndex {
  public:
   GlobalIdIndex() = default;
@@ -65,7 +67,9 @@ class GlobalIdIndex {
   size_t Size() const { return first_.Size(); }
 
  private:
-  GlobalIdMap<ifc::IfcInstance*> first_;
+  std::vector<GlobalIdKey> keys_;
+  std::vector<ifc::IfcInstance*> instances_;
+  PositionTable first_;
 };
 
 struct LinkEntry {
@@ -111,10 +115,14 @@ class LinkRegistry {
   bool MakeRoom();
   void Append(const LinkEntry& entry);
 
+  // The first entry of a text, and the first whose instance was found; both
+  // by position in entries_, whose texts they compare.
+  const uint32_t* FirstOfText(const PositionTable& table, const GlobalIdKey& key) const;
+
   std::vector<LinkEntry> entries_;
   int32_t capacity_ = 0;
-  GlobalIdMap<int32_t> firstByText_;
-  GlobalIdMap<int32_t> firstMemberByText_;
+  PositionTable firstByText_;
+  PositionTable firstMemberByText_;
   Int32Map<int32_t> firstByKey_;
 };
 

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -87,6 +88,53 @@ TEST(FlatTableTest, APointerSetTakesEachPointerOnceAsAnUnorderedSetDoes) {
   EXPECT_FALSE(set.Emplace(nullptr).second);
   EXPECT_FALSE(set.Contains(nullptr));
   EXPECT_EQ(set.Size(), old.size());
+}
+
+// Texts held in an array of the caller's, found through their positions:
+// the first position of each text is kept through growth and a reservation
+// made part way, whether the hashes of different texts differ, are alike in
+// the bits kept or fall on few values, and texts not added are not found.
+TEST(FlatTableTest, APositionTableKeepsTheFirstPositionOfEachKeyAsAnUnorderedMapDoes) {
+  struct Case {
+    const char* name;
+    size_t (*hash)(const std::string&);
+  };
+  const Case cases[] = {
+      {"hashes of their own", [](const std::string& t) { return std::hash<std::string>()(t); }},
+      {"hashes alike in the 32 bits kept", [](const std::string& t) { return std::hash<std::string>()(t) << 40; }},
+      {"few hashes, many texts each", [](const std::string& t) { return std::hash<std::string>()(t) % 37; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 random(18);
+    std::uniform_int_distribution<int32_t> text(0, 6000);
+    std::vector<std::string> held;
+    const auto keyAt = [&held](uint32_t position) -> const std::string& { return held[position]; };
+    PositionTable table;
+    std::unordered_map<std::string, uint32_t> old;
+    for (int32_t i = 0; i < 12000; ++i) {
+      const std::string key = "id" + std::to_string(text(random));
+      const auto position = static_cast<uint32_t>(held.size());
+      const auto [at, added] = table.Emplace(key, c.hash(key), position, keyAt);
+      const auto [oldAt, oldAdded] = old.emplace(key, position);
+      ASSERT_EQ(added, oldAdded) << key;
+      ASSERT_NE(at, nullptr);
+      ASSERT_EQ(*at, oldAt->second) << key;
+      if (added) held.push_back(key);
+      if (i == 3000) table.Reserve(20000);
+    }
+    EXPECT_EQ(table.Size(), old.size());
+    for (const auto& [key, position] : old) {
+      const uint32_t* found = table.Find(key, c.hash(key), keyAt);
+      ASSERT_NE(found, nullptr) << key;
+      EXPECT_EQ(*found, position) << key;
+    }
+    const std::string absent = "id6001";
+    EXPECT_EQ(table.Find(absent, c.hash(absent), keyAt), nullptr);
+    table.Clear();
+    EXPECT_EQ(table.Size(), 0u);
+    EXPECT_EQ(table.Find(held.front(), c.hash(held.front()), keyAt), nullptr);
+  }
 }
 
 }  // namespace
