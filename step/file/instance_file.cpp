@@ -57,6 +57,11 @@ constexpr size_t kSwapWindowBytes = size_t{1} << 20;
 // Room a window placed for a backward walk keeps past the record it serves:
 // the record's length word and the record itself are read apart.
 constexpr size_t kSwapWindowAhead = size_t{64} << 10;
+// Room a window placed for a forward walk keeps before the record it
+// serves: bodies that went out together (an object's set, its relationship
+// and its properties) lie a few records apart in the order they went out,
+// which a walk meeting them object by object takes against it.
+constexpr size_t kSwapWindowBehind = size_t{4} << 10;
 
 }  // namespace
 
@@ -158,6 +163,7 @@ void IfcInstanceFile::CloseSwapFile() {
   pending_.clear();
   windowStart_ = 0;
   windowLength_ = 0;
+  swapBytesRead_ = 0;
 }
 
 void IfcInstanceFile::ReportSwapError(IfcSwapErrorKind kind, const char* detail) const {
@@ -238,9 +244,13 @@ bool IfcInstanceFile::ReadSwapBytes(int64_t position, size_t count, char* out) {
     // the records lie in the order the bodies went out: below the window the
     // walk goes backwards, and the new window ends a little past the record
     // instead of starting at it, or every record would cost a whole window.
+    // Going forward it starts a little before the record, so that a step
+    // back to a record just before it is no backward walk: otherwise each
+    // such step would place a whole window behind, and the next step
+    // forward another one ahead.
     const bool backwards = windowLength_ > 0 && position < windowStart_ && count <= kSwapWindowAhead;
-    const int64_t behind = static_cast<int64_t>(kSwapWindowBytes - kSwapWindowAhead);
-    const int64_t start = backwards ? std::max<int64_t>(0, position - behind) : position;
+    const int64_t behind = static_cast<int64_t>(backwards ? kSwapWindowBytes - kSwapWindowAhead : kSwapWindowBehind);
+    const int64_t start = std::max<int64_t>(0, position - behind);
     const size_t needed = static_cast<size_t>(position - start) + count;
     window_.resize(kSwapWindowBytes);
     windowLength_ = 0;
@@ -254,6 +264,7 @@ bool IfcInstanceFile::ReadSwapBytes(int64_t position, size_t count, char* out) {
         return false;
       }
       windowLength_ += static_cast<size_t>(n);
+      swapBytesRead_ += static_cast<uint64_t>(n);
     }
   } else if (!inWindow) {
     for (size_t got = 0; got < count;) {
@@ -261,6 +272,7 @@ bool IfcInstanceFile::ReadSwapBytes(int64_t position, size_t count, char* out) {
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return false;
       got += static_cast<size_t>(n);
+      swapBytesRead_ += static_cast<uint64_t>(n);
     }
     return true;
   }

@@ -45,6 +45,8 @@ class IfcInstanceFile : public IfcInstanceList {
   uint64_t UpperLimit() const { return upper_; }
   uint64_t BytesInUse() const { return bytesInUse_; }
   std::FILE* SwapFile() const { return swapFile_; }
+  // Bytes read from the swap file since it was opened.
+  uint64_t SwapBytesRead() const { return swapBytesRead_; }
 
  private:
   // Appends the instance's swap record to the records not yet in the file.
@@ -70,6 +72,7 @@ class IfcInstanceFile : public IfcInstanceList {
   std::vector<char> window_;
   int64_t windowStart_ = 0;
   size_t windowLength_ = 0;
+  uint64_t swapBytesRead_ = 0;
   std::string record_;
   // Short plain lists of the bodies read back, shared as the read shares
   // them, so that a body read back takes no more than it took before.

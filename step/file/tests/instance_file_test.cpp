@@ -117,6 +117,63 @@ TEST(SwapOut, AnUnchangedBodyIsWrittenOnceAndAChangedOneStaysInMemory) {
   }
 }
 
+// The orders a walk may meet the paged-out bodies in, against the order
+// their records lie in the swap file (the order they went out).
+enum class Walk { kForward, kBackward, kForwardEachThreeFromItsLast };
+
+struct WalkCase {
+  const char* name;
+  Walk walk;
+};
+
+class SwapWalks : public ::testing::TestWithParam<WalkCase> {};
+
+// Every walk, whichever way it goes through the records, reads the swap
+// file about once: a window read for one record serves its neighbours on
+// both sides. A walk forward that meets each three bodies from the last
+// (an object's relationship, then its set, then its property) once read a
+// whole window behind the record at each step back, and another ahead at
+// the next step forward: dozens of times the file.
+TEST_P(SwapWalks, ReadTheSwapFileAboutOnce) {
+  constexpr size_t kCount = 12000;
+  static_assert(kCount % 3 == 0);
+  const std::string data = BigRecords(static_cast<int>(kCount));
+  MemoryFile file(nullptr, 100000, 300000);
+  ASSERT_TRUE(file.ReadText(FileOf(data)));
+  const std::vector<IfcInstance*> all = InstancesInOrder(file);
+  ASSERT_EQ(all.size(), kCount);
+  std::vector<size_t> order;
+  for (size_t k = 0; k < all.size(); ++k) {
+    switch (GetParam().walk) {
+      case Walk::kForward: order.push_back(k); break;
+      case Walk::kBackward: order.push_back(all.size() - 1 - k); break;
+      case Walk::kForwardEachThreeFromItsLast: order.push_back(k / 3 * 3 + 2 - k % 3); break;
+    }
+  }
+  const int64_t swapBytes = SwapFileSize(file);
+  ASSERT_GT(swapBytes, int64_t{4} << 20);
+  const uint64_t before = file.SwapBytesRead();
+  size_t out = 0;
+  for (const size_t k : order) {
+    if (all[k]->flags & kInstanceSwappedOut) ++out;
+    const IfcUDRecord* record = UserDefinedRecordOf(*all[k]);
+    ASSERT_NE(record, nullptr) << k;
+    ASSERT_EQ(ElementAt(record->parameters, 1).Integer(), static_cast<int32_t>(k) + 1) << k;
+  }
+  EXPECT_GT(out, all.size() * 9 / 10);
+  const uint64_t read = file.SwapBytesRead() - before;
+  EXPECT_GE(read, static_cast<uint64_t>(swapBytes) / 2);
+  EXPECT_LE(read, static_cast<uint64_t>(swapBytes) * 3 / 2 + (uint64_t{2} << 20));
+  ASSERT_TRUE(file.Write());
+  EXPECT_EQ(file.output, WrittenWithoutSwapping(data));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, SwapWalks,
+                         ::testing::Values(WalkCase{"forward", Walk::kForward}, WalkCase{"backward", Walk::kBackward},
+                                           WalkCase{"forwardEachThreeFromItsLast",
+                                                    Walk::kForwardEachThreeFromItsLast}),
+                         CaseName<WalkCase>);
+
 TEST(SwapIn, AnUnreadableCopyGivesUnsetAttributesAndSaysSo) {
   MemoryFile file(nullptr, 100000, 300000);
   ASSERT_TRUE(file.ReadText(FileOf(BigRecords(1500))));
