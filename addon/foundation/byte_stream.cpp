@@ -32,6 +32,20 @@ void CXStream::Reset() {
   capacity_ = data_ ? kInitialSize : 0;
 }
 
+void CXStream::Adopt(PlHandle handle) {
+  if (!handle) {
+    Reset();
+    return;
+  }
+  swap_ = false;
+  version_ = 0;
+  writeFailed_ = false;
+  if (data_ != handle) hostapi::HostMemDispose(data_);
+  data_ = handle;
+  capacity_ = length_ = writePos_ = hostapi::HandleSize(handle);
+  readPos_ = 0;
+}
+
 CXStream::Run::Run(CXStream& stream) : stream_(stream) {
   if (stream_.runs_++ > 0 || !stream_.data_) return;
   hostapi::HandleLock(stream_.data_);

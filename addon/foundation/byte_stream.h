@@ -19,6 +19,11 @@ class CXStream {
   CXStream& operator=(const CXStream&) = delete;
 
   void Reset();
+  // Takes the handle as its bytes, as a reset and a write of them would,
+  // without the copy: length and capacity its size, the read position at
+  // the start, the write position at the end. Its own handle is freed. Not
+  // while a run lasts.
+  void Adopt(PlHandle handle);
 
   // Keeps the handle locked over a run of many small writes and reads (a
   // whole tree written at once): each then copies at the address taken when

@@ -15,17 +15,9 @@ int32_t ReadModuleDataStream(uint32_t id, CXStream& stream) {
   PlHandle data = 0;
   const int32_t result = hostapi::ReadModuleDataRecord(id, &version, &sign, &data);
   if (result != hostapi::kModuleDataDone) return result;
-  stream.Reset();
-  const int32_t n = hostapi::HandleSize(data);
-  hostapi::HandleLock(data);
-  stream.Write(hostapi::HandleAddress(data), n);
-  hostapi::HandleUnlock(data);
-  hostapi::HostMemDispose(data);
-  if (stream.WriteFailed()) {
-    stream.Reset();
-    return hostapi::kModuleDataNoMemory;
-  }
-  stream.SetReadPosition(0);
+  // The record's handle becomes the stream's: a second copy of a record
+  // of many megabytes would be fresh memory to fault in and give back.
+  stream.Adopt(data);
   stream.SetVersion(version);
   stream.SetSwap(sign != hostapi::PlatformSign);
   return hostapi::kModuleDataDone;

@@ -229,6 +229,40 @@ TEST_F(ModuleDataFileTest, RecordsToAndFromFiles) {
   EXPECT_FALSE(LoadModuleDataFile(PlFourCC("TREE"), 11, At("missing.xml")));
 }
 
+// A record read holds its bytes in a handle of their size, the first one
+// to read, the last one to write after: read again into a stream that held
+// something else, and written on, it stores the record with the new bytes.
+TEST_F(ModuleDataFileTest, ARecordReadIsTheStreamsBytesToReadAndWriteOn) {
+  std::string text;
+  for (int i = 0; text.size() < 3000000; ++i) text += "line " + std::to_string(i) + "\n";
+  CXStream written;
+  written.Write(text.data(), int32_t(text.size()));
+  ASSERT_EQ(StoreModuleDataStream(PlFourCC("XMLD"), 4, written), 0);
+
+  CXStream s;
+  s.PutInt(77);
+  s.SetSwap(true);
+  ASSERT_EQ(ReadModuleDataStream(PlFourCC("XMLD"), s), 0);
+  EXPECT_EQ(s.GetLength(), int32_t(text.size()));
+  EXPECT_EQ(hostapi::HandleSize(s.GetHandle()), int32_t(text.size())) << "the record's own handle, not a copy";
+  EXPECT_EQ(s.GetReadPosition(), 0);
+  EXPECT_EQ(s.GetWritePosition(), int32_t(text.size()));
+  EXPECT_EQ(s.GetVersion(), 4);
+  EXPECT_FALSE(s.GetSwap());
+  EXPECT_FALSE(s.WriteFailed());
+  std::string back(text.size(), '\0');
+  s.Read(back.data(), int32_t(back.size()));
+  EXPECT_TRUE(back == text);
+
+  s.Write("tail\n", 5);
+  ASSERT_EQ(StoreModuleDataStream(PlFourCC("XMLD"), 4, s), 0);
+  CXStream again;
+  ASSERT_EQ(ReadModuleDataStream(PlFourCC("XMLD"), again), 0);
+  std::string whole(size_t(again.GetLength()), '\0');
+  again.Read(whole.data(), again.GetLength());
+  EXPECT_TRUE(whole == text + "tail\n");
+}
+
 TEST_F(ModuleDataFileTest, StreamsOfTheOtherByteOrderReadWithTheSwapFlag) {
   h.addonData().Store({0x4B762F64, 0x751E6F7E},
                       planora::BuildModuleDataBlock({{0x4D4D, PlFourCC("TREE"), 11, {0, 0, 0, 5}}}, 0x4D4D));
