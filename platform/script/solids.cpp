@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <unordered_map>
 
@@ -452,6 +451,13 @@ namespace {
 // Points made one when they lie within kWeld of each other.
 class Welder {
  public:
+  // Room for this many points, so that the tables are not grown on the way.
+  explicit Welder(size_t most) {
+    points.reserve(most);
+    exact_.reserve(most);
+    cells_.reserve(most);
+  }
+
   int32_t Id(const Vec3& p) {
     // A point met before, bit for bit, is answered at once: a point is
     // added only when none lies within kWeld of it, so no other lies that
@@ -542,6 +548,7 @@ void SplitEdgesAtPoints(std::vector<Loop>& loops, const std::vector<Vec3>& pts) 
   std::vector<std::pair<double, int32_t>> between;
   for (Loop& loop : loops) {
     Loop out;
+    out.reserve(loop.size());
     for (size_t i = 0; i < loop.size(); ++i) {
       const int32_t a = loop[i], b = loop[(i + 1) % loop.size()];
       out.push_back(a);
@@ -570,28 +577,59 @@ struct Face {
 };
 
 // The loops of a plane's facets: edges walked both ways cancel, the rest
-// are chained into loops.
+// are chained into loops. The edges are kept in sorted lists, not trees: a
+// point's edges left are taken in order, first to last, and a new loop
+// starts at the first point that has any left.
 std::vector<Loop> BoundaryLoops(const std::vector<Loop>& facets) {
-  std::map<std::pair<int32_t, int32_t>, int32_t> count;
+  using Edge = std::pair<int32_t, int32_t>;
+  std::vector<Edge> walked;
   for (const Loop& l : facets)
-    for (size_t i = 0; i < l.size(); ++i) ++count[{l[i], l[(i + 1) % l.size()]}];
-  std::multimap<int32_t, int32_t> next;
-  for (const auto& [edge, c] : count) {
-    const auto back = count.find({edge.second, edge.first});
-    const int32_t net = c - (back == count.end() ? 0 : back->second);
-    for (int32_t k = 0; k < net; ++k) next.emplace(edge.first, edge.second);
+    for (size_t i = 0; i < l.size(); ++i) walked.push_back({l[i], l[(i + 1) % l.size()]});
+  std::sort(walked.begin(), walked.end());
+  std::vector<std::pair<Edge, int32_t>> count;  // each edge once, with the times it is walked
+  for (const Edge& e : walked) {
+    if (!count.empty() && count.back().first == e) ++count.back().second;
+    else count.push_back({e, 1});
   }
+  const auto times = [&](const Edge& e) {
+    const auto it = std::lower_bound(count.begin(), count.end(), e,
+                                     [](const std::pair<Edge, int32_t>& c, const Edge& x) { return c.first < x; });
+    return it != count.end() && it->first == e ? it->second : 0;
+  };
+  std::vector<Edge> next;
+  for (const auto& [edge, c] : count) {
+    const int32_t net = c - times({edge.second, edge.first});
+    for (int32_t k = 0; k < net; ++k) next.push_back(edge);
+  }
+  // The runs of `next` that leave one point, each with the first edge of it
+  // not yet taken.
+  struct Run {
+    int32_t from;
+    size_t at, end;
+  };
+  std::vector<Run> runs;
+  for (size_t i = 0; i < next.size(); ++i) {
+    if (runs.empty() || runs.back().from != next[i].first) runs.push_back({next[i].first, i, i});
+    runs.back().end = i + 1;
+  }
+  const auto runOf = [&](int32_t from) -> Run* {
+    const auto it = std::lower_bound(runs.begin(), runs.end(), from, [](const Run& r, int32_t f) { return r.from < f; });
+    return it != runs.end() && it->from == from && it->at < it->end ? &*it : nullptr;
+  };
   std::vector<Loop> loops;
-  while (!next.empty()) {
+  size_t left = next.size();
+  size_t first = 0;
+  while (left > 0) {
+    while (runs[first].at == runs[first].end) ++first;
     Loop loop;
-    const int32_t start = next.begin()->first;
+    const int32_t start = runs[first].from;
     int32_t at = start;
     for (size_t guard = 0; guard <= count.size(); ++guard) {
-      const auto it = next.find(at);
-      if (it == next.end()) break;
+      Run* run = runOf(at);
+      if (!run) break;
       loop.push_back(at);
-      at = it->second;
-      next.erase(it);
+      at = next[run->at++].second;
+      --left;
       if (at == start) break;
     }
     if (loop.size() >= 3) loops.push_back(std::move(loop));
@@ -663,7 +701,9 @@ void DropStraightPoints(std::vector<Face>& faces, const std::vector<Vec3>& pts) 
 }  // namespace
 
 Body BodyOfSolid(const Solid& s, int16_t material) {
-  Welder weld;
+  size_t corners = 0;
+  for (const Facet& f : s) corners += f.points.size();
+  Welder weld(corners);
   struct Planar {
     Vec3 normal;
     double offset;
@@ -672,8 +712,11 @@ Body BodyOfSolid(const Solid& s, int16_t material) {
   std::vector<Loop> all;
   std::vector<size_t> planeOf;
   std::vector<Planar> planes;
+  all.reserve(s.size());
+  planeOf.reserve(s.size());
   for (const Facet& f : s) {
     Loop l;
+    l.reserve(f.points.size());
     for (const Vec3& p : f.points) {
       const int32_t id = weld.Id(p);
       if (l.empty() || l.back() != id) l.push_back(id);
