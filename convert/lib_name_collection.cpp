@@ -29,14 +29,27 @@ void AppendNonBlank(const char* text, size_t n, std::string& out) {
     if (!IsBlank(text[k])) out.push_back(text[k]);
 }
 
-std::string NonBlankOf(const shapes::ScriptText* script) {
-  std::string out;
+// Whether the text less its blanks goes on as `stored` does from `at`; `at`
+// then stands past it. Compared in place: every new part is compared with
+// the stored part of its hash, and its text is never needed whole.
+bool NonBlankGoesOn(const std::string& stored, size_t& at, const char* text, size_t n) {
+  for (size_t k = 0; k < n; ++k) {
+    if (IsBlank(text[k])) continue;
+    if (at == stored.size() || stored[at] != text[k]) return false;
+    ++at;
+  }
+  return true;
+}
+
+// Whether the script's text less its blanks is `stored`.
+bool NonBlankIs(const std::string& stored, const shapes::ScriptText* script) {
+  size_t at = 0;
   if (script)
     for (int32_t k = 0; k < script->Count(); ++k) {
       const CXString& chunk = *script->Get(k);
-      AppendNonBlank(chunk.GetText(), size_t(chunk.GetLength()), out);
+      if (!NonBlankGoesOn(stored, at, chunk.GetText(), size_t(chunk.GetLength()))) return false;
     }
-  return out;
+  return at == stored.size();
 }
 
 // The part's section without its blanks; empty when it has none.
@@ -155,12 +168,13 @@ const CXLibNameCollection::StoredContent& CXLibNameCollection::ContentOf(int32_t
 bool CXLibNameCollection::SameContent(int32_t libIndex, const LibPartContent& content) const {
   const StoredContent& stored = ContentOf(libIndex);
   if (!stored.readable) return false;
-  if (stored.script3D != NonBlankOf(content.script3D)) return false;
-  if (stored.script2D != NonBlankOf(content.script2D)) return false;
-  std::string valueList;
-  if (content.valueList)
-    AppendNonBlank(content.valueList->GetText(), size_t(content.valueList->GetLength()), valueList);
-  if (stored.valueList != valueList) return false;
+  if (!NonBlankIs(stored.script3D, content.script3D)) return false;
+  if (!NonBlankIs(stored.script2D, content.script2D)) return false;
+  size_t at = 0;
+  if (content.valueList &&
+      !NonBlankGoesOn(stored.valueList, at, content.valueList->GetText(), size_t(content.valueList->GetLength())))
+    return false;
+  if (at != stored.valueList.size()) return false;
   const shapes::LibPartParameters wanted =
       shapes::DefineLibPartParameters(content.parameters ? *content.parameters : shapes::CXParamList());
   if (stored.parameters.size() != wanted.parameters.size()) return false;
