@@ -93,7 +93,7 @@ IfcAggrNode* IfcAnyAggr::AppendDefaults(uint32_t elements) {
     Reserve(first + elements);
     head_->count += elements;
   }
-  for (uint32_t i = first; i < head_->count; ++i) ConstructElement(NodeAt(i));
+  ConstructElements(NodeAt(first), elements);
   return NodeAt(first);
 }
 
@@ -272,16 +272,19 @@ const StepParam* IfcAnyAggr::ReadStepToNext(const StepParam* param, IfcReadFileB
         // The common case, an unset aggregate read whole: one block with
         // exactly the room of its elements, and no empty one before it.
         head_ = NewBlock(n, true);
-        for (uint32_t i = 0; i < n; ++i) ConstructElement(NodeAt(i));
+        ConstructElements(NodeAt(0), n);
         at = head_->Elements();
       } else {
         at = reinterpret_cast<char*>(AppendDefaults(n));
       }
       const size_t bytes = head_->elementBytes;
       const bool fresh = at == head_->Elements();
-      const StepParam* p = first;
-      for (uint32_t i = 0; i < n; ++i, at += bytes) {
-        p = i < kKept ? kept[i] : p->Next();
+      const uint32_t fromKept = n < kKept ? n : kKept;
+      ReadElements(reinterpret_cast<IfcAggrNode*>(at), kept.data(), fromKept, reader);
+      at += size_t{fromKept} * bytes;
+      const StepParam* p = kept[fromKept - 1];
+      for (uint32_t i = fromKept; i < n; ++i, at += bytes) {
+        p = p->Next();
         ReadElement(reinterpret_cast<IfcAggrNode*>(at), p, reader);
       }
       if (fresh) ShareBlockIn(reader.ListShares());
@@ -318,9 +321,7 @@ bool IfcAnyAggr::CheckBounds(const IfcAttributeContext& context) const {
   if (b.element || !mayBeUnset) {
     IfcAttributeContext element = context;
     element.descriptor = b.element;
-    for (const IfcAggrNode* node = First(); node; node = Next(node)) {
-      if (!ValidateElement(element, node, mayBeUnset)) ok = false;
-    }
+    if (!ValidateElements(element, mayBeUnset)) ok = false;
   }
   return ok;
 }

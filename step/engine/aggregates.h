@@ -87,6 +87,13 @@ class IfcAnyAggr {
   virtual void ReadElement(IfcAggrNode* node, const StepParam* param, IfcReadFileBase& reader) const = 0;
   virtual bool ValidateElement(const IfcAttributeContext& context, const IfcAggrNode* node,
                                bool mayBeUnset) const = 0;
+  // The same over a run of places, in one call: default values in the count
+  // places from first on; the count elements from first on read from their
+  // parameters; every element of the block validated (false when any fails).
+  virtual void ConstructElements(IfcAggrNode* first, uint32_t count) const = 0;
+  virtual void ReadElements(IfcAggrNode* first, const StepParam* const* params, uint32_t count,
+                            IfcReadFileBase& reader) const = 0;
+  virtual bool ValidateElements(const IfcAttributeContext& context, bool mayBeUnset) const = 0;
   virtual int CompareElements(const IfcAggrNode* a, const IfcAggrNode* b) const = 0;
   // What the value holds on the heap.
   virtual size_t OwnedBytes(const IfcAggrNode* node) const = 0;
@@ -362,6 +369,23 @@ class IfcBag : public IfcAnyAggr {
       return false;
     }
     return Traits::Validate(v, context);
+  }
+  void ConstructElements(IfcAggrNode* first, uint32_t count) const override {
+    Node* nodes = static_cast<Node*>(first);
+    for (uint32_t i = 0; i < count; ++i) new (nodes + i) Node();
+  }
+  void ReadElements(IfcAggrNode* first, const StepParam* const* params, uint32_t count,
+                    IfcReadFileBase& reader) const override {
+    Node* nodes = static_cast<Node*>(first);
+    for (uint32_t i = 0; i < count; ++i) Traits::Read(nodes[i].value, params[i], reader);
+  }
+  bool ValidateElements(const IfcAttributeContext& context, bool mayBeUnset) const override {
+    bool ok = true;
+    const Node* nodes = static_cast<const Node*>(First());
+    for (uint32_t i = 0, n = Count(); i < n; ++i) {
+      if (!IfcBag::ValidateElement(context, nodes + i, mayBeUnset)) ok = false;
+    }
+    return ok;
   }
   int CompareElements(const IfcAggrNode* a, const IfcAggrNode* b) const override {
     return Traits::Compare(ValueOf(a), ValueOf(b));

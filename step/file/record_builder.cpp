@@ -170,6 +170,9 @@ IfcInstance* IfcFile::ReadSimpleInstance(int32_t entityIndex, uint32_t number, c
     char* data = static_cast<char*>(instance->body);
     while (depth > 0) {
       const int32_t entity = chain[--depth];
+      // An entity without attributes of its own has nothing to construct or
+      // read (more than half the blocks of a geometry-heavy file).
+      if (EntityDescriptors[entity].blockSize == 0) continue;
       const int32_t offset = layout->offsets[entity];
       if (data && offset != -1) heap += ReadBlockAt(data + offset, entity, *layout, cursor, *this);
     }

@@ -85,6 +85,22 @@ TEST(EntityReader, TheLayoutOfAnEntityIsCheckedOnceAndSharedByItsInstances) {
   EXPECT_EQ(layout.offsets[kIfcSurfaceTexture], kFirstBlockOffset);
 }
 
+// A simple record's reading passes over the blocks of such entities without
+// calling anything for them.
+TEST(EntityReader, AnEntityWithoutAttributesHasNothingToConstructOrRead) {
+  int32_t empty = 0;
+  for (int32_t e = 0; e < kUserDefinedEntity; ++e) {
+    if (EntityDescriptors[e].blockSize != 0) continue;
+    ++empty;
+    EXPECT_EQ(BlockConstructors[e], nullptr) << EntityDescriptors[e].name;
+    EXPECT_EQ(BlockChecks[e].fieldCount, 0) << EntityDescriptors[e].name;
+    EXPECT_EQ(InverseLinkTable[e].count, 0) << EntityDescriptors[e].name;
+    const IfcBlockReader read = BlockReaders[static_cast<size_t>(e)];
+    EXPECT_TRUE(read == nullptr || read == ReadStepEmptyBlock) << EntityDescriptors[e].name;
+  }
+  EXPECT_GT(empty, 0);
+}
+
 struct SurplusCase {
   const char* data;
   const char* text;
