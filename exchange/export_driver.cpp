@@ -81,6 +81,7 @@ bool WriteModel(ExportContext& context, bool newFile, bool treeLoaded) {
   // The tree's zones group the instances the element export recorded on
   // their nodes.
   if (auto* zones = dynamic_cast<tree::CXIfcTarvosTree*>(tree)) (void)zones->ExportZones(&context);
+  context.ReleaseFileRoots();
   if (!newFile) {
     MarkDeletedInstances(context);
     // The shapes and placements replaced take what only they named with

@@ -104,6 +104,11 @@ class ExportContext {
   // for in this save (the instances read from the file, which the links
   // look for).
   const GlobalIdIndex& FileRoots();
+  // The index given up once nothing of the save looks for the file's roots
+  // any more: it is the largest table of a save into the file read again,
+  // and the marking of deleted instances, which makes tables of its own,
+  // comes after. A later FileRoots indexes the file as it is then.
+  void ReleaseFileRoots() { roots_.reset(); }
   // Whether the GlobalId is taken in the file being written: held by a
   // live instance of the file (one flagged deleted is not written and holds
   // none) or given to a new instance of this save.
