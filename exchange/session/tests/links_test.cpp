@@ -5,7 +5,10 @@
 // instances, the user data of an instance, and the flat table of texts
 // the links are found in.
 #include <algorithm>
+#include <climits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "exchange/session/tests/exchange_fixture.h"
 
@@ -87,6 +90,71 @@ TEST_F(LinksTest, RegistriesGrowInStepsOf5000AndKeepTheFirstOfEachKey) {
   EXPECT_EQ(r.FindInstance(kLinkGrowthStep), Instance(2));
   EXPECT_EQ(r.FindInstance(0), Instance(1));
   EXPECT_EQ(r.FindInstanceByGlobalId(Gid(2).c_str()), Instance(2));
+}
+
+// A registry answers as a walk of its entries in the order they were added
+// finds the first match: of a key, of a text with an instance, of the text
+// of a handle's GlobalId; through growth, on random links of random texts,
+// a text linked without its instance before and after with it, texts the
+// bag does not hold, links without a GlobalId.
+TEST_F(LinksTest, ARegistryAnswersAsAWalkOfItsEntriesInOrderFindsTheFirstMatch) {
+  // Proxies #1 to #40: GlobalIds of ten texts (#k has that of k % 10), every
+  // seventh none.
+  std::string records;
+  for (int n = 1; n <= 40; ++n) records += Proxy(n, n % 7 == 0 ? "" : Gid(n % 10));
+  ReadData(records);
+  const GlobalIdIndex bag(CollectInstances(*dataFile, ifc::kIfcRoot)), none;
+  // Texts the bag holds, texts it does not, one past 22 characters.
+  std::vector<std::string> texts;
+  for (int k = 0; k < 14; ++k) texts.push_back(Gid(k));
+  texts.push_back(Gid(3) + "tail");
+  texts.emplace_back("");
+  const auto same = [](const char* a, const std::string& b) { return std::string(a).substr(0, 22) == b.substr(0, 22); };
+  std::mt19937 random(31);
+  LinkRegistry r;
+  for (int round = 0; round < 12; ++round) {
+    const int adds = int(random() % 1800);
+    for (int k = 0; k < adds; ++k) {
+      const auto key = int32_t(random() % 3000) - 5;
+      if (random() % 2)
+        r.Add(key, H(uint32_t(1 + random() % 40)));
+      else
+        r.AddByGlobalId(random() % 3 ? bag : none, key, int32_t(random() % 100), texts[random() % texts.size()].c_str());
+    }
+    SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(r.Count()) + " links");
+    for (int32_t key = -5; key < 2995; key += 3) {
+      ifc::IfcInstance* expected = nullptr;
+      for (int32_t i = 0; i < r.Count(); ++i)
+        if (r.Entry(i)->key == key) {
+          expected = r.Entry(i)->instance;
+          break;
+        }
+      ASSERT_EQ(r.FindInstance(key), expected) << "key " << key;
+    }
+    for (const std::string& text : texts) {
+      ifc::IfcInstance* expected = nullptr;
+      for (int32_t i = 0; i < r.Count() && !text.empty(); ++i)
+        if (r.Entry(i)->hasGlobalId && r.Entry(i)->instance && same(r.Entry(i)->text, text)) {
+          expected = r.Entry(i)->instance;
+          break;
+        }
+      ASSERT_EQ(r.FindInstanceByGlobalId(text.c_str()), expected) << "text " << text;
+    }
+    for (uint32_t n = 1; n <= 40; ++n) {
+      const std::string gid = n % 7 == 0 ? "" : Gid(int(n % 10));
+      const int32_t* expected = nullptr;
+      for (int32_t i = 0; i < r.Count() && !gid.empty(); ++i)
+        if (r.Entry(i)->hasGlobalId && same(r.Entry(i)->text, gid)) {
+          expected = &r.Entry(i)->key;
+          break;
+        }
+      int32_t key = INT32_MIN;
+      ASSERT_EQ(r.FindKey(H(n), &key), expected != nullptr) << "#" << n;
+      if (expected) {
+        EXPECT_EQ(key, *expected) << "#" << n;
+      }
+    }
+  }
 }
 
 // The flat table behind the links: through its growth every text keeps the
