@@ -1,6 +1,6 @@
 #include "addon/foundation/progress_window.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "addon/hostapi/hostapi.h"
 
@@ -46,8 +46,13 @@ bool ProgressWindow::Update(bool withText) {
   if (maximum < 1) maximum = 100;
   const PlPnlTable& pnl = hostapi::Pnl();
   if (withText && text) pnl.itemSetText(dialog, kTextLine, text);
+  // "maximum/value" as printf's "%d/%d" writes it, without printf's cost at
+  // every product of an import.
   char counter[32];
-  std::snprintf(counter, sizeof counter, "%d/%d", maximum, value);
+  char* end = std::to_chars(counter, counter + 12, maximum).ptr;
+  *end++ = '/';
+  end = std::to_chars(end, end + 12, value).ptr;
+  *end = 0;
   pnl.itemSetText(dialog, kCounter, counter);
   pnl.itemSetValue(dialog, kBar, Percent());
   return true;

@@ -1,5 +1,7 @@
 // The modeless progress window: its bar, text and counter, the Cancel
 // button that only sets a flag, and a cancel the host's answers script.
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "addon/foundation/tests/ui_fixture.h"
@@ -45,6 +47,21 @@ TEST_F(ProgressTest, TheWindowShowsPercentTextAndTheMaximumFirst) {
   w.value = 2;
   ASSERT_TRUE(w.Update(false));
   EXPECT_EQ(Dialog(h, id).items.at(1).value, 66) << "integer division";
+
+  // The counter as "%d/%d" writes it, to the widest values.
+  const struct {
+    int32_t maximum, value;
+    const char* text;
+  } counters[] = {{7, 0, "7/0"},
+                  {100000, 99999, "100000/99999"},
+                  {5, -3, "5/-3"},
+                  {INT32_MAX, INT32_MIN, "2147483647/-2147483648"}};
+  for (const auto& c : counters) {
+    w.maximum = c.maximum;
+    w.value = c.value;
+    ASSERT_TRUE(w.Update(false));
+    EXPECT_EQ(Dialog(h, id).items.at(4).text, c.text);
+  }
 
   ASSERT_TRUE(w.Close());
   EXPECT_EQ(w.dialog, 0);
