@@ -7,9 +7,10 @@
 // into its own file read again (dialog 32610's "Reload original"), or as a
 // new file (32610's defaults and the options dialog). A pass times the save
 // alone and then writes the saved model once more; into the file read
-// again it then reads the source silently once, as the save's reload did.
-// The driver's own steps are the save less that write and that read, both
-// measured in the same process. Before anything is reported the result is
+// again the save's own reload of the source is timed too, from the start of
+// its read to the driver telling that the read has ended. The driver's own
+// steps are the save less that write and that read, all three measured in
+// the same process, the read inside the save itself. Before anything is reported the result is
 // checked: into the file read again nothing is marked deleted, every
 // storey keeps its instance and the file holds no second project; the new
 // file has the storeys with the same GlobalIds; in both, every element
@@ -68,6 +69,13 @@ struct Pass {
 
 ElemRecArray g_records = 0;
 int64_t g_made = 0;
+// The read of the save's reload: stamped when the conversion makes its
+// root-type table, right before its whole read, and when the driver tells
+// that the read has ended.
+exchange::ImportSeams g_sessionSeams;
+bench::Stamp g_reloadReadStart;
+bench::Times g_reloadRead;
+bool g_reloadReadEnded = false;
 std::map<long long, int16_t> g_storyOfLevel;  // host story by its level in millimetres
 
 // The host story of the storey the walk is in.
@@ -186,6 +194,23 @@ Pass RunOnce(const std::string& in, const std::string& dir, Kind kind) {
     exchange::ReleaseCurrentIfcFile();
     return p;
   }
+  // The session's seams stay as they are; the two stamps only observe.
+  exchange::ImportSeams& seams = exchange::GetImportSeams();
+  g_sessionSeams = seams;
+  g_reloadReadEnded = false;
+  g_reloadRead = {};
+  seams.rootConversion = [](exchange::ImportContext& context) {
+    if (g_sessionSeams.rootConversion)
+      g_sessionSeams.rootConversion(context);
+    else
+      context.CountNotBuilt(exchange::NotBuiltStep::RootConversion, -1);
+    g_reloadReadStart = bench::Stamp();
+  };
+  seams.readEnd = [](exchange::ImportContext& context) {
+    if (g_sessionSeams.readEnd) g_sessionSeams.readEnd(context);
+    g_reloadRead = bench::Since(g_reloadReadStart);
+    g_reloadReadEnded = true;
+  };
   const std::vector<std::string> storeyIds = StoreyIds(dir);
   bool loaded = !storeyIds.empty();
   try {
@@ -234,14 +259,13 @@ Pass RunOnce(const std::string& in, const std::string& dir, Kind kind) {
   p.notBuilt = NotBuiltWalls(h);
   if (static_cast<int64_t>(storeyIds.size()) != p.storeys) p.ok = false;
   exchange::ReleaseCurrentIfcFile();
-  if (kind == Kind::Into && p.ok) {
-    // The read the save's reload made, timed alone in this process after
-    // the save.
-    const bench::Stamp t2;
-    p.ok = exchange::ImportIfcFile(Location(in), true);
-    p.reread = bench::Since(t2);
-    exchange::ReleaseCurrentIfcFile();
+  // Into the file read again the save must have read it; a new file is
+  // written without a read.
+  if (kind == Kind::Into) {
+    p.ok = p.ok && g_reloadReadEnded;
+    p.reread = g_reloadRead;
   }
+  seams = g_sessionSeams;
   return p;
 }
 
