@@ -100,8 +100,9 @@ bool IfcReadValidation::CanCheckEarly(const IfcInstance& instance) {
 void IfcReadValidation::CheckFields(IfcInstance& instance) {
   const size_t firstBlock = blocks_.size();
   IfcMessageCapture* previous = IfcSetMessageCapture(&messages_);
-  // The instance was read just now: its body is resident, and the recency
-  // switch is off, so its blocks lie at the layout's offsets without a touch.
+  // The instance was read just now: its body is resident and it is already
+  // the newest of the recency list, so its blocks lie at the layout's offsets
+  // and a touch would change nothing.
   const IfcLayout& layout = *instance.Layout();
   const auto* data = static_cast<const unsigned char*>(instance.body);
   ForEachValidatedBlock(instance, [&](int32_t e) {
