@@ -55,8 +55,8 @@ using bench::Location;
 enum class Kind : int32_t { Read, Into, New };
 
 struct Pass {
-  // The save, the second write, the silent read of the source in the same
-  // process (into the file read again), the peak of the whole process, the
+  // The save, the second write, the read of the source by the save's own
+  // reload (into the file read again), the peak of the whole process, the
   // resident memory at the start of the save (the host with the project
   // loaded) and the peak from there to the end of the second write, and the
   // instance records of the file saved.
