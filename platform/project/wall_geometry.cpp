@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/project/project.h"
 #include "platform/project/record_bytes.h"
@@ -181,7 +182,7 @@ Solid GableCut(const double (&g)[8], const script::Matrix34& frame, double reach
     const Vec3 so = script::Scale(sn, side * at);
     const script::Matrix34 strip{sx[0], sy[0], sn[0], so[0], sx[1], sy[1], sn[1], so[1],
                                  sx[2], sy[2], sn[2], so[2]};
-    cut = script::Subtract(cut, script::HalfSpace(script::Compose(frame, strip), reach));
+    cut = script::Subtract(std::move(cut), script::HalfSpace(script::Compose(frame, strip), reach));
   }
   return cut;
 }
@@ -257,7 +258,7 @@ Body BodyOfWall(const Project& project, const Element& wall) {
   for (size_t g = 0; g < gableCount; ++g) {
     double plane[8];
     for (size_t k = 0; k < 8; ++k) plane[k] = Field<double>(gables->second.data(), g * 88 + k * 8);
-    solid = script::Subtract(solid, GableCut(plane, frame, reach));
+    solid = script::Subtract(std::move(solid), GableCut(plane, frame, reach));
   }
   const WallBand band = BandOfWall(wall);
   const double across = std::max(band.high, band.highEnd) - std::min(band.low, band.lowEnd) + 1;
@@ -269,7 +270,7 @@ Body BodyOfWall(const Project& project, const Element& wall) {
     const script::Matrix34 at{d[0], -d[1], 0, p[0] - d[1] * centreAcross, d[1], d[0], 0, p[1] + d[0] * centreAcross,
                               0,    0,     1, bottom + h.sill};
     const std::vector<script::PlanLoop> box = {{{-half, -across}, {half, -across}, {half, across}, {-half, across}}};
-    solid = script::Subtract(solid, script::Prism(box, at, {0, 0, 1}, 0, HoleHeight(h)));
+    solid = script::Subtract(std::move(solid), script::Prism(box, at, {0, 0, 1}, 0, HoleHeight(h)));
   }
   return script::BodyOfSolid(solid, material);
 }

@@ -374,7 +374,7 @@ class Evaluator {
     for (const Cut& c : cuts_) {
       Vec3 low, high;
       if (!Bounds(s, low, high)) break;
-      s = Subtract(s, CutSolid(c, low, high));
+      s = Subtract(std::move(s), CutSolid(c, low, high));
     }
     if (s.empty()) return;
     Body result = BodyOfSolid(s, material_);

@@ -302,6 +302,20 @@ bool Bounds(const Solid& s, Vec3& low, Vec3& high) {
 
 namespace {
 
+// A sink that puts facets back into the list they come from, from its
+// start and in their order: a facet handed in for a place of the list goes
+// to that place or before it, so none not yet read is overwritten.
+auto RefillFrom(Solid& list, size_t& kept) {
+  return [&list, &kept](Facet&& g) {
+    Facet& slot = list[kept++];
+    if (&slot != &g) slot = std::move(g);
+  };
+}
+
+auto AppendTo(Solid& list) {
+  return [&list](Facet&& g) { list.push_back(std::move(g)); };
+}
+
 // A node of a binary space partition: the plane of its first facet, the
 // facets in that plane, and the trees in front of and behind it.
 class Partition {
@@ -317,16 +331,23 @@ class Partition {
     std::swap(front_, back_);
   }
 
-  // What of the facets lies outside the solid this tree bounds.
+  // What of the facets lies outside the solid this tree bounds. The parts
+  // in front stay in the given list, in their order; what lies behind a
+  // node without a tree behind it is inside, and is never made.
   Solid Clip(Solid facets) const {
     if (!planed_) return facets;
-    Solid front, back;
-    for (Facet& f : facets) Split(f, front, back, front, back);
-    if (front_) front = front_->Clip(std::move(front));
-    if (back_) back = back_->Clip(std::move(back));
-    else back.clear();
-    front.insert(front.end(), std::make_move_iterator(back.begin()), std::make_move_iterator(back.end()));
-    return front;
+    const bool keepBack = back_ != nullptr;
+    Solid back;
+    size_t kept = 0;
+    const auto toFront = RefillFrom(facets, kept);
+    const auto toBack = AppendTo(back);
+    for (size_t i = 0; i < facets.size(); ++i) Split(facets[i], toFront, toBack, toFront, toBack, keepBack);
+    facets.resize(kept);
+    if (front_) facets = front_->Clip(std::move(facets));
+    if (!keepBack) return facets;
+    back = back_->Clip(std::move(back));
+    facets.insert(facets.end(), std::make_move_iterator(back.begin()), std::make_move_iterator(back.end()));
+    return facets;
   }
 
   void ClipTo(const Partition& other) {
@@ -335,10 +356,13 @@ class Partition {
     if (back_) back_->ClipTo(other);
   }
 
-  void Collect(Solid& out) const {
-    out.insert(out.end(), facets_.begin(), facets_.end());
-    if (front_) front_->Collect(out);
-    if (back_) back_->Collect(out);
+  // Every facet of the tree, in the tree's order, moved out of it: the
+  // tree is spent.
+  void Take(Solid& out) {
+    out.insert(out.end(), std::make_move_iterator(facets_.begin()), std::make_move_iterator(facets_.end()));
+    facets_.clear();
+    if (front_) front_->Take(out);
+    if (back_) back_->Take(out);
   }
 
   void Build(Solid facets) {
@@ -348,11 +372,17 @@ class Partition {
       offset_ = facets[0].offset;
       planed_ = true;
     }
-    Solid front, back;
-    for (Facet& f : facets) Split(f, facets_, facets_, front, back);
-    if (!front.empty()) {
+    // The facets in front stay in the given list, in their order.
+    Solid back;
+    size_t kept = 0;
+    const auto toFront = RefillFrom(facets, kept);
+    const auto toPlane = AppendTo(facets_);
+    const auto toBack = AppendTo(back);
+    for (size_t i = 0; i < facets.size(); ++i) Split(facets[i], toPlane, toPlane, toFront, toBack, true);
+    facets.resize(kept);
+    if (!facets.empty()) {
       if (!front_) front_ = std::make_unique<Partition>(Solid{});
-      front_->Build(std::move(front));
+      front_->Build(std::move(facets));
     }
     if (!back.empty()) {
       if (!back_) back_ = std::make_unique<Partition>(Solid{});
@@ -361,7 +391,14 @@ class Partition {
   }
 
  private:
-  void Split(Facet& f, Solid& coplanarFront, Solid& coplanarBack, Solid& front, Solid& back) const {
+  // Hands the facet, or its parts, to the sinks of their side. The sinks
+  // in front get at most one facet for it, the facet itself or its part,
+  // once every part is made, so that they may put it back in the facet's
+  // place in its list or before. Without `makeBack` nothing behind the
+  // plane is made or handed on.
+  template <class CoplanarFront, class CoplanarBack, class Front, class Back>
+  void Split(Facet& f, CoplanarFront& coplanarFront, CoplanarBack& coplanarBack, Front& front, Back& back,
+             bool makeBack) const {
     enum { kOn = 0, kFront = 1, kBack = 2, kSpanning = 3 };
     // Split runs for every facet against every plane it meets: the sides
     // and distances of a facet of a few points stay on the stack.
@@ -385,31 +422,37 @@ class Partition {
       whole |= sides[i];
     }
     switch (whole) {
-      case kOn: (Dot(normal_, f.normal) > 0 ? coplanarFront : coplanarBack).push_back(std::move(f)); return;
-      case kFront: front.push_back(std::move(f)); return;
-      case kBack: back.push_back(std::move(f)); return;
+      case kOn:
+        if (Dot(normal_, f.normal) > 0) coplanarFront(std::move(f));
+        else if (makeBack) coplanarBack(std::move(f));
+        return;
+      case kFront: front(std::move(f)); return;
+      case kBack:
+        if (makeBack) back(std::move(f));
+        return;
       default: break;
     }
     std::vector<Vec3> fp, bp;
     const size_t n = f.points.size();
     // A convex facet cut by a plane gains at most two points on each side.
     fp.reserve(n + 2);
-    bp.reserve(n + 2);
+    if (makeBack) bp.reserve(n + 2);
     for (size_t i = 0; i < n; ++i) {
       const size_t j = (i + 1) % n;
       const Vec3& a = f.points[i];
       const Vec3& b = f.points[j];
       if (sides[i] != kBack) fp.push_back(a);
-      if (sides[i] != kFront) bp.push_back(a);
+      if (makeBack && sides[i] != kFront) bp.push_back(a);
       if ((sides[i] | sides[j]) == kSpanning) {
         const Vec3 p = Lerp(a, b, distance[i] / (distance[i] - distance[j]));
         fp.push_back(p);
-        bp.push_back(p);
+        if (makeBack) bp.push_back(p);
       }
     }
-    Facet ff{std::move(fp), f.normal, f.offset}, bf{std::move(bp), f.normal, f.offset};
-    if (ff.points.size() >= 3) front.push_back(std::move(ff));
-    if (bf.points.size() >= 3) back.push_back(std::move(bf));
+    const Vec3 normal = f.normal;
+    const double offset = f.offset;
+    if (bp.size() >= 3) back(Facet{std::move(bp), normal, offset});
+    if (fp.size() >= 3) front(Facet{std::move(fp), normal, offset});
   }
 
   bool planed_ = false;
@@ -421,7 +464,7 @@ class Partition {
 
 }  // namespace
 
-Solid Subtract(const Solid& a, const Solid& b) {
+Solid Subtract(Solid a, Solid b) {
   if (a.empty()) return {};
   if (b.empty()) return a;
   Vec3 la, ha, lb, hb;
@@ -430,7 +473,7 @@ Solid Subtract(const Solid& a, const Solid& b) {
     for (size_t k = 0; k < 3; ++k) apart = apart || lb[k] > ha[k] + kPlaneEps || hb[k] < la[k] - kPlaneEps;
     if (apart) return a;
   }
-  Partition pa(a), pb(b);
+  Partition pa(std::move(a)), pb(std::move(b));
   pa.Invert();
   pa.ClipTo(pb);
   pb.ClipTo(pa);
@@ -438,11 +481,11 @@ Solid Subtract(const Solid& a, const Solid& b) {
   pb.ClipTo(pa);
   pb.Invert();
   Solid rest;
-  pb.Collect(rest);
+  pb.Take(rest);
   pa.Build(std::move(rest));
   pa.Invert();
   Solid out;
-  pa.Collect(out);
+  pa.Take(out);
   return out;
 }
 

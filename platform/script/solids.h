@@ -34,7 +34,7 @@ Solid Prism(const std::vector<std::vector<std::array<double, 2>>>& loops, const 
 // The half-space z > 0 of `frame` within `reach` of its origin.
 Solid HalfSpace(const Matrix34& frame, double reach);
 
-Solid Subtract(const Solid& a, const Solid& b);
+Solid Subtract(Solid a, Solid b);
 double Volume(const Solid& s);
 // The box of a solid's points: low corner, high corner; false when empty.
 bool Bounds(const Solid& s, Vec3& low, Vec3& high);
