@@ -154,6 +154,8 @@ void CXIfcTree::WriteNodes(CXStream& stream) const {
 }
 
 bool CXIfcTree::ReadNodes(CXStream& stream) {
+  // Every node reads a few dozen small values: one lock for them all.
+  const CXStream::Run run(stream);
   const int32_t v = stream.GetVersion();
   if (v < 1 || v > kTreeVersion) {
     ReportDamage("record version " + std::to_string(v) + " is not known");
