@@ -6,15 +6,29 @@
 // cloud, in this order (the peak memory after the contours is theirs). Each
 // result is checked before it is reported: the faces read, written and read
 // back, the scripts' polygons, the outline's area, the first contour's area
-// against the hull. The face rates come from a checked run that warms up
-// and then the best of the timed runs after it (each checked too), by the
-// clock and by the processor time the run took (what it cost itself while
+// against the hull. The face rates come from a checked pass that warms up
+// and then the best of the timed passes after it (each checked too), by the
+// clock and by the processor time the pass took (what it cost itself while
 // others kept the processors busy).
+//
+// Every size's pass handles about 10^6 faces: a size of fewer faces runs as
+// many copies of its bodies, each a model, an element and a result of its
+// own, all held until the pass ends. A thousand faces alone, run again and
+// again, read back what the run before left in the processor's caches and
+// in the allocator's free lists, where the bodies of 10^6 faces come from
+// memory: the sizes then compared the caches, not the work per face. For
+// the same reason the heap keeps what a pass frees, at every size, instead
+// of the large blocks alone going back to the system and faulting in again
+// at every pass.
 #include <CLI/CLI.hpp>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,13 +45,17 @@ using bench::Clock;
 using bench::Seconds;
 using bench::Times;
 
-// Runs timed after the checked first one: a thousand faces take about a
-// millisecond, which one busy moment of the machine spoils, so small bodies
-// run more often; the biggest, whose runs ride out a busy moment, twice.
-int TimedRuns(int64_t faces) {
-  if (faces > 1000000) return 2;
-  return int(std::clamp<int64_t>(200000 / std::max<int64_t>(faces, 1), 3, 50));
+// Faces a pass handles at every size, and the copies of a size's bodies
+// that make them (one for a size of as many faces or more).
+constexpr int64_t kPassFaces = 1000000;
+int64_t CopiesOf(int64_t faces, bool smoke) {
+  if (smoke || faces >= kPassFaces) return 1;
+  return (kPassFaces + faces / 2) / faces;
 }
+
+// Passes timed after the checked first one: a pass rides out a busy moment
+// of the machine, the biggest twice.
+int TimedPasses(int64_t faces) { return faces > kPassFaces ? 2 : 3; }
 
 Times Least(Times a, Times b) { return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)}; }
 
@@ -58,47 +76,53 @@ std::vector<double> Heights(int32_t columns, int32_t rows, uint64_t seed) {
 
 
 // The faces of `bodies` terrain bodies of columns x rows vertices each, in
-// one wall, read as the exporters read a host body.
-bool HostBodies(int32_t bodies, int32_t columns, int32_t rows, Rate& facesPerSecond, double& peak) {
+// one wall, read as the exporters read a host body; `copies` such walls side
+// by side, each read into a model of its own.
+bool HostBodies(int32_t bodies, int32_t columns, int32_t rows, int64_t copies, Rate& facesPerSecond, double& peak) {
   planora::Harness h;
   const bench::AddOnSession session(h);
   h.host().Calls().SetRecording(false);
-  const int32_t index = h.project().addElement(planora::DefaultElement(ElemType_Wall)).last();
-  for (int32_t b = 0; b < bodies; ++b) {
-    planora::Body body = planora::MakeTerrain(columns, rows, 1.0, Heights(columns, rows, uint64_t(b + 1)), 1);
-    for (auto& v : body.vertices) v[0] += b * columns;
-    h.project().element(ElemType_Wall, index).bodies.push_back(std::move(body));
+  ElemRecArray records = ElemRec_NewArray(int32_t(copies));
+  for (int64_t c = 0; c < copies; ++c) {
+    const int32_t index = h.project().addElement(planora::DefaultElement(ElemType_Wall)).last();
+    for (int32_t b = 0; b < bodies; ++b) {
+      planora::Body body = planora::MakeTerrain(columns, rows, 1.0, Heights(columns, rows, uint64_t(b + 1)), 1);
+      for (auto& v : body.vertices) v[0] += double(c * bodies + b) * columns;
+      h.project().element(ElemType_Wall, index).bodies.push_back(std::move(body));
+    }
+    ElemRec_SetType(records, int32_t(c), ElemType_Wall);
+    ElemRec_SetIndex(records, int32_t(c), index);
   }
-  ElemRecArray records = ElemRec_NewArray(1);
-  ElemRec_SetType(records, 0, ElemType_Wall);
-  ElemRec_SetIndex(records, 0, index);
-  bool ok = ElemRec_Load(records, 0);
+  bool ok = true;
+  for (int64_t c = 0; ok && c < copies; ++c) ok = ElemRec_Load(records, int32_t(c));
   RotationMatrix identity;
   identity.SetIdentity();
   const int64_t want = int64_t(bodies) * 2 * (columns - 1) * (rows - 1);
   Times best;
-  for (int run = 0; ok && run <= TimedRuns(want); ++run) {
-    CXBrepModel m;
+  for (int run = 0; ok && run <= TimedPasses(want * copies); ++run) {
+    std::vector<CXBrepModel> models(static_cast<size_t>(copies));
     const bench::Stamp t0;
-    ok = shapes::ReadHostModel(m, records, 0, identity, false);
+    for (int64_t c = 0; ok && c < copies; ++c)
+      ok = shapes::ReadHostModel(models[size_t(c)], records, int32_t(c), identity, false);
     const Times t = bench::Since(t0);
-    ok = ok && m.FaceCount() == want && m.ShellCount() == bodies && !m.closed;
+    for (const CXBrepModel& m : models) ok = ok && m.FaceCount() == want && m.ShellCount() == bodies && !m.closed;
     if (run > 0) best = run == 1 ? t : Least(best, t);
   }
-  facesPerSecond = RateOf(want, best);
+  facesPerSecond = RateOf(want * copies, best);
   peak = bench::PeakMemoryMiB();
   ElemRec_FreeArray(&records);
   return ok;
 }
 
-// `bodies` terrains of columns x rows vertices side by side, one shell each.
-void TerrainModel(CXBrepModel& m, int32_t bodies, int32_t columns, int32_t rows) {
+// `bodies` terrains of columns x rows vertices side by side, one shell each,
+// after `before` terrains of the same size.
+void TerrainModel(CXBrepModel& m, int32_t bodies, int32_t columns, int32_t rows, int64_t before = 0) {
   for (int32_t b = 0; b < bodies; ++b) {
     const int32_t first = int32_t(m.points.size());
     const std::vector<double> z = Heights(columns, rows, uint64_t(b + 1));
     for (int32_t r = 0; r < rows; ++r)
       for (int32_t c = 0; c < columns; ++c)
-        m.points.push_back({double(c + b * columns), double(r), z[size_t(r) * size_t(columns) + size_t(c)]});
+        m.points.push_back({double(c + (before + b) * columns), double(r), z[size_t(r) * size_t(columns) + size_t(c)]});
     for (int32_t r = 0; r + 1 < rows; ++r)
       for (int32_t c = 0; c + 1 < columns; ++c) {
         const int32_t a = first + r * columns + c, p = a + 1, d = a + columns, e = d + 1;
@@ -118,47 +142,63 @@ struct ItemRates {
   Rate written, read, scripts;
 };
 
+// The polygons of a body script.
+int64_t PolygonsOf(const shapes::ScriptText& script) {
+  // The whole text: a line may begin in one chunk and go on in the next.
+  const std::string text = shapes::ScriptTextOf(script);
+  int64_t polygons = 0;
+  for (size_t at = text.find("\nPGON"); at != std::string::npos; at = text.find("\nPGON", at + 1)) ++polygons;
+  return polygons;
+}
+
 // The bodies written as IFC items (an open sheet: a shell-based surface
-// model), read back as face sets, and written as body scripts.
-bool ItemsFaceSetsAndScripts(int32_t bodies, int32_t columns, int32_t rows, ItemRates& rates) {
+// model), read back as face sets, and written as body scripts; `copies`
+// such models side by side, written into one file.
+bool ItemsFaceSetsAndScripts(int32_t bodies, int32_t columns, int32_t rows, int64_t copies, ItemRates& rates) {
   planora::Harness h;
   const bench::AddOnSession session(h);
   h.host().Calls().SetRecording(false);
   convert::RegisterLibPartServices(shapes::TheLibPartServices());
   const int64_t want = int64_t(bodies) * 2 * (columns - 1) * (rows - 1);
+  const auto n = size_t(copies);
   bool ok = true;
-  shapes::CXBrep brep;
-  TerrainModel(brep, bodies, columns, rows);
+  std::vector<std::unique_ptr<shapes::CXBrep>> breps(n);
+  for (size_t c = 0; c < n; ++c) {
+    breps[c] = std::make_unique<shapes::CXBrep>();
+    TerrainModel(*breps[c], bodies, columns, rows, int64_t(c) * bodies);
+  }
   Times written, read, scripts;
-  for (int run = 0; ok && run <= TimedRuns(want); ++run) {
+  for (int run = 0; ok && run <= TimedPasses(want * copies); ++run) {
     exchange::FI2File file(nullptr, 0, 0);
     exchange::ExportContext context;
     context.Begin(&file, nullptr, nullptr, nullptr, nullptr);
-    ifc::IfcShapeRepresentation_Hnd rep;
+    std::vector<ifc::IfcShapeRepresentation_Hnd> reps(n);
     const bench::Stamp t0;
-    ok = shapes::ExportBodyRepresentation(brep, context, rep, false, "Body");
+    for (size_t c = 0; ok && c < n; ++c)
+      ok = shapes::ExportBodyRepresentation(*breps[c], context, reps[c], false, "Body");
     const Times tw = bench::Since(t0);
+    std::vector<std::unique_ptr<shapes::CXBrep>> back(n);
     const bench::Stamp t1;
-    shapes::CXBrep back(rep);
-    ok = ok && back.ReadRepresentation();
+    for (size_t c = 0; ok && c < n; ++c) {
+      back[c] = std::make_unique<shapes::CXBrep>(reps[c]);
+      ok = back[c]->ReadRepresentation();
+    }
     const Times tr = bench::Since(t1);
-    ok = ok && back.FaceCount() == want && back.ShellCount() == bodies;
-    shapes::ScriptText script2D, script3D;
+    for (size_t c = 0; ok && c < n; ++c) ok = back[c]->FaceCount() == want && back[c]->ShellCount() == bodies;
+    const auto script2D = std::make_unique<shapes::ScriptText[]>(n);
+    const auto script3D = std::make_unique<shapes::ScriptText[]>(n);
     const bench::Stamp t2;
-    ok = ok && shapes::WriteBrepBodyScript(brep, 4, script2D, script3D, {1, 1, 1}, true);
+    for (size_t c = 0; ok && c < n; ++c)
+      ok = shapes::WriteBrepBodyScript(*breps[c], 4, script2D[c], script3D[c], {1, 1, 1}, true);
     const Times ts = bench::Since(t2);
-    // The whole text: a line may begin in one chunk and go on in the next.
-    const std::string text = shapes::ScriptTextOf(script3D);
-    int64_t polygons = 0;
-    for (size_t at = text.find("\nPGON"); at != std::string::npos; at = text.find("\nPGON", at + 1)) ++polygons;
-    ok = ok && polygons == want;
+    for (size_t c = 0; ok && c < n; ++c) ok = PolygonsOf(script3D[c]) == want;
     context.End();
     if (run == 0) continue;
     written = run == 1 ? tw : Least(written, tw);
     read = run == 1 ? tr : Least(read, tr);
     scripts = run == 1 ? ts : Least(scripts, ts);
   }
-  rates = {RateOf(want, written), RateOf(want, read), RateOf(want, scripts)};
+  rates = {RateOf(want * copies, written), RateOf(want * copies, read), RateOf(want * copies, scripts)};
   return ok;
 }
 
@@ -247,6 +287,10 @@ int main(int argc, char** argv) {
   app.add_option("--max-faces", maxFaces, "leave out the face runs of more faces than this (0: none left out)")
       ->check(CLI::NonNegativeNumber);
   CLI11_PARSE(app, argc, argv);
+  // The heap keeps what a pass frees (see above): blocks up to the largest
+  // threshold glibc takes come from it, and it is never trimmed.
+  (void)mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  (void)mallopt(M_TRIM_THRESHOLD, INT32_MAX);
   bool ok = true;
   {
     double seconds = 0, peak = 0;
@@ -270,29 +314,29 @@ int main(int argc, char** argv) {
   };
   std::vector<Size> sizes = smoke ? std::vector<Size>{{1, 23, 23}}
                                   : std::vector<Size>{{1, 23, 23}, {1, 72, 72}, {1, 225, 225}, {5, 317, 317}, {10, 317, 317}};
-  std::erase_if(sizes, [&](const Size& s) {
-    return maxFaces > 0 && int64_t(s.bodies) * 2 * (s.columns - 1) * (s.rows - 1) > maxFaces;
-  });
+  const auto faces = [](const Size& s) { return int64_t(s.bodies) * 2 * (s.columns - 1) * (s.rows - 1); };
+  std::erase_if(sizes, [&](const Size& s) { return maxFaces > 0 && faces(s) > maxFaces; });
   for (const Size& s : sizes) {
     ItemRates rates;
-    const bool good = ItemsFaceSetsAndScripts(s.bodies, s.columns, s.rows, rates);
+    const int64_t copies = CopiesOf(faces(s), smoke);
+    const bool good = ItemsFaceSetsAndScripts(s.bodies, s.columns, s.rows, copies, rates);
     ok = ok && good;
-    std::printf("IFC items: %d x %d x %d vertices, %lld faces: written %.0f faces/s (cpu %.0f), read as face sets "
-                "%.0f faces/s (cpu %.0f), body scripts %.0f faces/s (cpu %.0f)%s\n",
-                s.bodies, s.columns, s.rows,
-                static_cast<long long>(int64_t(s.bodies) * 2 * (s.columns - 1) * (s.rows - 1)), rates.written.wall,
-                rates.written.cpu, rates.read.wall, rates.read.cpu, rates.scripts.wall, rates.scripts.cpu,
-                good ? "" : "  CHECK FAILED");
+    std::printf("IFC items: %d x %d x %d vertices, %lld faces (%lld a pass): written %.0f faces/s (cpu %.0f), read as "
+                "face sets %.0f faces/s (cpu %.0f), body scripts %.0f faces/s (cpu %.0f)%s\n",
+                s.bodies, s.columns, s.rows, static_cast<long long>(faces(s)),
+                static_cast<long long>(faces(s) * copies), rates.written.wall, rates.written.cpu, rates.read.wall,
+                rates.read.cpu, rates.scripts.wall, rates.scripts.cpu, good ? "" : "  CHECK FAILED");
   }
   for (const Size& s : sizes) {
     Rate rate;
     double peak = 0;
-    const bool good = HostBodies(s.bodies, s.columns, s.rows, rate, peak);
+    const int64_t copies = CopiesOf(faces(s), smoke);
+    const bool good = HostBodies(s.bodies, s.columns, s.rows, copies, rate, peak);
     ok = ok && good;
-    std::printf("host bodies: %d x %d x %d vertices, %lld faces: %.0f faces/s (cpu %.0f), peak %.0f MiB%s\n",
-                s.bodies, s.columns, s.rows,
-                static_cast<long long>(int64_t(s.bodies) * 2 * (s.columns - 1) * (s.rows - 1)), rate.wall, rate.cpu,
-                peak, good ? "" : "  CHECK FAILED");
+    std::printf("host bodies: %d x %d x %d vertices, %lld faces (%lld a pass): %.0f faces/s (cpu %.0f), peak %.0f "
+                "MiB%s\n",
+                s.bodies, s.columns, s.rows, static_cast<long long>(faces(s)),
+                static_cast<long long>(faces(s) * copies), rate.wall, rate.cpu, peak, good ? "" : "  CHECK FAILED");
   }
   return ok ? 0 : 1;
 }
