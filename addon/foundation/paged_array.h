@@ -7,6 +7,12 @@
 // takes the same four steps, top[i >> 24][(i >> 16) & 255][(i >> 8) & 255]
 // [i & 255], however many levels exist. The fields point into the object
 // itself, which therefore is neither copied nor moved (Assign copies).
+//
+// A page's elements are constructed as the count reaches them, not when the
+// page is made: most arrays hold a few elements of their first page, and
+// constructing and destroying the other 255 cost more than the use. A page
+// grown with defaults on is constructed at once, as its elements must hold
+// the fill value of that moment.
 #pragma once
 
 #include <cstddef>
@@ -42,7 +48,10 @@ class CXPagedArray {
     if (i >= 0 && autoGrow_ && i >= count_ && i < kMaxElements) {
       while (i >= capacity_ && Grow()) {
       }
-      if (i < capacity_) count_ = i + 1;
+      if (i < capacity_) {
+        ConstructUpTo(i + 1);
+        count_ = i + 1;
+      }
     }
     return i >= 0 && i < count_ ? Element(i) : Spare();
   }
@@ -57,6 +66,7 @@ class CXPagedArray {
   T* Append(const T& x) {
     if (count_ == capacity_) Grow();
     if (count_ >= capacity_) return Spare();
+    ConstructUpTo(count_ + 1);
     T* e = Element(count_);
     *e = x;
     ++count_;
@@ -100,7 +110,12 @@ class CXPagedArray {
   bool HasTop() const { return top_ != &level2_; }
 
   Page NewPage();
-  static void FreePage(Page page);
+  // Frees a page whose first n elements are constructed.
+  static void FreePage(Page page, int32_t n);
+  // Constructs the elements from constructed_ up to n (within the capacity).
+  void ConstructUpTo(int32_t n) {
+    for (; constructed_ < n; ++constructed_) new (Element(constructed_)) T;
+  }
   template <typename Entry>
   static Entry* NewTable(int32_t entries) {
     return static_cast<Entry*>(foundation::AllocateZeroedBlock(sizeof(Entry) * size_t(entries)));
@@ -115,6 +130,8 @@ class CXPagedArray {
 
   int32_t count_ = 0;
   int32_t capacity_ = 0;
+  // Elements [0, constructed_) are constructed: at least the count's.
+  int32_t constructed_ = 0;
   Page page0_;
   Level1 level1_;
   Level2 level2_;
@@ -128,17 +145,13 @@ class CXPagedArray {
 
 template <typename T>
 typename CXPagedArray<T>::Page CXPagedArray<T>::NewPage() {
-  void* raw = foundation::AllocateBlock(sizeof(T) * kPageSize);
-  if (!raw) return nullptr;
-  Page page = static_cast<Page>(raw);
-  for (int32_t k = 0; k < kPageSize; ++k) new (page + k) T;
-  return page;
+  return static_cast<Page>(foundation::AllocateBlock(sizeof(T) * kPageSize));
 }
 
 template <typename T>
-void CXPagedArray<T>::FreePage(Page page) {
+void CXPagedArray<T>::FreePage(Page page, int32_t n) {
   if (!page) return;
-  for (int32_t k = 0; k < kPageSize; ++k) page[k].~T();
+  for (int32_t k = 0; k < n; ++k) page[k].~T();
   foundation::FreeBlock(page);
 }
 
@@ -234,18 +247,23 @@ bool CXPagedArray<T>::Grow() {
   Page page = NewPage();
   if (!page) return false;
   if (!Link(page, uint32_t(capacity_))) {
-    FreePage(page);
+    FreePage(page, 0);
     return false;
   }
-  if (defaults_)
-    for (int32_t k = 0; k < kPageSize; ++k) page[k] = fill_;
   capacity_ += kPageSize;
+  if (defaults_) {
+    ConstructUpTo(capacity_);
+    for (int32_t k = 0; k < kPageSize; ++k) page[k] = fill_;
+  }
   return true;
 }
 
 template <typename T>
 void CXPagedArray<T>::Clear() {
-  for (int32_t c = 0; c < capacity_; c += kPageSize) FreePage(Element(c));
+  for (int32_t c = 0; c < capacity_; c += kPageSize) {
+    const int32_t left = constructed_ - c;
+    FreePage(Element(c), left < 0 ? 0 : left < kPageSize ? left : kPageSize);
+  }
   if (HasTop()) {
     for (int32_t k = 0; k < 64; ++k) FreeLevel2(top_[k]);
     foundation::FreeBlock(top_);
@@ -257,6 +275,7 @@ void CXPagedArray<T>::Clear() {
   ResetLevels();
   count_ = 0;
   capacity_ = 0;
+  constructed_ = 0;
 }
 
 template <typename T>

@@ -110,6 +110,47 @@ TEST_F(PagedArrayTest, StringsAreBuiltAndDestroyedPageByPage) {
   EXPECT_STREQ(a.Get(0)->GetText(), "again");
 }
 
+// An element that counts the live ones, to see which the array builds.
+struct Counted {
+  static inline int live = 0;
+  int value = 7;
+  Counted() { ++live; }
+  Counted(const Counted& o) : value(o.value) { ++live; }
+  Counted& operator=(const Counted&) = default;
+  ~Counted() { --live; }
+};
+
+TEST_F(PagedArrayTest, ElementsAreBuiltAsTheCountReachesThemAndPagesWithDefaultsAtOnce) {
+  Counted::live = 0;
+  {
+    CXPagedArray<Counted> a;
+    const int own = Counted::live;  // the fill, the spare value and the spare
+    a.Append(Counted());
+    a.Append(Counted());
+    EXPECT_EQ(Counted::live - own, 2) << "a page of 256 holds only the two appended";
+    a.SetAutoGrow(true);
+    EXPECT_EQ(a.At(300)->value, 7);
+    EXPECT_EQ(a.Capacity(), 512);
+    EXPECT_EQ(Counted::live - own, 301) << "auto-grow builds the elements up to the index";
+    EXPECT_EQ(a.Get(150)->value, 7) << "elements between are default ones";
+
+    Counted fill;
+    fill.value = 5;
+    a.SetDefaults(true);
+    a.SetFill(fill);
+    ASSERT_TRUE(a.Grow());
+    EXPECT_EQ(Counted::live - own - 1, 768) << "a page grown with defaults is built whole, and those before it";
+    EXPECT_EQ(a.At(400)->value, 7) << "a page grown before the defaults holds default elements";
+    EXPECT_EQ(a.At(600)->value, 5) << "the page grown with them holds the fill";
+    a.Clear();
+    EXPECT_EQ(Counted::live - own - 1, 0) << "every element built is destroyed, no other";
+    a.SetDefaults(false);
+    a.Append(fill);
+    EXPECT_EQ(a.Get(0)->value, 5);
+  }
+  EXPECT_EQ(Counted::live, 0);
+}
+
 TEST_F(PagedArrayTest, AssignReusesPagesOrClearsFirst) {
   CXPagedArray<int32_t> big;
   for (int32_t i = 0; i < 700; ++i) big.Append(i * 2);
