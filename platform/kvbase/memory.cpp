@@ -36,13 +36,22 @@ MemoryManager::Block* MemoryManager::Find(PlHandle h, const char* what) {
   return nullptr;
 }
 
-PlHandle MemoryManager::New(int32_t size) {
+PlHandle MemoryManager::New(int32_t size) { return Make(size, nullptr); }
+
+PlHandle MemoryManager::NewCopy(const void* bytes, int32_t size) { return Make(size, bytes); }
+
+PlHandle MemoryManager::Make(int32_t size, const void* from) {
   if (size < 0 || size > PlMaxHandleSize || TakeAllocationFault()) return 0;
   auto bytes = Allocate(size);
   if (!bytes) return 0;
   const PlHandle h = handles_.Issue(HandleKind::Memory);
   if (h == 0) return 0;
-  std::memset(bytes.get(), 0, size_t(size > 0 ? size : 1));
+  // A copy overwrites every byte the block has: clearing it first would be
+  // work thrown away, and the blocks the host fills for an answer are many.
+  if (from && size > 0)
+    std::memcpy(bytes.get(), from, size_t(size));
+  else
+    std::memset(bytes.get(), 0, size_t(size > 0 ? size : 1));
   const size_t slot = HandleTable::SlotOf(h);
   if (slot >= blocks_.size()) blocks_.resize(slot + 1);
   Block& b = blocks_[slot];

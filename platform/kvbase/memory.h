@@ -20,7 +20,10 @@ class MemoryManager {
   MemoryManager(const MemoryManager&) = delete;
   MemoryManager& operator=(const MemoryManager&) = delete;
 
+  // A new block of size bytes, all zero.
   PlHandle New(int32_t size);
+  // A new block holding a copy of size bytes from `bytes`.
+  PlHandle NewCopy(const void* bytes, int32_t size);
   PlErr Resize(PlHandle h, int32_t size);
   int32_t Size(PlHandle h);
   PlErr Dispose(PlHandle h);
@@ -46,6 +49,8 @@ class MemoryManager {
     uint32_t owner = 0;
   };
   Block* Find(PlHandle h, const char* what);
+  // A new block copied from `from`, or zeroed when it is null.
+  PlHandle Make(int32_t size, const void* from);
   bool TakeAllocationFault();
   static std::unique_ptr<uint8_t[]> Allocate(int32_t size);
   bool Move(Block& b, int32_t newSize);

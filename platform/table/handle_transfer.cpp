@@ -24,9 +24,7 @@ bool ReadHandleBytes(MemoryManager& m, PlHandle h, std::vector<uint8_t>& out) {
 }
 
 PlHandle NewHandleWith(MemoryManager& m, const std::vector<uint8_t>& bytes) {
-  const PlHandle h = m.New(int32_t(bytes.size()));
-  if (h && !bytes.empty()) std::memcpy(m.Address(h), bytes.data(), bytes.size());
-  return h;
+  return m.NewCopy(bytes.data(), int32_t(bytes.size()));
 }
 
 bool ReadParams(MemoryManager& m, PlHandle h, StoredParams& out) {

@@ -2,7 +2,6 @@
 // project, found by the calling module's id pair. Storing takes a copy of
 // the handle's bytes (no handle empties the block); reading hands out a new
 // handle that the add-on owns.
-#include <cstring>
 
 #include "platform/table/slot_call.h"
 #include "platform/table/slot_table.h"
@@ -57,10 +56,8 @@ PlErr ModuleDataGet(PlToken t, void* record) {
   Host& h = *c.host;
   const ModuleData* data = h.GetAddonData().Find(OwnerOf(*c.module));
   if (!data) return c.Done(PlErr_NoModuleData);
-  const PlHandle handle = h.Memory().New(int32_t(data->bytes.size()));
+  const PlHandle handle = h.Memory().NewCopy(data->bytes.data(), int32_t(data->bytes.size()));
   if (!handle) return c.Done(PlErr_OutOfMemory);
-  if (!data->bytes.empty())
-    std::memcpy(h.Memory().Address(handle), data->bytes.data(), data->bytes.size());
   Record(record)->version = data->version;
   Record(record)->sign = data->sign;
   Record(record)->data = handle;

@@ -28,6 +28,24 @@ TEST_F(MemoryTest, NewBlockIsZeroedAndSized) {
   EXPECT_EQ(h.memory().LiveBlocks(), 0u);
 }
 
+TEST_F(MemoryTest, ACopiedBlockHoldsTheBytesAndFailsAsANewOneDoes) {
+  MemoryManager& m = h.memory();
+  const PlHandle id = m.NewCopy("abcdefgh", 8);
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(m.Size(id), 8);
+  EXPECT_EQ(std::memcmp(m.Address(id), "abcdefgh", 8), 0);
+  const PlHandle empty = m.NewCopy(nullptr, 0);
+  ASSERT_NE(empty, 0u);
+  EXPECT_EQ(m.Size(empty), 0);
+  EXPECT_NE(m.Address(empty), nullptr);
+  EXPECT_EQ(m.NewCopy("x", -1), 0u);
+  m.FailAllocation(1);
+  EXPECT_EQ(m.NewCopy("abc", 3), 0u) << "an injected failure refuses a copy too";
+  EXPECT_EQ(m.Dispose(id), PlErr_None);
+  EXPECT_EQ(m.Dispose(empty), PlErr_None);
+  EXPECT_EQ(m.LiveBlocks(), 0u);
+}
+
 TEST_F(MemoryTest, EveryResizeMovesTheBlockAndKeepsTheBytes) {
   const PlHandle id = kv.memNew(4, 2, 0);
   std::memcpy(kv.memPtr(id), "abcd", 4);
