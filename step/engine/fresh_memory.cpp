@@ -7,6 +7,7 @@
 #include <vector>
 
 #if defined(__linux__)
+#include <sched.h>
 #include <sys/mman.h>
 #endif
 
@@ -36,7 +37,11 @@ struct Helper {
   int users = 0;
   bool helping = false;
   bool stop = false;
+  // Lends not yet ended.
+  int lent = 0;
   std::vector<void*> ready;
+  // Slabs being made outside the lock, which count as ready already.
+  size_t making = 0;
   std::vector<Range> ranges;
 };
 
@@ -74,32 +79,48 @@ void FaultInSlab(void* slab) {
   for (size_t i = 0; i < kFreshSlabBytes; i += 4096) bytes[i] = 0;
 }
 
+bool WorkWanted(const Helper& h) { return !h.ranges.empty() || h.ready.size() + h.making < kReadySlabs; }
+
+// With the lock held and work wanted: does the next piece of it, the lock
+// released meanwhile, so that the helper and a lender may work at once.
+void DoWork(Helper& h, std::unique_lock<std::mutex>& lock) {
+  if (!h.ranges.empty()) {
+    const Range r = h.ranges.back();
+    h.ranges.pop_back();
+    lock.unlock();
+    (void)Populate(r.base, r.bytes);
+    lock.lock();
+    return;
+  }
+  ++h.making;
+  lock.unlock();
+  void* slab = NewSlab();
+  FaultInSlab(slab);
+  lock.lock();
+  --h.making;
+  h.ready.push_back(slab);
+}
+
 void Run(Helper& h) {
   std::unique_lock<std::mutex> lock(h.mutex);
   for (;;) {
-    h.wake.wait(lock, [&] { return h.stop || !h.ranges.empty() || h.ready.size() < kReadySlabs; });
+    h.wake.wait(lock, [&] { return h.stop || WorkWanted(h); });
     if (h.stop) return;
-    if (!h.ranges.empty()) {
-      const Range r = h.ranges.back();
-      h.ranges.pop_back();
-      lock.unlock();
-      (void)Populate(r.base, r.bytes);
-      lock.lock();
-      continue;
-    }
-    lock.unlock();
-    void* slab = NewSlab();
-    FaultInSlab(slab);
-    lock.lock();
-    h.ready.push_back(slab);
+    DoWork(h, lock);
   }
 }
 
 // A helper gains only where a core is free for it: on a machine whose
 // cores are busy it would take its time from the reader and hold memory
-// ahead for nothing.
+// ahead for nothing. The cores counted are those the process may run on:
+// held to one or two, it has none to spare however quiet the machine is.
 bool CoreIsFree() {
-  const unsigned cores = std::thread::hardware_concurrency();
+  unsigned cores = std::thread::hardware_concurrency();
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = static_cast<unsigned>(CPU_COUNT(&set));
+#endif
   double load = 0;
   return cores > 1 && getloadavg(&load, 1) == 1 && load + 1.0 < static_cast<double>(cores);
 }
@@ -124,7 +145,7 @@ void EndFreshMemory() {
     if (h.users == 0 || --h.users > 0 || !h.helping) return;
     h.stop = true;
     h.helping = false;
-    h.ranges.clear();
+    if (h.lent == 0) h.ranges.clear();
     finished = std::move(h.thread);
   }
   h.wake.notify_all();
@@ -134,7 +155,29 @@ void EndFreshMemory() {
 bool FreshMemoryHelped() {
   Helper& h = State();
   std::lock_guard<std::mutex> lock(h.mutex);
-  return h.helping;
+  return h.helping || h.lent > 0;
+}
+
+void LendFreshMemoryHelp() {
+  Helper& h = State();
+  std::lock_guard<std::mutex> lock(h.mutex);
+  ++h.lent;
+}
+
+void EndLentFreshMemoryHelp() {
+  Helper& h = State();
+  std::lock_guard<std::mutex> lock(h.mutex);
+  if (h.lent == 0 || --h.lent > 0) return;
+  // Ranges nobody faulted in are faulted by their owner as it writes them.
+  if (!h.helping) h.ranges.clear();
+}
+
+bool DoFreshMemoryWork() {
+  Helper& h = State();
+  std::unique_lock<std::mutex> lock(h.mutex);
+  if (h.lent == 0 || !WorkWanted(h)) return false;
+  DoWork(h, lock);
+  return true;
 }
 
 void* TakeFreshSlab() {
@@ -155,7 +198,7 @@ void FaultInAhead(void* base, size_t bytes) {
   Helper& h = State();
   {
     std::lock_guard<std::mutex> lock(h.mutex);
-    if (!h.helping) return;
+    if (!h.helping && h.lent == 0) return;
     h.ranges.push_back({base, bytes});
   }
   h.wake.notify_one();

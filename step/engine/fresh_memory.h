@@ -26,8 +26,19 @@ enum class FreshMemoryStart {
 // next takes.
 void BeginFreshMemory(FreshMemoryStart start = FreshMemoryStart::WhenACoreIsFree);
 void EndFreshMemory();
-// A helper runs.
+// A helper runs, or a thread lent its idle time.
 bool FreshMemoryHelped();
+
+// A thread of the reader's own that often waits for the reading thread
+// lends its waits instead of a helper thread of their own, which a busy
+// machine or a process held to two cores has no core for. While lent, the
+// stores commit ahead and a slab is kept ready as with a helper; the lender
+// does the work with DoFreshMemoryWork. Calls nest.
+void LendFreshMemoryHelp();
+void EndLentFreshMemoryHelp();
+// One piece of the helper's work on the calling thread: a range asked to be
+// faulted in, or a slab made ready; false when nothing is wanted.
+bool DoFreshMemoryWork();
 
 // A slab of kFreshSlabBytes aligned to its size and advised as a huge page;
 // faulted in already when the helper made it.

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "step/engine/fresh_memory.h"
+
 #if defined(__linux__)
 #include <sched.h>
 #endif
@@ -12,8 +14,13 @@ IfcRecordsAhead::IfcRecordsAhead(IfcParser& parser) : parser_(parser) {
   for (Batch& b : batches_) b.entries.reserve(kBatchRecords);
   parser_.BeginAhead(stop_);
   if (!parser_.ReadsOnAnyThread()) parser_.ReadChunksFrom(this);
+  // The parse runs ahead of the reading thread, which builds far more slowly,
+  // and waits for it most of the time: its waits fault in the fresh memory
+  // the reading thread takes next.
+  LendFreshMemoryHelp();
   started_ = pthread_create(&thread_, nullptr, &IfcRecordsAhead::RunThread, this) == 0;
   if (!started_) {
+    EndLentFreshMemoryHelp();
     parser_.ReadChunksFrom(nullptr);
     parser_.EndAhead();
   }
@@ -34,6 +41,7 @@ IfcRecordsAhead::~IfcRecordsAhead() {
     }
   }
   pthread_join(thread_, nullptr);
+  EndLentFreshMemoryHelp();
   parser_.ReadChunksFrom(nullptr);
   parser_.EndAhead();
 }
@@ -89,7 +97,13 @@ void IfcRecordsAhead::Produce() {
   for (uint64_t n = 0;; ++n) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      freed_.wait(lock, [&] { return stop_.load(std::memory_order_relaxed) || n - consumed_ < kBatches; });
+      const auto free = [&] { return stop_.load(std::memory_order_relaxed) || n - consumed_ < kBatches; };
+      while (!free()) {
+        lock.unlock();
+        const bool worked = DoFreshMemoryWork();
+        lock.lock();
+        if (!worked) freed_.wait(lock, free);
+      }
       if (stop_.load(std::memory_order_relaxed)) return;
     }
     Batch& batch = batches_[n % kBatches];

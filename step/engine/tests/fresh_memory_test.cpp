@@ -1,8 +1,9 @@
 // The fresh-memory helper: slabs aligned to their size and ready to use,
 // whether a helper made them or not; nested starts that end at the last
 // end; ranges faulted in ahead that keep their contents; record stores that
-// commit one step ahead while it runs; and a tokenizer that runs it exactly
-// while a large file is open.
+// commit one step ahead while it runs; a thread that lends its waits to do
+// the helper's work; and a tokenizer that runs it exactly while a large file
+// is open.
 #include <sys/mman.h>
 
 #include <cstdlib>
@@ -55,21 +56,40 @@ TEST(FreshMemory, NestedStartsEndAtTheLastEnd) {
   EndFreshMemory();
 }
 
+// A mapped range with its first and last bytes written: faulting it in
+// must keep them and leave the rest zero.
+class MarkedRange {
+ public:
+  explicit MarkedRange(size_t bytes) : bytes_(bytes) {
+    void* raw = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) std::abort();
+    base_ = static_cast<unsigned char*>(raw);
+    base_[0] = 7;
+    base_[bytes - 1] = 9;
+  }
+  ~MarkedRange() { munmap(base_, bytes_); }
+  MarkedRange(const MarkedRange&) = delete;
+  MarkedRange& operator=(const MarkedRange&) = delete;
+  void* Base() const { return base_; }
+  size_t Bytes() const { return bytes_; }
+  void ExpectKept() const {
+    EXPECT_EQ(base_[0], 7);
+    EXPECT_EQ(base_[bytes_ - 1], 9);
+    for (size_t i = 1; i + 1 < bytes_; i += 4096) ASSERT_EQ(base_[i], 0) << i;
+  }
+
+ private:
+  unsigned char* base_;
+  size_t bytes_;
+};
+
 TEST(FreshMemory, ARangeFaultedInAheadKeepsWhatItHolds) {
-  constexpr size_t kBytes = size_t{8} << 20;
-  void* raw = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(raw, MAP_FAILED);
-  auto* bytes = static_cast<unsigned char*>(raw);
-  bytes[0] = 7;
-  bytes[kBytes - 1] = 9;
-  FaultInAhead(raw, kBytes);  // no helper: nothing happens
+  const MarkedRange range(size_t{8} << 20);
+  FaultInAhead(range.Base(), range.Bytes());  // no helper: nothing happens
   BeginFreshMemory(FreshMemoryStart::Always);
-  FaultInAhead(raw, kBytes);
+  FaultInAhead(range.Base(), range.Bytes());
   EndFreshMemory();
-  EXPECT_EQ(bytes[0], 7);
-  EXPECT_EQ(bytes[kBytes - 1], 9);
-  for (size_t i = 1; i + 1 < kBytes; i += 4096) ASSERT_EQ(bytes[i], 0) << i;
-  munmap(raw, kBytes);
+  range.ExpectKept();
 }
 
 TEST(FreshMemory, AStoreCommitsAStepAheadWhileHelpedAndItsRecordsStayZero) {
@@ -86,6 +106,36 @@ TEST(FreshMemory, AStoreCommitsAStepAheadWhileHelpedAndItsRecordsStayZero) {
 #ifndef __SANITIZE_ADDRESS__
   EXPECT_EQ(helped.CommittedBytes(), plain.CommittedBytes() + (size_t{2} << 20));
 #endif
+}
+
+TEST(FreshMemory, AThreadThatLendsItsWaitsDoesTheHelpersWork) {
+  const MarkedRange range(size_t{4} << 20);
+  EXPECT_FALSE(DoFreshMemoryWork()) << "nothing is done for a helper nobody lent";
+  TakeAndUseSlabs(1);  // none is left ready from before
+  LendFreshMemoryHelp();
+  EXPECT_TRUE(FreshMemoryHelped());
+  FaultInAhead(range.Base(), range.Bytes());
+  // The range asked for, a slab made ready, and then nothing is wanted.
+  int pieces = 0;
+  while (DoFreshMemoryWork()) ASSERT_LT(++pieces, 3);
+  EXPECT_EQ(pieces, 2);
+  range.ExpectKept();
+  TakeAndUseSlabs(1);
+  EXPECT_TRUE(DoFreshMemoryWork()) << "a slab taken is made ready again";
+  EXPECT_FALSE(DoFreshMemoryWork());
+  LendFreshMemoryHelp();
+  EndLentFreshMemoryHelp();
+  EXPECT_TRUE(FreshMemoryHelped()) << "lends nest";
+  FaultInAhead(range.Base(), range.Bytes());
+  EndLentFreshMemoryHelp();
+  EXPECT_FALSE(FreshMemoryHelped());
+  EXPECT_FALSE(DoFreshMemoryWork());
+  LendFreshMemoryHelp();
+  EXPECT_FALSE(DoFreshMemoryWork()) << "a range left when the last lend ended was dropped";
+  EndLentFreshMemoryHelp();
+  EndLentFreshMemoryHelp();
+  EXPECT_FALSE(FreshMemoryHelped()) << "an end without a lend changes nothing";
+  TakeAndUseSlabs(1);
 }
 
 // A parser over a short text that says its file is large.
