@@ -53,9 +53,6 @@ Helper& State() {
 void* NewSlab() {
   void* raw = std::aligned_alloc(kFreshSlabBytes, kFreshSlabBytes);
   if (!raw) std::abort();
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  (void)madvise(raw, kFreshSlabBytes, MADV_HUGEPAGE);
-#endif
   return raw;
 }
 

@@ -11,7 +11,8 @@
 
 namespace ifc {
 
-// The slabs the small-block allocator carves: one huge page each.
+// The slabs the small-block allocator carves, of ordinary pages (see the
+// record store for why not huge ones).
 inline constexpr size_t kFreshSlabBytes = size_t{1} << 21;
 
 enum class FreshMemoryStart {
@@ -40,8 +41,8 @@ void EndLentFreshMemoryHelp();
 // faulted in, or a slab made ready; false when nothing is wanted.
 bool DoFreshMemoryWork();
 
-// A slab of kFreshSlabBytes aligned to its size and advised as a huge page;
-// faulted in already when the helper made it.
+// A slab of kFreshSlabBytes aligned to its size; faulted in already when
+// the helper made it.
 void* TakeFreshSlab();
 // Asks the helper to fault in a range that its owner made writable and does
 // not use yet; nothing when no helper runs or the system cannot populate.

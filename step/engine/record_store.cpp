@@ -22,7 +22,7 @@ namespace ifc {
 namespace {
 
 constexpr size_t kSmallStep = size_t{64} << 10;
-constexpr size_t kHugeStep = size_t{2} << 20;
+constexpr size_t kLargeStep = size_t{2} << 20;
 
 #ifdef PL_RECORD_STORE_ON_HEAP
 // The leak checker looks for pointers in heap blocks, not in mapped memory:
@@ -52,25 +52,17 @@ void IfcRecordStore::Commit(uint32_t s, size_t upTo) {
   Segment& seg = segments_[s];
   if (!seg.base) {
     seg.reserved = static_cast<size_t>(SegmentRecords(s)) * size_;
-    // Huge pages need ranges aligned to their size: the reservation takes
-    // one more and starts at the first aligned address in it.
-    seg.rawBytes = seg.reserved + (s > 0 ? kHugeStep : 0);
-    seg.raw = Reserve(seg.rawBytes);
-    const auto raw = reinterpret_cast<uintptr_t>(seg.raw);
-    seg.base = s > 0 ? reinterpret_cast<char*>((raw + kHugeStep - 1) & ~uintptr_t{kHugeStep - 1}) : seg.raw;
-#if !defined(PL_RECORD_STORE_ON_HEAP) && defined(MADV_HUGEPAGE)
-    if (s > 0) (void)madvise(seg.base, seg.reserved, MADV_HUGEPAGE);
-#endif
+    seg.base = Reserve(seg.reserved);
   }
-  const size_t step = s == 0 ? kSmallStep : kHugeStep;
+  const size_t step = s == 0 ? kSmallStep : kLargeStep;
   size_t target = (upTo + step - 1) / step * step;
   if (target > seg.reserved) target = seg.reserved;
   if (target <= seg.committed) return;
-  // While a helper faults memory in, the huge steps are committed one
+  // While a helper faults memory in, the large steps are committed one
   // ahead, and the helper takes the step after the one in use.
   size_t ahead = target;
 #ifndef PL_RECORD_STORE_ON_HEAP
-  if (s > 0 && FreshMemoryHelped()) ahead = target + kHugeStep <= seg.reserved ? target + kHugeStep : seg.reserved;
+  if (s > 0 && FreshMemoryHelped()) ahead = target + kLargeStep <= seg.reserved ? target + kLargeStep : seg.reserved;
 #endif
   MakeUsable(seg.base, seg.committed, ahead);
   if (ahead > target) FaultInAhead(seg.base + target, ahead - target);
@@ -108,7 +100,7 @@ uint32_t IfcRecordStore::NumberOf(const void* record) const {
 
 void IfcRecordStore::Reset() {
   for (Segment& seg : segments_) {
-    if (seg.raw) Release(seg.raw, seg.rawBytes);
+    if (seg.base) Release(seg.base, seg.reserved);
     seg = Segment{};
   }
   next_ = 1;

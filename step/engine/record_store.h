@@ -5,9 +5,11 @@
 //
 // The records lie in at most 16 segments of address space, each twice the
 // size of the one before, reserved when first needed and committed as they
-// fill: the first segment (65536 records) in small steps with ordinary pages,
-// so that a small file stays small, the later ones in huge pages, because
-// fresh memory faults in many times faster that way.
+// fill: the first segment (65536 records) in small steps, so that a small
+// file stays small, the later ones in steps of 2 MiB, few enough calls to
+// the system for a large file. The pages are ordinary ones: huge pages,
+// which would fault in faster on an idle machine, take a whole second or
+// more per 256 MiB on a shared one, where each must first be gathered.
 #pragma once
 
 #include <cstddef>
@@ -51,8 +53,6 @@ class IfcRecordStore {
   void Commit(uint32_t s, size_t upTo);
 
   struct Segment {
-    char* raw = nullptr;
-    size_t rawBytes = 0;
     char* base = nullptr;
     size_t reserved = 0;
     size_t committed = 0;
