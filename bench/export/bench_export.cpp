@@ -6,26 +6,27 @@
 // that project, as after the host opened it, and saves in one of two ways:
 // into its own file read again (dialog 32610's "Reload original"), or as a
 // new file (32610's defaults and the options dialog). A pass times the save
-// alone and then writes the saved model once more; into the file read
-// again the save's own reload of the source is timed too, from the start of
-// its read to the driver telling that the read has ended. The driver's own
-// steps are the save less that write and that read, all three measured in
-// the same process, the read inside the save itself. Before anything is reported the result is
-// checked: into the file read again nothing is marked deleted, every
-// storey keeps its instance and the file holds no second project; the new
-// file has the storeys with the same GlobalIds; in both, every element
-// reached the wall exporter's count of what is not built, and the file the
-// save wrote passes the checker of written files (p21tool check) without a
-// finding. The figures, in wall-clock and in processor seconds (of a few
-// runs the one whose driver took the least processor time counts): the
-// seconds of the read, the save and the write, the driver's own seconds and
-// their share of the write, the driver's time per element, the megabytes
-// the save wrote and their rate (whose fall from the smallest size to the
-// largest says how far from linear the save is), and the peak memory of
-// each save from its start (the largest of the runs) beside the swap
-// bound: the upper limit of instance bodies in memory, the instance
-// records of the file saved, and a tenth more; with the peaks of the silent
-// read alone and of the import.
+// and, inside it, the save's own write of the file, from the host's window
+// of the write opening to its closing; into the file read again the save's
+// own reload of the source is timed too, from the start of its read to the
+// driver telling that the read has ended. The driver's own steps are the
+// save less that write and that read, both of them the save's own, so that
+// no second pass over other memory stands in for either. Before anything
+// is reported the result is checked: into the file read again nothing is
+// marked deleted, every storey keeps its instance and the file holds no
+// second project; the new file has the storeys with the same GlobalIds; in
+// both, every element reached the wall exporter's count of what is not
+// built, and the file the save wrote passes the checker of written files
+// (p21tool check) without a finding. The figures, in wall-clock and in
+// processor seconds (of a few runs the one whose driver took the least
+// processor time counts): the seconds of the read, the save and the write,
+// the driver's own seconds and their share of the write, the driver's time
+// per element, the megabytes the save wrote and their rate (whose fall from
+// the smallest size to the largest says how far from linear the save is),
+// and the peak memory of each save from its start (the largest of the runs)
+// beside the swap bound: the upper limit of instance bodies in memory, the
+// instance records of the file saved, and a tenth more; with the peaks of
+// the silent read alone and of the import.
 #include <CLI/CLI.hpp>
 #include <malloc.h>
 
@@ -43,7 +44,6 @@
 #include "bench/building_runs.h"
 #include "bench/child_pass.h"
 #include "exchange/exchange.h"
-#include "exchange/file_header.h"
 #include "platform/harness/harness.h"
 #include "tools/p21gen/building_model.h"
 #include "tools/p21tool/model_commands.h"
@@ -55,11 +55,11 @@ using bench::Location;
 enum class Kind : int32_t { Read, Into, New };
 
 struct Pass {
-  // The save, the second write, the read of the source by the save's own
-  // reload (into the file read again), the peak of the whole process, the
-  // resident memory at the start of the save (the host with the project
-  // loaded) and the peak from there to the end of the second write, and the
-  // instance records of the file saved.
+  // The save, its write, the read of the source by the save's own reload
+  // (into the file read again), the peak of the whole process, the resident
+  // memory at the start of the save (the host with the project loaded) and
+  // the peak from there to the end of the save, and the instance records of
+  // the file saved.
   bench::Times seconds, write, reread;
   double peak = 0, startResident = 0, savePeak = 0, recordsMiB = 0;
   int64_t storeys = 0, sameStoreys = 0, deleted = 0, projects = 0, notBuilt = 0;
@@ -76,6 +76,24 @@ exchange::ImportSeams g_sessionSeams;
 bench::Stamp g_reloadReadStart;
 bench::Times g_reloadRead;
 bool g_reloadReadEnded = false;
+// The save's write: stamped when the save opens the host's window of the
+// write and when it closes it.
+bool g_inSave = false, g_writing = false, g_saveWrote = false;
+bench::Stamp g_writeStart;
+bench::Times g_saveWrite;
+
+void ObserveWrite(const std::string& event) {
+  if (!g_inSave) return;
+  if (event == "open Writing IFC File") {
+    g_writing = true;
+    g_writeStart = bench::Stamp();
+  } else if (event == "close" && g_writing) {
+    g_saveWrite = bench::Since(g_writeStart);
+    g_writing = false;
+    g_saveWrote = true;
+  }
+}
+
 std::map<long long, int16_t> g_storyOfLevel;  // host story by its level in millimetres
 
 // The host story of the storey the walk is in.
@@ -199,6 +217,9 @@ Pass RunOnce(const std::string& in, const std::string& dir, Kind kind) {
   g_sessionSeams = seams;
   g_reloadReadEnded = false;
   g_reloadRead = {};
+  g_saveWrote = g_writing = false;
+  g_saveWrite = {};
+  h.host().Process().SetObserver(ObserveWrite);
   seams.rootConversion = [](exchange::ImportContext& context) {
     if (g_sessionSeams.rootConversion)
       g_sessionSeams.rootConversion(context);
@@ -226,21 +247,21 @@ Pass RunOnce(const std::string& in, const std::string& dir, Kind kind) {
   loaded = loaded && h.answers().Add(kind == Kind::Into ? "dialog 32610 set 5=on click 1" : "dialog 32610 click 1",
                                      error);
   loaded = loaded && (kind == Kind::Into || h.answers().Add("dialog 32595 click 1", error));
-  const std::string out = SavedPath(dir, kind), again = dir + "/bench_export_again.ifc";
+  const std::string out = SavedPath(dir, kind);
   // The peak from here on is the save's own: the project's load is
   // forgotten, with the memory its reading freed, and what the host holds
   // of the project stays in it.
   malloc_trim(0);
   std::ofstream("/proc/self/clear_refs") << "5";
   p.startResident = bench::PeakMemoryMiB();
+  g_inSave = true;
   const bench::Stamp t0;
   p.ok = loaded && exchange::ExportIfcFile(Location(out), 0) == 0;
   p.seconds = bench::Since(t0);
+  g_inSave = false;
+  p.write = g_saveWrite;
+  p.ok = p.ok && g_saveWrote;
   if (exchange::FI2File* file = exchange::GetCurrentIfcFile(); file && p.ok) {
-    const bench::Stamp t1;
-    p.ok = file->Write(Location(again), ifc::kLevel21, exchange::ExportFileName("bench_export_again.ifc"),
-                       exchange::ExportFileDescription(), true, false);
-    p.write = bench::Since(t1);
     p.savePeak = bench::PeakMemoryMiB();
     p.recordsMiB = static_cast<double>(file->InstanceRecordBytes()) / 1048576.0;
     for (ifc::IfcInstance* root : exchange::CollectInstances(*file, ifc::kIfcRoot))
@@ -255,7 +276,6 @@ Pass RunOnce(const std::string& in, const std::string& dir, Kind kind) {
   std::error_code sizeError;
   p.writtenBytes = static_cast<int64_t>(std::filesystem::file_size(out, sizeError));
   if (sizeError) p.ok = false;
-  std::remove(again.c_str());
   p.notBuilt = NotBuiltWalls(h);
   if (static_cast<int64_t>(storeyIds.size()) != p.storeys) p.ok = false;
   exchange::ReleaseCurrentIfcFile();

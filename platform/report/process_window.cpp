@@ -8,22 +8,27 @@ void ProcessWindow::Open(const std::string& title) {
   open_ = true;
   cancelled_ = false;
   updates_ = 0;
-  events_.push_back("open " + title);
+  Record("open " + title);
 }
 
 void ProcessWindow::Phase(const std::string& title, int32_t n) {
-  events_.push_back("phase " + title + " " + std::to_string(n));
+  Record("phase " + title + " " + std::to_string(n));
 }
 
 void ProcessWindow::Value(int32_t v) {
   ++updates_;
   if (cancelAt_ && updates_ >= *cancelAt_) cancelled_ = true;
-  events_.push_back("value " + std::to_string(v));
+  Record("value " + std::to_string(v));
 }
 
 void ProcessWindow::Close() {
   open_ = false;
-  events_.push_back("close");
+  Record("close");
+}
+
+void ProcessWindow::Record(std::string event) {
+  events_.push_back(std::move(event));
+  if (observer_) observer_(events_.back());
 }
 
 } // namespace planora

@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +27,9 @@ class ProcessWindow {
 
   bool IsOpen() const { return open_; }
   const std::vector<std::string>& Events() const { return events_; }
+  // Told each event as it is recorded: a benchmark stamps the moments a
+  // pass of the add-on opens and closes the window, which no answer shows.
+  void SetObserver(std::function<void(const std::string& event)> observer) { observer_ = std::move(observer); }
 
  private:
   bool open_ = false;
@@ -33,6 +38,9 @@ class ProcessWindow {
   std::optional<int> cancelAt_;
   static volatile std::sig_atomic_t interrupted_;
   std::vector<std::string> events_;
+  std::function<void(const std::string& event)> observer_;
+
+  void Record(std::string event);
 };
 
 } // namespace planora

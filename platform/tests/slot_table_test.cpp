@@ -96,6 +96,24 @@ TEST_F(SlotTableTest, ProcessWindowCancelsAtTheScriptedUpdate) {
   EXPECT_EQ(h.host().Process().Events().size(), 4u);
 }
 
+TEST_F(SlotTableTest, ProcessWindowTellsItsObserverEachEventAsItIsRecorded) {
+  std::vector<std::string> told;
+  std::vector<size_t> recordedBefore;
+  ProcessWindow& w = h.host().Process();
+  w.SetObserver([&](const std::string& event) {
+    told.push_back(event);
+    recordedBefore.push_back(w.Events().size());
+  });
+  int32_t total = 10, v = 4;
+  PlSlotAs<72>(t)(0, PlFourCC("IPWD"), const_cast<char*>("Writing IFC File"), nullptr);
+  PlSlotAs<72>(t)(0, PlFourCC("SPRP"), const_cast<char*>("Writing"), &total);
+  PlSlotAs<72>(t)(0, PlFourCC("SPRV"), &v, nullptr);
+  PlSlotAs<72>(t)(0, PlFourCC("CPWD"), nullptr, nullptr);
+  EXPECT_EQ(told, (std::vector<std::string>{"open Writing IFC File", "phase Writing 10", "value 4", "close"}));
+  EXPECT_EQ(told, w.Events());
+  EXPECT_EQ(recordedBefore, (std::vector<size_t>{1, 2, 3, 4}));
+}
+
 TEST_F(SlotTableTest, UndoableScopesAreRecordedAndAnUnbalancedEndIsAFault) {
   EXPECT_EQ(PlSlotAs<55>(t)(0, "Reading IFC 2.x File"), PlErr_None);
   EXPECT_EQ(PlSlotAs<56>(t)(0), PlErr_None);
