@@ -111,7 +111,8 @@ int32_t DerivedBodyCount(const Project& project, const Element& e) {
   return -1;
 }
 
-std::vector<Body> DeriveBodies(const Project& project, const Element& e, ScriptNotes& notes) {
+std::vector<Body> DeriveBodies(const Project& project, const Element& e, ScriptNotes& notes,
+                              script::ReadScripts& scripts) {
   std::vector<Body> bodies;
   if (e.Type() == 1) {
     Body wall = BodyOfWall(project, e);
@@ -135,7 +136,7 @@ std::vector<Body> DeriveBodies(const Project& project, const Element& e, ScriptN
   script.erase(std::find(script.begin(), script.end(), '\0'), script.end());
   // Drawn in the project's first material while the script names none.
   const int16_t material = project.attributes.MaterialToDraw(0);
-  script::Evaluation run = script::Evaluate3D(script, ObjectVariables(project, e), material);
+  script::Evaluation run = script::Evaluate3D(scripts.Of(script), ObjectVariables(project, e), material);
   for (const std::string& word : run.notEvaluated) notes.Add("3D scripts: " + word + " is not evaluated");
   if (!run.errors.empty())
     notes.Add("3D script of " + part->fileName + ": " + run.errors.front() +

@@ -29,7 +29,8 @@ struct ScriptNotes {
 
 // Whether the host makes this element's bodies itself.
 bool DerivesBodies(const Project& project, const Element& e);
-std::vector<Body> DeriveBodies(const Project& project, const Element& e, ScriptNotes& notes);
+std::vector<Body> DeriveBodies(const Project& project, const Element& e, ScriptNotes& notes,
+                              script::ReadScripts& scripts);
 // How many bodies DeriveBodies makes of the element, where that shows
 // without making them (a wall's or polygon element's); -1 where only making
 // them tells (an object's script).

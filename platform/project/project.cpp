@@ -213,7 +213,7 @@ void Project::DeriveOrCount(Element& e) {
 }
 
 void Project::MakeDueBodies(Element& e) {
-  e.bodies = DeriveBodies(*this, e, scriptNotes);
+  e.bodies = DeriveBodies(*this, e, scriptNotes, readScripts_);
   ++bodiesMade_;
   const int32_t counted = e.dueBodies;
   e.dueBodies = -1;

@@ -109,6 +109,7 @@ class Project {
   BodyNumbers bodyNumbers_;
   bool recountBodies_ = false;
   int64_t bodiesMade_ = 0;
+  script::ReadScripts readScripts_;
 };
 
 } // namespace planora

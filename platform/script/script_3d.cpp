@@ -398,7 +398,22 @@ class Evaluator {
 }  // namespace
 
 Evaluation Evaluate3D(const std::string& text, const Variables& variables, int16_t material) {
-  return Evaluator(variables, material).Run(ParseScript(text));
+  return Evaluate3D(ParseScript(text), variables, material);
+}
+
+Evaluation Evaluate3D(const Script& script, const Variables& variables, int16_t material) {
+  return Evaluator(variables, material).Run(script);
+}
+
+const Script& ReadScripts::Of(const std::string& text) {
+  for (size_t k = kept_.size(); k-- > 0;) {
+    if (kept_[k].first != text) continue;
+    if (k + 1 != kept_.size()) std::rotate(kept_.begin() + long(k), kept_.begin() + long(k) + 1, kept_.end());
+    return *kept_.back().second;
+  }
+  if (kept_.size() == kKept) kept_.erase(kept_.begin());
+  kept_.emplace_back(text, std::make_unique<Script>(ParseScript(text)));
+  return *kept_.back().second;
 }
 
 }  // namespace planora::script

@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/project/model3d.h"
@@ -33,5 +35,20 @@ struct Evaluation {
 constexpr double kArcStepDegrees = 10.0;
 
 Evaluation Evaluate3D(const std::string& text, const Variables& variables, int16_t material);
+Evaluation Evaluate3D(const Script& script, const Variables& variables, int16_t material);
+
+// Scripts as read, kept by their text, so that the many elements of one
+// library part have its script read once: the last few texts met.
+class ReadScripts {
+ public:
+  // The script of the text, read now or kept from before; it stays valid
+  // until the next call.
+  const Script& Of(const std::string& text);
+
+ private:
+  static constexpr size_t kKept = 16;
+  // The one met last is last.
+  std::vector<std::pair<std::string, std::unique_ptr<Script>>> kept_;
+};
 
 }  // namespace planora::script

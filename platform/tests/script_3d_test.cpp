@@ -284,5 +284,24 @@ TEST(Script3D, UnreadableLinesAreErrorsAndTheRestIsEvaluated) {
   EXPECT_EQ(e.bodies.size(), 1u);
 }
 
+// More texts than are kept, met again in other orders: each text gives
+// its own script, read anew once it has been let go.
+TEST(Script3D, ScriptsKeptByTheirTextAreTheScriptsOfThatText) {
+  ReadScripts kept;
+  std::vector<int> order;
+  for (int k = 0; k < 20; ++k) order.push_back(k);
+  for (int k = 19; k >= 0; --k) order.push_back(k);
+  for (int k : {3, 3, 17, 0, 19}) order.push_back(k);
+  for (const int k : order) {
+    const std::string text = "MULZ " + std::to_string(k + 1) + (k % 2 ? "\nADD 1, , 2\n" : "\n") + CubeScript();
+    const Evaluation e = Evaluate3D(kept.Of(text), {}, 0);
+    const Evaluation direct = Evaluate3D(text, {}, 0);
+    ASSERT_EQ(e.bodies.size(), 1u) << k;
+    EXPECT_DOUBLE_EQ(High(e.bodies[0])[2], k + 1.0) << k;
+    EXPECT_EQ(e.errors, direct.errors) << k;
+    EXPECT_EQ(e.errors.size(), k % 2 ? 1u : 0u) << k;
+  }
+}
+
 }  // namespace
 }  // namespace planora::script
