@@ -98,6 +98,53 @@ uint32_t ContentHash(const LibPartContent& c) {
   return h;
 }
 
+// Answers are kept for contents this small, and no more than so many: the
+// scripts of doors and windows are short and few, a body's part is long and
+// seldom made twice.
+constexpr size_t kMaxAnswerKey = 8192;
+constexpr size_t kMaxAnswers = 512;
+
+void PutBytes(std::string& key, const char* text, size_t n) {
+  const auto length = uint32_t(n);
+  key.append(reinterpret_cast<const char*>(&length), sizeof length);
+  key.append(text, n);
+}
+
+void PutText(std::string& key, const char* text) { PutBytes(key, text ? text : "", text ? std::strlen(text) : 0); }
+
+void PutScript(std::string& key, const shapes::ScriptText* script) {
+  const int32_t chunks = script ? script->Count() : -1;
+  key.append(reinterpret_cast<const char*>(&chunks), sizeof chunks);
+  for (int32_t k = 0; k < chunks; ++k) {
+    const CXString& chunk = *script->Get(k);
+    PutBytes(key, chunk.GetText(), size_t(chunk.GetLength()));
+  }
+}
+
+// Every input of the content's hash and of its comparison with a stored
+// part, chunk by chunk and in full: equal keys, equal answers.
+std::string AnswerKey(int32_t libType, const LibPartContent& c) {
+  std::string key(reinterpret_cast<const char*>(&libType), sizeof libType);
+  PutScript(key, c.script2D);
+  PutScript(key, c.script3D);
+  const int32_t attributes = c.attributes ? c.attributes->GetAttributeCount() : -1;
+  key.append(reinterpret_cast<const char*>(&attributes), sizeof attributes);
+  for (int32_t k = 0; k < attributes; ++k) {
+    PutText(key, c.attributes->GetAttributeName(k));
+    PutText(key, c.attributes->GetAttributeType(k));
+  }
+  if (c.valueList) PutBytes(key, c.valueList->GetText(), size_t(c.valueList->GetLength()));
+  else key.push_back('\0');
+  const auto parameters = int32_t(c.parameters ? c.parameters->size() : size_t(0));
+  key.append(reinterpret_cast<const char*>(&parameters), sizeof parameters);
+  if (c.parameters)
+    for (const shapes::CXParam& p : *c.parameters) {
+      PutText(key, p.name.GetText());
+      key.append(reinterpret_cast<const char*>(&p.type), sizeof p.type);
+    }
+  return key;
+}
+
 }  // namespace
 
 uint32_t HashLibPartText(const char* text) {
@@ -128,6 +175,7 @@ void CXLibNameCollection::Free() { Global().reset(); }
 void CXLibNameCollection::Clear() {
   records_.clear();
   stored_.clear();
+  ForgetAnswers();
   scanned_ = false;
 }
 
@@ -215,12 +263,22 @@ bool CXLibNameCollection::GetName(ElemRecArray records, int32_t i, int32_t libTy
     CollectExistingParts();
     scanned_ = true;
   }
-  const uint32_t hash = ContentHash(content);
+  std::string key = AnswerKey(libType, content);
+  const bool keep = key.size() <= kMaxAnswerKey;
+  auto known = keep ? answers_.find(key) : answers_.end();
+  const bool answered = known != answers_.end();
+  const uint32_t hash = answered ? known->second.hash : ContentHash(content);
   char suffix[16];
   std::snprintf(suffix, sizeof suffix, "H%08XH", hash);
   name->Append(suffix);
+  if (answered && known->second.libIndex > 0) return TakePart(records, i, known->second.libIndex, content.parameters);
+  if (keep && !answered) {
+    if (answers_.size() >= kMaxAnswers) ForgetAnswers();
+    known = answers_.emplace(std::move(key), Answer{hash, 0}).first;
+  }
   for (const Record& r : records_) {
     if (r.libType != libType || r.hash != hash || !SameContent(r.libIndex, content)) continue;
+    if (keep) known->second.libIndex = r.libIndex;
     return TakePart(records, i, r.libIndex, content.parameters);
   }
   if (out) {
@@ -235,7 +293,7 @@ bool CXLibNameCollection::ScanLibrary(int32_t libIndex, Record* record) {
   if (!record) return false;
   record->libIndex = libIndex;
   // A part made again under an index read before holds its new content.
-  stored_.erase(libIndex);
+  if (stored_.erase(libIndex) != 0) ForgetAnswers();
   if (libIndex <= 0 || record->hash == 0 || record->libType == 0) return false;
   records_.push_back(*record);
   return true;

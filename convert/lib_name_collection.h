@@ -75,8 +75,21 @@ class CXLibNameCollection {
   bool SameContent(int32_t libIndex, const LibPartContent& content) const;
   bool TakePart(ElemRecArray records, int32_t i, int32_t libIndex, const shapes::CXParamList* parameters) const;
 
+  // What was answered for a content of the same bytes in every input of its
+  // hash and its comparison: the hash, and the first recorded part of equal
+  // content (0 while none was found). Doors and windows of one outline make
+  // the same scripts again and again. Exact while no record before the part
+  // changes: records are only appended, and a stored content read anew or a
+  // cleared collection forgets every answer.
+  struct Answer {
+    uint32_t hash = 0;
+    int32_t libIndex = 0;
+  };
+  void ForgetAnswers() { answers_.clear(); }
+
   std::vector<Record> records_;
   mutable std::unordered_map<int32_t, StoredContent> stored_;
+  std::unordered_map<std::string, Answer> answers_;
   bool scanned_ = false;
   int32_t scans_ = 0;
 };

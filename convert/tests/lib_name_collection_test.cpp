@@ -207,6 +207,34 @@ TEST_F(LibNameCollectionTest, APartIsReusedOnlyWhenItsContentIsTheSame) {
   EXPECT_EQ(std::string(again.GetText()), name.GetText());
 }
 
+// The part found for a content is taken again for the same content without
+// a second comparison, until a part is made again under an index whose
+// content was read: then every content is compared with the library anew.
+TEST_F(LibNameCollectionTest, APartMadeAgainUnderItsIndexIsComparedAnew) {
+  const shapes::CXParamList none;
+  const Made first = Place("BLOCK 1, 1, 1", none);
+  ASSERT_FALSE(first.reused);
+  for (int k = 0; k < 3; ++k) {
+    const Made again = Place("BLOCK 1, 1, 1", none);
+    ASSERT_TRUE(again.reused);
+    EXPECT_EQ(again.libIndex, first.libIndex);
+    EXPECT_EQ(again.name, first.name);
+  }
+  planora::LibPart* part = model().library.Find(first.libIndex);
+  ASSERT_NE(part, nullptr);
+  const std::string other = "BLOCK 5, 5, 5";
+  part->sections[{PlFourCC("3DSC"), 0}] = std::vector<uint8_t>(other.begin(), other.end());
+  CXLibNameCollection::Record remade{4, HashLibPartText(other.c_str()) ^ HashLibPartText("HOTSPOT2 0, 0"), 0};
+  ASSERT_TRUE(CXLibNameCollection::Instance().ScanLibrary(first.libIndex, &remade));
+  const Made after = Place("BLOCK 1, 1, 1", none);
+  EXPECT_FALSE(after.reused) << "the part under the index holds another script now";
+  EXPECT_NE(after.libIndex, first.libIndex);
+  EXPECT_EQ(after.name, first.name);
+  const Made taken = Place("BLOCK 1, 1, 1", none);
+  EXPECT_TRUE(taken.reused);
+  EXPECT_EQ(taken.libIndex, after.libIndex);
+}
+
 TEST_F(LibNameCollectionTest, APartWithoutHashOrTypeIsNeverRecorded) {
   CXLibNameCollection collection;
   CXLibNameCollection::Record noHash{4, 0, 0}, noType{0, 7, 0}, noIndex{4, 7, 0};
