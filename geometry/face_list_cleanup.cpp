@@ -87,14 +87,21 @@ void FaceSetCleanup::FaceAppended(const std::vector<P3Vector>& points, int32_t v
 }
 
 void FaceSetCleanup::Finish(std::vector<int32_t>& faces, std::vector<int32_t>& faceStarts) {
-  std::vector<int32_t> out, face;
-  out.reserve(faces.size());
+  // The list is rebuilt in place: compaction only takes entries out, so
+  // what is kept of an entry never lands after the entry itself, and a face
+  // is copied out before anything is written over it.
+  std::vector<int32_t> face;
+  size_t kept = 0;
+  const auto keep = [&faces, &kept](const int32_t* first, const int32_t* last) {
+    if (first != faces.data() + kept) std::copy(first, last, faces.data() + kept);
+    kept += size_t(last - first);
+  };
   size_t cursor = 0;
   for (size_t k = 0; k < faces_.size(); ++k) {
     const auto from = size_t(faces_[k].start);
     const size_t to = k + 1 < faces_.size() ? size_t(faces_[k + 1].start) : faces.size();
     // Entries between faces (none from a reader) stay as they are.
-    out.insert(out.end(), faces.begin() + std::ptrdiff_t(cursor), faces.begin() + std::ptrdiff_t(from));
+    keep(faces.data() + cursor, faces.data() + from);
     // A face after another is compacted behind that face's end, as the
     // pass over the whole list meets it; the first face of the list keeps
     // its first entry.
@@ -108,11 +115,11 @@ void FaceSetCleanup::Finish(std::vector<int32_t>& faces, std::vector<int32_t>& f
       CompactFaceList(face, first ? 0 : 1);
       if (face.size() == before) break;
     }
-    out.insert(out.end(), face.begin() + (first ? 0 : 1), face.end());
+    keep(face.data() + (first ? 0 : 1), face.data() + face.size());
     cursor = to;
   }
-  out.insert(out.end(), faces.begin() + std::ptrdiff_t(cursor), faces.end());
-  faces.swap(out);
+  keep(faces.data() + cursor, faces.data() + faces.size());
+  faces.resize(kept);
   faces_.clear();
   calls_ = 0;
   RebuildFaceStarts(faces, faceStarts);
