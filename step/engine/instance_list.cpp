@@ -99,8 +99,11 @@ void IfcInstanceList::Touch(IfcInstance& instance) {
   // Only appended instances have a newer link, the most recent one aside;
   // a placeholder has none.
   if (!recency_.IsOn() || instance.newer_ == 0) return;
-  const uint32_t self = RecordNumber(instance);
-  if (self == 0) return;
+  // The newer neighbour's older link is the instance's number, which saves
+  // a search of the store; a record of another store cannot be named so.
+  if (instance.newer_ > records_.Count()) return;
+  const uint32_t self = RecordAt(instance.newer_)->older_;
+  if (RecordAt(self) != &instance) return;
   Unlink(instance, self);
   LinkNewest(instance, self);
   ++reorders_;
