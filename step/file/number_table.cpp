@@ -85,7 +85,7 @@ uint32_t IfcNumberTable::SetInPage(Page& page, uint32_t at, uint32_t record) {
   return replaced;
 }
 
-uint32_t IfcNumberTable::Set(uint32_t number, uint32_t record) {
+uint32_t IfcNumberTable::SetOther(uint32_t number, uint32_t record) {
   uint32_t replaced = 0;
   if (Page* page = PageFor(number)) {
     // A number that went to the hash table before its page was made stays

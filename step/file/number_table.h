@@ -46,7 +46,22 @@ class IfcNumberTable {
   }
   // Makes the record the number's entry (0 removes it); answers the entry
   // it replaces.
-  uint32_t Set(uint32_t number, uint32_t record);
+  uint32_t Set(uint32_t number, uint32_t record) {
+    // What a read does for nearly every record, here rather than behind a
+    // call: the number after its page's run, for the record after the run's.
+    const uint32_t page = number >> kPageBits;
+    if (page < pages_.size() && sparse_.empty()) {
+      Page& p = pages_[page];
+      const uint32_t at = number & (kPageSize - 1);
+      if (!p.entries && p.length != 0 && record != 0 && at == uint32_t{p.first} + p.length &&
+          record == p.base + p.length) {
+        ++p.length;
+        ++entries_;
+        return 0;
+      }
+    }
+    return SetOther(number, record);
+  }
   // The numbers the table has room for without growing, 1 once closed.
   uint64_t Slots() const { return open_ ? slots_ : 1; }
   // Pages that hold their whole array: those whose entries are not one run.
@@ -66,6 +81,7 @@ class IfcNumberTable {
     bool made = false;
   };
   uint32_t FindSparse(uint32_t number) const;
+  uint32_t SetOther(uint32_t number, uint32_t record);
   Page* PageFor(uint32_t number);
   // The page's run written out into an array of its own.
   void MakeArray(Page& page);
