@@ -6,10 +6,12 @@
 // cloud, in this order (the peak memory after the contours is theirs). Each
 // result is checked before it is reported: the faces read, written and read
 // back, the scripts' polygons, the outline's area, the first contour's area
-// against the hull. The face rates come from a checked pass that warms up
-// and then the best of the timed passes after it (each checked too), by the
-// clock and by the processor time the pass took (what it cost itself while
-// others kept the processors busy).
+// against the hull. The face rates come from the best of the timed passes
+// after a checked one that warms up (each checked too), by the clock and by
+// the processor time the pass took (what it cost itself while others kept
+// the processors busy). The sizes take their passes in turns, one pass each
+// a round, so that a change of the machine's load while the benchmark runs
+// falls on every size alike instead of on the sizes run last.
 //
 // Every size's pass handles about 10^6 faces: a size of fewer faces runs as
 // many copies of its bodies, each a model, an element and a result of its
@@ -45,17 +47,24 @@ using bench::Clock;
 using bench::Seconds;
 using bench::Times;
 
+// A size of the face runs: `bodies` terrains of columns x rows vertices.
+struct Size {
+  int32_t bodies, columns, rows;
+  int64_t Faces() const { return int64_t(bodies) * 2 * (columns - 1) * (rows - 1); }
+};
+
 // Faces a pass handles at every size, and the copies of a size's bodies
 // that make them (one for a size of as many faces or more).
 constexpr int64_t kPassFaces = 1000000;
-int64_t CopiesOf(int64_t faces, bool smoke) {
+int64_t CopiesOf(const Size& s, bool smoke) {
+  const int64_t faces = s.Faces();
   if (smoke || faces >= kPassFaces) return 1;
   return (kPassFaces + faces / 2) / faces;
 }
 
-// Passes timed after the checked first one: a pass rides out a busy moment
-// of the machine, the biggest twice.
-int TimedPasses(int64_t faces) { return faces > kPassFaces ? 2 : 3; }
+// Rounds timed after the checked first one: a pass rides out a busy moment
+// of the machine.
+constexpr int kTimedRounds = 3;
 
 Times Least(Times a, Times b) { return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)}; }
 
@@ -75,19 +84,19 @@ std::vector<double> Heights(int32_t columns, int32_t rows, uint64_t seed) {
 }
 
 
-// The faces of `bodies` terrain bodies of columns x rows vertices each, in
-// one wall, read as the exporters read a host body; `copies` such walls side
-// by side, each read into a model of its own.
-bool HostBodies(int32_t bodies, int32_t columns, int32_t rows, int64_t copies, Rate& facesPerSecond, double& peak) {
+// One pass: the faces of `bodies` terrain bodies of columns x rows vertices
+// each, in one wall, read as the exporters read a host body; `copies` such
+// walls side by side, each read into a model of its own.
+bool HostBodiesPass(const Size& s, int64_t copies, Times& took) {
   planora::Harness h;
   const bench::AddOnSession session(h);
   h.host().Calls().SetRecording(false);
   ElemRecArray records = ElemRec_NewArray(int32_t(copies));
   for (int64_t c = 0; c < copies; ++c) {
     const int32_t index = h.project().addElement(planora::DefaultElement(ElemType_Wall)).last();
-    for (int32_t b = 0; b < bodies; ++b) {
-      planora::Body body = planora::MakeTerrain(columns, rows, 1.0, Heights(columns, rows, uint64_t(b + 1)), 1);
-      for (auto& v : body.vertices) v[0] += double(c * bodies + b) * columns;
+    for (int32_t b = 0; b < s.bodies; ++b) {
+      planora::Body body = planora::MakeTerrain(s.columns, s.rows, 1.0, Heights(s.columns, s.rows, uint64_t(b + 1)), 1);
+      for (auto& v : body.vertices) v[0] += double(c * s.bodies + b) * s.columns;
       h.project().element(ElemType_Wall, index).bodies.push_back(std::move(body));
     }
     ElemRec_SetType(records, int32_t(c), ElemType_Wall);
@@ -97,19 +106,12 @@ bool HostBodies(int32_t bodies, int32_t columns, int32_t rows, int64_t copies, R
   for (int64_t c = 0; ok && c < copies; ++c) ok = ElemRec_Load(records, int32_t(c));
   RotationMatrix identity;
   identity.SetIdentity();
-  const int64_t want = int64_t(bodies) * 2 * (columns - 1) * (rows - 1);
-  Times best;
-  for (int run = 0; ok && run <= TimedPasses(want * copies); ++run) {
-    std::vector<CXBrepModel> models(static_cast<size_t>(copies));
-    const bench::Stamp t0;
-    for (int64_t c = 0; ok && c < copies; ++c)
-      ok = shapes::ReadHostModel(models[size_t(c)], records, int32_t(c), identity, false);
-    const Times t = bench::Since(t0);
-    for (const CXBrepModel& m : models) ok = ok && m.FaceCount() == want && m.ShellCount() == bodies && !m.closed;
-    if (run > 0) best = run == 1 ? t : Least(best, t);
-  }
-  facesPerSecond = RateOf(want * copies, best);
-  peak = bench::PeakMemoryMiB();
+  std::vector<CXBrepModel> models(static_cast<size_t>(copies));
+  const bench::Stamp t0;
+  for (int64_t c = 0; ok && c < copies; ++c)
+    ok = shapes::ReadHostModel(models[size_t(c)], records, int32_t(c), identity, false);
+  took = bench::Since(t0);
+  for (const CXBrepModel& m : models) ok = ok && m.FaceCount() == s.Faces() && m.ShellCount() == s.bodies && !m.closed;
   ElemRec_FreeArray(&records);
   return ok;
 }
@@ -138,9 +140,12 @@ void TerrainModel(CXBrepModel& m, int32_t bodies, int32_t columns, int32_t rows,
   m.loaded = true;
 }
 
-struct ItemRates {
-  Rate written, read, scripts;
+struct ItemTimes {
+  Times written, read, scripts;
 };
+ItemTimes Least(const ItemTimes& a, const ItemTimes& b) {
+  return {Least(a.written, b.written), Least(a.read, b.read), Least(a.scripts, b.scripts)};
+}
 
 // The polygons of a body script.
 int64_t PolygonsOf(const shapes::ScriptText& script) {
@@ -151,54 +156,61 @@ int64_t PolygonsOf(const shapes::ScriptText& script) {
   return polygons;
 }
 
-// The bodies written as IFC items (an open sheet: a shell-based surface
-// model), read back as face sets, and written as body scripts; `copies`
-// such models side by side, written into one file.
-bool ItemsFaceSetsAndScripts(int32_t bodies, int32_t columns, int32_t rows, int64_t copies, ItemRates& rates) {
+// One pass: the bodies written as IFC items (an open sheet: a shell-based
+// surface model), read back as face sets, and written as body scripts;
+// `copies` such models side by side, written into one file.
+bool ItemsPass(const Size& s, int64_t copies, ItemTimes& took) {
   planora::Harness h;
   const bench::AddOnSession session(h);
   h.host().Calls().SetRecording(false);
   convert::RegisterLibPartServices(shapes::TheLibPartServices());
-  const int64_t want = int64_t(bodies) * 2 * (columns - 1) * (rows - 1);
   const auto n = size_t(copies);
-  bool ok = true;
   std::vector<std::unique_ptr<shapes::CXBrep>> breps(n);
   for (size_t c = 0; c < n; ++c) {
     breps[c] = std::make_unique<shapes::CXBrep>();
-    TerrainModel(*breps[c], bodies, columns, rows, int64_t(c) * bodies);
+    TerrainModel(*breps[c], s.bodies, s.columns, s.rows, int64_t(c) * s.bodies);
   }
-  Times written, read, scripts;
-  for (int run = 0; ok && run <= TimedPasses(want * copies); ++run) {
-    exchange::FI2File file(nullptr, 0, 0);
-    exchange::ExportContext context;
-    context.Begin(&file, nullptr, nullptr, nullptr, nullptr);
-    std::vector<ifc::IfcShapeRepresentation_Hnd> reps(n);
-    const bench::Stamp t0;
-    for (size_t c = 0; ok && c < n; ++c)
-      ok = shapes::ExportBodyRepresentation(*breps[c], context, reps[c], false, "Body");
-    const Times tw = bench::Since(t0);
-    std::vector<std::unique_ptr<shapes::CXBrep>> back(n);
-    const bench::Stamp t1;
-    for (size_t c = 0; ok && c < n; ++c) {
-      back[c] = std::make_unique<shapes::CXBrep>(reps[c]);
-      ok = back[c]->ReadRepresentation();
+  bool ok = true;
+  exchange::FI2File file(nullptr, 0, 0);
+  exchange::ExportContext context;
+  context.Begin(&file, nullptr, nullptr, nullptr, nullptr);
+  std::vector<ifc::IfcShapeRepresentation_Hnd> reps(n);
+  const bench::Stamp t0;
+  for (size_t c = 0; ok && c < n; ++c)
+    ok = shapes::ExportBodyRepresentation(*breps[c], context, reps[c], false, "Body");
+  took.written = bench::Since(t0);
+  std::vector<std::unique_ptr<shapes::CXBrep>> back(n);
+  const bench::Stamp t1;
+  for (size_t c = 0; ok && c < n; ++c) {
+    back[c] = std::make_unique<shapes::CXBrep>(reps[c]);
+    ok = back[c]->ReadRepresentation();
+  }
+  took.read = bench::Since(t1);
+  for (size_t c = 0; ok && c < n; ++c) ok = back[c]->FaceCount() == s.Faces() && back[c]->ShellCount() == s.bodies;
+  const auto script2D = std::make_unique<shapes::ScriptText[]>(n);
+  const auto script3D = std::make_unique<shapes::ScriptText[]>(n);
+  const bench::Stamp t2;
+  for (size_t c = 0; ok && c < n; ++c)
+    ok = shapes::WriteBrepBodyScript(*breps[c], 4, script2D[c], script3D[c], {1, 1, 1}, true);
+  took.scripts = bench::Since(t2);
+  for (size_t c = 0; ok && c < n; ++c) ok = PolygonsOf(script3D[c]) == s.Faces();
+  context.End();
+  return ok;
+}
+
+// The least times of each size over the timed rounds, the sizes one pass
+// each a round; false for a size when any of its passes failed its check.
+template <class Timing, class Pass>
+std::vector<bool> InRounds(const std::vector<Size>& sizes, bool smoke, std::vector<Timing>& least, Pass pass) {
+  std::vector<bool> ok(sizes.size(), true);
+  least.assign(sizes.size(), Timing());
+  for (int round = 0; round <= kTimedRounds; ++round)
+    for (size_t k = 0; k < sizes.size(); ++k) {
+      if (!ok[k]) continue;
+      Timing took;
+      ok[k] = pass(sizes[k], CopiesOf(sizes[k], smoke), took);
+      if (round > 0) least[k] = round == 1 ? took : Least(least[k], took);
     }
-    const Times tr = bench::Since(t1);
-    for (size_t c = 0; ok && c < n; ++c) ok = back[c]->FaceCount() == want && back[c]->ShellCount() == bodies;
-    const auto script2D = std::make_unique<shapes::ScriptText[]>(n);
-    const auto script3D = std::make_unique<shapes::ScriptText[]>(n);
-    const bench::Stamp t2;
-    for (size_t c = 0; ok && c < n; ++c)
-      ok = shapes::WriteBrepBodyScript(*breps[c], 4, script2D[c], script3D[c], {1, 1, 1}, true);
-    const Times ts = bench::Since(t2);
-    for (size_t c = 0; ok && c < n; ++c) ok = PolygonsOf(script3D[c]) == want;
-    context.End();
-    if (run == 0) continue;
-    written = run == 1 ? tw : Least(written, tw);
-    read = run == 1 ? tr : Least(read, tr);
-    scripts = run == 1 ? ts : Least(scripts, ts);
-  }
-  rates = {RateOf(want * copies, written), RateOf(want * copies, read), RateOf(want * copies, scripts)};
   return ok;
 }
 
@@ -309,34 +321,35 @@ int main(int argc, char** argv) {
                 seconds, good ? "" : "  CHECK FAILED");
   }
   // Faces in all: bodies of up to 10^5 vertices (317 x 317).
-  struct Size {
-    int32_t bodies, columns, rows;
-  };
   std::vector<Size> sizes = smoke ? std::vector<Size>{{1, 23, 23}}
                                   : std::vector<Size>{{1, 23, 23}, {1, 72, 72}, {1, 225, 225}, {5, 317, 317}, {10, 317, 317}};
-  const auto faces = [](const Size& s) { return int64_t(s.bodies) * 2 * (s.columns - 1) * (s.rows - 1); };
-  std::erase_if(sizes, [&](const Size& s) { return maxFaces > 0 && faces(s) > maxFaces; });
-  for (const Size& s : sizes) {
-    ItemRates rates;
-    const int64_t copies = CopiesOf(faces(s), smoke);
-    const bool good = ItemsFaceSetsAndScripts(s.bodies, s.columns, s.rows, copies, rates);
-    ok = ok && good;
+  std::erase_if(sizes, [&](const Size& s) { return maxFaces > 0 && s.Faces() > maxFaces; });
+  std::vector<ItemTimes> items;
+  const std::vector<bool> itemsOk = InRounds(sizes, smoke, items, ItemsPass);
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    const Size& s = sizes[k];
+    const int64_t pass = s.Faces() * CopiesOf(s, smoke);
+    const Rate written = RateOf(pass, items[k].written), read = RateOf(pass, items[k].read),
+               scripts = RateOf(pass, items[k].scripts);
+    ok = ok && itemsOk[k];
     std::printf("IFC items: %d x %d x %d vertices, %lld faces (%lld a pass): written %.0f faces/s (cpu %.0f), read as "
                 "face sets %.0f faces/s (cpu %.0f), body scripts %.0f faces/s (cpu %.0f)%s\n",
-                s.bodies, s.columns, s.rows, static_cast<long long>(faces(s)),
-                static_cast<long long>(faces(s) * copies), rates.written.wall, rates.written.cpu, rates.read.wall,
-                rates.read.cpu, rates.scripts.wall, rates.scripts.cpu, good ? "" : "  CHECK FAILED");
+                s.bodies, s.columns, s.rows, static_cast<long long>(s.Faces()), static_cast<long long>(pass),
+                written.wall, written.cpu, read.wall, read.cpu, scripts.wall, scripts.cpu,
+                itemsOk[k] ? "" : "  CHECK FAILED");
   }
-  for (const Size& s : sizes) {
-    Rate rate;
-    double peak = 0;
-    const int64_t copies = CopiesOf(faces(s), smoke);
-    const bool good = HostBodies(s.bodies, s.columns, s.rows, copies, rate, peak);
-    ok = ok && good;
+  std::vector<Times> host;
+  const std::vector<bool> hostOk = InRounds(sizes, smoke, host, HostBodiesPass);
+  const double peak = bench::PeakMemoryMiB();
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    const Size& s = sizes[k];
+    const int64_t pass = s.Faces() * CopiesOf(s, smoke);
+    const Rate rate = RateOf(pass, host[k]);
+    ok = ok && hostOk[k];
     std::printf("host bodies: %d x %d x %d vertices, %lld faces (%lld a pass): %.0f faces/s (cpu %.0f), peak %.0f "
                 "MiB%s\n",
-                s.bodies, s.columns, s.rows, static_cast<long long>(faces(s)),
-                static_cast<long long>(faces(s) * copies), rate.wall, rate.cpu, peak, good ? "" : "  CHECK FAILED");
+                s.bodies, s.columns, s.rows, static_cast<long long>(s.Faces()), static_cast<long long>(pass),
+                rate.wall, rate.cpu, peak, hostOk[k] ? "" : "  CHECK FAILED");
   }
   return ok ? 0 : 1;
 }
