@@ -139,6 +139,7 @@ int16_t ExportIfcFile(const FileNamePath& location, int32_t flag) {
     EndMaterialInstanceCache();
     return -1;
   }
+  const InstanceCollectionsScope collections(*file);
   SetUnits(*file, newFile);
   CXFillTable fills;
   CXMatTable materials;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "exchange/session/flat_table.h"
+#include "exchange/session/instance_collections.h"
 
 namespace exchange {
 namespace {
@@ -78,6 +79,7 @@ void CollectInstances(ifc::IfcFile& file, std::initializer_list<Collection> coll
 }
 
 InstanceList CollectInstances(ifc::IfcFile& file, int32_t entity) {
+  if (const InstanceList* kept = KeptCollection(file, entity)) return *kept;
   InstanceList found;
   for (ifc::IfcInstance* i = file.MostRecent(); i; i = file.Older(*i))
     if (!i->IsPlaceholder() && i->HasEntity(entity)) found.push_back(i);

@@ -18,6 +18,7 @@
 #include "exchange/session/identity_data.h"
 #include "exchange/session/import_context.h"
 #include "exchange/session/import_seams.h"
+#include "exchange/session/instance_collections.h"
 #include "exchange/session/links.h"
 #include "exchange/session/material_cache.h"
 #include "exchange/session/material_tables.h"
