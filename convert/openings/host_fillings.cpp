@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 
 #include "convert/openings/opening_records.h"
 #include "convert/walls/wall_reports.h"
@@ -25,6 +26,58 @@ std::string Header(const char* dimension, const char* typeName) {
          "\n! DocName:" + typeName + "\n!\n";
 }
 
+struct OpeningScripts {
+  std::string script2D, script3D;
+};
+
+OpeningScripts MakeOpeningScripts(bool isWindow, const std::vector<P3Vector>& outline,
+                                  const std::vector<int32_t>& marks) {
+  P3Vector lo = outline.front(), hi = lo;
+  for (const P3Vector& p : outline) {
+    lo = P3Vector(std::min(lo.x, p.x), std::min(lo.y, p.y), 0);
+    hi = P3Vector(std::max(hi.x, p.x), std::max(hi.y, p.y), 0);
+  }
+  const P3Vector c((lo.x + hi.x) * 0.5, (lo.y + hi.y) * 0.5, 0);
+  const double ex = std::max(hi.x - lo.x, CoarseTolerance), ey = std::max(hi.y - lo.y, CoarseTolerance);
+  const char* typeName = isWindow ? "IFCWINDOW_WALLHOLE" : "IFCDOOR_WALLHOLE";
+  OpeningScripts made;
+  made.script2D = Header("2D", typeName) + "LINE2 " + " a * (" + Number((lo.x - c.x) / ex) + "), " + " (" +
+                  Number(0.0) + "), " + " a * (" + Number((hi.x - c.x) / ex) + "), " + " (" + Number(0.0) +
+                  ") \n";
+  shapes::ScriptText holes;
+  shapes::AppendScriptText(holes, Header("3D", typeName).c_str());
+  (void)shapes::WriteWallHoleScript(&outline, &marks, P3Vector(1 / ex, 1 / ey, 1.0), holes);
+  made.script3D = shapes::ScriptTextOf(holes);
+  return made;
+}
+
+template <typename T>
+void PutValue(std::string& key, const T& v) {
+  key.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// The scripts of an opening's part are a function of its kind, outline and
+// marks alone, and a building repeats a few outlines in every wall: each is
+// written once, keyed by the exact bits of its coordinates.
+const OpeningScripts& OpeningScriptsOf(bool isWindow, const std::vector<P3Vector>& outline,
+                                       const std::vector<int32_t>& marks) {
+  constexpr size_t kMaxKept = 256;
+  static std::unordered_map<std::string, OpeningScripts> kept;
+  std::string key(1, isWindow ? 'W' : 'D');
+  PutValue(key, outline.size());
+  for (const P3Vector& p : outline) {
+    PutValue(key, p.x);
+    PutValue(key, p.y);
+    PutValue(key, p.z);
+  }
+  PutValue(key, marks.size());
+  if (!marks.empty()) key.append(reinterpret_cast<const char*>(marks.data()), marks.size() * sizeof marks[0]);
+  const auto found = kept.find(key);
+  if (found != kept.end()) return found->second;
+  if (kept.size() >= kMaxKept) kept.clear();
+  return kept.emplace(std::move(key), MakeOpeningScripts(isWindow, outline, marks)).first->second;
+}
+
 }  // namespace
 
 int32_t CXDWParam::FindStyleLibPart(int32_t elemType) const {
@@ -39,21 +92,10 @@ int32_t CXDWParam::FindStyleLibPart(int32_t elemType) const {
 int32_t CreateOpeningPart(ElemRecArray records, int32_t index, bool isWindow, const std::vector<P3Vector>& outline,
                           const std::vector<int32_t>& marks) {
   if (outline.empty()) return 0;
-  P3Vector lo = outline.front(), hi = lo;
-  for (const P3Vector& p : outline) {
-    lo = P3Vector(std::min(lo.x, p.x), std::min(lo.y, p.y), 0);
-    hi = P3Vector(std::max(hi.x, p.x), std::max(hi.y, p.y), 0);
-  }
-  const P3Vector c((lo.x + hi.x) * 0.5, (lo.y + hi.y) * 0.5, 0);
-  const double ex = std::max(hi.x - lo.x, CoarseTolerance), ey = std::max(hi.y - lo.y, CoarseTolerance);
   const char* typeName = isWindow ? "IFCWINDOW_WALLHOLE" : "IFCDOOR_WALLHOLE";
-  const std::string script2D = Header("2D", typeName) + "LINE2 " + " a * (" + Number((lo.x - c.x) / ex) + "), " +
-                               " (" + Number(0.0) + "), " + " a * (" + Number((hi.x - c.x) / ex) + "), " + " (" +
-                               Number(0.0) + ") \n";
-  shapes::ScriptText holes;
-  shapes::AppendScriptText(holes, Header("3D", typeName).c_str());
-  (void)shapes::WriteWallHoleScript(&outline, &marks, P3Vector(1 / ex, 1 / ey, 1.0), holes);
-  const std::string script3D = shapes::ScriptTextOf(holes);
+  const OpeningScripts& scripts = OpeningScriptsOf(isWindow, outline, marks);
+  const std::string& script2D = scripts.script2D;
+  const std::string& script3D = scripts.script3D;
   const int32_t libType = isWindow ? kWindowPartKind : kDoorPartKind;
   CXString name(isWindow ? "IFC2XWI" : "IFC2XDO");
   shapes::LibNameRecord record;
