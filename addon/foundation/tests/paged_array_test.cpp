@@ -98,7 +98,7 @@ TEST_F(PagedArrayTest, FailedGrowthLeavesTheArrayAsItWas) {
   EXPECT_EQ(a.Capacity(), 768);
 }
 
-TEST_F(PagedArrayTest, StringsAreBuiltAndDestroyedPageByPage) {
+TEST_F(PagedArrayTest, StringsKeepTheirTextsAndAClearFreesEveryPage) {
   CXPagedArray<CXString> a;
   for (int32_t i = 0; i < 600; ++i) a.Append(CXString(std::to_string(i).c_str()));
   EXPECT_STREQ(a.Get(599)->GetText(), "599");

@@ -93,7 +93,7 @@ TEST(FreshMemory, ARangeFaultedInAheadKeepsWhatItHolds) {
 }
 
 TEST(FreshMemory, AStoreCommitsAStepAheadWhileHelpedAndItsRecordsStayZero) {
-  constexpr uint32_t kCount = 70000;  // into the second segment, of huge steps
+  constexpr uint32_t kCount = 70000;  // into the second segment, of 2 MiB steps
   IfcRecordStore plain(32), helped(32);
   uint32_t number = 0;
   for (uint32_t i = 0; i < kCount; ++i) (void)plain.New(&number);
