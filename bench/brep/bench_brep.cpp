@@ -62,9 +62,14 @@ int64_t CopiesOf(const Size& s, bool smoke) {
   return (kPassFaces + faces / 2) / faces;
 }
 
-// Rounds timed after the checked first one: a pass rides out a busy moment
-// of the machine.
-constexpr int kTimedRounds = 3;
+// Rounds timed after the checked first one, unless told otherwise. The
+// processor speed of a shared or virtual machine drifts for stretches of
+// seconds, by as much as a third: with three rounds a size often had none
+// of its passes in a fast stretch, and the same binary's rates moved by 30%
+// from run to run. The least time of more rounds, taken in turns with the
+// other sizes, is each size's cost undisturbed, not a pass picked for its
+// luck: no pass runs faster than the work it does.
+constexpr int kTimedRounds = 9;
 
 Times Least(Times a, Times b) { return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)}; }
 
@@ -201,10 +206,11 @@ bool ItemsPass(const Size& s, int64_t copies, ItemTimes& took) {
 // The least times of each size over the timed rounds, the sizes one pass
 // each a round; false for a size when any of its passes failed its check.
 template <class Timing, class Pass>
-std::vector<bool> InRounds(const std::vector<Size>& sizes, bool smoke, std::vector<Timing>& least, Pass pass) {
+std::vector<bool> InRounds(const std::vector<Size>& sizes, bool smoke, int rounds, std::vector<Timing>& least,
+                           Pass pass) {
   std::vector<bool> ok(sizes.size(), true);
   least.assign(sizes.size(), Timing());
-  for (int round = 0; round <= kTimedRounds; ++round)
+  for (int round = 0; round <= rounds; ++round)
     for (size_t k = 0; k < sizes.size(); ++k) {
       if (!ok[k]) continue;
       Timing took;
@@ -295,10 +301,16 @@ int main(int argc, char** argv) {
   CLI::App app{"bench_brep: boundary representations at size"};
   bool smoke = false;
   int64_t maxFaces = 0;
+  int rounds = 0;
   app.add_flag("--smoke", smoke, "small sizes only, to check that it runs");
   app.add_option("--max-faces", maxFaces, "leave out the face runs of more faces than this (0: none left out)")
       ->check(CLI::NonNegativeNumber);
+  app.add_option("--rounds", rounds,
+                 "timed rounds of the face runs after the one that warms up (0: " + std::to_string(kTimedRounds) +
+                     ", 1 with --smoke)")
+      ->check(CLI::NonNegativeNumber);
   CLI11_PARSE(app, argc, argv);
+  if (rounds == 0) rounds = smoke ? 1 : kTimedRounds;
   // The heap keeps what a pass frees (see above): blocks up to the largest
   // threshold glibc takes come from it, and it is never trimmed.
   (void)mallopt(M_MMAP_THRESHOLD, 32 << 20);
@@ -325,7 +337,7 @@ int main(int argc, char** argv) {
                                   : std::vector<Size>{{1, 23, 23}, {1, 72, 72}, {1, 225, 225}, {5, 317, 317}, {10, 317, 317}};
   std::erase_if(sizes, [&](const Size& s) { return maxFaces > 0 && s.Faces() > maxFaces; });
   std::vector<ItemTimes> items;
-  const std::vector<bool> itemsOk = InRounds(sizes, smoke, items, ItemsPass);
+  const std::vector<bool> itemsOk = InRounds(sizes, smoke, rounds, items, ItemsPass);
   for (size_t k = 0; k < sizes.size(); ++k) {
     const Size& s = sizes[k];
     const int64_t pass = s.Faces() * CopiesOf(s, smoke);
@@ -339,7 +351,7 @@ int main(int argc, char** argv) {
                 itemsOk[k] ? "" : "  CHECK FAILED");
   }
   std::vector<Times> host;
-  const std::vector<bool> hostOk = InRounds(sizes, smoke, host, HostBodiesPass);
+  const std::vector<bool> hostOk = InRounds(sizes, smoke, rounds, host, HostBodiesPass);
   const double peak = bench::PeakMemoryMiB();
   for (size_t k = 0; k < sizes.size(); ++k) {
     const Size& s = sizes[k];
