@@ -10,7 +10,8 @@
 
 namespace ifc {
 
-IfcRecordsAhead::IfcRecordsAhead(IfcParser& parser) : parser_(parser) {
+IfcRecordsAhead::IfcRecordsAhead(IfcParser& parser, IfcRecordPreparer* preparer)
+    : parser_(parser), preparer_(preparer) {
   for (Batch& b : batches_) b.entries.reserve(kBatchRecords);
   parser_.BeginAhead(stop_);
   if (!parser_.ReadsOnAnyThread()) parser_.ReadChunksFrom(this);
@@ -70,7 +71,8 @@ void IfcRecordsAhead::Fill(Batch& batch) {
       batch.last = true;
       break;
     }
-    batch.entries.push_back({record, batch.messages.Count(), batch.progress.size()});
+    const void* prepared = preparer_ ? preparer_->Prepare(*record) : nullptr;
+    batch.entries.push_back({record, prepared, batch.messages.Count(), batch.progress.size()});
     // A queued record's tree lies in this batch's pool: the batch ends only
     // where the queue is empty.
     const bool full = batch.entries.size() >= kBatchRecords || parser_.TreeBytes() >= kBatchTreeBytes;
@@ -170,10 +172,12 @@ const StepRecord* IfcRecordsAhead::Next() {
     if (next_ < batch.entries.size()) {
       const Entry& e = batch.entries[next_++];
       Report(batch, e.messageEnd, e.progressEnd);
+      prepared_ = e.prepared;
       return e.record;
     }
     if (batch.last) {
       Report(batch, batch.messages.Count(), batch.progress.size());
+      prepared_ = nullptr;
       ended_ = true;
       return nullptr;
     }

@@ -27,13 +27,26 @@
 
 namespace ifc {
 
+// What the parse thread works out of each record for the builder, from the
+// record's tree alone: it reports nothing and changes nothing the builder
+// reads, and its answer travels with the record.
+class IfcRecordPreparer {
+ public:
+  virtual const void* Prepare(const StepRecord& record) = 0;
+
+ protected:
+  ~IfcRecordPreparer() = default;
+};
+
 class IfcRecordsAhead : private IfcChunkSource {
  public:
   // Starts reading the parser's DATA records ahead. The parser is in its
   // DATA section with nothing queued, and nothing else uses it until this
   // object is gone. Where no thread can be made, the parser is left as it
-  // was, to be read on one thread (Started answers false).
-  explicit IfcRecordsAhead(IfcParser& parser);
+  // was, to be read on one thread (Started answers false). The preparer, if
+  // any, is called on the parse thread for every record, in file order, and
+  // outlives this object.
+  explicit IfcRecordsAhead(IfcParser& parser, IfcRecordPreparer* preparer = nullptr);
   // Stops the thread where it is; what it read and did not hand out is
   // dropped with its messages, as if it had never been read.
   ~IfcRecordsAhead();
@@ -44,6 +57,9 @@ class IfcRecordsAhead : private IfcChunkSource {
   // (once the messages of that last call are reported). The record stays
   // valid until the next call.
   const StepRecord* Next();
+  // The preparer's answer for the record Next answered last (null without
+  // a preparer).
+  const void* Prepared() const { return prepared_; }
 
   // The parse thread runs; Next may be asked only then.
   bool Started() const { return started_; }
@@ -54,6 +70,7 @@ class IfcRecordsAhead : private IfcChunkSource {
  private:
   struct Entry {
     const StepRecord* record;
+    const void* prepared;
     // The batch's messages reported, and its line feeds read, before the
     // record was handed out.
     size_t messageEnd;
@@ -87,6 +104,7 @@ class IfcRecordsAhead : private IfcChunkSource {
   void Report(const Batch& batch, size_t messageEnd, size_t progressEnd);
 
   IfcParser& parser_;
+  IfcRecordPreparer* const preparer_;
   std::array<Batch, kBatches> batches_;
   std::mutex mutex_;
   std::condition_variable filled_;
@@ -109,6 +127,7 @@ class IfcRecordsAhead : private IfcChunkSource {
   // entry, the messages reported and the line feeds shown.
   Batch* current_ = nullptr;
   size_t next_ = 0;
+  const void* prepared_ = nullptr;
   size_t reported_ = 0;
   size_t shown_ = 0;
   bool ended_ = false;

@@ -26,6 +26,21 @@ const int32_t* InverseOwnerIndex() {
   return owners.data();
 }
 
+// On the parse thread: the entity that a simple record's keyword names, from
+// a cache of its own, so that the building thread looks up only the keywords
+// that name none (and reports them).
+class EntityPreparer final : public IfcRecordPreparer {
+ public:
+  const void* Prepare(const StepRecord& record) override {
+    if (record.Complex()) return nullptr;
+    const StepPartial& partial = *record.First();
+    return partial.UserDefined() ? nullptr : keywords_.FindQuietly(partial.Keyword());
+  }
+
+ private:
+  IfcKeywordCache keywords_;
+};
+
 }  // namespace
 
 constinit std::array<IfcBlockReader, kEntityOffsetCount> BlockReaders = {};
@@ -131,18 +146,38 @@ IfcInstance* IfcFile::ReferenceInstance(uint32_t number) {
   return placeholder;
 }
 
-const IfcEntityDescriptor* IfcFile::EntityByName(std::string_view keyword, uint32_t number) const {
+IfcKeywordCache::Entry& IfcKeywordCache::EntryOf(std::string_view keyword) {
   uint64_t head = 0, tail = 0;
   std::memcpy(&head, keyword.data(), std::min<size_t>(keyword.size(), 8));
   if (keyword.size() > 8) std::memcpy(&tail, keyword.data() + keyword.size() - 8, 8);
   const uint64_t mix = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ keyword.size();
-  KeywordCacheEntry& entry = keywordCache_[(mix >> 56) & 0xFF];
-  if (entry.descriptor && entry.keyword == keyword) return entry.descriptor;
-  const IfcEntityDescriptor* found = ifc::EntityByName(keyword, number);
+  return entries_[(mix >> 56) & 0xFF];
+}
+
+void IfcKeywordCache::Keep(Entry& entry, std::string_view keyword, const IfcEntityDescriptor* found) {
   // The cache keeps the descriptor's own text: the keyword's lives only as
   // long as its record.
   if (found && keyword == found->name) entry = {found->name, found};
+}
+
+const IfcEntityDescriptor* IfcKeywordCache::Find(std::string_view keyword, uint32_t number) {
+  Entry& entry = EntryOf(keyword);
+  if (entry.descriptor && entry.keyword == keyword) return entry.descriptor;
+  const IfcEntityDescriptor* found = ifc::EntityByName(keyword, number);
+  Keep(entry, keyword, found);
   return found;
+}
+
+const IfcEntityDescriptor* IfcKeywordCache::FindQuietly(std::string_view keyword) {
+  Entry& entry = EntryOf(keyword);
+  if (entry.descriptor && entry.keyword == keyword) return entry.descriptor;
+  const IfcEntityDescriptor* found = FindEntityByName(keyword);
+  Keep(entry, keyword, found);
+  return found;
+}
+
+const IfcEntityDescriptor* IfcFile::EntityByName(std::string_view keyword, uint32_t number) const {
+  return keywords_.Find(keyword, number);
 }
 
 IfcInstance* IfcFile::DefineUserDefinedInstance(uint32_t number) {
@@ -171,16 +206,17 @@ bool IfcFile::ReadsAhead() {
 bool IfcFile::ReadRecords() {
   IfcSwitchOffScope scope(Recency());
   {
+    EntityPreparer preparer;
     std::optional<IfcRecordsAhead> ahead;
     if (ReadsAhead()) {
-      ahead.emplace(*this);
+      ahead.emplace(*this, &preparer);
       if (!ahead->Started()) ahead.reset();
     }
     while (!CheckAbort()) {
       const StepRecord* record = ahead ? ahead->Next() : NextRecord();
       if (!record) break;
       ++records_;
-      DispatchRecord(*record);
+      DispatchRecord(*record, ahead ? static_cast<const IfcEntityDescriptor*>(ahead->Prepared()) : nullptr);
     }
   }
   // The parse thread has ended: what it left in the parser is read here.

@@ -30,6 +30,28 @@ using IfcBlockWriter = void (*)(const void* block, IfcWriteFileBase& writer, con
 extern std::array<IfcBlockReader, kEntityOffsetCount> BlockReaders;
 extern std::array<IfcBlockWriter, kEntityOffsetCount> BlockWriters;
 
+// The entities of the keywords met lately, by a quick mix of the keyword's
+// length and end bytes: a file names few entity types, and most records find
+// theirs here without hashing the keyword and walking the name tables.
+class IfcKeywordCache {
+ public:
+  // The descriptor the keyword names; null, after 20016 with the number,
+  // where it names none.
+  const IfcEntityDescriptor* Find(std::string_view keyword, uint32_t number);
+  // The same without the report.
+  const IfcEntityDescriptor* FindQuietly(std::string_view keyword);
+
+ private:
+  struct Entry {
+    std::string_view keyword;
+    const IfcEntityDescriptor* descriptor = nullptr;
+  };
+  Entry& EntryOf(std::string_view keyword);
+  static void Keep(Entry& entry, std::string_view keyword, const IfcEntityDescriptor* found);
+
+  std::array<Entry, 256> entries_{};
+};
+
 class IfcFile : public IfcParser, public IfcWriteFileBase, public IfcInstanceFactory {
  public:
   IfcFile(const char* swapPath, uint64_t lowerLimit, uint64_t upperLimit);
@@ -92,8 +114,10 @@ class IfcFile : public IfcParser, public IfcWriteFileBase, public IfcInstanceFac
   uint64_t BucketCount() const { return numbers_.Slots(); }
 
  private:
-  void DispatchRecord(const StepRecord& record);
-  void BuildSimpleInstance(const StepRecord& record);
+  // The entity, where the parse thread found it already, spares the
+  // building thread the keyword's lookup.
+  void DispatchRecord(const StepRecord& record, const IfcEntityDescriptor* entity);
+  void BuildSimpleInstance(const StepRecord& record, const IfcEntityDescriptor* entity);
   void BuildComplexInstance(const StepRecord& record);
   void BuildUserDefinedInstance(const StepRecord& record);
   void BuildUserDefinedComplex(const StepRecord& record);
@@ -122,14 +146,7 @@ class IfcFile : public IfcParser, public IfcWriteFileBase, public IfcInstanceFac
   // stopped.
   void ForgetEarlyChecks();
 
-  // The entities of the keywords met lately, by a quick mix of the keyword's
-  // length and end bytes: a file names few entity types, and most records
-  // find theirs here without hashing the keyword and walking the name tables.
-  struct KeywordCacheEntry {
-    std::string_view keyword;
-    const IfcEntityDescriptor* descriptor = nullptr;
-  };
-  mutable std::array<KeywordCacheEntry, 256> keywordCache_{};
+  mutable IfcKeywordCache keywords_;
 
   IfcNumberTable numbers_;
   // What the table held for the number of the record defined last, before

@@ -125,23 +125,23 @@ void IfcFile::ForgetBackReferencesOf(IfcInstance& instance) {
   });
 }
 
-void IfcFile::DispatchRecord(const StepRecord& record) {
+void IfcFile::DispatchRecord(const StepRecord& record, const IfcEntityDescriptor* entity) {
   ClearRecordFailed();
   referredToPlaceholder_ = false;
   if (record.Complex()) {
     BuildComplexInstance(record);
   } else {
-    BuildSimpleInstance(record);
+    BuildSimpleInstance(record, entity);
   }
 }
 
-void IfcFile::BuildSimpleInstance(const StepRecord& record) {
+void IfcFile::BuildSimpleInstance(const StepRecord& record, const IfcEntityDescriptor* entity) {
   const StepPartial& partial = *record.First();
   if (partial.UserDefined()) {
     BuildUserDefinedInstance(record);
     return;
   }
-  const IfcEntityDescriptor* descriptor = EntityByName(partial.Keyword(), record.Number());
+  const IfcEntityDescriptor* descriptor = entity ? entity : EntityByName(partial.Keyword(), record.Number());
   if (!descriptor) return;
   SetContext(record.Number(), 1, nullptr);
   (void)ReadInstanceTable[static_cast<size_t>(descriptor->index)](*this, record.Number(), partial.First());

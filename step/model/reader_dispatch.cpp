@@ -27,10 +27,14 @@ IfcInstance* ReadInstanceUserDefined(IfcFile&, uint32_t, const StepParam*) { ret
 
 constinit std::array<IfcReadInstance, kEntityCount> ReadInstanceTable = WithoutReaders();
 
-const IfcEntityDescriptor* EntityByName(std::string_view keyword, uint32_t instanceNumber) {
+const IfcEntityDescriptor* FindEntityByName(std::string_view keyword) {
   const uint32_t hash = KeywordHash(keyword);
   if (const IfcEntityDescriptor* d = FindInChain(EntityAltNameTable, keyword, hash)) return d;
-  if (const IfcEntityDescriptor* d = FindInChain(EntityNameTable, keyword, hash)) return d;
+  return FindInChain(EntityNameTable, keyword, hash);
+}
+
+const IfcEntityDescriptor* EntityByName(std::string_view keyword, uint32_t instanceNumber) {
+  if (const IfcEntityDescriptor* d = FindEntityByName(keyword)) return d;
   std::string line = "Instance #";
   line.append(UDecText(instanceNumber).View());
   line.append(IfcMessageText(IfcMsg::NoDeclaration, {keyword}));

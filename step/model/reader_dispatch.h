@@ -33,5 +33,8 @@ extern std::array<IfcReadInstance, kEntityCount> ReadInstanceTable;
 // entity type is reported (20016, with the record's number) and gives null;
 // the user-defined entity is never found.
 const IfcEntityDescriptor* EntityByName(std::string_view keyword, uint32_t instanceNumber);
+// The same lookup without the report: null for a keyword that names no
+// entity type.
+const IfcEntityDescriptor* FindEntityByName(std::string_view keyword);
 
 }  // namespace ifc

@@ -1,7 +1,10 @@
 // Records read ahead on a thread of their own against the parser read on
 // one thread: the same records in the same order, each message before the
-// same record, the same progress, and a reader that stops early leaves
-// nothing behind.
+// same record, the same progress, each record with what the parse thread
+// prepared of it, and a reader that stops early leaves nothing behind.
+#include <pthread.h>
+
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +22,23 @@ struct Pass {
   bool gaveUp = false;
   // Reads the stream saw on a thread other than its opener's.
   int readsElsewhere = 0;
+  // Records read ahead whose preparer's answer did not come out with them.
+  int misprepared = 0;
+};
+
+// Answers each record's rendering, kept where it stays put, and notes the
+// thread it was called on.
+class RenderingPreparer final : public IfcRecordPreparer {
+ public:
+  const void* Prepare(const StepRecord& record) override {
+    if (pthread_equal(pthread_self(), opener_)) ++onOpener;
+    return &renderings_.emplace_back(RenderRecord(&record));
+  }
+  int onOpener = 0;
+
+ private:
+  const pthread_t opener_ = pthread_self();
+  std::deque<std::string> renderings_;
 };
 
 template <class Next>
@@ -43,8 +63,15 @@ Pass ReadPass(const std::string& text, bool ahead, int32_t chunk, bool readsOnOp
     for (; seen < header.size(); ++seen) out.events.push_back("M " + header[seen]);
     p.progress.clear();
     if (ahead) {
-      IfcRecordsAhead records(p);
-      Collect(log, seen, out, [&] { return records.Next(); });
+      RenderingPreparer preparer;
+      IfcRecordsAhead records(p, &preparer);
+      Collect(log, seen, out, [&] {
+        const StepRecord* r = records.Next();
+        const auto* prepared = static_cast<const std::string*>(records.Prepared());
+        if (r ? !prepared || *prepared != RenderRecord(r) : prepared != nullptr) ++out.misprepared;
+        return r;
+      });
+      out.misprepared += preparer.onOpener;
     } else {
       Collect(log, seen, out, [&] { return p.NextRecord(); });
     }
@@ -63,6 +90,7 @@ void ExpectSamePasses(const std::string& text, const std::string& what) {
     EXPECT_EQ(two.events, one.events) << what << ", chunk " << chunk;
     EXPECT_EQ(two.progress, one.progress) << what << ", chunk " << chunk;
     EXPECT_EQ(two.gaveUp, one.gaveUp) << what;
+    EXPECT_EQ(two.misprepared, 0) << what << ": each record comes with what the parse thread prepared of it";
   }
 }
 

@@ -101,8 +101,8 @@ TEST(ReadThreads, GeneratedFilesAndFaultsReadTheSameWithTwoThreads) {
   const Outcome faults = ExpectSameWithTwoThreads(FileOf(data), "faults between good records");
   std::set<int32_t> codes;
   for (const std::string& line : faults.lines) codes.insert(CapturedLog::CodeOfLine(line));
-  for (IfcMsg code : {IfcMsg::ExpectedToken, IfcMsg::SkippingToResync, IfcMsg::DuplicateInstance,
-                      IfcMsg::ReferencedMissing}) {
+  for (IfcMsg code : {IfcMsg::ExpectedToken, IfcMsg::SkippingToResync, IfcMsg::NoDeclaration,
+                      IfcMsg::DuplicateInstance, IfcMsg::ReferencedMissing}) {
     EXPECT_EQ(codes.count(CodeOf(code)), 1u) << "the faults reported " << CodeOf(code);
   }
   EXPECT_GE(faults.lines.size(), 20u);
