@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 
 namespace planora::script {
 
@@ -491,14 +490,56 @@ Solid Subtract(Solid a, Solid b) {
 
 namespace {
 
+// An open-addressed table from a key to a slot, for the welder: a point
+// added costs no allocation of its own, where a node-based map would make
+// one or two for every point of every body. A slot is in use when
+// `Slot::Used` says so.
+template <class Key, class Slot, class Hash>
+class FlatTable {
+ public:
+  explicit FlatTable(size_t most) {
+    size_t size = 16;
+    while (size < 2 * most + 2) size *= 2;
+    slots_.resize(size);
+  }
+  const Slot* Find(const Key& key) const {
+    for (size_t i = Start(key);; i = (i + 1) & (slots_.size() - 1)) {
+      if (!slots_[i].Used()) return nullptr;
+      if (slots_[i].key == key) return &slots_[i];
+    }
+  }
+  // The slot of the key; a new one holds the key and is not in use until
+  // the caller fills it.
+  Slot& Insert(const Key& key) {
+    if (2 * (count_ + 1) > slots_.size()) Grow();
+    size_t i = Start(key);
+    for (; slots_[i].Used(); i = (i + 1) & (slots_.size() - 1))
+      if (slots_[i].key == key) return slots_[i];
+    ++count_;
+    slots_[i].key = key;
+    return slots_[i];
+  }
+
+ private:
+  size_t Start(const Key& key) const { return size_t((Hash{}(key) * 0x9E3779B97F4A7C15ull) >> 17) & (slots_.size() - 1); }
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.size() * 2, Slot{});
+    count_ = 0;
+    for (const Slot& s : old)
+      if (s.Used()) Insert(s.key) = s;
+  }
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
+};
+
 // Points made one when they lie within kWeld of each other.
 class Welder {
  public:
   // Room for this many points, so that the tables are not grown on the way.
-  explicit Welder(size_t most) {
+  explicit Welder(size_t most) : exact_(most), cells_(most) {
     points.reserve(most);
-    exact_.reserve(most);
-    cells_.reserve(most);
+    next_.reserve(most);
   }
 
   int32_t Id(const Vec3& p) {
@@ -507,28 +548,74 @@ class Welder {
     // near and the search below would find that one alone.
     const bool finite = std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
     if (finite) {
-      const auto same = exact_.find(Bits(p));
-      if (same != exact_.end()) return same->second;
+      if (const ExactSlot* same = exact_.Find(Bits(p))) return same->id;
     }
-    const auto cell = [](double v) { return int64_t(std::floor(v / (kWeld * 8))); };
-    const int64_t cx = cell(p[0]), cy = cell(p[1]), cz = cell(p[2]);
-    for (int64_t dx = -1; dx <= 1; ++dx)
-      for (int64_t dy = -1; dy <= 1; ++dy)
-        for (int64_t dz = -1; dz <= 1; ++dz) {
-          const auto it = cells_.find(Key(cx + dx, cy + dy, cz + dz));
-          if (it == cells_.end()) continue;
-          for (int32_t id : it->second)
-            if (Length(Sub(points[size_t(id)], p)) < kWeld) return id;
-        }
+    const int64_t cx = Cell(p[0]), cy = Cell(p[1]), cz = Cell(p[2]);
+    int32_t id = -1;
+    if (!NearCells(p, cx, cy, cz, id)) id = FirstNear(p, cx, cy, cz);
+    if (id >= 0) return id;
     points.push_back(p);
-    const auto id = int32_t(points.size() - 1);
-    cells_[Key(cx, cy, cz)].push_back(id);
-    if (finite) exact_.emplace(Bits(p), id);
+    next_.push_back(-1);
+    id = int32_t(points.size() - 1);
+    // Points of a cell key are searched in the order they were added.
+    CellSlot& c = cells_.Insert(Key(cx, cy, cz));
+    if (c.first < 0) c.first = id;
+    else next_[size_t(c.last)] = id;
+    c.last = id;
+    if (finite) exact_.Insert(Bits(p)).id = id;
     return id;
   }
   std::vector<Vec3> points;
 
  private:
+  static constexpr double kCell = kWeld * 8;
+  static int64_t Cell(double v) { return int64_t(std::floor(v / kCell)); }
+
+  // The first point within kWeld in the chains of the 27 cell keys around,
+  // in their order; -1 for none.
+  int32_t FirstNear(const Vec3& p, int64_t cx, int64_t cy, int64_t cz) const {
+    for (int64_t dx = -1; dx <= 1; ++dx)
+      for (int64_t dy = -1; dy <= 1; ++dy)
+        for (int64_t dz = -1; dz <= 1; ++dz) {
+          const CellSlot* c = cells_.Find(Key(cx + dx, cy + dy, cz + dz));
+          if (!c) continue;
+          for (int32_t id = c->first; id >= 0; id = next_[size_t(id)])
+            if (Length(Sub(points[size_t(id)], p)) < kWeld) return id;
+        }
+    return -1;
+  }
+
+  // Searches only the cells a point within kWeld of p can lie in (its own,
+  // and a neighbour only where p lies near their border). Where that finds
+  // no point or one, it is FirstNear's answer, as every point that near is
+  // in those cells; where it finds more, the answer is the first of the
+  // full search's order, and false leaves it to FirstNear.
+  bool NearCells(const Vec3& p, int64_t cx, int64_t cy, int64_t cz, int32_t& found) const {
+    // Far out, the border of a cell is not known to a few kWeld.
+    constexpr double kFar = 1e6;
+    if (!(std::fabs(p[0]) < kFar && std::fabs(p[1]) < kFar && std::fabs(p[2]) < kFar)) return false;
+    const int64_t at[3] = {cx, cy, cz};
+    int64_t low[3], high[3];
+    for (size_t k = 0; k < 3; ++k) {
+      const double border = double(at[k]) * kCell;
+      low[k] = p[k] - border <= 2 * kWeld ? -1 : 0;
+      high[k] = border + kCell - p[k] <= 2 * kWeld ? 1 : 0;
+    }
+    found = -1;
+    for (int64_t dx = low[0]; dx <= high[0]; ++dx)
+      for (int64_t dy = low[1]; dy <= high[1]; ++dy)
+        for (int64_t dz = low[2]; dz <= high[2]; ++dz) {
+          const CellSlot* c = cells_.Find(Key(cx + dx, cy + dy, cz + dz));
+          if (!c) continue;
+          for (int32_t id = c->first; id >= 0; id = next_[size_t(id)]) {
+            if (id == found || !(Length(Sub(points[size_t(id)], p)) < kWeld)) continue;
+            if (found >= 0) return false;
+            found = id;
+          }
+        }
+    return true;
+  }
+
   using PointBits = std::array<uint64_t, 3>;
   struct PointBitsHash {
     size_t operator()(const PointBits& b) const {
@@ -540,11 +627,27 @@ class Welder {
     std::memcpy(b.data(), p.data(), sizeof b);
     return b;
   }
-  std::unordered_map<PointBits, int32_t, PointBitsHash> exact_;
+  struct ExactSlot {
+    PointBits key{};
+    int32_t id = -1;
+    bool Used() const { return id >= 0; }
+  };
+  // The points of one cell key, chained through next_ from first to last.
+  // Cells whose keys meet share one chain, as they shared one list.
+  struct CellSlot {
+    uint64_t key = 0;
+    int32_t first = -1, last = -1;
+    bool Used() const { return first >= 0; }
+  };
+  struct KeyHash {
+    size_t operator()(uint64_t k) const { return size_t(k ^ (k >> 29)); }
+  };
   static uint64_t Key(int64_t x, int64_t y, int64_t z) {
     return (uint64_t(x) * 73856093u) ^ (uint64_t(y) * 19349663u) ^ (uint64_t(z) * 83492791u);
   }
-  std::unordered_map<uint64_t, std::vector<int32_t>> cells_;
+  FlatTable<PointBits, ExactSlot, PointBitsHash> exact_;
+  FlatTable<uint64_t, CellSlot, KeyHash> cells_;
+  std::vector<int32_t> next_;
 };
 
 using Loop = std::vector<int32_t>;
@@ -623,13 +726,29 @@ struct Face {
 // are chained into loops. The edges are kept in sorted lists, not trees: a
 // point's edges left are taken in order, first to last, and a new loop
 // starts at the first point that has any left.
-std::vector<Loop> BoundaryLoops(const std::vector<Loop>& facets) {
-  using Edge = std::pair<int32_t, int32_t>;
-  std::vector<Edge> walked;
+using Edge = std::pair<int32_t, int32_t>;
+// The run of `next` that leaves one point, with the first edge of it not
+// yet taken.
+struct Run {
+  int32_t from;
+  size_t at, end;
+};
+// The lists of BoundaryLoops, kept from plane to plane of a body so that
+// each plane does not allocate them anew.
+struct LoopLists {
+  std::vector<Edge> walked, next;
+  std::vector<std::pair<Edge, int32_t>> count;  // each edge once, with the times it is walked
+  std::vector<Run> runs;
+};
+
+std::vector<Loop> BoundaryLoops(const std::vector<Loop>& facets, LoopLists& lists) {
+  std::vector<Edge>& walked = lists.walked;
+  walked.clear();
   for (const Loop& l : facets)
     for (size_t i = 0; i < l.size(); ++i) walked.push_back({l[i], l[(i + 1) % l.size()]});
   std::sort(walked.begin(), walked.end());
-  std::vector<std::pair<Edge, int32_t>> count;  // each edge once, with the times it is walked
+  std::vector<std::pair<Edge, int32_t>>& count = lists.count;
+  count.clear();
   for (const Edge& e : walked) {
     if (!count.empty() && count.back().first == e) ++count.back().second;
     else count.push_back({e, 1});
@@ -639,18 +758,14 @@ std::vector<Loop> BoundaryLoops(const std::vector<Loop>& facets) {
                                      [](const std::pair<Edge, int32_t>& c, const Edge& x) { return c.first < x; });
     return it != count.end() && it->first == e ? it->second : 0;
   };
-  std::vector<Edge> next;
+  std::vector<Edge>& next = lists.next;
+  next.clear();
   for (const auto& [edge, c] : count) {
     const int32_t net = c - times({edge.second, edge.first});
     for (int32_t k = 0; k < net; ++k) next.push_back(edge);
   }
-  // The runs of `next` that leave one point, each with the first edge of it
-  // not yet taken.
-  struct Run {
-    int32_t from;
-    size_t at, end;
-  };
-  std::vector<Run> runs;
+  std::vector<Run>& runs = lists.runs;
+  runs.clear();
   for (size_t i = 0; i < next.size(); ++i) {
     if (runs.empty() || runs.back().from != next[i].first) runs.push_back({next[i].first, i, i});
     runs.back().end = i + 1;
@@ -777,9 +892,10 @@ Body BodyOfSolid(const Solid& s, int16_t material) {
   SplitEdgesAtPoints(all, weld.points);
   for (size_t i = 0; i < all.size(); ++i) planes[planeOf[i]].facets.push_back(std::move(all[i]));
   std::vector<Face> faces;
+  LoopLists lists;
   for (const Planar& p : planes) {
-    std::vector<Face> f = FacesOfPlane(p.normal, BoundaryLoops(p.facets), weld.points);
-    faces.insert(faces.end(), f.begin(), f.end());
+    std::vector<Face> f = FacesOfPlane(p.normal, BoundaryLoops(p.facets, lists), weld.points);
+    faces.insert(faces.end(), std::make_move_iterator(f.begin()), std::make_move_iterator(f.end()));
   }
   DropStraightPoints(faces, weld.points);
   std::vector<int32_t> number(weld.points.size(), 0);
