@@ -301,7 +301,11 @@ bool CXIfcTree::Save() {
   // A tree that is as it was loaded leaves the project's records alone.
   const std::array<uint64_t, 2> digest = StoredForm(nodes, selection).DigestOf();
   if (haveStored_ && digest == stored_) return true;
-  if (StoreModuleDataStream(kTreeRecord, kTreeVersion, nodes) != hostapi::kModuleDataDone) return false;
+  // The host's block, the one fetched from it, the new one and the nodes'
+  // stream each hold the whole tree: handed to the write, the stream goes
+  // before the block is stored and the fetched block before the new one is
+  // made, so that three are held at once instead of four.
+  if (MoveModuleDataStream(kTreeRecord, kTreeVersion, nodes) != hostapi::kModuleDataDone) return false;
   if (StoreModuleDataStream(kSelectionRecord, kSelectionVersion, selection) != hostapi::kModuleDataDone) return false;
   stored_ = digest;
   haveStored_ = true;

@@ -32,6 +32,13 @@ void CXStream::Reset() {
   capacity_ = data_ ? kInitialSize : 0;
 }
 
+PlHandle CXStream::Release() {
+  const PlHandle handle = data_;
+  data_ = 0;
+  Reset();
+  return handle;
+}
+
 void CXStream::Adopt(PlHandle handle) {
   if (!handle) {
     Reset();

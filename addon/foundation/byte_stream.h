@@ -19,6 +19,10 @@ class CXStream {
   CXStream& operator=(const CXStream&) = delete;
 
   void Reset();
+  // Gives the handle with the stream's bytes (GetLength() of them at its
+  // start) to the caller, who disposes of it; the stream is left as a new
+  // one. Not while a run lasts.
+  [[nodiscard]] PlHandle Release();
   // Takes the handle as its bytes, as a reset and a write of them would,
   // without the copy: length and capacity its size, the read position at
   // the start, the write position at the end. Its own handle is freed. Not

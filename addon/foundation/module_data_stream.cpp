@@ -33,6 +33,13 @@ int32_t StoreModuleDataStream(uint32_t id, int32_t version, const CXStream& stre
   return result;
 }
 
+int32_t MoveModuleDataStream(uint32_t id, int32_t version, CXStream& stream) {
+  if (stream.GetLength() < 1) return hostapi::kModuleDataNone;
+  if (stream.WriteFailed() || !stream.GetHandle()) return hostapi::kModuleDataNoMemory;
+  const int32_t length = stream.GetLength();
+  return hostapi::WriteModuleDataRecordFromHandle(id, version, stream.Release(), length);
+}
+
 bool LoadModuleDataFile(uint32_t id, int32_t version, const FR::Location& location) {
   FR::PathReceiver path;
   if (!PathOf(location, path)) return false;

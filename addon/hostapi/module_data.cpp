@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "addon/hostapi/host_functions.h"
 #include "addon/hostapi/host_libraries_access.h"
@@ -156,6 +157,14 @@ class StoredBlock {
   void Dispose() {
     if (h_) HandleUnlock(h_);
     HostMemDispose(h_);
+    h_ = 0;
+  }
+  // The handle, unlocked, for the caller to dispose of.
+  PlHandle Release() {
+    const PlHandle h = h_;
+    if (h) HandleUnlock(h);
+    h_ = 0;
+    return h;
   }
 
  private:
@@ -266,24 +275,39 @@ int32_t ReadModuleDataRecord(uint32_t id, int32_t* version, uint16_t* sign, PlHa
   return kModuleDataNone;
 }
 
-int32_t WriteModuleDataRecord(uint32_t id, int32_t version, const void* data, int32_t length) {
-  if (!data || length <= 0) return kModuleDataBadArgument;
-  if (length > PlMaxHandleSize - 4 - kModuleRecordHeaderSize) return kModuleDataNoMemory;
-  StoredBlock present;
-  uint16_t presentSign = PlatformSign;
-  const int32_t known = present.Fetch(presentSign);
-  if (known == kModuleDataBadArgument || known == kModuleDataHostFailure) return known;
+namespace {
 
-  // What of the present block can be read: its records up to the first one
-  // the block cannot hold, and where the record of this id stands. Headers
-  // are read into copies, so records of the other byte order stay intact.
-  // The bytes from an unreadable record on are kept as they are, behind the
-  // new record: they are reported at every read, and a write does not lose
-  // them. (A block of an unknown byte order cannot be walked at all, and is
-  // replaced.)
+// Where the records of the present block stand against the one written:
+// the records before it and after it, and the bytes from an unreadable
+// record on, all kept as they are.
+struct BlockLayout {
   size_t keptEnd = 4, foundAt = 0, foundLength = 0, tailLength = 0;
   uint32_t keptCount = 0, tailCount = 0;
   bool found = false;
+
+  size_t Before() const { return found ? foundAt : keptEnd; }
+  size_t AfterLength() const { return found ? keptEnd - foundAt - foundLength : 0; }
+  // The bytes of the present block that the new one keeps.
+  size_t Others() const { return Before() - 4 + AfterLength() + tailLength; }
+  size_t NewSize(int32_t length) const {
+    return keptEnd - (found ? foundLength : 0) + size_t(length) + 16 + tailLength;
+  }
+  uint32_t NewCount() const {
+    // A count that was wrong to begin with stays at most what it was.
+    const uint64_t count = uint64_t(found ? keptCount : keptCount + 1) + tailCount;
+    return uint32_t(std::min<uint64_t>(count, UINT32_MAX));
+  }
+};
+
+// What of the present block can be read: its records up to the first one
+// the block cannot hold, and where the record of this id stands. Headers
+// are read into copies, so records of the other byte order stay intact.
+// The bytes from an unreadable record on are kept as they are, behind the
+// new record: they are reported at every read, and a write does not lose
+// them. (A block of an unknown byte order cannot be walked at all, and is
+// replaced.)
+BlockLayout LayOut(uint32_t id, int32_t known, uint16_t presentSign, const StoredBlock& present) {
+  BlockLayout l;
   if (known == kModuleDataDone) {
     if (!KnownSign(presentSign)) {
       ReportText("Error: Bad Module Data\n");
@@ -291,58 +315,156 @@ int32_t WriteModuleDataRecord(uint32_t id, int32_t version, const void* data, in
       RecordWalk walk(present.Bytes(), present.Size(), presentSign);
       Header h{};
       while (walk.Next(h)) {
-        if (h.id == id && !found) {
-          found = true;
-          foundAt = walk.At();
-          foundLength = h.length;
+        if (h.id == id && !l.found) {
+          l.found = true;
+          l.foundAt = walk.At();
+          l.foundLength = h.length;
         }
         walk.Advance(h);
       }
       if (!walk.Good()) ReportBadRecord(walk);
       if (walk.At() <= present.Size()) {
-        keptEnd = walk.At();
-        keptCount = walk.Index();
+        l.keptEnd = walk.At();
+        l.keptCount = walk.Index();
       }
-      if (!walk.Good() && keptEnd < present.Size()) {
-        tailLength = present.Size() - keptEnd;
-        tailCount = walk.Count() - walk.Index();
+      if (!walk.Good() && l.keptEnd < present.Size()) {
+        l.tailLength = present.Size() - l.keptEnd;
+        l.tailCount = walk.Count() - walk.Index();
       }
     }
   }
-  if (keptEnd < 4 || keptCount == 0) keptEnd = 4;
+  if (l.keptEnd < 4 || l.keptCount == 0) l.keptEnd = 4;
+  return l;
+}
 
-  const size_t newSize = keptEnd - (found ? foundLength : 0) + size_t(length) + 16 + tailLength;
-  if (newSize > size_t(PlMaxHandleSize)) return kModuleDataNoMemory;
-  LockedBlock block{int32_t(newSize)};
-  if (!block.Ok()) return kModuleDataNoMemory;
-  // A count that was wrong to begin with stays at most what it was.
-  const uint64_t count = uint64_t(found ? keptCount : keptCount + 1) + tailCount;
-  Put32(block.Bytes(), uint32_t(std::min<uint64_t>(count, UINT32_MAX)));
-  uint8_t* out = block.Bytes() + 4;
-  const size_t before = found ? foundAt : keptEnd;
-  if (before > 4) std::memcpy(out, present.Bytes() + 4, before - 4);
-  out += before - 4;
+// The new block's bytes around the record: those of the present block
+// before it at `before`, then at `rest` those after it and the unreadable
+// rest, which follow one another in the present block too.
+void PutBlock(uint8_t* out, const BlockLayout& l, const uint8_t* before, const uint8_t* rest, uint32_t id,
+              int32_t version, const void* data, int32_t length) {
+  Put32(out, l.NewCount());
+  out += 4;
+  const size_t beforeLength = l.Before() - 4;
+  if (beforeLength > 0) std::memcpy(out, before, beforeLength);
+  out += beforeLength;
   out += PutModuleDataRecordHeader(out, data, id, version, length);
-  if (found && keptEnd > foundAt + foundLength) {
-    std::memcpy(out, present.Bytes() + foundAt + foundLength, keptEnd - foundAt - foundLength);
-    out += keptEnd - foundAt - foundLength;
-  }
-  if (tailLength > 0) std::memcpy(out, present.Bytes() + keptEnd, tailLength);
+  const size_t restLength = l.AfterLength() + l.tailLength;
+  if (restLength > 0) std::memcpy(out, rest, restLength);
+}
 
+size_t RestAt(const BlockLayout& l) { return l.found ? l.foundAt + l.foundLength : l.keptEnd; }
+
+// The bytes of the present block that the new one keeps, one after
+// another.
+std::vector<uint8_t> OthersOf(const BlockLayout& l, const uint8_t* present) {
+  std::vector<uint8_t> others(present + 4, present + l.Before());
+  others.insert(others.end(), present + RestAt(l), present + RestAt(l) + l.AfterLength() + l.tailLength);
+  return others;
+}
+
+int32_t StoreBlock(PlHandle block) {
   PlModuleDataRecord record;
   Kv().memClear(&record, sizeof record);
   record.version = 1;
   record.sign = PlatformSign;
-  // The block goes to the host in the handle it was built in, not in a copy
-  // of its own, and the present block goes before: each holds every record
-  // of the add-on, the IFC tree's too.
-  present.Dispose();
-  record.data = block.Release();
+  record.data = block;
   const PlErr stored = HostApi_ModuleDataStore(&record);
-  HostMemDispose(record.data);
+  HostMemDispose(block);
   if (stored == PlErr_None) return kModuleDataDone;
   if (stored == -1) return kModuleDataNoMemory;
   return stored == PlErr_MissingArgument ? kModuleDataBadArgument : kModuleDataHostFailure;
+}
+
+// The record's bytes, and the caller's handle that holds them when the
+// write owns it: disposed of once the bytes are copied, or on the way out.
+class RecordSource {
+ public:
+  RecordSource(const void* data, int32_t length) : data_(data), length_(length) {}
+  explicit RecordSource(PlHandle owned, int32_t length) : length_(length), owned_(owned) {
+    HandleLock(owned_);
+    data_ = HandleAddress(owned_);
+  }
+  ~RecordSource() { Dispose(); }
+  RecordSource(const RecordSource&) = delete;
+  RecordSource& operator=(const RecordSource&) = delete;
+  const void* Data() const { return data_; }
+  int32_t Length() const { return length_; }
+  void Dispose() {
+    if (!owned_) return;
+    HandleUnlock(owned_);
+    HostMemDispose(owned_);
+    owned_ = 0;
+    data_ = nullptr;
+  }
+
+ private:
+  const void* data_ = nullptr;
+  int32_t length_;
+  PlHandle owned_ = 0;
+};
+
+// The block's every record is held by the host, by the block fetched from
+// it and by the block stored: of the record written and the present ones,
+// the larger is held by this layer once at a time beside the host's. A
+// large record leaves the present block's other records in a copy of
+// their own and the fetched block goes before the new one is made; a
+// present block larger than the record builds the new one from itself,
+// and is rewritten in place when the record keeps its length.
+int32_t WriteRecord(uint32_t id, int32_t version, RecordSource& source) {
+  StoredBlock present;
+  uint16_t presentSign = PlatformSign;
+  const int32_t known = present.Fetch(presentSign);
+  if (known == kModuleDataBadArgument || known == kModuleDataHostFailure) return known;
+  const BlockLayout l = LayOut(id, known, presentSign, present);
+  const size_t newSize = l.NewSize(source.Length());
+  if (newSize > size_t(PlMaxHandleSize)) return kModuleDataNoMemory;
+
+  if (l.found && l.foundLength == size_t(source.Length()) + 16 && newSize == present.Size()) {
+    uint8_t* bytes = present.Bytes();
+    Put32(bytes, l.NewCount());
+    (void)PutModuleDataRecordHeader(bytes + l.foundAt, source.Data(), id, version, source.Length());
+    source.Dispose();
+    return StoreBlock(present.Release());
+  }
+  // A record larger than the rest: the rest is copied out, so that the
+  // fetched block goes before the new one is made.
+  std::vector<uint8_t> others;
+  const bool copyOthers = l.Others() <= size_t(source.Length());
+  if (copyOthers) {
+    if (l.Others() > 0) others = OthersOf(l, present.Bytes());
+    present.Dispose();
+  }
+  LockedBlock block{int32_t(newSize)};
+  if (!block.Ok()) return kModuleDataNoMemory;
+  if (copyOthers)
+    PutBlock(block.Bytes(), l, others.data(), others.data() + (l.Before() - 4), id, version, source.Data(),
+             source.Length());
+  else
+    PutBlock(block.Bytes(), l, present.Bytes() + 4, present.Bytes() + RestAt(l), id, version, source.Data(),
+             source.Length());
+  // The block goes to the host in the handle it was built in, not in a copy
+  // of its own, and the present block and the record's handle go before.
+  present.Dispose();
+  source.Dispose();
+  return StoreBlock(block.Release());
+}
+
+} // namespace
+
+int32_t WriteModuleDataRecord(uint32_t id, int32_t version, const void* data, int32_t length) {
+  if (!data || length <= 0) return kModuleDataBadArgument;
+  if (length > PlMaxHandleSize - 4 - kModuleRecordHeaderSize) return kModuleDataNoMemory;
+  RecordSource source(data, length);
+  return WriteRecord(id, version, source);
+}
+
+int32_t WriteModuleDataRecordFromHandle(uint32_t id, int32_t version, PlHandle data, int32_t length) {
+  if (!data) return kModuleDataBadArgument;
+  const bool fits = length > 0 && length <= HandleSize(data);
+  RecordSource source(data, length);
+  if (!fits) return kModuleDataBadArgument;
+  if (length > PlMaxHandleSize - 4 - kModuleRecordHeaderSize) return kModuleDataNoMemory;
+  return WriteRecord(id, version, source);
 }
 
 } // namespace hostapi

@@ -15,6 +15,11 @@ std::unique_ptr<uint8_t[]> MemoryManager::Allocate(int32_t size) {
   return p;
 }
 
+void MemoryManager::Count(int64_t bytes) {
+  liveBytes_ += bytes;
+  if (liveBytes_ > peakBytes_) peakBytes_ = liveBytes_;
+}
+
 bool MemoryManager::TakeAllocationFault() {
   if (failIn_ <= 0) return false;
   return --failIn_ == 0;
@@ -56,6 +61,7 @@ PlHandle MemoryManager::Make(int32_t size, const void* from) {
   if (slot >= blocks_.size()) blocks_.resize(slot + 1);
   Block& b = blocks_[slot];
   ++live_;
+  Count(size);
   b.id = h;
   b.bytes = std::move(bytes);
   b.size = size;
@@ -66,10 +72,13 @@ PlHandle MemoryManager::Make(int32_t size, const void* from) {
 bool MemoryManager::Move(Block& b, int32_t newSize) {
   auto fresh = Allocate(newSize);
   if (!fresh) return false; // the block stays as it was
+  // Both blocks live while the bytes are copied.
+  Count(newSize);
   const size_t keep = size_t(newSize < b.size ? newSize : b.size);
   std::memcpy(fresh.get(), b.bytes.get(), keep);
   if (newSize > b.size) std::memset(fresh.get() + keep, 0, size_t(newSize) - keep);
   b.bytes = std::move(fresh);
+  Count(-int64_t(b.size));
   b.size = newSize;
   return true;
 }
@@ -91,6 +100,7 @@ PlErr MemoryManager::Dispose(PlHandle h) {
   if (h == 0) return PlErr_None;
   Block* b = Find(h, "dispose");
   if (!b) return PlErr_BadId;
+  Count(-int64_t(b->size));
   *b = Block{};
   --live_;
   handles_.Release(h, HandleKind::Memory);
@@ -131,6 +141,7 @@ size_t MemoryManager::ReleaseBlocksOf(uint32_t module, const char* moduleName) {
   for (Block& b : blocks_) {
     if (!b.id || b.owner != module) continue;
     bytes += b.size;
+    Count(-int64_t(b.size));
     handles_.Release(b.id, HandleKind::Memory);
     b = Block{};
     --live_;

@@ -36,6 +36,11 @@ class MemoryManager {
   // Blocks are charged to the module whose call is running (0: none).
   void SetOwner(uint32_t module) { owner_ = module; }
   size_t LiveBlocks() const { return live_; }
+  // The bytes of the live blocks, and the most they came to since the last
+  // ResetPeakBytes: what an add-on holds at once while it moves large data.
+  int64_t LiveBytes() const { return liveBytes_; }
+  int64_t PeakBytes() const { return peakBytes_; }
+  void ResetPeakBytes() { peakBytes_ = liveBytes_; }
   size_t LiveBlocksOf(uint32_t module) const;
   // Frees and reports the blocks a module left behind; answers their count.
   size_t ReleaseBlocksOf(uint32_t module, const char* moduleName);
@@ -54,6 +59,7 @@ class MemoryManager {
   bool TakeAllocationFault();
   static std::unique_ptr<uint8_t[]> Allocate(int32_t size);
   bool Move(Block& b, int32_t newSize);
+  void Count(int64_t bytes);
 
   HandleTable& handles_;
   FaultLog& faults_;
@@ -61,6 +67,8 @@ class MemoryManager {
   // query of a block is one look into this array, however many there are.
   std::vector<Block> blocks_;
   size_t live_ = 0;
+  int64_t liveBytes_ = 0;
+  int64_t peakBytes_ = 0;
   int failIn_ = 0;
   bool moveOnUnlock_ = false;
   uint32_t owner_ = 0;

@@ -70,6 +70,13 @@ class ModuleDataTest : public ::testing::Test {
   int32_t Write(uint32_t id, int32_t version, const std::string& data) {
     return hostapi::WriteModuleDataRecord(id, version, data.data(), int32_t(data.size()));
   }
+  // The same record from a handle of the add-on's, which the write takes;
+  // the handle holds `spare` bytes more than the record.
+  int32_t WriteFromHandle(uint32_t id, int32_t version, const std::string& data, int32_t spare = 0) {
+    const PlHandle handle = hostapi::HandleNew(int32_t(data.size()) + spare);
+    std::memcpy(hostapi::HandleAddress(handle), data.data(), data.size());
+    return hostapi::WriteModuleDataRecordFromHandle(id, version, handle, int32_t(data.size()));
+  }
 
   planora::Harness h;
   hostapi::ReportSink previousSink = nullptr;
@@ -319,6 +326,98 @@ TEST_F(ModuleDataTest, AReadAndAWriteFetchTheBlockOnceEach) {
   EXPECT_EQ(fetches(), 1);
   EXPECT_EQ(Read(kXml, data, version, sign), hostapi::kModuleDataDone);
   EXPECT_EQ(data, "<xml/>");
+}
+
+// A write from a handle makes the block a copied write makes, whichever of
+// its ways it takes: a record larger than the rest of the block, a smaller
+// one, one of the length it had (rewritten in place), a new one, records of
+// the other byte order before it and an unreadable one behind it.
+TEST_F(ModuleDataTest, AWriteFromAHandleMakesTheBlockOfACopiedWrite) {
+  const std::string big(300, 'b');
+  struct Case {
+    const char* what;
+    std::vector<ModuleDataRecordView> block;  // empty: no module data
+    uint16_t sign;
+    uint32_t id;
+    std::string data;
+    bool damaged;  // the last record's length reaches past the block
+  };
+  const Case cases[] = {
+      {"the first record", {}, 0x5757, kTree, "tree", false},
+      {"a record larger than the rest",
+       {{0x5757, kXml, 1, Bytes("xml")}, {0x5757, kTree, 11, Bytes("tree")}, {0x5757, kNodes, 1, Bytes("nodes")}},
+       0x5757, kTree, big, false},
+      {"a record smaller than the rest",
+       {{0x5757, kTree, 11, Bytes(big)}, {0x5757, kNodes, 1, Bytes("nodes")}}, 0x5757, kNodes, "n", false},
+      {"a record of the length it had",
+       {{0x5757, kTree, 11, Bytes(big)}, {0x5757, kNodes, 1, Bytes("nodes")}}, 0x5757, kNodes, "NODES", false},
+      {"a new record", {{0x5757, kTree, 11, Bytes(big)}}, 0x5757, kNodes, "nodes", false},
+      {"records of the other order",
+       {{0x4D4D, kTree, 11, Bytes("other tree")}, {0x4D4D, kNodes, 1, Bytes("other")}}, 0x4D4D, kNodes, "mine!",
+       false},
+      {"an unreadable record behind",
+       {{0x5757, kTree, 11, Bytes("tree")}, {0x5757, kNodes, 1, Bytes("nodes")}, {0x5757, kXml, 1, Bytes("xml")}},
+       0x5757, kTree, big, true},
+      {"the same length before an unreadable record",
+       {{0x5757, kTree, 11, Bytes("tree")}, {0x5757, kNodes, 1, Bytes("nodes")}, {0x5757, kXml, 1, Bytes("xml")}},
+       0x5757, kTree, "TREE", true},
+  };
+  for (const Case& c : cases) {
+    const auto present = [&] {
+      h.addonData().Erase(kTorvex);
+      if (c.block.empty()) return;
+      ModuleData block = planora::BuildModuleDataBlock(c.block, c.sign);
+      if (c.damaged) {
+        const uint32_t length = 0x7FFFFFF0;
+        std::memcpy(&block.bytes[block.bytes.size() - c.block.back().data.size() - 4], &length, 4);
+      }
+      h.addonData().Store(kTorvex, block);
+    };
+    present();
+    ASSERT_EQ(Write(c.id, 7, c.data), hostapi::kModuleDataDone) << c.what;
+    const ModuleData copied = *h.addonData().Find(kTorvex);
+    present();
+    ASSERT_EQ(WriteFromHandle(c.id, 7, c.data, 5), hostapi::kModuleDataDone) << c.what;
+    const ModuleData* moved = h.addonData().Find(kTorvex);
+    ASSERT_NE(moved, nullptr) << c.what;
+    EXPECT_EQ(moved->bytes, copied.bytes) << c.what;
+    EXPECT_EQ(moved->sign, copied.sign) << c.what;
+    EXPECT_EQ(h.memory().LiveBlocks(), 0u) << c.what << ": the handle is disposed of";
+  }
+}
+
+// The largest record is the IFC tree, as large as the project: while a
+// block is rewritten the add-on holds it at most twice (with the host's
+// own copy, three times), and a record that keeps its length once.
+TEST_F(ModuleDataTest, AWriteHoldsTheLargestRecordTwiceAtMost) {
+  const std::string tree(1 << 20, 't'), longer((1 << 20) + 100, 'u');
+  const int64_t size = int64_t(tree.size());
+  struct Case {
+    const char* what;
+    uint32_t id;
+    const std::string* data;
+    int64_t most;  // the add-on's blocks at their most, beyond the record's own handle
+  };
+  const std::string selection = "0123", other = "012345";
+  const Case cases[] = {
+      {"the tree from its stream's handle", kTree, &longer, size + 200},
+      {"a small record of the same length", kNodes, &selection, size + 200},
+      {"a small record of another length", kNodes, &other, 2 * size + 200},
+  };
+  for (const Case& c : cases) {
+    h.addonData().Erase(kTorvex);
+    h.addonData().Store(kTorvex, planora::BuildModuleDataBlock(
+                                     {{0x5757, kTree, 11, Bytes(tree)}, {0x5757, kNodes, 1, Bytes("abcd")}}, 0x5757));
+    const PlHandle handle = hostapi::HandleNew(int32_t(c.data->size()));
+    std::memcpy(hostapi::HandleAddress(handle), c.data->data(), c.data->size());
+    h.memory().ResetPeakBytes();
+    const int64_t before = h.memory().LiveBytes();
+    ASSERT_EQ(hostapi::WriteModuleDataRecordFromHandle(c.id, 3, handle, int32_t(c.data->size())), 0) << c.what;
+    EXPECT_LE(h.memory().PeakBytes() - before, c.most) << c.what;
+    EXPECT_EQ(h.memory().LiveBytes(), 0) << c.what;
+    ASSERT_EQ(Stored().size(), 2u) << c.what;
+    EXPECT_EQ(Stored()[c.id == kTree ? 0 : 1].data, Bytes(*c.data)) << c.what;
+  }
 }
 
 TEST_F(ModuleDataTest, StoringWithoutDataEmptiesTheBlock) {
