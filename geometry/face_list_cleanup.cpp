@@ -86,7 +86,7 @@ void FaceSetCleanup::FaceAppended(const std::vector<P3Vector>& points, int32_t v
   ++calls_;
 }
 
-void FaceSetCleanup::Finish(std::vector<int32_t>& faces, std::vector<int32_t>& faceStarts) {
+void FaceSetCleanup::Finish(std::vector<int32_t>& faces, std::vector<int32_t>* faceStarts) {
   // The list is rebuilt in place: compaction only takes entries out, so
   // what is kept of an entry never lands after the entry itself, and a face
   // is copied out before anything is written over it.
@@ -122,7 +122,7 @@ void FaceSetCleanup::Finish(std::vector<int32_t>& faces, std::vector<int32_t>& f
   faces.resize(kept);
   faces_.clear();
   calls_ = 0;
-  RebuildFaceStarts(faces, faceStarts);
+  if (faceStarts) RebuildFaceStarts(faces, *faceStarts);
 }
 
 namespace {

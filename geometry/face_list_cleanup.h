@@ -27,21 +27,25 @@ class FaceSetCleanup {
   // The face just appended at `start` (the last one of the list).
   void FaceAppended(const std::vector<P3Vector>& points, int32_t vertexCount, std::vector<int32_t>& faces,
                     int32_t start, bool singleBound);
-  // The owed passes, and the face starts of what is left.
-  void Finish(std::vector<int32_t>& faces, std::vector<int32_t>& faceStarts);
+  // The owed passes, and the face starts of what is left unless faceStarts
+  // is null.
+  void Finish(std::vector<int32_t>& faces, std::vector<int32_t>* faceStarts);
   // Room for this many faces.
   void Reserve(size_t faces) { faces_.reserve(faces); }
 
  private:
+  // Twelve bytes a face: at a million faces the list lies beyond the
+  // processor's caches, written once and read back in Finish. The calls
+  // count faces of a list indexed by int32_t, two entries a face at least.
   struct Face {
     int32_t start;
-    int64_t callsBefore;
+    int32_t callsBefore;
     int32_t passesDone;
   };
   std::vector<Face> faces_;
   // The vertices a contour has met so far; clear between contours.
   std::vector<uint32_t> seen_;
-  int64_t calls_ = 0;
+  int32_t calls_ = 0;
 };
 
 // One pass over the list that drops an entry equal to the last one kept, and

@@ -65,10 +65,23 @@ void MergeWeldedFaceSet(CXBrepModel& brep, const std::vector<P3Vector>& localPoi
   // nothing before it in its chain equals it, as nothing did when the
   // local weld added it. A point that is not finite is added too, and never
   // found.
+  // The points are read once, to be copied and checked: at a million
+  // faces they lie beyond the processor's caches, and the faces would read
+  // a point again at every corner only to find it finite.
   const auto offset = int32_t(brep.points.size());
-  brep.points.insert(brep.points.end(), localPoints.begin(), localPoints.end());
+  // Room as a range insert makes it: at least double, so that many sets
+  // in one model still cost their points once.
+  const size_t size = brep.points.size();
+  if (brep.points.capacity() < size + localPoints.size())
+    brep.points.reserve(size + std::max(size, localPoints.size()));
+  bool allFinite = true;
+  for (const P3Vector& p : localPoints) {
+    allFinite = allFinite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    brep.points.push_back(p);
+  }
   AppendMergedFaces(brep, localFaces, [&](int32_t h) {
     if (size_t(h) >= localPoints.size()) return -1;
+    if (allFinite) return offset + h;
     const P3Vector& p = localPoints[size_t(h)];
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) ? offset + h : -1;
   });

@@ -58,11 +58,11 @@ void CXHash<P3Vector>::Clear() {
   for (int32_t& count : counts_) count = 0;
 }
 
-uint64_t CXHash<P3Vector>::CellHash(uint8_t chain, int64_t x, int64_t y, int64_t z) {
-  return Mix(static_cast<uint64_t>(x) + Mix(static_cast<uint64_t>(y) + Mix(static_cast<uint64_t>(z) + chain)));
+uint32_t CXHash<P3Vector>::CellHash(uint8_t chain, int64_t x, int64_t y, int64_t z) {
+  return uint32_t(Mix(static_cast<uint64_t>(x) + Mix(static_cast<uint64_t>(y) + Mix(static_cast<uint64_t>(z) + chain))));
 }
 
-int32_t CXHash<P3Vector>::CellNewest(uint64_t hash) const {
+int32_t CXHash<P3Vector>::CellNewest(uint32_t hash) const {
   if (slots_.empty()) return -1;
   const size_t mask = slots_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -103,7 +103,9 @@ int32_t CXHash<P3Vector>::NewestNode(const P3Vector& key) const {
 }
 
 void CXHash<P3Vector>::Reserve(size_t points) {
-  nodes_.reserve(points);
+  // At least double: a hash reserved again for each body it welds in turn
+  // still copies its nodes a bounded number of times.
+  if (points > nodes_.capacity()) nodes_.reserve(std::max(points, 2 * nodes_.capacity()));
   // The size that doubling would reach, in one step: doubling an index that
   // is still empty writes every smaller table in turn.
   size_t size = std::max<size_t>(64, slots_.size());
@@ -125,7 +127,7 @@ void CXHash<P3Vector>::Resize(size_t size) {
   }
 }
 
-CXHash<P3Vector>::Slot& CXHash<P3Vector>::SlotFor(uint64_t hash) {
+CXHash<P3Vector>::Slot& CXHash<P3Vector>::SlotFor(uint32_t hash) {
   if (2 * (usedSlots_ + 1) > slots_.size()) Grow();
   const size_t mask = slots_.size() - 1;
   size_t i = hash & mask;

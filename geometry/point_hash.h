@@ -72,22 +72,24 @@ class CXHash<P3Vector> : public CXHash_T {
     // The next older node of the same cell (and chain), or -1.
     int32_t older;
   };
-  // A cell of one chain: the hash of (chain, cell) and its newest node.
-  // Cells whose hashes collide share a list, which Find filters by chain
-  // and key, so a collision costs time, never a wrong answer.
+  // A cell of one chain: the hash of (chain, cell) and its newest node, in
+  // eight bytes, so that the index of a body of a million points is half
+  // the memory its random probes miss in. Cells whose hashes collide share
+  // a list, which Find filters by chain and key, so a collision costs time,
+  // never a wrong answer.
   struct Slot {
-    uint64_t hash;
+    uint32_t hash;
     int32_t newest;
   };
-  static uint64_t CellHash(uint8_t chain, int64_t x, int64_t y, int64_t z);
+  static uint32_t CellHash(uint8_t chain, int64_t x, int64_t y, int64_t z);
   // The newest node of the cells of that hash, or -1.
-  int32_t CellNewest(uint64_t hash) const;
+  int32_t CellNewest(uint32_t hash) const;
   // The newest node of key's chain that equals it, or -1.
   int32_t NewestNode(const P3Vector& key) const;
   // The newest node of key's chain and equal to key among the cell list
   // from `from` on that is newer than `newer`; else `newer`.
   int32_t NewestEqual(int32_t from, int32_t newer, const P3Vector& key, uint8_t chain) const;
-  Slot& SlotFor(uint64_t hash);
+  Slot& SlotFor(uint32_t hash);
   void Grow();
   // The index in `size` slots (a power of two, more than it holds).
   void Resize(size_t size);

@@ -91,14 +91,18 @@ namespace {
 // beyond the processor's caches, and the second walk cost as much as the
 // first.
 struct FaceSetWalk {
+  // Sixteen bytes a bound and four a face: at a million faces the lists
+  // lie beyond the processor's caches, written once and read back once.
+  // Each ends where the next begins (a face's bounds and a bound's corners
+  // are appended in turn), the last at the end of the list it indexes.
   struct Bound {
     const IfcInstance* instance;
     bool isBound, isOuter, forwards, hasLoop;
-    // Its loop's points in corners.
-    uint32_t first, end;
+    // Its loop's first point in corners.
+    uint32_t first;
   };
   struct Face {
-    uint32_t firstBound, endBound;
+    uint32_t firstBound;
   };
   // A loop point whose local index the weld may still change (see
   // CXHash::Weld), or that no weld gave one: its coordinates as read, and
@@ -173,7 +177,7 @@ struct FaceSetWalk {
   void AddBound(const IfcFaceBound_Hnd& bound, bool read, double lengthFactor, CXHash<P3Vector>* weld,
                 std::vector<P3Vector>* localPoints) {
     Bound b{bound.instance, Holds<IfcFaceBound_Hnd>(bound), Holds<IfcFaceOuterBound_Hnd>(bound), false, false,
-            uint32_t(corners.size()), 0};
+            uint32_t(corners.size())};
     if (read) {
       b.forwards = bound.GetOrientation().Value() == IfcBool::kTrue;
       const auto loop = As<IfcPolyLoop_Hnd>(bound.GetBound());
@@ -183,7 +187,6 @@ struct FaceSetWalk {
           AddPoint(point, b.isBound, lengthFactor, weld, localPoints);
         });
     }
-    b.end = uint32_t(corners.size());
     bounds.push_back(b);
   }
 
@@ -215,7 +218,7 @@ struct FaceSetWalk {
       const auto first = uint32_t(bounds.size());
       for (const IfcFaceBound_Hnd& bound : faceBounds)
         AddBound(bound, faceBounds.size() == 1 || Holds<IfcFaceBound_Hnd>(bound), lengthFactor, weld, localPoints);
-      faces.push_back({first, uint32_t(bounds.size())});
+      faces.push_back({first});
     });
   }
 
@@ -223,20 +226,23 @@ struct FaceSetWalk {
     for (Asked& a : asked) a.index = hash.Find(a.point);
   }
 
-  // The bound's loop after -1, or as the face's start: its points without a
+  // The bound's loop after -1, or as the face's start (kept in
+  // localFaceStarts unless it is null): its points without a
   // repeat of the one before nor the closing repeat of the first, in the
   // bound's sense, turned round for a void. False for fewer than three.
-  bool AppendBound(const Bound& b, bool isOuter, std::vector<int32_t>& localFaceStarts,
+  bool AppendBound(const Bound& b, bool isOuter, std::vector<int32_t>* localFaceStarts,
                    std::vector<int32_t>& localFaces, bool reversed) {
     if (!b.hasLoop) return false;
     kept.clear();
-    for (uint32_t k = b.first; k < b.end; ++k)
+    const auto next = size_t(&b - bounds.data()) + 1;
+    const uint32_t end = next < bounds.size() ? bounds[next].first : uint32_t(corners.size());
+    for (uint32_t k = b.first; k < end; ++k)
       if (kept.empty() || !P3Vector::Equals(PointOf(corners[kept.back()]), PointOf(corners[k]))) kept.push_back(k);
     if (kept.size() > 1 && P3Vector::Equals(PointOf(corners[kept.front()]), PointOf(corners[kept.back()])))
       kept.pop_back();
     if (kept.size() < 3) return false;
-    if (isOuter) localFaceStarts.push_back(int32_t(localFaces.size()));
-    else localFaces.push_back(kHoleSeparator);
+    if (!isOuter) localFaces.push_back(kHoleSeparator);
+    else if (localFaceStarts) localFaceStarts->push_back(int32_t(localFaces.size()));
     if (b.forwards == reversed) std::reverse(kept.begin(), kept.end());
     for (uint32_t k : kept) localFaces.push_back(IndexOf(corners[k]));
     return true;
@@ -244,16 +250,19 @@ struct FaceSetWalk {
 
   // Each face: its one outer bound (or its lone bound), then its other
   // bounds, then -2, a non-planar single loop triangulated, collapsed faces
-  // and spikes taken out.
-  void AppendFaces(std::vector<int32_t>& localFaceStarts, std::vector<int32_t>& localFaces,
+  // and spikes taken out; the face starts of what is left unless
+  // localFaceStarts is null.
+  void AppendFaces(std::vector<int32_t>* localFaceStarts, std::vector<int32_t>& localFaces,
                    const std::vector<P3Vector>& localPoints, bool reversed) {
     FaceSetCleanup cleanup;
     cleanup.Reserve(faces.size());
-    for (const Face& face : faces) {
+    for (size_t f = 0; f < faces.size(); ++f) {
+      const uint32_t firstBound = faces[f].firstBound;
+      const uint32_t endBound = f + 1 < faces.size() ? faces[f + 1].firstBound : uint32_t(bounds.size());
       const auto start = int32_t(localFaces.size());
       int32_t count = 0, outers = 0;
       const Bound *outer = nullptr, *only = nullptr;
-      for (uint32_t k = face.firstBound; k < face.endBound; ++k) {
+      for (uint32_t k = firstBound; k < endBound; ++k) {
         ++count;
         only = &bounds[k];
         if (outers < 2 && bounds[k].isOuter) {
@@ -266,7 +275,7 @@ struct FaceSetWalk {
         else continue;
       }
       if (!AppendBound(*outer, true, localFaceStarts, localFaces, reversed)) continue;
-      for (uint32_t k = face.firstBound; k < face.endBound; ++k) {
+      for (uint32_t k = firstBound; k < endBound; ++k) {
         const Bound& b = bounds[k];
         if (b.isBound && !b.isOuter && b.instance != outer->instance)
           AppendBound(b, false, localFaceStarts, localFaces, reversed);
@@ -287,7 +296,7 @@ bool ReadFaceBound(const IfcFaceBound_Hnd& bound, bool isOuter, std::vector<int3
   FaceSetWalk walk;
   walk.AddBound(bound, true, lengthFactor, nullptr, nullptr);
   walk.AskHash(hash);
-  return walk.AppendBound(walk.bounds.back(), isOuter, localFaceStarts, localFaces, reversed);
+  return walk.AppendBound(walk.bounds.back(), isOuter, &localFaceStarts, localFaces, reversed);
 }
 
 int32_t ReadFaceSetFaces(const IfcSet<IfcFace_Hnd>& faces, std::vector<int32_t>& localFaceStarts,
@@ -296,7 +305,7 @@ int32_t ReadFaceSetFaces(const IfcSet<IfcFace_Hnd>& faces, std::vector<int32_t>&
   FaceSetWalk walk;
   walk.AddFaces(faces, lengthFactor, nullptr, nullptr);
   walk.AskHash(hash);
-  walk.AppendFaces(localFaceStarts, localFaces, localPoints, reversed);
+  walk.AppendFaces(&localFaceStarts, localFaces, localPoints, reversed);
   return int32_t(localFaces.size());
 }
 
@@ -305,14 +314,14 @@ bool AppendFaceSet(const IfcSet<IfcFace_Hnd>& faces, CXBrepModel& brep, double l
   // The points welded in the walk, as ReadFaceSetPoints welds them, and the
   // faces of ReadFaceSetFaces from the same walk.
   std::vector<P3Vector> localPoints;
-  std::vector<int32_t> localFaces, localStarts;
+  std::vector<int32_t> localFaces;
   CXHash<P3Vector> local;
   FaceSetWalk walk;
   walk.AddFaces(faces, lengthFactor, &local, &localPoints);
   walk.AskHash(local);
-  localStarts.reserve(walk.faces.size());
   localFaces.reserve(walk.corners.size() + 2 * walk.faces.size());
-  walk.AppendFaces(localStarts, localFaces, localPoints, reversed);
+  // No local face starts: the merge finds the faces in the list itself.
+  walk.AppendFaces(nullptr, localFaces, localPoints, reversed);
   // The local points come from a weld of their own: a new weld of the
   // model would add each of them in turn.
   MergeWeldedFaceSet(brep, localPoints, localFaces);

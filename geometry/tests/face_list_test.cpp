@@ -167,7 +167,7 @@ TEST(FaceListCleanup, AFaceSetComesOutAsFaceByFaceCleanupLeavesIt) {
       }
       cleanup.FaceAppended(p, int32_t(p.size()), mine, b, !holed);
     }
-    cleanup.Finish(mine, starts);
+    cleanup.Finish(mine, &starts);
     const auto text = [](const List& l) {
       std::string t;
       for (int32_t e : l) t += std::to_string(e) + " ";

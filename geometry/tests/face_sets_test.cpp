@@ -68,8 +68,9 @@ TEST(FaceSets, AnIfcFaceSetWeldsWithinItselfAndClosesItsShell) {
 // Points a weld of their own gave, and a face list over them: merged
 // without a hash they give what MergeFaceSet gives through a new one, into
 // a model that holds a shell already. The points come in clusters within
-// and beyond 1e-12 of one another, bit-for-bit repeats, signed zeros and
-// points that are not finite (added by every weld, found by none); the
+// and beyond 1e-12 of one another, bit-for-bit repeats, signed zeros and,
+// in two rounds of three, points that are not finite (added by every weld,
+// found by none); the
 // faces hold indices past the points, runs of separators and faces of no
 // point that can be merged.
 TEST(FaceSets, WeldedLocalPointsMergeAsANewWeldMergesThem) {
@@ -84,7 +85,7 @@ TEST(FaceSets, WeldedLocalPointsMergeAsANewWeldMergesThem) {
     for (int k = 0; k < 200; ++k) {
       P3Vector p(pick(rng) * 0.5, pick(rng) % 5 * 0.25, roll(rng) < 50 ? 0.0 : -0.0);
       if (roll(rng) < 40) p.x += jitter(rng);
-      if (roll(rng) < 3) p.y = roll(rng) < 50 ? inf : nan;
+      if (round % 3 != 0 && roll(rng) < 3) p.y = roll(rng) < 50 ? inf : nan;
       weld.Weld(p, welded);
     }
     std::vector<int32_t> local;

@@ -208,7 +208,7 @@ void LiteralFaceSet(const IfcSet<IfcFace_Hnd>& set, CXBrepModel& brep, bool reve
     if (bounds.size() == 1) TriangulateNonPlanarFace(points, faces, start);
     cleanup.FaceAppended(points, int32_t(points.size()), faces, start, bounds.size() == 1);
   }
-  cleanup.Finish(faces, starts);
+  cleanup.Finish(faces, &starts);
   CXHash<P3Vector> merged;
   MergeFaceSet(brep, points, faces, merged);
 }
