@@ -37,6 +37,16 @@ size_t TakeShell(const CXBrepModel& brep, size_t pos, const P3Vector& scale, She
                  std::vector<int32_t>& settled) {
   CXHash<P3Vector> hash;
   const size_t begin = pos;
+  // Room for the shell at once: its entries, and the model's points in the
+  // shell's share of the entries. A shell of a million faces would
+  // otherwise copy its lists at every doubling and rehash the weld's index.
+  const auto end = size_t(std::find(brep.faces.begin() + std::ptrdiff_t(begin), brep.faces.end(), kShellEnd) -
+                          brep.faces.begin());
+  shell.faces.reserve(end - begin);
+  const size_t points =
+      size_t(double(brep.points.size()) * double(end - begin) / double(std::max<size_t>(brep.faces.size(), 1))) + 1;
+  shell.points.reserve(points);
+  hash.Reserve(points);
   for (; pos < brep.faces.size() && brep.faces[pos] != kShellEnd; ++pos) {
     const int32_t e = brep.faces[pos];
     if (shell.faces.empty() || shell.faces.back() == kFaceEnd) shell.faceStarts.push_back(int32_t(shell.faces.size()));
