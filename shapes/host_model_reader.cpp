@@ -1,5 +1,6 @@
 #include "shapes/host_model_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -126,7 +127,7 @@ bool ReadHostModel(CXBrepModel& brep, ElemRecArray records, int32_t entry,
   for (int32_t b = first; b >= 1 && b <= last; ++b) {
     hostapi::BodyInfo info{};
     if (!Ok(hostapi::Model3DGetBody(b, &info))) break;
-    const int32_t vertices = info.words[0], edges = info.words[1], polygons = info.words[2];
+    const int32_t vertices = info.words[0], edges = info.words[1], polygons = info.words[2], slots = info.words[3];
     const int32_t bodyOwnerType = info.words[5], bodyOwnerIndex = info.words[6];
     hostapi::Model3DGetMaterial(info.value, nullptr, nullptr, 0);
     RotationMatrix body;
@@ -147,12 +148,19 @@ bool ReadHostModel(CXBrepModel& brep, ElemRecArray records, int32_t entry,
     }
     CXBit used(vertices + 1);
     MarkBodyVertices(polygons, used);
+    // The lists and the weld take room for the body's counts at once: a
+    // body of a million polygons would otherwise copy each of them as it
+    // doubles, and rehash the weld's index at every doubling.
     std::vector<P3Vector> local;
     std::vector<int32_t> settled;
+    local.reserve(size_t(std::max(vertices, 0)));
+    settled.reserve(size_t(std::max(vertices, 0)));
+    weld.Reserve(brep.points.size() + size_t(std::max(vertices, 0)));
     CollectBodyVertices(brep, vertices, local, settled, weld, used, relative, body, compare, differs);
     HostPolygonSource source;
     PolygonGroups groups(polygons, edges);
     std::vector<int32_t> localFaces;
+    localFaces.reserve(size_t(std::max(slots, 0)) + size_t(std::max(polygons, 0)));
     bool closed = false;
     for (int32_t k = 0; k < polygons + 2 && groups.Next(source, &closed); ++k) {
       localFaces.clear();

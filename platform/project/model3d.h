@@ -92,6 +92,9 @@ class Model3DQueries {
   // a slot (from 1; false past the last), over the current body; both as the
   // body stood when asked for.
   int32_t FirstSlot(size_t k) const { return k < firstSlots_.size() ? firstSlots_[k] : 0; }
+  // The edge slots of the current body, Body::EdgeSlotCount() without a
+  // second walk over its polygons.
+  int32_t SlotCount() const { return int32_t(slotEdges_.size()); }
   bool SlotEdge(int32_t slot, int32_t* edge) const;
 
  private:

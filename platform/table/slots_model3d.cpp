@@ -64,7 +64,7 @@ PlErr BodyComponent(Project& p, int32_t index, uint8_t* r) {
   SetField<int32_t>(r, PlBody_VertexCount, int32_t(b.vertices.size()));
   SetField<int32_t>(r, PlBody_EdgeCount, int32_t(b.edges.size()));
   SetField<int32_t>(r, PlBody_PolygonCount, int32_t(b.polygons.size()));
-  SetField<int32_t>(r, PlBody_EdgeSlotCount, b.EdgeSlotCount());
+  SetField<int32_t>(r, PlBody_EdgeSlotCount, p.model3d.SlotCount());
   SetField<int32_t>(r, PlBody_Flags, b.flags);
   SetField<int16_t>(r, PlBody_Material, b.material);
   std::memcpy(r + PlBody_Matrix, b.matrix.data(), sizeof b.matrix);
