@@ -160,7 +160,7 @@ void IfcInstanceFile::CloseSwapFile() {
   }
   bytesInUse_ = 0;
   swapEnd_ = 0;
-  pending_.clear();
+  pending_.Clear();
   windowStart_ = 0;
   windowLength_ = 0;
   swapBytesRead_ = 0;
@@ -196,17 +196,18 @@ void IfcInstanceFile::CountIn(IfcInstance& instance) {
 
 bool IfcInstanceFile::WriteSwapCopy(IfcInstance& instance) {
   // A record: the byte count of the rest, the memory size, the blocks.
-  const int64_t position = swapEnd_ + static_cast<int64_t>(pending_.size());
-  const size_t frame = pending_.size();
-  pending_.append(sizeof(uint64_t), '\0');
+  const int64_t position = swapEnd_ + static_cast<int64_t>(pending_.Size());
+  const size_t frame = pending_.Size();
+  const uint64_t unknown = 0;
+  pending_.Append(&unknown, sizeof unknown);
   IfcSwapStream sink(pending_);
   const uint64_t size = instance.Head()->memorySize;
   if (!sink.Put(&size, sizeof size) || !SwapWriterOf(instance)(instance, sink)) {
-    pending_.resize(frame);
+    pending_.Truncate(frame);
     return false;
   }
-  const uint64_t length = pending_.size() - frame - sizeof(uint64_t);
-  std::memcpy(pending_.data() + frame, &length, sizeof length);
+  const uint64_t length = pending_.Size() - frame - sizeof(uint64_t);
+  std::memcpy(pending_.Data() + frame, &length, sizeof length);
   instance.flags |= kInstanceSwapCurrent;
   instance.Head()->swapPosition = position;
   return true;
@@ -214,8 +215,8 @@ bool IfcInstanceFile::WriteSwapCopy(IfcInstance& instance) {
 
 bool IfcInstanceFile::FlushSwapRecords() {
   const int fd = fileno(swapFile_);
-  const char* from = pending_.data();
-  size_t left = pending_.size();
+  const char* from = pending_.Data();
+  size_t left = pending_.Size();
   int64_t at = swapEnd_;
   bool ok = true;
   while (left > 0) {
@@ -230,7 +231,7 @@ bool IfcInstanceFile::FlushSwapRecords() {
     at += n;
   }
   if (ok) swapEnd_ = at;
-  pending_.clear();
+  pending_.Clear();
   return ok;
 }
 
@@ -306,7 +307,7 @@ void IfcInstanceFile::SwapOut(const IfcInstance* spared) {
   // of records is written before the bodies it holds are dropped, so that
   // neither the batch nor the bodies waiting for it grow with the limits.
   const auto flush = [&] {
-    if (!pending_.empty() && !FlushSwapRecords()) return false;
+    if (!pending_.Empty() && !FlushSwapRecords()) return false;
     for (IfcInstance* w : written_) {
       bytesInUse_ -= ResidentBytes(*w);
       w->DropData();
@@ -341,7 +342,7 @@ void IfcInstanceFile::SwapOut(const IfcInstance* spared) {
       break;
     }
     pending += ResidentBytes(*i);
-    if (pending_.size() >= kSwapBatchBytes && !flush()) {
+    if (pending_.Size() >= kSwapBatchBytes && !flush()) {
       failed = true;
       break;
     }
@@ -350,7 +351,7 @@ void IfcInstanceFile::SwapOut(const IfcInstance* spared) {
   walkStart_ = firstKept ? RecordNumber(*firstKept) : 0;
   walkReorders_ = Reorders();
   if (!failed && !flush()) failed = true;
-  pending_.clear();
+  pending_.Clear();
   if (failed) {
     for (IfcInstance* w : written_) w->flags &= static_cast<uint8_t>(~kInstanceSwapCurrent);
     written_.clear();

@@ -68,7 +68,7 @@ class IfcInstanceFile : public IfcInstanceList {
   // a sequential restore without another read. Records never change once
   // written, so the window stays valid.
   int64_t swapEnd_ = 0;
-  std::string pending_;
+  IfcSwapBuffer pending_;
   std::vector<char> window_;
   int64_t windowStart_ = 0;
   size_t windowLength_ = 0;
