@@ -654,26 +654,42 @@ using Loop = std::vector<int32_t>;
 
 // Points of other faces that lie on an edge go into it, in order along it,
 // so that every edge is walked by whole faces on both sides.
-// The points in the order of each coordinate: the points within kWeld of
-// an edge lie in the slice of the coordinate along which the edge runs
-// shortest, spanned by the edge's ends and kWeld more on either side.
+// The points within kWeld of an edge lie in the slice of the coordinate
+// along which the edge runs shortest, spanned by the edge's ends and kWeld
+// more on either side. An edge that runs along an axis finds them among
+// the points of its columns instead: those whose two other coordinates
+// fall in the same millimetre cells as the edge's neighbourhood. A wall's
+// edges mostly run so, and the slice of such an edge holds every point of
+// its face's plane; the slices are sorted only for an edge that does not.
 class PointsByAxis {
  public:
-  explicit PointsByAxis(const std::vector<Vec3>& pts) : pts_(pts) {
-    for (size_t axis = 0; axis < 3; ++axis) {
-      // A point of a coordinate that is not finite lies near no edge.
-      std::vector<int32_t>& order = byAxis_[axis];
-      for (size_t k = 0; k < pts.size(); ++k)
-        if (std::isfinite(pts[k][0]) && std::isfinite(pts[k][1]) && std::isfinite(pts[k][2]))
-          order.push_back(int32_t(k));
-      std::sort(order.begin(), order.end(),
-                [&](int32_t x, int32_t y) { return pts[size_t(x)][axis] < pts[size_t(y)][axis]; });
-    }
+  explicit PointsByAxis(const std::vector<Vec3>& pts) : pts_(pts), columns_(3 * pts.size()) {
+    // A point of a coordinate that is not finite lies near no edge.
+    for (size_t k = 0; k < pts.size(); ++k)
+      if (std::isfinite(pts[k][0]) && std::isfinite(pts[k][1]) && std::isfinite(pts[k][2])) finite_.push_back(int32_t(k));
+    // Cells are counted in whole numbers: points far out keep every edge
+    // to its slice.
+    for (int32_t k : finite_)
+      for (size_t axis = 0; axis < 3; ++axis) columned_ = columned_ && std::fabs(pts[size_t(k)][axis]) < kFar;
+    if (!columned_) return;
+    next_.reserve(3 * finite_.size());
+    for (int32_t along = 0; along < 3; ++along)
+      for (int32_t k : finite_) {
+        const Vec3& p = pts[size_t(k)];
+        ColumnSlot& c = columns_.Insert(ColumnKey{Cell(p[size_t(along + 1) % 3]), Cell(p[size_t(along + 2) % 3]), along});
+        const auto at = int32_t(next_.size());
+        next_.push_back({k, -1});
+        if (c.first < 0) c.first = at;
+        else next_[size_t(c.last)].next = at;
+        c.last = at;
+      }
   }
   // Calls near(k) for every point whose coordinates may lie within kWeld
   // of the edge from a to b.
   template <class Near>
-  void NearEdge(const Vec3& a, const Vec3& b, Near near) const {
+  void NearEdge(const Vec3& a, const Vec3& b, Near near) {
+    if (columned_ && NearColumn(a, b, near)) return;
+    if (!sorted_) SortSlices();
     size_t axis = 0;
     for (size_t k = 1; k < 3; ++k)
       if (std::fabs(b[k] - a[k]) < std::fabs(b[axis] - a[axis])) axis = k;
@@ -685,16 +701,89 @@ class PointsByAxis {
   }
 
  private:
+  static constexpr double kColumn = 0.001;
+  static constexpr double kFar = 1e12;
+  static int64_t Cell(double v) { return int64_t(std::floor(v / kColumn)); }
+
+  void SortSlices() {
+    for (size_t axis = 0; axis < 3; ++axis) {
+      std::vector<int32_t>& order = byAxis_[axis];
+      order = finite_;
+      std::sort(order.begin(), order.end(),
+                [&](int32_t x, int32_t y) { return pts_[size_t(x)][axis] < pts_[size_t(y)][axis]; });
+    }
+    sorted_ = true;
+  }
+
+  // The points of the columns the edge's neighbourhood falls in, when it
+  // falls in two cells or fewer across each way; false leaves the edge to
+  // its slice.
+  template <class Near>
+  bool NearColumn(const Vec3& a, const Vec3& b, Near near) const {
+    for (size_t k = 0; k < 3; ++k)
+      if (!(std::fabs(a[k]) < kFar && std::fabs(b[k]) < kFar)) return false;
+    size_t along = 0;
+    for (size_t k = 1; k < 3; ++k)
+      if (std::fabs(b[k] - a[k]) > std::fabs(b[along] - a[along])) along = k;
+    int64_t first[2], last[2];
+    for (size_t side = 0; side < 2; ++side) {
+      const size_t axis = (along + 1 + side) % 3;
+      first[side] = Cell(std::min(a[axis], b[axis]) - 2 * kWeld);
+      last[side] = Cell(std::max(a[axis], b[axis]) + 2 * kWeld);
+      if (last[side] - first[side] > 1) return false;
+    }
+    const double low = std::min(a[along], b[along]) - 2 * kWeld, high = std::max(a[along], b[along]) + 2 * kWeld;
+    for (int64_t ca = first[0]; ca <= last[0]; ++ca)
+      for (int64_t cb = first[1]; cb <= last[1]; ++cb) {
+        const ColumnSlot* c = columns_.Find(ColumnKey{ca, cb, int32_t(along)});
+        if (!c) continue;
+        for (int32_t at = c->first; at >= 0; at = next_[size_t(at)].next) {
+          const int32_t k = next_[size_t(at)].point;
+          const double v = pts_[size_t(k)][along];
+          if (v >= low && v <= high) near(k);
+        }
+      }
+    return true;
+  }
+
+  struct ColumnKey {
+    int64_t cellA = 0, cellB = 0;
+    int32_t along = 0;
+    bool operator==(const ColumnKey&) const = default;
+  };
+  struct ColumnHash {
+    size_t operator()(const ColumnKey& c) const {
+      return size_t((uint64_t(c.cellA) * 0xC2B2AE3D27D4EB4Full) ^ (uint64_t(c.cellB) * 0x165667B19E3779F9ull) ^
+                    uint64_t(uint32_t(c.along)));
+    }
+  };
+  // The points of one column, chained through next_ from first to last.
+  struct ColumnSlot {
+    ColumnKey key;
+    int32_t first = -1, last = -1;
+    bool Used() const { return first >= 0; }
+  };
+  struct Link {
+    int32_t point, next;
+  };
+
   const std::vector<Vec3>& pts_;
+  std::vector<int32_t> finite_;
   std::array<std::vector<int32_t>, 3> byAxis_;
+  bool sorted_ = false;
+  bool columned_ = true;
+  FlatTable<ColumnKey, ColumnSlot, ColumnHash> columns_;
+  std::vector<Link> next_;
 };
 
 void SplitEdgesAtPoints(std::vector<Loop>& loops, const std::vector<Vec3>& pts) {
-  const PointsByAxis points(pts);
+  PointsByAxis points(pts);
   std::vector<std::pair<double, int32_t>> between;
+  // A loop that gains points is swapped with this one, whose room the
+  // next loop then takes.
+  Loop out;
   for (Loop& loop : loops) {
-    Loop out;
-    out.reserve(loop.size());
+    out.clear();
     for (size_t i = 0; i < loop.size(); ++i) {
       const int32_t a = loop[i], b = loop[(i + 1) % loop.size()];
       out.push_back(a);
@@ -713,7 +802,7 @@ void SplitEdgesAtPoints(std::vector<Loop>& loops, const std::vector<Vec3>& pts) 
       std::sort(between.begin(), between.end());
       for (const auto& [t, k] : between) out.push_back(k);
     }
-    loop = std::move(out);
+    if (out.size() != loop.size()) loop.swap(out);
   }
 }
 
@@ -795,45 +884,52 @@ std::vector<Loop> BoundaryLoops(const std::vector<Loop>& facets, LoopLists& list
   return loops;
 }
 
-bool InsideLoop(const Vec3& p, const std::vector<Vec3>& loop, const PlanAxes& ax) {
+// The plan area, twice, of a loop of points of pts, as Area2 of its points.
+double LoopArea2(const Loop& loop, const std::vector<Vec3>& pts, const PlanAxes& ax) {
+  double a = 0;
+  for (size_t i = 0; i < loop.size(); ++i) {
+    const Vec3& p = pts[size_t(loop[i])];
+    const Vec3& q = pts[size_t(loop[(i + 1) % loop.size()])];
+    a += ax.U(p) * ax.V(q) - ax.U(q) * ax.V(p);
+  }
+  return a;
+}
+
+bool InsideLoop(const Vec3& p, const Loop& loop, const std::vector<Vec3>& pts, const PlanAxes& ax) {
   bool in = false;
   for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
-    const double ui = ax.U(loop[i]), vi = ax.V(loop[i]), uj = ax.U(loop[j]), vj = ax.V(loop[j]);
+    const Vec3& li = pts[size_t(loop[i])];
+    const Vec3& lj = pts[size_t(loop[j])];
+    const double ui = ax.U(li), vi = ax.V(li), uj = ax.U(lj), vj = ax.V(lj);
     if ((vi > ax.V(p)) != (vj > ax.V(p)) && ax.U(p) < (uj - ui) * (ax.V(p) - vi) / (vj - vi) + ui) in = !in;
   }
   return in;
 }
 
-std::vector<Vec3> PointsOf(const Loop& l, const std::vector<Vec3>& pts) {
-  std::vector<Vec3> out;
-  for (int32_t k : l) out.push_back(pts[size_t(k)]);
-  return out;
-}
-
 // Outlines turn about the plane's normal, holes against it; each hole goes
 // to the smallest outline around it.
-std::vector<Face> FacesOfPlane(const Vec3& normal, const std::vector<Loop>& loops, const std::vector<Vec3>& pts) {
+std::vector<Face> FacesOfPlane(const Vec3& normal, std::vector<Loop> loops, const std::vector<Vec3>& pts) {
   const PlanAxes ax(normal);
   std::vector<Face> faces;
   std::vector<Loop> holes;
   std::vector<double> areas;
-  for (const Loop& l : loops) {
-    const double a = Area2(PointsOf(l, pts), ax);
+  for (Loop& l : loops) {
+    const double a = LoopArea2(l, pts, ax);
     if (a > 0) {
-      faces.push_back({normal, {l}});
+      faces.emplace_back();
+      faces.back().normal = normal;
+      faces.back().loops.push_back(std::move(l));
       areas.push_back(a);
     } else if (a < 0) {
-      holes.push_back(l);
+      holes.push_back(std::move(l));
     }
   }
-  for (const Loop& h : holes) {
-    const std::vector<Vec3> hp = PointsOf(h, pts);
-    Vec3 probe = Scale(Add(hp[0], hp[1]), 0.5);
+  for (Loop& h : holes) {
+    const Vec3 probe = Scale(Add(pts[size_t(h[0])], pts[size_t(h[1])]), 0.5);
     size_t best = faces.size();
     for (size_t f = 0; f < faces.size(); ++f)
-      if (InsideLoop(probe, PointsOf(faces[f].loops[0], pts), ax) && (best == faces.size() || areas[f] < areas[best]))
-        best = f;
-    if (best < faces.size()) faces[best].loops.push_back(h);
+      if (InsideLoop(probe, faces[f].loops[0], pts, ax) && (best == faces.size() || areas[f] < areas[best])) best = f;
+    if (best < faces.size()) faces[best].loops.push_back(std::move(h));
   }
   return faces;
 }

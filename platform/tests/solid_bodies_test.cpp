@@ -1,7 +1,8 @@
 // The way from a solid's facets back into a host body where the facets'
 // corners do not meet bit for bit: corners within 0.000001 of each other are
 // one vertex wherever they lie against the welder's cells, and a corner near
-// two vertices takes the one met first.
+// two vertices takes the one met first; a corner of one facet on another's
+// edge goes into that edge, whichever way the edge runs.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -92,6 +93,47 @@ TEST(SolidBodies, ACornerNearTwoVerticesTakesTheFirstMet) {
     third = third || (e > 0 ? edge.vertex1 : edge.vertex2) == va;
   }
   EXPECT_TRUE(third) << "the third face runs through a";
+}
+
+TEST(SolidBodies, ACornerOnAnotherFacetsEdgeSplitsItWhereverTheSolidLies) {
+  // An L-shaped prism whose front and back are each two rectangles: the
+  // upper one's corner lies on the lower one's long edge, which must be
+  // split for the two to join into one face.
+  const double c = std::cos(0.7), s = std::sin(0.7);
+  const struct {
+    const char* where;
+    Vec3 (*place)(const Vec3&);
+  } cases[] = {
+      {"along the axes", [](const Vec3& p) { return p; }},
+      {"its edges across millimetre cells", [](const Vec3& p) { return Add(p, {0.0009999, -0.0000005, 0.0030005}); }},
+      {"turned", nullptr},
+  };
+  for (const auto& k : cases) {
+    const auto place = [&](const Vec3& p) {
+      if (k.place) return k.place(p);
+      return Vec3{c * p[0] - s * p[1] + 2, s * p[0] + c * p[1] - 1, p[2] * c + p[0] * s * 0.1};
+    };
+    const auto facet = [&](std::vector<Vec3> points) {
+      for (Vec3& p : points) p = place(p);
+      return FacetOf(std::move(points));
+    };
+    // The profile in x and z, counter-clockwise seen from -y.
+    const std::vector<std::array<double, 2>> l = {{0, 0}, {1, 0}, {1, 0.5}, {0.5, 0.5}, {0.5, 1}, {0, 1}};
+    Solid solid = {facet({{0, 0, 0}, {1, 0, 0}, {1, 0, 0.5}, {0, 0, 0.5}}),
+                   facet({{0, 0, 0.5}, {0.5, 0, 0.5}, {0.5, 0, 1}, {0, 0, 1}}),
+                   facet({{0, 1, 0.5}, {1, 1, 0.5}, {1, 1, 0}, {0, 1, 0}}),
+                   facet({{0, 1, 1}, {0.5, 1, 1}, {0.5, 1, 0.5}, {0, 1, 0.5}})};
+    for (size_t i = 0; i < l.size(); ++i) {
+      const auto& a = l[i];
+      const auto& b = l[(i + 1) % l.size()];
+      solid.push_back(facet({{a[0], 0, a[1]}, {a[0], 1, a[1]}, {b[0], 1, b[1]}, {b[0], 0, b[1]}}));
+    }
+    const Body body = BodyOfSolid(solid, 1);
+    EXPECT_EQ(body.vertices.size(), 12u) << k.where;
+    EXPECT_EQ(body.polygons.size(), 8u) << k.where;
+    ASSERT_EQ(body.edges.size(), 18u) << k.where;
+    for (const BodyEdge& e : body.edges) EXPECT_TRUE(e.polygon1 > 0 && e.polygon2 > 0) << k.where;
+  }
 }
 
 }  // namespace
