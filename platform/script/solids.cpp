@@ -431,15 +431,28 @@ class Partition {
         return;
       default: break;
     }
-    std::vector<Vec3> fp, bp;
     const size_t n = f.points.size();
-    // A convex facet cut by a plane gains at most two points on each side.
-    fp.reserve(n + 2);
+    // The part in front is made in the facet's own point list, which then
+    // needs no list of its own, from a copy of the points on the stack.
+    std::array<Vec3, kOnStack> pointsOnStack;
+    std::vector<Vec3> pointsOnHeap;
+    const Vec3* points = pointsOnStack.data();
+    if (n > kOnStack) {
+      pointsOnHeap = f.points;
+      points = pointsOnHeap.data();
+    } else {
+      std::copy(f.points.begin(), f.points.end(), pointsOnStack.begin());
+    }
+    std::vector<Vec3>& fp = f.points;
+    std::vector<Vec3> bp;
+    fp.clear();
+    // A convex facet cut by a plane gains at most two points on each side,
+    // and loses one on the side it is cut from.
     if (makeBack) bp.reserve(n + 2);
     for (size_t i = 0; i < n; ++i) {
       const size_t j = (i + 1) % n;
-      const Vec3& a = f.points[i];
-      const Vec3& b = f.points[j];
+      const Vec3& a = points[i];
+      const Vec3& b = points[j];
       if (sides[i] != kBack) fp.push_back(a);
       if (makeBack && sides[i] != kFront) bp.push_back(a);
       if ((sides[i] | sides[j]) == kSpanning) {
@@ -448,10 +461,10 @@ class Partition {
         if (makeBack) bp.push_back(p);
       }
     }
-    const Vec3 normal = f.normal;
-    const double offset = f.offset;
-    if (bp.size() >= 3) back(Facet{std::move(bp), normal, offset});
-    if (fp.size() >= 3) front(Facet{std::move(fp), normal, offset});
+    // Handed on or not, the facet is spent: its place is filled again or
+    // dropped by the caller.
+    if (bp.size() >= 3) back(Facet{std::move(bp), f.normal, f.offset});
+    if (fp.size() >= 3) front(std::move(f));
   }
 
   bool planed_ = false;
