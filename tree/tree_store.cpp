@@ -301,11 +301,16 @@ bool CXIfcTree::Save() {
   // A tree that is as it was loaded leaves the project's records alone.
   const std::array<uint64_t, 2> digest = StoredForm(nodes, selection).DigestOf();
   if (haveStored_ && digest == stored_) return true;
-  // The host's block, the one fetched from it, the new one and the nodes'
-  // stream each hold the whole tree: handed to the write, the stream goes
-  // before the block is stored and the fetched block before the new one is
-  // made, so that three are held at once instead of four.
-  if (MoveModuleDataStream(kTreeRecord, kTreeVersion, nodes) != hostapi::kModuleDataDone) return false;
+  // The host's block, the one fetched from it and the new one each hold
+  // the whole tree: the nodes are let go once their digest and length are
+  // known, and written again into the new block itself, so that the tree
+  // is held twice at once, not four times.
+  if (nodes.WriteFailed()) return false;
+  const int32_t length = nodes.GetLength();
+  nodes.Reset();
+  if (StoreModuleDataWritten(kTreeRecord, kTreeVersion, length, [this](CXStream& s) { WriteNodes(s); }) !=
+      hostapi::kModuleDataDone)
+    return false;
   if (StoreModuleDataStream(kSelectionRecord, kSelectionVersion, selection) != hostapi::kModuleDataDone) return false;
   stored_ = digest;
   haveStored_ = true;

@@ -33,11 +33,25 @@ int32_t StoreModuleDataStream(uint32_t id, int32_t version, const CXStream& stre
   return result;
 }
 
-int32_t MoveModuleDataStream(uint32_t id, int32_t version, CXStream& stream) {
-  if (stream.GetLength() < 1) return hostapi::kModuleDataNone;
-  if (stream.WriteFailed() || !stream.GetHandle()) return hostapi::kModuleDataNoMemory;
-  const int32_t length = stream.GetLength();
-  return hostapi::WriteModuleDataRecordFromHandle(id, version, stream.Release(), length);
+int32_t StoreModuleDataWritten(uint32_t id, int32_t version, int32_t length,
+                               const std::function<void(CXStream&)>& write) {
+  if (length < 1) return hostapi::kModuleDataNone;
+  const hostapi::ModuleRecordFill fill = [](void* context, PlHandle block, int32_t offset, int32_t n) {
+    const int32_t size = hostapi::HandleSize(block);
+    // The stream writes over the block's bytes from the offset on and gives
+    // the handle back; a write of other than n bytes would have written over
+    // the records after it, or grown the block.
+    CXStream into;
+    into.Adopt(block);
+    into.SetWritePosition(offset);
+    (*static_cast<const std::function<void(CXStream&)>*>(context))(into);
+    const bool whole = !into.WriteFailed() && into.GetWritePosition() == offset + n && into.GetHandle() == block &&
+                       into.GetLength() == size;
+    (void)into.Release();
+    return whole;
+  };
+  return hostapi::WriteModuleDataRecordFilled(id, version, length, fill,
+                                              const_cast<std::function<void(CXStream&)>*>(&write));
 }
 
 bool LoadModuleDataFile(uint32_t id, int32_t version, const FR::Location& location) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "addon/foundation/byte_stream.h"
 #include "addon/hostapi/hostapi.h"
@@ -13,10 +14,12 @@ int32_t ReadModuleDataStream(uint32_t id, CXStream& stream);
 // The stream's whole content as the record: 1 for an empty stream, 4 for a
 // stream that lost a write; else the write's result.
 int32_t StoreModuleDataStream(uint32_t id, int32_t version, const CXStream& stream);
-// The same, with the stream's handle handed to the write instead of copied
-// (a record of many megabytes is then held once less while it is stored);
-// the stream is left empty.
-int32_t MoveModuleDataStream(uint32_t id, int32_t version, CXStream& stream);
+// The record of `length` bytes that `write` writes into a stream, written
+// into the new block itself: for a record as large as the block (the IFC
+// tree), which the caller has written once to learn its length and let go.
+// 1 for a length below 1; 3 when `write` wrote other than `length` bytes.
+int32_t StoreModuleDataWritten(uint32_t id, int32_t version, int32_t length,
+                               const std::function<void(CXStream&)>& write);
 // A whole file as the record; true when it was read whole and stored.
 bool LoadModuleDataFile(uint32_t id, int32_t version, const FR::Location& location);
 // The record into a file; true when both succeeded.

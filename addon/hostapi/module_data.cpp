@@ -111,6 +111,7 @@ class LockedBlock {
   bool Ok() const { return h_ != 0; }
   uint8_t* Bytes() const { return static_cast<uint8_t*>(HandleAddress(h_)); }
   size_t Size() const { return h_ ? size_t(HandleSize(h_)) : 0; }
+  PlHandle Handle() const { return h_; }
   // The handle, unlocked, for the caller to dispose of; the block holds
   // none after.
   PlHandle Release() {
@@ -154,6 +155,7 @@ class StoredBlock {
   }
   uint8_t* Bytes() const { return static_cast<uint8_t*>(HandleAddress(h_)); }
   size_t Size() const { return h_ && HandleSize(h_) > 0 ? size_t(HandleSize(h_)) : 0; }
+  PlHandle Handle() const { return h_; }
   void Dispose() {
     if (h_) HandleUnlock(h_);
     HostMemDispose(h_);
@@ -239,7 +241,7 @@ int32_t PutModuleDataRecordHeader(void* target, const void* data, uint32_t id, i
   Put32(p + 4, id);
   Put32(p + 8, uint32_t(version));
   Put32(p + 12, uint32_t(length + kModuleRecordHeaderSize));
-  if (length > 0) std::memcpy(p + kModuleRecordHeaderSize, data, size_t(length));
+  if (length > 0 && data) std::memcpy(p + kModuleRecordHeaderSize, data, size_t(length));
   return length + kModuleRecordHeaderSize;
 }
 
@@ -375,42 +377,32 @@ int32_t StoreBlock(PlHandle block) {
   return stored == PlErr_MissingArgument ? kModuleDataBadArgument : kModuleDataHostFailure;
 }
 
-// The record's bytes, and the caller's handle that holds them when the
-// write owns it: disposed of once the bytes are copied, or on the way out.
+// The record's bytes, or the caller's fill that writes them into the new
+// block once the rest of it is in place.
 class RecordSource {
  public:
   RecordSource(const void* data, int32_t length) : data_(data), length_(length) {}
-  explicit RecordSource(PlHandle owned, int32_t length) : length_(length), owned_(owned) {
-    HandleLock(owned_);
-    data_ = HandleAddress(owned_);
-  }
-  ~RecordSource() { Dispose(); }
-  RecordSource(const RecordSource&) = delete;
-  RecordSource& operator=(const RecordSource&) = delete;
+  RecordSource(int32_t length, ModuleRecordFill fill, void* context)
+      : length_(length), fill_(fill), context_(context) {}
   const void* Data() const { return data_; }
   int32_t Length() const { return length_; }
-  void Dispose() {
-    if (!owned_) return;
-    HandleUnlock(owned_);
-    HostMemDispose(owned_);
-    owned_ = 0;
-    data_ = nullptr;
+  bool Fill(PlHandle block, size_t offset) const {
+    return !fill_ || fill_(context_, block, int32_t(offset), length_);
   }
 
  private:
   const void* data_ = nullptr;
   int32_t length_;
-  PlHandle owned_ = 0;
+  ModuleRecordFill fill_ = nullptr;
+  void* context_ = nullptr;
 };
 
 // The block's every record is held by the host, by the block fetched from
-// it and by the block stored: of the record written and the present ones,
-// the larger is held by this layer once at a time beside the host's. A
-// large record leaves the present block's other records in a copy of
-// their own and the fetched block goes before the new one is made; a
-// present block larger than the record builds the new one from itself,
-// and is rewritten in place when the record keeps its length.
-int32_t WriteRecord(uint32_t id, int32_t version, RecordSource& source) {
+// it and by the new one. A record larger than the rest of the block leaves
+// the rest in a copy of its own, so that the fetched block goes before the
+// new one is made; one that keeps its length is written into the fetched
+// block; else the new block is built from the fetched one.
+int32_t WriteRecord(uint32_t id, int32_t version, const RecordSource& source) {
   StoredBlock present;
   uint16_t presentSign = PlatformSign;
   const int32_t known = present.Fetch(presentSign);
@@ -423,7 +415,7 @@ int32_t WriteRecord(uint32_t id, int32_t version, RecordSource& source) {
     uint8_t* bytes = present.Bytes();
     Put32(bytes, l.NewCount());
     (void)PutModuleDataRecordHeader(bytes + l.foundAt, source.Data(), id, version, source.Length());
-    source.Dispose();
+    if (!source.Fill(present.Handle(), l.foundAt + kModuleRecordHeaderSize)) return kModuleDataBadArgument;
     return StoreBlock(present.Release());
   }
   // A record larger than the rest: the rest is copied out, so that the
@@ -442,10 +434,10 @@ int32_t WriteRecord(uint32_t id, int32_t version, RecordSource& source) {
   else
     PutBlock(block.Bytes(), l, present.Bytes() + 4, present.Bytes() + RestAt(l), id, version, source.Data(),
              source.Length());
-  // The block goes to the host in the handle it was built in, not in a copy
-  // of its own, and the present block and the record's handle go before.
   present.Dispose();
-  source.Dispose();
+  if (!source.Fill(block.Handle(), l.Before() + kModuleRecordHeaderSize)) return kModuleDataBadArgument;
+  // The block goes to the host in the handle it was built in, not in a copy
+  // of its own, and the present block goes before.
   return StoreBlock(block.Release());
 }
 
@@ -454,17 +446,14 @@ int32_t WriteRecord(uint32_t id, int32_t version, RecordSource& source) {
 int32_t WriteModuleDataRecord(uint32_t id, int32_t version, const void* data, int32_t length) {
   if (!data || length <= 0) return kModuleDataBadArgument;
   if (length > PlMaxHandleSize - 4 - kModuleRecordHeaderSize) return kModuleDataNoMemory;
-  RecordSource source(data, length);
-  return WriteRecord(id, version, source);
+  return WriteRecord(id, version, RecordSource(data, length));
 }
 
-int32_t WriteModuleDataRecordFromHandle(uint32_t id, int32_t version, PlHandle data, int32_t length) {
-  if (!data) return kModuleDataBadArgument;
-  const bool fits = length > 0 && length <= HandleSize(data);
-  RecordSource source(data, length);
-  if (!fits) return kModuleDataBadArgument;
+int32_t WriteModuleDataRecordFilled(uint32_t id, int32_t version, int32_t length, ModuleRecordFill fill,
+                                    void* context) {
+  if (!fill || length <= 0) return kModuleDataBadArgument;
   if (length > PlMaxHandleSize - 4 - kModuleRecordHeaderSize) return kModuleDataNoMemory;
-  return WriteRecord(id, version, source);
+  return WriteRecord(id, version, RecordSource(length, fill, context));
 }
 
 } // namespace hostapi

@@ -29,12 +29,15 @@ constexpr int32_t kModuleRecordHeaderSize = 16;
 int32_t ReadModuleDataRecord(uint32_t id, int32_t* version, uint16_t* sign, PlHandle* data);
 // Replaces the record of that id, or appends it.
 int32_t WriteModuleDataRecord(uint32_t id, int32_t version, const void* data, int32_t length);
-// The same with the record's bytes at the start of a handle, which the
-// write takes over and disposes of, before the store when it succeeds: a
-// record as large as the block is then held once by the add-on and once by
-// the host while the host copies it.
-int32_t WriteModuleDataRecordFromHandle(uint32_t id, int32_t version, PlHandle data, int32_t length);
-// Writes a record with its 'WW' header at target; answers length + 16.
+// The same with the record's bytes written by `fill` into the new block
+// itself, at `offset` of the handle, once the rest of the block is in
+// place; false from it stores nothing. A record as large as the block is
+// then held once by the add-on beside the host's own copy.
+using ModuleRecordFill = bool (*)(void* context, PlHandle block, int32_t offset, int32_t length);
+int32_t WriteModuleDataRecordFilled(uint32_t id, int32_t version, int32_t length, ModuleRecordFill fill,
+                                    void* context);
+// Writes a record with its 'WW' header at target (the data too, unless it
+// is null); answers length + 16.
 int32_t PutModuleDataRecordHeader(void* target, const void* data, uint32_t id, int32_t version,
                                   int32_t length);
 

@@ -263,6 +263,38 @@ TEST_F(ModuleDataFileTest, ARecordReadIsTheStreamsBytesToReadAndWriteOn) {
   EXPECT_TRUE(whole == text + "tail\n");
 }
 
+// A record written into the new block by a stream, between the records
+// before and after it, as the IFC tree is: the same record a stored stream
+// makes, and nothing stored when the stream writes other than the length
+// it was given (it would have written over the record after it).
+TEST_F(ModuleDataFileTest, ARecordWrittenIntoTheBlockByAStream) {
+  CXStream before, after;
+  before.PutInt(1);
+  after.PutInt(2).PutInt(3);
+  ASSERT_EQ(StoreModuleDataStream(PlFourCC("AAAA"), 1, before), 0);
+  ASSERT_EQ(StoreModuleDataStream(PlFourCC("TREE"), 1, before), 0);
+  ASSERT_EQ(StoreModuleDataStream(PlFourCC("ZZZZ"), 1, after), 0);
+  const auto nodes = [](CXStream& s) {
+    for (int32_t i = 0; i < 1000; ++i) s.PutInt(i).PutShort(int16_t(i));
+  };
+  CXStream stored;
+  nodes(stored);
+  const int32_t length = stored.GetLength();
+  ASSERT_EQ(StoreModuleDataWritten(PlFourCC("TREE"), 11, length, nodes), 0);
+  const planora::ModuleData written = *h.addonData().Find({0x4B762F64, 0x751E6F7E});
+  ASSERT_EQ(StoreModuleDataStream(PlFourCC("TREE"), 11, stored), 0);
+  EXPECT_EQ(h.addonData().Find({0x4B762F64, 0x751E6F7E})->bytes, written.bytes);
+  CXStream back;
+  ASSERT_EQ(ReadModuleDataStream(PlFourCC("ZZZZ"), back), 0);
+  EXPECT_EQ(back.GetLength(), 8) << "the record after it is whole";
+
+  for (const int32_t wrong : {length - 1, length + 1}) {
+    EXPECT_EQ(StoreModuleDataWritten(PlFourCC("TREE"), 12, wrong, nodes), hostapi::kModuleDataBadArgument) << wrong;
+    EXPECT_EQ(h.addonData().Find({0x4B762F64, 0x751E6F7E})->bytes, written.bytes) << wrong;
+  }
+  EXPECT_EQ(StoreModuleDataWritten(PlFourCC("TREE"), 12, 0, nodes), hostapi::kModuleDataNone);
+}
+
 TEST_F(ModuleDataFileTest, StreamsOfTheOtherByteOrderReadWithTheSwapFlag) {
   h.addonData().Store({0x4B762F64, 0x751E6F7E},
                       planora::BuildModuleDataBlock({{0x4D4D, PlFourCC("TREE"), 11, {0, 0, 0, 5}}}, 0x4D4D));

@@ -70,12 +70,17 @@ class ModuleDataTest : public ::testing::Test {
   int32_t Write(uint32_t id, int32_t version, const std::string& data) {
     return hostapi::WriteModuleDataRecord(id, version, data.data(), int32_t(data.size()));
   }
-  // The same record from a handle of the add-on's, which the write takes;
-  // the handle holds `spare` bytes more than the record.
-  int32_t WriteFromHandle(uint32_t id, int32_t version, const std::string& data, int32_t spare = 0) {
-    const PlHandle handle = hostapi::HandleNew(int32_t(data.size()) + spare);
-    std::memcpy(hostapi::HandleAddress(handle), data.data(), data.size());
-    return hostapi::WriteModuleDataRecordFromHandle(id, version, handle, int32_t(data.size()));
+  // The same record written by a fill into the new block, as the IFC tree
+  // is.
+  static bool FillWith(void* context, PlHandle block, int32_t offset, int32_t length) {
+    const auto& data = *static_cast<const std::string*>(context);
+    if (length != int32_t(data.size()) || offset + length > hostapi::HandleSize(block)) return false;
+    std::memcpy(static_cast<uint8_t*>(hostapi::HandleAddress(block)) + offset, data.data(), data.size());
+    return true;
+  }
+  int32_t WriteFilled(uint32_t id, int32_t version, const std::string& data) {
+    return hostapi::WriteModuleDataRecordFilled(id, version, int32_t(data.size()), FillWith,
+                                                const_cast<std::string*>(&data));
   }
 
   planora::Harness h;
@@ -328,11 +333,11 @@ TEST_F(ModuleDataTest, AReadAndAWriteFetchTheBlockOnceEach) {
   EXPECT_EQ(data, "<xml/>");
 }
 
-// A write from a handle makes the block a copied write makes, whichever of
-// its ways it takes: a record larger than the rest of the block, a smaller
+// A filled write makes the block a copied write makes, whichever of its
+// ways it takes: a record larger than the rest of the block, a smaller
 // one, one of the length it had (rewritten in place), a new one, records of
 // the other byte order before it and an unreadable one behind it.
-TEST_F(ModuleDataTest, AWriteFromAHandleMakesTheBlockOfACopiedWrite) {
+TEST_F(ModuleDataTest, AFilledWriteMakesTheBlockOfACopiedWrite) {
   const std::string big(300, 'b');
   struct Case {
     const char* what;
@@ -377,46 +382,49 @@ TEST_F(ModuleDataTest, AWriteFromAHandleMakesTheBlockOfACopiedWrite) {
     ASSERT_EQ(Write(c.id, 7, c.data), hostapi::kModuleDataDone) << c.what;
     const ModuleData copied = *h.addonData().Find(kTorvex);
     present();
-    ASSERT_EQ(WriteFromHandle(c.id, 7, c.data, 5), hostapi::kModuleDataDone) << c.what;
-    const ModuleData* moved = h.addonData().Find(kTorvex);
-    ASSERT_NE(moved, nullptr) << c.what;
-    EXPECT_EQ(moved->bytes, copied.bytes) << c.what;
-    EXPECT_EQ(moved->sign, copied.sign) << c.what;
-    EXPECT_EQ(h.memory().LiveBlocks(), 0u) << c.what << ": the handle is disposed of";
+    ASSERT_EQ(WriteFilled(c.id, 7, c.data), hostapi::kModuleDataDone) << c.what;
+    const ModuleData* filled = h.addonData().Find(kTorvex);
+    ASSERT_NE(filled, nullptr) << c.what;
+    EXPECT_EQ(filled->bytes, copied.bytes) << c.what;
+    EXPECT_EQ(filled->sign, copied.sign) << c.what;
+    // A fill that fails stores nothing.
+    const std::string other(c.data.size() + 1, 'x');
+    EXPECT_EQ(hostapi::WriteModuleDataRecordFilled(c.id, 8, int32_t(c.data.size()), FillWith,
+                                                   const_cast<std::string*>(&other)),
+              hostapi::kModuleDataBadArgument)
+        << c.what;
+    EXPECT_EQ(h.addonData().Find(kTorvex)->bytes, copied.bytes) << c.what;
+    EXPECT_EQ(h.memory().LiveBlocks(), 0u) << c.what;
   }
 }
 
 // The largest record is the IFC tree, as large as the project: while a
-// block is rewritten the add-on holds it at most twice (with the host's
-// own copy, three times), and a record that keeps its length once.
-TEST_F(ModuleDataTest, AWriteHoldsTheLargestRecordTwiceAtMost) {
+// block is rewritten the add-on holds it once beside the host's own copy,
+// unless a small record changes its length.
+TEST_F(ModuleDataTest, AWriteHoldsTheLargestRecordOnceBesideTheHostsAtMost) {
   const std::string tree(1 << 20, 't'), longer((1 << 20) + 100, 'u');
   const int64_t size = int64_t(tree.size());
   struct Case {
     const char* what;
     uint32_t id;
-    const std::string* data;
-    int64_t most;  // the add-on's blocks at their most, beyond the record's own handle
+    std::string data;
+    int64_t most;  // the add-on's blocks at their most
   };
-  const std::string selection = "0123", other = "012345";
   const Case cases[] = {
-      {"the tree from its stream's handle", kTree, &longer, size + 200},
-      {"a small record of the same length", kNodes, &selection, size + 200},
-      {"a small record of another length", kNodes, &other, 2 * size + 200},
+      {"the tree, longer", kTree, longer, size + 200},
+      {"a small record of the same length", kNodes, "0123", size + 200},
+      {"a small record of another length", kNodes, "012345", 2 * size + 200},
   };
   for (const Case& c : cases) {
     h.addonData().Erase(kTorvex);
     h.addonData().Store(kTorvex, planora::BuildModuleDataBlock(
                                      {{0x5757, kTree, 11, Bytes(tree)}, {0x5757, kNodes, 1, Bytes("abcd")}}, 0x5757));
-    const PlHandle handle = hostapi::HandleNew(int32_t(c.data->size()));
-    std::memcpy(hostapi::HandleAddress(handle), c.data->data(), c.data->size());
     h.memory().ResetPeakBytes();
-    const int64_t before = h.memory().LiveBytes();
-    ASSERT_EQ(hostapi::WriteModuleDataRecordFromHandle(c.id, 3, handle, int32_t(c.data->size())), 0) << c.what;
-    EXPECT_LE(h.memory().PeakBytes() - before, c.most) << c.what;
+    ASSERT_EQ(WriteFilled(c.id, 3, c.data), 0) << c.what;
+    EXPECT_LE(h.memory().PeakBytes(), c.most) << c.what;
     EXPECT_EQ(h.memory().LiveBytes(), 0) << c.what;
     ASSERT_EQ(Stored().size(), 2u) << c.what;
-    EXPECT_EQ(Stored()[c.id == kTree ? 0 : 1].data, Bytes(*c.data)) << c.what;
+    EXPECT_EQ(Stored()[c.id == kTree ? 0 : 1].data, Bytes(c.data)) << c.what;
   }
 }
 
