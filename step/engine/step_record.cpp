@@ -37,7 +37,9 @@ const uint8_t* AfterNode(const uint8_t* p) {
     case kDerived:
       return p + 1;
     case kInteger:
+      return p + 1 + GetVarint(p + 1, &v);
     case kReference:
+      if (*p & kAlternative) return p + kLongReferenceSize;
       return p + 1 + GetVarint(p + 1, &v);
     case kReal:
       if (*p & kAlternative) return p + 1 + sizeof(double);
@@ -107,6 +109,11 @@ double StepParam::Real() const {
 
 uint32_t StepParam::Reference() const {
   if (KindOf(Bytes(this)) != kReference) return 0;
+  if (tag_ & kAlternative) {
+    uint32_t n = 0;
+    std::memcpy(&n, Bytes(this) + 1, sizeof n);
+    return n;
+  }
   uint64_t v = 0;
   GetVarint(Bytes(this) + 1, &v);
   return static_cast<uint32_t>(v);

@@ -4,7 +4,10 @@
 //   kUserDefined and kAlternative.
 //   Unset, Derived            tag
 //   Integer                   tag, zigzag varint
-//   Reference                 tag, varint
+//   Reference                 tag, varint below kShortReference; from
+//                             there on (most references of a large file)
+//                             kAlternative and 4 bytes, read without a
+//                             decoding loop
 //   Real                      tag, varint mantissa, exponent byte (value =
 //                             mantissa * 10^exponent, one rounding, the
 //                             sign in kUserDefined); with kAlternative the
@@ -54,6 +57,8 @@ constexpr uint8_t kAlternative = 0x80;
 // The most bytes a node takes besides its text.
 constexpr size_t kMaxHead = 1 + 10 + 1;
 constexpr size_t kJumpSize = 1 + sizeof(void*);
+constexpr uint32_t kShortReference = 1u << 14;
+constexpr size_t kLongReferenceSize = 1 + sizeof(uint32_t);
 
 inline uint8_t KindOf(const uint8_t* p) { return *p & kKindMask; }
 

@@ -45,7 +45,14 @@ class StepTreeWriter {
   StepParam* Unset() { return Node(step_tree::kUnset, 1); }
   StepParam* Derived() { return Node(step_tree::kDerived, 1); }
   StepParam* Integer(int32_t v) { return Number(step_tree::kInteger, step_tree::ZigZag(v)); }
-  StepParam* Reference(uint32_t n) { return Number(step_tree::kReference, n); }
+  StepParam* Reference(uint32_t n) {
+    if (n < step_tree::kShortReference) return Number(step_tree::kReference, n);
+    uint8_t* p = Room(step_tree::kLongReferenceSize);
+    *p = step_tree::kReference | step_tree::kAlternative;
+    std::memcpy(p + 1, &n, sizeof n);
+    at_ = p + step_tree::kLongReferenceSize;
+    return reinterpret_cast<StepParam*>(p);
+  }
   StepParam* Real(double v) {
     uint8_t* p = Room(1 + sizeof v);
     *p = step_tree::kReal | step_tree::kAlternative;

@@ -327,6 +327,26 @@ TEST(Parser, TheParameterAfterAListIsFoundFromItsLastElement) {
   }
 }
 
+TEST(Parser, ReferencesOnBothSidesOfTheirShortFormReadBack) {
+  // The tree keeps small numbers short and large ones at a fixed width:
+  // each reads back, walks to the next parameter and copies as it was.
+  const std::string refs = "#1,#127,#128,#16383,#16384,#2097151,#2097152,#4294967295";
+  const std::string text = "#9=IFCA(" + refs + ",(" + refs + "),IFCB(#16384),7);";
+  ForBothPaths(text, [&](const StepParam* first, const std::string& where) {
+    EXPECT_EQ(WalkRows(first), refs + ",(" + refs + "),IFCB(#16384),7") << where;
+    const uint32_t numbers[] = {1, 127, 128, 16383, 16384, 2097151, 2097152, 4294967295u};
+    const StepParam* p = first;
+    for (uint32_t n : numbers) {
+      ASSERT_NE(p, nullptr) << where;
+      EXPECT_EQ(p->Kind(), StepParamKind::Reference) << where;
+      EXPECT_EQ(p->Reference(), n) << where;
+      ParamPool pool;
+      EXPECT_EQ(pool.tree.Copy(p)->Reference(), n) << where;
+      p = p->Next();
+    }
+  });
+}
+
 }  // namespace
 }  // namespace ifc::test
 
