@@ -76,7 +76,7 @@ bool CXStream::Grow(int32_t size) {
   return grown;
 }
 
-CXStream& CXStream::Write(const void* bytes, int32_t n) {
+CXStream& CXStream::WriteThroughHandle(const void* bytes, int32_t n) {
   if (!data_ || n <= 0 || !bytes) return *this;
   const int64_t end = int64_t(writePos_) + n;
   if (end > PlMaxHandleSize) {
@@ -128,9 +128,6 @@ int32_t CXStream::ReadLineBytes(char* destination, int32_t n) {
   return count;
 }
 
-CXStream& CXStream::WriteByte(uint8_t value) { return Write(&value, 1); }
-CXStream& CXStream::WriteShort(int16_t value) { return Write(&value, 2); }
-CXStream& CXStream::WriteInt(int32_t value) { return Write(&value, 4); }
 
 CXStream& CXStream::WriteString(const CXString& text) {
   text.Write(*this);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "addon/hostapi/hostapi.h"
 
@@ -47,16 +48,26 @@ class CXStream {
     CXStream& stream_;
   };
 
-  CXStream& Write(const void* bytes, int32_t n);
+  CXStream& Write(const void* bytes, int32_t n) {
+    // Within a run and the handle's room a write is a copy at the run's
+    // address: a tree's dozens of small values a node cost no call each.
+    if (runAddress_ && bytes && n > 0 && n <= capacity_ - writePos_) {
+      std::memcpy(runAddress_ + writePos_, bytes, size_t(n));
+      writePos_ += n;
+      if (writePos_ > length_) length_ = writePos_;
+      return *this;
+    }
+    return WriteThroughHandle(bytes, n);
+  }
   // Copies at most the bytes left; the destination keeps the rest.
   CXStream& Read(void* destination, int32_t n);
   // Copies at most n bytes, up to and with the first line feed or carriage
   // return; the count copied, 0 at the end.
   int32_t ReadLineBytes(char* destination, int32_t n);
 
-  CXStream& WriteByte(uint8_t value);
-  CXStream& WriteShort(int16_t value);
-  CXStream& WriteInt(int32_t value);
+  CXStream& WriteByte(uint8_t value) { return Write(&value, 1); }
+  CXStream& WriteShort(int16_t value) { return Write(&value, 2); }
+  CXStream& WriteInt(int32_t value) { return Write(&value, 4); }
   CXStream& WriteString(const CXString& text);
   CXStream& PutByte(uint8_t value) { return WriteByte(value); }
   CXStream& PutShort(int16_t value) { return WriteShort(value); }
@@ -106,6 +117,8 @@ class CXStream {
   // Resizes the handle to size, keeping a run's lock; false when the host
   // could not.
   bool Grow(int32_t size);
+  // A write outside a run, or one that grows the handle.
+  CXStream& WriteThroughHandle(const void* bytes, int32_t n);
 
   PlHandle data_ = 0;
   // The handle's size. Only the stream resizes its handle, so it keeps the
