@@ -128,7 +128,6 @@ int32_t CXStream::ReadLineBytes(char* destination, int32_t n) {
   return count;
 }
 
-
 CXStream& CXStream::WriteString(const CXString& text) {
   text.Write(*this);
   return *this;
