@@ -154,25 +154,20 @@ IfcKeywordCache::Entry& IfcKeywordCache::EntryOf(std::string_view keyword) {
   return entries_[(mix >> 56) & 0xFF];
 }
 
-void IfcKeywordCache::Keep(Entry& entry, std::string_view keyword, const IfcEntityDescriptor* found) {
-  // The cache keeps the descriptor's own text: the keyword's lives only as
-  // long as its record.
-  if (found && keyword == found->name) entry = {found->name, found};
-}
-
 const IfcEntityDescriptor* IfcKeywordCache::Find(std::string_view keyword, uint32_t number) {
-  Entry& entry = EntryOf(keyword);
-  if (entry.descriptor && entry.keyword == keyword) return entry.descriptor;
-  const IfcEntityDescriptor* found = ifc::EntityByName(keyword, number);
-  Keep(entry, keyword, found);
-  return found;
+  if (const IfcEntityDescriptor* found = FindQuietly(keyword)) return found;
+  // A keyword that names no entity is not kept: it is looked up again, and
+  // reported, at each record that uses it.
+  return ifc::EntityByName(keyword, number);
 }
 
 const IfcEntityDescriptor* IfcKeywordCache::FindQuietly(std::string_view keyword) {
   Entry& entry = EntryOf(keyword);
   if (entry.descriptor && entry.keyword == keyword) return entry.descriptor;
   const IfcEntityDescriptor* found = FindEntityByName(keyword);
-  Keep(entry, keyword, found);
+  // The cache keeps the descriptor's own text: the keyword's lives only as
+  // long as its record.
+  if (found && keyword == found->name) entry = {found->name, found};
   return found;
 }
 

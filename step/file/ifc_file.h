@@ -47,7 +47,6 @@ class IfcKeywordCache {
     const IfcEntityDescriptor* descriptor = nullptr;
   };
   Entry& EntryOf(std::string_view keyword);
-  static void Keep(Entry& entry, std::string_view keyword, const IfcEntityDescriptor* found);
 
   std::array<Entry, 256> entries_{};
 };
