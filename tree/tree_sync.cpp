@@ -280,6 +280,9 @@ IFCRealObjectNode* CXIfcTarvosTree::SyncElement(int32_t type, int32_t index, con
   ElemRec_SetIndex(records, 0, index);
   IFCRealObjectNode* node = nullptr;
   if (ElemRec_Load(records, 0)) node = SyncLoadedElement(records, type, index, globalId, create);
+  // The memo is the host's copy of the element's parameters, made for this
+  // one step: a pass over a whole project would hold one for every element.
+  ElemRec_FreeMemo(records, 0);
   ElemRec_FreeArray(&records);
   return node;
 }

@@ -300,6 +300,39 @@ TEST_F(SyncTest, ObjectsFollowTheirRootType) {
   }
 }
 
+// Each step reads the element's parameters from the host and lets them go:
+// the host's memory is what it was before, whether the element has a node,
+// a new one, or none.
+TEST_F(SyncTest, AStepLeavesNoCopyOfTheElementsParametersBehind) {
+  SetStories({{1, "Ground"}});
+  h.project().addLibPart(planora::MakeLibPart(4, "Part"));
+  const auto addObject = [&](const char* rootType) {
+    planora::ElementBytes bytes = planora::DefaultElement(6);
+    const int32_t part = 1;
+    std::memcpy(bytes.data() + 208, &part, 4);
+    planora::StoredMemo memo;
+    memo.hasParams = true;
+    planora::AddParam(memo.params, planora::MakeParam("Ifc2xRootType", 12, 0, rootType));
+    planora::AddParam(memo.params, planora::MakeParam("A", 2, 0, "1.5"));
+    h.project().addElement(bytes, memo);
+    return h.project().last();
+  };
+  const int32_t stair = addObject("IfcStair"), chair = addObject("IfcFurnishingElement");
+  const int32_t wall = AddElement(1, 0, "Wall");
+  ASSERT_TRUE(tree->SyncElement(6, stair, nullptr, true));
+  ASSERT_TRUE(tree->SyncElement(1, wall, nullptr, true));
+  const int64_t live = h.memory().LiveBytes();
+  struct Step {
+    int32_t type, index;
+    bool create;
+  };
+  for (const Step& s : {Step{6, stair, false}, Step{6, stair, true}, Step{6, chair, true}, Step{6, chair, false},
+                        Step{1, wall, false}}) {
+    (void)tree->SyncElement(s.type, s.index, nullptr, s.create);
+    EXPECT_EQ(h.memory().LiveBytes(), live) << s.type << " " << s.index << (s.create ? " made" : " changed");
+  }
+}
+
 // A beam's node gives the instance a save writes for the beam its Name:
 // the one it was read with while the host's beam has no name text of its
 // own, the new one once the node is renamed in the tree, which a later
