@@ -2,12 +2,24 @@
 
 #include <algorithm>
 
+#include "platform/project/flat_table.h"
+
 namespace planora {
 
 namespace {
 
 using Loop = BodyLoop;
 using Face = BodyFace;
+
+// The edges of a body by their two vertices, lower first, in one number.
+struct EdgeSlot {
+  uint64_t key = 0;
+  int32_t number = 0;
+  bool Used() const { return number != 0; }
+};
+struct EdgeKeyHash {
+  size_t operator()(uint64_t k) const { return size_t(k ^ (k >> 29)); }
+};
 
 } // namespace
 
@@ -18,7 +30,12 @@ Body MakeBodyFromFaces(std::vector<std::array<double, 3>> vertices,
   Body body;
   body.vertices = std::move(vertices);
   body.material = material;
-  std::map<std::pair<int32_t, int32_t>, int32_t> edgeOf;
+  size_t slots = 0;
+  for (const Face& face : faces)
+    for (const Loop& loop : face) slots += loop.size();
+  // Sized once for every edge slot: a body of thousands of edges would
+  // otherwise allocate a tree node for each.
+  FlatTable<uint64_t, EdgeSlot, EdgeKeyHash> edgeOf(slots);
   for (const Face& face : faces) {
     BodyPolygon polygon;
     polygon.material = material;
@@ -28,16 +45,16 @@ Body MakeBodyFromFaces(std::vector<std::array<double, 3>> vertices,
       const Loop& loop = face[l];
       for (size_t k = 0; k < loop.size(); ++k) {
         const int32_t a = loop[k], b = loop[(k + 1) % loop.size()];
-        const auto key = std::minmax(a, b);
-        auto it = edgeOf.find(key);
-        if (it == edgeOf.end()) {
+        const auto [low, high] = std::minmax(a, b);
+        int32_t& edge = edgeOf.Insert((uint64_t(uint32_t(low)) << 32) | uint32_t(high)).number;
+        if (edge == 0) {
           body.edges.push_back({a, b, 0, 0});
-          it = edgeOf.emplace(key, int32_t(body.edges.size())).first;
+          edge = int32_t(body.edges.size());
         }
-        BodyEdge& e = body.edges[size_t(it->second - 1)];
+        BodyEdge& e = body.edges[size_t(edge - 1)];
         const bool forwards = e.vertex1 == a;
         (forwards ? e.polygon1 : e.polygon2) = number;
-        polygon.edges.push_back(forwards ? it->second : -it->second);
+        polygon.edges.push_back(forwards ? edge : -edge);
       }
     }
     body.polygons.push_back(std::move(polygon));

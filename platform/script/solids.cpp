@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/project/flat_table.h"
+
 namespace planora::script {
 
 namespace {
@@ -503,49 +505,6 @@ Solid Subtract(Solid a, Solid b) {
 
 namespace {
 
-// An open-addressed table from a key to a slot, for the welder: a point
-// added costs no allocation of its own, where a node-based map would make
-// one or two for every point of every body. A slot is in use when
-// `Slot::Used` says so.
-template <class Key, class Slot, class Hash>
-class FlatTable {
- public:
-  explicit FlatTable(size_t most) {
-    size_t size = 16;
-    while (size < 2 * most + 2) size *= 2;
-    slots_.resize(size);
-  }
-  const Slot* Find(const Key& key) const {
-    for (size_t i = Start(key);; i = (i + 1) & (slots_.size() - 1)) {
-      if (!slots_[i].Used()) return nullptr;
-      if (slots_[i].key == key) return &slots_[i];
-    }
-  }
-  // The slot of the key; a new one holds the key and is not in use until
-  // the caller fills it.
-  Slot& Insert(const Key& key) {
-    if (2 * (count_ + 1) > slots_.size()) Grow();
-    size_t i = Start(key);
-    for (; slots_[i].Used(); i = (i + 1) & (slots_.size() - 1))
-      if (slots_[i].key == key) return slots_[i];
-    ++count_;
-    slots_[i].key = key;
-    return slots_[i];
-  }
-
- private:
-  size_t Start(const Key& key) const { return size_t((Hash{}(key) * 0x9E3779B97F4A7C15ull) >> 17) & (slots_.size() - 1); }
-  void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.size() * 2, Slot{});
-    count_ = 0;
-    for (const Slot& s : old)
-      if (s.Used()) Insert(s.key) = s;
-  }
-  std::vector<Slot> slots_;
-  size_t count_ = 0;
-};
-
 // Points made one when they lie within kWeld of each other.
 class Welder {
  public:
@@ -827,8 +786,14 @@ struct Face {
 // The loops of a plane's facets: edges walked both ways cancel, the rest
 // are chained into loops. The edges are kept in sorted lists, not trees: a
 // point's edges left are taken in order, first to last, and a new loop
-// starts at the first point that has any left.
-using Edge = std::pair<int32_t, int32_t>;
+// starts at the first point that has any left. An edge is one number, its
+// first point above its second, which sorts as the pair of points does
+// (points are numbered from 0) at the cost of one comparison.
+using Edge = uint64_t;
+Edge EdgeOf(int32_t from, int32_t to) { return (uint64_t(uint32_t(from)) << 32) | uint32_t(to); }
+int32_t From(Edge e) { return int32_t(e >> 32); }
+int32_t To(Edge e) { return int32_t(uint32_t(e)); }
+Edge Reversed(Edge e) { return (e << 32) | (e >> 32); }
 // The run of `next` that leaves one point, with the first edge of it not
 // yet taken.
 struct Run {
@@ -847,29 +812,29 @@ std::vector<Loop> BoundaryLoops(const std::vector<Loop>& facets, LoopLists& list
   std::vector<Edge>& walked = lists.walked;
   walked.clear();
   for (const Loop& l : facets)
-    for (size_t i = 0; i < l.size(); ++i) walked.push_back({l[i], l[(i + 1) % l.size()]});
+    for (size_t i = 0; i < l.size(); ++i) walked.push_back(EdgeOf(l[i], l[(i + 1) % l.size()]));
   std::sort(walked.begin(), walked.end());
   std::vector<std::pair<Edge, int32_t>>& count = lists.count;
   count.clear();
-  for (const Edge& e : walked) {
+  for (const Edge e : walked) {
     if (!count.empty() && count.back().first == e) ++count.back().second;
     else count.push_back({e, 1});
   }
-  const auto times = [&](const Edge& e) {
+  const auto times = [&](Edge e) {
     const auto it = std::lower_bound(count.begin(), count.end(), e,
-                                     [](const std::pair<Edge, int32_t>& c, const Edge& x) { return c.first < x; });
+                                     [](const std::pair<Edge, int32_t>& c, Edge x) { return c.first < x; });
     return it != count.end() && it->first == e ? it->second : 0;
   };
   std::vector<Edge>& next = lists.next;
   next.clear();
   for (const auto& [edge, c] : count) {
-    const int32_t net = c - times({edge.second, edge.first});
+    const int32_t net = c - times(Reversed(edge));
     for (int32_t k = 0; k < net; ++k) next.push_back(edge);
   }
   std::vector<Run>& runs = lists.runs;
   runs.clear();
   for (size_t i = 0; i < next.size(); ++i) {
-    if (runs.empty() || runs.back().from != next[i].first) runs.push_back({next[i].first, i, i});
+    if (runs.empty() || runs.back().from != From(next[i])) runs.push_back({From(next[i]), i, i});
     runs.back().end = i + 1;
   }
   const auto runOf = [&](int32_t from) -> Run* {
@@ -888,7 +853,7 @@ std::vector<Loop> BoundaryLoops(const std::vector<Loop>& facets, LoopLists& list
       Run* run = runOf(at);
       if (!run) break;
       loop.push_back(at);
-      at = next[run->at++].second;
+      at = To(next[run->at++]);
       --left;
       if (at == start) break;
     }

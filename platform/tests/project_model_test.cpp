@@ -4,6 +4,8 @@
 // polygons, QBElements, and the library's one-at-a-time part creation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -336,6 +338,45 @@ TEST(BodyBuilders, EdgeSharingCubesWalkOneEdgeTwiceEachWay) {
     }
   }
   EXPECT_EQ(shared, 1);
+}
+
+// Thousands of edges, each met first in one face and again, the other way,
+// in its neighbour: every edge is numbered in the order it is first walked
+// and names both its faces, as a map of vertex pairs numbers them.
+TEST(BodyBuilders, ManyFacesNumberTheirEdgesInTheOrderFirstWalked) {
+  const int n = 70;  // 4,900 faces, 9,940 edges
+  std::vector<std::array<double, 3>> v;
+  for (int y = 0; y <= n; ++y)
+    for (int x = 0; x <= n; ++x) v.push_back({double(x), double(y), 0});
+  const auto at = [&](int x, int y) { return y * (n + 1) + x + 1; };
+  std::vector<BodyFace> faces;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) faces.push_back({{at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y + 1)}});
+  const Body b = MakeBodyFromFaces(v, faces, 3);
+
+  std::vector<BodyEdge> edges;
+  std::vector<std::vector<int32_t>> polygons;
+  std::map<std::pair<int32_t, int32_t>, int32_t> numbers;
+  for (size_t f = 0; f < faces.size(); ++f) {
+    polygons.emplace_back();
+    const BodyLoop& l = faces[f][0];
+    for (size_t k = 0; k < l.size(); ++k) {
+      const int32_t a = l[k], c = l[(k + 1) % l.size()];
+      auto [it, added] = numbers.emplace(std::minmax(a, c), int32_t(edges.size() + 1));
+      if (added) edges.push_back({a, c, 0, 0});
+      BodyEdge& e = edges[size_t(it->second - 1)];
+      (e.vertex1 == a ? e.polygon1 : e.polygon2) = int32_t(f + 1);
+      polygons.back().push_back(e.vertex1 == a ? it->second : -it->second);
+    }
+  }
+  ASSERT_EQ(b.edges.size(), edges.size());
+  EXPECT_EQ(b.edges.size(), size_t(2 * n * (n + 1)));
+  EXPECT_TRUE(b.edges == edges);
+  ASSERT_EQ(b.polygons.size(), polygons.size());
+  for (size_t f = 0; f < polygons.size(); ++f) {
+    EXPECT_EQ(b.polygons[f].edges, polygons[f]) << "face " << f + 1;
+    EXPECT_EQ(b.polygons[f].material, 3);
+  }
 }
 
 TEST(BodyBuilders, TerrainIsAnOpenSheetOfUpFacingTriangles) {
