@@ -129,8 +129,21 @@ CXString& CXString::Assign(const char* text) {
     return *this;
   }
   const int32_t n = TextLength(text);
-  if (n < 0 || !Reserve(n + 1)) return *this;
-  std::memmove(text_, text, size_t(n) + 1);
+  if (n < 0) return *this;
+  // A text that does not fit takes a buffer of its own size: the step is
+  // for texts that grow by appends, and most texts are assigned once (each
+  // property value of a large model would hold a whole step). A text that
+  // fits may lie in this buffer, so it is moved, not copied.
+  if (n + 1 > capacity_) {
+    char* exact = NewBuffer(int64_t(n) + 1);
+    if (!exact) return *this;
+    std::memcpy(exact, text, size_t(n) + 1);
+    foundation::FreeBlock(text_);
+    text_ = exact;
+    capacity_ = n + 1;
+  } else {
+    std::memmove(text_, text, size_t(n) + 1);
+  }
   length_ = n;
   return *this;
 }

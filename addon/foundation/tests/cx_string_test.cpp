@@ -50,6 +50,41 @@ TEST_F(CXStringTest, CapacityGrowsByTheStepAfterAnExactFirstReservation) {
   EXPECT_EQ(none.GetCapacity(), 7);
 }
 
+// An assigned text that does not fit takes a buffer of its own size, one
+// that fits stays in the buffer there is; appends after either grow by the
+// step.
+TEST_F(CXStringTest, AnAssignedTextTakesABufferOfItsOwnSizeWhenItDoesNotFit) {
+  struct Case {
+    const char* what;
+    CXString start;
+    const char* text;
+    int32_t capacity;
+  };
+  Case cases[] = {
+      {"an empty text's buffer", CXString(""), "IfcLabel", 9},
+      {"no buffer", CXString(), "IfcLabel", 9},
+      {"a stepped buffer", CXString(8, 40), "a longer value than eight", 26},
+      {"a text that fits", CXString(40, 40), "short", 40},
+      {"an empty text", CXString("abc"), "", 4},
+  };
+  for (Case& c : cases) {
+    c.start.Assign(c.text);
+    EXPECT_STREQ(c.start.GetText(), c.text) << c.what;
+    EXPECT_EQ(c.start.GetLength(), int32_t(std::strlen(c.text))) << c.what;
+    EXPECT_EQ(c.start.GetCapacity(), c.capacity) << c.what;
+  }
+  CXString grown("");
+  grown.Assign("abc");
+  grown.AppendChar('d');
+  EXPECT_EQ(grown.GetCapacity(), 256);
+  EXPECT_STREQ(grown.GetText(), "abcd");
+  // A text within the string's own buffer fits it.
+  CXString self("prefix and rest");
+  self.Assign(self.GetText() + 7);
+  EXPECT_STREQ(self.GetText(), "and rest");
+  EXPECT_EQ(self.GetCapacity(), 16);
+}
+
 TEST_F(CXStringTest, ConstructionAndCopiesOwnExactBuffers) {
   CXString none;
   EXPECT_FALSE(none.HasBuffer());
