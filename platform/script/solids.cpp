@@ -313,8 +313,15 @@ auto RefillFrom(Solid& list, size_t& kept) {
   };
 }
 
-auto AppendTo(Solid& list) {
-  return [&list](Facet&& g) { list.push_back(std::move(g)); };
+// A sink that appends to a list. The list handed facets while `from` is
+// read, at `at`, gets no more than the facets left to read: a list that
+// starts empty is given that room at its first facet, in place of growing
+// by doublings, each a new block and a move of every facet.
+auto AppendTo(Solid& list, const Solid& from, const size_t& at) {
+  return [&list, &from, &at](Facet&& g) {
+    if (list.capacity() == 0) list.reserve(from.size() - at);
+    list.push_back(std::move(g));
+  };
 }
 
 // A node of a binary space partition: the plane of its first facet, the
@@ -340,9 +347,10 @@ class Partition {
     const bool keepBack = back_ != nullptr;
     Solid back;
     size_t kept = 0;
+    size_t i = 0;
     const auto toFront = RefillFrom(facets, kept);
-    const auto toBack = AppendTo(back);
-    for (size_t i = 0; i < facets.size(); ++i) Split(facets[i], toFront, toBack, toFront, toBack, keepBack);
+    const auto toBack = AppendTo(back, facets, i);
+    for (; i < facets.size(); ++i) Split(facets[i], toFront, toBack, toFront, toBack, keepBack);
     facets.resize(kept);
     if (front_) facets = front_->Clip(std::move(facets));
     if (!keepBack) return facets;
@@ -376,10 +384,11 @@ class Partition {
     // The facets in front stay in the given list, in their order.
     Solid back;
     size_t kept = 0;
+    size_t i = 0;
     const auto toFront = RefillFrom(facets, kept);
-    const auto toPlane = AppendTo(facets_);
-    const auto toBack = AppendTo(back);
-    for (size_t i = 0; i < facets.size(); ++i) Split(facets[i], toPlane, toPlane, toFront, toBack, true);
+    const auto toPlane = AppendTo(facets_, facets, i);
+    const auto toBack = AppendTo(back, facets, i);
+    for (; i < facets.size(); ++i) Split(facets[i], toPlane, toPlane, toFront, toBack, true);
     facets.resize(kept);
     if (!facets.empty()) {
       if (!front_) front_ = std::make_unique<Partition>(Solid{});
