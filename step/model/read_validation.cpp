@@ -63,13 +63,12 @@ const ValidatedChains& Validated() {
   return *chains;
 }
 
-// Calls f for every entity whose block validator validation runs for the
-// instance, in its order: the supertype chain root first for a simple
-// instance (ValidateTable), ascending entity index for a complex one
+// Calls f for every entity whose block validator validation runs for an
+// instance of the layout, in its order: the supertype chain root first for a
+// simple instance (ValidateTable), ascending entity index for a complex one
 // (ValidateComplex).
 template <class F>
-void ForEachValidatedBlock(const IfcInstance& instance, F f) {
-  const IfcLayout& layout = *instance.Layout();
+void ForEachValidatedBlock(const IfcLayout& layout, F f) {
   if (layout.leaf >= 0) {
     const ValidatedChains& chains = Validated();
     const auto leaf = static_cast<size_t>(layout.leaf);
@@ -83,18 +82,24 @@ void ForEachValidatedBlock(const IfcInstance& instance, F f) {
 
 }  // namespace
 
+const IfcReadValidation::LayoutPlan& IfcReadValidation::MakePlan(const IfcLayout& layout) {
+  if (layout.id >= plans_.size()) plans_.resize(size_t{layout.id} + 1);
+  LayoutPlan& plan = plans_[layout.id];
+  plan.layout = &layout;
+  const DerivedChecks& derived = EntitiesWithDerivedChecks();
+  plan.early = true;
+  for (int32_t i = 0; i < derived.count && plan.early; ++i) {
+    if (layout.HasEntity(derived.entities[static_cast<size_t>(i)])) plan.early = false;
+  }
+  plan.blocks.clear();
+  ForEachValidatedBlock(layout, [&](int32_t e) { plan.blocks.push_back({e, layout.offsets[e]}); });
+  return plan;
+}
+
 bool IfcReadValidation::CanCheckEarly(const IfcInstance& instance) {
   const IfcLayout* layout = instance.Layout();
   if (layout == nullptr || layout->blockCount == 0) return false;
-  LayoutAnswer& answer = answers_[(reinterpret_cast<uintptr_t>(layout) >> 4) % answers_.size()];
-  if (answer.layout == layout) return answer.early;
-  const DerivedChecks& derived = EntitiesWithDerivedChecks();
-  bool early = true;
-  for (int32_t i = 0; i < derived.count && early; ++i) {
-    if (layout->HasEntity(derived.entities[static_cast<size_t>(i)])) early = false;
-  }
-  answer = {layout, early};
-  return early;
+  return PlanOf(*layout).early;
 }
 
 void IfcReadValidation::CheckFields(IfcInstance& instance) {
@@ -105,12 +110,12 @@ void IfcReadValidation::CheckFields(IfcInstance& instance) {
   // and a touch would change nothing.
   const IfcLayout& layout = *instance.Layout();
   const auto* data = static_cast<const unsigned char*>(instance.body);
-  ForEachValidatedBlock(instance, [&](int32_t e) {
+  for (const PlannedBlock& planned : PlanOf(layout).blocks) {
     const size_t before = messages_.Count();
-    const int32_t offset = layout.offsets[e];
-    const bool ok = data != nullptr && offset != -1 && CheckBlockFieldsAt(instance, layout, e, data + offset);
-    if (!ok || messages_.Count() != before) blocks_.push_back({e, ok, messages_.Count()});
-  });
+    const bool ok = data != nullptr && planned.offset != -1 &&
+                    CheckBlockFieldsAt(instance, layout, planned.entity, data + planned.offset);
+    if (!ok || messages_.Count() != before) blocks_.push_back({planned.entity, ok, messages_.Count()});
+  }
   IfcSetMessageCapture(previous);
   if (blocks_.size() != firstBlock) kept_.push_back({&instance, blocks_.size()});
   instance.state |= kStateFieldsChecked;
@@ -126,15 +131,15 @@ bool IfcReadValidation::Finish(IfcInstance& instance) {
     block = kept_.empty() ? 0 : kept_.back().blockEnd;
   }
   bool ok = true;
-  ForEachValidatedBlock(instance, [&](int32_t e) {
-    if (block < blockEnd && blocks_[block].entity == e) {
+  for (const PlannedBlock& planned : PlanOf(*instance.Layout()).blocks) {
+    if (block < blockEnd && blocks_[block].entity == planned.entity) {
       const size_t from = block == 0 ? 0 : blocks_[block - 1].messageEnd;
       messages_.Replay(from, blocks_[block].messageEnd);
       ok = blocks_[block].ok && ok;
       ++block;
     }
-    CheckBlockInverses(instance, e);
-  });
+    CheckBlockInverses(instance, planned.entity);
+  }
   if (keptHere) {
     const size_t first = kept_.empty() ? 0 : kept_.back().blockEnd;
     blocks_.resize(first);
@@ -147,7 +152,7 @@ void IfcReadValidation::Clear() {
   blocks_.clear();
   kept_.clear();
   // A layout freed between two reads may leave its address to another.
-  answers_.fill({});
+  for (LayoutPlan& plan : plans_) plan.layout = nullptr;
 }
 
 }  // namespace ifc

@@ -9,7 +9,6 @@
 // ValidateComplex would, in the same order, without bringing a paged body
 // back.
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -54,13 +53,27 @@ class IfcReadValidation {
   IfcMessageCapture messages_;
   std::vector<Block> blocks_;
   std::vector<Kept> kept_;
-  // The answers of CanCheckEarly for the layouts met lately: a file's
-  // records share few layouts, which stay while it is read.
-  struct LayoutAnswer {
+  // What the checks of each layout met need: whether they can run early,
+  // and the validated blocks in validation order with their offsets, so
+  // that an instance's checks walk a short array instead of its entity's
+  // chain, or every entity for a complex one. Found once per layout, by the
+  // number its instances name it by; layouts stay for the run, and a number
+  // given to another layout finds the plan of the one before and makes anew.
+  struct PlannedBlock {
+    int32_t entity;
+    int32_t offset;
+  };
+  struct LayoutPlan {
     const IfcLayout* layout = nullptr;
     bool early = false;
+    std::vector<PlannedBlock> blocks;
   };
-  std::array<LayoutAnswer, 64> answers_{};
+  const LayoutPlan& PlanOf(const IfcLayout& layout) {
+    const uint32_t id = layout.id;
+    return id < plans_.size() && plans_[id].layout == &layout ? plans_[id] : MakePlan(layout);
+  }
+  const LayoutPlan& MakePlan(const IfcLayout& layout);
+  std::vector<LayoutPlan> plans_;
 };
 
 }  // namespace ifc
