@@ -5,13 +5,14 @@
 #include "step/engine/message_log.h"
 #include "step/engine/number_text.h"
 #include "step/engine/shared_text.h"
+#include "step/engine/step_tree_format.h"
 
 namespace ifc {
 namespace {
 
 // Texts up to this length are shared; longer ones are seldom repeated, and
 // comparing them would cost more than it saves.
-constexpr size_t kSharedTextLength = 48;
+constexpr size_t kSharedTextLength = step_tree::kShortText;
 constexpr size_t kSharedTextSlots = 4096;
 // A buffer takes 255 holders besides its first.
 constexpr unsigned char kMostShares = 255;
@@ -26,8 +27,16 @@ char* IfcReadFileBase::SharedTextBuffer(std::string_view text) {
     text = text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data()));
   }
   if (!readActive_ || text.size() > kSharedTextLength) return MakeCountedString(text);
+  return ShareText(text, ShortBytesHash(text));
+}
+
+char* IfcReadFileBase::SharedTextBuffer(std::string_view text, uint64_t hash) {
+  if (!readActive_ || text.size() > kSharedTextLength) return MakeCountedString(text);
+  return ShareText(text, hash);
+}
+
+char* IfcReadFileBase::ShareText(std::string_view text, uint64_t hash) {
   if (!sharedTexts_) sharedTexts_ = std::make_unique<SharedTextSlot[]>(kSharedTextSlots);
-  const uint64_t hash = ShortBytesHash(text);
   SharedTextSlot& slot = sharedTexts_[static_cast<size_t>(hash) & (kSharedTextSlots - 1)];
   if (slot.buffer && slot.hash == hash && slot.size == text.size() &&
       std::memcmp(CountedText(slot.buffer), text.data(), text.size()) == 0) {

@@ -76,6 +76,9 @@ class IfcReadFileBase : public virtual IfcFileIO {
   // while a file is read (BeginRead to EndRead), a short text met lately is
   // shared instead of copied.
   char* SharedTextBuffer(std::string_view text);
+  // The same for a text without a zero byte whose ShortBytesHash is known
+  // (StepParam::TextHash).
+  char* SharedTextBuffer(std::string_view text, uint64_t hash);
   void ForgetSharedTexts();
   // The same for short lists of plain values (list_shares.h), while a file
   // is read; null otherwise.
@@ -94,6 +97,9 @@ class IfcReadFileBase : public virtual IfcFileIO {
     uint64_t missed = 0;
     size_t size = 0;
   };
+  // A short text without a zero byte, by its hash: a shared buffer or a
+  // fresh one.
+  char* ShareText(std::string_view text, uint64_t hash);
   std::unique_ptr<SharedTextSlot[]> sharedTexts_;
   IfcListShares sharedLists_;
   uint32_t instanceNumber_ = 0;

@@ -216,7 +216,9 @@ void IfcString::WriteStep(IfcWriteFileBase& writer) const {
 void IfcString::ReadStep(const StepParam* param, IfcReadFileBase& reader) {
   switch (param->Kind()) {
     case StepParamKind::String: {
-      char* shared = reader.SharedTextBuffer(param->Text());
+      uint64_t hash = 0;
+      char* shared = param->TextHash(&hash) ? reader.SharedTextBuffer(param->Text(), hash)
+                                            : reader.SharedTextBuffer(param->Text());
       ReleaseCountedString(buf_);
       buf_ = shared;
       return;

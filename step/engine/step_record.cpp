@@ -45,6 +45,7 @@ const uint8_t* AfterNode(const uint8_t* p) {
       if (*p & kAlternative) return p + 1 + sizeof(double);
       return p + 1 + GetVarint(p + 1, &v) + 1;
     case kString:
+      return AfterText(p + 1) + ((*p & kAlternative) ? sizeof(uint64_t) : 0);
     case kEnumeration:
     case kBinary:
       return AfterText(p + 1);
@@ -128,6 +129,15 @@ std::string_view StepParam::Text() const {
     default:
       return {};
   }
+}
+
+bool StepParam::TextHash(uint64_t* hash) const {
+  const uint8_t* p = Bytes(this);
+  if (KindOf(p) != kString || !(tag_ & kAlternative)) return false;
+  uint64_t n = 0;
+  p += 1 + GetVarint(p + 1, &n);
+  std::memcpy(hash, p + n + 1, sizeof *hash);
+  return true;
 }
 
 std::string StepParam::Bits() const {

@@ -46,6 +46,9 @@ class StepParam {
   // count of unused leading bits ("0" to "3") and then the hexadecimal
   // digits in upper case; AppendBinaryBits gives the bit string.
   std::string_view Text() const;
+  // A short string without a zero byte: its sharing hash (ShortBytesHash of
+  // Text()), made on the thread that parsed it. False for anything else.
+  bool TextHash(uint64_t* hash) const;
   // Binaries: the bit string of the short form.
   std::string Bits() const;
   // Zero-terminated: the text of Text(), or the keyword of a typed one.

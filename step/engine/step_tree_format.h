@@ -13,7 +13,11 @@
 //                             sign in kUserDefined); with kAlternative the
 //                             8 bytes of the double
 //   String, Enumeration,
-//   Binary                    tag, varint length, bytes, zero byte
+//   Binary                    tag, varint length, bytes, zero byte; a
+//                             short string without a zero byte (one the
+//                             reader may share) has kAlternative and then
+//                             the 8 bytes of its sharing hash
+//                             (ShortBytesHash), made where it is parsed
 //   List                      tag (kEmpty for "()"), elements
 //   Typed                     tag, varint length, keyword, zero byte, inner
 //   Partial                   tag, varint length, keyword, zero byte,
@@ -59,6 +63,9 @@ constexpr size_t kMaxHead = 1 + 10 + 1;
 constexpr size_t kJumpSize = 1 + sizeof(void*);
 constexpr uint32_t kShortReference = 1u << 14;
 constexpr size_t kLongReferenceSize = 1 + sizeof(uint32_t);
+// The longest string that carries its sharing hash: the longest the reader
+// shares.
+constexpr size_t kShortText = 48;
 
 inline uint8_t KindOf(const uint8_t* p) { return *p & kKindMask; }
 

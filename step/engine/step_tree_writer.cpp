@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "step/engine/list_shares.h"
 #include "step/engine/step_tree_format.h"
 
 namespace ifc {
@@ -36,8 +37,8 @@ uint8_t* StepTreeWriter::NewBlock(size_t n) {
   return at_;
 }
 
-uint8_t* StepTreeWriter::TextNode(uint8_t tag, std::string_view text) {
-  uint8_t* p = Room(kMaxHead + text.size() + 1);
+uint8_t* StepTreeWriter::TextNode(uint8_t tag, std::string_view text, size_t extra) {
+  uint8_t* p = Room(kMaxHead + text.size() + 1 + extra);
   *p = tag;
   size_t n = 1 + PutVarint(p + 1, text.size());
   if (!text.empty()) std::memcpy(p + n, text.data(), text.size());
@@ -48,16 +49,27 @@ uint8_t* StepTreeWriter::TextNode(uint8_t tag, std::string_view text) {
 }
 
 StepParam* StepTreeWriter::Text(StepParamKind kind, std::string_view text) {
-  return reinterpret_cast<StepParam*>(TextNode(static_cast<uint8_t>(kind), text));
+  // The hash is made here, on the thread that parses, so that the thread
+  // that builds the records shares the text without hashing it. An empty
+  // string keeps its three bytes: its hash is quickly made.
+  if (kind != StepParamKind::String || text.empty() || text.size() > kShortText ||
+      std::memchr(text.data(), 0, text.size()) != nullptr) {
+    return reinterpret_cast<StepParam*>(TextNode(static_cast<uint8_t>(kind), text, 0));
+  }
+  const uint64_t hash = ShortBytesHash(text);
+  uint8_t* p = TextNode(kString | kAlternative, text, sizeof hash);
+  std::memcpy(at_, &hash, sizeof hash);
+  at_ += sizeof hash;
+  return reinterpret_cast<StepParam*>(p);
 }
 
 StepParam* StepTreeWriter::Typed(std::string_view keyword, bool userDefined) {
-  return reinterpret_cast<StepParam*>(TextNode(static_cast<uint8_t>(kTyped | (userDefined ? kUserDefined : 0)), keyword));
+  return reinterpret_cast<StepParam*>(TextNode(static_cast<uint8_t>(kTyped | (userDefined ? kUserDefined : 0)), keyword, 0));
 }
 
 StepPartial* StepTreeWriter::Partial(std::string_view keyword, bool userDefined) {
   return reinterpret_cast<StepPartial*>(
-      TextNode(static_cast<uint8_t>(kPartial | (userDefined ? kUserDefined : 0)), keyword));
+      TextNode(static_cast<uint8_t>(kPartial | (userDefined ? kUserDefined : 0)), keyword, 0));
 }
 
 StepRecord* StepTreeWriter::Record(uint32_t number, bool complex) {

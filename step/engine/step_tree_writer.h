@@ -112,7 +112,8 @@ class StepTreeWriter {
     at_ = p + 1 + step_tree::PutVarint(p + 1, v);
     return reinterpret_cast<StepParam*>(p);
   }
-  uint8_t* TextNode(uint8_t tag, std::string_view text);
+  // The node of a text, with room for extra bytes after its zero byte.
+  uint8_t* TextNode(uint8_t tag, std::string_view text, size_t extra);
 
   IfcBlockPool* pool_;
   uint8_t* at_ = nullptr;

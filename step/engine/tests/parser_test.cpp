@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "step/engine/list_shares.h"
+
 namespace ifc::test {
 namespace {
 
@@ -344,6 +346,42 @@ TEST(Parser, ReferencesOnBothSidesOfTheirShortFormReadBack) {
       EXPECT_EQ(pool.tree.Copy(p)->Reference(), n) << where;
       p = p->Next();
     }
+  });
+}
+
+TEST(Parser, ShortStringsCarryTheHashTheReaderSharesThemBy) {
+  // The hash is made where the string is parsed, of the decoded text; a
+  // string the reader does not share by it (empty, longer than 48 bytes,
+  // holding a zero byte) and any other kind carry none.
+  const std::string longest(48, 'x');
+  const std::string tooLong(49, 'y');
+  const std::string text = "#9=IFCA('a','it''s','" + longest + "','" + tooLong +
+                           "','','\\X\\00z',.T.,\"0F\",('b'),IFCB('c'),7);";
+  const struct {
+    std::string decoded;
+    bool hashed;
+  } strings[] = {{"a", true}, {"it's", true}, {longest, true}, {tooLong, false}, {"", false}, {std::string("\0z", 2), false}};
+  ForBothPaths(text, [&](const StepParam* first, const std::string& where) {
+    const StepParam* p = first;
+    for (const auto& s : strings) {
+      ASSERT_NE(p, nullptr) << where;
+      EXPECT_EQ(p->Text(), s.decoded) << where;
+      ParamPool pool;
+      for (const StepParam* q : {p, static_cast<const StepParam*>(pool.tree.Copy(p))}) {
+        uint64_t hash = 0;
+        EXPECT_EQ(q->TextHash(&hash), s.hashed) << where << " " << s.decoded;
+        if (s.hashed) {
+          EXPECT_EQ(hash, ShortBytesHash(s.decoded)) << where << " " << s.decoded;
+        }
+      }
+      p = p->Next();
+    }
+    uint64_t hash = 0;
+    for (int i = 0; i < 2 && p; ++i, p = p->Next()) EXPECT_FALSE(p->TextHash(&hash)) << where << " " << i;
+    ASSERT_NE(p, nullptr) << where;
+    EXPECT_TRUE(p->First()->TextHash(&hash)) << where;
+    EXPECT_EQ(hash, ShortBytesHash("b")) << where;
+    EXPECT_EQ(WalkRows(p), "('b'),IFCB('c'),7") << where;
   });
 }
 
