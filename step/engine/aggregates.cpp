@@ -120,7 +120,7 @@ void IfcAnyAggr::ReleaseList() {
   if (head_->share != 0) {
     --head_->share;
   } else {
-    for (IfcAggrNode* n = First(); n; n = Next(n)) ReleaseElement(n);
+    ReleaseElements();
     FreeBlock(head_);
   }
   head_ = nullptr;
@@ -339,18 +339,12 @@ int IfcAnyAggr::Compare(const IfcAnyAggr& other) const {
 
 size_t IfcAnyAggr::MemorySize() const {
   if (!head_) return 0;
-  size_t total = BlockBytes(head_->Room(), head_->elementBytes);
-  for (const IfcAggrNode* n = First(); n; n = Next(n)) total += OwnedBytes(n);
-  return total;
+  return BlockBytes(head_->Room(), head_->elementBytes) + ElementsOwnedBytes();
 }
 
 bool IfcAnyAggr::SwapOut(IfcSwapStream& stream) const {
   if (!head_) return stream.PutI32(-1);
-  if (!stream.PutI32(static_cast<int32_t>(head_->count))) return false;
-  for (const IfcAggrNode* n = First(); n; n = Next(n)) {
-    if (!SaveElement(n, stream)) return false;
-  }
-  return true;
+  return stream.PutI32(static_cast<int32_t>(head_->count)) && SaveElements(stream);
 }
 
 bool IfcAnyAggr::SwapIn(IfcSwapStream& stream) {

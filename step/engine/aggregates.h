@@ -18,6 +18,7 @@
 #include "step/engine/shared_text.h"
 #include "step/engine/simple_values.h"
 #include "step/engine/small_blocks.h"
+#include "step/engine/swap_stream.h"
 
 namespace ifc {
 
@@ -94,10 +95,14 @@ class IfcAnyAggr {
   virtual void ReadElements(IfcAggrNode* first, const StepParam* const* params, uint32_t count,
                             IfcReadFileBase& reader) const = 0;
   virtual bool ValidateElements(const IfcAttributeContext& context, bool mayBeUnset) const = 0;
+  // What every element of the block holds given back; the block stays.
+  virtual void ReleaseElements() const = 0;
   virtual int CompareElements(const IfcAggrNode* a, const IfcAggrNode* b) const = 0;
-  // What the value holds on the heap.
-  virtual size_t OwnedBytes(const IfcAggrNode* node) const = 0;
-  [[nodiscard]] virtual bool SaveElement(const IfcAggrNode* node, IfcSwapStream& stream) const = 0;
+  // What the values of the block hold on the heap, and their swap forms in
+  // order, each over the whole block in one call: a body paged out meets
+  // them once per list, not once per element.
+  virtual size_t ElementsOwnedBytes() const = 0;
+  [[nodiscard]] virtual bool SaveElements(IfcSwapStream& stream) const = 0;
   [[nodiscard]] virtual bool LoadElement(IfcAggrNode* node, IfcSwapStream& stream) const = 0;
 
   bool IsSet() const { return head_ != nullptr; }
@@ -207,9 +212,12 @@ template <class T>
 struct IfcAggrElement;
 
 // Values held inline with nothing to share or release (reals, integers).
+// A kind whose swap form is its value's bytes as they lie in memory says so
+// with kSavedAsBytes: a block of them goes out as one run of bytes.
 template <class V>
 struct IfcPlainElement {
   using Value = V;
+  static constexpr bool kSavedAsBytes = true;
   static Value Share(const Value& v) { return v; }
   static void Release(Value&) {}
   static void Write(const Value& v, IfcWriteFileBase& w) { v.WriteStep(w); }
@@ -279,6 +287,8 @@ bool LoadReference(IfcInstance*& instance, IfcSwapStream& stream);
 template <IfcEntityHandle H>
 struct IfcAggrElement<H> {
   using Value = IfcInstance*;
+  // A reference goes out as the record's address (SaveReference).
+  static constexpr bool kSavedAsBytes = true;
   static Value Share(const Value& v) { return v; }
   static void Release(Value&) {}
   static void Write(const Value& v, IfcWriteFileBase& w) { detail::WriteReference(v, w); }
@@ -387,16 +397,47 @@ class IfcBag : public IfcAnyAggr {
     }
     return ok;
   }
+  void ReleaseElements() const override {
+    Node* nodes = static_cast<Node*>(First());
+    for (uint32_t i = 0, n = Count(); i < n; ++i) {
+      Traits::Release(nodes[i].value);
+      nodes[i].~Node();
+    }
+  }
   int CompareElements(const IfcAggrNode* a, const IfcAggrNode* b) const override {
     return Traits::Compare(ValueOf(a), ValueOf(b));
   }
-  size_t OwnedBytes(const IfcAggrNode* node) const override { return Traits::OwnedSize(ValueOf(node)); }
+  size_t ElementsOwnedBytes() const override {
+    size_t total = 0;
+    const Node* nodes = static_cast<const Node*>(First());
+    for (uint32_t i = 0, n = Count(); i < n; ++i) total += Traits::OwnedSize(nodes[i].value);
+    return total;
+  }
   bool PlainElements() const override { return std::is_base_of_v<IfcPlainElement<Value>, Traits>; }
-  bool SaveElement(const IfcAggrNode* node, IfcSwapStream& stream) const override {
-    return Traits::Save(ValueOf(node), stream);
+  bool SaveElements(IfcSwapStream& stream) const override {
+    const Node* nodes = static_cast<const Node*>(First());
+    const uint32_t n = Count();
+    if constexpr (SavedAsBytes()) {
+      static_assert(sizeof(Node) == sizeof(Value), "the nodes lie back to back as their values' bytes");
+      return n == 0 || stream.Put(nodes, size_t{n} * sizeof(Node));
+    } else {
+      for (uint32_t i = 0; i < n; ++i) {
+        if (!Traits::Save(nodes[i].value, stream)) return false;
+      }
+      return true;
+    }
   }
   bool LoadElement(IfcAggrNode* node, IfcSwapStream& stream) const override {
     return Traits::Load(ValueOf(node), stream);
+  }
+
+ private:
+  static constexpr bool SavedAsBytes() {
+    if constexpr (requires { Traits::kSavedAsBytes; }) {
+      return Traits::kSavedAsBytes;
+    } else {
+      return false;
+    }
   }
 };
 

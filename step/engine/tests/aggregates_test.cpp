@@ -87,6 +87,77 @@ TEST(Aggregates, SwapFormRoundTrip) {
   EXPECT_FALSE(c.At(1)->IsSet()) << "the unset member comes back unset";
 }
 
+// A list goes out as its count and then each element's own swap form in
+// order, and its memory size is its block and what each element holds,
+// whatever the element kind: the lists of plain values and references that
+// go out as one run of bytes give the same bytes as the others.
+TEST(Aggregates, SwapFormAndMemorySizeAreThoseOfTheElementsInOrder) {
+  Instances in;
+  auto form = [](const IfcAnyAggr& list) {
+    std::string bytes;
+    IfcSwapStream s(bytes);
+    EXPECT_TRUE(list.SwapOut(s));
+    return bytes;
+  };
+  auto expected = [](auto&& put, int32_t count) {
+    std::string bytes;
+    IfcSwapStream s(bytes);
+    EXPECT_TRUE(s.PutI32(count));
+    put(s);
+    return bytes;
+  };
+  auto block = [](const IfcAnyAggr& list) {
+    return sizeof(IfcAggrHead) + size_t{list.Head()->Room()} * list.Head()->elementBytes;
+  };
+
+  IfcList<IfcReal> reals;
+  const std::vector<double> realValues = {1.5, -0.0, IfcReal::kUnset, 1e300, -7.25};
+  for (double v : realValues) reals.Add(v);
+  EXPECT_EQ(form(reals), expected(
+                             [&](IfcSwapStream& s) {
+                               for (double v : realValues) EXPECT_TRUE(IfcReal(v).SwapOut(s));
+                             },
+                             5));
+  EXPECT_EQ(reals.MemorySize(), block(reals));
+  EXPECT_NE(reals.Head()->Room(), reals.Count()) << "a list grown by appends counts its whole room";
+
+  const IfcList<IfcInt> ints = Ints({7, IfcInt::kUnset, -3});
+  EXPECT_EQ(form(ints), expected(
+                            [](IfcSwapStream& s) {
+                              for (int32_t v : {7, IfcInt::kUnset, -3}) EXPECT_TRUE(IfcInt(v).SwapOut(s));
+                            },
+                            3));
+  EXPECT_EQ(ints.MemorySize(), block(ints));
+
+  IfcList<PersonHnd> refs;
+  const std::vector<IfcInstance*> targets = {&in.records[0], nullptr, &in.records[3], &in.records[0]};
+  for (IfcInstance* t : targets) refs.Add(t);
+  EXPECT_EQ(form(refs), expected(
+                            [&](IfcSwapStream& s) {
+                              for (IfcInstance* t : targets) EXPECT_TRUE(detail::SaveReference(t, s));
+                            },
+                            4));
+  EXPECT_EQ(refs.MemorySize(), block(refs));
+
+  IfcList<IfcString> strings;
+  const IfcString shared("shared");
+  strings.Add(IfcString("abc"));
+  strings.Add(IfcString());
+  strings.Add(shared);
+  strings.Add(IfcString(""));
+  strings.Add(shared);
+  EXPECT_EQ(form(strings), expected(
+                               [&](IfcSwapStream& s) {
+                                 for (uint32_t i = 0; i < strings.Count(); ++i) EXPECT_TRUE(strings.At(i)->SwapOut(s));
+                               },
+                               5));
+  EXPECT_EQ(strings.MemorySize(), block(strings) + 5 + 0 + 8 + 2 + 8)
+      << "a text shared with other holders counts whole for each of them";
+
+  EXPECT_EQ(form(IfcList<IfcReal>()), expected([](IfcSwapStream&) {}, -1));
+  EXPECT_EQ(form(Ints({})), expected([](IfcSwapStream&) {}, 0));
+}
+
 TEST(Aggregates, SharingSaturatesAt255) {
   IfcList<IfcInt> source = Ints({1, 2, 3});
   std::vector<IfcList<IfcInt>> owners;
