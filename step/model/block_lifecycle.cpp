@@ -18,7 +18,12 @@ void ReleaseAllBlocks(IfcInstance& instance) {
 }
 
 void DestroyBlockOf(IfcInstance& instance, int32_t entityIndex, IfcBlockDestructor destroy) {
-  if (void* block = BlockAddress(instance, entityIndex)) destroy(block);
+  // A release runs on a resident body with the switch off, so the block is
+  // found without BlockAddress's touch; a body that is out (which no release
+  // meets) is still brought back first, as BlockAddress would.
+  void* block = ResidentBlock(instance, entityIndex);
+  if (block == nullptr) block = BlockAddress(instance, entityIndex);
+  if (block != nullptr) destroy(block);
 }
 
 }  // namespace ifc

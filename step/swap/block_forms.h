@@ -31,17 +31,6 @@ extern const IfcBlockLoader BlockLoaders[kEntityCount];
 bool SaveBlockFields(const void* block, int32_t entityIndex, IfcSwapStream& stream);
 bool LoadBlockFields(void* block, int32_t entityIndex, IfcSwapStream& stream);
 
-// The block of the entity in a resident body, found from the layout alone:
-// what BlockAddress answers while the least-recently-used switch is off and
-// the body is in memory, when its touch and restore have nothing to do.
-// Null for an entity the layout does not hold or a body that is out.
-inline void* ResidentBlock(IfcInstance& instance, int32_t entityIndex) {
-  if (instance.body == nullptr || (instance.flags & kInstanceSwappedOut) != 0) return nullptr;
-  const IfcLayout* layout = instance.Layout();
-  if (layout == nullptr || !layout->HasEntity(entityIndex)) return nullptr;
-  return static_cast<char*>(instance.body) + layout->offsets[entityIndex];
-}
-
 // One step of a swap writer or reader: the instance's block of the entity
 // through its saver or loader. The caller holds the least-recently-used
 // switch off and the body is in memory (a swap-out writes only resident
