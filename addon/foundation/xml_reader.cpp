@@ -17,15 +17,23 @@ namespace {
 
 using xercesc::XMLUni;
 
+// Most texts of a document are names and short values: their units go
+// through a buffer on the stack, and only longer ones take a block.
+constexpr XMLSize_t kStackUnits = 256;
+
 // n units of XML text as 8-bit text, through the host's 16-bit conversion.
+// One string is built and returned in place; a block that cannot be had
+// gives a string without a buffer.
 CXString FromXml(const XMLCh* text, XMLSize_t n) {
-  void* raw = foundation::AllocateBlock((n + 1) * sizeof(uint16_t));
-  if (!raw) return CXString();
-  auto* units = static_cast<uint16_t*>(raw);
-  for (XMLSize_t k = 0; k < n; ++k) units[k] = uint16_t(text[k]);
-  units[n] = 0;
+  uint16_t onStack[kStackUnits];
+  void* block = n < kStackUnits ? nullptr : foundation::AllocateBlock((n + 1) * sizeof(uint16_t));
+  uint16_t* units = n < kStackUnits ? onStack : static_cast<uint16_t*>(block);
+  if (units) {
+    for (XMLSize_t k = 0; k < n; ++k) units[k] = uint16_t(text[k]);
+    units[n] = 0;
+  }
   CXString converted(units);
-  foundation::FreeBlock(raw);
+  foundation::FreeBlock(block);
   return converted;
 }
 

@@ -60,6 +60,23 @@ TEST_F(XmlReaderTest, TextIsTrimmedOfBlanksChunkByChunk) {
   EXPECT_TRUE(Tag(4).values.Get(0)->HasBuffer()) << "an empty value is an empty text";
 }
 
+TEST_F(XmlReaderTest, NamesValuesAndTextsOfAnyLengthAreReadWhole) {
+  // Around the length up to which a text is converted without a block of
+  // its own, and well past it.
+  for (const size_t n : {size_t(1), size_t(254), size_t(255), size_t(256), size_t(257), size_t(5000)}) {
+    const std::string name = "n" + std::string(n - 1, 'm');
+    const std::string value(n, 'v');
+    const std::string text = std::string(n - 1, 't') + "!";
+    ASSERT_TRUE(Parse("<" + name + " " + name + "=\"" + value + "\">" + text + "</" + name + ">")) << n;
+    const int32_t last = parser.Nodes().Count() - 1;
+    EXPECT_EQ(std::string(Tag(last).name.GetText()), name) << n;
+    EXPECT_EQ(Tag(last).name.GetCapacity(), int32_t(n) + 1) << n;
+    EXPECT_EQ(std::string(Tag(last).names.Get(0)->GetText()), name) << n;
+    EXPECT_EQ(Attribute(last, name.c_str()), value) << n;
+    EXPECT_EQ(std::string(Tag(last).text.GetText()), text) << n;
+  }
+}
+
 TEST_F(XmlReaderTest, EntitiesAndNamespacesOfTheDocumentItselfAreRead) {
   ASSERT_TRUE(Parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                     "<!DOCTYPE p [<!ENTITY inner \"from inside\">]>"
