@@ -28,8 +28,12 @@ int32_t Elements::Count(int32_t type) const {
 }
 
 Element* Elements::Find(int32_t type, int32_t index) {
-  if (!ValidType(type) || index < 1 || index > Count(type)) return nullptr;
-  return &byType_[size_t(type - 1)][size_t(index - 1)];
+  // Asked for every part of every body the 3D model hands out: one bound
+  // check on the list itself, not a second type check through Count.
+  if (!ValidType(type) || index < 1) return nullptr;
+  List& list = byType_[size_t(type - 1)];
+  if (size_t(index) > list.size()) return nullptr;
+  return &list[size_t(index - 1)];
 }
 
 Element* Elements::Live(int32_t type, int32_t index) {
