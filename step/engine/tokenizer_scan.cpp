@@ -500,7 +500,7 @@ class IfcRecordScanner {
     if (j == 0) return 0;
     if (t.kind == StepTokenKind::Integer) {
       *out = tree_.Integer(t.integer);
-    } else if (parts.exact) {
+    } else if (parts.exact && j - i < 4) {
       *out = tree_.Decimal(parts.negative, parts.mantissa, parts.exponent);
     } else {
       *out = tree_.Real(t.real);

@@ -1,5 +1,8 @@
 #include "test_support.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "step/engine/list_shares.h"
 
 namespace ifc::test {
@@ -345,6 +348,32 @@ TEST(Parser, ReferencesOnBothSidesOfTheirShortFormReadBack) {
       ParamPool pool;
       EXPECT_EQ(pool.tree.Copy(p)->Reference(), n) << where;
       p = p->Next();
+    }
+  });
+}
+
+TEST(Parser, RealsReadBackTheDoubleOfTheirTextInEitherForm) {
+  // Short reals are kept as their decimal digits, longer ones as the double
+  // the scan made of them: either form reads back the correctly rounded
+  // double, the sign of a negative zero included.
+  const char* texts[] = {"0.", "-0.", "1.5", "-0.25", "6442.", "-87.172798", "0.1", "1.E3", "-1.25E-7", "123456789.123"};
+  std::string row;
+  for (const char* t : texts) row += std::string(row.empty() ? "" : ",") + t;
+  ForBothPaths("#9=IFCA(" + row + ",(" + row + "));", [&](const StepParam* first, const std::string& where) {
+    const StepParam* list = first;
+    while (list && list->Kind() != StepParamKind::List) list = list->Next();
+    ASSERT_NE(list, nullptr) << where;
+    for (const StepParam* p : {first, list->First()}) {
+      for (const char* t : texts) {
+        ASSERT_NE(p, nullptr) << where << " " << t;
+        EXPECT_EQ(p->Kind(), StepParamKind::Real) << where << " " << t;
+        const double expected = std::strtod(t, nullptr);
+        EXPECT_EQ(p->Real(), expected) << where << " " << t;
+        EXPECT_EQ(std::signbit(p->Real()), std::signbit(expected)) << where << " " << t;
+        ParamPool pool;
+        EXPECT_EQ(pool.tree.Copy(p)->Real(), expected) << where << " " << t;
+        p = p->Next();
+      }
     }
   });
 }
