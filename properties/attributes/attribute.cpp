@@ -104,6 +104,9 @@ CXAttribute* CXAttributeSet::CreateByTag(int32_t tag) {
 void CXAttributeSet::Append(CXAttribute* child) {
   if (!child) return;
   try {
+    // Room for two at the first: most sets hold two or more, and the
+    // allocator gives the room for one no smaller a block.
+    if (children_.capacity() == 0) children_.reserve(2);
     children_.emplace_back(child);
   } catch (const std::bad_alloc&) {
     delete child;

@@ -101,6 +101,11 @@ CXString CXProperty::GetName() const {
   return name ? name->text : CXString("");
 }
 
+bool CXProperty::HasName(const CXString& name) const {
+  const CXAttribute* attribute = Attributes.FindAttribute(attribute_id::NAME);
+  return name.HasBuffer() && name.EqualsText(attribute ? attribute->text.GetText() : "");
+}
+
 void CXProperty::SetName(const CXString& name) { SetName(name.GetText()); }
 
 void CXProperty::SetName(const char* name) {
@@ -359,7 +364,7 @@ CXProperty* CXPropertyComplex::FindChild(const CXString& name) const {
     if (child->Tag() == kTag) {
       if (CXProperty* found = static_cast<const CXPropertyComplex&>(*child).FindChild(name))
         return found;
-    } else if (child->GetName().Equals(name)) {
+    } else if (child->HasName(name)) {
       return child.get();
     }
   }

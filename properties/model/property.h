@@ -50,6 +50,9 @@ class CXProperty {
   static CXProperty* CreateByTag(int32_t tag);
 
   CXString GetName() const;
+  // Whether GetName() equals the name, without the copy: a name without a
+  // buffer matches nothing, as a copy always has one.
+  bool HasName(const CXString& name) const;
   void SetName(const CXString& name);
   void SetName(const char* name);
 

@@ -54,7 +54,7 @@ CXProperty* CXPropertySet::FindProperty(const CXString& name) const {
     if (property->Tag() == CXPropertyComplex::kTag) {
       if (CXProperty* found = static_cast<const CXPropertyComplex&>(*property).FindChild(name))
         return found;
-    } else if (property->GetName().Equals(name)) {
+    } else if (property->HasName(name)) {
       return property.get();
     }
   }

@@ -205,5 +205,34 @@ TEST_F(PropertySetTest, ASetWithoutDefinitionHoldsWhatWasStored) {
   EXPECT_EQ(Describe(*back), "only=:IfcLabel?");
 }
 
+TEST_F(PropertySetTest, APropertyIsFoundByItsWholeNameWithCaseInTheSetAndItsComplexOnes) {
+  CXPropertySet set("Pset_Lookup");
+  set.AddProperty(CXPropertySetFactoryXML::NewSingleValue(CXString("Width"), CXString("IfcLabel"), false, true,
+                                                          CXString("")));
+  CXPropertyComplex* complex = CXPropertySetFactoryXML::NewComplex(CXString("Frame"), false);
+  ASSERT_NE(complex, nullptr);
+  complex->AddChild(CXPropertySetFactoryXML::NewSingleValue(CXString("Depth"), CXString("IfcLabel"), false, true,
+                                                            CXString("")));
+  set.AddProperty(complex);
+  set.AddProperty(new CXPropertySingleValue);  // a property whose name was never set
+  const CXProperty* width = set.PropertyAt(0);
+  const CXProperty* depth = complex->ChildAt(0);
+  const CXProperty* unnamed = set.PropertyAt(2);
+  const struct {
+    CXString name;
+    const CXProperty* found;
+  } cases[] = {
+      {CXString("Width"), width},  {CXString("width"), nullptr}, {CXString("Widt"), nullptr},
+      {CXString("Depth"), depth},  {CXString("Frame"), nullptr}, {CXString(""), unnamed},
+      {CXString(), nullptr},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(set.FindProperty(c.name), c.found) << c.name.GetText() << (c.name.HasBuffer() ? "" : " (no buffer)");
+  }
+  EXPECT_EQ(complex->FindChild(CXString("Depth")), depth);
+  EXPECT_EQ(complex->FindChild(CXString("depth")), nullptr);
+  EXPECT_EQ(complex->FindChild(CXString()), nullptr);
+}
+
 }  // namespace
 }  // namespace properties::test
