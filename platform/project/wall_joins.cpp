@@ -147,14 +147,17 @@ WallConnections WallJoins::Connections(int32_t wall) const {
   return c;
 }
 
-std::vector<PlanPoint> WallJoins::JoinedOutline(int32_t wall) const {
+std::vector<PlanPoint> WallJoins::JoinedOutline(int32_t wall) const { return JoinedOutline(wall, nullptr); }
+
+std::vector<PlanPoint> WallJoins::JoinedOutline(int32_t wall, const WallConnections* known) const {
   const Element* w = project_.elements.Live(1, wall);
   if (!w) return {};
   std::vector<PlanPoint> outline = OutlineOfWall(*w, w->memo);
   const WallLine l = LineOfWall(*w);
   if (l.Curved() || Field<int32_t>(w->bytes.data(), wall_fields::kKind) != 0 || outline.size() != 4) return outline;
   const WallBand band = BandOfWall(*w);
-  const WallConnections c = Connections(wall);
+  WallConnections found;
+  const WallConnections& c = known ? *known : (found = Connections(wall));
   const Elements::List& walls = project_.elements.OfType(1);
   const FaceLine low = Face(l, band.low), high = Face(l, band.high);
   for (const bool begin : {true, false}) {
@@ -203,7 +206,10 @@ std::vector<PlanPoint> WallJoins::JoinedOutline(int32_t wall) const {
 
 std::map<int32_t, std::vector<uint8_t>> WallJoins::RelationLists(int32_t wall) const {
   std::map<int32_t, std::vector<uint8_t>> lists;
-  const std::vector<PlanPoint> outline = JoinedOutline(wall);
+  // The connections are both the outline's corners and lists 4 to 7: found
+  // once for the two.
+  const WallConnections c = Connections(wall);
+  const std::vector<PlanPoint> outline = JoinedOutline(wall, &c);
   std::vector<uint8_t>& points = lists[1];
   points.resize(16 * (outline.size() + 1));
   for (size_t k = 0; k < outline.size(); ++k) {
@@ -212,7 +218,6 @@ std::map<int32_t, std::vector<uint8_t>> WallJoins::RelationLists(int32_t wall) c
   }
   PutInt(lists[2], 0);
   PutInt(lists[2], int32_t(outline.size()));
-  const WallConnections c = Connections(wall);
   const std::vector<int32_t>* connected[] = {&c.atBegin, &c.atEnd, &c.endOnPath, &c.pathOf};
   for (int32_t k = 0; k < 4; ++k)
     for (int32_t v : *connected[k]) PutInt(lists[4 + k], v);

@@ -45,6 +45,9 @@ class WallJoins {
   };
   std::vector<End> EndsNear(int16_t story, const PlanPoint& at) const;
   std::vector<int32_t> WallsNear(int16_t story, const PlanPoint& at) const;
+  // JoinedOutline with the wall's connections when the caller has them
+  // already (null: found here, only where the outline needs them).
+  std::vector<PlanPoint> JoinedOutline(int32_t wall, const WallConnections* known) const;
 
   Project& project_;
   std::unordered_map<uint64_t, std::vector<End>> ends_;
