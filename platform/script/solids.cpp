@@ -316,7 +316,10 @@ auto RefillFrom(Solid& list, size_t& kept) {
 // A sink that appends to a list. The list handed facets while `from` is
 // read, at `at`, gets no more than the facets left to read: a list that
 // starts empty is given that room at its first facet, in place of growing
-// by doublings, each a new block and a move of every facet.
+// by doublings, each a new block and a move of every facet. Only for a list
+// that is let go soon: a node's own plane list usually keeps one or two
+// facets for the node's whole life, and room for all the rest there would
+// add up to the square of a many-sided solid's facets.
 auto AppendTo(Solid& list, const Solid& from, const size_t& at) {
   return [&list, &from, &at](Facet&& g) {
     if (list.capacity() == 0) list.reserve(from.size() - at);
@@ -386,7 +389,7 @@ class Partition {
     size_t kept = 0;
     size_t i = 0;
     const auto toFront = RefillFrom(facets, kept);
-    const auto toPlane = AppendTo(facets_, facets, i);
+    const auto toPlane = [this](Facet&& g) { facets_.push_back(std::move(g)); };
     const auto toBack = AppendTo(back, facets, i);
     for (; i < facets.size(); ++i) Split(facets[i], toPlane, toPlane, toFront, toBack, true);
     facets.resize(kept);
