@@ -501,6 +501,9 @@ class IfcRecordScanner {
     if (t.kind == StepTokenKind::Integer) {
       *out = tree_.Integer(t.integer);
     } else if (parts.exact && j - i < 4) {
+      // A real of up to three characters keeps the decimal form, which takes
+      // no more room than its text; a longer one keeps the double already
+      // made, so that the thread that builds the records need not divide.
       *out = tree_.Decimal(parts.negative, parts.mantissa, parts.exponent);
     } else {
       *out = tree_.Real(t.real);
