@@ -76,16 +76,21 @@ bool CXWallItem::ReadHostWall(ElemRecArray records, int32_t i) {
     placement.isSet = 1;
     valid = 1;
     (void)ReadHostOutline(records, i, placement.tran);
-    CurveEvaluator chordOutline(outline);
+    // A straight wall's chord is its placement: its gables bound by the
+    // outline as it was read.
+    CurveEvaluator chordOutline;
+    const CurveEvaluator* gableOutline = &outline;
     if (IsCurved()) {
+      chordOutline.Assign(outline);
       LocalTran toChord = chord;
       for (P3Vector& p : chordOutline.points) {
         P3Vector local;
         (void)toChord.InverseTransformPoint(placement.tran.TransformPoint(p), &local);
         p = local;
       }
+      gableOutline = &chordOutline;
     }
-    (void)shapes::FromHostCuts(records, i, &cuts, &chordOutline);
+    (void)shapes::FromHostCuts(records, i, &cuts, gableOutline);
     if (IsCurved() && cuts.HasEntries()) {
       // The gables were read in the chord's frame; the outline lies in the
       // frame of the tangent at the begin.

@@ -26,6 +26,7 @@ std::vector<T> ListOf(const PlHandle* holder, bool (*get)(const PlHandle*, void*
   int32_t count = 0;
   T entry{};
   if (!get(holder, &entry, 0, &count)) return out;
+  if (count > 0) out.reserve(size_t(count));
   for (int32_t n = skipFirst ? 1 : 0; n < count; ++n)
     if (get(holder, &entry, n, nullptr)) out.push_back(entry);
   return out;
@@ -42,10 +43,15 @@ bool ReadWallRelations(int32_t wallIndex, WallRelations* out) {
     struct Point {
       double x, y;
     };
-    for (const Point& p : ListOf<Point>(&holder, WallRelations_GetItem, true)) out->points.emplace_back(p.x, p.y, 0);
-    for (const int32_t end : ListOf<int32_t>(&holder, WallRelations_GetItem2, true)) out->contourEnds.push_back(end - 1);
-    for (const RelationArc& a : ListOf<RelationArc>(&holder, WallRelations_GetItem3, false))
-      out->arcs.emplace_back(a.first - 1, a.last - 1, a.angle);
+    const std::vector<Point> points = ListOf<Point>(&holder, WallRelations_GetItem, true);
+    out->points.reserve(points.size());
+    for (const Point& p : points) out->points.emplace_back(p.x, p.y, 0);
+    const std::vector<int32_t> ends = ListOf<int32_t>(&holder, WallRelations_GetItem2, true);
+    out->contourEnds.reserve(ends.size());
+    for (const int32_t end : ends) out->contourEnds.push_back(end - 1);
+    const std::vector<RelationArc> arcs = ListOf<RelationArc>(&holder, WallRelations_GetItem3, false);
+    out->arcs.reserve(arcs.size());
+    for (const RelationArc& a : arcs) out->arcs.emplace_back(a.first - 1, a.last - 1, a.angle);
     out->atBegin = ListOf<int32_t>(&holder, WallRelations_GetItem4, false);
     out->atEnd = ListOf<int32_t>(&holder, WallRelations_GetItem5, false);
     out->endOnPath = ListOf<int32_t>(&holder, WallRelations_GetItem6, false);
@@ -65,6 +71,7 @@ bool CXWallItem::ReadHostOutline(ElemRecArray records, int32_t i, const LocalTra
     const int32_t last = relations.contourEnds.empty() ? int32_t(relations.points.size()) - 1
                                                        : std::min(relations.contourEnds.front(),
                                                                   int32_t(relations.points.size()) - 1);
+    outline.points.reserve(size_t(last + 1));
     for (int32_t k = 0; k <= last; ++k) {
       P3Vector local;
       (void)inverse.InverseTransformPoint(relations.points[size_t(k)], &local);
@@ -117,10 +124,11 @@ bool CXWallItem::ReadHostOpenings(ElemRecArray records, int32_t i, const shapes:
     int32_t next = chain.first;
     // A chain that comes back on itself ends where it would repeat.
     for (int32_t walked = 0; next > 0 && walked < 100000; ++walked) {
-      CXOpening opening;
+      // Read where it is kept, and let go when it is not read.
+      CXOpening& opening = chain.list->emplace_back();
       int32_t after = 0;
       const bool read = opening.ReadFromHostElement(chain.type, next, *this, &after, wallBody);
-      if (read) chain.list->push_back(opening);
+      if (!read) chain.list->pop_back();
       if (after == next) break;
       next = after;
     }

@@ -114,7 +114,12 @@ void CXWallItem::ReadMaterialLayers(const IfcWall_Hnd& wall) {
 }
 
 void CXWallItem::ReadOpeningFillings(const IfcWall_Hnd& wall) {
-  ForEach(GetHasOpenings(*wall.instance), [&](const IfcHandle& h) {
+  const IfcSet<IfcRelVoidsElement_Hnd> relations = GetHasOpenings(*wall.instance);
+  // Room for every opening in either list, so that no opening read is
+  // copied again while a list grows.
+  doors.reserve(doors.size() + relations.Count());
+  windows.reserve(windows.size() + relations.Count());
+  ForEach(relations, [&](const IfcHandle& h) {
     const auto relation = Live<IfcRelVoidsElement_Hnd>(h);
     if (!relation.instance) return;
     const auto opening = Live<IfcOpeningElement_Hnd>(IfcHandle(relation.GetRelatedOpeningElement().instance));
