@@ -1,5 +1,6 @@
 #include "properties/attributes/attribute_handler.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -81,8 +82,17 @@ void ReadString(CXAttribute& attribute, const ifc::IfcString& value) {
   attribute.text.Assign(value.IsSet() ? value.Text() : "");
 }
 
+// A number's text in a buffer of its own size, or in the one the text has
+// when it fits: Format would leave its 1,024-byte work buffer with the
+// attribute, on every node of a large import.
+void AssignNumber(CXString& text, int32_t value) {
+  char digits[16];
+  *std::to_chars(digits, digits + sizeof digits - 1, value).ptr = 0;
+  text.Assign(digits);
+}
+
 void ReadChoice(CXAttribute& attribute, int32_t value) {
-  attribute.text.Format("%d", value == 0 ? 1 : value);
+  AssignNumber(attribute.text, value == 0 ? 1 : value);
   attribute.hasValue = true;
 }
 
@@ -367,7 +377,7 @@ void CXAttributeHandler_Tarvos::ReadKind(CXAttributedNode& node, int32_t kindOpe
         if (a.id == NumberOfRiser || a.id == NumberOfTreads) {
           const ifc::IfcInt n = a.id == NumberOfRiser ? flight.GetNumberOfRiser() : flight.GetNumberOfTreads();
           if (n.IsSet()) {
-            a.text.Format("%d", n.Value());
+            AssignNumber(a.text, n.Value());
             a.hasValue = true;
           }
         }

@@ -199,6 +199,44 @@ TEST_F(AttributeHandlerTest, ChoicesMapToTheSchemaValues) {
   EXPECT_STREQ(ifc::IfcCoveringTypeEnum::kNames[8], "USERDEFINED");
 }
 
+// A choice or a count read from the instance takes no more room than its
+// text: a select's "1" buffer when the text fits it, its own size when not
+// (a formatted text kept 1,024 bytes with every attribute).
+TEST_F(AttributeHandlerTest, ReadChoicesAndCountsTakeTheRoomOfTheirText) {
+  struct Case {
+    const char* what;
+    void (CXAttributeSetFactory::*build)(CXAttributedNode&);
+    void (CXAttributeHandler::*read)(CXAttributedNode&);
+    uint32_t instance;
+    int32_t id;
+    const char* text;
+    int32_t capacity;
+  };
+  const Case cases[] = {
+      {"stair", &CXAttributeSetFactory::BuildStairAttributes, &CXAttributeHandler::ReadStairAttributes, 18,
+       ATTR_STAIRTYPE, "11", 3},
+      {"covering", &CXAttributeSetFactory::BuildCoveringAttributes, &CXAttributeHandler::ReadCoveringAttributes, 21,
+       IfcCoveringTypeEnum, "5", 2},
+      {"composition", &CXAttributeSetFactory::BuildBuildingStoreyAttributes,
+       &CXAttributeHandler::ReadBuildingStoreyAttributes, 15, ATTR_COMP_TYPE, "1", 2},
+      {"side unset", &CXAttributeSetFactory::BuildSpaceAttributes, &CXAttributeHandler::ReadSpaceAttributes, 14,
+       ATTR_SPACE_INT_EXT, "1", 2},
+      {"risers", &CXAttributeSetFactory::BuildStairFlightAttributes, &CXAttributeHandler::ReadStairFlightAttributes,
+       24, NumberOfRiser, "16", 3},
+      {"treads", &CXAttributeSetFactory::BuildStairFlightAttributes, &CXAttributeHandler::ReadStairFlightAttributes,
+       24, NumberOfTreads, "15", 3},
+  };
+  for (const Case& c : cases) {
+    TestNode node;
+    ReadNode(node, c.build, c.read, c.instance);
+    const CXAttribute* a = node.attributes.FindAttribute(c.id);
+    ASSERT_TRUE(a) << c.what;
+    EXPECT_STREQ(a->text.GetText(), c.text) << c.what;
+    EXPECT_TRUE(a->hasValue) << c.what;
+    EXPECT_EQ(a->text.GetCapacity(), c.capacity) << c.what;
+  }
+}
+
 // A covering of a type the first six choices leave out keeps it through a
 // read and a write.
 TEST_F(AttributeHandlerTest, CoveringTypesKeepThemselves) {
