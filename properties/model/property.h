@@ -56,10 +56,12 @@ class CXProperty {
   void SetName(const CXString& name);
   void SetName(const char* name);
 
+  // The flags sit together ahead of the set: one after it took a word of
+  // padding in every property of every node.
   bool Optional = false;
   bool ReadOnly = false;
-  CXAttributeSet Attributes;
   bool Reserved = false;
+  CXAttributeSet Attributes;
 };
 
 class CXPropertySimple : public CXProperty {
