@@ -74,6 +74,8 @@ int32_t IfcTypeToParamType(const char* ifcType) {
 
 bool WriteIfcParameters(const CXRootTypeAttributes& set, shapes::CXParamList* parameters, CXString* script) {
   if (!script || !parameters) return false;
+  // The title, the root type and one per attribute, given their room at once.
+  if (!set.attributes.empty()) parameters->reserve(parameters->size() + 2 + set.attributes.size());
   for (size_t k = 0; k < set.attributes.size(); ++k) {
     const RootConversionAttribute& a = set.attributes[k];
     if (k == 0) {

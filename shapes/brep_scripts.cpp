@@ -118,6 +118,9 @@ std::string NumberText(double v) {
 // "Tans", the heading of the transformation, and T11 ... T34 of the unit
 // matrix, which the part's XFORM applies.
 void AppendTransformParameters(CXParamList& parameters) {
+  // Room for the heading and its twelve values, so that the list is not
+  // copied as it grows.
+  parameters.reserve(parameters.size() + 13);
   parameters.emplace_back("Tans", "TransMatrix", "TransMatrix", kParamHeading, false, true);
   static const char* const kNames[] = {"T11", "T12", "T13", "T14", "T21", "T22",
                                        "T23", "T24", "T31", "T32", "T33", "T34"};

@@ -124,10 +124,13 @@ void CXWallItem::ReadOpeningFillings(const IfcWall_Hnd& wall) {
     if (!relation.instance) return;
     const auto opening = Live<IfcOpeningElement_Hnd>(IfcHandle(relation.GetRelatedOpeningElement().instance));
     if (!opening.instance) return;
-    CXOpening record;
-    if (!ReadOpening(record, opening, *this)) return;
-    if (record.hostType == ElemType_Window) windows.push_back(record);
-    else if (record.hostType == ElemType_Door) doors.push_back(record);
+    // Read in the window list's room: a window stays where it was read, a
+    // door is copied to its own list.
+    CXOpening& record = windows.emplace_back();
+    const bool read = ReadOpening(record, opening, *this);
+    if (read && record.hostType == ElemType_Window) return;
+    if (read && record.hostType == ElemType_Door) doors.push_back(record);
+    windows.pop_back();
   });
 }
 
