@@ -41,7 +41,8 @@ using bench::ParseOnly;
 // validation pass starts.
 class BenchFile : public Decoding<ifc::IfcFile> {
  public:
-  BenchFile(uint64_t lower, uint64_t upper) : Decoding<ifc::IfcFile>(nullptr, lower, upper) {}
+  BenchFile(const char* swapPath, uint64_t lower, uint64_t upper)
+      : Decoding<ifc::IfcFile>(swapPath, lower, upper) {}
   void Progress(int64_t, int64_t, ifc::IfcProgressKind kind) override {
     if (kind == ifc::kProgressChecking && !checkStart_) checkStart_ = Clock::now();
   }
@@ -75,13 +76,16 @@ int32_t CodeOf(std::string_view line) {
 // Threads that read the records (0: the file object's own choice).
 int32_t g_readThreads = 0;
 
-// One whole pass: read (with validation) and write; the pass times.
-Pass RunOnce(const std::string& in, const std::string& out, uint64_t lower, uint64_t upper) {
+// One whole pass: read (with validation) and write; the pass times. A paged
+// pass pages to its file beside the input, so that it lies where the caller
+// put the benchmark's files, not in the system's temporary folder.
+Pass RunOnce(const std::string& in, const std::string& out, const std::string& swap, uint64_t lower,
+             uint64_t upper) {
   ifc::IfcMessageLog log;
   ifc::IfcMessageLog* previous = ifc::IfcSetMessageLog(&log);
   Pass p;
   {
-    BenchFile file(lower, upper);
+    BenchFile file(swap.c_str(), lower, upper);
     file.SetReadThreads(g_readThreads);
     const auto t0 = Clock::now();
     const double thread0 = bench::ThreadCpuSeconds(), process0 = bench::CpuSeconds();
@@ -110,8 +114,9 @@ Pass RunOnce(const std::string& in, const std::string& out, uint64_t lower, uint
   return p;
 }
 
-Pass RunInChild(const std::string& in, const std::string& out, uint64_t lower, uint64_t upper) {
-  return bench::RunInChild<Pass>([&] { return RunOnce(in, out, lower, upper); });
+Pass RunInChild(const std::string& in, const std::string& out, const std::string& swap, uint64_t lower,
+                uint64_t upper) {
+  return bench::RunInChild<Pass>([&] { return RunOnce(in, out, swap, lower, upper); });
 }
 
 // Whether two files hold the same bytes, compared a block at a time: two
@@ -152,6 +157,7 @@ bool Measure(const std::string& dir, Workload workload, double megabytes, int ru
   const std::string in = dir + "/bench_read_" + tag + "mb.ifc";
   const std::string out = dir + "/bench_read_" + tag + "mb_out.ifc";
   const std::string again = dir + "/bench_read_" + tag + "mb_again.ifc";
+  const std::string swap = dir + "/bench_read_" + tag + "mb.swap";
   std::FILE* f = std::fopen(in.c_str(), "wb");
   if (!f) {
     std::fprintf(stderr, "bench_read: cannot write %s\n", in.c_str());
@@ -171,12 +177,13 @@ bool Measure(const std::string& dir, Workload workload, double megabytes, int ru
     std::remove(in.c_str());
     std::remove(out.c_str());
     std::remove(again.c_str());
+    std::remove(swap.c_str());
   };
 
   // Every pass runs in a process of its own, this one included, so that no
   // pass starts with memory an earlier one left to the allocators.
-  const Pass check = RunInChild(in, out, 0, 0);
-  const Pass checkAgain = RunInChild(out, again, 0, 0);
+  const Pass check = RunInChild(in, out, swap, 0, 0);
+  const Pass checkAgain = RunInChild(out, again, swap, 0, 0);
   const bool fixpoint = SameBytes(out, again);
   if (!check.ok || check.readErrors != 0 || check.instances != static_cast<int64_t>(g.records) ||
       !checkAgain.ok || checkAgain.readErrors != 0 || !fixpoint) {
@@ -212,7 +219,7 @@ bool Measure(const std::string& dir, Workload workload, double megabytes, int ru
     t0 = Clock::now();
     const bench::Counts reparsed = ParseOnly(in);
     parse = std::min(parse, Seconds(t0, Clock::now()));
-    const Pass p = RunInChild(in, out, 0, 0);
+    const Pass p = RunInChild(in, out, swap, 0, 0);
     if (!p.ok || scanned != lines || reparsed.items != g.records) {
       std::fprintf(stderr, "bench_read: a timed run gave another result\n");
       cleanup();
@@ -245,7 +252,7 @@ bool Measure(const std::string& dir, Workload workload, double megabytes, int ru
   }
   double swapped = 1e100;
   for (int i = 0; i < runs; ++i) {
-    const Pass p = RunInChild(in, out, swapLower, swapUpper);
+    const Pass p = RunInChild(in, out, swap, swapLower, swapUpper);
     if (!p.ok || p.instances != check.instances || p.checkErrors != check.checkErrors) {
       std::fprintf(stderr, "bench_read: the paged pass gave another result\n");
       cleanup();
