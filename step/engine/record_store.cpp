@@ -53,6 +53,7 @@ void IfcRecordStore::Commit(uint32_t s, size_t upTo) {
   if (!seg.base) {
     seg.reserved = static_cast<size_t>(SegmentRecords(s)) * size_;
     seg.base = Reserve(seg.reserved);
+    seg.origin = reinterpret_cast<uintptr_t>(seg.base) - uintptr_t{SegmentStart(s)} * size_;
   }
   const size_t step = s == 0 ? kSmallStep : kLargeStep;
   size_t target = (upTo + step - 1) / step * step;

@@ -29,8 +29,7 @@ class IfcRecordStore {
   void* New(uint32_t* number);
   // The record of a number that New handed out.
   void* At(uint32_t number) const {
-    const uint32_t s = SegmentOf(number);
-    return segments_[s].base + static_cast<size_t>(number - SegmentStart(s)) * size_;
+    return reinterpret_cast<void*>(segments_[SegmentOf(number)].origin + uintptr_t{number} * size_);
   }
   // The number of a record of this store, or 0 for any other address.
   uint32_t NumberOf(const void* record) const;
@@ -56,6 +55,11 @@ class IfcRecordStore {
     char* base = nullptr;
     size_t reserved = 0;
     size_t committed = 0;
+    // Where record 0 would lie if the segment started there: a record is
+    // found from its number by one multiplication, which every reference
+    // and every step along the list takes. An address, not a pointer, since
+    // it lies outside the segment.
+    uintptr_t origin = 0;
   };
   size_t size_;
   Segment segments_[kSegments];

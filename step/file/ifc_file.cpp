@@ -100,10 +100,6 @@ void IfcFile::InsertIntoTable(IfcInstance& instance) {
   if (instance.number > highestSeen_) highestSeen_ = instance.number;
 }
 
-IfcInstance* IfcFile::FindInstance(uint32_t number) const {
-  return numbers_.IsOpen() ? RecordAt(numbers_.Find(number)) : nullptr;
-}
-
 IfcInstance* IfcFile::DefineInstance(const IfcLayout& layout, uint32_t number) {
   IfcInstance* record = FindInstance(number);
   filledPlaceholder_ = record && record->IsPlaceholder() ? record : nullptr;
@@ -129,10 +125,13 @@ IfcInstance* IfcFile::DefineInstance(const IfcLayout& layout, uint32_t number) {
 }
 
 IfcInstance* IfcFile::ReferenceInstance(uint32_t number) {
-  if (IfcInstance* known = FindInstance(number)) {
-    if (known->IsPlaceholder()) referredToPlaceholder_ = true;
-    return known;
-  }
+  IfcInstance* known = FindInstance(number);
+  if (!known) return NewPlaceholder(number);
+  if (known->IsPlaceholder()) referredToPlaceholder_ = true;
+  return known;
+}
+
+IfcInstance* IfcFile::NewPlaceholder(uint32_t number) {
   if (!numbers_.IsOpen()) return nullptr;
   referredToPlaceholder_ = true;
   // A placeholder has no data block: nothing reads one, and one whose

@@ -79,7 +79,7 @@ class IfcFile : public IfcParser, public IfcWriteFileBase, public IfcInstanceFac
   bool IsIfc2x2Schema() const;
 
   // While a file is read: the record of a number (the newest), or null.
-  IfcInstance* FindInstance(uint32_t number) const;
+  IfcInstance* FindInstance(uint32_t number) const { return RecordAt(numbers_.Find(number)); }
   // The record that a DATA record of this number fills, with a new data
   // block for the layout: the placeholder of the number, or a new record
   // (after 20014 when the number is defined already).
@@ -131,6 +131,9 @@ class IfcFile : public IfcParser, public IfcWriteFileBase, public IfcInstanceFac
 
   // Enters the record as the one its number names.
   void InsertIntoTable(IfcInstance& instance);
+  // The record that a reference to a number not yet in the table stands
+  // for: a new placeholder, or null once the table is closed.
+  IfcInstance* NewPlaceholder(uint32_t number);
   void FreeTable();
   void ReportUnresolved();
   void RenumberDuplicates();

@@ -24,6 +24,7 @@ void IfcNumberTable::Close() {
   for (Page& page : pages_) std::free(page.entries);
   std::vector<Page>().swap(pages_);
   std::unordered_map<uint32_t, uint32_t>().swap(sparse_);
+  pageCount_ = highest_ = 0;
   pagesMade_ = arrays_ = entries_ = 0;
   slots_ = 1;
   open_ = false;
@@ -36,12 +37,15 @@ uint32_t IfcNumberTable::FindSparse(uint32_t number) const {
 
 IfcNumberTable::Page* IfcNumberTable::PageFor(uint32_t number) {
   const uint32_t page = number >> kPageBits;
-  if (page < pages_.size() && pages_[page].made) return &pages_[page];
+  if (page < pageCount_ && pages_[page].made) return &pages_[page];
   // A new page, and the page table up to it, while the pages stay within a
   // few times what the numbers entered so far need.
   const uint64_t allowed = 4 * (entries_ / kPageSize + 1) + 16;
   if (pagesMade_ >= allowed || page >= 4 * (pages_.size() + allowed)) return nullptr;
-  if (page >= pages_.size()) pages_.resize(page + 1);
+  if (page >= pageCount_) {
+    pages_.resize(page + 1);
+    pageCount_ = page + 1;
+  }
   pages_[page].made = true;
   ++pagesMade_;
   if (pagesMade_ * kPageSize > slots_) slots_ = pagesMade_ * kPageSize;
@@ -106,6 +110,7 @@ uint32_t IfcNumberTable::SetOther(uint32_t number, uint32_t record) {
     replaced = it->second;
     sparse_.erase(it);
   }
+  if (record != 0 && number > highest_) highest_ = number;
   if (replaced == 0 && record != 0) ++entries_;
   if (replaced != 0 && record == 0) --entries_;
   return replaced;

@@ -33,8 +33,11 @@ class IfcNumberTable {
 
   // The entry of the number, 0 when there is none.
   uint32_t Find(uint32_t number) const {
+    // A number above every one entered has none: what a read asks of nearly
+    // every record it defines, and of a reference to a record still to come.
+    if (number > highest_) return 0;
     const uint32_t page = number >> kPageBits;
-    if (page < pages_.size()) {
+    if (page < pageCount_) {
       const Page& p = pages_[page];
       if (p.entries) {
         if (const uint32_t entry = p.entries[number & (kPageSize - 1)]) return entry;
@@ -50,13 +53,14 @@ class IfcNumberTable {
     // What a read does for nearly every record, here rather than behind a
     // call: the number after its page's run, for the record after the run's.
     const uint32_t page = number >> kPageBits;
-    if (page < pages_.size() && sparse_.empty()) {
+    if (page < pageCount_ && sparse_.empty()) {
       Page& p = pages_[page];
       const uint32_t at = number & (kPageSize - 1);
       if (!p.entries && p.length != 0 && record != 0 && at == uint32_t{p.first} + p.length &&
           record == p.base + p.length) {
         ++p.length;
         ++entries_;
+        if (number > highest_) highest_ = number;
         return 0;
       }
     }
@@ -89,6 +93,11 @@ class IfcNumberTable {
   uint32_t SetInPage(Page& page, uint32_t at, uint32_t record);
 
   std::vector<Page> pages_;
+  // The size of pages_, kept apart: the vector's own size divides by the
+  // size of a page at every look-up.
+  uint32_t pageCount_ = 0;
+  // The highest number ever given an entry; it stays when the entry goes.
+  uint32_t highest_ = 0;
   std::unordered_map<uint32_t, uint32_t> sparse_;
   uint64_t pagesMade_ = 0;
   uint64_t arrays_ = 0;

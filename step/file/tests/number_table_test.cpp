@@ -84,7 +84,8 @@ TEST(NumberTable, RecordsDefinedInTheOrderOfTheirNumbersTakeNoArrays) {
 }
 
 // Random operations of the kinds a read makes (runs of new numbers, numbers
-// defined again, forward references, entries given back) against a map.
+// defined again, forward references, entries given back) against a map,
+// with look-ups between them.
 TEST(NumberTable, AnswersAsAMapWouldInAnyOrder) {
   for (uint32_t seed = 1; seed <= 12; ++seed) {
     std::mt19937 engine(seed);
@@ -121,6 +122,14 @@ TEST(NumberTable, AnswersAsAMapWouldInAnyOrder) {
       } else {
         expected[number] = value;
       }
+      // Asked as a read asks while it goes: the number just set, and the
+      // numbers about to be defined or referred to ahead of their records,
+      // at and above the highest one entered.
+      ASSERT_EQ(table.Find(number), value) << "seed " << seed << " step " << step << " number " << number;
+      const uint32_t ahead = next - 2 + random() % 8;
+      const auto at = expected.find(ahead);
+      ASSERT_EQ(table.Find(ahead), at == expected.end() ? 0u : at->second)
+          << "seed " << seed << " step " << step << " number " << ahead;
     }
     for (uint32_t n = 0; n < next + 6000; ++n) {
       const auto it = expected.find(n);
