@@ -119,13 +119,12 @@ void IfcRecordsAhead::Produce() {
   }
 }
 
-void IfcRecordsAhead::Report(const Batch& batch, size_t messageEnd, size_t progressEnd) {
+void IfcRecordsAhead::ReplayMessages(const Batch& batch, size_t messageEnd) {
   // Within one record's parse its messages and line feeds are apart: every
-  // message reaches the log in its place, and the progress shown by then is
-  // seen by nothing else.
+  // message reaches the log in its place, before the progress shown with
+  // it, and the progress shown by then is seen by nothing else.
   batch.messages.Replay(reported_, messageEnd);
   reported_ = messageEnd;
-  for (; shown_ < progressEnd; ++shown_) parser_.Progress(batch.progress[shown_], parser_.FileBytes(), kProgressReading);
 }
 
 int32_t IfcRecordsAhead::ReadChunk(char* buffer, int32_t count) {
@@ -149,7 +148,7 @@ void IfcRecordsAhead::ServeRead(std::unique_lock<std::mutex>& lock) {
   served_.notify_one();
 }
 
-const StepRecord* IfcRecordsAhead::Next() {
+const StepRecord* IfcRecordsAhead::NextOfNewBatch() {
   if (readWanted_.load(std::memory_order_acquire)) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (readWanted_.load(std::memory_order_relaxed)) ServeRead(lock);

@@ -56,7 +56,18 @@ class IfcRecordsAhead : private IfcChunkSource {
   // The next record, or null where the parser's NextRecord would answer null
   // (once the messages of that last call are reported). The record stays
   // valid until the next call.
-  const StepRecord* Next();
+  const StepRecord* Next() {
+    // The record after the last one, within the batch at hand and with no
+    // chunk wanted: what nearly every call meets, without a call of its own.
+    if (current_ && next_ < current_->entries.size() && !readWanted_.load(std::memory_order_acquire)) {
+      const Entry& e = current_->entries[next_++];
+      if (e.messageEnd != reported_) ReplayMessages(*current_, e.messageEnd);
+      ShowProgress(*current_, e.progressEnd);
+      prepared_ = e.prepared;
+      return e.record;
+    }
+    return NextOfNewBatch();
+  }
   // The preparer's answer for the record Next answered last (null without
   // a preparer).
   const void* Prepared() const { return prepared_; }
@@ -100,8 +111,17 @@ class IfcRecordsAhead : private IfcChunkSource {
   int32_t ReadChunk(char* buffer, int32_t count) override;
   // On the reading thread, with the lock held and a chunk wanted.
   void ServeRead(std::unique_lock<std::mutex>& lock);
+  // Next, where it serves a read, takes the next batch or ends.
+  const StepRecord* NextOfNewBatch();
   // Reports the batch's messages and shows its progress up to the ends.
-  void Report(const Batch& batch, size_t messageEnd, size_t progressEnd);
+  void Report(const Batch& batch, size_t messageEnd, size_t progressEnd) {
+    if (messageEnd != reported_) ReplayMessages(batch, messageEnd);
+    ShowProgress(batch, progressEnd);
+  }
+  void ReplayMessages(const Batch& batch, size_t messageEnd);
+  void ShowProgress(const Batch& batch, size_t progressEnd) {
+    for (; shown_ < progressEnd; ++shown_) parser_.Progress(batch.progress[shown_], parser_.FileBytes(), kProgressReading);
+  }
 
   IfcParser& parser_;
   IfcRecordPreparer* const preparer_;
