@@ -413,6 +413,30 @@ bool ValidateReference(const IfcInstance* instance, int32_t entityIndex, const c
   return false;
 }
 
+bool ValidateReferences(const IfcAggrNodeOf<IfcInstance*>* nodes, uint32_t count, int32_t entityIndex,
+                        const char* entityName, const IfcAttributeContext& context, bool mayBeUnset) {
+  // The type check answers from the member's layout alone, and the members
+  // of a list mostly share one: the points of a loop, the faces of a shell.
+  // Layout numbers stay far below ~0, which thus stands for none.
+  uint32_t passed = ~0u;
+  bool ok = true;
+  for (uint32_t i = 0; i < count; ++i) {
+    const IfcInstance* member = nodes[i].value;
+    if (!IsLiveInstance(member)) {
+      if (mayBeUnset) continue;
+      context.ReportOptionalElement();
+      ok = false;
+    } else if (context.descriptor && member->LayoutId() != passed) {
+      if (ValidateReference(member, entityIndex, entityName, context)) {
+        passed = member->LayoutId();
+      } else {
+        ok = false;
+      }
+    }
+  }
+  return ok;
+}
+
 int CompareReferences(const IfcInstance* a, const IfcInstance* b) {
   if (!IsLiveInstance(a) || !IsLiveInstance(b)) return kIfcUnknown;
   return a == b ? kIfcTrue : kIfcFalse;

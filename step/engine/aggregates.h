@@ -279,6 +279,11 @@ void WriteReference(const IfcInstance* instance, IfcWriteFileBase& writer);
 void ReadReference(IfcInstance*& field, const StepParam* param, IfcReadFileBase& reader);
 bool ValidateReference(const IfcInstance* instance, int32_t entityIndex, const char* entityName,
                        const IfcAttributeContext& context);
+// The members of a list of references checked in order, each as the list's
+// ValidateElement checks it, with the same messages; a member whose layout
+// passed the type check before in the list passes without it.
+bool ValidateReferences(const IfcAggrNodeOf<IfcInstance*>* nodes, uint32_t count, int32_t entityIndex,
+                        const char* entityName, const IfcAttributeContext& context, bool mayBeUnset);
 int CompareReferences(const IfcInstance* a, const IfcInstance* b);
 bool SaveReference(const IfcInstance* instance, IfcSwapStream& stream);
 bool LoadReference(IfcInstance*& instance, IfcSwapStream& stream);
@@ -390,8 +395,11 @@ class IfcBag : public IfcAnyAggr {
     for (uint32_t i = 0; i < count; ++i) Traits::Read(nodes[i].value, params[i], reader);
   }
   bool ValidateElements(const IfcAttributeContext& context, bool mayBeUnset) const override {
-    bool ok = true;
     const Node* nodes = static_cast<const Node*>(First());
+    if constexpr (IfcEntityHandle<T>) {
+      return detail::ValidateReferences(nodes, Count(), T::kEntityIndex, T::kEntityName, context, mayBeUnset);
+    }
+    bool ok = true;
     for (uint32_t i = 0, n = Count(); i < n; ++i) {
       if (!IfcBag::ValidateElement(context, nodes + i, mayBeUnset)) ok = false;
     }

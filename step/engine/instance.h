@@ -149,6 +149,9 @@ struct IfcInstance {
   bool IsDeleted() const { return (flags & kInstanceDeleted) != 0; }
   bool IsPlaceholder() const { return (flags & kInstancePlaceholder) != 0; }
   const IfcLayout* Layout() const { return LayoutOfId(layoutId_); }
+  // The number of the layout, which two records share exactly when they
+  // share the layout.
+  uint32_t LayoutId() const { return layoutId_; }
   void SetLayout(const IfcLayout* layout) { layoutId_ = layout ? LayoutIdOf(layout) : 0; }
   bool HasEntity(int32_t entityIndex) const {
     const IfcLayout* layout = Layout();

@@ -349,6 +349,29 @@ TEST(Aggregates, BoundsAndElementChecks) {
   EXPECT_EQ(log.Text(before + 1),
             "Instance #9, attribute 2: Expecting a reference to an instance of type <IFCPERSON>; #12 is not of the "
             "required type!");
+  // A list's members that share a layout are type-checked once, yet every
+  // member that fails is reported, in the list's order, and a layout that
+  // passed lets its later members pass.
+  struct Members {
+    std::vector<int> records;
+    bool ok;
+    size_t wrongType;
+  } lists[] = {
+      {{0, 2, 1, 2, 3}, false, 2},
+      {{2, 2, 0}, false, 2},
+      {{0, 1, 3, 0}, true, 0},
+  };
+  for (const Members& m : lists) {
+    IfcList<PersonHnd> list;
+    for (int i : m.records) list.Add(&inst.records[i]);
+    before = log.Log().LineCount();
+    EXPECT_EQ(list.CheckBounds(ctx), m.ok);
+    ASSERT_EQ(log.Log().LineCount(), before + m.wrongType);
+    for (size_t k = 0; k < m.wrongType; ++k) {
+      EXPECT_EQ(log.Codes()[before + k], 20047);
+      EXPECT_NE(log.Text(before + k).find("#12 is not of the required type"), std::string::npos);
+    }
+  }
 }
 
 TEST(Aggregates, IteratorsOverCopyAndSource) {
