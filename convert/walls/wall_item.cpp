@@ -44,6 +44,18 @@ bool CXWallItem::AxisCentre(P3Vector* centre) const {
   return ArcCenterFromChord(params.axisBegin, params.axisEnd, params.arcAngle, centre);
 }
 
+LocalTran& CXWallItem::StraightAxisFrame() const {
+  const auto same = [](const P3Vector& a, const P3Vector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+  KeptAxisFrame& kept = axisFrame_;
+  if (!kept.made || !same(kept.begin, params.axisBegin) || !same(kept.end, params.axisEnd)) {
+    kept.begin = params.axisBegin;
+    kept.end = params.axisEnd;
+    kept.frame = Frame(params.axisBegin, P3Vector::Subtract(params.axisEnd, params.axisBegin));
+    kept.made = true;
+  }
+  return kept.frame;
+}
+
 bool CXWallItem::GetPlacement(LocalTran* out) const {
   if (!valid || !out) return false;
   *out = placement.tran;
@@ -73,9 +85,8 @@ bool CXWallItem::LocateOnAxis(const P3Vector& point, double* along, P3Vector* ta
   } else {
     const P3Vector d = P3Vector::Subtract(params.axisEnd, params.axisBegin);
     if (P3Vector::Length(d) < CoarseTolerance) return false;
-    LocalTran frame = Frame(params.axisBegin, d);
     P3Vector local;
-    if (!frame.InverseTransformPoint(point, &local)) return false;
+    if (!StraightAxisFrame().InverseTransformPoint(point, &local)) return false;
     along[0] = local.x;
     *tangent = P3Vector::Normalized(d);
   }

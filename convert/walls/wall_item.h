@@ -163,6 +163,18 @@ class CXWallItem : public ConvertUnit {
 
  private:
   bool AxisCentre(P3Vector* centre) const;
+  // The frame of a straight axis, X along it, made again only when the axis
+  // moved: every opening is located along it at least twice, and the frame
+  // keeps its inverse once worked out.
+  LocalTran& StraightAxisFrame() const;
+
+  struct KeptAxisFrame {
+    P3Vector begin;
+    P3Vector end;
+    LocalTran frame;
+    bool made = false;
+  };
+  mutable KeptAxisFrame axisFrame_;
 };
 
 // The centre of the arc through begin and end with that angle: the
