@@ -98,35 +98,57 @@ int32_t FI2File::Read(char* buffer, int32_t count) {
   return got < 0 ? 0 : got > count ? count : got;
 }
 
-void FI2File::PutChar(char c) {
-  writing_ = true;
+void FI2File::Put(char c) {
   if (fill_ >= kBufferSize - 2) Flush();
   if (c == '\n' && lastChar_ != '\r') buffer_[fill_++] = '\r';
   buffer_[fill_++] = c;
   lastChar_ = c;
 }
 
+void FI2File::PutChar(char c) {
+  writing_ = true;
+  Put(c);
+}
+
 void FI2File::PutString(std::string_view text) {
   writing_ = true;
   if (text.empty()) return;
-  if (text.find('\n') != std::string_view::npos) {
-    for (char c : text) PutChar(c);
+  const char* bytes = text.data();
+  const size_t n = text.size();
+  // Most pieces of a record are a few bytes: they are copied and searched
+  // for a line feed in one pass, and the copy stands when there is none.
+  if (n <= kShortPiece && fill_ + static_cast<int64_t>(n) < kBufferSize) {
+    char* out = buffer_ + fill_;
+    bool lineFeed = false;
+    for (size_t k = 0; k < n; ++k) {
+      out[k] = bytes[k];
+      lineFeed |= bytes[k] == '\n';
+    }
+    if (!lineFeed) {
+      fill_ += static_cast<int32_t>(n);
+      lastChar_ = bytes[n - 1];
+      return;
+    }
+  } else if (std::memchr(bytes, '\n', n) == nullptr) {
+    const auto size = static_cast<int64_t>(n);
+    if (fill_ + size < kBufferSize) {
+      std::memcpy(buffer_ + fill_, bytes, n);
+      fill_ += static_cast<int32_t>(size);
+    } else {
+      Flush();
+      if (size > kBufferSize) {
+        WriteRaw(bytes, n);
+      } else {
+        std::memcpy(buffer_, bytes, n);
+        fill_ = static_cast<int32_t>(size);
+      }
+    }
+    lastChar_ = text.back();
     return;
   }
-  const auto n = static_cast<int64_t>(text.size());
-  if (fill_ + n < kBufferSize) {
-    std::memcpy(buffer_ + fill_, text.data(), text.size());
-    fill_ += static_cast<int32_t>(n);
-  } else {
-    Flush();
-    if (n > kBufferSize) {
-      WriteRaw(text.data(), text.size());
-    } else {
-      std::memcpy(buffer_, text.data(), text.size());
-      fill_ = static_cast<int32_t>(n);
-    }
-  }
-  lastChar_ = text.back();
+  // A text with a line feed goes character by character, each with its
+  // own flush, as PutChar puts it.
+  for (size_t k = 0; k < n; ++k) Put(bytes[k]);
 }
 
 void FI2File::Flush() {

@@ -77,6 +77,12 @@ class FI2File : public ifc::IfcFile {
   bool Cancelled() const { return cancelled_; }
 
  private:
+  // Pieces up to this length are copied byte by byte rather than by a
+  // library call.
+  static constexpr size_t kShortPiece = 16;
+
+  // One character into the buffer, a line feed with its carriage return.
+  void Put(char c);
   void Flush();
   void WriteRaw(const char* bytes, size_t count);
   void CloseProgressWindow();

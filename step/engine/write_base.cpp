@@ -7,6 +7,9 @@
 #include "step/engine/number_text.h"
 
 namespace ifc {
+
+using namespace std::string_view_literals;
+
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -48,14 +51,14 @@ void IfcWriteFileBase::WriteSeparator() {
     separator_ = true;
     return;
   }
-  PutString(pretty_ ? ", " : ",");
+  PutString(pretty_ ? ", "sv : ","sv);
 }
 
 void IfcWriteFileBase::BeginTypedParameter(std::string_view keyword) {
   WriteSeparator();
   separator_ = false;
   PutString(keyword);
-  PutString(pretty_ ? " (" : "(");
+  PutString(pretty_ ? " ("sv : "("sv);
 }
 
 void IfcWriteFileBase::EndTypedParameter() { PutChar(')'); }
@@ -63,7 +66,7 @@ void IfcWriteFileBase::EndTypedParameter() { PutChar(')'); }
 void IfcWriteFileBase::WriteInstanceNumber(uint32_t number) {
   PutChar('#');
   PutString(UDecText(number));
-  PutString(pretty_ ? " = " : "=");
+  PutString(pretty_ ? " = "sv : "="sv);
   separator_ = false;
 }
 
@@ -71,10 +74,10 @@ void IfcWriteFileBase::WriteRecordStart(uint32_t number, std::string_view keywor
   if (number != 0) {
     PutChar('#');
     PutString(UDecText(number));
-    PutString(pretty_ ? " = " : "=");
+    PutString(pretty_ ? " = "sv : "="sv);
   }
   PutString(keyword);
-  PutString(pretty_ ? " (" : "(");
+  PutString(pretty_ ? " ("sv : "("sv);
   separator_ = false;
 }
 
@@ -82,7 +85,7 @@ void IfcWriteFileBase::WriteComplexStart(uint32_t number) {
   if (number != 0) {
     PutChar('#');
     PutString(UDecText(number));
-    PutString(pretty_ ? " = (" : "=(");
+    PutString(pretty_ ? " = ("sv : "=("sv);
   } else {
     PutChar('(');
   }

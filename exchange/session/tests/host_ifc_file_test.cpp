@@ -61,6 +61,11 @@ TEST_F(HostIfcFileTest, LineEndsAndBufferBoundaries) {
       {"a text reaching 2048 flushes what is buffered", {{"ab"}, {Filler(2046)}}, {2, 2046}, "xx"},
       {"2049 bytes bypass the buffer", {{"ab"}, {Filler(2049)}, {"c"}}, {2, 2049, 1}, "xc"},
       {"a text with a line feed goes character by character", {{Filler(2045)}, {"y\nz"}}, {2046, 3}, "y\r\nz"},
+      {"a record's end with 2043 buffered fits", {{Filler(2043)}, {");\n"}}, {2047}, ");\r\n"},
+      {"a record's end with 2044 buffered flushes at its line feed", {{Filler(2044)}, {");\n"}}, {2046, 2}, "x);\r\n"},
+      {"a short text reaching 2047 is buffered", {{Filler(2032)}, {"#123456789ABCDE"}}, {2047}, "x#123456789ABCDE"},
+      {"a short text reaching 2048 flushes what is buffered", {{Filler(2033)}, {"#123456789ABCDE"}}, {2033, 15},
+       "#123456789ABCDE"},
   };
   for (const BufferCase& c : cases) {
     SCOPED_TRACE(c.what);
