@@ -1,5 +1,6 @@
 #include "properties/attributes/attribute.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -59,7 +60,17 @@ void CXAttributeSelect::Write(CXStream& stream) const {
 
 CXAttributeSet::CXAttributeSet() { kind = kAttrKindSet; }
 
-CXAttributeSet::~CXAttributeSet() = default;
+CXAttributeSet::~CXAttributeSet() {
+  for (CXAttribute* child : *this) delete child;
+  if (children_ != inline_) delete[] children_;
+}
+
+int32_t CXAttributeSet::Capacity() const {
+  if (children_ == inline_) return kInline;
+  int32_t capacity = 2 * kInline;
+  while (capacity < count_) capacity *= 2;
+  return capacity;
+}
 
 bool CXAttributeSet::Read(CXStream& stream) {
   if (!CXAttribute::Read(stream) || stream.Remaining() < 4) return false;
@@ -82,7 +93,7 @@ int32_t CXAttributeSet::Tag() const { return kTag; }
 void CXAttributeSet::Write(CXStream& stream) const {
   CXAttribute::Write(stream);
   stream.WriteInt(Count());
-  for (const std::unique_ptr<CXAttribute>& child : children_) {
+  for (const CXAttribute* child : *this) {
     stream.WriteInt(child->Tag());
     child->Write(stream);
   }
@@ -103,14 +114,20 @@ CXAttribute* CXAttributeSet::CreateByTag(int32_t tag) {
 
 void CXAttributeSet::Append(CXAttribute* child) {
   if (!child) return;
-  try {
-    // Room for two at the first: most sets hold two or more, and the
-    // allocator gives the room for one no smaller a block.
-    if (children_.capacity() == 0) children_.reserve(2);
-    children_.emplace_back(child);
-  } catch (const std::bad_alloc&) {
-    delete child;
+  // The room is full exactly when the count reaches a capacity (two, then
+  // a power of two from four), so the capacity need not be kept.
+  if (count_ == Capacity()) {
+    const int32_t grown = children_ == inline_ ? 2 * kInline : 2 * count_;
+    auto** bigger = new (std::nothrow) CXAttribute*[size_t(grown)];
+    if (!bigger) {
+      delete child;
+      return;
+    }
+    std::copy(children_, children_ + count_, bigger);
+    if (children_ != inline_) delete[] children_;
+    children_ = bigger;
   }
+  children_[count_++] = child;
 }
 
 CXAttribute* CXAttributeSet::AddAttribute(int32_t attributeId, int32_t attributeKind, bool isFixed,
@@ -152,19 +169,19 @@ CXAttributeSet* CXAttributeSet::Create(CXAttributeSet& parent, int32_t setId, bo
 }
 
 CXAttribute* CXAttributeSet::FindAttribute(int32_t wanted) const {
-  for (const std::unique_ptr<CXAttribute>& child : children_) {
+  for (CXAttribute* child : *this) {
     if (child->Tag() == CXAttributeSet::kTag) {
       if (CXAttribute* found = static_cast<const CXAttributeSet&>(*child).FindAttribute(wanted))
         return found;
     } else if (child->id == wanted) {
-      return child.get();
+      return child;
     }
   }
   return nullptr;
 }
 
 void CXAttributeSet::CopyValues(const CXAttributeSet& source) {
-  for (const std::unique_ptr<CXAttribute>& from : source.children_) {
+  for (const CXAttribute* from : source) {
     if (from->Tag() == CXAttributeSet::kTag) {
       CopyValues(static_cast<const CXAttributeSet&>(*from));
       continue;
@@ -176,6 +193,8 @@ void CXAttributeSet::CopyValues(const CXAttributeSet& source) {
   }
 }
 
+int32_t CXAttributeSet::Count() const { return count_; }
+
 CXAttribute* CXAttributeSet::ChildAt(int32_t i) const {
-  return i >= 0 && i < Count() ? children_[size_t(i)].get() : nullptr;
+  return i >= 0 && i < count_ ? children_[i] : nullptr;
 }

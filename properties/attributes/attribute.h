@@ -44,9 +44,11 @@ class CXAttribute {
   // What every writer into IFC and every merge takes as a value.
   bool IsPresent() const { return !optional || hasValue; }
 
+  // The two numbers sit together ahead of the text, so that a set's count
+  // takes the room the flags leave at the end instead of a word of its own.
   int32_t id = 0;
-  CXString text;
   int32_t kind = 0;
+  CXString text;
   bool hasValue = false;
   bool optional = false;
   bool fixed = false;
@@ -96,10 +98,22 @@ class CXAttributeSet : public CXAttribute {
   // attributes of the same ids, wherever they sit in either nesting.
   void CopyValues(const CXAttributeSet& source);
 
-  int32_t Count() const { return int32_t(children_.size()); }
+  // Out of line: inlined into the attribute handler's loops, it made g++ 12
+  // take the handler's scoped instance pointer for a dangling one.
+  int32_t Count() const;
   // Null outside 0 to Count() - 1.
   CXAttribute* ChildAt(int32_t i) const;
 
  private:
-  std::vector<std::unique_ptr<CXAttribute>> children_;
+  // Room for the children: two inline until a third comes, then a block
+  // that doubles from four. Nearly every set of a tree node or of a
+  // property holds one or two children, so most sets need no block.
+  static constexpr int32_t kInline = 2;
+  int32_t Capacity() const;
+  CXAttribute* const* begin() const { return children_; }
+  CXAttribute* const* end() const { return children_ + count_; }
+
+  int32_t count_ = 0;
+  CXAttribute** children_ = inline_;
+  CXAttribute* inline_[kInline] = {};
 };

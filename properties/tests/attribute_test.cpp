@@ -119,6 +119,46 @@ TEST_F(PropertiesTest, SetRecordsRoundTripInBothByteOrders) {
   }
 }
 
+// Sets of every size across the room's steps (two inline, then blocks of
+// four, eight, sixteen): each child in order where it was appended, found
+// by its id, and the record read back writes the same bytes.
+TEST_F(PropertiesTest, SetsOfAnySizeKeepTheirChildrenInOrder) {
+  for (const int32_t n : {0, 1, 2, 3, 4, 5, 8, 9, 17}) {
+    CXAttributeSet set;
+    for (int32_t i = 0; i < n; ++i) {
+      const std::string text = "t" + std::to_string(i);
+      if (i == 2) {
+        CXAttributeSet* nested = CXAttributeSet::Create(set, 500, false, true);
+        ASSERT_TRUE(nested) << n;
+        nested->AddAttribute(1000 + i, kAttrKindString, false, false, text.c_str());
+      } else {
+        ASSERT_TRUE(set.AddAttribute(1000 + i, kAttrKindString, false, false, text.c_str())) << n;
+      }
+    }
+    ASSERT_EQ(set.Count(), n);
+    EXPECT_EQ(set.ChildAt(n), nullptr) << n;
+    EXPECT_EQ(set.ChildAt(-1), nullptr) << n;
+    for (int32_t i = 0; i < n; ++i) {
+      const std::string text = "t" + std::to_string(i);
+      EXPECT_EQ(set.ChildAt(i)->id, i == 2 ? 500 : 1000 + i) << n << " " << i;
+      const CXAttribute* found = set.FindAttribute(1000 + i);
+      ASSERT_TRUE(found) << n << " " << i;
+      EXPECT_EQ(found->text.GetText(), text) << n << " " << i;
+    }
+    CXStream stream;
+    set.Write(stream);
+    const std::string bytes = BytesOf(stream);
+    Load(stream, bytes, 11, false);
+    CXAttributeSet back;
+    ASSERT_TRUE(back.Read(stream)) << n;
+    EXPECT_EQ(back.Count(), n);
+    EXPECT_EQ(Render(back), Render(set)) << n;
+    CXStream again;
+    back.Write(again);
+    EXPECT_EQ(BytesOf(again), bytes) << n;
+  }
+}
+
 TEST_F(PropertiesTest, AKindByteAbove127ReadsBackNegative) {
   CXAttribute a;
   a.kind = 200;
