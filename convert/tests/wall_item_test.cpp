@@ -497,4 +497,36 @@ TEST_F(WallItemTest, AFacetedCurvedFootprintTurnsBackIntoArcs) {
   EXPECT_EQ(Count("Warning : Polygon faceted wall converted back to curved wall!"), 1u);
 }
 
+// A host wall's outline runs from its relation record's first point to its
+// first contour's end: an end before the first point leaves no outline, as
+// a record without points does, and the wall is read all the same.
+TEST_F(WallItemTest, AHostWallsOutlineEndsWhereItsFirstContourEnds) {
+  struct Case {
+    int32_t firstEnd;
+    size_t points;
+  } const cases[] = {{5, 5}, {3, 3}, {9, 5}, {1, 1}, {0, 0}, {-1, 0}, {-7, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firstEnd);
+    const int32_t index = h.project().addElement(planora::DefaultElement(ElemType_Wall)).last();
+    // Entry 0 of the point and end lists stands for nothing.
+    std::vector<uint8_t> points(6 * 16, 0), ends(2 * 4, 0);
+    for (int k = 1; k < 6; ++k) planora::PutField<double>(points.data(), size_t(16 * k), 0.5 * k);
+    planora::PutField<int32_t>(ends.data(), 4, c.firstEnd);
+    h.project().element(ElemType_Wall, index).relations[1] = points;
+    h.project().element(ElemType_Wall, index).relations[2] = ends;
+    ElemRecArray records = ElemRec_NewArray(1);
+    ASSERT_NE(records, 0u);
+    ElemRec_SetType(records, 0, ElemType_Wall);
+    ElemRec_SetIndex(records, 0, index);
+    ASSERT_TRUE(ElemRec_Load(records, 0));
+    CXWallItem wall;
+    bool read = false;
+    EXPECT_NO_THROW(read = wall.ReadHostWall(records, 0));
+    EXPECT_TRUE(read);
+    EXPECT_EQ(wall.outline.points.size(), c.points);
+    ElemRec_FreeMemo(records, 0);
+    ElemRec_FreeArray(&records);
+  }
+}
+
 }  // namespace

@@ -71,7 +71,8 @@ bool CXWallItem::ReadHostOutline(ElemRecArray records, int32_t i, const LocalTra
     const int32_t last = relations.contourEnds.empty() ? int32_t(relations.points.size()) - 1
                                                        : std::min(relations.contourEnds.front(),
                                                                   int32_t(relations.points.size()) - 1);
-    outline.points.reserve(size_t(last + 1));
+    // A first end before the first point leaves no outline.
+    if (last >= 0) outline.points.reserve(size_t(last) + 1);
     for (int32_t k = 0; k <= last; ++k) {
       P3Vector local;
       (void)inverse.InverseTransformPoint(relations.points[size_t(k)], &local);
