@@ -1,10 +1,16 @@
 #include "step/engine/small_blocks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 
 #include "step/engine/fresh_memory.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace ifc {
 #if PL_SMALL_BLOCKS_POOLED
@@ -182,8 +188,63 @@ Page& TakingPage(SizeClasses& c, size_t cls) {
   return *page;
 }
 
+// The whole system pages inside [from, to) given back; their bytes.
+size_t GiveBack(char* from, char* to) {
+#if defined(__linux__)
+  static const uintptr_t kSystemPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(from) + kSystemPage - 1) & ~(kSystemPage - 1);
+  const uintptr_t end = reinterpret_cast<uintptr_t>(to) & ~(kSystemPage - 1);
+  if (end <= begin || madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED) != 0) return 0;
+  return end - begin;
+#else
+  (void)from;
+  (void)to;
+  return 0;
+#endif
+}
+
+// What a page has not handed out lies behind its bump: its freed blocks lie
+// before it, and a page whose blocks are all free started over.
+size_t GiveBackPages(Page* list) {
+  size_t bytes = 0;
+  for (Page* page = list; page; page = page->next) bytes += GiveBack(page->bump, page->end);
+  return bytes;
+}
+
+// A free pool block keeps its link in its first bytes; the rest is no one's.
+size_t GiveBackPoolBlocks(const SizeClasses& c) {
+  size_t bytes = 0;
+  for (size_t cls = 1; cls <= kPoolClassCount; ++cls) {
+    const size_t blockBytes = PoolClassBytes(cls);
+    if (blockBytes <= kPageGranule) continue;
+    for (FreeBlock* b = c.poolFree[cls]; b; b = b->next)
+      bytes += GiveBack(reinterpret_cast<char*>(b + 1), reinterpret_cast<char*>(b) + blockBytes);
+  }
+  return bytes;
+}
+
 }  // namespace
 #endif
+
+size_t GiveBackFreePages() {
+#if !PL_SMALL_BLOCKS_POOLED
+  return 0;
+#else
+  SizeClasses& c = Classes();
+  size_t bytes = GiveBackPages(c.empty);
+  for (size_t cls = 1; cls <= kClassCount; ++cls) {
+    bytes += GiveBackPages(c.partial[cls]);
+    // The current page is in no list.
+    if (Page* page = c.current[cls]) bytes += GiveBack(page->bump, page->end);
+  }
+  if (c.pageSlab) {
+    char* slab = reinterpret_cast<char*>(c.pageSlab);
+    bytes += GiveBack(slab + std::max(c.pagesCarved * kPageBytes, kPageSlabHead), slab + kSlabBytes);
+  }
+  if (c.bump) bytes += GiveBack(c.bump, c.bump + c.bumpLeft);
+  return bytes + GiveBackPoolBlocks(c);
+#endif
+}
 
 void* PoolBlockAlloc(size_t n) {
 #if !PL_SMALL_BLOCKS_POOLED

@@ -39,6 +39,14 @@ void* PoolBlockAlloc(size_t n);
 // n must be the size given to PoolBlockAlloc.
 void PoolBlockFree(void* p, size_t n);
 
+// Gives the system back the pages of the slabs that hold no live block: the
+// pages whose blocks are all free, the slabs' parts not carved yet and the
+// inside of free pool blocks. The slabs stay mapped and serve blocks as
+// before (a page given back reads as zeros when next used), so blocks freed
+// later, by static objects at exit too, go back into them as ever. Answers
+// the bytes given back; 0 where blocks come from malloc.
+size_t GiveBackFreePages();
+
 template <class T, class... Args>
 T* SmallNew(Args&&... args) {
   return new (SmallAlloc(sizeof(T))) T(static_cast<Args&&>(args)...);

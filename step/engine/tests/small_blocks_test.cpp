@@ -1,13 +1,20 @@
 // The small-block allocator: blocks of every class keep what was written
 // into them while others come and go, a block is never handed out twice, and
 // a model torn down in any order leaves memory that the next one takes in the
-// order of its addresses, whatever class took it before.
+// order of its addresses, whatever class took it before; the pages of freed
+// blocks go back to the system and serve blocks again.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <random>
+#include <set>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "step/engine/small_blocks.h"
 #include "test_support.h"
@@ -94,6 +101,86 @@ TEST(SmallBlocks, AModelTornDownInAnyOrderLeavesMemoryTakenInAddressOrder) {
     for (void* p : blocks) SmallFree(p, c.n);
   }
 }
+
+#if defined(__linux__)
+uintptr_t SystemPage() { return static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)); }
+
+bool Resident(uintptr_t page) {
+  unsigned char in = 0;
+  return mincore(reinterpret_cast<void*>(page), SystemPage(), &in) == 0 && (in & 1) != 0;
+}
+
+// The system pages that lie whole inside a block from its byte `from` on.
+std::vector<uintptr_t> WholePagesIn(const Held& h, size_t from) {
+  const uintptr_t page = SystemPage();
+  std::vector<uintptr_t> pages;
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(h.p) + h.n) & ~(page - 1);
+  for (uintptr_t p = (reinterpret_cast<uintptr_t>(h.p) + from + page - 1) & ~(page - 1); p < end; p += page)
+    pages.push_back(p);
+  return pages;
+}
+
+// A model's blocks of two small classes and pool blocks of the pools' size,
+// taken, freed and given back twice: live blocks keep their bytes through a
+// give-back, the pages of freed ones leave the process's resident memory,
+// and the next blocks come from them and keep what is written into them.
+TEST(SmallBlocks, FreedBlocksGiveTheirPagesBackAndServeAgain) {
+  if (!PL_SMALL_BLOCKS_POOLED) GTEST_SKIP() << "blocks come from malloc under the sanitizer";
+  struct Kind {
+    size_t n, count;
+    bool pool;
+  } const kinds[] = {{48, 100000, false}, {200, 20000, false}, {10016, 400, true}};
+  std::mt19937_64 rng(31);
+  std::set<uintptr_t> smallPagesBefore, poolBlocksBefore;
+  for (size_t round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "fresh slabs" : "slabs given back");
+    std::vector<std::pair<Held, bool>> held;
+    for (const Kind& k : kinds) {
+      for (size_t i = 0; i < k.count; ++i) {
+        void* p = k.pool ? PoolBlockAlloc(k.n) : SmallAlloc(k.n);
+        const Held h{static_cast<unsigned char*>(p), k.n, static_cast<unsigned char>(1 + i % 200 + round)};
+        Fill(h);
+        held.emplace_back(h, k.pool);
+      }
+    }
+    (void)GiveBackFreePages();
+    std::set<uintptr_t> smallPages, poolBlocks;
+    for (const auto& [h, pool] : held) {
+      ASSERT_TRUE(Intact(h)) << "a live block of " << h.n << " bytes lost its bytes to a give-back";
+      if (pool)
+        poolBlocks.insert(reinterpret_cast<uintptr_t>(h.p));
+      else
+        smallPages.insert(reinterpret_cast<uintptr_t>(h.p) & ~(SystemPage() - 1));
+    }
+    if (round == 1) {
+      size_t again = 0;
+      for (uintptr_t page : smallPages) again += smallPagesBefore.count(page);
+      EXPECT_GT(static_cast<double>(again) / static_cast<double>(smallPages.size()), 0.95)
+          << "the small blocks come from the pages given back";
+      EXPECT_EQ(poolBlocks, poolBlocksBefore) << "the pool blocks are those given back";
+    }
+    std::shuffle(held.begin(), held.end(), rng);
+    for (const auto& [h, pool] : held) pool ? PoolBlockFree(h.p, h.n) : SmallFree(h.p, h.n);
+    const size_t given = GiveBackFreePages();
+    size_t stillIn = 0, poolPages = 0;
+    for (uintptr_t page : smallPages) stillIn += Resident(page);
+    // A page that begins a slab keeps the slab's head.
+    EXPECT_LT(static_cast<double>(stillIn) / static_cast<double>(smallPages.size()), 0.02)
+        << stillIn << " of " << smallPages.size() << " pages of freed small blocks still resident";
+    for (const auto& [h, pool] : held) {
+      if (!pool) continue;
+      for (uintptr_t page : WholePagesIn(h, sizeof(void*))) {
+        ++poolPages;
+        EXPECT_FALSE(Resident(page)) << "a page inside a free pool block is still resident";
+      }
+    }
+    EXPECT_GT(poolPages, kinds[2].count) << "a pool block of 10016 bytes holds one or two whole pages";
+    EXPECT_GE(given, (smallPages.size() - stillIn + poolPages) * SystemPage());
+    smallPagesBefore = smallPages;
+    poolBlocksBefore = poolBlocks;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace ifc::test
