@@ -143,11 +143,20 @@ void WritePropertyData(ImportContext& context, const FileNamePath& location) {
     context.CountNotBuilt(NotBuiltStep::PropertyData, -1);
 }
 
+// Nothing reads the instances after the property data: the tree's last
+// save writes what its nodes hold, and the links, which point into the
+// instances, go with them. The context's lists of them are only destroyed.
+void ReleaseInstances(FI2File& file) {
+  ClearLinkRegistries();
+  file.Clear();
+  (void)ifc::GiveBackFreePages();
+}
+
 // The conversion after the counts: collections, the project and its
 // spatial structure, the groups, the wall connections and the property
 // data. False when it was cancelled.
 bool ConvertInstances(FI2File& file, const FileNamePath& location, ImportContext& context,
-                      tree::CXIfcTarvosTree& tree) {
+                      tree::CXIfcTarvosTree& tree, ImportedInstances instances) {
   // The five collections, the projects, the groups and the owner histories
   // in one walk of the list.
   InstanceList projects, groups, histories;
@@ -178,6 +187,7 @@ bool ConvertInstances(FI2File& file, const FileNamePath& location, ImportContext
   tree.BuildZonesAndGroups(file);
   ImportWallConnections(context);
   WritePropertyData(context, location);
+  if (instances == ImportedInstances::Released) ReleaseInstances(file);
   (void)tree.Save();
   return true;
 }
@@ -230,7 +240,7 @@ bool OpenIfcFile(const FileNamePath& location, FI2File** file, IFCXString* heade
   return true;
 }
 
-bool ConvertIfcFile(FI2File& file, const FileNamePath& location, bool silent) {
+bool ConvertIfcFile(FI2File& file, const FileNamePath& location, bool silent, ImportedInstances instances) {
   // The tree outlives the context, whose objects may refer to it. It is
   // the project's, so that the nodes of the elements already there stay
   // with what they hold; a store that cannot be read is written over.
@@ -258,7 +268,7 @@ bool ConvertIfcFile(FI2File& file, const FileNamePath& location, bool silent) {
   if (silent) return !partial;
   ReportCounts(*ifc::IfcGetMessageLog());
   if (file.Cancelled()) return false;
-  const bool converted = ConvertInstances(file, location, context, *tree);
+  const bool converted = ConvertInstances(file, location, context, *tree, instances);
   context.ReportNotBuilt();
   return converted;
 }
@@ -270,7 +280,7 @@ bool CloseIfcFile(FI2File* file) {
   return true;
 }
 
-bool ImportIfcFile(const FileNamePath& location, bool silent) {
+bool ImportIfcFile(const FileNamePath& location, bool silent, ImportedInstances instances) {
   // Each element's story is looked up in one reading of the story list,
   // read again after each story the import makes.
   const StoryListScope stories;
@@ -284,7 +294,7 @@ bool ImportIfcFile(const FileNamePath& location, bool silent) {
   bool result = false;
   if (opened) {
     report.Put("\n");
-    result = ConvertIfcFile(*file, location, silent);
+    result = ConvertIfcFile(*file, location, silent, instances);
     report.Put("\n");
   }
   (void)CloseIfcFile(file);

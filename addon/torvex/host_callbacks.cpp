@@ -39,7 +39,7 @@ PlErr OpenFile(const void* operation) {
   FilePairs pairs;
   // A file whose name or path does not fit is not read under an empty one.
   const bool located = GetFileTypePaths(operation, pairs, true);
-  const bool imported = located && exchange::ImportIfcFile(pairs.a, false);
+  const bool imported = located && exchange::ImportIfcFile(pairs.a, false, exchange::ImportedInstances::Released);
   if (imported) {
     exchange::SaveProjectIdentityData(pairs.second);
     exchange::ReleaseCurrentIfcFile();
@@ -160,7 +160,7 @@ PlErr ImportCommandHandler(void* operation) {
   PlErr answer = -1;
   {
     const shapes::DefaultWallGuard wallDefaults;
-    if (located && exchange::ImportIfcFile(pairs.a, false)) {
+    if (located && exchange::ImportIfcFile(pairs.a, false, exchange::ImportedInstances::Released)) {
       exchange::SaveProjectIdentityData(pairs.second);
       exchange::ReleaseCurrentIfcFile();
       hostapi::ZoomAll();

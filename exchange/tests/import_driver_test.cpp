@@ -192,6 +192,69 @@ TEST_F(ImportDriverTest, OnlyAConvertedFileStaysCurrent) {
   ReleaseCurrentIfcFile();
 }
 
+// A conversion that releases the file's instances deletes them, and the links
+// into them, after the last step that reads them, and ends as one that keeps
+// them does: the same host calls with the same answers, the same project
+// (the IFC tree's store among it), the file current with its stream closed.
+TEST_F(ImportDriverTest, AnImportThatReleasesItsInstancesEndsAsOneThatKeepsThem) {
+  const std::string records =
+      "#1=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#2=IFCUNITASSIGNMENT((#1));\n"
+      "#3=IFCCARTESIANPOINT((0.,0.,0.));\n#4=IFCAXIS2PLACEMENT3D(#3,$,$);\n#5=IFCLOCALPLACEMENT($,#4);\n"
+      "#6=IFCPROJECT('0YvctVUKr0kugbFTf53O06',$,'P',$,$,$,$,(),#2);\n"
+      "#7=IFCSITE('0YvctVUKr0kugbFTf53O07',$,'Site',$,$,#5,$,$,.ELEMENT.,$,$,$,$,$);\n"
+      "#8=IFCBUILDING('0YvctVUKr0kugbFTf53O08',$,'B',$,$,#5,$,$,.ELEMENT.,$,$,$);\n"
+      "#9=IFCBUILDINGSTOREY('0YvctVUKr0kugbFTf53O09',$,'Ground',$,$,#5,$,$,.ELEMENT.,0.);\n"
+      "#10=IFCRELAGGREGATES('0YvctVUKr0kugbFTf53O10',$,$,$,#6,(#7));\n"
+      "#11=IFCRELAGGREGATES('0YvctVUKr0kugbFTf53O11',$,$,$,#7,(#8));\n"
+      "#12=IFCRELAGGREGATES('0YvctVUKr0kugbFTf53O12',$,$,$,#8,(#9));\n"
+      "#13=IFCWALLSTANDARDCASE('0YvctVUKr0kugbFTf53O13',$,$,$,$,#5,$,$);\n"
+      "#14=IFCRELCONTAINEDINSPATIALSTRUCTURE('0YvctVUKr0kugbFTf53O14',$,$,$,(#13),#9);\n";
+  const FileNamePath source = Location(WriteFile("import.ifc", Part21(kDescription, kName, kSchema, records)));
+  static int64_t seenByLastStep = 0;
+  ImportSeams& seams = GetImportSeams();
+  seams.steps[static_cast<size_t>(ImportStep::WallStandardCase)] = [](ImportContext&, const ifc::IfcObject_Hnd& wall) {
+    AddLink(1, ElemType_Wall, wall);
+  };
+  seams.propertyData = [](const FileNamePath&) { seenByLastStep = GetCurrentIfcFile()->Count(); };
+  const std::string empty = dir + "empty.pnf";
+  h.saveProject(empty);
+  struct Ending {
+    std::vector<std::string> calls;
+    std::string project;
+    int64_t instances = 0, links = 0, seen = 0;
+  };
+  Ending endings[2];
+  for (const ImportedInstances mode : {ImportedInstances::Kept, ImportedInstances::Released}) {
+    SCOPED_TRACE(mode == ImportedInstances::Kept ? "kept" : "released");
+    h.loadProject(empty);
+    h.calls().Clear();
+    seenByLastStep = 0;
+    ASSERT_TRUE(ImportIfcFile(source, false, mode));
+    Ending& e = endings[mode == ImportedInstances::Released];
+    for (const planora::CallEntry& c : h.calls().Entries())
+      e.calls.push_back(c.library + " " + c.name + "(" + c.arguments + ") -> " + c.answer);
+    ASSERT_NE(GetCurrentIfcFile(), nullptr) << "the file stays current";
+    EXPECT_TRUE(GetCurrentIfcFile()->HasError()) << "its stream is closed";
+    e.instances = GetCurrentIfcFile()->Count();
+    e.links = LinkRegistryOf(ElemType_Wall).Count();
+    e.seen = seenByLastStep;
+    h.saveProject(dir + "imported.pnf");
+    e.project = Slurp(dir + "imported.pnf");
+    ReleaseCurrentIfcFile();
+  }
+  const Ending &kept = endings[0], &released = endings[1];
+  EXPECT_EQ(kept.instances, 14);
+  EXPECT_EQ(kept.links, 1);
+  EXPECT_EQ(released.instances, 0);
+  EXPECT_EQ(released.links, 0) << "no link is left to point into deleted instances";
+  EXPECT_EQ(released.seen, 14) << "the last step still reads every instance";
+  EXPECT_EQ(kept.seen, 14);
+  EXPECT_FALSE(kept.calls.empty());
+  EXPECT_EQ(released.calls, kept.calls);
+  EXPECT_EQ(kept.project.find("\"addonData\": {}"), std::string::npos) << "the IFC tree is in the add-on data";
+  EXPECT_EQ(released.project, kept.project);
+}
+
 // An import shows and unlocks every layer while it converts, so that what
 // it makes can be placed, and gives each layer its flags back at its end;
 // a silent read touches no layer.
