@@ -92,7 +92,9 @@ const IfcReadValidation::LayoutPlan& IfcReadValidation::MakePlan(const IfcLayout
     if (layout.HasEntity(derived.entities[static_cast<size_t>(i)])) plan.early = false;
   }
   plan.blocks.clear();
-  ForEachValidatedBlock(layout, [&](int32_t e) { plan.blocks.push_back({e, layout.offsets[e]}); });
+  ForEachValidatedBlock(layout, [&](int32_t e) {
+    plan.blocks.push_back({e, layout.offsets[e], BlockChecks[e].inverseCount != 0});
+  });
   return plan;
 }
 
@@ -138,7 +140,7 @@ bool IfcReadValidation::Finish(IfcInstance& instance) {
       ok = blocks_[block].ok && ok;
       ++block;
     }
-    CheckBlockInverses(instance, planned.entity);
+    if (planned.inverses) CheckBlockInverses(instance, planned.entity);
   }
   if (keptHere) {
     const size_t first = kept_.empty() ? 0 : kept_.back().blockEnd;

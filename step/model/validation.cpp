@@ -130,11 +130,21 @@ bool CheckBlockFieldsAt(IfcInstance& instance, const IfcLayout& layout, int32_t 
 void CheckBlockInverses(IfcInstance& instance, int32_t entityIndex) {
   const IfcBlockChecks& checks = BlockChecks[entityIndex];
   if (checks.inverseCount == 0) return;
-  std::array<uint32_t, kInverseKeyCount> counts{};
+  // Only the keys the block checks are counted, and only their counts are
+  // zeroed: zeroing the count of every key took longer than the counting.
+  static_assert(kInverseKeyCount <= 128, "a key's bit lies in one of two words");
+  uint64_t checked[2] = {0, 0};
+  std::array<uint32_t, kInverseKeyCount> counts;
+  for (int32_t i = 0; i < checks.inverseCount; ++i) {
+    const auto key = static_cast<uint32_t>(checks.inverseKeys[i]);
+    counts[key] = 0;
+    checked[key >> 6] |= uint64_t{1} << (key & 63);
+  }
   for (const IfcBackReference node : instance.BackReferences()) {
     const IfcInstance* referrer = node.referrer;
     if (referrer != nullptr && (referrer->flags & (kInstanceDeleted | kInstanceInternal)) != 0) continue;
-    if (node.key >= 0 && node.key < kInverseKeyCount) ++counts[static_cast<size_t>(node.key)];
+    const auto key = static_cast<uint32_t>(node.key);
+    if (key < kInverseKeyCount && ((checked[key >> 6] >> (key & 63)) & 1) != 0) ++counts[key];
   }
   for (int32_t i = 0; i < checks.inverseCount; ++i) {
     const int32_t key = checks.inverseKeys[i];
