@@ -102,7 +102,8 @@ size_t ReadBlockFields(int32_t entityIndex, void* block, const StepParam*& curso
     }
     file.NextAttribute();
   }
-  LinkBlockInverses(entityIndex, block, file);
+  // Most blocks link no inverses: asked here, they cost no call.
+  if (InverseLinkTable[entityIndex].count != 0) LinkBlockInverses(entityIndex, block, file);
   // Only a body with a head keeps its memory size; the others' is counted
   // from their blocks when it is asked for.
   return file.KeepsBodyHeads() ? BlockHeapBytes(entityIndex, block) : 0;
