@@ -27,7 +27,7 @@ PlErr AttributeGetNum(PlToken t, int32_t type, int32_t* count) {
 }
 
 PlErr AttributeGet(PlToken t, void* record) {
-  SlotCall c("AttributeGet", t, TypeIndexArg(record));
+  SlotCall c("AttributeGet", t, [&] { return TypeIndexArg(record); });
   if (!c.Ok()) return c.Refused();
   if (!record) return c.Done(PlErr_MissingArgument);
   Attributes& attributes = c.host->GetProject().attributes;
@@ -42,7 +42,7 @@ PlErr AttributeGet(PlToken t, void* record) {
 }
 
 PlErr AttributeGetDef(PlToken t, int32_t type, int32_t index, void* definition) {
-  SlotCall c("AttributeGetDef", t, std::to_string(type) + ", " + std::to_string(index));
+  SlotCall c("AttributeGetDef", t, [&] { return std::to_string(type) + ", " + std::to_string(index); });
   if (!c.Ok()) return c.Refused();
   if (!definition) return c.Done(PlErr_MissingArgument);
   const Attribute* a = c.host->GetProject().attributes.Find(type, index);

@@ -319,7 +319,7 @@ PlErr ElemGetUserData(PlToken t, const void* head, void* userData) {
 }
 
 PlErr ElemSetUserData(PlToken t, const void* head, const void* userData) {
-  SlotCall c("ElemSetUserData", t, HeadArg(head));
+  SlotCall c("ElemSetUserData", t, [&] { return HeadArg(head); });
   if (!c.Ok()) return c.Refused();
   if (!head || !userData) return c.Done(PlErr_MissingArgument);
   Element* e = LiveOfHead(c, head);
@@ -336,7 +336,7 @@ PlErr ElemSetUserData(PlToken t, const void* head, const void* userData) {
 }
 
 PlErr ObserveElement(PlToken t, const void* head, int32_t flag) {
-  SlotCall c("ObserveElement", t, HeadArg(head) + ", " + std::to_string(flag));
+  SlotCall c("ObserveElement", t, [&] { return HeadArg(head) + ", " + std::to_string(flag); });
   if (!c.Ok()) return c.Refused();
   if (!head) return c.Done(PlErr_MissingArgument);
   Element* e = LiveOfHead(c, head);

@@ -64,7 +64,7 @@ PlErr Environment(PlToken t, uint32_t code, void* record, void* extra) {
 }
 
 PlErr ProcessWindowSlot(PlToken t, uint32_t code, void* record, void* extra) {
-  SlotCall c("ProcessWindow", t, FourCCArg(code));
+  SlotCall c("ProcessWindow", t, [&] { return FourCCArg(code); });
   if (!c.Ok()) return c.Refused();
   ProcessWindow& w = c.host->Process();
   const auto text = [](const void* p) { return p ? std::string(static_cast<const char*>(p)) : std::string(); };

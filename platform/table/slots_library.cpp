@@ -45,7 +45,7 @@ PlErr LibPartSearch(PlToken t, void* record, int32_t) {
 }
 
 PlErr LibPartGet(PlToken t, void* record) {
-  SlotCall c("LibPartGet", t, PartArg(record));
+  SlotCall c("LibPartGet", t, [&] { return PartArg(record); });
   if (!c.Ok()) return c.Refused();
   if (!record) return c.Done(PlErr_MissingArgument);
   auto* r = static_cast<PlLibPartRecord*>(record);
@@ -72,7 +72,7 @@ PlErr LibPartGetParams(PlToken t, int32_t index, double* a, double* b, int32_t* 
 }
 
 PlErr LibPartGetSection(PlToken t, int32_t index, void* header, PlHandle* data) {
-  SlotCall c("LibPartGetSection", t, std::to_string(index) + ", " + HeaderArg(header));
+  SlotCall c("LibPartGetSection", t, [&] { return std::to_string(index) + ", " + HeaderArg(header); });
   if (!c.Ok()) return c.Refused();
   if (!header || !data) return c.Done(PlErr_MissingArgument);
   const LibPart* p = Lib(c).Find(index);
