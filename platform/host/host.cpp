@@ -52,8 +52,15 @@ ModuleRecord* Host::ModuleOfToken(PlToken token, const char* slotName) {
     ModuleRecord* m = ModuleById(active_);
     if (m && !m->tokenIssued) return m;
   }
-  for (auto& m : modules_)
-    if (m->token != 0 && m->token == token) return m.get();
+  // Tokens are never issued twice, so the module found last answers the
+  // slot calls that follow it without a walk of the modules.
+  if (token != 0 && tokenModule_ && tokenModule_->token == token) return tokenModule_;
+  for (auto& m : modules_) {
+    if (m->token != 0 && m->token == token) {
+      tokenModule_ = m.get();
+      return tokenModule_;
+    }
+  }
   faults_.Add("unknown-token", std::string(slotName) + " called with token " + HexId(uint32_t(token)));
   return nullptr;
 }
@@ -109,6 +116,7 @@ std::vector<ModuleRecord*> Host::Modules() {
 
 void Host::RemoveModule(PlObjectId id) {
   resources_.Close(int32_t(id));
+  tokenModule_ = nullptr;
   std::erase_if(modules_, [&](const auto& m) { return m->id == id; });
   handles_.Release(id, HandleKind::Module);
 }

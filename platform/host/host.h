@@ -233,6 +233,7 @@ class Host {
   PlHostTable table_{};
   PlToken nextToken_ = 0x7E000001;
   std::vector<std::unique_ptr<ModuleRecord>> modules_; // in load order
+  ModuleRecord* tokenModule_ = nullptr;                 // found by its token last
   PlObjectId active_ = 0;
   std::vector<std::string> windowMessages_;
   uint32_t fpuWord_ = kDefaultFpuControlWord;
