@@ -143,6 +143,23 @@ TEST_F(SlotTableTest, AnUnknownTokenIsRefusedAndRecorded) {
   EXPECT_TRUE(h.reportLines().empty());
 }
 
+// The module a token names is looked for again once it gave the token up
+// or was removed: a slot call under that token is then refused.
+TEST_F(SlotTableTest, ATokenNamesItsModuleOnlyWhileTheModuleHoldsIt) {
+  ModuleRecord& other = h.host().AddModule("other", "other.adn");
+  const PlObjectId otherId = other.id;
+  const PlToken token = h.host().IssueToken();
+  other.token = token;
+  EXPECT_EQ(PlSlotAs<60>(t)(token, "a\n", 0), PlErr_None);
+  other.token = 0;  // as an unload leaves it
+  EXPECT_EQ(PlSlotAs<60>(t)(token, "b\n", 0), PlErr_BadToken);
+  other.token = token;
+  EXPECT_EQ(PlSlotAs<60>(t)(token, "c\n", 0), PlErr_None);
+  h.host().RemoveModule(otherId);
+  EXPECT_EQ(PlSlotAs<60>(t)(token, "d\n", 0), PlErr_BadToken);
+  EXPECT_EQ(h.faults().Consume("unknown-token"), 2u);
+}
+
 TEST_F(SlotTableTest, AnEmptyProjectHasNothingToGive) {
   int32_t n = 9;
   EXPECT_EQ(PlSlotAs<140>(t)(0, 1, &n), PlErr_None);
