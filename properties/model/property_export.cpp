@@ -147,6 +147,27 @@ bool Wanted(const CXProperty& property, WantedValue& wanted) {
   return false;
 }
 
+// What each property of one node's export wants of the file, worked out
+// once: a property is asked whether the file gets anything of it, whether
+// the file already holds it and what to write, and every question would read
+// its text into a value again.
+class WantedValues {
+ public:
+  // Null for a property the file gets nothing of.
+  const WantedValue* Of(const CXProperty& property) {
+    const auto [it, added] = known_.try_emplace(&property);
+    if (added) it->second.wanted = Wanted(property, it->second.value);
+    return it->second.wanted ? &it->second.value : nullptr;
+  }
+
+ private:
+  struct Known {
+    bool wanted = false;
+    WantedValue value;
+  };
+  std::unordered_map<const CXProperty*, Known> known_;
+};
+
 bool SameValues(const ifc::IfcList<ifc::IfcValue>& a, const ifc::IfcList<ifc::IfcValue>& b) {
   const std::vector<ifc::IfcValue> first = ValuesOf(a);
   const std::vector<ifc::IfcValue> second = ValuesOf(b);
@@ -170,23 +191,23 @@ bool Holds(IfcInstance* property, const WantedValue& wanted) {
 bool IsComplex(const CXProperty& property) { return property.Tag() == CXPropertyComplex::kTag; }
 
 // The file gets something of the property.
-bool Writable(const CXProperty& property) {
+bool Writable(const CXProperty& property, WantedValues& wanted) {
   if (!property.IsSet()) return false;
   if (IsComplex(property)) {
     for (const std::unique_ptr<CXProperty>& child : static_cast<const CXPropertyComplex&>(property).Children) {
-      if (Writable(*child)) return true;
+      if (Writable(*child, wanted)) return true;
     }
     return false;
   }
-  WantedValue wanted;
-  return Wanted(property, wanted);
+  return wanted.Of(property) != nullptr;
 }
 
 // The tree's properties of a set or of a complex property.
 template <class Visit>
-void ForEachWritable(const std::vector<std::unique_ptr<CXProperty>>& properties, Visit visit) {
+void ForEachWritable(const std::vector<std::unique_ptr<CXProperty>>& properties, WantedValues& wanted,
+                     Visit visit) {
   for (const std::unique_ptr<CXProperty>& property : properties) {
-    if (property && Writable(*property)) visit(*property);
+    if (property && Writable(*property, wanted)) visit(*property);
   }
 }
 
@@ -205,17 +226,18 @@ void StoreList(IfcInstance* container, const PropertyList& list) {
   }
 }
 
-bool Matches(const CXProperty& property, IfcInstance* present);
+bool Matches(const CXProperty& property, IfcInstance* present, WantedValues& wanted);
 
 // The file's list holds every writable property of the tree's with its
 // value; strict, it holds no other property either.
-bool ListMatches(const std::vector<std::unique_ptr<CXProperty>>& properties, const PropertyList& list, bool strict) {
+bool ListMatches(const std::vector<std::unique_ptr<CXProperty>>& properties, const PropertyList& list, bool strict,
+                 WantedValues& wanted) {
   bool all = true;
   int32_t written = 0;
-  ForEachWritable(properties, [&](const CXProperty& property) {
+  ForEachWritable(properties, wanted, [&](const CXProperty& property) {
     ++written;
     IfcInstance* present = FindByName(list, property.GetName());
-    if (!present || !Matches(property, present)) all = false;
+    if (!present || !Matches(property, present, wanted)) all = false;
   });
   if (!all || !strict) return all;
   int32_t live = 0;
@@ -223,13 +245,13 @@ bool ListMatches(const std::vector<std::unique_ptr<CXProperty>>& properties, con
   return live == written;
 }
 
-bool Matches(const CXProperty& property, IfcInstance* present) {
+bool Matches(const CXProperty& property, IfcInstance* present, WantedValues& wanted) {
   if (IsComplex(property)) {
     return IsA<ifc::IfcComplexProperty_Hnd>(present) &&
-           ListMatches(static_cast<const CXPropertyComplex&>(property).Children, ListOf(present), false);
+           ListMatches(static_cast<const CXPropertyComplex&>(property).Children, ListOf(present), false, wanted);
   }
-  WantedValue wanted;
-  return Wanted(property, wanted) && Holds(present, wanted);
+  const WantedValue* value = wanted.Of(property);
+  return value && Holds(present, *value);
 }
 
 ifc::IfcString DescriptionOf(const CXAttributeSet& attributes) {
@@ -251,7 +273,7 @@ class NodeExport {
     IfcInstance* relation = nullptr;
     IfcInstance* present = FindSet(set.GetName(), relation);
     if (present) {
-      if (ListMatches(set.Properties, ListOf(present), false)) return;
+      if (ListMatches(set.Properties, ListOf(present), false, wanted_)) return;
       if (Shared(present, relation)) {
         present = PrivateCopy(present, relation);
         if (!present) return;
@@ -261,7 +283,7 @@ class NodeExport {
       return;
     }
     bool anything = false;
-    ForEachWritable(set.Properties, [&](const CXProperty&) { anything = true; });
+    ForEachWritable(set.Properties, wanted_, [&](const CXProperty&) { anything = true; });
     // A property set holds one property at least.
     if (!anything) return;
     if (ShareWritten(set)) return;
@@ -351,7 +373,7 @@ class NodeExport {
     if (it == Written().byGlobalId.end()) return false;
     IfcInstance* made = it->second;
     if (!IsA<ifc::IfcPropertySet_Hnd>(made) || !TextOf(ifc::IfcRoot_Hnd(made).GetName()).Equals(set.GetName()) ||
-        !ListMatches(set.Properties, ListOf(made), true))
+        !ListMatches(set.Properties, ListOf(made), true, wanted_))
       return false;
     for (const ifc::IfcBackReference node : made->BackReferences()) {
       if (node.key != kKeyPropertyDefinitionOf || !ifc::IsLiveReferrer(node)) continue;
@@ -385,9 +407,9 @@ class NodeExport {
   // Brings the container's list to hold the tree's values.
   void Merge(const std::vector<std::unique_ptr<CXProperty>>& properties, IfcInstance* container) {
     PropertyList list = ListOf(container);
-    ForEachWritable(properties, [&](const CXProperty& property) {
+    ForEachWritable(properties, wanted_, [&](const CXProperty& property) {
       IfcInstance* present = FindByName(list, property.GetName());
-      if (present && Matches(property, present)) return;
+      if (present && Matches(property, present, wanted_)) return;
       IfcInstance* written = IsComplex(property) ? WriteComplex(static_cast<const CXPropertyComplex&>(property), present)
                                                  : WriteValue(property, present);
       if (!written || written == present) return;
@@ -424,8 +446,9 @@ class NodeExport {
   }
 
   IfcInstance* WriteValue(const CXProperty& property, IfcInstance* present) {
-    WantedValue wanted;
-    if (!Wanted(property, wanted)) return nullptr;
+    const WantedValue* value = wanted_.Of(property);
+    if (!value) return nullptr;
+    const WantedValue& wanted = *value;
     if (IsA(present, wanted.entity) && Uses(present) == 1) {
       Update(present, wanted);
       return present;
@@ -475,6 +498,7 @@ class NodeExport {
   exchange::ExportContext& context_;
   IfcInstance* object_;
   std::vector<CXString> seenGlobalIds_;
+  WantedValues wanted_;
 };
 
 }  // namespace
