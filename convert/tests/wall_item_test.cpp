@@ -2,6 +2,7 @@
 // from IFC records in memory: their axis, body and kind.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -499,21 +500,32 @@ TEST_F(WallItemTest, AFacetedCurvedFootprintTurnsBackIntoArcs) {
 
 // A host wall's outline runs from its relation record's first point to its
 // first contour's end: an end before the first point leaves no outline, as
-// a record without points does, and the wall is read all the same.
+// a record without points does, the least end a record can hold included,
+// and the wall is read all the same. An arc is kept only between points of
+// the outline.
 TEST_F(WallItemTest, AHostWallsOutlineEndsWhereItsFirstContourEnds) {
   struct Case {
     int32_t firstEnd;
     size_t points;
-  } const cases[] = {{5, 5}, {3, 3}, {9, 5}, {1, 1}, {0, 0}, {-1, 0}, {-7, 0}};
+    size_t arcs;
+  } const cases[] = {{5, 5, 1}, {3, 3, 1}, {9, 5, 1}, {1, 1, 0}, {0, 0, 0}, {-1, 0, 0}, {-7, 0, 0}, {INT32_MIN, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.firstEnd);
     const int32_t index = h.project().addElement(planora::DefaultElement(ElemType_Wall)).last();
     // Entry 0 of the point and end lists stands for nothing.
-    std::vector<uint8_t> points(6 * 16, 0), ends(2 * 4, 0);
+    std::vector<uint8_t> points(6 * 16, 0), ends(2 * 4, 0), arcs(3 * 16, 0);
     for (int k = 1; k < 6; ++k) planora::PutField<double>(points.data(), size_t(16 * k), 0.5 * k);
     planora::PutField<int32_t>(ends.data(), 4, c.firstEnd);
+    // Points 2 to 3, and two arcs from and to the least index.
+    const int32_t arcEnds[3][2] = {{2, 3}, {INT32_MIN, 3}, {2, INT32_MIN}};
+    for (size_t k = 0; k < 3; ++k) {
+      planora::PutField<int32_t>(arcs.data(), 16 * k, arcEnds[k][0]);
+      planora::PutField<int32_t>(arcs.data(), 16 * k + 4, arcEnds[k][1]);
+      planora::PutField<double>(arcs.data(), 16 * k + 8, 0.25);
+    }
     h.project().element(ElemType_Wall, index).relations[1] = points;
     h.project().element(ElemType_Wall, index).relations[2] = ends;
+    h.project().element(ElemType_Wall, index).relations[3] = arcs;
     ElemRecArray records = ElemRec_NewArray(1);
     ASSERT_NE(records, 0u);
     ElemRec_SetType(records, 0, ElemType_Wall);
@@ -524,6 +536,11 @@ TEST_F(WallItemTest, AHostWallsOutlineEndsWhereItsFirstContourEnds) {
     EXPECT_NO_THROW(read = wall.ReadHostWall(records, 0));
     EXPECT_TRUE(read);
     EXPECT_EQ(wall.outline.points.size(), c.points);
+    ASSERT_EQ(wall.outline.arcs.size(), c.arcs);
+    if (c.arcs) {
+      EXPECT_EQ(wall.outline.arcs[0].first, 1);
+      EXPECT_EQ(wall.outline.arcs[0].last, 2);
+    }
     ElemRec_FreeMemo(records, 0);
     ElemRec_FreeArray(&records);
   }

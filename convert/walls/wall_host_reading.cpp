@@ -1,6 +1,8 @@
 // A host wall read for the export: its relation record with its outline,
 // and the doors and windows of its chains, or the opening heads of a wall
 // part's script.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -32,6 +34,11 @@ std::vector<T> ListOf(const PlHandle* holder, bool (*get)(const PlHandle*, void*
   return out;
 }
 
+// The host counts points from 1; an index of 0 or less stands before the
+// first point and stays below 0, the least one included, where a plain
+// subtraction would overflow.
+int32_t FromOneBased(int32_t index) { return std::max(index, INT32_MIN + 1) - 1; }
+
 }  // namespace
 
 bool ReadWallRelations(int32_t wallIndex, WallRelations* out) {
@@ -48,10 +55,10 @@ bool ReadWallRelations(int32_t wallIndex, WallRelations* out) {
     for (const Point& p : points) out->points.emplace_back(p.x, p.y, 0);
     const std::vector<int32_t> ends = ListOf<int32_t>(&holder, WallRelations_GetItem2, true);
     out->contourEnds.reserve(ends.size());
-    for (const int32_t end : ends) out->contourEnds.push_back(end - 1);
+    for (const int32_t end : ends) out->contourEnds.push_back(FromOneBased(end));
     const std::vector<RelationArc> arcs = ListOf<RelationArc>(&holder, WallRelations_GetItem3, false);
     out->arcs.reserve(arcs.size());
-    for (const RelationArc& a : arcs) out->arcs.emplace_back(a.first - 1, a.last - 1, a.angle);
+    for (const RelationArc& a : arcs) out->arcs.emplace_back(FromOneBased(a.first), FromOneBased(a.last), a.angle);
     out->atBegin = ListOf<int32_t>(&holder, WallRelations_GetItem4, false);
     out->atEnd = ListOf<int32_t>(&holder, WallRelations_GetItem5, false);
     out->endOnPath = ListOf<int32_t>(&holder, WallRelations_GetItem6, false);
