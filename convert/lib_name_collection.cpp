@@ -42,13 +42,12 @@ bool NonBlankGoesOn(const std::string& stored, size_t& at, const char* text, siz
 }
 
 // Whether the script's text less its blanks is `stored`.
-bool NonBlankIs(const std::string& stored, const shapes::ScriptText* script) {
+bool NonBlankIs(const std::string& stored, const ScriptChunks& script) {
   size_t at = 0;
-  if (script)
-    for (int32_t k = 0; k < script->Count(); ++k) {
-      const CXString& chunk = *script->Get(k);
-      if (!NonBlankGoesOn(stored, at, chunk.GetText(), size_t(chunk.GetLength()))) return false;
-    }
+  for (int32_t k = 0; k < script.Count(); ++k) {
+    const ScriptChunks::Chunk chunk = script.Get(k);
+    if (!NonBlankGoesOn(stored, at, chunk.text, chunk.length)) return false;
+  }
   return at == stored.size();
 }
 
@@ -85,10 +84,17 @@ bool HashOfName(const char* name, uint32_t* hash) {
   return true;
 }
 
+// The XOR of the hashes of the chunks, each from position 0.
+uint32_t ScriptHash(const ScriptChunks& script) {
+  uint32_t h = 0;
+  for (int32_t k = 0; k < script.Count(); ++k) h ^= HashLibPartText(script.Get(k).text);
+  return h;
+}
+
 uint32_t ContentHash(const LibPartContent& c) {
   uint32_t h = 0;
-  if (c.script2D) h ^= HashLibPartScript(*c.script2D);
-  if (c.script3D) h ^= HashLibPartScript(*c.script3D);
+  h ^= ScriptHash(c.script2D);
+  h ^= ScriptHash(c.script3D);
   if (c.attributes)
     for (int32_t k = 0; k < c.attributes->GetAttributeCount(); ++k)
       h ^= HashLibPartText(c.attributes->GetAttributeName(k)) ^ HashLibPartText(c.attributes->GetAttributeType(k));
@@ -112,13 +118,22 @@ void PutBytes(std::string& key, const char* text, size_t n) {
 
 void PutText(std::string& key, const char* text) { PutBytes(key, text ? text : "", text ? std::strlen(text) : 0); }
 
-void PutScript(std::string& key, const shapes::ScriptText* script) {
-  const int32_t chunks = script ? script->Count() : -1;
+void PutScript(std::string& key, const ScriptChunks& script) {
+  const int32_t chunks = script.Present() ? script.Count() : -1;
   key.append(reinterpret_cast<const char*>(&chunks), sizeof chunks);
   for (int32_t k = 0; k < chunks; ++k) {
-    const CXString& chunk = *script->Get(k);
-    PutBytes(key, chunk.GetText(), size_t(chunk.GetLength()));
+    const ScriptChunks::Chunk chunk = script.Get(k);
+    PutBytes(key, chunk.text, chunk.length);
   }
+}
+
+// The hash's suffix of a name, as "H%08XH" writes it.
+void PutHashSuffix(uint32_t hash, char (&suffix)[11]) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  suffix[0] = 'H';
+  for (int k = 0; k < 8; ++k) suffix[1 + k] = kDigits[(hash >> (28 - 4 * k)) & 0xF];
+  suffix[9] = 'H';
+  suffix[10] = '\0';
 }
 
 // Every input of the content's hash and of its comparison with a stored
@@ -159,10 +174,24 @@ uint32_t HashLibPartText(const char* text) {
   return r;
 }
 
-uint32_t HashLibPartScript(const shapes::ScriptText& script) {
-  uint32_t h = 0;
-  for (int32_t k = 0; k < script.Count(); ++k) h ^= HashLibPartText(script.Get(k)->GetText());
-  return h;
+uint32_t HashLibPartScript(const shapes::ScriptText& script) { return ScriptHash(ScriptChunks(&script)); }
+
+ScriptChunks ScriptChunks::Whole(const char* text) {
+  ScriptChunks whole;
+  whole.whole_ = true;
+  if (text) whole.text_ = {text, std::strlen(text)};
+  return whole;
+}
+
+int32_t ScriptChunks::Count() const {
+  if (script_) return script_->Count();
+  return text_.length > 0 ? 1 : 0;
+}
+
+ScriptChunks::Chunk ScriptChunks::Get(int32_t k) const {
+  if (!script_) return text_;
+  const CXString& chunk = *script_->Get(k);
+  return {chunk.GetText(), size_t(chunk.GetLength())};
 }
 
 CXLibNameCollection& CXLibNameCollection::Instance() {
@@ -268,8 +297,8 @@ bool CXLibNameCollection::GetName(ElemRecArray records, int32_t i, int32_t libTy
   auto known = keep ? answers_.find(key) : answers_.end();
   const bool answered = known != answers_.end();
   const uint32_t hash = answered ? known->second.hash : ContentHash(content);
-  char suffix[16];
-  std::snprintf(suffix, sizeof suffix, "H%08XH", hash);
+  char suffix[11];
+  PutHashSuffix(hash, suffix);
   name->Append(suffix);
   if (answered && known->second.libIndex > 0) return TakePart(records, i, known->second.libIndex, content.parameters);
   if (keep && !answered) {

@@ -20,10 +20,34 @@ uint32_t HashLibPartText(const char* text);
 // The XOR of the hashes of the chunks, each from position 0.
 uint32_t HashLibPartScript(const shapes::ScriptText& script);
 
+// A script as the collection reads it, chunk by chunk where it stands: the
+// chunks of a script list, or one whole text as the list of its one chunk
+// (no chunk when it is empty). Absent when made of no list and no text.
+class ScriptChunks {
+ public:
+  struct Chunk {
+    const char* text;
+    size_t length;
+  };
+  ScriptChunks() = default;
+  // Implicit: a script list is read as it is.
+  ScriptChunks(const shapes::ScriptText* script) : script_(script) {}  // NOLINT(google-explicit-constructor)
+  static ScriptChunks Whole(const char* text);
+
+  bool Present() const { return script_ || whole_; }
+  int32_t Count() const;
+  Chunk Get(int32_t k) const;
+
+ private:
+  const shapes::ScriptText* script_ = nullptr;
+  bool whole_ = false;
+  Chunk text_{"", 0};
+};
+
 // What a part is to make it one that may be reused.
 struct LibPartContent {
-  const shapes::ScriptText* script2D = nullptr;
-  const shapes::ScriptText* script3D = nullptr;
+  ScriptChunks script2D;
+  ScriptChunks script3D;
   const CXRootTypeAttributes* attributes = nullptr;
   const CXString* valueList = nullptr;
   const shapes::CXParamList* parameters = nullptr;

@@ -37,13 +37,11 @@ int32_t LibObjectFromText(ElemRecArray records, int32_t i, int32_t libType, cons
 bool GetName(ElemRecArray records, int32_t i, int32_t libType, CXString* name, const char* script2D,
              const char* script3D, const char*, const shapes::CXParamList& parameters, const char* valueList,
              shapes::LibNameRecord* record) {
-  shapes::ScriptText text2D, text3D;
-  OneChunk(text2D, script2D);
-  OneChunk(text3D, script3D);
+  // The texts are read where they stand, each as a script of one chunk.
   const CXString values(valueList ? valueList : "");
   LibPartContent content;
-  content.script2D = &text2D;
-  content.script3D = &text3D;
+  content.script2D = ScriptChunks::Whole(script2D);
+  content.script3D = ScriptChunks::Whole(script3D);
   content.valueList = &values;
   content.parameters = &parameters;
   CXLibNameCollection::Record out;
