@@ -1,5 +1,6 @@
 #include "exchange/import_driver.h"
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -136,16 +137,18 @@ void ImportWallConnections(ImportContext& context) {
     context.CountNotBuilt(NotBuiltStep::WallConnections, -1, static_cast<int32_t>(context.relConnectsElements.size()));
 }
 
-void WritePropertyData(ImportContext& context, const FileNamePath& location) {
+void WritePropertyData(ImportContext& context, const FileNamePath& location,
+                       const std::function<void()>& lastInstanceRead) {
   if (const auto write = GetImportSeams().propertyData)
-    write(location);
+    write(location, lastInstanceRead);
   else
     context.CountNotBuilt(NotBuiltStep::PropertyData, -1);
 }
 
-// Nothing reads the instances after the property data: the tree's last
-// save writes what its nodes hold, and the links, which point into the
-// instances, go with them. The context's lists of them are only destroyed.
+// Nothing reads the instances once the property data has read its sets:
+// its store takes the text it wrote, the tree's last save writes what its
+// nodes hold, and the links, which point into the instances, go with them.
+// The context's lists of them are only destroyed.
 void ReleaseInstances(FI2File& file) {
   ClearLinkRegistries();
   file.Clear();
@@ -186,8 +189,15 @@ bool ConvertInstances(FI2File& file, const FileNamePath& location, ImportContext
   tree.PlaceKeptElementNodes();
   tree.BuildZonesAndGroups(file);
   ImportWallConnections(context);
-  WritePropertyData(context, location);
-  if (instances == ImportedInstances::Released) ReleaseInstances(file);
+  // The instances go before the host takes its copy of the property data's
+  // text, or after the write when it never got that far.
+  bool pending = instances == ImportedInstances::Released;
+  const std::function<void()> release = [&] {
+    if (pending) ReleaseInstances(file);
+    pending = false;
+  };
+  WritePropertyData(context, location, release);
+  release();
   (void)tree.Save();
   return true;
 }

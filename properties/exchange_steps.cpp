@@ -7,8 +7,8 @@
 namespace properties {
 namespace {
 
-void WritePropertyData(const FileNamePath&) {
-  (void)WritePsetDataFile();
+void WritePropertyData(const FileNamePath&, const std::function<void()>& lastInstanceRead) {
+  (void)WritePsetDataFile(lastInstanceRead);
   FreePsetConfigGlobals();
 }
 

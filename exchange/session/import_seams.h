@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "addon/elements/elements.h"
 #include "addon/foundation/foundation.h"
@@ -65,8 +66,10 @@ struct ImportSeams {
   void (*readEnd)(ImportContext& context) = nullptr;
   // AddConfiguredPsetRow: a group for the property data XML.
   void (*groupRow)(const ifc::IfcHandle& group) = nullptr;
-  // WritePsetDataFile and FreePsetConfigGlobals after the conversion.
-  void (*propertyData)(const FileNamePath& location) = nullptr;
+  // WritePsetDataFile and FreePsetConfigGlobals after the conversion. It
+  // calls lastInstanceRead once it reads the file's instances no more, before
+  // it stores what it wrote.
+  void (*propertyData)(const FileNamePath& location, const std::function<void()>& lastInstanceRead) = nullptr;
 };
 
 // The process's table; the modules fill it at start-up, tests replace it.

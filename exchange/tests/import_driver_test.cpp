@@ -4,6 +4,7 @@
 #include "exchange/import_driver.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "addon/elements/elements.h"
 #include "exchange/session/tests/exchange_fixture.h"
@@ -193,9 +194,10 @@ TEST_F(ImportDriverTest, OnlyAConvertedFileStaysCurrent) {
 }
 
 // A conversion that releases the file's instances deletes them, and the links
-// into them, after the last step that reads them, and ends as one that keeps
-// them does: the same host calls with the same answers, the same project
-// (the IFC tree's store among it), the file current with its stream closed.
+// into them, as soon as the property data's step says it reads them no more,
+// and ends as one that keeps them does: the same host calls with the same
+// answers, the same project (the IFC tree's store among it), the file current
+// with its stream closed.
 TEST_F(ImportDriverTest, AnImportThatReleasesItsInstancesEndsAsOneThatKeepsThem) {
   const std::string records =
       "#1=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#2=IFCUNITASSIGNMENT((#1));\n"
@@ -210,25 +212,30 @@ TEST_F(ImportDriverTest, AnImportThatReleasesItsInstancesEndsAsOneThatKeepsThem)
       "#13=IFCWALLSTANDARDCASE('0YvctVUKr0kugbFTf53O13',$,$,$,$,#5,$,$);\n"
       "#14=IFCRELCONTAINEDINSPATIALSTRUCTURE('0YvctVUKr0kugbFTf53O14',$,$,$,(#13),#9);\n";
   const FileNamePath source = Location(WriteFile("import.ifc", Part21(kDescription, kName, kSchema, records)));
-  static int64_t seenByLastStep = 0;
+  static int64_t seenByLastStep = 0, leftAfterLastRead = 0;
   ImportSeams& seams = GetImportSeams();
   seams.steps[static_cast<size_t>(ImportStep::WallStandardCase)] = [](ImportContext&, const ifc::IfcObject_Hnd& wall) {
     AddLink(1, ElemType_Wall, wall);
   };
-  seams.propertyData = [](const FileNamePath&) { seenByLastStep = GetCurrentIfcFile()->Count(); };
+  seams.propertyData = [](const FileNamePath&, const std::function<void()>& lastInstanceRead) {
+    seenByLastStep = GetCurrentIfcFile()->Count();
+    lastInstanceRead();
+    leftAfterLastRead = GetCurrentIfcFile()->Count();
+    lastInstanceRead();
+  };
   const std::string empty = dir + "empty.pnf";
   h.saveProject(empty);
   struct Ending {
     std::vector<std::string> calls;
     std::string project;
-    int64_t instances = 0, links = 0, seen = 0;
+    int64_t instances = 0, links = 0, seen = 0, left = 0;
   };
   Ending endings[2];
   for (const ImportedInstances mode : {ImportedInstances::Kept, ImportedInstances::Released}) {
     SCOPED_TRACE(mode == ImportedInstances::Kept ? "kept" : "released");
     h.loadProject(empty);
     h.calls().Clear();
-    seenByLastStep = 0;
+    seenByLastStep = leftAfterLastRead = -1;
     ASSERT_TRUE(ImportIfcFile(source, false, mode));
     Ending& e = endings[mode == ImportedInstances::Released];
     for (const planora::CallEntry& c : h.calls().Entries())
@@ -238,6 +245,7 @@ TEST_F(ImportDriverTest, AnImportThatReleasesItsInstancesEndsAsOneThatKeepsThem)
     e.instances = GetCurrentIfcFile()->Count();
     e.links = LinkRegistryOf(ElemType_Wall).Count();
     e.seen = seenByLastStep;
+    e.left = leftAfterLastRead;
     h.saveProject(dir + "imported.pnf");
     e.project = Slurp(dir + "imported.pnf");
     ReleaseCurrentIfcFile();
@@ -249,6 +257,8 @@ TEST_F(ImportDriverTest, AnImportThatReleasesItsInstancesEndsAsOneThatKeepsThem)
   EXPECT_EQ(released.links, 0) << "no link is left to point into deleted instances";
   EXPECT_EQ(released.seen, 14) << "the last step still reads every instance";
   EXPECT_EQ(kept.seen, 14);
+  EXPECT_EQ(released.left, 0) << "the instances go once the step has read them, within the step";
+  EXPECT_EQ(kept.left, 14);
   EXPECT_FALSE(kept.calls.empty());
   EXPECT_EQ(released.calls, kept.calls);
   EXPECT_EQ(kept.project.find("\"addonData\": {}"), std::string::npos) << "the IFC tree is in the add-on data";

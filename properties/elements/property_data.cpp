@@ -1,6 +1,7 @@
 // The property data object of the process, its commands on project
 // events, the tables an import registers its sets and groups in, and the
 // document an import appends to record 'XMLD'.
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -116,7 +117,7 @@ void RegisterPropertyDataGroup(const ifc::IfcHandle& group) {
 int32_t RegisteredPropertySetCount() { return g_sets ? int32_t(g_sets->size()) : 0; }
 int32_t RegisteredGroupCount() { return g_groups ? int32_t(g_groups->size()) : 0; }
 
-bool WritePsetDataFile() {
+bool WritePsetDataFile(const std::function<void()>& lastInstanceRead) {
   if (!g_data) {
     PropertyDataCommand(0, 0);
     PropertyDataCommand(1, 0);
@@ -137,6 +138,9 @@ bool WritePsetDataFile() {
   if (g_groups)
     for (size_t i = 0; i < g_groups->size(); ++i) written = writer.Write("\n</IfcGroup>\n") && written;
   written = WritePsetXmlFooter(writer) && written;
+  // The text is whole and the handles in the tables are read no more: the
+  // caller may let the instances go before the host takes its copy of it.
+  if (lastInstanceRead) lastInstanceRead();
   const bool stored = written && writer.StoreXmlProjectData();
   writer.Close();
   return stored;

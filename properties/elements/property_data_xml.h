@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,9 @@ void RegisterPropertyDataGroup(const ifc::IfcHandle& group);
 int32_t RegisteredPropertySetCount();
 int32_t RegisteredGroupCount();
 // Appends a document of the registered sets and groups to record 'XMLD';
-// false when the object or the record cannot be had or stored.
-bool WritePsetDataFile();
+// false when the object or the record cannot be had or stored. Once the
+// document's text is whole, before it is stored, it calls lastInstanceRead
+// (when given): from then on it reads no instance.
+bool WritePsetDataFile(const std::function<void()>& lastInstanceRead = {});
 // Deletes the registration tables and the configuration.
 void FreePsetConfigGlobals();

@@ -115,6 +115,25 @@ TEST_F(PropertyDataTest, AnImportAppendsTheDocumentOfItsSetsAndGroups) {
   EXPECT_EQ(Record(), Document(57, 3) + Document(58, 4)) << "a second import appends a whole document";
 }
 
+// The write reads its last instance before it stores its text: a caller
+// that deletes every instance when told still gets the whole document.
+TEST_F(PropertyDataTest, TheDocumentIsWholeWhenTheWriteSaysItHasReadItsLastInstance) {
+  RegisterElementPropertySet(Set(17), ElemType_Wall, 57);
+  RegisterElementPropertySet(Set(19), ElemType_Door, 3);
+  RegisterPropertyDataGroup(ifc::IfcHandle(model.At(20)));
+  int told = 0;
+  std::string storedWhenTold = "unset";
+  ASSERT_TRUE(WritePsetDataFile([&] {
+    ++told;
+    storedWhenTold = Record();
+    model.Clear();
+  }));
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(storedWhenTold, "") << "told before the store";
+  EXPECT_EQ(model.At(17), nullptr);
+  EXPECT_EQ(Record(), Document(57, 3));
+}
+
 TEST_F(PropertyDataTest, TheIndexFindsEverySetOfEveryDocumentWithItsHostElement) {
   Import(57, 3);
   Import(58, 4);
