@@ -1,6 +1,7 @@
 #include "exchange/session/current_file.h"
 
 #include "exchange/session/links.h"
+#include "step/engine/engine.h"
 
 namespace exchange {
 namespace {
@@ -18,6 +19,10 @@ void ReleaseCurrentIfcFile() {
   ClearLinkRegistries();
   delete g_currentFile;
   g_currentFile = nullptr;
+  // The toolkit keeps the pages its instances held, and the host runs on
+  // after a save or an open: without this a large model's pages would stay
+  // resident until another model takes them.
+  (void)ifc::GiveBackFreePages();
 }
 
 }  // namespace exchange
