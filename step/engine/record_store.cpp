@@ -70,7 +70,7 @@ void IfcRecordStore::Commit(uint32_t s, size_t upTo) {
   seg.committed = ahead;
 }
 
-void* IfcRecordStore::New(uint32_t* number) {
+void* IfcRecordStore::NewInNewRoom(uint32_t* number) {
   const uint32_t n = next_;
   // The last numbers of the 32-bit range are never handed out: a store of
   // four billion records has no memory left in any case.
@@ -80,7 +80,12 @@ void* IfcRecordStore::New(uint32_t* number) {
   if (end > segments_[s].committed) Commit(s, end);
   ++next_;
   *number = n;
-  return segments_[s].base + end - size_;
+  // The room ends where the committed bytes do, which is never past the
+  // segment's last record: the next segment starts with a call here.
+  const Segment& seg = segments_[s];
+  roomEnd_ = SegmentStart(s) + static_cast<uint32_t>(seg.committed / size_);
+  roomNext_ = seg.base + end;
+  return seg.base + end - size_;
 }
 
 uint32_t IfcRecordStore::NumberOf(const void* record) const {
@@ -105,6 +110,8 @@ void IfcRecordStore::Reset() {
     seg = Segment{};
   }
   next_ = 1;
+  roomEnd_ = 0;
+  roomNext_ = nullptr;
 }
 
 uint64_t IfcRecordStore::CommittedBytes() const {

@@ -26,7 +26,17 @@ class IfcRecordStore {
 
   // A record of zero bytes and its number; the numbers run from 1 without
   // a gap.
-  void* New(uint32_t* number);
+  void* New(uint32_t* number) {
+    // The record after the last one, in room already committed: what nearly
+    // every call asks for, here rather than behind a call.
+    if (next_ < roomEnd_) {
+      *number = next_++;
+      char* record = roomNext_;
+      roomNext_ += size_;
+      return record;
+    }
+    return NewInNewRoom(number);
+  }
   // The record of a number that New handed out.
   void* At(uint32_t number) const {
     return reinterpret_cast<void*>(segments_[SegmentOf(number)].origin + uintptr_t{number} * size_);
@@ -50,6 +60,9 @@ class IfcRecordStore {
   static uint32_t SegmentStart(uint32_t s) { return ((1u << s) - 1u) << kFirstBits; }
   static uint64_t SegmentRecords(uint32_t s) { return uint64_t{1} << (kFirstBits + s); }
   void Commit(uint32_t s, size_t upTo);
+  // New for a record past the committed room of the segment at hand: it
+  // commits more, or starts the next segment.
+  void* NewInNewRoom(uint32_t* number);
 
   struct Segment {
     char* base = nullptr;
@@ -65,6 +78,11 @@ class IfcRecordStore {
   Segment segments_[kSegments];
   // The number the next record gets; record 0 is never handed out.
   uint32_t next_ = 1;
+  // The committed room after the last record of its segment: the number
+  // past it (0 while there is none, as every number is at least 1) and the
+  // address of the next record.
+  uint32_t roomEnd_ = 0;
+  char* roomNext_ = nullptr;
 };
 
 }  // namespace ifc

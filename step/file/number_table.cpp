@@ -25,6 +25,7 @@ void IfcNumberTable::Close() {
   std::vector<Page>().swap(pages_);
   std::unordered_map<uint32_t, uint32_t>().swap(sparse_);
   pageCount_ = highest_ = 0;
+  runRecordNext_ = 0;
   pagesMade_ = arrays_ = entries_ = 0;
   slots_ = 1;
   open_ = false;
@@ -89,7 +90,25 @@ uint32_t IfcNumberTable::SetInPage(Page& page, uint32_t at, uint32_t record) {
   return replaced;
 }
 
+void IfcNumberTable::FindRun(uint32_t number, uint32_t record) {
+  runRecordNext_ = 0;
+  const uint32_t page = number >> kPageBits;
+  const uint32_t at = number & (kPageSize - 1);
+  if (!sparse_.empty() || record == 0 || page >= pageCount_ || at + 1 == kPageSize) return;
+  const Page& p = pages_[page];
+  if (p.entries || p.length == 0 || at + 1 != uint32_t{p.first} + p.length || record + 1 != p.base + p.length) return;
+  runPage_ = page;
+  runNext_ = number + 1;
+  runRecordNext_ = record + 1;
+}
+
 uint32_t IfcNumberTable::SetOther(uint32_t number, uint32_t record) {
+  const uint32_t replaced = SetEntry(number, record);
+  FindRun(number, record);
+  return replaced;
+}
+
+uint32_t IfcNumberTable::SetEntry(uint32_t number, uint32_t record) {
   uint32_t replaced = 0;
   if (Page* page = PageFor(number)) {
     // A number that went to the hash table before its page was made stays

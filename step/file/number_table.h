@@ -51,18 +51,18 @@ class IfcNumberTable {
   // it replaces.
   uint32_t Set(uint32_t number, uint32_t record) {
     // What a read does for nearly every record, here rather than behind a
-    // call: the number after its page's run, for the record after the run's.
-    const uint32_t page = number >> kPageBits;
-    if (page < pageCount_ && sparse_.empty()) {
-      Page& p = pages_[page];
-      const uint32_t at = number & (kPageSize - 1);
-      if (!p.entries && p.length != 0 && record != 0 && at == uint32_t{p.first} + p.length &&
-          record == p.base + p.length) {
-        ++p.length;
-        ++entries_;
-        if (number > highest_) highest_ = number;
-        return 0;
+    // call: the number after the run set last, for the record after its.
+    if (record == runRecordNext_ && record != 0 && number == runNext_) {
+      ++pages_[runPage_].length;
+      ++entries_;
+      if (number > highest_) highest_ = number;
+      if (((number + 1) & (kPageSize - 1)) != 0) {
+        ++runNext_;
+        ++runRecordNext_;
+      } else {
+        runRecordNext_ = 0;
       }
+      return 0;
     }
     return SetOther(number, record);
   }
@@ -85,7 +85,11 @@ class IfcNumberTable {
     bool made = false;
   };
   uint32_t FindSparse(uint32_t number) const;
+  // Set for every entry but the one that grows the run set last; it then
+  // looks for the run the entry ends.
   uint32_t SetOther(uint32_t number, uint32_t record);
+  uint32_t SetEntry(uint32_t number, uint32_t record);
+  void FindRun(uint32_t number, uint32_t record);
   Page* PageFor(uint32_t number);
   // The page's run written out into an array of its own.
   void MakeArray(Page& page);
@@ -99,6 +103,13 @@ class IfcNumberTable {
   // The highest number ever given an entry; it stays when the entry goes.
   uint32_t highest_ = 0;
   std::unordered_map<uint32_t, uint32_t> sparse_;
+  // The entry that would grow the run set last by one, while the table
+  // holds nothing in sparse_: its page, its number and its record, which is
+  // 0 while there is no such run. Set changes a page otherwise only through
+  // SetOther, which finds the run anew each time.
+  uint32_t runPage_ = 0;
+  uint32_t runNext_ = 0;
+  uint32_t runRecordNext_ = 0;
   uint64_t pagesMade_ = 0;
   uint64_t arrays_ = 0;
   uint64_t entries_ = 0;

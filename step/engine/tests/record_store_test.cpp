@@ -19,6 +19,9 @@ TEST(RecordStore, NumbersRunWithoutAGapAcrossSegmentsAndLeadBackToTheirRecords) 
     uint32_t number = 0;
     auto* r = static_cast<Small*>(store.New(&number));
     ASSERT_EQ(number, i);
+    // A record size that divides no commit step: each room ends inside a
+    // record, which the next record must not take.
+    ASSERT_EQ(r, store.At(i)) << i;
     ASSERT_EQ(r->a | r->b | r->c, 0u) << "a new record is zero";
     *r = {i, ~i, i * 3};
     records.push_back(r);
@@ -40,6 +43,8 @@ TEST(RecordStore, NumbersRunWithoutAGapAcrossSegmentsAndLeadBackToTheirRecords) 
   auto* again = static_cast<Small*>(store.New(&number));
   EXPECT_EQ(number, 1u);
   EXPECT_EQ(again->a, 0u);
+  EXPECT_EQ(store.At(1), again) << "the room of before the reset is not handed out";
+  EXPECT_EQ(store.NumberOf(again), 1u);
   EXPECT_EQ(store.NumberOf(records[kCount - 1]), 0u) << "a record of before the reset";
 }
 
