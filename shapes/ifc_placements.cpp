@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "addon/foundation/foundation.h"
 #include "exchange/session/session.h"
@@ -171,40 +173,39 @@ LocalPlace LocalPlaceFromAxis2Placement2D(const IfcAxis2Placement2D_Hnd& placeme
   return LocalPlace(location, GlobalZAxis, ref);
 }
 
-LocalPlace* PlacementToLocalPlace(const IfcObjectPlacement_Hnd& placement, int32_t depth) {
-  if (depth > kMaxPlacementDepth) {
-    detail::ReportError(kPlacementTooDeep);
-    return nullptr;
-  }
-  auto* frame = new (std::nothrow) LocalPlace();
-  if (!frame) {
-    detail::ReportError(kAllocationFailed);
-    return nullptr;
-  }
-  P3Vector location = GlobalOrigin, axis = GlobalZAxis, ref = GlobalXAxis;
-  IfcObjectPlacement_Hnd parent;
+namespace {
+
+// One frame of a chain: its vectors, with the report of a placement that
+// could not be read, and the parent it is placed in. False for a placement
+// whose frame depends on more than its own records (a grid placement).
+bool ReadPlacementFrame(const IfcObjectPlacement_Hnd& placement, P3Vector* location, P3Vector* axis, P3Vector* ref,
+                        IfcObjectPlacement_Hnd* parent, bool* reported) {
+  *location = GlobalOrigin;
+  *axis = GlobalZAxis;
+  *ref = GlobalXAxis;
+  *reported = false;
   if (const auto local = As<IfcLocalPlacement_Hnd>(placement); local.instance) {
-    parent = local.GetPlacementRelTo();
+    *parent = local.GetPlacementRelTo();
     Axis2PlacementHandles handles;
     if (ReadAxis2PlacementHandles(local.GetRelativePlacement(), &handles) != kRead) {
       ReportPlacement("Error: Invalid Relative Placement (#", local);
+      *reported = true;
     }
-    location = ReadCartesianPoint(handles.location);
-    if (handles.threeDimensional && ReadDirection(handles.axis, &axis, false) != kRead) axis = GlobalZAxis;
-    if (ReadDirection(handles.refDirection, &ref, handles.twoDimensional) != kRead) ref = GlobalXAxis;
+    *location = ReadCartesianPoint(handles.location);
+    if (handles.threeDimensional && ReadDirection(handles.axis, axis, false) != kRead) *axis = GlobalZAxis;
+    if (ReadDirection(handles.refDirection, ref, handles.twoDimensional) != kRead) *ref = GlobalXAxis;
   } else if (const auto grid = As<IfcGridPlacement_Hnd>(placement); grid.instance) {
-    if (!ResolveGridAxisPlacement(&location, &axis, grid, &ref)) {
+    if (!ResolveGridAxisPlacement(location, axis, grid, ref)) {
       ReportPlacement("Error: Invalid Grid Placement (#", grid);
     }
+    return false;
   }
-  LocalPlace* chain = nullptr;
-  if (ifc::IsLiveInstance(parent.instance)) chain = PlacementToLocalPlace(parent, depth + 1);
-  frame->Set(location, axis, ref, chain);
-  return frame;
+  return true;
 }
 
-LocalTran LocalTranFromPlacement(const IfcObjectPlacement_Hnd& placement) {
-  LocalPlace* chain = PlacementToLocalPlace(placement, 0);
+// The transform of a chain built, which it deletes; the identity, after a
+// report, for no chain.
+LocalTran TransformOfChain(LocalPlace* chain) {
   if (!chain) {
     detail::ReportError(kPlacementChainFailed);
     return LocalTran();
@@ -213,6 +214,99 @@ LocalTran LocalTranFromPlacement(const IfcObjectPlacement_Hnd& placement) {
   delete chain;
   return t;
 }
+
+LocalPlace* NewFrame() {
+  auto* frame = new (std::nothrow) LocalPlace();
+  if (!frame) detail::ReportError(kAllocationFailed);
+  return frame;
+}
+
+}  // namespace
+
+LocalPlace* PlacementToLocalPlace(const IfcObjectPlacement_Hnd& placement, int32_t depth) {
+  if (depth > kMaxPlacementDepth) {
+    detail::ReportError(kPlacementTooDeep);
+    return nullptr;
+  }
+  LocalPlace* frame = NewFrame();
+  if (!frame) return nullptr;
+  P3Vector location, axis, ref;
+  IfcObjectPlacement_Hnd parent;
+  bool reported = false;
+  (void)ReadPlacementFrame(placement, &location, &axis, &ref, &parent, &reported);
+  LocalPlace* chain = nullptr;
+  if (ifc::IsLiveInstance(parent.instance)) chain = PlacementToLocalPlace(parent, depth + 1);
+  frame->Set(location, axis, ref, chain);
+  return frame;
+}
+
+LocalTran LocalTranFromPlacement(const IfcObjectPlacement_Hnd& placement) {
+  return TransformOfChain(PlacementToLocalPlace(placement, 0));
+}
+
+LocalTran PlacementFrames::Read(const IfcObjectPlacement_Hnd& placement) {
+  std::vector<Frame> read;
+  bool whole = false;
+  const LocalTran t = Chain(placement, &read, &whole);
+  frames_ = whole ? std::move(read) : std::vector<Frame>();
+  return t;
+}
+
+LocalTran PlacementFrames::Through(const IfcObjectPlacement_Hnd& placement) const {
+  return Chain(placement, nullptr, nullptr);
+}
+
+// The chain as PlacementToLocalPlace builds it, frame by frame from the
+// placement outwards with the same reports in the same order. Reading into
+// `keep`, every frame is read and kept, and `whole` says whether the chain
+// ended of itself; otherwise, from the first kept placement on, the kept
+// frames stand for reading them again.
+LocalTran PlacementFrames::Chain(const IfcObjectPlacement_Hnd& placement, std::vector<Frame>* keep, bool* whole) const {
+  LocalPlace* head = nullptr;
+  LocalPlace* tail = nullptr;
+  const auto append = [&](LocalPlace* frame) {
+    (tail ? tail->Next : head) = frame;
+    tail = frame;
+  };
+  bool keepable = keep != nullptr;
+  IfcObjectPlacement_Hnd at = placement;
+  for (int32_t depth = 0;; ++depth) {
+    if (!keep && !frames_.empty() && at.instance == frames_.front().placement &&
+        depth + int32_t(frames_.size()) - 1 <= kMaxPlacementDepth) {
+      for (const Frame& f : frames_) {
+        LocalPlace* frame = NewFrame();
+        if (!frame) break;
+        if (f.reported) ReportPlacement("Error: Invalid Relative Placement (#", IfcHandle(f.placement));
+        frame->Set(f.location, f.axis, f.ref);
+        append(frame);
+      }
+      break;
+    }
+    if (depth > kMaxPlacementDepth) {
+      detail::ReportError(kPlacementTooDeep);
+      keepable = false;
+      break;
+    }
+    LocalPlace* frame = NewFrame();
+    if (!frame) {
+      keepable = false;
+      break;
+    }
+    Frame f;
+    f.placement = at.instance;
+    IfcObjectPlacement_Hnd parent;
+    keepable = ReadPlacementFrame(at, &f.location, &f.axis, &f.ref, &parent, &f.reported) && keepable;
+    frame->Set(f.location, f.axis, f.ref);
+    append(frame);
+    if (keepable) keep->push_back(f);
+    if (!ifc::IsLiveInstance(parent.instance)) break;
+    at = parent;
+  }
+  if (whole) *whole = keepable;
+  return TransformOfChain(head);
+}
+
+void PlacementFrames::Clear() { frames_.clear(); }
 
 LocalTran LocalTranFromPlacementScaled(const IfcObjectPlacement_Hnd& placement, double lengthFactor) {
   if (!detail::IsUsableFactor(lengthFactor)) {

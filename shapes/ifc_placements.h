@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "geometry/geometry.h"
 #include "step/typed/typed.h"
@@ -67,6 +68,34 @@ LocalTran LocalTranFromPlacementScaled(const ifc::IfcObjectPlacement_Hnd& placem
 // in its storey's); the placement's own when the base is absent.
 LocalTran LocalTranRelativeTo(const ifc::IfcObjectPlacement_Hnd& placement, const ifc::IfcObjectPlacement_Hnd& base,
                               double lengthFactor);
+
+// The frames of one placement's chain as read, each with its placement and
+// whether reading it reported, so that a chain that runs into the same
+// placement, as an opening's runs into its wall's, is built of them without
+// reading them again: the same frames, the same reports in the same order,
+// the same transform as LocalTranFromPlacement. Only a chain of local
+// placements that ended of itself is kept (a grid placement's frame depends
+// on the grid, a cut chain on its depth), and only while the records read
+// stay as they are: the holder clears it before they may change.
+class PlacementFrames {
+ public:
+  // LocalTranFromPlacement of the placement, its chain kept.
+  LocalTran Read(const ifc::IfcObjectPlacement_Hnd& placement);
+  // LocalTranFromPlacement of any placement, the kept frames taken where its
+  // chain reaches them within the depth a chain may have.
+  LocalTran Through(const ifc::IfcObjectPlacement_Hnd& placement) const;
+  void Clear();
+
+ private:
+  struct Frame {
+    ifc::IfcInstance* placement = nullptr;
+    P3Vector location, axis, ref;
+    bool reported = false;
+  };
+  LocalTran Chain(const ifc::IfcObjectPlacement_Hnd& placement, std::vector<Frame>* keep, bool* whole) const;
+
+  std::vector<Frame> frames_;
+};
 
 // Resolves a grid placement into a location, an axis and a reference
 // direction; false when the grid intersection cannot be resolved. The grid

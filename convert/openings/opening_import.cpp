@@ -38,9 +38,10 @@ bool Read(const IfcReal& value, double factor, double* out) {
   return true;
 }
 
-// The transform of a product's placement with its translation in host units.
-LocalTran HostPlacement(const IfcProduct_Hnd& product, double lengthFactor) {
-  const LocalTran t = shapes::LocalTranFromPlacement(product.GetObjectPlacement());
+// The transform of a product's placement with its translation in host units,
+// through the frames read for its wall.
+LocalTran HostPlacement(const IfcProduct_Hnd& product, double lengthFactor, const CXWallItem& wall) {
+  const LocalTran t = wall.placementFrames.Through(product.GetObjectPlacement());
   const LocalPlace place(P3Vector::Divide(t.Translation, lengthFactor), t.TransformDirection(GlobalZAxis),
                          t.TransformDirection(GlobalXAxis));
   return LocalTran(&place);
@@ -54,14 +55,14 @@ void ReadFillingTexts(CXDWParam& filling, const IfcHandle& h) {
   filling.tag = ifcaccess::TextOf(IfcElement_Hnd(h.instance).GetTag());
 }
 
-void ReadFillingBody(CXOpening& record) {
+void ReadFillingBody(CXOpening& record, const CXWallItem& wall) {
   const IfcProduct_Hnd product(record.fillingInstance.instance);
   IfcShapeRepresentation_Hnd best;
   if (shapes::CXProduct(product).FindBestRepresentation(&best)) {
     record.filling.body.handle = IfcRepresentation_Hnd(best.instance);
     (void)record.filling.body.ReadRepresentation();
   }
-  const LocalTran t = HostPlacement(product, record.lengthFactor);
+  const LocalTran t = HostPlacement(product, record.lengthFactor, wall);
   record.filling.fillingPlacement.tran = t;
   record.filling.fillingPlacement.isSet = 1;
 }
@@ -320,7 +321,7 @@ bool ReadOpening(CXOpening& record, const IfcOpeningElement_Hnd& opening, const 
     else return;
     record.fillingInstance = element;
   });
-  record.placement.tran = HostPlacement(IfcProduct_Hnd(opening.instance), record.lengthFactor);
+  record.placement.tran = HostPlacement(IfcProduct_Hnd(opening.instance), record.lengthFactor, wall);
   record.placement.isSet = 1;
   const auto shape = Live<IfcProductRepresentation_Hnd>(IfcHandle(IfcProduct_Hnd(opening.instance).GetRepresentation().instance));
   if (shape.instance) {
@@ -454,10 +455,10 @@ bool ReadFilling(CXOpening& record, const CXWallItem& wall) {
   ReadFillingTexts(filling, h);
   const bool part = wall.params.kind == kWallLibraryPart;
   if (!styled) {
-    if (part) ReadFillingBody(record);
+    if (part) ReadFillingBody(record, wall);
     return false;
   }
-  const LocalTran t = HostPlacement(IfcProduct_Hnd(h.instance), record.lengthFactor);
+  const LocalTran t = HostPlacement(IfcProduct_Hnd(h.instance), record.lengthFactor, wall);
   P3Vector insertion = t.Translation;
   const P3Vector z = t.TransformDirection(GlobalZAxis), x = t.TransformDirection(GlobalXAxis);
   double liningDepth = 0;
@@ -472,7 +473,7 @@ bool ReadFilling(CXOpening& record, const CXWallItem& wall) {
                                             isWindow, &filling.wallOffset, &filling.flip,
                                             &location);
   filling.insertionPoint = location;
-  if (part) ReadFillingBody(record);
+  if (part) ReadFillingBody(record, wall);
   return fitted;
 }
 

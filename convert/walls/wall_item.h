@@ -138,6 +138,9 @@ class CXWallItem : public ConvertUnit {
   uint8_t valid = 0;
   WallItemParams params;
   LocalTranEx placement;
+  // The frames of the placement's chain while the wall is read from its
+  // file: its openings and their fillings are placed through them.
+  shapes::PlacementFrames placementFrames;
   LocalTranEx bodyPlacement;
   uint8_t heightKnown = 0;
   uint8_t thicknessKnown = 0;

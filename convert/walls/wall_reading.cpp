@@ -44,7 +44,7 @@ bool CXWallItem::ReadIfcWall(const IfcWall_Hnd& wall) {
   const auto live = Live<IfcWall_Hnd>(IfcHandle(wall.instance));
   if (!live.instance) return false;
   const IfcProduct_Hnd product(live.instance);
-  const LocalTran t = shapes::LocalTranFromPlacement(product.GetObjectPlacement());
+  const LocalTran t = placementFrames.Read(product.GetObjectPlacement());
   placement.SetAxes(P3Vector::Divide(t.Translation, lengthFactor), t.TransformDirection(GlobalZAxis),
                     t.TransformDirection(GlobalXAxis));
   const LocalTran wallPlacement = placement.tran;
@@ -68,6 +68,9 @@ bool CXWallItem::ReadIfcWall(const IfcWall_Hnd& wall) {
     valid = 1;
     break;
   }
+  // What was read of the file is not kept past the reading: the export
+  // moves placements afterwards.
+  placementFrames.Clear();
   return valid != 0;
 }
 

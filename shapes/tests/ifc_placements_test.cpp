@@ -3,6 +3,10 @@
 // transforms and refused factors.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "geometry/tests/geometry_test_support.h"
 #include "shapes/tests/shapes_fixture.h"
 
@@ -169,6 +173,89 @@ TEST_F(IfcPlacementsTest, BrokenPlacementsAreReportedWithTheirNumbers) {
   ExpectVector(LocalTranFromPlacement(Handle<IfcObjectPlacement_Hnd>(5)).Translation, {3, 4, 0}, 0, "resolved");
   SetGridPlacementResolver(nullptr);
   EXPECT_EQ(Lines().size(), 2u);
+}
+
+// A chain built through the kept frames of another is the chain read
+// afresh: the same doubles and the same report lines, for chains that reach
+// the kept placement, that do not, whose kept part was broken, ran through
+// a grid, was cut as circular or would pass the depth a chain may have.
+TEST_F(IfcPlacementsTest, AChainThroughKeptFramesIsTheChainReadAgain) {
+  std::string data =
+      "#1=IFCCARTESIANPOINT((0.,0.,5000.));\n"
+      "#2=IFCAXIS2PLACEMENT3D(#1,$,$);\n"
+      "#3=IFCLOCALPLACEMENT($,#2);\n"
+      "#4=IFCCARTESIANPOINT((1000.,-0.,0.));\n"
+      "#5=IFCDIRECTION((0.6,0.8,0.));\n"
+      "#6=IFCAXIS2PLACEMENT3D(#4,$,#5);\n"
+      "#7=IFCLOCALPLACEMENT(#3,#6);\n"
+      "#8=IFCCARTESIANPOINT((250.,120.));\n"
+      "#9=IFCAXIS2PLACEMENT2D(#8,$);\n"
+      "#10=IFCLOCALPLACEMENT(#7,#9);\n"
+      "#11=IFCLOCALPLACEMENT(#10,#6);\n"
+      "#12=IFCLOCALPLACEMENT(#3,$);\n"
+      "#13=IFCLOCALPLACEMENT(#12,#6);\n"
+      "#14=IFCLOCALPLACEMENT(#13,#9);\n"
+      "#15=IFCGRIDPLACEMENT($,$);\n"
+      "#16=IFCLOCALPLACEMENT(#15,#6);\n"
+      "#17=IFCLOCALPLACEMENT(#16,#9);\n"
+      "#18=IFCLOCALPLACEMENT(#19,#6);\n"
+      "#19=IFCLOCALPLACEMENT(#18,#6);\n"
+      "#20=IFCLOCALPLACEMENT(#18,#9);\n";
+  // A chain of 100 frames: a placement in it, one frame more, reaches the
+  // depth a chain may have; one more than that is cut.
+  data += "#100=IFCLOCALPLACEMENT($,#6);\n";
+  for (int k = 101; k < 200; ++k) data += "#" + std::to_string(k) + "=IFCLOCALPLACEMENT(#" + std::to_string(k - 1) + ",#6);\n";
+  data += "#200=IFCLOCALPLACEMENT(#199,#9);\n#201=IFCLOCALPLACEMENT(#200,#9);\n";
+  Read(data);
+  const struct {
+    const char* what;
+    uint32_t kept, placement;
+  } cases[] = {
+      {"an opening in its wall", 7, 10},
+      {"a filling in its opening", 7, 11},
+      {"the wall's own placement", 7, 7},
+      {"a chain not through the wall", 7, 3},
+      {"the kept chain reported a broken placement", 13, 14},
+      {"the kept chain ends at a grid", 16, 17},
+      {"the kept chain is circular", 18, 20},
+      {"at the deepest a chain may have", 199, 200},
+      {"a frame deeper than a chain may have", 199, 201},
+  };
+  const auto bits = [](const LocalTran& t) {
+    std::vector<double> v;
+    for (const P3Vector& r : {t.Rows[0], t.Rows[1], t.Rows[2], t.Translation}) v.insert(v.end(), {r.x, r.y, r.z});
+    return v;
+  };
+  const auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+  };
+  const auto linesFrom = [&](size_t n) { return std::vector<std::string>(Lines().begin() + std::ptrdiff_t(n), Lines().end()); };
+  size_t reports = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    size_t n = Lines().size();
+    const LocalTran keptAfresh = LocalTranFromPlacement(Handle<IfcObjectPlacement_Hnd>(c.kept));
+    const std::vector<std::string> keptLines = linesFrom(n);
+    n = Lines().size();
+    PlacementFrames frames;
+    const LocalTran keptRead = frames.Read(Handle<IfcObjectPlacement_Hnd>(c.kept));
+    EXPECT_TRUE(same(bits(keptRead), bits(keptAfresh)));
+    EXPECT_EQ(linesFrom(n), keptLines);
+    n = Lines().size();
+    const LocalTran afresh = LocalTranFromPlacement(Handle<IfcObjectPlacement_Hnd>(c.placement));
+    const std::vector<std::string> lines = linesFrom(n);
+    n = Lines().size();
+    const LocalTran through = frames.Through(Handle<IfcObjectPlacement_Hnd>(c.placement));
+    EXPECT_TRUE(same(bits(through), bits(afresh)));
+    EXPECT_EQ(through.Valid, afresh.Valid);
+    EXPECT_EQ(linesFrom(n), lines);
+    reports += lines.size();
+    frames.Clear();
+    n = Lines().size();
+    EXPECT_TRUE(same(bits(frames.Through(Handle<IfcObjectPlacement_Hnd>(c.placement))), bits(afresh)));
+    EXPECT_EQ(linesFrom(n), lines) << "cleared, every frame is read";
+  }
+  EXPECT_GE(reports, 4u) << "the broken, grid, circular and too deep chains report";
 }
 
 TEST_F(IfcPlacementsTest, TheExportContextMovesPlacementsThroughTheseReaders) {
