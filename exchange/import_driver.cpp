@@ -189,6 +189,10 @@ bool ConvertInstances(FI2File& file, const FileNamePath& location, ImportContext
   tree.PlaceKeptElementNodes();
   tree.BuildZonesAndGroups(file);
   ImportWallConnections(context);
+  // The property data's write and the tree's last save read none of the
+  // context's lists: they go before the write's text is built beside the
+  // instances.
+  context.ForgetInstanceLists();
   // The instances go before the host takes its copy of the property data's
   // text, or after the write when it never got that far.
   bool pending = instances == ImportedInstances::Released;

@@ -34,6 +34,14 @@ const GlobalIdIndex& ImportContext::RootIndex() {
   return rootIndex_;
 }
 
+void ImportContext::ForgetInstanceLists() {
+  for (InstanceList* list : {&relAggregates, &relConnectsElements, &spaceBoundaries, &objectPlacements, &grids, &roots})
+    InstanceList().swap(*list);
+  dispatched_.Clear();
+  rootIndex_ = GlobalIdIndex();
+  rootIndexBuilt_ = false;
+}
+
 void ImportContext::DispatchRelated(const InstanceList& relations) {
   if (!dispatch) return;
   for (const ifc::IfcInstance* relation : relations) {

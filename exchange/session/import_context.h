@@ -80,6 +80,11 @@ struct ImportContext {
   // dispatch; nothing without one.
   void DispatchRelated(const InstanceList& relations);
 
+  // Frees the instance lists above, the roots' index and the dispatched
+  // set, for the steps after the walks that read none of them; the
+  // context then answers as one that holds no instance.
+  void ForgetInstanceLists();
+
   // One instance (entity index, or -1 for steps of no entity kind) that
   // reached a step that is not built.
   void CountNotBuilt(NotBuiltStep step, int32_t entity, int32_t count = 1);

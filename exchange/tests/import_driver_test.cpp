@@ -213,11 +213,15 @@ TEST_F(ImportDriverTest, AnImportThatReleasesItsInstancesEndsAsOneThatKeepsThem)
       "#14=IFCRELCONTAINEDINSPATIALSTRUCTURE('0YvctVUKr0kugbFTf53O14',$,$,$,(#13),#9);\n";
   const FileNamePath source = Location(WriteFile("import.ifc", Part21(kDescription, kName, kSchema, records)));
   static int64_t seenByLastStep = 0, leftAfterLastRead = 0;
+  static size_t rootsOfTheWalk = 0, rootsOfTheLastStep = 0;
   ImportSeams& seams = GetImportSeams();
-  seams.steps[static_cast<size_t>(ImportStep::WallStandardCase)] = [](ImportContext&, const ifc::IfcObject_Hnd& wall) {
+  seams.steps[static_cast<size_t>(ImportStep::WallStandardCase)] = [](ImportContext& context,
+                                                                      const ifc::IfcObject_Hnd& wall) {
     AddLink(1, ElemType_Wall, wall);
+    rootsOfTheWalk = context.roots.size();
   };
   seams.propertyData = [](const FileNamePath&, const std::function<void()>& lastInstanceRead) {
+    rootsOfTheLastStep = GetImportContext()->roots.size() + GetImportContext()->RootIndex().Size();
     seenByLastStep = GetCurrentIfcFile()->Count();
     lastInstanceRead();
     leftAfterLastRead = GetCurrentIfcFile()->Count();
@@ -263,6 +267,8 @@ TEST_F(ImportDriverTest, AnImportThatReleasesItsInstancesEndsAsOneThatKeepsThem)
   EXPECT_EQ(released.calls, kept.calls);
   EXPECT_EQ(kept.project.find("\"addonData\": {}"), std::string::npos) << "the IFC tree is in the add-on data";
   EXPECT_EQ(released.project, kept.project);
+  EXPECT_EQ(rootsOfTheWalk, 9u);
+  EXPECT_EQ(rootsOfTheLastStep, 0u) << "the context's lists of instances are gone before the property data";
 }
 
 // An import shows and unlocks every layer while it converts, so that what
