@@ -156,7 +156,7 @@ CXStream& CXStream::ReadFloat(float& value) {
 bool CXString::Write(CXStream& stream) const {
   const int32_t n = length_;
   stream.Write(&n, 4);
-  if (n > 0) stream.Write(text_, n);
+  if (n > 0) stream.Write(Data(), n);
   return true;
 }
 
@@ -180,12 +180,13 @@ bool CXString::Read(CXStream& stream) {
     Release();
     return false;
   }
-  if (!Reserve(n + 1) || !text_) {
+  if (!Reserve(n + 1) || !HasBuffer()) {
     Release();
     return false;
   }
-  stream.Read(text_, n);
-  text_[n] = 0;
-  length_ = int32_t(std::strlen(text_));
+  char* text = Data();
+  stream.Read(text, n);
+  text[n] = 0;
+  length_ = int32_t(std::strlen(text));
   return true;
 }

@@ -22,11 +22,6 @@ int32_t NormalisedStep(int32_t step) {
   return (step + 7) / 8 * 8;
 }
 
-char* NewBuffer(int64_t bytes) {
-  if (bytes <= 0 || bytes > kMaxBytes) return nullptr;
-  return static_cast<char*>(foundation::AllocateBlock(size_t(bytes)));
-}
-
 int32_t TextLength(const char* text) {
   const size_t n = std::strlen(text);
   return n > size_t(kMaxBytes - 1) ? -1 : int32_t(n);
@@ -34,44 +29,64 @@ int32_t TextLength(const char* text) {
 
 } // namespace
 
+char* CXString::HeapBlock() const {
+  char* block = nullptr;
+  std::memcpy(&block, storage_, sizeof block);
+  return block;
+}
+
+void CXString::FreeHeapBlock() {
+  if (capacity_ > kInlineBytes) foundation::FreeBlock(HeapBlock());
+}
+
+bool CXString::Rebuffer(int64_t bytes, const char* from, size_t n) {
+  if (bytes <= capacity_ || bytes > kMaxBytes) return false;
+  if (bytes <= kInlineBytes) {
+    // The old buffer, if any, lay inside the string too: the buffer only
+    // grows.
+    std::memmove(storage_, from, n);
+  } else {
+    auto* block = static_cast<char*>(foundation::AllocateBlock(size_t(bytes)));
+    if (!block) return false;
+    std::memcpy(block, from, n);
+    FreeHeapBlock();
+    std::memcpy(storage_, &block, sizeof block);
+  }
+  capacity_ = int32_t(bytes);
+  return true;
+}
+
 CXString::CXString() = default;
 
 CXString::CXString(int32_t capacity, int32_t growStep) : growStep_(NormalisedStep(growStep)) {
-  text_ = NewBuffer(capacity);
-  if (!text_) return;
-  text_[0] = 0;
-  capacity_ = capacity;
+  (void)Rebuffer(capacity, "", 1);
 }
 
 CXString::CXString(const char* text) {
   if (!text) return;
   const int32_t n = TextLength(text);
-  if (n < 0 || !(text_ = NewBuffer(int64_t(n) + 1))) return;
-  std::memcpy(text_, text, size_t(n) + 1);
+  if (n < 0 || !Rebuffer(int64_t(n) + 1, text, size_t(n) + 1)) return;
   length_ = n;
-  capacity_ = n + 1;
 }
 
 CXString::CXString(const uint16_t* text) {
   if (!text) return;
   int64_t n = 0;
   while (text[n] != 0 && n < kMaxBytes - 1) ++n;
-  if (!(text_ = NewBuffer(n + 1))) return;
-  std::memset(text_, 0, size_t(n) + 1);
-  hostapi::Kv().charFrom16(text, int32_t(n + 1), text_, int32_t(n + 1));
-  text_[n] = 0;
+  if (!Rebuffer(n + 1, "", 1)) return;
+  char* bytes = Data();
+  std::memset(bytes, 0, size_t(n) + 1);
+  hostapi::Kv().charFrom16(text, int32_t(n + 1), bytes, int32_t(n + 1));
+  bytes[n] = 0;
   // One byte per unit; a conversion that wrote less leaves zeros behind.
-  length_ = int32_t(strnlen(text_, size_t(n)));
-  capacity_ = int32_t(n + 1);
+  length_ = int32_t(strnlen(bytes, size_t(n)));
 }
 
 CXString::CXString(const CXString& other) : growStep_(NormalisedStep(other.growStep_)) {
   const int32_t n = other.length_;
-  if (!(text_ = NewBuffer(int64_t(n) + 1))) return;
-  if (other.text_) std::memcpy(text_, other.text_, size_t(n));
-  text_[n] = 0;
+  if (!Rebuffer(int64_t(n) + 1, other.GetText(), size_t(n))) return;
+  Data()[n] = 0;
   length_ = n;
-  capacity_ = n + 1;
 }
 
 CXString& CXString::operator=(const CXString& other) {
@@ -79,7 +94,7 @@ CXString& CXString::operator=(const CXString& other) {
   return *this;
 }
 
-CXString::~CXString() { foundation::FreeBlock(text_); }
+CXString::~CXString() { FreeHeapBlock(); }
 
 bool CXString::Reserve(int32_t n) {
   int64_t want = n;
@@ -89,20 +104,14 @@ bool CXString::Reserve(int32_t n) {
     want = (want + growStep_ - 1) / growStep_ * growStep_;
   }
   if (want <= capacity_) return true;
-  char* bigger = NewBuffer(want);
-  if (!bigger) return false;
-  bigger[0] = 0;
-  if (text_) std::memcpy(bigger, text_, size_t(length_) + 1);
-  foundation::FreeBlock(text_);
-  text_ = bigger;
-  capacity_ = int32_t(want);
-  return true;
+  if (capacity_ == 0) return Rebuffer(want, "", 1);
+  return Rebuffer(want, Data(), size_t(length_) + 1);
 }
 
 void CXString::SetGrowStep(int32_t step) { growStep_ = NormalisedStep(step); }
 
 void CXString::Empty() {
-  if (text_) text_[0] = 0;
+  if (capacity_ > 0) Data()[0] = 0;
   length_ = 0;
 }
 
@@ -117,8 +126,7 @@ void CXString::Reset(int32_t n, int32_t step) {
 }
 
 void CXString::Release() {
-  foundation::FreeBlock(text_);
-  text_ = nullptr;
+  FreeHeapBlock();
   length_ = 0;
   capacity_ = 0;
 }
@@ -135,14 +143,9 @@ CXString& CXString::Assign(const char* text) {
   // property value of a large model would hold a whole step). A text that
   // fits may lie in this buffer, so it is moved, not copied.
   if (n + 1 > capacity_) {
-    char* exact = NewBuffer(int64_t(n) + 1);
-    if (!exact) return *this;
-    std::memcpy(exact, text, size_t(n) + 1);
-    foundation::FreeBlock(text_);
-    text_ = exact;
-    capacity_ = n + 1;
+    if (!Rebuffer(int64_t(n) + 1, text, size_t(n) + 1)) return *this;
   } else {
-    std::memmove(text_, text, size_t(n) + 1);
+    std::memmove(Data(), text, size_t(n) + 1);
   }
   length_ = n;
   return *this;
@@ -152,21 +155,24 @@ CXString& CXString::Assign(const char* text) {
 // free, so their place is kept as an offset meanwhile.
 CXString& CXString::AppendBytes(const char* bytes, int32_t n) {
   if (n <= 0) return *this;
-  const bool own = text_ && bytes >= text_ && bytes < text_ + capacity_;
-  const ptrdiff_t offset = own ? bytes - text_ : 0;
+  const char* old = capacity_ > 0 ? Data() : nullptr;
+  const bool own = old && bytes >= old && bytes < old + capacity_;
+  const ptrdiff_t offset = own ? bytes - old : 0;
   if (int64_t(length_) + n + 1 > kMaxBytes || !Reserve(length_ + n + 1)) return *this;
-  if (own) bytes = text_ + offset;
-  std::memmove(text_ + length_, bytes, size_t(n));
-  text_[length_ + n] = 0;
-  length_ += int32_t(std::strlen(text_ + length_));
+  char* text = Data();
+  if (own) bytes = text + offset;
+  std::memmove(text + length_, bytes, size_t(n));
+  text[length_ + n] = 0;
+  length_ += int32_t(std::strlen(text + length_));
   return *this;
 }
 
 CXString& CXString::AppendChar(char c) {
   if (int64_t(length_) + 2 > kMaxBytes || !Reserve(length_ + 2)) return *this;
-  text_[length_] = c;
-  text_[length_ + 1] = 0;
-  length_ += int32_t(std::strlen(text_ + length_));
+  char* text = Data();
+  text[length_] = c;
+  text[length_ + 1] = 0;
+  length_ += int32_t(std::strlen(text + length_));
   return *this;
 }
 
@@ -183,7 +189,7 @@ CXString& CXString::AppendN(const char* text, int32_t n) {
 
 CXString& CXString::AppendString(const CXString& other) {
   if (other.length_ == 0) return *this;
-  return AppendBytes(other.text_, other.length_);
+  return AppendBytes(other.Data(), other.length_);
 }
 
 CXString& CXString::AppendInt(int32_t value) {
@@ -247,35 +253,37 @@ int CXString::Format(const char* format, ...) {
   if (!EmptyReserve(kFormatBuffer) || !work) return -1;
   const int answer = Reserve(needed + 1) ? 0 : -1;
   const size_t n = std::min(size_t(needed), size_t(capacity_) - 1);
-  std::memcpy(text_, work.data(), n);
-  text_[n] = 0;
-  length_ = int32_t(std::strlen(text_));
+  char* text = Data();
+  std::memcpy(text, work.data(), n);
+  text[n] = 0;
+  length_ = int32_t(std::strlen(text));
   return answer;
 }
 
-const char* CXString::GetText() const { return text_ ? text_ : ""; }
+const char* CXString::GetText() const { return capacity_ > 0 ? Data() : ""; }
 
-bool CXString::IsTrueFlag() const { return length_ == 1 && text_[0] != '0'; }
+bool CXString::IsTrueFlag() const { return length_ == 1 && Data()[0] != '0'; }
 
 void CXString::UpperCase() {
-  if (length_ > 0) hostapi::UpperCaseText(text_);
+  if (length_ > 0) hostapi::UpperCaseText(Data());
 }
 
 const char* CXString::Find(const CXString& pattern) const {
   if (pattern.length_ == 0 || length_ == 0) return nullptr;
-  return std::strstr(text_, pattern.text_);
+  return std::strstr(Data(), pattern.Data());
 }
 
 const char* CXString::FindText(const char* pattern) const {
   if (!pattern || !*pattern || length_ == 0) return nullptr;
-  return std::strstr(text_, pattern);
+  return std::strstr(Data(), pattern);
 }
 
 bool CXString::FindFrom(const CXString& pattern, uint32_t start, int32_t& offset) const {
-  if (pattern.length_ == 0 || !text_ || length_ == 0 || start >= uint32_t(length_)) return false;
-  const char* hit = std::strstr(text_ + start, pattern.text_);
+  if (pattern.length_ == 0 || capacity_ == 0 || length_ == 0 || start >= uint32_t(length_)) return false;
+  const char* text = Data();
+  const char* hit = std::strstr(text + start, pattern.Data());
   if (!hit) return false;
-  offset = int32_t(hit - text_);
+  offset = int32_t(hit - text);
   return true;
 }
 
@@ -290,18 +298,18 @@ bool CXString::FindNoCase(const char* pattern, uint32_t start, int32_t& offset) 
 
 bool CXString::Equals(const CXString& other) const {
   if (length_ != other.length_) return false;
-  if (!text_ || !other.text_) return !text_ && !other.text_;
-  return hostapi::CompareText(text_, other.text_, true);
+  if (!HasBuffer() || !other.HasBuffer()) return !HasBuffer() && !other.HasBuffer();
+  return hostapi::CompareText(Data(), other.Data(), true);
 }
 
 bool CXString::EqualsNoCase(const CXString& other) const {
   if (length_ != other.length_) return false;
-  if (!text_ || !other.text_) return !text_ && !other.text_;
-  return hostapi::CompareText(text_, other.text_, false);
+  if (!HasBuffer() || !other.HasBuffer()) return !HasBuffer() && !other.HasBuffer();
+  return hostapi::CompareText(Data(), other.Data(), false);
 }
 
 bool CXString::EqualsText(const char* text) const {
-  if (!text) return !text_;
+  if (!text) return !HasBuffer();
   return int64_t(std::strlen(text)) == length_ && hostapi::CompareText(GetText(), text, true);
 }
 
@@ -311,13 +319,14 @@ bool CXString::EqualsTextNoCase(const char* text) const {
 }
 
 bool CXString::MatchesPattern(const char* text) const {
-  if (!text || !text_ || length_ <= 0) return false;
+  if (!text || !HasBuffer() || length_ <= 0) return false;
+  const char* pattern = Data();
   const size_t t = std::strlen(text);
   const size_t m = size_t(length_);
   if (t == 0 || t < m) return false;
   size_t i = 0;
   for (size_t k = 0; k < m; ++k) {
-    const char p = text_[k];
+    const char p = pattern[k];
     if (p == '*') {
       i = t;
     } else if (p == '?') {
@@ -332,29 +341,31 @@ bool CXString::MatchesPattern(const char* text) const {
 }
 
 bool CXString::MatchesPattern(const CXString& text) const {
-  return text.text_ ? MatchesPattern(text.text_) : false;
+  return text.HasBuffer() ? MatchesPattern(text.Data()) : false;
 }
 
 void CXString::Trim() {
-  if (!text_) return;
+  if (!HasBuffer()) return;
+  char* text = Data();
   int32_t begin = 0;
-  while (begin < length_ && text_[begin] == ' ') ++begin;
+  while (begin < length_ && text[begin] == ' ') ++begin;
   int32_t end = length_;
-  while (end > begin && text_[end - 1] == ' ') --end;
-  if (begin > 0) std::memmove(text_, text_ + begin, size_t(end - begin));
+  while (end > begin && text[end - 1] == ' ') --end;
+  if (begin > 0) std::memmove(text, text + begin, size_t(end - begin));
   length_ = end - begin;
-  text_[length_] = 0;
+  text[length_] = 0;
 }
 
 void CXString::Truncate(int32_t pos) {
   if (pos <= 0 || pos >= length_) return;
-  text_[pos] = 0;
+  Data()[pos] = 0;
   length_ = pos;
 }
 
 void CXString::KeepRight(int32_t n) {
   if (n < 0 || n >= length_) return;
-  std::memmove(text_, text_ + (length_ - n), size_t(n));
-  text_[n] = 0;
+  char* text = Data();
+  std::memmove(text, text + (length_ - n), size_t(n));
+  text[n] = 0;
   length_ = n;
 }

@@ -1,8 +1,15 @@
 // CXString: the add-on's growable 8-bit text. Having no buffer at all differs
 // from holding the empty text "". Appends grow the buffer in multiples of the
 // growth step, so a string's capacity follows fixed rules that callers see.
+//
+// A buffer of up to kInlineBytes bytes lies inside the string itself and
+// takes no heap block: the empty texts, flags, choices and short names the
+// IFC tree holds by the million. Capacity, length, text and every answer are
+// those of a heap buffer of the same capacity; only GetText's address lies
+// in the string.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__GNUC__)
@@ -48,12 +55,13 @@ class CXString {
   // (the text is then cut to what fitted).
   int Format(const char* format, ...) PL_PRINTF_MEMBER(2, 3);
 
-  // The buffer, or "" when there is none.
+  // The buffer, or "" when there is none; it lives as long as the string
+  // and its capacity.
   const char* GetText() const;
   int32_t GetLength() const { return length_; }
   int32_t GetCapacity() const { return capacity_; }
   int32_t GetGrowStep() const { return growStep_; }
-  bool HasBuffer() const { return text_ != nullptr; }
+  bool HasBuffer() const { return capacity_ > 0; }
 
   bool IsTrueFlag() const;
   void UpperCase();
@@ -92,9 +100,24 @@ class CXString {
   CXString& AppendFormatted(const char* format, ...) PL_PRINTF_MEMBER(2, 3);
 
  private:
-  CXString& AppendBytes(const char* bytes, int32_t n);
+  // The bytes a buffer may take and still lie inside the string.
+  static constexpr int32_t kInlineBytes = 12;
 
-  char* text_ = nullptr;
+  CXString& AppendBytes(const char* bytes, int32_t n);
+  // The buffer, inside the string or on the heap; only meaningful while
+  // the capacity is above 0.
+  char* Data() { return capacity_ <= kInlineBytes ? storage_ : HeapBlock(); }
+  const char* Data() const { return capacity_ <= kInlineBytes ? storage_ : HeapBlock(); }
+  char* HeapBlock() const;
+  // A buffer of exactly the given bytes, more than the capacity, that
+  // starts with the n bytes from (which may lie in the old buffer); false,
+  // the string unchanged, when it cannot be had.
+  bool Rebuffer(int64_t bytes, const char* from, size_t n);
+  void FreeHeapBlock();
+
+  // The characters themselves while the capacity is at most kInlineBytes,
+  // else the address of the heap block.
+  alignas(4) char storage_[kInlineBytes] = {};
   int32_t length_ = 0;
   int32_t capacity_ = 0;
   int32_t growStep_ = 256;

@@ -188,6 +188,61 @@ TEST_F(CXStringTest, FormatGrowsPastItsWorkBuffer) {
   EXPECT_EQ(cut.GetLength(), 1023) << "the text is cut to what fitted";
 }
 
+// Texts of up to eleven characters lie inside the string. On either side of
+// that bound every way of making a text gives the same capacity, length,
+// text and comparisons, and a text appended to itself survives the move
+// out of the string into a block.
+TEST_F(CXStringTest, ShortTextsTakeNoBlockAndAnswerAsLongOnes) {
+  const char* texts[] = {"",           "1",           "IfcReal",     "IfcLabel",
+                         "NOTDEFINED", "eleven char", "twelve chars", "IfcPositiveLengthMeasure"};
+  for (const char* t : texts) {
+    const int32_t n = int32_t(std::strlen(t));
+    CXString made(t);
+    CXString copied(made);
+    CXString assigned;
+    assigned.Assign(t);
+    CXStream stream;
+    ASSERT_TRUE(made.Write(stream));
+    CXString read;
+    ASSERT_TRUE(read.Read(stream));
+    CXString inBlock(64, 256);
+    inBlock.Append(t);
+    for (const CXString* s : {&made, &copied, &assigned, &read}) {
+      EXPECT_TRUE(s->HasBuffer()) << t;
+      EXPECT_EQ(s->GetCapacity(), n + 1) << t;
+      EXPECT_EQ(s->GetLength(), n) << t;
+      EXPECT_STREQ(s->GetText(), t);
+      EXPECT_TRUE(s->Equals(inBlock)) << t;
+      EXPECT_TRUE(inBlock.Equals(*s)) << t;
+      EXPECT_TRUE(s->EqualsText(t)) << t;
+      EXPECT_FALSE(s->Equals(CXString())) << t;
+    }
+    EXPECT_NE(copied.GetText(), made.GetText()) << t;
+    made.AppendString(made);
+    EXPECT_EQ(made.GetText(), std::string(t) + t);
+    EXPECT_EQ(made.GetCapacity(), n == 0 ? 1 : 256) << t;
+    copied.Append(copied.GetText());
+    EXPECT_EQ(copied.GetText(), std::string(t) + t);
+  }
+
+  CXString spaced("  ab  ");
+  spaced.Trim();
+  EXPECT_STREQ(spaced.GetText(), "ab");
+  EXPECT_EQ(spaced.GetCapacity(), 7);
+  CXString cut("abcdef");
+  cut.Truncate(4);
+  cut.KeepRight(2);
+  EXPECT_STREQ(cut.GetText(), "cd");
+
+  // The next block fails: the short text takes none, the longer one does.
+  foundation::FailBlockAllocation(1);
+  CXString shortText("eleven char");
+  CXString longText("twelve chars");
+  foundation::FailBlockAllocation(0);
+  EXPECT_TRUE(shortText.HasBuffer());
+  EXPECT_FALSE(longText.HasBuffer());
+}
+
 TEST_F(CXStringTest, EqualityTellsNoBufferFromEmpty) {
   CXString none;
   CXString empty("");
