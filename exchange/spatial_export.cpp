@@ -1,4 +1,6 @@
 // The site, the building and the storeys of a save.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -283,10 +285,16 @@ void ExportStoreys(ExportContext& context, const IfcBuilding_Hnd& building, IfcS
   hostapi::HostMemDispose(list);
   const ExportSeams& seams = GetExportSeams();
   if (GetSpaceBoundariesOption()) {
-    if (seams.exportSpaceBoundaries)
+    if (seams.exportSpaceBoundaries) {
       seams.exportSpaceBoundaries(context);
-    else
+      // The run's copies of the zones' and the elements' bodies are gone.
+      // The heap they leave lies between blocks that stay, so the save's
+      // last steps, which take blocks of other sizes, would leave it
+      // resident to the save's end: its pages go back to the system.
+      (void)malloc_trim(0);
+    } else {
       context.notBuilt.Count(ExportStep::SpaceBoundaries);
+    }
   }
   if (seams.exportCoverings)
     seams.exportCoverings(context);
