@@ -190,22 +190,22 @@ bool LoadMemberValue(IfcSelectBox& box, const IfcSelectMember& m, IfcSwapStream&
   return false;
 }
 
-// The member whose keyword equals the parameter's. Texts of other lengths
-// are passed over at once, which is what the hash comparison would decide
-// for them without hashing every member's keyword at every parameter.
-const IfcSelectMember* FindMember(const IfcSelectType& type, const char* keyword, uint8_t* tag) {
-  std::string_view kw(keyword);
-  for (int32_t i = 0; i < type.memberCount; ++i) {
-    std::string_view name(type.members[i].keyword);
-    if (name == kw) {
-      *tag = static_cast<uint8_t>(i + 1);
-      return &type.members[i];
-    }
-  }
-  return nullptr;
+// The member whose keyword equals the parameter's.
+const IfcSelectMember* FindMember(const IfcSelectType& type, std::string_view keyword, uint8_t* tag) {
+  *tag = SelectTagOf(type, keyword);
+  return *tag == 0 ? nullptr : &type.members[*tag - 1];
 }
 
 }  // namespace
+
+uint8_t SelectTagOf(const IfcSelectType& type, std::string_view keyword) {
+  if (type.tagOf) return type.tagOf(keyword);
+  // A description without its own lookup: the members in order.
+  for (int32_t i = 0; i < type.memberCount; ++i) {
+    if (keyword == type.members[i].keyword) return static_cast<uint8_t>(i + 1);
+  }
+  return 0;
+}
 
 const IfcSelectMember* SelectMember(const IfcSelectType& type, uint8_t tag) {
   if (tag == 0 || tag > type.memberCount) return nullptr;
@@ -358,7 +358,7 @@ void ReadSelect(IfcSelectBox*& field, const StepParam* param, IfcReadFileBase& r
         return;
       }
       uint8_t tag = 0;
-      const IfcSelectMember* m = param->UserDefined() ? nullptr : FindMember(type, param->Keyword(), &tag);
+      const IfcSelectMember* m = param->UserDefined() ? nullptr : FindMember(type, param->KeywordText(), &tag);
       if (!m) {
         IfcMsg code = param->UserDefined() ? IfcMsg::SelectUserDefined : IfcMsg::SelectWrongType;
         reader.ReportUnexpected(code, param, type.expectation);

@@ -9,6 +9,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "step/engine/aggregates.h"
 #include "step/engine/enumerations.h"
@@ -44,6 +45,9 @@ struct IfcSelectType {
   int32_t entityMemberCount;
   const char* entityMemberNames;      // the type name text of message 20047
   const char* expectation;            // the text of messages 20026 and 20027
+  // The tag of the member whose keyword is the text, 0 for none: the first
+  // member of that keyword, as a search of the members in order finds it.
+  uint8_t (*tagOf)(std::string_view keyword) = nullptr;
 };
 
 struct IfcSelectBox {
@@ -69,6 +73,9 @@ struct IfcSelectBox {
   }
 };
 
+// The tag of the member whose keyword (upper case, as written in files) is
+// the text; 0 when no member has it.
+uint8_t SelectTagOf(const IfcSelectType& type, std::string_view keyword);
 // The storage of a tag, or null for tag 0 and tags outside the select.
 const IfcSelectMember* SelectMember(const IfcSelectType& type, uint8_t tag);
 

@@ -170,6 +170,10 @@ const StepParam* StepParam::Inner() const {
 
 const char* StepParam::Keyword() const { return KindOf(Bytes(this)) == kTyped ? TextDataAt(Bytes(this) + 1) : ""; }
 
+std::string_view StepParam::KeywordText() const {
+  return KindOf(Bytes(this)) == kTyped ? TextAt(Bytes(this) + 1) : std::string_view();
+}
+
 const StepParam* StepParam::Next() const {
   if (tag_ & kLastSibling) return nullptr;
   return reinterpret_cast<const StepParam*>(Follow(AfterNode(Bytes(this))));

@@ -59,6 +59,8 @@ class StepParam {
   // without "!").
   const StepParam* Inner() const;
   const char* Keyword() const;
+  // The same keyword with its length, which the tree holds.
+  std::string_view KeywordText() const;
   // The next parameter of the same list or record, null after the last.
   const StepParam* Next() const;
   // For a list that holds elements, given its last one as First and Next

@@ -7,6 +7,8 @@
 #include "typed_catalogue.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace exprgen {
 namespace {
@@ -50,6 +52,29 @@ bool IsDerived(const EntityInfo& entity, int attribute) {
 std::string Initialiser(const ResolvedType& type) {
   if (type.kind == ValueKind::Entity) return " = nullptr";
   return "";
+}
+
+// The member lookup of a select: the keyword's length picks the few
+// members of that length, compared in member order; a keyword that a later
+// member repeats keeps the first member's tag.
+void EmitTagLookup(FileBuilder& out, const SelectInfo& select) {
+  std::map<std::size_t, std::vector<std::pair<std::string, std::size_t>>> byLength;
+  std::set<std::string> seen;
+  for (std::size_t i = 0; i < select.members.size(); ++i) {
+    const std::string keyword = Upper(select.members[i].typeName);
+    if (seen.insert(keyword).second) byLength[keyword.size()].emplace_back(keyword, i + 1);
+  }
+  out.Add("uint8_t TagOf{{name}}(std::string_view keyword) {\n  switch (keyword.size()) {\n",
+          {{"name", select.name}});
+  for (const auto& [length, members] : byLength) {
+    out.Add("    case {{length}}:\n", {{"length", Int(static_cast<std::int64_t>(length))}});
+    for (const auto& [keyword, tag] : members) {
+      out.Add("      if (keyword == {{keyword}}) return {{tag}};\n",
+              {{"keyword", Quote(keyword)}, {"tag", Int(static_cast<std::int64_t>(tag))}});
+    }
+    out.Add("      return 0;\n");
+  }
+  out.Add("  }\n  return 0;\n}\n");
 }
 
 const char* Storage(const ResolvedType& type) {
@@ -188,6 +213,7 @@ void EmitAttributeBlocks(EmitContext& context) {
       }
       out.Add("};\n");
     }
+    if (!select.members.empty()) EmitTagLookup(out, select);
     if (!select.entityMembers.empty()) {
       std::vector<std::string> items;
       for (int e : select.entityMembers) items.push_back(Int(e));
@@ -199,7 +225,8 @@ void EmitAttributeBlocks(EmitContext& context) {
             "    {{quoted}}, {{members}}, {{count}}, {{entity}},\n"
             "    {{entities}}, {{entityCount}},\n"
             "    {{names}},\n"
-            "    {{expected}}};\n",
+            "    {{expected}},\n"
+            "    {{tagOf}}};\n",
             {{"name", select.name},
              {"quoted", Quote(select.name)},
              {"members", select.members.empty() ? "nullptr" : "kMembers" + select.name},
@@ -208,7 +235,8 @@ void EmitAttributeBlocks(EmitContext& context) {
              {"entities", select.entityMembers.empty() ? "nullptr" : "kEntities" + select.name},
              {"entityCount", Int(static_cast<std::int64_t>(select.entityMembers.size()))},
              {"names", LongQuote(joined)},
-             {"expected", LongQuote(expected)}});
+             {"expected", LongQuote(expected)},
+             {"tagOf", select.members.empty() ? "nullptr" : "TagOf" + select.name}});
   }
   out.Add("\n}  // namespace\n\n");
   for (const SelectInfo& select : model.selects) {

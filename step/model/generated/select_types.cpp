@@ -14,12 +14,24 @@ const IfcSelectType kTypeIfcActorSelect = {
     "IfcActorSelect", nullptr, 0, true,
     kEntitiesIfcActorSelect, 3,
     "IfcOrganization, IfcPerson, IfcPersonAndOrganization",
-    ""};
+    "",
+    nullptr};
 // IfcAppliedValueSelect
 const IfcSelectMember kMembersIfcAppliedValueSelect[] = {
     {"IFCRATIOMEASURE", IfcSelectStorage::Real, nullptr, 0},
     {"IFCMONETARYMEASURE", IfcSelectStorage::Real, nullptr, 0},
 };
+uint8_t TagOfIfcAppliedValueSelect(std::string_view keyword) {
+  switch (keyword.size()) {
+    case 15:
+      if (keyword == "IFCRATIOMEASURE") return 1;
+      return 0;
+    case 18:
+      if (keyword == "IFCMONETARYMEASURE") return 2;
+      return 0;
+  }
+  return 0;
+}
 const int32_t kEntitiesIfcAppliedValueSelect[] = {
     302};
 const IfcSelectType kTypeIfcAppliedValueSelect = {
@@ -27,7 +39,8 @@ const IfcSelectType kTypeIfcAppliedValueSelect = {
     kEntitiesIfcAppliedValueSelect, 1,
     "IfcMeasureWithUnit",
     "an instance reference or one of the following typed parameters: <IfcRatioMeasure"
-    ", IfcMonetaryMeasure>"};
+    ", IfcMonetaryMeasure>",
+    TagOfIfcAppliedValueSelect};
 // IfcAxis2Placement
 const int32_t kEntitiesIfcAxis2Placement[] = {
     32, 33};
@@ -35,7 +48,8 @@ const IfcSelectType kTypeIfcAxis2Placement = {
     "IfcAxis2Placement", nullptr, 0, true,
     kEntitiesIfcAxis2Placement, 2,
     "IfcAxis2Placement2D, IfcAxis2Placement3D",
-    ""};
+    "",
+    nullptr};
 // IfcBooleanOperand
 const int32_t kEntitiesIfcBooleanOperand[] = {
     494, 265, 40};
@@ -43,12 +57,24 @@ const IfcSelectType kTypeIfcBooleanOperand = {
     "IfcBooleanOperand", nullptr, 0, true,
     kEntitiesIfcBooleanOperand, 3,
     "IfcSolidModel, IfcHalfSpaceSolid, IfcBooleanResult",
-    ""};
+    "",
+    nullptr};
 // IfcCharacterSpacingSelect
 const IfcSelectMember kMembersIfcCharacterSpacingSelect[] = {
     {"IFCRATIOMEASURE", IfcSelectStorage::Real, nullptr, 0},
     {"IFCLENGTHMEASURE", IfcSelectStorage::Real, nullptr, 0},
 };
+uint8_t TagOfIfcCharacterSpacingSelect(std::string_view keyword) {
+  switch (keyword.size()) {
+    case 15:
+      if (keyword == "IFCRATIOMEASURE") return 1;
+      return 0;
+    case 16:
+      if (keyword == "IFCLENGTHMEASURE") return 2;
+      return 0;
+  }
+  return 0;
+}
 const int32_t kEntitiesIfcCharacterSpacingSelect[] = {
     302};
 const IfcSelectType kTypeIfcCharacterSpacingSelect = {
@@ -56,7 +82,8 @@ const IfcSelectType kTypeIfcCharacterSpacingSelect = {
     kEntitiesIfcCharacterSpacingSelect, 1,
     "IfcMeasureWithUnit",
     "an instance reference or one of the following typed parameters: <IfcRatioMeasure"
-    ", IfcLengthMeasure>"};
+    ", IfcLengthMeasure>",
+    TagOfIfcCharacterSpacingSelect};
 // IfcCharacterStyleSelect
 const int32_t kEntitiesIfcCharacterStyleSelect[] = {
     83, 356};
@@ -64,7 +91,8 @@ const IfcSelectType kTypeIfcCharacterStyleSelect = {
     "IfcCharacterStyleSelect", nullptr, 0, true,
     kEntitiesIfcCharacterStyleSelect, 2,
     "IfcColourSpecification, IfcPreDefinedColour",
-    ""};
+    "",
+    nullptr};
 // IfcClassificationNotationSelect
 const int32_t kEntitiesIfcClassificationNotationSelect[] = {
     77, 79};
@@ -72,7 +100,8 @@ const IfcSelectType kTypeIfcClassificationNotationSelect = {
     "IfcClassificationNotationSelect", nullptr, 0, true,
     kEntitiesIfcClassificationNotationSelect, 2,
     "IfcClassificationNotation, IfcClassificationReference",
-    ""};
+    "",
+    nullptr};
 // IfcColour
 const int32_t kEntitiesIfcColour[] = {
     83, 356};
@@ -80,11 +109,20 @@ const IfcSelectType kTypeIfcColour = {
     "IfcColour", nullptr, 0, true,
     kEntitiesIfcColour, 2,
     "IfcColourSpecification, IfcPreDefinedColour",
-    ""};
+    "",
+    nullptr};
 // IfcColourOrFactor
 const IfcSelectMember kMembersIfcColourOrFactor[] = {
     {"IFCNORMALISEDRATIOMEASURE", IfcSelectStorage::Real, nullptr, 0},
 };
+uint8_t TagOfIfcColourOrFactor(std::string_view keyword) {
+  switch (keyword.size()) {
+    case 25:
+      if (keyword == "IFCNORMALISEDRATIOMEASURE") return 1;
+      return 0;
+  }
+  return 0;
+}
 const int32_t kEntitiesIfcColourOrFactor[] = {
     82};
 const IfcSelectType kTypeIfcColourOrFactor = {
@@ -92,18 +130,28 @@ const IfcSelectType kTypeIfcColourOrFactor = {
     kEntitiesIfcColourOrFactor, 1,
     "IfcColourRgb",
     "an instance reference or one of the following typed parameters: <IfcNormalisedRa"
-    "tioMeasure>"};
+    "tioMeasure>",
+    TagOfIfcColourOrFactor};
 // IfcConditionCriterionSelect
 const IfcSelectMember kMembersIfcConditionCriterionSelect[] = {
     {"IFCLABEL", IfcSelectStorage::Text, nullptr, 0},
 };
+uint8_t TagOfIfcConditionCriterionSelect(std::string_view keyword) {
+  switch (keyword.size()) {
+    case 8:
+      if (keyword == "IFCLABEL") return 1;
+      return 0;
+  }
+  return 0;
+}
 const int32_t kEntitiesIfcConditionCriterionSelect[] = {
     302};
 const IfcSelectType kTypeIfcConditionCriterionSelect = {
     "IfcConditionCriterionSelect", kMembersIfcConditionCriterionSelect, 1, true,
     kEntitiesIfcConditionCriterionSelect, 1,
     "IfcMeasureWithUnit",
-    "an instance reference or one of the following typed parameters: <IfcLabel>"};
+    "an instance reference or one of the following typed parameters: <IfcLabel>",
+    TagOfIfcConditionCriterionSelect};
 // IfcCsgSelect
 const int32_t kEntitiesIfcCsgSelect[] = {
     40};
@@ -111,7 +159,8 @@ const IfcSelectType kTypeIfcCsgSelect = {
     "IfcCsgSelect", nullptr, 0, true,
     kEntitiesIfcCsgSelect, 1,
     "IfcBooleanResult",
-    ""};
+    "",
+    nullptr};
 // IfcCurveFontOrScaledCurveFontSelect
 const int32_t kEntitiesIfcCurveFontOrScaledCurveFontSelect[] = {
     130, 357, 129};
@@ -119,7 +168,8 @@ const IfcSelectType kTypeIfcCurveFontOrScaledCurveFontSelect = {
     "IfcCurveFontOrScaledCurveFontSelect", nullptr, 0, true,
     kEntitiesIfcCurveFontOrScaledCurveFontSelect, 3,
     "IfcCurveStyleFontAndScaling, IfcPreDefinedCurveFont, IfcCurveStyleFont",
-    ""};
+    "",
+    nullptr};
 // IfcCurveStyleFontSelect
 const int32_t kEntitiesIfcCurveStyleFontSelect[] = {
     357, 129};
@@ -127,7 +177,8 @@ const IfcSelectType kTypeIfcCurveStyleFontSelect = {
     "IfcCurveStyleFontSelect", nullptr, 0, true,
     kEntitiesIfcCurveStyleFontSelect, 2,
     "IfcPreDefinedCurveFont, IfcCurveStyleFont",
-    ""};
+    "",
+    nullptr};
 // IfcDateTimeSelect
 const int32_t kEntitiesIfcDateTimeSelect[] = {
     62, 290, 133};
@@ -135,7 +186,8 @@ const IfcSelectType kTypeIfcDateTimeSelect = {
     "IfcDateTimeSelect", nullptr, 0, true,
     kEntitiesIfcDateTimeSelect, 3,
     "IfcCalendarDate, IfcLocalTime, IfcDateAndTime",
-    ""};
+    "",
+    nullptr};
 // IfcDefinedSymbolSelect
 const int32_t kEntitiesIfcDefinedSymbolSelect[] = {
     361, 206};
@@ -143,7 +195,8 @@ const IfcSelectType kTypeIfcDefinedSymbolSelect = {
     "IfcDefinedSymbolSelect", nullptr, 0, true,
     kEntitiesIfcDefinedSymbolSelect, 2,
     "IfcPreDefinedSymbol, IfcExternallyDefinedSymbol",
-    ""};
+    "",
+    nullptr};
 // IfcDerivedMeasureValue
 const IfcSelectMember kMembersIfcDerivedMeasureValue[] = {
     {"IFCVOLUMETRICFLOWRATEMEASURE", IfcSelectStorage::Real, nullptr, 0},
@@ -215,6 +268,125 @@ const IfcSelectMember kMembersIfcDerivedMeasureValue[] = {
     {"IFCPHMEASURE", IfcSelectStorage::Real, nullptr, 0},
     {"IFCIONCONCENTRATIONMEASURE", IfcSelectStorage::Real, nullptr, 0},
 };
+uint8_t TagOfIfcDerivedMeasureValue(std::string_view keyword) {
+  switch (keyword.size()) {
+    case 12:
+      if (keyword == "IFCTIMESTAMP") return 2;
+      if (keyword == "IFCPHMEASURE") return 67;
+      return 0;
+    case 15:
+      if (keyword == "IFCPOWERMEASURE") return 7;
+      if (keyword == "IFCFORCEMEASURE") return 30;
+      return 0;
+    case 16:
+      if (keyword == "IFCENERGYMEASURE") return 15;
+      if (keyword == "IFCTORQUEMEASURE") return 41;
+      return 0;
+    case 18:
+      if (keyword == "IFCPRESSUREMEASURE") return 6;
+      if (keyword == "IFCMONETARYMEASURE") return 26;
+      return 0;
+    case 19:
+      if (keyword == "IFCFREQUENCYMEASURE") return 14;
+      if (keyword == "IFCCURVATUREMEASURE") return 53;
+      return 0;
+    case 20:
+      if (keyword == "IFCINDUCTANCEMEASURE") return 31;
+      if (keyword == "IFCSOUNDPOWERMEASURE") return 64;
+      return 0;
+    case 21:
+      if (keyword == "IFCMASSDENSITYMEASURE") return 9;
+      if (keyword == "IFCILLUMINANCEMEASURE") return 32;
+      if (keyword == "IFCLINEARFORCEMEASURE") return 43;
+      if (keyword == "IFCPLANARFORCEMEASURE") return 48;
+      return 0;
+    case 22:
+      if (keyword == "IFCMASSFLOWRATEMEASURE") return 8;
+      if (keyword == "IFCMAGNETICFLUXMEASURE") return 28;
+      if (keyword == "IFCLUMINOUSFLUXMEASURE") return 29;
+      if (keyword == "IFCABSORBEDDOSEMEASURE") return 38;
+      if (keyword == "IFCACCELERATIONMEASURE") return 42;
+      if (keyword == "IFCSHEARMODULUSMEASURE") return 50;
+      if (keyword == "IFCLINEARMOMENTMEASURE") return 51;
+      if (keyword == "IFCHEATINGVALUEMEASURE") return 66;
+      return 0;
+    case 23:
+      if (keyword == "IFCRADIOACTIVITYMEASURE") return 39;
+      if (keyword == "IFCMASSPERLENGTHMEASURE") return 54;
+      if (keyword == "IFCWARPINGMOMENTMEASURE") return 63;
+      if (keyword == "IFCSOUNDPRESSUREMEASURE") return 65;
+      return 0;
+    case 24:
+      if (keyword == "IFCLINEARVELOCITYMEASURE") return 10;
+      if (keyword == "IFCELECTRICCHARGEMEASURE") return 35;
+      if (keyword == "IFCDOSEEQUIVALENTMEASURE") return 36;
+      if (keyword == "IFCROTATIONALMASSMEASURE") return 57;
+      if (keyword == "IFCSECTIONMODULUSMEASURE") return 59;
+      return 0;
+    case 25:
+      if (keyword == "IFCHEATFLUXDENSITYMEASURE") return 13;
+      if (keyword == "IFCELECTRICVOLTAGEMEASURE") return 16;
+      if (keyword == "IFCANGULARVELOCITYMEASURE") return 19;
+      if (keyword == "IFCMOLECULARWEIGHTMEASURE") return 21;
+      if (keyword == "IFCLINEARSTIFFNESSMEASURE") return 44;
+      if (keyword == "IFCMOMENTOFINERTIAMEASURE") return 47;
+      if (keyword == "IFCWARPINGCONSTANTMEASURE") return 62;
+      return 0;
+    case 26:
+      if (keyword == "IFCINTEGERCOUNTRATEMEASURE") return 12;
+      if (keyword == "IFCDYNAMICVISCOSITYMEASURE") return 17;
+      if (keyword == "IFCIONCONCENTRATIONMEASURE") return 68;
+      return 0;
+    case 27:
+      if (keyword == "IFCTHERMALRESISTANCEMEASURE") return 4;
+      if (keyword == "IFCTHERMALADMITTANCEMEASURE") return 5;
+      if (keyword == "IFCVAPORPERMEABILITYMEASURE") return 22;
+      return 0;
+    case 28:
+      if (keyword == "IFCVOLUMETRICFLOWRATEMEASURE") return 1;
+      if (keyword == "IFCKINEMATICVISCOSITYMEASURE") return 11;
+      if (keyword == "IFCCOMPOUNDPLANEANGLEMEASURE") return 18;
+      if (keyword == "IFCELECTRICRESISTANCEMEASURE") return 33;
+      return 0;
+    case 29:
+      if (keyword == "IFCTHERMALCONDUCTIVITYMEASURE") return 20;
+      if (keyword == "IFCMOISTUREDIFFUSIVITYMEASURE") return 23;
+      if (keyword == "IFCMAGNETICFLUXDENSITYMEASURE") return 27;
+      if (keyword == "IFCELECTRICCONDUCTANCEMEASURE") return 34;
+      if (keyword == "IFCELECTRICCAPACITANCEMEASURE") return 37;
+      if (keyword == "IFCROTATIONALFREQUENCYMEASURE") return 40;
+      if (keyword == "IFCMODULUSOFELASTICITYMEASURE") return 46;
+      if (keyword == "IFCROTATIONALSTIFFNESSMEASURE") return 49;
+      if (keyword == "IFCTEMPERATUREGRADIENTMEASURE") return 60;
+      return 0;
+    case 30:
+      if (keyword == "IFCTHERMALTRANSMITTANCEMEASURE") return 3;
+      if (keyword == "IFCSPECIFICHEATCAPACITYMEASURE") return 25;
+      return 0;
+    case 31:
+      if (keyword == "IFCSECTIONALAREAINTEGRALMEASURE") return 58;
+      return 0;
+    case 35:
+      if (keyword == "IFCMODULUSOFSUBGRADEREACTIONMEASURE") return 45;
+      return 0;
+    case 36:
+      if (keyword == "IFCISOTHERMALMOISTURECAPACITYMEASURE") return 24;
+      return 0;
+    case 37:
+      if (keyword == "IFCTHERMALEXPANSIONCOEFFICIENTMEASURE") return 61;
+      return 0;
+    case 39:
+      if (keyword == "IFCLUMINOUSINTENSITYDISTRIBUTIONMEASURE") return 52;
+      return 0;
+    case 41:
+      if (keyword == "IFCMODULUSOFLINEARSUBGRADEREACTIONMEASURE") return 55;
+      return 0;
+    case 45:
+      if (keyword == "IFCMODULUSOFROTATIONALSUBGRADEREACTIONMEASURE") return 56;
+      return 0;
+  }
+  return 0;
+}
 const IfcSelectType kTypeIfcDerivedMeasureValue = {
     "IfcDerivedMeasureValue", kMembersIfcDerivedMeasureValue, 68, false,
     nullptr, 0,
@@ -242,7 +414,8 @@ const IfcSelectType kTypeIfcDerivedMeasureValue = {
     "aIntegralMeasure, IfcSectionModulusMeasure, IfcTemperatureGradientMeasure, IfcTh"
     "ermalExpansionCoefficientMeasure, IfcWarpingConstantMeasure, IfcWarpingMomentMea"
     "sure, IfcSoundPowerMeasure, IfcSoundPressureMeasure, IfcHeatingValueMeasure, Ifc"
-    "PHMeasure, IfcIonConcentrationMeasure>"};
+    "PHMeasure, IfcIonConcentrationMeasure>",
+    TagOfIfcDerivedMeasureValue};
 // IfcDocumentSelect
 const int32_t kEntitiesIfcDocumentSelect[] = {
     159, 157};
@@ -250,7 +423,8 @@ const IfcSelectType kTypeIfcDocumentSelect = {
     "IfcDocumentSelect", nullptr, 0, true,
     kEntitiesIfcDocumentSelect, 2,
     "IfcDocumentReference, IfcDocumentInformation",
-    ""};
+    "",
+    nullptr};
 // IfcDraughtingCalloutElement
 const int32_t kEntitiesIfcDraughtingCalloutElement[] = {
     12, 18, 17};
@@ -259,7 +433,8 @@ const IfcSelectType kTypeIfcDraughtingCalloutElement = {
     kEntitiesIfcDraughtingCalloutElement, 3,
     "IfcAnnotationCurveOccurrence, IfcAnnotationTextOccurrence, IfcAnnotationSymbolOc"
     "currence",
-    ""};
+    "",
+    nullptr};
 // IfcFillAreaStyleTileShapeSelect
 const int32_t kEntitiesIfcFillAreaStyleTileShapeSelect[] = {
     227};
@@ -267,7 +442,8 @@ const IfcSelectType kTypeIfcFillAreaStyleTileShapeSelect = {
     "IfcFillAreaStyleTileShapeSelect", nullptr, 0, true,
     kEntitiesIfcFillAreaStyleTileShapeSelect, 1,
     "IfcFillAreaStyleTileSymbolWithStyle",
-    ""};
+    "",
+    nullptr};
 // IfcFillStyleSelect
 const int32_t kEntitiesIfcFillStyleSelect[] = {
     225, 226, 204, 83, 356};
@@ -276,7 +452,8 @@ const IfcSelectType kTypeIfcFillStyleSelect = {
     kEntitiesIfcFillStyleSelect, 5,
     "IfcFillAreaStyleHatching, IfcFillAreaStyleTiles, IfcExternallyDefinedHatchStyle,"
     " IfcColourSpecification, IfcPreDefinedColour",
-    ""};
+    "",
+    nullptr};
 // IfcFontSelect
 const int32_t kEntitiesIfcFontSelect[] = {
     363, 207};
@@ -284,7 +461,8 @@ const IfcSelectType kTypeIfcFontSelect = {
     "IfcFontSelect", nullptr, 0, true,
     kEntitiesIfcFontSelect, 2,
     "IfcPreDefinedTextFont, IfcExternallyDefinedTextFont",
-    ""};
+    "",
+    nullptr};
 // IfcGeometricSetSelect
 const int32_t kEntitiesIfcGeometricSetSelect[] = {
     348, 126, 545};
@@ -292,7 +470,8 @@ const IfcSelectType kTypeIfcGeometricSetSelect = {
     "IfcGeometricSetSelect", nullptr, 0, true,
     kEntitiesIfcGeometricSetSelect, 3,
     "IfcPoint, IfcCurve, IfcSurface",
-    ""};
+    "",
+    nullptr};
 // IfcLayeredItem
 const int32_t kEntitiesIfcLayeredItem[] = {
     468, 466};
@@ -300,7 +479,8 @@ const IfcSelectType kTypeIfcLayeredItem = {
     "IfcLayeredItem", nullptr, 0, true,
     kEntitiesIfcLayeredItem, 2,
     "IfcRepresentationItem, IfcRepresentation",
-    ""};
+    "",
+    nullptr};
 // IfcLibrarySelect
 const int32_t kEntitiesIfcLibrarySelect[] = {
     277, 276};
@@ -308,7 +488,8 @@ const IfcSelectType kTypeIfcLibrarySelect = {
     "IfcLibrarySelect", nullptr, 0, true,
     kEntitiesIfcLibrarySelect, 2,
     "IfcLibraryReference, IfcLibraryInformation",
-    ""};
+    "",
+    nullptr};
 // IfcLightDistributionDataSourceSelect
 const int32_t kEntitiesIfcLightDistributionDataSourceSelect[] = {
     208, 280};
@@ -316,7 +497,8 @@ const IfcSelectType kTypeIfcLightDistributionDataSourceSelect = {
     "IfcLightDistributionDataSourceSelect", nullptr, 0, true,
     kEntitiesIfcLightDistributionDataSourceSelect, 2,
     "IfcExternalReference, IfcLightIntensityDistribution",
-    ""};
+    "",
+    nullptr};
 // IfcMaterialSelect
 const int32_t kEntitiesIfcMaterialSelect[] = {
     295, 300, 299, 298, 297};
@@ -325,7 +507,8 @@ const IfcSelectType kTypeIfcMaterialSelect = {
     kEntitiesIfcMaterialSelect, 5,
     "IfcMaterial, IfcMaterialList, IfcMaterialLayerSetUsage, IfcMaterialLayerSet, Ifc"
     "MaterialLayer",
-    ""};
+    "",
+    nullptr};
 // IfcMeasureValue
 const IfcSelectMember kMembersIfcMeasureValue[] = {
     {"IFCVOLUMEMEASURE", IfcSelectStorage::Real, nullptr, 0},
@@ -351,6 +534,59 @@ const IfcSelectMember kMembersIfcMeasureValue[] = {
     {"IFCNORMALISEDRATIOMEASURE", IfcSelectStorage::Real, nullptr, 0},
     {"IFCCOMPLEXNUMBER", IfcSelectStorage::ComplexNumber, nullptr, 0},
 };
+uint8_t TagOfIfcMeasureValue(std::string_view keyword) {
+  switch (keyword.size()) {
+    case 14:
+      if (keyword == "IFCTIMEMEASURE") return 2;
+      if (keyword == "IFCMASSMEASURE") return 11;
+      if (keyword == "IFCAREAMEASURE") return 18;
+      return 0;
+    case 15:
+      if (keyword == "IFCRATIOMEASURE") return 6;
+      if (keyword == "IFCCOUNTMEASURE") return 16;
+      return 0;
+    case 16:
+      if (keyword == "IFCVOLUMEMEASURE") return 1;
+      if (keyword == "IFCLENGTHMEASURE") return 13;
+      if (keyword == "IFCCOMPLEXNUMBER") return 22;
+      return 0;
+    case 17:
+      if (keyword == "IFCPARAMETERVALUE") return 9;
+      if (keyword == "IFCNUMERICMEASURE") return 10;
+      return 0;
+    case 20:
+      if (keyword == "IFCSOLIDANGLEMEASURE") return 4;
+      if (keyword == "IFCPLANEANGLEMEASURE") return 8;
+      return 0;
+    case 21:
+      if (keyword == "IFCDESCRIPTIVEMEASURE") return 15;
+      return 0;
+    case 23:
+      if (keyword == "IFCPOSITIVERATIOMEASURE") return 5;
+      return 0;
+    case 24:
+      if (keyword == "IFCPOSITIVELENGTHMEASURE") return 12;
+      return 0;
+    case 25:
+      if (keyword == "IFCELECTRICCURRENTMEASURE") return 14;
+      if (keyword == "IFCNORMALISEDRATIOMEASURE") return 21;
+      return 0;
+    case 26:
+      if (keyword == "IFCCONTEXTDEPENDENTMEASURE") return 17;
+      return 0;
+    case 27:
+      if (keyword == "IFCAMOUNTOFSUBSTANCEMEASURE") return 19;
+      if (keyword == "IFCLUMINOUSINTENSITYMEASURE") return 20;
+      return 0;
+    case 28:
+      if (keyword == "IFCPOSITIVEPLANEANGLEMEASURE") return 7;
+      return 0;
+    case 34:
+      if (keyword == "IFCTHERMODYNAMICTEMPERATUREMEASURE") return 3;
+      return 0;
+  }
+  return 0;
+}
 const IfcSelectType kTypeIfcMeasureValue = {
     "IfcMeasureValue", kMembersIfcMeasureValue, 22, false,
     nullptr, 0,
@@ -361,11 +597,20 @@ const IfcSelectType kTypeIfcMeasureValue = {
     "lue, IfcNumericMeasure, IfcMassMeasure, IfcPositiveLengthMeasure, IfcLengthMeasu"
     "re, IfcElectricCurrentMeasure, IfcDescriptiveMeasure, IfcCountMeasure, IfcContex"
     "tDependentMeasure, IfcAreaMeasure, IfcAmountOfSubstanceMeasure, IfcLuminousInten"
-    "sityMeasure, IfcNormalisedRatioMeasure, IfcComplexNumber>"};
+    "sityMeasure, IfcNormalisedRatioMeasure, IfcComplexNumber>",
+    TagOfIfcMeasureValue};
 // IfcMetricValueSelect
 const IfcSelectMember kMembersIfcMetricValueSelect[] = {
     {"IFCTEXT", IfcSelectStorage::Text, nullptr, 0},
 };
+uint8_t TagOfIfcMetricValueSelect(std::string_view keyword) {
+  switch (keyword.size()) {
+    case 7:
+      if (keyword == "IFCTEXT") return 1;
+      return 0;
+  }
+  return 0;
+}
 const int32_t kEntitiesIfcMetricValueSelect[] = {
     302, 563, 582, 116, 62, 290, 133};
 const IfcSelectType kTypeIfcMetricValueSelect = {
@@ -373,7 +618,8 @@ const IfcSelectType kTypeIfcMetricValueSelect = {
     kEntitiesIfcMetricValueSelect, 7,
     "IfcMeasureWithUnit, IfcTable, IfcTimeSeries, IfcCostValue, IfcCalendarDate, IfcL"
     "ocalTime, IfcDateAndTime",
-    "an instance reference or one of the following typed parameters: <IfcText>"};
+    "an instance reference or one of the following typed parameters: <IfcText>",
+    TagOfIfcMetricValueSelect};
 // IfcObjectReferenceSelect
 const int32_t kEntitiesIfcObjectReferenceSelect[] = {
     295, 335, 133, 300, 325, 62, 290, 336, 297, 208, 582, 5, 20};
@@ -383,18 +629,28 @@ const IfcSelectType kTypeIfcObjectReferenceSelect = {
     "IfcMaterial, IfcPerson, IfcDateAndTime, IfcMaterialList, IfcOrganization, IfcCal"
     "endarDate, IfcLocalTime, IfcPersonAndOrganization, IfcMaterialLayer, IfcExternal"
     "Reference, IfcTimeSeries, IfcAddress, IfcAppliedValue",
-    ""};
+    "",
+    nullptr};
 // IfcPresentationStyleSelect
 const IfcSelectMember kMembersIfcPresentationStyleSelect[] = {
     {"IFCNULLSTYLE", IfcSelectStorage::Enumeration, IfcNullStyle::kNames, IfcNullStyle::kCount},
 };
+uint8_t TagOfIfcPresentationStyleSelect(std::string_view keyword) {
+  switch (keyword.size()) {
+    case 12:
+      if (keyword == "IFCNULLSTYLE") return 1;
+      return 0;
+  }
+  return 0;
+}
 const int32_t kEntitiesIfcPresentationStyleSelect[] = {
     128, 560, 224, 573, 549};
 const IfcSelectType kTypeIfcPresentationStyleSelect = {
     "IfcPresentationStyleSelect", kMembersIfcPresentationStyleSelect, 1, true,
     kEntitiesIfcPresentationStyleSelect, 5,
     "IfcCurveStyle, IfcSymbolStyle, IfcFillAreaStyle, IfcTextStyle, IfcSurfaceStyle",
-    "an instance reference or one of the following typed parameters: <IfcNullStyle>"};
+    "an instance reference or one of the following typed parameters: <IfcNullStyle>",
+    TagOfIfcPresentationStyleSelect};
 // IfcShell
 const int32_t kEntitiesIfcShell[] = {
     80, 322};
@@ -402,7 +658,8 @@ const IfcSelectType kTypeIfcShell = {
     "IfcShell", nullptr, 0, true,
     kEntitiesIfcShell, 2,
     "IfcClosedShell, IfcOpenShell",
-    ""};
+    "",
+    nullptr};
 // IfcSimpleValue
 const IfcSelectMember kMembersIfcSimpleValue[] = {
     {"IFCINTEGER", IfcSelectStorage::Integer, nullptr, 0},
@@ -413,16 +670,45 @@ const IfcSelectMember kMembersIfcSimpleValue[] = {
     {"IFCLABEL", IfcSelectStorage::Text, nullptr, 0},
     {"IFCLOGICAL", IfcSelectStorage::Logical, nullptr, 0},
 };
+uint8_t TagOfIfcSimpleValue(std::string_view keyword) {
+  switch (keyword.size()) {
+    case 7:
+      if (keyword == "IFCREAL") return 2;
+      if (keyword == "IFCTEXT") return 5;
+      return 0;
+    case 8:
+      if (keyword == "IFCLABEL") return 6;
+      return 0;
+    case 10:
+      if (keyword == "IFCINTEGER") return 1;
+      if (keyword == "IFCBOOLEAN") return 3;
+      if (keyword == "IFCLOGICAL") return 7;
+      return 0;
+    case 13:
+      if (keyword == "IFCIDENTIFIER") return 4;
+      return 0;
+  }
+  return 0;
+}
 const IfcSelectType kTypeIfcSimpleValue = {
     "IfcSimpleValue", kMembersIfcSimpleValue, 7, false,
     nullptr, 0,
     "",
     "one of the following typed parameters: <IfcInteger, IfcReal, IfcBoolean, IfcIden"
-    "tifier, IfcText, IfcLabel, IfcLogical>"};
+    "tifier, IfcText, IfcLabel, IfcLogical>",
+    TagOfIfcSimpleValue};
 // IfcSizeSelect
 const IfcSelectMember kMembersIfcSizeSelect[] = {
     {"IFCPOSITIVELENGTHMEASURE", IfcSelectStorage::Real, nullptr, 0},
 };
+uint8_t TagOfIfcSizeSelect(std::string_view keyword) {
+  switch (keyword.size()) {
+    case 24:
+      if (keyword == "IFCPOSITIVELENGTHMEASURE") return 1;
+      return 0;
+  }
+  return 0;
+}
 const int32_t kEntitiesIfcSizeSelect[] = {
     302};
 const IfcSelectType kTypeIfcSizeSelect = {
@@ -430,18 +716,31 @@ const IfcSelectType kTypeIfcSizeSelect = {
     kEntitiesIfcSizeSelect, 1,
     "IfcMeasureWithUnit",
     "an instance reference or one of the following typed parameters: <IfcPositiveLeng"
-    "thMeasure>"};
+    "thMeasure>",
+    TagOfIfcSizeSelect};
 // IfcSpecularHighlightSelect
 const IfcSelectMember kMembersIfcSpecularHighlightSelect[] = {
     {"IFCSPECULAREXPONENT", IfcSelectStorage::Real, nullptr, 0},
     {"IFCSPECULARROUGHNESS", IfcSelectStorage::Real, nullptr, 0},
 };
+uint8_t TagOfIfcSpecularHighlightSelect(std::string_view keyword) {
+  switch (keyword.size()) {
+    case 19:
+      if (keyword == "IFCSPECULAREXPONENT") return 1;
+      return 0;
+    case 20:
+      if (keyword == "IFCSPECULARROUGHNESS") return 2;
+      return 0;
+  }
+  return 0;
+}
 const IfcSelectType kTypeIfcSpecularHighlightSelect = {
     "IfcSpecularHighlightSelect", kMembersIfcSpecularHighlightSelect, 2, false,
     nullptr, 0,
     "",
     "one of the following typed parameters: <IfcSpecularExponent, IfcSpecularRoughnes"
-    "s>"};
+    "s>",
+    TagOfIfcSpecularHighlightSelect};
 // IfcStructuralActivityAssignmentSelect
 const int32_t kEntitiesIfcStructuralActivityAssignmentSelect[] = {
     514, 52};
@@ -449,7 +748,8 @@ const IfcSelectType kTypeIfcStructuralActivityAssignmentSelect = {
     "IfcStructuralActivityAssignmentSelect", nullptr, 0, true,
     kEntitiesIfcStructuralActivityAssignmentSelect, 2,
     "IfcStructuralItem, IfcBuildingElement",
-    ""};
+    "",
+    nullptr};
 // IfcSurfaceStyleElementSelect
 const int32_t kEntitiesIfcSurfaceStyleElementSelect[] = {
     553, 550, 554, 205, 551};
@@ -458,7 +758,8 @@ const IfcSelectType kTypeIfcSurfaceStyleElementSelect = {
     kEntitiesIfcSurfaceStyleElementSelect, 5,
     "IfcSurfaceStyleShading, IfcSurfaceStyleLighting, IfcSurfaceStyleWithTextures, If"
     "cExternallyDefinedSufaceStyle, IfcSurfaceStyleRefraction",
-    ""};
+    "",
+    nullptr};
 // IfcSymbolStyleSelect
 const int32_t kEntitiesIfcSymbolStyleSelect[] = {
     83, 356};
@@ -466,7 +767,8 @@ const IfcSelectType kTypeIfcSymbolStyleSelect = {
     "IfcSymbolStyleSelect", nullptr, 0, true,
     kEntitiesIfcSymbolStyleSelect, 2,
     "IfcColourSpecification, IfcPreDefinedColour",
-    ""};
+    "",
+    nullptr};
 // IfcTextStyleSelect
 const int32_t kEntitiesIfcTextStyleSelect[] = {
     575, 576, 574};
@@ -475,11 +777,20 @@ const IfcSelectType kTypeIfcTextStyleSelect = {
     kEntitiesIfcTextStyleSelect, 3,
     "IfcTextStyleWithMirror, IfcTextStyleWithSpacing, IfcTextStyleWithBoxCharacterist"
     "ics",
-    ""};
+    "",
+    nullptr};
 // IfcTrimmingSelect
 const IfcSelectMember kMembersIfcTrimmingSelect[] = {
     {"IFCPARAMETERVALUE", IfcSelectStorage::Real, nullptr, 0},
 };
+uint8_t TagOfIfcTrimmingSelect(std::string_view keyword) {
+  switch (keyword.size()) {
+    case 17:
+      if (keyword == "IFCPARAMETERVALUE") return 1;
+      return 0;
+  }
+  return 0;
+}
 const int32_t kEntitiesIfcTrimmingSelect[] = {
     63};
 const IfcSelectType kTypeIfcTrimmingSelect = {
@@ -487,7 +798,8 @@ const IfcSelectType kTypeIfcTrimmingSelect = {
     kEntitiesIfcTrimmingSelect, 1,
     "IfcCartesianPoint",
     "an instance reference or one of the following typed parameters: <IfcParameterVal"
-    "ue>"};
+    "ue>",
+    TagOfIfcTrimmingSelect};
 // IfcUnit
 const int32_t kEntitiesIfcUnit[] = {
     136, 313, 310};
@@ -495,7 +807,8 @@ const IfcSelectType kTypeIfcUnit = {
     "IfcUnit", nullptr, 0, true,
     kEntitiesIfcUnit, 3,
     "IfcDerivedUnit, IfcNamedUnit, IfcMonetaryUnit",
-    ""};
+    "",
+    nullptr};
 // IfcValue
 const IfcSelectMember kMembersIfcValue[] = {
     {"IFCVOLUMEMEASURE", IfcSelectStorage::Real, nullptr, 0},
@@ -596,6 +909,168 @@ const IfcSelectMember kMembersIfcValue[] = {
     {"IFCPHMEASURE", IfcSelectStorage::Real, nullptr, 0},
     {"IFCIONCONCENTRATIONMEASURE", IfcSelectStorage::Real, nullptr, 0},
 };
+uint8_t TagOfIfcValue(std::string_view keyword) {
+  switch (keyword.size()) {
+    case 7:
+      if (keyword == "IFCREAL") return 24;
+      if (keyword == "IFCTEXT") return 27;
+      return 0;
+    case 8:
+      if (keyword == "IFCLABEL") return 28;
+      return 0;
+    case 10:
+      if (keyword == "IFCINTEGER") return 23;
+      if (keyword == "IFCBOOLEAN") return 25;
+      if (keyword == "IFCLOGICAL") return 29;
+      return 0;
+    case 12:
+      if (keyword == "IFCTIMESTAMP") return 31;
+      if (keyword == "IFCPHMEASURE") return 96;
+      return 0;
+    case 13:
+      if (keyword == "IFCIDENTIFIER") return 26;
+      return 0;
+    case 14:
+      if (keyword == "IFCTIMEMEASURE") return 2;
+      if (keyword == "IFCMASSMEASURE") return 11;
+      if (keyword == "IFCAREAMEASURE") return 18;
+      return 0;
+    case 15:
+      if (keyword == "IFCRATIOMEASURE") return 6;
+      if (keyword == "IFCCOUNTMEASURE") return 16;
+      if (keyword == "IFCPOWERMEASURE") return 36;
+      if (keyword == "IFCFORCEMEASURE") return 59;
+      return 0;
+    case 16:
+      if (keyword == "IFCVOLUMEMEASURE") return 1;
+      if (keyword == "IFCLENGTHMEASURE") return 13;
+      if (keyword == "IFCCOMPLEXNUMBER") return 22;
+      if (keyword == "IFCENERGYMEASURE") return 44;
+      if (keyword == "IFCTORQUEMEASURE") return 70;
+      return 0;
+    case 17:
+      if (keyword == "IFCPARAMETERVALUE") return 9;
+      if (keyword == "IFCNUMERICMEASURE") return 10;
+      return 0;
+    case 18:
+      if (keyword == "IFCPRESSUREMEASURE") return 35;
+      if (keyword == "IFCMONETARYMEASURE") return 55;
+      return 0;
+    case 19:
+      if (keyword == "IFCFREQUENCYMEASURE") return 43;
+      if (keyword == "IFCCURVATUREMEASURE") return 82;
+      return 0;
+    case 20:
+      if (keyword == "IFCSOLIDANGLEMEASURE") return 4;
+      if (keyword == "IFCPLANEANGLEMEASURE") return 8;
+      if (keyword == "IFCINDUCTANCEMEASURE") return 60;
+      if (keyword == "IFCSOUNDPOWERMEASURE") return 93;
+      return 0;
+    case 21:
+      if (keyword == "IFCDESCRIPTIVEMEASURE") return 15;
+      if (keyword == "IFCMASSDENSITYMEASURE") return 38;
+      if (keyword == "IFCILLUMINANCEMEASURE") return 61;
+      if (keyword == "IFCLINEARFORCEMEASURE") return 72;
+      if (keyword == "IFCPLANARFORCEMEASURE") return 77;
+      return 0;
+    case 22:
+      if (keyword == "IFCMASSFLOWRATEMEASURE") return 37;
+      if (keyword == "IFCMAGNETICFLUXMEASURE") return 57;
+      if (keyword == "IFCLUMINOUSFLUXMEASURE") return 58;
+      if (keyword == "IFCABSORBEDDOSEMEASURE") return 67;
+      if (keyword == "IFCACCELERATIONMEASURE") return 71;
+      if (keyword == "IFCSHEARMODULUSMEASURE") return 79;
+      if (keyword == "IFCLINEARMOMENTMEASURE") return 80;
+      if (keyword == "IFCHEATINGVALUEMEASURE") return 95;
+      return 0;
+    case 23:
+      if (keyword == "IFCPOSITIVERATIOMEASURE") return 5;
+      if (keyword == "IFCRADIOACTIVITYMEASURE") return 68;
+      if (keyword == "IFCMASSPERLENGTHMEASURE") return 83;
+      if (keyword == "IFCWARPINGMOMENTMEASURE") return 92;
+      if (keyword == "IFCSOUNDPRESSUREMEASURE") return 94;
+      return 0;
+    case 24:
+      if (keyword == "IFCPOSITIVELENGTHMEASURE") return 12;
+      if (keyword == "IFCLINEARVELOCITYMEASURE") return 39;
+      if (keyword == "IFCELECTRICCHARGEMEASURE") return 64;
+      if (keyword == "IFCDOSEEQUIVALENTMEASURE") return 65;
+      if (keyword == "IFCROTATIONALMASSMEASURE") return 86;
+      if (keyword == "IFCSECTIONMODULUSMEASURE") return 88;
+      return 0;
+    case 25:
+      if (keyword == "IFCELECTRICCURRENTMEASURE") return 14;
+      if (keyword == "IFCNORMALISEDRATIOMEASURE") return 21;
+      if (keyword == "IFCHEATFLUXDENSITYMEASURE") return 42;
+      if (keyword == "IFCELECTRICVOLTAGEMEASURE") return 45;
+      if (keyword == "IFCANGULARVELOCITYMEASURE") return 48;
+      if (keyword == "IFCMOLECULARWEIGHTMEASURE") return 50;
+      if (keyword == "IFCLINEARSTIFFNESSMEASURE") return 73;
+      if (keyword == "IFCMOMENTOFINERTIAMEASURE") return 76;
+      if (keyword == "IFCWARPINGCONSTANTMEASURE") return 91;
+      return 0;
+    case 26:
+      if (keyword == "IFCCONTEXTDEPENDENTMEASURE") return 17;
+      if (keyword == "IFCINTEGERCOUNTRATEMEASURE") return 41;
+      if (keyword == "IFCDYNAMICVISCOSITYMEASURE") return 46;
+      if (keyword == "IFCIONCONCENTRATIONMEASURE") return 97;
+      return 0;
+    case 27:
+      if (keyword == "IFCAMOUNTOFSUBSTANCEMEASURE") return 19;
+      if (keyword == "IFCLUMINOUSINTENSITYMEASURE") return 20;
+      if (keyword == "IFCTHERMALRESISTANCEMEASURE") return 33;
+      if (keyword == "IFCTHERMALADMITTANCEMEASURE") return 34;
+      if (keyword == "IFCVAPORPERMEABILITYMEASURE") return 51;
+      return 0;
+    case 28:
+      if (keyword == "IFCPOSITIVEPLANEANGLEMEASURE") return 7;
+      if (keyword == "IFCVOLUMETRICFLOWRATEMEASURE") return 30;
+      if (keyword == "IFCKINEMATICVISCOSITYMEASURE") return 40;
+      if (keyword == "IFCCOMPOUNDPLANEANGLEMEASURE") return 47;
+      if (keyword == "IFCELECTRICRESISTANCEMEASURE") return 62;
+      return 0;
+    case 29:
+      if (keyword == "IFCTHERMALCONDUCTIVITYMEASURE") return 49;
+      if (keyword == "IFCMOISTUREDIFFUSIVITYMEASURE") return 52;
+      if (keyword == "IFCMAGNETICFLUXDENSITYMEASURE") return 56;
+      if (keyword == "IFCELECTRICCONDUCTANCEMEASURE") return 63;
+      if (keyword == "IFCELECTRICCAPACITANCEMEASURE") return 66;
+      if (keyword == "IFCROTATIONALFREQUENCYMEASURE") return 69;
+      if (keyword == "IFCMODULUSOFELASTICITYMEASURE") return 75;
+      if (keyword == "IFCROTATIONALSTIFFNESSMEASURE") return 78;
+      if (keyword == "IFCTEMPERATUREGRADIENTMEASURE") return 89;
+      return 0;
+    case 30:
+      if (keyword == "IFCTHERMALTRANSMITTANCEMEASURE") return 32;
+      if (keyword == "IFCSPECIFICHEATCAPACITYMEASURE") return 54;
+      return 0;
+    case 31:
+      if (keyword == "IFCSECTIONALAREAINTEGRALMEASURE") return 87;
+      return 0;
+    case 34:
+      if (keyword == "IFCTHERMODYNAMICTEMPERATUREMEASURE") return 3;
+      return 0;
+    case 35:
+      if (keyword == "IFCMODULUSOFSUBGRADEREACTIONMEASURE") return 74;
+      return 0;
+    case 36:
+      if (keyword == "IFCISOTHERMALMOISTURECAPACITYMEASURE") return 53;
+      return 0;
+    case 37:
+      if (keyword == "IFCTHERMALEXPANSIONCOEFFICIENTMEASURE") return 90;
+      return 0;
+    case 39:
+      if (keyword == "IFCLUMINOUSINTENSITYDISTRIBUTIONMEASURE") return 81;
+      return 0;
+    case 41:
+      if (keyword == "IFCMODULUSOFLINEARSUBGRADEREACTIONMEASURE") return 84;
+      return 0;
+    case 45:
+      if (keyword == "IFCMODULUSOFROTATIONALSUBGRADEREACTIONMEASURE") return 85;
+      return 0;
+  }
+  return 0;
+}
 const IfcSelectType kTypeIfcValue = {
     "IfcValue", kMembersIfcValue, 97, false,
     nullptr, 0,
@@ -630,7 +1105,8 @@ const IfcSelectType kTypeIfcValue = {
     ", IfcSectionalAreaIntegralMeasure, IfcSectionModulusMeasure, IfcTemperatureGradi"
     "entMeasure, IfcThermalExpansionCoefficientMeasure, IfcWarpingConstantMeasure, If"
     "cWarpingMomentMeasure, IfcSoundPowerMeasure, IfcSoundPressureMeasure, IfcHeating"
-    "ValueMeasure, IfcPHMeasure, IfcIonConcentrationMeasure>"};
+    "ValueMeasure, IfcPHMeasure, IfcIonConcentrationMeasure>",
+    TagOfIfcValue};
 // IfcVectorOrDirection
 const int32_t kEntitiesIfcVectorOrDirection[] = {
     144, 602};
@@ -638,7 +1114,8 @@ const IfcSelectType kTypeIfcVectorOrDirection = {
     "IfcVectorOrDirection", nullptr, 0, true,
     kEntitiesIfcVectorOrDirection, 2,
     "IfcDirection, IfcVector",
-    ""};
+    "",
+    nullptr};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -109,6 +110,43 @@ TEST(Selects, TheClassesAreTheSchemasSelectsWithTheirTagsAndTexts) {
   }
   EXPECT_EQ(Selects().size(), 42u);
   EXPECT_EQ(forms, (std::map<std::string, int>{{"entity", 29}, {"six", 3}, {"ten", 6}, {"measure", 4}}));
+}
+
+// The tag a search of the members in order gives a keyword, 0 for none.
+uint8_t SearchedTag(const IfcSelectType& type, const std::string& keyword) {
+  for (int32_t i = 0; i < type.memberCount; ++i) {
+    if (keyword == type.members[i].keyword) return static_cast<uint8_t>(i + 1);
+  }
+  return 0;
+}
+
+TEST(Selects, EveryKeywordFindsTheTagASearchOfTheMembersFinds) {
+  // Each member's keyword and texts near it: one letter short or long,
+  // a letter changed at either end or in the middle, in lower case, the
+  // bare prefix and the empty text.
+  for (const SelectRow& row : Selects()) {
+    const IfcSelectType& type = row.type();
+    std::vector<std::string> keywords = {"", "IFC", "IFCMEASURE"};
+    for (int32_t i = 0; i < type.memberCount; ++i) {
+      const std::string k = type.members[i].keyword;
+      keywords.insert(keywords.end(), {k, k.substr(0, k.size() - 1), k + "E", k.substr(1), "X" + k});
+      for (size_t at : {size_t{0}, k.size() / 2, k.size() - 1}) {
+        std::string changed = k;
+        changed[at] = changed[at] == 'Z' ? 'Y' : 'Z';
+        keywords.push_back(changed);
+      }
+      std::string lower = k;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      keywords.push_back(lower);
+    }
+    int found = 0;
+    for (const std::string& keyword : keywords) {
+      const uint8_t tag = SearchedTag(type, keyword);
+      found += tag != 0;
+      EXPECT_EQ(SelectTagOf(type, keyword), tag) << row.name << ": \"" << keyword << '"';
+    }
+    EXPECT_GE(found, type.memberCount) << row.name;
+  }
 }
 
 TEST(Selects, TypeListsAndReadingTextsOfTheTable) {
