@@ -74,7 +74,8 @@ void IfcInstance::ReleaseBlocks() {
 }
 
 void IfcInstance::Delete() {
-  DeleteUserData();
+  // Most records carry no user data: asked here, they cost no call.
+  if ((state & kStateUserData) != 0) DeleteUserData();
   if ((flags & kInstanceSwappedOut) != 0 || body == nullptr) return;
   ReleaseBlocks();
   FreeBody();
