@@ -2,11 +2,16 @@
 // from holding the empty text "". Appends grow the buffer in multiples of the
 // growth step, so a string's capacity follows fixed rules that callers see.
 //
-// A buffer of up to kInlineBytes bytes lies inside the string itself and
-// takes no heap block: the empty texts, flags, choices and short names the
-// IFC tree holds by the million. Capacity, length, text and every answer are
-// those of a heap buffer of the same capacity; only GetText's address lies
-// in the string.
+// A buffer of up to eight bytes lies inside the string itself, in the room
+// of the heap block's address, and takes no block: the empty texts, flags,
+// choices and short names the IFC tree holds by the million. Capacity,
+// length, text and every answer are those of a heap buffer of the same
+// capacity; only GetText's address lies in the string.
+//
+// The class has no virtual functions, so a string takes 20 bytes: no text is
+// deleted through a pointer to a base, and a table pointer in every text of
+// the tree's attributes and properties would put each of those objects in a
+// larger heap block.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +37,7 @@ class CXString {
   // Always a buffer of its own, exactly the other's length + 1 bytes.
   CXString(const CXString& other);
   CXString& operator=(const CXString& other);
-  virtual ~CXString();
+  ~CXString();
 
   [[nodiscard]] bool Reserve(int32_t n);
   void SetGrowStep(int32_t step);
@@ -101,7 +106,7 @@ class CXString {
 
  private:
   // The bytes a buffer may take and still lie inside the string.
-  static constexpr int32_t kInlineBytes = 12;
+  static constexpr int32_t kInlineBytes = 8;
 
   CXString& AppendBytes(const char* bytes, int32_t n);
   // The buffer, inside the string or on the heap; only meaningful while
@@ -118,6 +123,7 @@ class CXString {
   // The characters themselves while the capacity is at most kInlineBytes,
   // else the address of the heap block.
   alignas(4) char storage_[kInlineBytes] = {};
+  static_assert(kInlineBytes >= int32_t(sizeof(char*)), "the block's address is kept in the same room");
   int32_t length_ = 0;
   int32_t capacity_ = 0;
   int32_t growStep_ = 256;

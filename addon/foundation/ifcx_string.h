@@ -12,7 +12,7 @@ class IFCXString : public CXString {
   IFCXString() = default;
   // Exactly capacity bytes holding "", growing by the step.
   IFCXString(int32_t capacity, int32_t growStep) : CXString(capacity, growStep) {}
-  ~IFCXString() override;
+  ~IFCXString();
   IFCXString(const IFCXString& other) = default;
   IFCXString& operator=(const IFCXString& other) = default;
 

@@ -188,13 +188,12 @@ TEST_F(CXStringTest, FormatGrowsPastItsWorkBuffer) {
   EXPECT_EQ(cut.GetLength(), 1023) << "the text is cut to what fitted";
 }
 
-// Texts of up to eleven characters lie inside the string. On either side of
+// Texts of up to seven characters lie inside the string. On either side of
 // that bound every way of making a text gives the same capacity, length,
 // text and comparisons, and a text appended to itself survives the move
 // out of the string into a block.
 TEST_F(CXStringTest, ShortTextsTakeNoBlockAndAnswerAsLongOnes) {
-  const char* texts[] = {"",           "1",           "IfcReal",     "IfcLabel",
-                         "NOTDEFINED", "eleven char", "twelve chars", "IfcPositiveLengthMeasure"};
+  const char* texts[] = {"", "1", ".T.", "IfcReal", "IfcLabel", "NOTDEFINED", "IfcPositiveLengthMeasure"};
   for (const char* t : texts) {
     const int32_t n = int32_t(std::strlen(t));
     CXString made(t);
@@ -236,8 +235,8 @@ TEST_F(CXStringTest, ShortTextsTakeNoBlockAndAnswerAsLongOnes) {
 
   // The next block fails: the short text takes none, the longer one does.
   foundation::FailBlockAllocation(1);
-  CXString shortText("eleven char");
-  CXString longText("twelve chars");
+  CXString shortText("IfcReal");
+  CXString longText("IfcLabel");
   foundation::FailBlockAllocation(0);
   EXPECT_TRUE(shortText.HasBuffer());
   EXPECT_FALSE(longText.HasBuffer());
