@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "step/engine/message_log.h"
+#include "step/engine/number_text.h"
 #include "step/engine/toolkit.h"
 
 namespace ifc {
@@ -67,6 +68,14 @@ void IfcFileIO::PutChar(char c) {
   if (!stream_ || !output_) return;
   if (outputFill_ == kOutputBuffer) (void)FlushOutput();
   output_[outputFill_++] = c;
+}
+
+void IfcFileIO::PutRecordHead(uint32_t number, std::string_view keyword, bool pretty) {
+  PutChar('#');
+  PutString(UDecText(number));
+  PutString(pretty ? " = " : "=");
+  PutString(keyword);
+  PutString(pretty ? " (" : "(");
 }
 
 bool IfcFileIO::HasError() { return !stream_ || writeFailed_ || std::ferror(stream_) != 0; }

@@ -35,6 +35,11 @@ class IfcFileIO {
   virtual bool ReadsOnAnyThread() const { return true; }
   virtual void PutString(std::string_view text);
   virtual void PutChar(char c);
+  // A numbered record's head, "#12=KEYWORD(" (pretty: "#12 = KEYWORD ("),
+  // put as PutChar('#') and PutString of each other piece would put it. A
+  // stream may put it in one step where that leaves its bytes and the
+  // points it hands them on at the same places.
+  virtual void PutRecordHead(uint32_t number, std::string_view keyword, bool pretty);
   virtual bool HasError();
   // 64-bit: files of 2 GiB and more are read whole.
   virtual int64_t Size();

@@ -72,12 +72,11 @@ void IfcWriteFileBase::WriteInstanceNumber(uint32_t number) {
 
 void IfcWriteFileBase::WriteRecordStart(uint32_t number, std::string_view keyword) {
   if (number != 0) {
-    PutChar('#');
-    PutString(UDecText(number));
-    PutString(pretty_ ? " = "sv : "="sv);
+    PutRecordHead(number, keyword, pretty_);
+  } else {
+    PutString(keyword);
+    PutString(pretty_ ? " ("sv : "("sv);
   }
-  PutString(keyword);
-  PutString(pretty_ ? " ("sv : "("sv);
   separator_ = false;
 }
 

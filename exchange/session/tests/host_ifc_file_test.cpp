@@ -91,6 +91,66 @@ TEST_F(HostIfcFileTest, LineEndsAndBufferBoundaries) {
   }
 }
 
+// A record's head put in one step is the same bytes, handed to the channel
+// in writes of the same sizes, as its pieces put one by one, whatever the
+// buffer holds before it: heads that just fit, heads whose '#' or whose
+// later piece would have emptied the buffer first, the pretty form, a
+// keyword with a line feed and an empty one.
+TEST_F(HostIfcFileTest, ARecordHeadIsPutAsItsPiecesWouldBe) {
+  struct Head {
+    uint32_t number;
+    std::string keyword;
+    bool pretty;
+  };
+  const Head heads[] = {
+      {7, "IFCWALL", false},
+      {4294967295u, "IFCRELCONTAINEDINSPATIALSTRUCTURE", true},
+      {123456, "IFCPROPERTYSINGLEVALUE", false},
+      {12, "IFC\nODD", false},
+      {3, "", true},
+  };
+  struct Run {
+    std::vector<int32_t> writes;
+    std::string bytes;
+  };
+  const std::string path = dir + "head.txt";
+  auto run = [&](size_t filler, const Head& head, bool inOneStep) {
+    h.calls().Clear();
+    FI2File file(nullptr, 0, 0);
+    EXPECT_TRUE(file.Open(path.c_str(), true));
+    file.PutString(Filler(filler));
+    if (inOneStep) {
+      file.PutRecordHead(head.number, head.keyword, head.pretty);
+    } else {
+      file.PutChar('#');
+      file.PutString(std::to_string(head.number));
+      file.PutString(head.pretty ? " = " : "=");
+      file.PutString(head.keyword);
+      file.PutString(head.pretty ? " (" : "(");
+    }
+    file.PutString(");\n");
+    EXPECT_TRUE(file.Close());
+    return Run{Writes(), Slurp(path)};
+  };
+  for (const Head& head : heads) {
+    for (size_t filler = 1980 - head.keyword.size(); filler <= 2047; ++filler) {
+      SCOPED_TRACE(head.keyword + " after " + std::to_string(filler) + " bytes");
+      const Run pieces = run(filler, head, false);
+      const Run oneStep = run(filler, head, true);
+      EXPECT_EQ(oneStep.writes, pieces.writes);
+      EXPECT_EQ(oneStep.bytes, pieces.bytes);
+    }
+  }
+  // The pieces' own rules, pinned: a head of 11 bytes fits after 2036;
+  // after 2037 its parenthesis goes into a buffer emptied first, and after
+  // 2046 its '#' does.
+  EXPECT_EQ(run(2036, heads[0], true).writes, (std::vector<int32_t>{2047, 4}));
+  EXPECT_EQ(run(2037, heads[0], true).writes, (std::vector<int32_t>{2047, 5}));
+  EXPECT_EQ(run(2046, heads[0], true).writes, (std::vector<int32_t>{2046, 15}));
+  EXPECT_EQ(run(2000, heads[0], true).bytes.substr(2000), "#7=IFCWALL();\r\n");
+  EXPECT_EQ(run(0, heads[1], true).bytes, "#4294967295 = IFCRELCONTAINEDINSPATIALSTRUCTURE ();\r\n");
+}
+
 TEST_F(HostIfcFileTest, WrittenFileReadsBackWithCrLfLineEnds) {
   const std::string in = WriteFile("in.ifc", RecordsFile(300));
   const std::string out = dir + "out.ifc";
