@@ -67,7 +67,7 @@ void CXIfcTree::NotifyViewers(IFCTreeNode* node) {
 // --- lookups -----------------------------------------------------------------
 
 IFCTreeNode* CXIfcTree::GetTreeNode(int32_t id) const {
-  return nodes_->IsValidIndex(id) ? dynamic_cast<IFCTreeNode*>(nodes_->GetNode(id)) : nullptr;
+  return nodes_->IsValidIndex(id) ? NodeCast<IFCTreeNode>(nodes_->GetNode(id)) : nullptr;
 }
 
 IFCRealObjectNode* CXIfcTree::AtNode(int32_t id) const {
@@ -242,7 +242,7 @@ CXStreamableTreeNode* CXIfcTree::AddNode(int32_t classId, int32_t parentId, bool
     node = AddSpatialNode(classId, parent);
   } else {
     const CXString text(name ? name : "");
-    auto* made = dynamic_cast<IFCTreeNode*>(IFCTreeNodeFactory::Get().CreateNode(
+    auto* made = NodeCast<IFCTreeNode>(IFCTreeNodeFactory::Get().CreateNode(
         classId, name ? kNameGiven : kNameNew, true, name ? &text : nullptr));
     if (!made) return nullptr;
     if (!LinkLastChild(made, parent)) {
@@ -267,7 +267,7 @@ CXStreamableTreeNode* CXIfcTree::AddNode(int32_t classId, int32_t parentId, bool
 }
 
 IFCTreeNode* CXIfcTree::AddSpatialNode(int32_t classId, IFCTreeNode* parent) {
-  auto* node = dynamic_cast<IFCTreeNode*>(IFCTreeNodeFactory::Get().CreateNode(classId, kNameDefault, true, nullptr));
+  auto* node = NodeCast<IFCTreeNode>(IFCTreeNodeFactory::Get().CreateNode(classId, kNameDefault, true, nullptr));
   if (!node) return nullptr;
   if (!LinkLastChild(node, parent)) {
     delete node;
@@ -314,11 +314,11 @@ void CXIfcTree::Clear() {
 }
 
 bool CXIfcTree::CreateStructureNodes() {
-  const auto* root = dynamic_cast<IFCTreeNode*>(AddNode(kFileNode, -1, false, nullptr, nullptr));
+  const auto* root = NodeCast<IFCTreeNode>(AddNode(kFileNode, -1, false, nullptr, nullptr));
   if (!root) return false;
   const int32_t rootId = root->ownIndex;
   AddNode(kContainmentNode, rootId, false, nullptr, nullptr);
-  const auto* grouping = dynamic_cast<IFCTreeNode*>(AddNode(kGroupingNode, rootId, false, nullptr, nullptr));
+  const auto* grouping = NodeCast<IFCTreeNode>(AddNode(kGroupingNode, rootId, false, nullptr, nullptr));
   if (!grouping) return false;
   const int32_t groupingId = grouping->ownIndex;
   AddNode(kZonesNode, groupingId, false, nullptr, nullptr);
@@ -349,12 +349,12 @@ bool CXIfcTree::CreateSpatialNodes(bool withSite, const char* projectId, const c
   if (project < 0) {
     const int32_t containment = FindNodeIndex(kContainmentNode);
     if (containment < 0) return false;
-    const auto* made = dynamic_cast<IFCTreeNode*>(AddNode(kProjectNode, containment, true, projectId, nullptr));
+    const auto* made = NodeCast<IFCTreeNode>(AddNode(kProjectNode, containment, true, projectId, nullptr));
     if (!made) return false;
     project = made->ownIndex;
   }
   if (site < 0 && withSite) {
-    const auto* made = dynamic_cast<IFCTreeNode*>(AddNode(kSiteNode, project, true, siteId, nullptr));
+    const auto* made = NodeCast<IFCTreeNode>(AddNode(kSiteNode, project, true, siteId, nullptr));
     if (made) site = made->ownIndex;
   }
   return AddNode(kBuildingNode, site >= 0 ? site : project, true, buildingId, nullptr) != nullptr;

@@ -61,7 +61,7 @@ bool CXIfcTarvosTree::BuildFromFile(const ifc::IfcProject_Hnd& handle) {
 }
 
 void CXIfcTarvosTree::SetComposition(const ifc::IfcHandle& instance, IFCTreeNode* node) {
-  auto* complex = dynamic_cast<IFCComplexTreeNode*>(node);
+  auto* complex = NodeCast<IFCComplexTreeNode>(node);
   if (!complex || !ifc::IsLiveInstance(instance.instance)) return;
   const ifc::IfcSpatialStructureElement_Hnd element(instance.instance);
   const int32_t value = element.GetCompositionType().Value();

@@ -321,7 +321,7 @@ class IFCRampFlightTreeNode : public IFCPlainElementNode<kRampFlightNode> {};
 
 // The node as a real-object node, null for any other.
 inline IFCRealObjectNode* AsRealObject(CXTreeNode* node) {
-  auto* n = dynamic_cast<IFCTreeNode*>(node);
+  auto* n = NodeCast<IFCTreeNode>(node);
   return n && n->IsRealObject() ? static_cast<IFCRealObjectNode*>(n) : nullptr;
 }
 

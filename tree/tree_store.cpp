@@ -143,7 +143,7 @@ void CXIfcTree::WriteNodes(CXStream& stream) const {
   stream.WriteInt(NodeCount());
   for (int32_t i = 0; i < NodeCount(); ++i) {
     const CXTreeNode* node = nodes_->GetNode(i);
-    const auto* ifcNode = dynamic_cast<const IFCTreeNode*>(node);
+    const auto* ifcNode = NodeCast<const IFCTreeNode>(node);
     if (!ifcNode) {
       stream.WriteInt(0);
       continue;
@@ -188,7 +188,7 @@ bool CXIfcTree::ReadNodes(CXStream& stream) {
       read = ReadLegacyNode(stream, *plain);
       node = plain;
     } else if (classId != 0) {
-      auto* made = dynamic_cast<IFCTreeNode*>(IFCTreeNodeFactory::Get().CreateNode(classId, kNameNone, true, nullptr));
+      auto* made = NodeCast<IFCTreeNode>(IFCTreeNodeFactory::Get().CreateNode(classId, kNameNone, true, nullptr));
       if (!made) {
         ReportDamage("node " + std::to_string(i) + " has the unknown class " + std::to_string(classId));
         return false;

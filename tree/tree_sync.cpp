@@ -183,7 +183,7 @@ void CXIfcTree::BuildWithProgress(ProgressWindow* window, bool show) {
     if (c == b->firstChild) break;
   }
   for (int32_t c : children) {
-    auto* storey = dynamic_cast<IFCBuildingStoreyTreeNode*>(GetTreeNode(c));
+    auto* storey = NodeCast<IFCBuildingStoreyTreeNode>(GetTreeNode(c));
     if (!storey || storey->hostLinks.empty()) continue;
     int16_t story = 0;
     if (!GetStoryOfLevel(int16_t(storey->hostLinks.front().uniqueId), &story)) DeleteNode(storey, true);
@@ -230,7 +230,7 @@ void CXIfcTree::SyncAllElements(ProgressWindow* window, bool show) {
   progress.Start(66, "Synchronizing IFCTree to Planora...", NodeCount());
   for (int32_t id = 0; id < NodeCount(); ++id) {
     progress.Step(id);
-    auto* space = dynamic_cast<IFCSpaceTreeNode*>(GetTreeNode(id));
+    auto* space = NodeCast<IFCSpaceTreeNode>(GetTreeNode(id));
     if (!space || space->hostLinks.empty() || !IsInSelection(space)) continue;
     const HostElementLink link = space->hostLinks.front();
     if (!ElemExistsById(link.elementType ? link.elementType : 17, link.uniqueId)) DeleteNode(space, true);

@@ -75,7 +75,7 @@ bool CXMLTag::GetAttribute(const CXString& attributeName, CXString& value) const
 
 CXMLParser::~CXMLParser() { nodes_.Clear(); }
 
-CXMLTag* CXMLParser::TagAt(int32_t i) const { return dynamic_cast<CXMLTag*>(nodes_.GetNode(i)); }
+CXMLTag* CXMLParser::TagAt(int32_t i) const { return NodeCast<CXMLTag>(nodes_.GetNode(i)); }
 
 int32_t CXMLParser::FindTag(const CXString& tagName, int32_t start) const {
   for (int32_t i = start < 0 ? 0 : start; i < nodes_.Count(); ++i) {
