@@ -223,6 +223,8 @@ void ImportStorey(ImportContext& context) {
     ElemRec_FreeArray(&records);
   }
   StoreyProgress progress;
+  // Most products are placed in the storey: its chain is read once for all.
+  const shapes::SpatialFramesScope frames(ifc::IfcProduct_Hnd(storey.instance).GetObjectPlacement());
   for (ifc::IfcInstance* relation : ContainsElements(storey.instance)) {
     if (context.IsCancelled()) break;
     if (!ImportProducts(context, progress, RelatedElements(relation))) break;

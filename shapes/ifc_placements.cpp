@@ -240,15 +240,23 @@ LocalPlace* PlacementToLocalPlace(const IfcObjectPlacement_Hnd& placement, int32
   return frame;
 }
 
+namespace {
+
+// The innermost scope of the thread.
+thread_local SpatialFramesScope* g_spatialScope = nullptr;
+
+}  // namespace
+
 LocalTran LocalTranFromPlacement(const IfcObjectPlacement_Hnd& placement) {
+  if (g_spatialScope) return PlacementFrames().Through(placement);
   return TransformOfChain(PlacementToLocalPlace(placement, 0));
 }
 
 LocalTran PlacementFrames::Read(const IfcObjectPlacement_Hnd& placement) {
-  std::vector<Frame> read;
+  std::vector<ReadFrame> read;
   bool whole = false;
   const LocalTran t = Chain(placement, &read, &whole);
-  frames_ = whole ? std::move(read) : std::vector<Frame>();
+  frames_ = whole ? std::move(read) : std::vector<ReadFrame>();
   return t;
 }
 
@@ -258,53 +266,89 @@ LocalTran PlacementFrames::Through(const IfcObjectPlacement_Hnd& placement) cons
 
 // The chain as PlacementToLocalPlace builds it, frame by frame from the
 // placement outwards with the same reports in the same order. Reading into
-// `keep`, every frame is read and kept, and `whole` says whether the chain
-// ended of itself; otherwise, from the first kept placement on, the kept
-// frames stand for reading them again.
-LocalTran PlacementFrames::Chain(const IfcObjectPlacement_Hnd& placement, std::vector<Frame>* keep, bool* whole) const {
+// `keep`, every frame is read or taken from the scope and kept, and `whole`
+// says whether the chain ended of itself; otherwise, from the first kept
+// placement on, the kept frames stand for reading them again. The scope's
+// frames stand for reading from its placement on either way, and a chain
+// that reads them, and ends of itself, leaves them in the scope.
+LocalTran PlacementFrames::Chain(const IfcObjectPlacement_Hnd& placement, std::vector<ReadFrame>* keep,
+                                 bool* whole) const {
   LocalPlace* head = nullptr;
   LocalPlace* tail = nullptr;
   const auto append = [&](LocalPlace* frame) {
     (tail ? tail->Next : head) = frame;
     tail = frame;
   };
+  // Kept frames into the chain, their reports repeated; false when memory
+  // ran out on the way.
+  const auto take = [&](const std::vector<ReadFrame>& frames) {
+    for (const ReadFrame& f : frames) {
+      LocalPlace* frame = NewFrame();
+      if (!frame) return false;
+      if (f.reported) ReportPlacement("Error: Invalid Relative Placement (#", IfcHandle(f.placement));
+      frame->Set(f.location, f.axis, f.ref);
+      append(frame);
+    }
+    return true;
+  };
+  const auto fits = [](const std::vector<ReadFrame>& frames, int32_t depth) {
+    return depth + int32_t(frames.size()) - 1 <= kMaxPlacementDepth;
+  };
+  SpatialFramesScope* scope = g_spatialScope;
+  std::vector<ReadFrame> spatial;
+  bool spatialRead = false, spatialWhole = true;
   bool keepable = keep != nullptr;
   IfcObjectPlacement_Hnd at = placement;
   for (int32_t depth = 0;; ++depth) {
-    if (!keep && !frames_.empty() && at.instance == frames_.front().placement &&
-        depth + int32_t(frames_.size()) - 1 <= kMaxPlacementDepth) {
-      for (const Frame& f : frames_) {
-        LocalPlace* frame = NewFrame();
-        if (!frame) break;
-        if (f.reported) ReportPlacement("Error: Invalid Relative Placement (#", IfcHandle(f.placement));
-        frame->Set(f.location, f.axis, f.ref);
-        append(frame);
-      }
+    if (!keep && !frames_.empty() && at.instance == frames_.front().placement && fits(frames_, depth)) {
+      (void)take(frames_);
       break;
+    }
+    if (scope && scope->placement_ && at.instance == scope->placement_) {
+      if (!scope->frames_.empty() && fits(scope->frames_, depth)) {
+        keepable = take(scope->frames_) && keepable;
+        if (keepable) keep->insert(keep->end(), scope->frames_.begin(), scope->frames_.end());
+        break;
+      }
+      spatialRead = scope->frames_.empty();
     }
     if (depth > kMaxPlacementDepth) {
       detail::ReportError(kPlacementTooDeep);
-      keepable = false;
+      keepable = spatialWhole = false;
       break;
     }
     LocalPlace* frame = NewFrame();
     if (!frame) {
-      keepable = false;
+      keepable = spatialWhole = false;
       break;
     }
-    Frame f;
+    ReadFrame f;
     f.placement = at.instance;
     IfcObjectPlacement_Hnd parent;
-    keepable = ReadPlacementFrame(at, &f.location, &f.axis, &f.ref, &parent, &f.reported) && keepable;
+    const bool own = ReadPlacementFrame(at, &f.location, &f.axis, &f.ref, &parent, &f.reported);
+    keepable = own && keepable;
     frame->Set(f.location, f.axis, f.ref);
     append(frame);
     if (keepable) keep->push_back(f);
+    if (spatialRead) {
+      spatialWhole = own && spatialWhole;
+      spatial.push_back(f);
+    }
     if (!ifc::IsLiveInstance(parent.instance)) break;
     at = parent;
   }
   if (whole) *whole = keepable;
+  // A grid's resolution may have read and kept the same frames meanwhile.
+  if (spatialRead && spatialWhole && scope->frames_.empty()) scope->frames_ = std::move(spatial);
   return TransformOfChain(head);
 }
+
+SpatialFramesScope::SpatialFramesScope(const IfcObjectPlacement_Hnd& placement)
+    : placement_(ifc::IsLiveInstance(placement.instance) ? placement.instance : nullptr), outer_(g_spatialScope) {
+  g_spatialScope = this;
+}
+
+SpatialFramesScope::~SpatialFramesScope() { g_spatialScope = outer_; }
 
 void PlacementFrames::Clear() { frames_.clear(); }
 

@@ -69,6 +69,14 @@ LocalTran LocalTranFromPlacementScaled(const ifc::IfcObjectPlacement_Hnd& placem
 LocalTran LocalTranRelativeTo(const ifc::IfcObjectPlacement_Hnd& placement, const ifc::IfcObjectPlacement_Hnd& base,
                               double lengthFactor);
 
+// One frame of a placement chain as read: its placement, its vectors, and
+// whether reading it reported "Invalid Relative Placement".
+struct ReadFrame {
+  ifc::IfcInstance* placement = nullptr;
+  P3Vector location, axis, ref;
+  bool reported = false;
+};
+
 // The frames of one placement's chain as read, each with its placement and
 // whether reading it reported, so that a chain that runs into the same
 // placement, as an opening's runs into its wall's, is built of them without
@@ -76,7 +84,8 @@ LocalTran LocalTranRelativeTo(const ifc::IfcObjectPlacement_Hnd& placement, cons
 // the same transform as LocalTranFromPlacement. Only a chain of local
 // placements that ended of itself is kept (a grid placement's frame depends
 // on the grid, a cut chain on its depth), and only while the records read
-// stay as they are: the holder clears it before they may change.
+// stay as they are: the holder clears it before they may change. A chain
+// read here also takes the frames a SpatialFramesScope keeps.
 class PlacementFrames {
  public:
   // LocalTranFromPlacement of the placement, its chain kept.
@@ -87,14 +96,33 @@ class PlacementFrames {
   void Clear();
 
  private:
-  struct Frame {
-    ifc::IfcInstance* placement = nullptr;
-    P3Vector location, axis, ref;
-    bool reported = false;
-  };
-  LocalTran Chain(const ifc::IfcObjectPlacement_Hnd& placement, std::vector<Frame>* keep, bool* whole) const;
+  LocalTran Chain(const ifc::IfcObjectPlacement_Hnd& placement, std::vector<ReadFrame>* keep, bool* whole) const;
 
-  std::vector<Frame> frames_;
+  std::vector<ReadFrame> frames_;
+};
+
+// While it lasts, the frames of one spatial element's chain (a storey's
+// placement, with its building's and its site's) are kept from the first
+// chain read through them, by LocalTranFromPlacement or PlacementFrames, and
+// every later chain that reaches that placement takes them instead of
+// reading them again, under the same rules as PlacementFrames. Nothing is
+// read when the scope opens, so no report moves. The records read must stay
+// as they are while it lasts, as they do while an import places the
+// products of a storey. Scopes nest on a thread; the innermost is used.
+class SpatialFramesScope {
+ public:
+  explicit SpatialFramesScope(const ifc::IfcObjectPlacement_Hnd& placement);
+  ~SpatialFramesScope();
+  SpatialFramesScope(const SpatialFramesScope&) = delete;
+  SpatialFramesScope& operator=(const SpatialFramesScope&) = delete;
+
+ private:
+  friend class PlacementFrames;
+
+  ifc::IfcInstance* placement_ = nullptr;
+  // Empty until a chain from the placement on has ended of itself.
+  std::vector<ReadFrame> frames_;
+  SpatialFramesScope* outer_ = nullptr;
 };
 
 // Resolves a grid placement into a location, an axis and a reference

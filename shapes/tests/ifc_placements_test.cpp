@@ -175,11 +175,10 @@ TEST_F(IfcPlacementsTest, BrokenPlacementsAreReportedWithTheirNumbers) {
   EXPECT_EQ(Lines().size(), 2u);
 }
 
-// A chain built through the kept frames of another is the chain read
-// afresh: the same doubles and the same report lines, for chains that reach
-// the kept placement, that do not, whose kept part was broken, ran through
-// a grid, was cut as circular or would pass the depth a chain may have.
-TEST_F(IfcPlacementsTest, AChainThroughKeptFramesIsTheChainReadAgain) {
+// Chains for the kept frames' tests: a storey (#7) on a site (#3) with
+// products on it (#10, #11), a chain with a broken placement (#12), one on a
+// grid (#15), a circular one (#18, #19), and one of 100 frames.
+std::string ChainRecords() {
   std::string data =
       "#1=IFCCARTESIANPOINT((0.,0.,5000.));\n"
       "#2=IFCAXIS2PLACEMENT3D(#1,$,$);\n"
@@ -206,7 +205,26 @@ TEST_F(IfcPlacementsTest, AChainThroughKeptFramesIsTheChainReadAgain) {
   data += "#100=IFCLOCALPLACEMENT($,#6);\n";
   for (int k = 101; k < 200; ++k) data += "#" + std::to_string(k) + "=IFCLOCALPLACEMENT(#" + std::to_string(k - 1) + ",#6);\n";
   data += "#200=IFCLOCALPLACEMENT(#199,#9);\n#201=IFCLOCALPLACEMENT(#200,#9);\n";
-  Read(data);
+  return data;
+}
+
+// A transform's doubles, to be compared bit for bit.
+std::vector<double> Bits(const LocalTran& t) {
+  std::vector<double> v;
+  for (const P3Vector& r : {t.Rows[0], t.Rows[1], t.Rows[2], t.Translation}) v.insert(v.end(), {r.x, r.y, r.z});
+  return v;
+}
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+// A chain built through the kept frames of another is the chain read
+// afresh: the same doubles and the same report lines, for chains that reach
+// the kept placement, that do not, whose kept part was broken, ran through
+// a grid, was cut as circular or would pass the depth a chain may have.
+TEST_F(IfcPlacementsTest, AChainThroughKeptFramesIsTheChainReadAgain) {
+  Read(ChainRecords());
   const struct {
     const char* what;
     uint32_t kept, placement;
@@ -221,14 +239,8 @@ TEST_F(IfcPlacementsTest, AChainThroughKeptFramesIsTheChainReadAgain) {
       {"at the deepest a chain may have", 199, 200},
       {"a frame deeper than a chain may have", 199, 201},
   };
-  const auto bits = [](const LocalTran& t) {
-    std::vector<double> v;
-    for (const P3Vector& r : {t.Rows[0], t.Rows[1], t.Rows[2], t.Translation}) v.insert(v.end(), {r.x, r.y, r.z});
-    return v;
-  };
-  const auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
-  };
+  const auto bits = Bits;
+  const auto same = SameBits;
   const auto linesFrom = [&](size_t n) { return std::vector<std::string>(Lines().begin() + std::ptrdiff_t(n), Lines().end()); };
   size_t reports = 0;
   for (const auto& c : cases) {
@@ -256,6 +268,56 @@ TEST_F(IfcPlacementsTest, AChainThroughKeptFramesIsTheChainReadAgain) {
     EXPECT_EQ(linesFrom(n), lines) << "cleared, every frame is read";
   }
   EXPECT_GE(reports, 4u) << "the broken, grid, circular and too deep chains report";
+}
+
+// Chains read while a spatial element's frames are kept are the chains read
+// afresh, with the same doubles and report lines: the first through the
+// kept placement and every one after it, the element's own, a wall's kept
+// chain and a chain through it, for a kept chain that is broken, ends at a
+// grid, is circular or reaches the depth a chain may have; and opening the
+// scope reads and reports nothing.
+TEST_F(IfcPlacementsTest, ChainsInASpatialScopeAreTheChainsReadAgain) {
+  Read(ChainRecords());
+  const struct {
+    const char* what;
+    uint32_t kept;
+    std::vector<uint32_t> placements;
+  } cases[] = {
+      {"products on a storey", 7, {10, 11, 10, 7, 3, 11}},
+      {"the storey first", 7, {7, 10, 11}},
+      {"a storey with a broken placement above it", 13, {14, 14, 13}},
+      {"a storey on a grid", 16, {17, 17, 16}},
+      {"a circular chain", 18, {20, 20, 19, 18}},
+      {"at the deepest a chain may have, and deeper", 199, {200, 201, 200, 199, 201}},
+      {"deeper first", 199, {201, 200, 201}},
+  };
+  const auto linesFrom = [&](size_t n) { return std::vector<std::string>(Lines().begin() + std::ptrdiff_t(n), Lines().end()); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::vector<double>> afresh;
+    std::vector<std::vector<std::string>> lines;
+    for (const uint32_t p : c.placements) {
+      const size_t n = Lines().size();
+      afresh.push_back(Bits(LocalTranFromPlacement(Handle<IfcObjectPlacement_Hnd>(p))));
+      lines.push_back(linesFrom(n));
+    }
+    size_t n = Lines().size();
+    const SpatialFramesScope scope(Handle<IfcObjectPlacement_Hnd>(c.kept));
+    EXPECT_EQ(Lines().size(), n) << "opening the scope reports nothing";
+    for (size_t i = 0; i < c.placements.size(); ++i) {
+      SCOPED_TRACE("chain " + std::to_string(i) + ", #" + std::to_string(c.placements[i]));
+      n = Lines().size();
+      EXPECT_TRUE(SameBits(Bits(LocalTranFromPlacement(Handle<IfcObjectPlacement_Hnd>(c.placements[i]))), afresh[i]));
+      EXPECT_EQ(linesFrom(n), lines[i]);
+      n = Lines().size();
+      PlacementFrames wall;
+      EXPECT_TRUE(SameBits(Bits(wall.Read(Handle<IfcObjectPlacement_Hnd>(c.placements[i]))), afresh[i]));
+      EXPECT_EQ(linesFrom(n), lines[i]) << "a wall's chain read in the scope";
+      n = Lines().size();
+      EXPECT_TRUE(SameBits(Bits(wall.Through(Handle<IfcObjectPlacement_Hnd>(c.placements[i]))), afresh[i]));
+      EXPECT_EQ(linesFrom(n), lines[i]) << "a chain through the wall's";
+    }
+  }
 }
 
 TEST_F(IfcPlacementsTest, TheExportContextMovesPlacementsThroughTheseReaders) {
