@@ -1,5 +1,6 @@
 #include "addon/foundation/xml_reader.h"
 
+#include <cstring>
 #include <new>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -12,34 +13,66 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "addon/foundation/heap_blocks.h"
+#include "addon/hostapi/hostapi.h"
 
 namespace {
 
 using xercesc::XMLUni;
 
-// Most texts of a document are names and short values: their units go
-// through a buffer on the stack, and only longer ones take a block.
+// Most texts of a document are names and short values: their units and
+// bytes lie on the stack, and only longer ones take a block.
 constexpr XMLSize_t kStackUnits = 256;
 
-// n units of XML text as 8-bit text, through the host's 16-bit conversion.
-// One string is built and returned in place; a block that cannot be had
-// gives a string without a buffer.
-CXString FromXml(const XMLCh* text, XMLSize_t n) {
-  uint16_t onStack[kStackUnits];
-  void* block = n < kStackUnits ? nullptr : foundation::AllocateBlock((n + 1) * sizeof(uint16_t));
-  uint16_t* units = n < kStackUnits ? onStack : static_cast<uint16_t*>(block);
-  if (units) {
-    for (XMLSize_t k = 0; k < n; ++k) units[k] = uint16_t(text[k]);
+// n units of XML text as 8-bit text, through the host's 16-bit conversion
+// called as a CXString built of the zero-terminated units calls it: once,
+// for the units up to the first zero and that terminator, the text ending
+// at the first zero byte; no call for a null text. The bytes are held here,
+// not in a string of their own, so that a text is copied once, into the
+// string that keeps it. A block that cannot be had gives no text.
+class ConvertedText {
+ public:
+  ConvertedText(const XMLCh* text, XMLSize_t n) {
+    if (!text) return;
+    uint16_t* units = unitsOnStack_;
+    char* bytes = bytesOnStack_;
+    if (n >= kStackUnits) {
+      block_ = foundation::AllocateBlock((n + 1) * (sizeof(uint16_t) + 1));
+      if (!block_) return;
+      units = static_cast<uint16_t*>(block_);
+      bytes = reinterpret_cast<char*>(units + n + 1);
+    }
+    XMLSize_t length = n;
+    for (XMLSize_t k = 0; k < n; ++k) {
+      units[k] = uint16_t(text[k]);
+      if (units[k] == 0 && length == n) length = k;
+    }
     units[n] = 0;
+    if (length > XMLSize_t(kMaxUnits)) length = kMaxUnits;
+    std::memset(bytes, 0, length + 1);
+    hostapi::Kv().charFrom16(units, int32_t(length + 1), bytes, int32_t(length + 1));
+    bytes[length] = 0;
+    bytes_ = bytes;
   }
-  CXString converted(units);
-  foundation::FreeBlock(block);
-  return converted;
-}
+  ~ConvertedText() { foundation::FreeBlock(block_); }
+  ConvertedText(const ConvertedText&) = delete;
+  ConvertedText& operator=(const ConvertedText&) = delete;
 
-CXString FromXml(const XMLCh* text) {
-  return text ? FromXml(text, xercesc::XMLString::stringLen(text)) : CXString();
-}
+  // The text, "" when there is none.
+  const char* Text() const { return bytes_ ? bytes_ : ""; }
+  // As a string of its own; without a buffer when there is no text.
+  CXString String() const { return bytes_ ? CXString(bytes_) : CXString(); }
+
+ private:
+  // The most units a string takes before its terminator.
+  static constexpr XMLSize_t kMaxUnits = XMLSize_t(INT32_MAX) - 1;
+
+  uint16_t unitsOnStack_[kStackUnits];
+  char bytesOnStack_[kStackUnits];
+  void* block_ = nullptr;
+  const char* bytes_ = nullptr;
+};
+
+XMLSize_t UnitCount(const XMLCh* text) { return text ? xercesc::XMLString::stringLen(text) : 0; }
 
 } // namespace
 
@@ -135,10 +168,18 @@ void CX_Expat_XMLParser::startElement(const XMLCh* const, const XMLCh* const,
                                       const xercesc::Attributes& attrs) {
   auto* tag = new (std::nothrow) CXMLTag;
   if (!tag) return;
-  tag->name = FromXml(qname);
+  {
+    const ConvertedText name(qname, UnitCount(qname));
+    tag->name.Assign(name.Text());
+  }
   tag->depth = depth_ + 1;
-  for (XMLSize_t i = 0; i < attrs.getLength(); ++i)
-    tag->AddAttribute(FromXml(attrs.getQName(i)), FromXml(attrs.getValue(i)));
+  for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+    const XMLCh* attributeName = attrs.getQName(i);
+    const XMLCh* value = attrs.getValue(i);
+    const ConvertedText convertedName(attributeName, UnitCount(attributeName));
+    const ConvertedText convertedValue(value, UnitCount(value));
+    tag->AddAttribute(convertedName.String(), convertedValue.String());
+  }
   if (!nodes_.AddNode(tag, current_)) {
     delete tag;
     return;
@@ -157,9 +198,9 @@ void CX_Expat_XMLParser::endElement(const XMLCh* const, const XMLCh* const, cons
 // of blanks after each chunk; line breaks between child elements stay.
 void CX_Expat_XMLParser::characters(const XMLCh* const chars, const XMLSize_t length) {
   if (!current_ || length > XMLSize_t(INT32_MAX)) return;
-  const CXString converted = FromXml(chars, length);
+  const ConvertedText converted(chars, length);
   if (!current_->text.HasBuffer()) current_->text.Assign("");
-  current_->text.AppendN(converted.GetText(), int32_t(length));
+  current_->text.AppendN(converted.Text(), int32_t(length));
   current_->text.Trim();
 }
 

@@ -77,6 +77,22 @@ TEST_F(XmlReaderTest, NamesValuesAndTextsOfAnyLengthAreReadWhole) {
   }
 }
 
+// Each unit goes through the host's conversion: a unit beyond ASCII is '?'
+// but for the half-width forms, and a character of two units is two '?'.
+// Short texts and texts past the stack's room alike.
+TEST_F(XmlReaderTest, UnitsBeyondAsciiAreConvertedByTheHost) {
+  for (const size_t n : {size_t(0), size_t(300)}) {
+    const std::string pad(n, 'p');
+    ASSERT_TRUE(Parse("<r" + pad + "\xC3\xA9 k=\"" + pad + "&#233;&#xFF61;\">" + pad + "&#x1F600;x</r" + pad +
+                      "\xC3\xA9>"))
+        << n;
+    const int32_t last = parser.Nodes().Count() - 1;
+    EXPECT_EQ(std::string(Tag(last).name.GetText()), "r" + pad + "?") << n;
+    EXPECT_EQ(std::string(Tag(last).values.Get(0)->GetText()), pad + "?\xA1") << n;
+    EXPECT_EQ(std::string(Tag(last).text.GetText()), pad + "??x") << n;
+  }
+}
+
 TEST_F(XmlReaderTest, EntitiesAndNamespacesOfTheDocumentItselfAreRead) {
   ASSERT_TRUE(Parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                     "<!DOCTYPE p [<!ENTITY inner \"from inside\">]>"
