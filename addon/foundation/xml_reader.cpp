@@ -118,6 +118,11 @@ int32_t CXMLParser::FindTag(const CXString& tagName, int32_t start) const {
   return -1;
 }
 
+// Names are read as the document spells them, without namespace processing:
+// a colon is one more character of a name, no prefix is looked up, and an
+// xmlns attribute is listed like any other. The texts the add-on ships
+// declare no namespace and name nothing with a colon, so their tags are the
+// same either way, and the scan of each start tag is shorter.
 CX_Expat_XMLParser::CX_Expat_XMLParser() {
   try {
     xercesc::XMLPlatformUtils::Initialize();
@@ -128,6 +133,7 @@ CX_Expat_XMLParser::CX_Expat_XMLParser() {
     reader_->setErrorHandler(this);
     reader_->setLexicalHandler(this);
     reader_->setDeclarationHandler(this);
+    reader_->setFeature(XMLUni::fgSAX2CoreNameSpaces, false);
     reader_->setFeature(XMLUni::fgSAX2CoreValidation, false);
     reader_->setFeature(XMLUni::fgXercesSchema, false);
     reader_->setFeature(XMLUni::fgXercesLoadSchema, false);

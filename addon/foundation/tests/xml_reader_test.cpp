@@ -3,7 +3,17 @@
 #include <filesystem>
 #include <unistd.h>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLUni.hpp>
 
 #include "host_fixture.h"
 
@@ -100,7 +110,11 @@ TEST_F(XmlReaderTest, EntitiesAndNamespacesOfTheDocumentItselfAreRead) {
   EXPECT_STREQ(Tag(0).text.GetText(), "<AB>from inside")
       << "each chunk is trimmed, so the blank before the entity goes";
   EXPECT_EQ(Attribute(0, "q:n"), "a&b");
+  EXPECT_EQ(Attribute(0, "xmlns:q"), "urn:x") << "a declaration is an attribute like any other";
   EXPECT_STREQ(Tag(1).name.GetText(), "q:c") << "qualified names as the document spells them";
+  ASSERT_TRUE(Parse("<u:a z:b=\"1\"/>")) << "no prefix is looked up";
+  EXPECT_STREQ(Tag(2).name.GetText(), "u:a");
+  EXPECT_EQ(Attribute(2, "z:b"), "1");
 }
 
 TEST_F(XmlReaderTest, ABrokenDocumentKeepsWhatWasReadAndTheNextOneStartsAtTheTop) {
@@ -123,6 +137,156 @@ TEST_F(XmlReaderTest, TwoDocumentsGiveTwoRootsInOneTable) {
   EXPECT_EQ(Tag(1).parent, -1);
   EXPECT_EQ(Tag(2).parent, 1);
   EXPECT_TRUE(parser.Nodes().CheckLinks());
+}
+
+// The texts the add-on ships, read by the reader (names as spelled, no
+// namespace processing) and by a plain SAX reading with namespace
+// processing on: the same tags, field by field, and the same outcome.
+class ShippedTextsTest : public HostTest {
+ protected:
+  void SetUp() override {
+    h.linkInProcess("torvex", std::string(PL_BIN_DIR) + "/torvex.rsc");
+    hostapi::AttachModule();
+  }
+
+  struct Tag {
+    std::string name;
+    int32_t depth = 0;
+    int32_t parent = -1;
+    bool hasText = false;
+    std::string text;
+    std::vector<std::pair<std::string, std::string>> attributes;
+  };
+  struct Reading {
+    bool parsed = false;
+    std::vector<Tag> tags;
+  };
+
+  static std::string Narrow(const XMLCh* text, XMLSize_t n) {
+    std::vector<uint16_t> units(text, text + n);
+    units.push_back(0);
+    std::string bytes(n + 1, '\0');
+    hostapi::Kv().charFrom16(units.data(), int32_t(n + 1), bytes.data(), int32_t(n + 1));
+    return bytes.c_str();
+  }
+
+  // Xerces' own events with namespace processing on, and the reader's
+  // rules for what a tag keeps of them.
+  class NamespaceReading : public xercesc::DefaultHandler {
+   public:
+    void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
+                      const xercesc::Attributes& attrs) override {
+      Tag tag;
+      tag.name = Narrow(qname, xercesc::XMLString::stringLen(qname));
+      tag.depth = int32_t(open.size()) + 1;
+      tag.parent = open.empty() ? -1 : open.back();
+      for (XMLSize_t i = 0; i < attrs.getLength(); ++i)
+        tag.attributes.emplace_back(Narrow(attrs.getQName(i), xercesc::XMLString::stringLen(attrs.getQName(i))),
+                                    Narrow(attrs.getValue(i), xercesc::XMLString::stringLen(attrs.getValue(i))));
+      open.push_back(int32_t(reading.tags.size()));
+      reading.tags.push_back(std::move(tag));
+    }
+    void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override { open.pop_back(); }
+    void characters(const XMLCh* const chars, const XMLSize_t length) override {
+      if (open.empty()) return;
+      Tag& tag = reading.tags[size_t(open.back())];
+      tag.hasText = true;
+      tag.text += Narrow(chars, length);
+      tag.text.erase(0, tag.text.find_first_not_of(' ') == std::string::npos ? tag.text.size()
+                                                                             : tag.text.find_first_not_of(' '));
+      tag.text.erase(tag.text.find_last_not_of(' ') + 1);
+    }
+    Reading reading;
+    std::vector<int32_t> open;
+  };
+
+  static Reading WithNamespaces(const std::string& text) {
+    xercesc::XMLPlatformUtils::Initialize();
+    NamespaceReading handler;
+    {
+      xercesc::SecurityManager limits;
+      xercesc::SAX2XMLReaderImpl reader;
+      reader.setContentHandler(&handler);
+      reader.setErrorHandler(&handler);
+      reader.setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
+      reader.setFeature(xercesc::XMLUni::fgXercesSchema, false);
+      reader.setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
+      reader.setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
+      reader.setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+      reader.setProperty(xercesc::XMLUni::fgXercesSecurityManager, &limits);
+      xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "", false);
+      try {
+        reader.parse(source);
+        handler.reading.parsed = true;
+      } catch (...) {
+      }
+    }
+    xercesc::XMLPlatformUtils::Terminate();
+    return std::move(handler.reading);
+  }
+
+  static Reading ByTheReader(const std::string& text) {
+    CX_Expat_XMLParser parser;
+    parser.RefuseExternalDeclarations(true);
+    Reading reading;
+    reading.parsed = parser.Parse(CXString("doc"), CXString(text.c_str()));
+    for (int32_t i = 0; i < parser.Nodes().Count(); ++i) {
+      const CXMLTag* tag = parser.TagAt(i);
+      if (!tag) return {};
+      Tag read{tag->name.GetText(), tag->depth, tag->parent, tag->text.HasBuffer(), tag->text.GetText(), {}};
+      for (int32_t a = 0; a < tag->AttributeCount(); ++a)
+        read.attributes.emplace_back(tag->names.Get(a)->GetText(), tag->values.Get(a)->GetText());
+      reading.tags.push_back(std::move(read));
+    }
+    return reading;
+  }
+
+  // Both ways: every tag of one reading is the other's at the same index.
+  static void ExpectSame(const std::string& what, const std::string& text) {
+    SCOPED_TRACE(what);
+    const Reading expected = WithNamespaces(text);
+    const Reading read = ByTheReader(text);
+    EXPECT_EQ(read.parsed, expected.parsed);
+    ASSERT_EQ(read.tags.size(), expected.tags.size());
+    for (size_t i = 0; i < read.tags.size(); ++i) {
+      const Tag& a = read.tags[i];
+      const Tag& b = expected.tags[i];
+      const bool same = a.name == b.name && a.depth == b.depth && a.parent == b.parent && a.hasText == b.hasText &&
+                        a.text == b.text && a.attributes == b.attributes;
+      ASSERT_TRUE(same) << "tag " << i << ": <" << a.name << "> against <" << b.name << ">, text \"" << a.text
+                        << "\" against \"" << b.text << "\", " << a.attributes.size() << " against "
+                        << b.attributes.size() << " attributes";
+    }
+  }
+
+  static std::string Resource(int32_t id) {
+    IFCXString text;
+    text.PutTextResource(id);
+    return text.GetText();
+  }
+};
+
+TEST_F(ShippedTextsTest, EachDefinitionsFileAndEachCarriedTextReadsAsWithNamespaces) {
+  const std::filesystem::path folder = std::filesystem::path(PL_SHARED_DIR) / "psd" / "IFC2x3_TC1";
+  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << folder << " is absent";
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".xml") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    ExpectSame(entry.path().filename().string(), bytes.str());
+    ++files;
+  }
+  EXPECT_GT(files, 0);
+  const std::string definitions = Resource(1342);
+  const std::string treeParameters = Resource(1343);
+  ASSERT_FALSE(definitions.empty());
+  ASSERT_FALSE(treeParameters.empty());
+  ExpectSame("TEXT 1342", definitions);
+  ExpectSame("TEXT 1343", treeParameters);
+  // Cut short, the text fails at the same tag either way.
+  ExpectSame("TEXT 1342 cut short", definitions.substr(0, definitions.size() / 2));
 }
 
 class XmlOutsideTest : public XmlReaderTest {
