@@ -4,7 +4,9 @@
 #include "tree/ifc_tree.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
+#include <string_view>
 
 #include "exchange/session/session.h"
 
@@ -96,31 +98,59 @@ bool CXIfcTree::FindNodeByText(const char* globalId, int32_t classId, int32_t* i
 }
 
 namespace {
-std::string NameKey(int32_t classId, const char* globalId) { return std::to_string(classId) + ' ' + globalId; }
+// The hash of a class and GlobalId.
+uint64_t NameHash(int32_t classId, const char* globalId) {
+  const uint64_t text = std::hash<std::string_view>{}(std::string_view(globalId));
+  return text ^ ((uint64_t(uint32_t(classId)) + 1) * 0x9E3779B97F4A7C15ull);
+}
 }  // namespace
+
+CXIfcTree::NameSlot& CXIfcTree::NameSlotOf(uint64_t hash) const {
+  const size_t mask = nameIndex_.size() - 1;
+  const uint32_t low = uint32_t(hash), high = uint32_t(hash >> 32);
+  for (size_t at = size_t(hash ^ (hash >> 29)) & mask;; at = (at + 1) & mask) {
+    NameSlot& slot = nameIndex_[at];
+    if (slot.id < 0 || (slot.hashLow == low && slot.hashHigh == high)) return slot;
+  }
+}
+
+void CXIfcTree::GrowNameIndex() const {
+  std::vector<NameSlot> old(std::max<size_t>(nameIndex_.size() * 2, 64));
+  old.swap(nameIndex_);
+  for (const NameSlot& slot : old)
+    if (slot.id >= 0) NameSlotOf(uint64_t(slot.hashHigh) << 32 | slot.hashLow) = slot;
+}
 
 void CXIfcTree::IndexNamesOfNewNodes() const {
   if (namesWalked_ > NodeCount()) {
     nameIndex_.clear();
+    namesIndexed_ = 0;
     namesWalked_ = 0;
   }
   for (; namesWalked_ < NodeCount(); ++namesWalked_) {
     const IFCRealObjectNode* node = AtNode(namesWalked_);
     const char* id = node ? node->ifcRef.GlobalId.GetText() : nullptr;
-    if (id && *id) nameIndex_.emplace(NameKey(node->ClassId(), id), namesWalked_);
+    if (!id || !*id) continue;
+    // At most three quarters of the slots taken, so that probes stay short.
+    if (size_t(namesIndexed_ + 1) * 4 > nameIndex_.size() * 3) GrowNameIndex();
+    const uint64_t hash = NameHash(node->ClassId(), id);
+    NameSlot& slot = NameSlotOf(hash);
+    if (slot.id >= 0) continue;  // the first node of the key keeps it
+    slot = NameSlot{uint32_t(hash), uint32_t(hash >> 32), namesWalked_};
+    ++namesIndexed_;
   }
 }
 
 IFCRealObjectNode* CXIfcTree::FindNodeByName(const char* globalId, int32_t classId) const {
   if (!globalId) return nullptr;
-  const std::string key = NameKey(classId, globalId);
-  auto known = nameIndex_.find(key);
-  if (known == nameIndex_.end()) {
+  const uint64_t hash = NameHash(classId, globalId);
+  const NameSlot* known = nameIndex_.empty() ? nullptr : &NameSlotOf(hash);
+  if (!known || known->id < 0) {
     IndexNamesOfNewNodes();
-    known = nameIndex_.find(key);
+    known = nameIndex_.empty() ? nullptr : &NameSlotOf(hash);
   }
-  if (known != nameIndex_.end()) {
-    IFCRealObjectNode* node = AtNode(known->second);
+  if (known && known->id >= 0) {
+    IFCRealObjectNode* node = AtNode(known->id);
     if (node && node->ClassId() == classId && node->ifcRef.GlobalId.EqualsText(globalId)) return node;
   }
   for (int32_t i = 0; i < NodeCount(); ++i) {

@@ -144,8 +144,22 @@ class CXIfcTree {
   // far; nodes added since are walked on the next lookup that misses. An
   // entry is checked on use and a miss still searches every node, so a
   // node renamed or removed since it was walked is never answered wrongly.
+  // The index keeps a 64-bit hash of each class and GlobalId with the id
+  // of its first node, in an open table of 12-byte slots, rather than the
+  // texts themselves: a key whose hash an earlier key took is answered by
+  // that key's node, which the check on use then passes over.
+  struct NameSlot {
+    uint32_t hashLow = 0;
+    uint32_t hashHigh = 0;
+    int32_t id = -1;  // -1: free
+  };
   void IndexNamesOfNewNodes() const;
-  mutable std::unordered_map<std::string, int32_t> nameIndex_;
+  // The slot of the hash: the one that holds it, else the free one where it
+  // would go; the table is never full.
+  NameSlot& NameSlotOf(uint64_t hash) const;
+  void GrowNameIndex() const;
+  mutable std::vector<NameSlot> nameIndex_;
+  mutable int32_t namesIndexed_ = 0;
   mutable int32_t namesWalked_ = 0;
 
   // The property data of one takeover, read and indexed once.

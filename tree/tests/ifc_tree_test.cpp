@@ -1,7 +1,10 @@
 // The container: structure nodes, adding and removing nodes, ids that are
 // never handed out twice, viewers, the spatial selection and the imported
 // elements under their storeys.
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "properties/tests/properties_fixture.h"
@@ -237,6 +240,44 @@ TEST_F(ContainerTest, LookupsByGlobalIdFollowTheNodes) {
   EXPECT_EQ(tree->FindNodeByName("0ccccccccccccccccccccc", kWallNode), again);
   other->ifcRef.GlobalId.Assign("0aaaaaaaaaaaaaaaaaaaaa");
   EXPECT_EQ(tree->FindNodeByName("0aaaaaaaaaaaaaaaaaaaaa", kWallNode), other);
+}
+
+// Lookups by GlobalId over nodes added between lookups, so that the index
+// grows while it holds entries: each answers the first node of its class
+// and GlobalId and looks at no other node. A GlobalId given twice, one a
+// node of another class has too and an empty one change neither.
+TEST_F(ContainerTest, EachLookupByGlobalIdLooksAtTheFirstNodeOfItsKey) {
+  const std::unique_ptr<CXIfcTarvosTree> tree(CreateIfcTree());
+  int64_t looks = 0;
+  std::map<std::pair<int32_t, std::string>, const IFCRealObjectNode*> first;
+  const auto globalId = [](int32_t key) {
+    const std::string digits = std::to_string(key);
+    return "0" + std::string(21 - digits.size(), 'x') + digits;
+  };
+  int32_t made = 0;
+  for (int32_t round = 0; round < 5; ++round) {
+    for (int32_t i = 0; i < 500; ++i, ++made) {
+      const std::string id = globalId(made % 1700);
+      IFCRealObjectNode* node = nullptr;
+      if (made % 3 == 0) {
+        node = AsRealObject(tree->AddNode(kSlabNode, 1, false, id.c_str(), "S"));
+      } else {
+        auto* wall = new CountedWall(looks);
+        ASSERT_TRUE(tree->Insert(wall, 1));
+        node = wall;
+        node->ifcRef.GlobalId.Assign(made % 13 == 0 ? "" : id.c_str());
+      }
+      ASSERT_TRUE(node);
+      if (node->ifcRef.GlobalId.GetLength() > 0) first.emplace(std::make_pair(node->ClassId(), id), node);
+    }
+    // A miss walks the nodes added since the last lookup.
+    EXPECT_EQ(tree->FindNodeByName("0none00000000000000000", kWallNode), nullptr);
+    looks = 0;
+    for (const auto& [key, node] : first)
+      ASSERT_EQ(tree->FindNodeByName(key.second.c_str(), key.first), node) << key.first << ' ' << key.second;
+    EXPECT_LE(looks, int64_t(first.size())) << "round " << round;
+  }
+  EXPECT_EQ(tree->FindNodeByName(globalId(0).c_str(), kBeamNode), nullptr);
 }
 
 // The converters' nodes go under the storey node of the element's story.
