@@ -130,6 +130,23 @@ void FI2File::PutString(std::string_view text) {
       lastChar_ = bytes[n - 1];
       return;
     }
+    // A piece whose only line feed is its last byte, as a record's end
+    // ");\n": with room for a carriage return too, no Put of the character
+    // by character loop below would find the buffer full, so the return
+    // goes in before the line feed, unless one comes just before it.
+    size_t first = 0;
+    while (bytes[first] != '\n') ++first;
+    if (first == n - 1 && fill_ + static_cast<int64_t>(n) + 1 < kBufferSize) {
+      const char before = n > 1 ? bytes[n - 2] : lastChar_;
+      if (before != '\r') {
+        out[n - 1] = '\r';
+        out[n] = '\n';
+        ++fill_;
+      }
+      fill_ += static_cast<int32_t>(n);
+      lastChar_ = '\n';
+      return;
+    }
   } else if (std::memchr(bytes, '\n', n) == nullptr) {
     const auto size = static_cast<int64_t>(n);
     if (fill_ + size < kBufferSize) {

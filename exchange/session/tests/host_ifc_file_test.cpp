@@ -32,6 +32,23 @@ class HostIfcFileTest : public ExchangeTest {
     return Part21(kDescription, kName, kSchema, data);
   }
   std::vector<std::string> Events() { return h.host().Process().Events(); }
+  // What the channel took and the file holds after a new stream was given
+  // n filler bytes, then what put puts, then the close.
+  struct Run {
+    std::vector<int32_t> writes;
+    std::string bytes;
+  };
+  template <class Put>
+  Run PutAfterFiller(size_t n, Put put) {
+    h.calls().Clear();
+    const std::string path = dir + "pieces.txt";
+    FI2File file(nullptr, 0, 0);
+    EXPECT_TRUE(file.Open(path.c_str(), true));
+    file.PutString(std::string(n, 'x'));
+    put(file);
+    EXPECT_TRUE(file.Close());
+    return Run{Writes(), Slurp(path)};
+  }
 };
 
 // A piece put into the stream: a text through PutString, or one character
@@ -109,28 +126,19 @@ TEST_F(HostIfcFileTest, ARecordHeadIsPutAsItsPiecesWouldBe) {
       {12, "IFC\nODD", false},
       {3, "", true},
   };
-  struct Run {
-    std::vector<int32_t> writes;
-    std::string bytes;
-  };
-  const std::string path = dir + "head.txt";
   auto run = [&](size_t filler, const Head& head, bool inOneStep) {
-    h.calls().Clear();
-    FI2File file(nullptr, 0, 0);
-    EXPECT_TRUE(file.Open(path.c_str(), true));
-    file.PutString(Filler(filler));
-    if (inOneStep) {
-      file.PutRecordHead(head.number, head.keyword, head.pretty);
-    } else {
-      file.PutChar('#');
-      file.PutString(std::to_string(head.number));
-      file.PutString(head.pretty ? " = " : "=");
-      file.PutString(head.keyword);
-      file.PutString(head.pretty ? " (" : "(");
-    }
-    file.PutString(");\n");
-    EXPECT_TRUE(file.Close());
-    return Run{Writes(), Slurp(path)};
+    return PutAfterFiller(filler, [&](FI2File& file) {
+      if (inOneStep) {
+        file.PutRecordHead(head.number, head.keyword, head.pretty);
+      } else {
+        file.PutChar('#');
+        file.PutString(std::to_string(head.number));
+        file.PutString(head.pretty ? " = " : "=");
+        file.PutString(head.keyword);
+        file.PutString(head.pretty ? " (" : "(");
+      }
+      file.PutString(");\n");
+    });
   };
   for (const Head& head : heads) {
     for (size_t filler = 1980 - head.keyword.size(); filler <= 2047; ++filler) {
@@ -149,6 +157,55 @@ TEST_F(HostIfcFileTest, ARecordHeadIsPutAsItsPiecesWouldBe) {
   EXPECT_EQ(run(2046, heads[0], true).writes, (std::vector<int32_t>{2046, 15}));
   EXPECT_EQ(run(2000, heads[0], true).bytes.substr(2000), "#7=IFCWALL();\r\n");
   EXPECT_EQ(run(0, heads[1], true).bytes, "#4294967295 = IFCRELCONTAINEDINSPATIALSTRUCTURE ();\r\n");
+}
+
+// A short text with line feeds, a record's end among them, is the same
+// bytes, handed to the channel in writes of the same sizes, as its
+// characters put one by one, whatever the buffer holds before it: each
+// line feed gets its carriage return unless one came just before it, in
+// the text or as the last character put, and the buffer empties where a
+// character would have found it full.
+TEST_F(HostIfcFileTest, AShortTextWithLineFeedsIsPutAsItsCharactersWouldBe) {
+  struct LineCase {
+    std::string before;  // put by PutChar after the filler
+    std::string text;
+  };
+  const LineCase cases[] = {
+      {"", ");\n"},
+      {"", ";\n"},
+      {"", "\n"},
+      {"\r", "\n"},
+      {"", "ab\r\n"},
+      {"\r", "\n;"},
+      {"", "a\r\n\nb\n"},
+      {"", "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n"},
+      {"", "0123456789abcde\n"},
+      {"", "0123456789abcdef\n"},
+      {"", "ENDSEC;\n"},
+  };
+  auto run = [&](size_t filler, const LineCase& c, bool asText) {
+    return PutAfterFiller(filler, [&](FI2File& file) {
+      for (char ch : c.before) file.PutChar(ch);
+      if (asText) {
+        file.PutString(c.text);
+      } else {
+        for (char ch : c.text) file.PutChar(ch);
+      }
+      file.PutString("x");
+    });
+  };
+  for (const LineCase& c : cases) {
+    for (size_t filler = 1990; filler <= 2047; ++filler) {
+      SCOPED_TRACE(std::to_string(c.text.size()) + " bytes after " + std::to_string(filler));
+      const Run chars = run(filler, c, false);
+      const Run text = run(filler, c, true);
+      EXPECT_EQ(text.writes, chars.writes);
+      EXPECT_EQ(text.bytes, chars.bytes);
+    }
+  }
+  EXPECT_EQ(run(0, cases[3], true).bytes, "\r\nx");
+  EXPECT_EQ(run(0, cases[4], true).bytes, "ab\r\nx");
+  EXPECT_EQ(run(0, cases[6], true).bytes, "a\r\n\r\nb\r\nx");
 }
 
 TEST_F(HostIfcFileTest, WrittenFileReadsBackWithCrLfLineEnds) {
