@@ -1,7 +1,5 @@
 #include "addon/foundation/ifcx_string.h"
 
-#include <cstring>
-#include "addon/foundation/heap_blocks.h"
 #include "addon/hostapi/hostapi.h"
 
 namespace {
@@ -90,15 +88,12 @@ IFCXString& IFCXString::PutTextResource(int32_t id) {
   PlHandle h = hostapi::LoadResourceData(kTextResource, id);
   if (!h) return *this;
   const int32_t size = hostapi::HandleSize(h);
+  // The text is taken from the block where it lies, up to its first zero
+  // byte or its end.
   if (size > 0) {
-    foundation::ScratchText text(size_t(size) + 1);
-    if (text) {
-      std::memset(text.data(), 0, text.size());
-      hostapi::HandleLock(h);
-      if (const void* bytes = hostapi::HandleAddress(h)) std::memcpy(text.data(), bytes, size_t(size));
-      hostapi::HandleUnlock(h);
-      Append(text.data());
-    }
+    hostapi::HandleLock(h);
+    if (const void* bytes = hostapi::HandleAddress(h)) AppendN(static_cast<const char*>(bytes), size);
+    hostapi::HandleUnlock(h);
   }
   hostapi::HostMemDispose(h);
   return *this;

@@ -162,6 +162,8 @@ bool CX_Expat_XMLParser::Parse(const CXString&, const CXString& text) {
   try {
     xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.GetText()),
                                       XMLSize_t(text.GetLength()), "", false);
+    // The text outlives the parse: it is read where it lies, not copied.
+    source.setCopyBufToStream(false);
     reader_->parse(source);
   } catch (...) {
     return false;

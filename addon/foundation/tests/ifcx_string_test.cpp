@@ -24,6 +24,7 @@ class IFCXStringTest : public HostTest {
     r.PutStrings(kStrs, 136, {std::string(400, 'L')});
     r.PutWithLength(kText, 1000, "35238 (17-10-2003)\r\n");
     r.Put(kText, 1001, {0xFF, 0, 0, 0, 'x'});
+    r.PutWithLength(kText, 1002, std::string("ab\0cd", 5));
     hostapi::SetAddOnInited(true);
   }
 };
@@ -53,6 +54,9 @@ TEST_F(IFCXStringTest, TextResourcesAppendAndIdZeroEmpties) {
   EXPECT_STREQ(s.GetText(), "build 35238 (17-10-2003)\r\n");
   s.PutTextResource(1001).PutTextResource(4242);
   EXPECT_STREQ(s.GetText(), "build 35238 (17-10-2003)\r\n") << "missing or malformed: nothing";
+  s.SetText("<").PutTextResource(1002).PutChar('>');
+  EXPECT_STREQ(s.GetText(), "<ab>") << "a text ends at its first zero byte";
+  EXPECT_EQ(s.GetLength(), 4);
   s.PutTextResource(0);
   EXPECT_STREQ(s.GetText(), "");
   EXPECT_TRUE(s.HasBuffer());
