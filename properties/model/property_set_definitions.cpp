@@ -55,6 +55,13 @@ bool IsAscii(const char* text) {
   return true;
 }
 
+// The value of a property made from its definition: an empty text, made
+// once rather than for every property.
+const CXString& NoValue() {
+  static const CXString empty("");
+  return empty;
+}
+
 template <class Kind>
 Kind* NewProperty(const CXString& name, bool readOnly, bool optional) {
   auto* property = new (std::nothrow) Kind;
@@ -135,6 +142,12 @@ CXPropertySet* CXPropertySetFactoryXML::CreatePropertySet(const CXString& name, 
   if (index < 0) return set;
   set->FromDefinition = true;
   if (const auto known = defined_.find(index); known != defined_.end()) {
+    // Room for them all at once, rather than growing step by step; a set
+    // that cannot have it grows as before.
+    try {
+      set->Properties.reserve(set->Properties.size() + known->second.size());
+    } catch (const std::bad_alloc&) {
+    }
     for (const DefinedProperty& property : known->second) AddDefined(set, property);
     return set;
   }
@@ -191,7 +204,7 @@ void CXPropertySetFactoryXML::AddDefined(CXPropertySet* set, const DefinedProper
       set->AddProperty(NewReferenceValue(name, dataType, false, true));
       break;
     case CXPropertySingleValue::kTag:
-      set->AddProperty(NewSingleValue(name, dataType, false, true, CXString("")));
+      set->AddProperty(NewSingleValue(name, dataType, false, true, NoValue()));
       break;
     case CXPropertyTableValue::kTag:
       set->AddProperty(NewTableValue(name, dataType, false, true));
