@@ -165,15 +165,25 @@ IFCRealObjectNode* CXIfcTree::FindNodeByViewer(int32_t uniqueId, int32_t classId
   return id >= 0 ? AtNode(id) : nullptr;
 }
 
+namespace {
+// The first slot of a unique id's run in a table of mask + 1 slots.
+size_t LinkStart(int32_t uniqueId, size_t mask) {
+  return size_t((uint64_t(uint32_t(uniqueId)) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+}  // namespace
+
 int32_t CXIfcTree::ShowNodes(int32_t uniqueId, int32_t classId) const {
   IndexLinksOfNewNodes();
-  const auto found = linkIndex_.find(uniqueId);
-  if (found == linkIndex_.end()) return -1;
-  for (const int32_t i : found->second) {
-    const IFCRealObjectNode* node = AtNode(i);
-    if (node && node->HasHostElement(uniqueId) && (classId == 0 || node->ClassId() == classId)) return i;
+  if (linkIndex_.empty()) return -1;
+  const size_t mask = linkIndex_.size() - 1;
+  int32_t first = -1;
+  for (size_t at = LinkStart(uniqueId, mask); linkIndex_[at].id >= 0; at = (at + 1) & mask) {
+    const LinkSlot& slot = linkIndex_[at];
+    if (slot.uniqueId != uniqueId || (first >= 0 && slot.id > first)) continue;
+    const IFCRealObjectNode* node = AtNode(slot.id);
+    if (node && node->HasHostElement(uniqueId) && (classId == 0 || node->ClassId() == classId)) first = slot.id;
   }
-  return -1;
+  return first;
 }
 
 void CXIfcTree::IndexLinksOfNewNodes() const {
@@ -181,23 +191,42 @@ void CXIfcTree::IndexLinksOfNewNodes() const {
   for (; linksWalked_ < NodeCount(); ++linksWalked_) {
     const IFCRealObjectNode* node = AtNode(linksWalked_);
     if (!node) continue;
-    for (const HostElementLink& link : node->hostLinks) {
-      std::vector<int32_t>& ids = linkIndex_[link.uniqueId];
-      if (ids.empty() || ids.back() < linksWalked_) ids.push_back(linksWalked_);
-    }
+    for (const HostElementLink& link : node->hostLinks) AddLinkEntry(link.uniqueId, linksWalked_);
   }
 }
 
 void CXIfcTree::IndexLink(int32_t uniqueId, int32_t id) const {
   // A node not walked yet is indexed with all its links when it is.
   if (id < 0 || id >= linksWalked_) return;
-  std::vector<int32_t>& ids = linkIndex_[uniqueId];
-  const auto at = std::lower_bound(ids.begin(), ids.end(), id);
-  if (at == ids.end() || *at != id) ids.insert(at, id);
+  AddLinkEntry(uniqueId, id);
+}
+
+void CXIfcTree::AddLinkEntry(int32_t uniqueId, int32_t id) const {
+  // At most three quarters of the slots taken, so that runs stay short.
+  if (size_t(linksIndexed_ + 1) * 4 > linkIndex_.size() * 3) GrowLinkIndex();
+  const size_t mask = linkIndex_.size() - 1;
+  size_t at = LinkStart(uniqueId, mask);
+  for (; linkIndex_[at].id >= 0; at = (at + 1) & mask)
+    if (linkIndex_[at].uniqueId == uniqueId && linkIndex_[at].id == id) return;
+  linkIndex_[at] = LinkSlot{uniqueId, id};
+  ++linksIndexed_;
+}
+
+void CXIfcTree::GrowLinkIndex() const {
+  std::vector<LinkSlot> old(std::max<size_t>(linkIndex_.size() * 2, 64));
+  old.swap(linkIndex_);
+  const size_t mask = linkIndex_.size() - 1;
+  for (const LinkSlot& slot : old) {
+    if (slot.id < 0) continue;
+    size_t at = LinkStart(slot.uniqueId, mask);
+    while (linkIndex_[at].id >= 0) at = (at + 1) & mask;
+    linkIndex_[at] = slot;
+  }
 }
 
 void CXIfcTree::ForgetLinks() const {
-  linkIndex_.clear();
+  std::vector<LinkSlot>().swap(linkIndex_);
+  linksIndexed_ = 0;
   linksWalked_ = 0;
 }
 

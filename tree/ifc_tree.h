@@ -135,9 +135,21 @@ class CXIfcTree {
   // so a removed node or a dropped link is passed over. Lookups by host
   // element stay linear in the project over a whole export or
   // synchronisation.
+  // The index is an open table of 8-byte slots, each a unique id with one
+  // node id: the entries of a unique id lie in the run of taken slots that
+  // starts at its hash, in no order, and a lookup answers the lowest node id
+  // among them that still shows the element.
+  struct LinkSlot {
+    int32_t uniqueId = 0;
+    int32_t id = -1;  // -1: free
+  };
   void IndexLinksOfNewNodes() const;
+  // Files the node id under the unique id, unless it is filed there.
+  void AddLinkEntry(int32_t uniqueId, int32_t id) const;
+  void GrowLinkIndex() const;
   void ForgetLinks() const;
-  mutable std::unordered_map<int32_t, std::vector<int32_t>> linkIndex_;
+  mutable std::vector<LinkSlot> linkIndex_;
+  mutable int32_t linksIndexed_ = 0;
   mutable int32_t linksWalked_ = 0;
 
   // The first node of each class and GlobalId among the nodes walked so

@@ -219,6 +219,56 @@ TEST_F(ContainerTest, EachLookupByHostElementLooksAtItsOwnNode) {
   EXPECT_LE(looks, kNodes);
 }
 
+// Lookups by host element over nodes of two classes with up to three links
+// each, many to the same element, added between lookups so that the index
+// grows while it holds entries: each answers the first node of the class
+// that has the link, as a walk in id order would, and looks only at the
+// nodes filed under that element.
+TEST_F(ContainerTest, EachLookupByHostElementAnswersTheFirstNodeThatHasIt) {
+  const std::unique_ptr<CXIfcTarvosTree> tree(CreateIfcTree());
+  int64_t looks = 0;
+  // The nodes of each unique id in id order, with their class.
+  std::map<int32_t, std::vector<std::pair<int32_t, int32_t>>> holders;
+  int32_t made = 0;
+  for (int32_t round = 0; round < 4; ++round) {
+    for (int32_t i = 0; i < 400; ++i, ++made) {
+      IFCRealObjectNode* node = nullptr;
+      if (made % 4 == 0) {
+        node = AsRealObject(tree->AddNode(kSlabNode, 1, false, nullptr, "S"));
+        ASSERT_TRUE(node);
+        node->keepsHostLinks = true;
+      } else {
+        auto* wall = new CountedWall(looks);
+        ASSERT_TRUE(tree->Insert(wall, 1));
+        node = wall;
+      }
+      for (const int32_t u : {made % 500 + 1, made % 37 + 1000, made % 3 == 0 ? made % 500 + 1 : 2000 + made}) {
+        auto& nodes = holders[u];
+        if (!nodes.empty() && nodes.back().first == node->ownIndex) continue;
+        node->ShowInViewer(u, 1);
+        nodes.emplace_back(node->ownIndex, node->ClassId());
+      }
+    }
+    ASSERT_EQ(tree->ShowNodes(-1, 0), -1);  // walks the nodes added since the last lookup
+    for (const int32_t classId : {0, int32_t(kWallNode), int32_t(kSlabNode)}) {
+      looks = 0;
+      int64_t filed = 0;
+      for (const auto& [u, nodes] : holders) {
+        int32_t expected = -1;
+        for (const auto& [id, nodeClass] : nodes) {
+          if (classId == 0 || nodeClass == classId) {
+            expected = id;
+            break;
+          }
+        }
+        filed += int64_t(nodes.size());
+        ASSERT_EQ(tree->ShowNodes(u, classId), expected) << "element " << u << " class " << classId;
+      }
+      EXPECT_LE(looks, filed) << "round " << round;
+    }
+  }
+}
+
 // A lookup by GlobalId answers the node that has it now: one removed,
 // renamed or added since an earlier lookup is found or passed over as such.
 TEST_F(ContainerTest, LookupsByGlobalIdFollowTheNodes) {
