@@ -18,19 +18,10 @@ const uint8_t* AfterText(const uint8_t* p) {
   return p + n + 1;
 }
 
-// The byte after a row of siblings that starts at p (its last one marked).
-const uint8_t* AfterRow(const uint8_t* p) {
-  for (;;) {
-    p = Follow(p);
-    const uint8_t* after = AfterNode(p);
-    if (*p & kLastSibling) return after;
-    p = after;
-  }
-}
+const uint8_t* AfterRow(const uint8_t* p);
 
-}  // namespace
-
-const uint8_t* AfterNode(const uint8_t* p) {
+// AfterNode, inlined into the walks of rows and siblings.
+[[gnu::always_inline]] inline const uint8_t* AfterNodeAt(const uint8_t* p) {
   uint64_t v = 0;
   switch (KindOf(p)) {
     case kUnset:
@@ -62,6 +53,20 @@ const uint8_t* AfterNode(const uint8_t* p) {
   }
 }
 
+// The byte after a row of siblings that starts at p (its last one marked).
+const uint8_t* AfterRow(const uint8_t* p) {
+  for (;;) {
+    p = Follow(p);
+    const uint8_t* after = AfterNodeAt(p);
+    if (*p & kLastSibling) return after;
+    p = after;
+  }
+}
+
+}  // namespace
+
+const uint8_t* AfterNode(const uint8_t* p) { return AfterNodeAt(p); }
+
 }  // namespace step_tree
 
 namespace {
@@ -79,8 +84,6 @@ std::string_view TextAt(const uint8_t* p) {
 const char* TextDataAt(const uint8_t* p) { return TextAt(p).data(); }
 
 }  // namespace
-
-StepParamKind StepParam::Kind() const { return static_cast<StepParamKind>(KindOf(Bytes(this))); }
 
 bool StepParam::UserDefined() const { return KindOf(Bytes(this)) == kTyped && (tag_ & kUserDefined) != 0; }
 
@@ -108,13 +111,8 @@ double StepParam::Real() const {
   return (tag_ & kUserDefined) ? -v : v;
 }
 
-uint32_t StepParam::Reference() const {
+uint32_t StepParam::ShortReference() const {
   if (KindOf(Bytes(this)) != kReference) return 0;
-  if (tag_ & kAlternative) {
-    uint32_t n = 0;
-    std::memcpy(&n, Bytes(this) + 1, sizeof n);
-    return n;
-  }
   uint64_t v = 0;
   GetVarint(Bytes(this) + 1, &v);
   return static_cast<uint32_t>(v);
@@ -158,11 +156,6 @@ const char* StepParam::TextData() const {
   }
 }
 
-const StepParam* StepParam::First() const {
-  if (KindOf(Bytes(this)) != kList || (tag_ & kEmpty)) return nullptr;
-  return reinterpret_cast<const StepParam*>(Follow(Bytes(this) + 1));
-}
-
 const StepParam* StepParam::Inner() const {
   if (KindOf(Bytes(this)) != kTyped) return nullptr;
   return reinterpret_cast<const StepParam*>(Follow(AfterText(Bytes(this) + 1)));
@@ -174,9 +167,8 @@ std::string_view StepParam::KeywordText() const {
   return KindOf(Bytes(this)) == kTyped ? TextAt(Bytes(this) + 1) : std::string_view();
 }
 
-const StepParam* StepParam::Next() const {
-  if (tag_ & kLastSibling) return nullptr;
-  return reinterpret_cast<const StepParam*>(Follow(AfterNode(Bytes(this))));
+const StepParam* StepParam::Sibling() const {
+  return reinterpret_cast<const StepParam*>(Follow(AfterNodeAt(Bytes(this))));
 }
 
 const StepParam* StepParam::NextAfterList(const StepParam* lastElement) const {
@@ -187,28 +179,13 @@ const StepParam* StepParam::NextAfterList(const StepParam* lastElement) const {
 
 const char* StepPartial::Keyword() const { return TextDataAt(Bytes(this) + 1); }
 
-bool StepPartial::UserDefined() const { return (tag_ & kUserDefined) != 0; }
-
 const StepParam* StepPartial::First() const {
   if (tag_ & kEmpty) return nullptr;
   return reinterpret_cast<const StepParam*>(Follow(AfterText(Bytes(this) + 1)));
 }
 
-const StepPartial* StepPartial::Next() const {
-  if (tag_ & kLastSibling) return nullptr;
-  return reinterpret_cast<const StepPartial*>(Follow(AfterNode(Bytes(this))));
-}
-
-uint32_t StepRecord::Number() const {
-  uint32_t n = 0;
-  std::memcpy(&n, Bytes(this) + 1, sizeof n);
-  return n;
-}
-
-bool StepRecord::Complex() const { return (tag_ & kAlternative) != 0; }
-
-const StepPartial* StepRecord::First() const {
-  return reinterpret_cast<const StepPartial*>(Follow(Bytes(this) + 5));
+const StepPartial* StepPartial::Sibling() const {
+  return reinterpret_cast<const StepPartial*>(Follow(AfterNodeAt(Bytes(this))));
 }
 
 void AppendBinaryBits(std::string_view shortForm, std::string& bits) {

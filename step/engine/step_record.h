@@ -7,12 +7,18 @@
 // views of such nodes: they are never made, copied or changed, only reached
 // through the parser. Every node and text stays valid until the parser
 // rewinds its pool for a later record, so readers copy what they keep.
+// The accessors a reader asks of every parameter are defined here, on the
+// layout of step_tree_format.h, so that they cost no call; their rarer
+// paths stay in step_record.cpp.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "step/engine/step_tree_format.h"
 
 namespace ifc {
 
@@ -35,12 +41,19 @@ class StepParam {
   StepParam(const StepParam&) = delete;
   StepParam& operator=(const StepParam&) = delete;
 
-  StepParamKind Kind() const;
+  StepParamKind Kind() const { return static_cast<StepParamKind>(step_tree::KindOf(Node())); }
   // Typed parameters: the keyword was written with a leading "!".
   bool UserDefined() const;
   int32_t Integer() const;
   double Real() const;
-  uint32_t Reference() const;
+  uint32_t Reference() const {
+    // Most references of a large file take four bytes after the tag.
+    constexpr uint8_t kLong = step_tree::kReference | step_tree::kAlternative;
+    if ((tag_ & (step_tree::kKindMask | step_tree::kAlternative)) != kLong) return ShortReference();
+    uint32_t n = 0;
+    std::memcpy(&n, Node() + 1, sizeof n);
+    return n;
+  }
   // Strings and enumerations (upper case, without the dots) as decoded; a
   // decoded string may hold a zero byte. Binaries in their short form: the
   // count of unused leading bits ("0" to "3") and then the hexadecimal
@@ -54,7 +67,10 @@ class StepParam {
   // Zero-terminated: the text of Text(), or the keyword of a typed one.
   const char* TextData() const;
   // Lists: the first element, null for "()".
-  const StepParam* First() const;
+  const StepParam* First() const {
+    if (step_tree::KindOf(Node()) != step_tree::kList || (tag_ & step_tree::kEmpty)) return nullptr;
+    return reinterpret_cast<const StepParam*>(step_tree::Follow(Node() + 1));
+  }
   // Typed parameters: the one parameter inside and the keyword (upper case,
   // without "!").
   const StepParam* Inner() const;
@@ -62,12 +78,18 @@ class StepParam {
   // The same keyword with its length, which the tree holds.
   std::string_view KeywordText() const;
   // The next parameter of the same list or record, null after the last.
-  const StepParam* Next() const;
+  const StepParam* Next() const { return (tag_ & step_tree::kLastSibling) ? nullptr : Sibling(); }
   // For a list that holds elements, given its last one as First and Next
   // reach it: what Next answers, without walking the elements again.
   const StepParam* NextAfterList(const StepParam* lastElement) const;
 
  private:
+  const uint8_t* Node() const { return reinterpret_cast<const uint8_t*>(this); }
+  // Reference() of any node but a four-byte reference: the short form, or 0.
+  uint32_t ShortReference() const;
+  // Next() of a node that is not the last of its row.
+  const StepParam* Sibling() const;
+
   uint8_t tag_;
 };
 
@@ -79,13 +101,16 @@ class StepPartial {
 
   // Upper case, without "!".
   const char* Keyword() const;
-  bool UserDefined() const;
+  bool UserDefined() const { return (tag_ & step_tree::kUserDefined) != 0; }
   // The first parameter, null for "()".
   const StepParam* First() const;
   // The next partial of a complex record, null after the last.
-  const StepPartial* Next() const;
+  const StepPartial* Next() const { return (tag_ & step_tree::kLastSibling) ? nullptr : Sibling(); }
 
  private:
+  // Next() of a partial that is not the last.
+  const StepPartial* Sibling() const;
+
   uint8_t tag_;
 };
 
@@ -96,12 +121,18 @@ class StepRecord {
   StepRecord& operator=(const StepRecord&) = delete;
 
   // 0 for header records.
-  uint32_t Number() const;
+  uint32_t Number() const {
+    uint32_t n = 0;
+    std::memcpy(&n, Node() + 1, sizeof n);
+    return n;
+  }
   // (A(...)B(...)): the external mapping.
-  bool Complex() const;
-  const StepPartial* First() const;
+  bool Complex() const { return (tag_ & step_tree::kAlternative) != 0; }
+  const StepPartial* First() const { return reinterpret_cast<const StepPartial*>(step_tree::Follow(Node() + 5)); }
 
  private:
+  const uint8_t* Node() const { return reinterpret_cast<const uint8_t*>(this); }
+
   uint8_t tag_;
 };
 
