@@ -1,6 +1,7 @@
 #include "step/typed/creation.h"
 
 #include <array>
+#include <cassert>
 #include <cstring>
 #include <vector>
 
@@ -66,24 +67,49 @@ void Link(IfcInstance& referrer, IfcInstance* target, int32_t key) {
   referrer.Owner()->LinkInverse(nullptr, target, &referrer, key, rule.holder, rule.referrer);
 }
 
-// The entities of the instance's simple chain, root first.
-int32_t ChainOf(int32_t leaf, int32_t (&chain)[kEntityOffsetCount]) {
-  int32_t reversed[kEntityOffsetCount];
-  int32_t n = 0;
-  for (const IfcEntityDescriptor* d = &EntityDescriptors[leaf]; d && n < kEntityOffsetCount;
-       d = d->supertypes ? d->supertypes[0] : nullptr) {
-    reversed[n++] = d->index;
-  }
-  for (int32_t i = 0; i < n; ++i) chain[i] = reversed[n - 1 - i];
-  return n;
+// The entities of each entity's simple chain, root first, worked out once:
+// every creation walks its chain twice.
+struct Chain {
+  const int32_t* entities;
+  int32_t count;
+};
+Chain ChainOf(int32_t leaf) {
+  struct Chains {
+    std::vector<int32_t> entities;
+    std::vector<size_t> begins;  // one per entity, and the end
+  };
+  static const Chains chains = [] {
+    Chains c;
+    c.begins.reserve(static_cast<size_t>(kEntityCount) + 1);
+    for (int32_t e = 0; e < kEntityCount; ++e) {
+      c.begins.push_back(c.entities.size());
+      int32_t reversed[kEntityOffsetCount];
+      int32_t n = 0;
+      for (const IfcEntityDescriptor* d = &EntityDescriptors[e]; d && n < kEntityOffsetCount;
+           d = d->supertypes ? d->supertypes[0] : nullptr) {
+        reversed[n++] = d->index;
+      }
+      for (int32_t i = n - 1; i >= 0; --i) c.entities.push_back(reversed[i]);
+    }
+    c.begins.push_back(c.entities.size());
+    return c;
+  }();
+  const size_t begin = chains.begins[static_cast<size_t>(leaf)];
+  return {chains.entities.data() + begin, static_cast<int32_t>(chains.begins[static_cast<size_t>(leaf) + 1] - begin)};
 }
 
-}  // namespace
+// A block of the instance being made. Its layout is its entity's simple
+// one, which holds every entity of the chain; its body is resident, and
+// the instance is in no list yet, so that no access could have moved it
+// or sent its body out.
+void* BlockOfNew(IfcInstance& instance, int32_t entityIndex) {
+  assert(instance.Layout()->HasEntity(entityIndex) && (instance.flags & kInstanceSwappedOut) == 0);
+  return static_cast<char*>(instance.body) + instance.Layout()->offsets[entityIndex];
+}
 
-void LinkBlockInverses(IfcInstance& instance, int32_t entityIndex) {
+void LinkInversesOfBlock(IfcInstance& instance, int32_t entityIndex, const void* block) {
   if (instance.Owner() == nullptr) return;
   const IfcBlockChecks& checks = BlockChecks[entityIndex];
-  const void* block = BlockAddress(instance, entityIndex);
   for (const FieldKey& fk : OwnFieldKeys(entityIndex)) {
     const IfcBlockField& f = checks.fields[fk.field];
     const int32_t key = fk.key;
@@ -102,6 +128,13 @@ void LinkBlockInverses(IfcInstance& instance, int32_t entityIndex) {
   }
 }
 
+}  // namespace
+
+void LinkBlockInverses(IfcInstance& instance, int32_t entityIndex) {
+  if (instance.Owner() == nullptr) return;
+  LinkInversesOfBlock(instance, entityIndex, BlockAddress(instance, entityIndex));
+}
+
 IfcCreation::IfcCreation(IfcInstanceFactory& factory, int32_t entityIndex) : factory_(factory) {
   const IfcLayout* layout = SimpleLayout(entityIndex, 0);
   if (layout == nullptr) return;
@@ -110,10 +143,10 @@ IfcCreation::IfcCreation(IfcInstanceFactory& factory, int32_t entityIndex) : fac
   factory.SetLastInstanceMade(instance_);
   // The instance is in no list yet: block access must not move it.
   (void)factory.Recency().Save();
-  int32_t chain[kEntityOffsetCount];
-  const int32_t n = ChainOf(entityIndex, chain);
-  for (int32_t i = 0; i < n; ++i) {
-    if (IfcBlockConstructor construct = BlockConstructors[chain[i]]) construct(BlockAddress(*instance_, chain[i]));
+  const Chain chain = ChainOf(entityIndex);
+  for (int32_t i = 0; i < chain.count; ++i) {
+    const int32_t e = chain.entities[i];
+    if (IfcBlockConstructor construct = BlockConstructors[e]) construct(BlockOfNew(*instance_, e));
   }
 }
 
@@ -124,12 +157,13 @@ IfcCreation::~IfcCreation() {
 IfcInstance* IfcCreation::Finish() {
   if (finished_ || instance_ == nullptr) return instance_;
   finished_ = true;
-  int32_t chain[kEntityOffsetCount];
-  const int32_t n = ChainOf(instance_->Layout()->leaf, chain);
+  const Chain chain = ChainOf(instance_->Layout()->leaf);
   uint64_t heap = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    LinkBlockInverses(*instance_, chain[i]);
-    heap += BlockHeapBytes(chain[i], BlockAddress(*instance_, chain[i]));
+  for (int32_t i = 0; i < chain.count; ++i) {
+    const int32_t e = chain.entities[i];
+    const void* block = BlockOfNew(*instance_, e);
+    LinkInversesOfBlock(*instance_, e, block);
+    heap += BlockHeapBytes(e, block);
   }
   factory_.Recency().Restore();
   if (instance_->HasBodyHead()) {

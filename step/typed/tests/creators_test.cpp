@@ -63,6 +63,8 @@ struct CreatorResult {
   std::vector<std::string> validationErrors;
   std::vector<std::string> readMessages;
   bool sameWhenWrittenAgain = false;
+  uint64_t memorySize = 0;
+  bool bodyHead = false;
 };
 
 // Checks what one creation made: the record written, the validation of the
@@ -71,6 +73,8 @@ CreatorResult Examine(int32_t entity, IfcInstance* made, const std::vector<std::
   CreatorResult result;
   if (made == nullptr) return result;
   result.expected = ExpectedRecord(entity, made->number, texts);
+  result.memorySize = MemorySizeOf(*made);
+  result.bodyHead = made->HasBodyHead();
   {
     CapturedLog log;
     result.valid = ValidateTable[entity](*made);
@@ -95,9 +99,11 @@ CreatorResult Examine(int32_t entity, IfcInstance* made, const std::vector<std::
   return result;
 }
 
+// With limits the file pages, and every body carries a head that keeps its
+// memory size.
 template <class H, class... P>
-CreatorResult CheckCreator(int32_t entity, H (*create)(IfcInstanceFactory&, const P&...)) {
-  MemoryFile file;
+CreatorResult CheckCreator(int32_t entity, H (*create)(IfcInstanceFactory&, const P&...), bool paged) {
+  MemoryFile file(nullptr, paged ? uint64_t{1} << 30 : 0, paged ? uint64_t{1} << 31 : 0);
   Arguments arguments(file);
   // Braced initialisation makes the arguments in order.
   std::tuple<P...> values = [&]<size_t... I>(std::index_sequence<I...>) {
@@ -113,12 +119,12 @@ struct CreatorRow {
   const char* name;
   int32_t entity;
   int32_t parameters;
-  CreatorResult (*check)();
+  CreatorResult (*check)(bool paged);
 };
 
 const std::vector<CreatorRow>& Creators() {
   static const std::vector<CreatorRow> rows = {
-#define PL_CREATOR(E, N) {#E, k##E, N, [] { return CheckCreator(k##E, &Create##E); }},
+#define PL_CREATOR(E, N) {#E, k##E, N, [](bool paged) { return CheckCreator(k##E, &Create##E, paged); }},
 #include "step/typed/generated/creator_list.inc"
 #undef PL_CREATOR
   };
@@ -198,12 +204,30 @@ TEST(Creators, TwentyFiveOfThemKeepInverses) {
 TEST(Creators, EveryCreatorMakesAnInstanceThatValidatesWritesAndReadsBack) {
   for (const CreatorRow& row : Creators()) {
     SCOPED_TRACE(row.name);
-    const CreatorResult r = row.check();
+    const CreatorResult r = row.check(false);
     EXPECT_EQ(r.record, r.expected);
     EXPECT_TRUE(r.valid);
     EXPECT_EQ(r.validationErrors, std::vector<std::string>());
     EXPECT_EQ(r.readMessages, std::vector<std::string>());
     EXPECT_TRUE(r.sameWhenWrittenAgain);
+  }
+}
+
+// In a file that pages, a body has a head in front of it: every creator
+// makes the same record there, and the head keeps the memory size that a
+// file without heads works out from the blocks.
+TEST(Creators, EveryCreatorMakesTheSameInstanceInAFileThatPages) {
+  for (const CreatorRow& row : Creators()) {
+    SCOPED_TRACE(row.name);
+    const CreatorResult plain = row.check(false);
+    const CreatorResult paged = row.check(true);
+    EXPECT_TRUE(paged.bodyHead);
+    EXPECT_FALSE(plain.bodyHead);
+    EXPECT_EQ(paged.record, plain.record);
+    EXPECT_TRUE(paged.valid);
+    EXPECT_TRUE(paged.sameWhenWrittenAgain);
+    EXPECT_GT(plain.memorySize, 0u);
+    EXPECT_EQ(paged.memorySize, plain.memorySize);
   }
 }
 
