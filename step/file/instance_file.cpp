@@ -63,21 +63,34 @@ constexpr size_t kSwapWindowAhead = size_t{64} << 10;
 // which a walk meeting them object by object takes against it.
 constexpr size_t kSwapWindowBehind = size_t{4} << 10;
 
+// Releases what the blocks of a body in memory own, by the leaf's release
+// or block by block.
+void ReleaseResidentBlocks(IfcInstance& instance) {
+  const int32_t leaf = instance.Layout()->leaf;
+  if (leaf >= 0) {
+    if (IfcReleaseBlocks release = ReleaseBlocksTable[static_cast<size_t>(leaf)]) release(instance);
+  } else {
+    ReleaseAllBlocks(instance);
+  }
+}
+
 }  // namespace
 
 void IfcInstance::ReleaseBlocks() {
-  if (Layout()->leaf >= 0) {
-    if (IfcReleaseBlocks release = ReleaseBlocksTable[Layout()->leaf]) release(*this);
-  } else {
-    ReleaseAllBlocks(*this);
+  // The per-entity releases take a body in memory: one that is out is
+  // brought back first, as a block access would.
+  if (body == nullptr || (flags & kInstanceSwappedOut) != 0) {
+    (void)Data();
+    if (body == nullptr || (flags & kInstanceSwappedOut) != 0) return;
   }
+  ReleaseResidentBlocks(*this);
 }
 
 void IfcInstance::Delete() {
   // Most records carry no user data: asked here, they cost no call.
   if ((state & kStateUserData) != 0) DeleteUserData();
   if ((flags & kInstanceSwappedOut) != 0 || body == nullptr) return;
-  ReleaseBlocks();
+  ReleaseResidentBlocks(*this);
   FreeBody();
 }
 

@@ -36,8 +36,8 @@ void ConstructAllBlocks(IfcInstance& instance);
 // user-defined block last: the release of complex instances.
 void ReleaseAllBlocks(IfcInstance& instance);
 
-// One step of a per-entity release: the destructor on the block of the
-// entity, which the instance's layout holds.
+// One step of the release of a complex instance: the destructor on the
+// block of the entity, which the instance's layout holds.
 void DestroyBlockOf(IfcInstance& instance, int32_t entityIndex, IfcBlockDestructor destroy);
 
 }  // namespace ifc

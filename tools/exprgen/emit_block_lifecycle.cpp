@@ -18,6 +18,8 @@ constexpr std::string_view kShardHead = R"(#include "step/model/generated/block_
 
 #include <new>
 
+#include "step/model/block_release.h"
+
 namespace ifc {
 
 )";
@@ -67,9 +69,10 @@ void EmitShard(EmitContext& context, const Shard& shard) {
       out.Add("void {{name}}(IfcInstance&) {}\n", {{"name", Release(entity)}});
       continue;
     }
-    out.Add("void {{name}}(IfcInstance& instance) {\n", {{"name", Release(entity)}});
+    out.Add("void {{name}}(IfcInstance& instance) {\n  const IfcReleasedBlocks blocks(instance);\n",
+            {{"name", Release(entity)}});
     for (int e : entity.releaseChain) {
-      out.Add("  DestroyBlockOf(instance, {{index}}, {{destructor}});\n",
+      out.Add("  blocks.Destroy({{index}}, {{destructor}});\n",
               {{"index", Int(e)}, {"destructor", Destructor(model.Entity(e))}});
     }
     out.Add("}\n");

@@ -6,11 +6,14 @@
 
 #include <new>
 
+#include "step/model/block_release.h"
+
 namespace ifc {
 
 // IFC2DCOMPOSITECURVE
 void ReleaseBlocksIfcD2CompositeCurve(IfcInstance& instance) {
-  DestroyBlockOf(instance, 87, DestroyIfcCompositeCurveBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(87, DestroyIfcCompositeCurveBlock);
 }
 // IFCACTIONREQUEST
 void ConstructIfcActionRequestBlock(void* block) {
@@ -22,9 +25,10 @@ void DestroyIfcActionRequestBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcActionRequest(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 1, DestroyIfcActionRequestBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(1, DestroyIfcActionRequestBlock);
 }
 // IFCACTOR
 void ConstructIfcActorBlock(void* block) {
@@ -36,9 +40,10 @@ void DestroyIfcActorBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcActor(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 2, DestroyIfcActorBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(2, DestroyIfcActorBlock);
 }
 // IFCACTORROLE
 void ConstructIfcActorRoleBlock(void* block) {
@@ -50,7 +55,8 @@ void DestroyIfcActorRoleBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcActorRole(IfcInstance& instance) {
-  DestroyBlockOf(instance, 3, DestroyIfcActorRoleBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(3, DestroyIfcActorRoleBlock);
 }
 // IFCACTUATORTYPE
 void ConstructIfcActuatorTypeBlock(void* block) {
@@ -58,10 +64,11 @@ void ConstructIfcActuatorTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcActuatorType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCADDRESS
 void ConstructIfcAddressBlock(void* block) {
@@ -73,7 +80,8 @@ void DestroyIfcAddressBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcAddress(IfcInstance& instance) {
-  DestroyBlockOf(instance, 5, DestroyIfcAddressBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(5, DestroyIfcAddressBlock);
 }
 // IFCAIRTERMINALBOXTYPE
 void ConstructIfcAirTerminalBoxTypeBlock(void* block) {
@@ -81,10 +89,11 @@ void ConstructIfcAirTerminalBoxTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcAirTerminalBoxType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCAIRTERMINALTYPE
 void ConstructIfcAirTerminalTypeBlock(void* block) {
@@ -92,10 +101,11 @@ void ConstructIfcAirTerminalTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcAirTerminalType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCAIRTOAIRHEATRECOVERYTYPE
 void ConstructIfcAirToAirHeatRecoveryTypeBlock(void* block) {
@@ -103,10 +113,11 @@ void ConstructIfcAirToAirHeatRecoveryTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcAirToAirHeatRecoveryType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCALARMTYPE
 void ConstructIfcAlarmTypeBlock(void* block) {
@@ -114,24 +125,28 @@ void ConstructIfcAlarmTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcAlarmType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCANGULARDIMENSION
 void ReleaseBlocksIfcAngularDimension(IfcInstance& instance) {
-  DestroyBlockOf(instance, 164, DestroyIfcDraughtingCalloutBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(164, DestroyIfcDraughtingCalloutBlock);
 }
 // IFCANNOTATION
 void ReleaseBlocksIfcAnnotation(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCANNOTATIONCURVEOCCURRENCE
 void ReleaseBlocksIfcAnnotationCurveOccurrence(IfcInstance& instance) {
-  DestroyBlockOf(instance, 541, DestroyIfcStyledItemBlock);
-  DestroyBlockOf(instance, 15, DestroyIfcAnnotationOccurrenceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(541, DestroyIfcStyledItemBlock);
+  blocks.Destroy(15, DestroyIfcAnnotationOccurrenceBlock);
 }
 // IFCANNOTATIONFILLAREA
 void ConstructIfcAnnotationFillAreaBlock(void* block) {
@@ -143,7 +158,8 @@ void DestroyIfcAnnotationFillAreaBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcAnnotationFillArea(IfcInstance& instance) {
-  DestroyBlockOf(instance, 13, DestroyIfcAnnotationFillAreaBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(13, DestroyIfcAnnotationFillAreaBlock);
 }
 // IFCANNOTATIONFILLAREAOCCURRENCE
 void ConstructIfcAnnotationFillAreaOccurrenceBlock(void* block) {
@@ -151,8 +167,9 @@ void ConstructIfcAnnotationFillAreaOccurrenceBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcAnnotationFillAreaOccurrence(IfcInstance& instance) {
-  DestroyBlockOf(instance, 541, DestroyIfcStyledItemBlock);
-  DestroyBlockOf(instance, 15, DestroyIfcAnnotationOccurrenceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(541, DestroyIfcStyledItemBlock);
+  blocks.Destroy(15, DestroyIfcAnnotationOccurrenceBlock);
 }
 // IFCANNOTATIONOCCURRENCE
 void ConstructIfcAnnotationOccurrenceBlock(void* block) {
@@ -164,23 +181,27 @@ void DestroyIfcAnnotationOccurrenceBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcAnnotationOccurrence(IfcInstance& instance) {
-  DestroyBlockOf(instance, 541, DestroyIfcStyledItemBlock);
-  DestroyBlockOf(instance, 15, DestroyIfcAnnotationOccurrenceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(541, DestroyIfcStyledItemBlock);
+  blocks.Destroy(15, DestroyIfcAnnotationOccurrenceBlock);
 }
 // IFCANNOTATIONSURFACEOCCURRENCE
 void ReleaseBlocksIfcAnnotationSurfaceOccurrence(IfcInstance& instance) {
-  DestroyBlockOf(instance, 541, DestroyIfcStyledItemBlock);
-  DestroyBlockOf(instance, 15, DestroyIfcAnnotationOccurrenceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(541, DestroyIfcStyledItemBlock);
+  blocks.Destroy(15, DestroyIfcAnnotationOccurrenceBlock);
 }
 // IFCANNOTATIONSYMBOLOCCURRENCE
 void ReleaseBlocksIfcAnnotationSymbolOccurrence(IfcInstance& instance) {
-  DestroyBlockOf(instance, 541, DestroyIfcStyledItemBlock);
-  DestroyBlockOf(instance, 15, DestroyIfcAnnotationOccurrenceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(541, DestroyIfcStyledItemBlock);
+  blocks.Destroy(15, DestroyIfcAnnotationOccurrenceBlock);
 }
 // IFCANNOTATIONTEXTOCCURRENCE
 void ReleaseBlocksIfcAnnotationTextOccurrence(IfcInstance& instance) {
-  DestroyBlockOf(instance, 541, DestroyIfcStyledItemBlock);
-  DestroyBlockOf(instance, 15, DestroyIfcAnnotationOccurrenceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(541, DestroyIfcStyledItemBlock);
+  blocks.Destroy(15, DestroyIfcAnnotationOccurrenceBlock);
 }
 // IFCAPPLICATION
 void ConstructIfcApplicationBlock(void* block) {
@@ -192,7 +213,8 @@ void DestroyIfcApplicationBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcApplication(IfcInstance& instance) {
-  DestroyBlockOf(instance, 19, DestroyIfcApplicationBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(19, DestroyIfcApplicationBlock);
 }
 // IFCAPPLIEDVALUE
 void ConstructIfcAppliedValueBlock(void* block) {
@@ -204,7 +226,8 @@ void DestroyIfcAppliedValueBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcAppliedValue(IfcInstance& instance) {
-  DestroyBlockOf(instance, 20, DestroyIfcAppliedValueBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(20, DestroyIfcAppliedValueBlock);
 }
 // IFCAPPLIEDVALUERELATIONSHIP
 void ConstructIfcAppliedValueRelationshipBlock(void* block) {
@@ -216,7 +239,8 @@ void DestroyIfcAppliedValueRelationshipBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcAppliedValueRelationship(IfcInstance& instance) {
-  DestroyBlockOf(instance, 21, DestroyIfcAppliedValueRelationshipBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(21, DestroyIfcAppliedValueRelationshipBlock);
 }
 // IFCAPPROVAL
 void ConstructIfcApprovalBlock(void* block) {
@@ -228,7 +252,8 @@ void DestroyIfcApprovalBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcApproval(IfcInstance& instance) {
-  DestroyBlockOf(instance, 22, DestroyIfcApprovalBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(22, DestroyIfcApprovalBlock);
 }
 // IFCAPPROVALACTORRELATIONSHIP
 void ConstructIfcApprovalActorRelationshipBlock(void* block) {
@@ -240,7 +265,8 @@ void DestroyIfcApprovalActorRelationshipBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcApprovalActorRelationship(IfcInstance& instance) {
-  DestroyBlockOf(instance, 23, DestroyIfcApprovalActorRelationshipBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(23, DestroyIfcApprovalActorRelationshipBlock);
 }
 // IFCAPPROVALPROPERTYRELATIONSHIP
 void ConstructIfcApprovalPropertyRelationshipBlock(void* block) {
@@ -252,7 +278,8 @@ void DestroyIfcApprovalPropertyRelationshipBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcApprovalPropertyRelationship(IfcInstance& instance) {
-  DestroyBlockOf(instance, 24, DestroyIfcApprovalPropertyRelationshipBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(24, DestroyIfcApprovalPropertyRelationshipBlock);
 }
 // IFCAPPROVALRELATIONSHIP
 void ConstructIfcApprovalRelationshipBlock(void* block) {
@@ -264,7 +291,8 @@ void DestroyIfcApprovalRelationshipBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcApprovalRelationship(IfcInstance& instance) {
-  DestroyBlockOf(instance, 25, DestroyIfcApprovalRelationshipBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(25, DestroyIfcApprovalRelationshipBlock);
 }
 // IFCARBITRARYCLOSEDPROFILEDEF
 void ConstructIfcArbitraryClosedProfileDefBlock(void* block) {
@@ -272,7 +300,8 @@ void ConstructIfcArbitraryClosedProfileDefBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcArbitraryClosedProfileDef(IfcInstance& instance) {
-  DestroyBlockOf(instance, 373, DestroyIfcProfileDefBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCARBITRARYOPENPROFILEDEF
 void ConstructIfcArbitraryOpenProfileDefBlock(void* block) {
@@ -280,7 +309,8 @@ void ConstructIfcArbitraryOpenProfileDefBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcArbitraryOpenProfileDef(IfcInstance& instance) {
-  DestroyBlockOf(instance, 373, DestroyIfcProfileDefBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCARBITRARYPROFILEDEFWITHVOIDS
 void ConstructIfcArbitraryProfileDefWithVoidsBlock(void* block) {
@@ -292,8 +322,9 @@ void DestroyIfcArbitraryProfileDefWithVoidsBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcArbitraryProfileDefWithVoids(IfcInstance& instance) {
-  DestroyBlockOf(instance, 373, DestroyIfcProfileDefBlock);
-  DestroyBlockOf(instance, 28, DestroyIfcArbitraryProfileDefWithVoidsBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(373, DestroyIfcProfileDefBlock);
+  blocks.Destroy(28, DestroyIfcArbitraryProfileDefWithVoidsBlock);
 }
 // IFCASSET
 void ConstructIfcAssetBlock(void* block) {
@@ -305,9 +336,10 @@ void DestroyIfcAssetBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcAsset(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 29, DestroyIfcAssetBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(29, DestroyIfcAssetBlock);
 }
 // IFCASYMMETRICISHAPEPROFILEDEF
 void ConstructIfcAsymmetricIShapeProfileDefBlock(void* block) {
@@ -315,7 +347,8 @@ void ConstructIfcAsymmetricIShapeProfileDefBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcAsymmetricIShapeProfileDef(IfcInstance& instance) {
-  DestroyBlockOf(instance, 373, DestroyIfcProfileDefBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCAXIS1PLACEMENT
 void ConstructIfcAxis1PlacementBlock(void* block) {
@@ -337,16 +370,18 @@ void ConstructIfcAxis2Placement3DBlock(void* block) {
 void ReleaseBlocksIfcAxis2Placement3D(IfcInstance&) {}
 // IFCBEAM
 void ReleaseBlocksIfcBeam(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCBEAMANDCOLUMNTYPE
 void ReleaseBlocksIfcBeamAndColumnType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCBEAMTYPE
 void ConstructIfcBeamTypeBlock(void* block) {
@@ -354,14 +389,16 @@ void ConstructIfcBeamTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcBeamType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCBEZIERCURVE
 void ReleaseBlocksIfcBezierCurve(IfcInstance& instance) {
-  DestroyBlockOf(instance, 50, DestroyIfcBSplineCurveBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(50, DestroyIfcBSplineCurveBlock);
 }
 // IFCBOILERTYPE
 void ConstructIfcBoilerTypeBlock(void* block) {
@@ -369,14 +406,16 @@ void ConstructIfcBoilerTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcBoilerType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCBOOLEANCLIPPINGRESULT
 void ReleaseBlocksIfcBooleanClippingResult(IfcInstance& instance) {
-  DestroyBlockOf(instance, 40, DestroyIfcBooleanResultBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(40, DestroyIfcBooleanResultBlock);
 }
 // IFCBOOLEANRESULT
 void ConstructIfcBooleanResultBlock(void* block) {
@@ -388,7 +427,8 @@ void DestroyIfcBooleanResultBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcBooleanResult(IfcInstance& instance) {
-  DestroyBlockOf(instance, 40, DestroyIfcBooleanResultBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(40, DestroyIfcBooleanResultBlock);
 }
 // IFCBOUNDARYCONDITION
 void ConstructIfcBoundaryConditionBlock(void* block) {
@@ -400,7 +440,8 @@ void DestroyIfcBoundaryConditionBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcBoundaryCondition(IfcInstance& instance) {
-  DestroyBlockOf(instance, 41, DestroyIfcBoundaryConditionBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(41, DestroyIfcBoundaryConditionBlock);
 }
 // IFCBOUNDARYEDGECONDITION
 void ConstructIfcBoundaryEdgeConditionBlock(void* block) {
@@ -408,7 +449,8 @@ void ConstructIfcBoundaryEdgeConditionBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcBoundaryEdgeCondition(IfcInstance& instance) {
-  DestroyBlockOf(instance, 41, DestroyIfcBoundaryConditionBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(41, DestroyIfcBoundaryConditionBlock);
 }
 // IFCBOUNDARYFACECONDITION
 void ConstructIfcBoundaryFaceConditionBlock(void* block) {
@@ -416,7 +458,8 @@ void ConstructIfcBoundaryFaceConditionBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcBoundaryFaceCondition(IfcInstance& instance) {
-  DestroyBlockOf(instance, 41, DestroyIfcBoundaryConditionBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(41, DestroyIfcBoundaryConditionBlock);
 }
 // IFCBOUNDARYNODECONDITION
 void ConstructIfcBoundaryNodeConditionBlock(void* block) {
@@ -424,7 +467,8 @@ void ConstructIfcBoundaryNodeConditionBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcBoundaryNodeCondition(IfcInstance& instance) {
-  DestroyBlockOf(instance, 41, DestroyIfcBoundaryConditionBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(41, DestroyIfcBoundaryConditionBlock);
 }
 // IFCBOUNDARYNODECONDITIONWARPING
 void ConstructIfcBoundaryNodeConditionWarpingBlock(void* block) {
@@ -432,7 +476,8 @@ void ConstructIfcBoundaryNodeConditionWarpingBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcBoundaryNodeConditionWarping(IfcInstance& instance) {
-  DestroyBlockOf(instance, 41, DestroyIfcBoundaryConditionBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(41, DestroyIfcBoundaryConditionBlock);
 }
 // IFCBOUNDEDCURVE
 void ReleaseBlocksIfcBoundedCurve(IfcInstance&) {}
@@ -460,7 +505,8 @@ void DestroyIfcBSplineCurveBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcBSplineCurve(IfcInstance& instance) {
-  DestroyBlockOf(instance, 50, DestroyIfcBSplineCurveBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(50, DestroyIfcBSplineCurveBlock);
 }
 // IFCBUILDING
 void ConstructIfcBuildingBlock(void* block) {
@@ -468,34 +514,39 @@ void ConstructIfcBuildingBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcBuilding(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 501, DestroyIfcSpatialStructureElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(501, DestroyIfcSpatialStructureElementBlock);
 }
 // IFCBUILDINGELEMENT
 void ReleaseBlocksIfcBuildingElement(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCBUILDINGELEMENTCOMPONENT
 void ReleaseBlocksIfcBuildingElementComponent(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCBUILDINGELEMENTCOMPONENTTYPE
 void ReleaseBlocksIfcBuildingElementComponentType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCBUILDINGELEMENTPART
 void ReleaseBlocksIfcBuildingElementPart(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCBUILDINGELEMENTPROXY
 void ConstructIfcBuildingElementProxyBlock(void* block) {
@@ -503,16 +554,18 @@ void ConstructIfcBuildingElementProxyBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcBuildingElementProxy(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCBUILDINGELEMENTTYPE
 void ReleaseBlocksIfcBuildingElementType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCBUILDINGSTOREY
 void ConstructIfcBuildingStoreyBlock(void* block) {
@@ -520,9 +573,10 @@ void ConstructIfcBuildingStoreyBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcBuildingStorey(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 501, DestroyIfcSpatialStructureElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(501, DestroyIfcSpatialStructureElementBlock);
 }
 // IFCCABLECARRIERFITTINGTYPE
 void ConstructIfcCableCarrierFittingTypeBlock(void* block) {
@@ -530,10 +584,11 @@ void ConstructIfcCableCarrierFittingTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcCableCarrierFittingType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCCABLECARRIERSEGMENTTYPE
 void ConstructIfcCableCarrierSegmentTypeBlock(void* block) {
@@ -541,10 +596,11 @@ void ConstructIfcCableCarrierSegmentTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcCableCarrierSegmentType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCCABLESEGMENTTYPE
 void ConstructIfcCableSegmentTypeBlock(void* block) {
@@ -552,10 +608,11 @@ void ConstructIfcCableSegmentTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcCableSegmentType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCCALENDARDATE
 void ConstructIfcCalendarDateBlock(void* block) {
@@ -573,7 +630,8 @@ void DestroyIfcCartesianPointBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcCartesianPoint(IfcInstance& instance) {
-  DestroyBlockOf(instance, 63, DestroyIfcCartesianPointBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(63, DestroyIfcCartesianPointBlock);
 }
 // IFCCARTESIANTRANSFORMATIONOPERATOR
 void ConstructIfcCartesianTransformationOperatorBlock(void* block) {
@@ -607,9 +665,10 @@ void ConstructIfcChamferEdgeFeatureBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcChamferEdgeFeature(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCCHILLERTYPE
 void ConstructIfcChillerTypeBlock(void* block) {
@@ -617,10 +676,11 @@ void ConstructIfcChillerTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcChillerType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCCIRCLE
 void ConstructIfcCircleBlock(void* block) {
@@ -628,7 +688,8 @@ void ConstructIfcCircleBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcCircle(IfcInstance& instance) {
-  DestroyBlockOf(instance, 94, DestroyIfcConicBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(94, DestroyIfcConicBlock);
 }
 // IFCCIRCLEHOLLOWPROFILEDEF
 void ConstructIfcCircleHollowProfileDefBlock(void* block) {
@@ -636,7 +697,8 @@ void ConstructIfcCircleHollowProfileDefBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcCircleHollowProfileDef(IfcInstance& instance) {
-  DestroyBlockOf(instance, 373, DestroyIfcProfileDefBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCCIRCLEPROFILEDEF
 void ConstructIfcCircleProfileDefBlock(void* block) {
@@ -644,7 +706,8 @@ void ConstructIfcCircleProfileDefBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcCircleProfileDef(IfcInstance& instance) {
-  DestroyBlockOf(instance, 373, DestroyIfcProfileDefBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCCLASSIFICATION
 void ConstructIfcClassificationBlock(void* block) {
@@ -656,7 +719,8 @@ void DestroyIfcClassificationBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcClassification(IfcInstance& instance) {
-  DestroyBlockOf(instance, 74, DestroyIfcClassificationBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(74, DestroyIfcClassificationBlock);
 }
 // IFCCLASSIFICATIONITEM
 void ConstructIfcClassificationItemBlock(void* block) {
@@ -668,7 +732,8 @@ void DestroyIfcClassificationItemBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcClassificationItem(IfcInstance& instance) {
-  DestroyBlockOf(instance, 75, DestroyIfcClassificationItemBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(75, DestroyIfcClassificationItemBlock);
 }
 // IFCCLASSIFICATIONITEMRELATIONSHIP
 void ConstructIfcClassificationItemRelationshipBlock(void* block) {
@@ -680,7 +745,8 @@ void DestroyIfcClassificationItemRelationshipBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcClassificationItemRelationship(IfcInstance& instance) {
-  DestroyBlockOf(instance, 76, DestroyIfcClassificationItemRelationshipBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(76, DestroyIfcClassificationItemRelationshipBlock);
 }
 // IFCCLASSIFICATIONNOTATION
 void ConstructIfcClassificationNotationBlock(void* block) {
@@ -692,7 +758,8 @@ void DestroyIfcClassificationNotationBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcClassificationNotation(IfcInstance& instance) {
-  DestroyBlockOf(instance, 77, DestroyIfcClassificationNotationBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(77, DestroyIfcClassificationNotationBlock);
 }
 // IFCCLASSIFICATIONNOTATIONFACET
 void ConstructIfcClassificationNotationFacetBlock(void* block) {
@@ -704,7 +771,8 @@ void DestroyIfcClassificationNotationFacetBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcClassificationNotationFacet(IfcInstance& instance) {
-  DestroyBlockOf(instance, 78, DestroyIfcClassificationNotationFacetBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(78, DestroyIfcClassificationNotationFacetBlock);
 }
 // IFCCLASSIFICATIONREFERENCE
 void ConstructIfcClassificationReferenceBlock(void* block) {
@@ -712,11 +780,13 @@ void ConstructIfcClassificationReferenceBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcClassificationReference(IfcInstance& instance) {
-  DestroyBlockOf(instance, 208, DestroyIfcExternalReferenceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(208, DestroyIfcExternalReferenceBlock);
 }
 // IFCCLOSEDSHELL
 void ReleaseBlocksIfcClosedShell(IfcInstance& instance) {
-  DestroyBlockOf(instance, 95, DestroyIfcConnectedFaceSetBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(95, DestroyIfcConnectedFaceSetBlock);
 }
 // IFCCOILTYPE
 void ConstructIfcCoilTypeBlock(void* block) {
@@ -724,10 +794,11 @@ void ConstructIfcCoilTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcCoilType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCCOLOURRGB
 void ConstructIfcColourRgbBlock(void* block) {
@@ -739,9 +810,10 @@ void ReleaseBlocksIfcColourRgb(IfcInstance&) {}
 void ReleaseBlocksIfcColourSpecification(IfcInstance&) {}
 // IFCCOLUMN
 void ReleaseBlocksIfcColumn(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCCOLUMNTYPE
 void ConstructIfcColumnTypeBlock(void* block) {
@@ -749,10 +821,11 @@ void ConstructIfcColumnTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcColumnType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCCOMPLEXPROPERTY
 void ConstructIfcComplexPropertyBlock(void* block) {
@@ -764,8 +837,9 @@ void DestroyIfcComplexPropertyBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcComplexProperty(IfcInstance& instance) {
-  DestroyBlockOf(instance, 380, DestroyIfcPropertyBlock);
-  DestroyBlockOf(instance, 86, DestroyIfcComplexPropertyBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(380, DestroyIfcPropertyBlock);
+  blocks.Destroy(86, DestroyIfcComplexPropertyBlock);
 }
 // IFCCOMPOSITECURVE
 void ConstructIfcCompositeCurveBlock(void* block) {
@@ -777,7 +851,8 @@ void DestroyIfcCompositeCurveBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcCompositeCurve(IfcInstance& instance) {
-  DestroyBlockOf(instance, 87, DestroyIfcCompositeCurveBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(87, DestroyIfcCompositeCurveBlock);
 }
 // IFCCOMPOSITECURVESEGMENT
 void ConstructIfcCompositeCurveSegmentBlock(void* block) {
@@ -795,8 +870,9 @@ void DestroyIfcCompositeProfileDefBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcCompositeProfileDef(IfcInstance& instance) {
-  DestroyBlockOf(instance, 373, DestroyIfcProfileDefBlock);
-  DestroyBlockOf(instance, 89, DestroyIfcCompositeProfileDefBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(373, DestroyIfcProfileDefBlock);
+  blocks.Destroy(89, DestroyIfcCompositeProfileDefBlock);
 }
 // IFCCOMPRESSORTYPE
 void ConstructIfcCompressorTypeBlock(void* block) {
@@ -804,10 +880,11 @@ void ConstructIfcCompressorTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcCompressorType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCCONDENSERTYPE
 void ConstructIfcCondenserTypeBlock(void* block) {
@@ -815,15 +892,17 @@ void ConstructIfcCondenserTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcCondenserType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCCONDITION
 void ReleaseBlocksIfcCondition(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCCONDITIONCRITERION
 void ConstructIfcConditionCriterionBlock(void* block) {
@@ -835,9 +914,10 @@ void DestroyIfcConditionCriterionBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcConditionCriterion(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 93, DestroyIfcConditionCriterionBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(93, DestroyIfcConditionCriterionBlock);
 }
 // IFCCONIC
 void ConstructIfcConicBlock(void* block) {
@@ -849,7 +929,8 @@ void DestroyIfcConicBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcConic(IfcInstance& instance) {
-  DestroyBlockOf(instance, 94, DestroyIfcConicBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(94, DestroyIfcConicBlock);
 }
 // IFCCONNECTEDFACESET
 void ConstructIfcConnectedFaceSetBlock(void* block) {
@@ -861,7 +942,8 @@ void DestroyIfcConnectedFaceSetBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcConnectedFaceSet(IfcInstance& instance) {
-  DestroyBlockOf(instance, 95, DestroyIfcConnectedFaceSetBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(95, DestroyIfcConnectedFaceSetBlock);
 }
 // IFCCONNECTIONCURVEGEOMETRY
 void ConstructIfcConnectionCurveGeometryBlock(void* block) {
@@ -887,7 +969,8 @@ void DestroyIfcConnectionPortGeometryBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcConnectionPortGeometry(IfcInstance& instance) {
-  DestroyBlockOf(instance, 99, DestroyIfcConnectionPortGeometryBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(99, DestroyIfcConnectionPortGeometryBlock);
 }
 // IFCCONNECTIONSURFACEGEOMETRY
 void ConstructIfcConnectionSurfaceGeometryBlock(void* block) {
@@ -905,7 +988,8 @@ void DestroyIfcConstraintBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcConstraint(IfcInstance& instance) {
-  DestroyBlockOf(instance, 101, DestroyIfcConstraintBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(101, DestroyIfcConstraintBlock);
 }
 // IFCCONSTRAINTAGGREGATIONRELATIONSHIP
 void ConstructIfcConstraintAggregationRelationshipBlock(void* block) {
@@ -917,13 +1001,15 @@ void DestroyIfcConstraintAggregationRelationshipBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcConstraintAggregationRelationship(IfcInstance& instance) {
-  DestroyBlockOf(instance, 102, DestroyIfcConstraintAggregationRelationshipBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(102, DestroyIfcConstraintAggregationRelationshipBlock);
 }
 // IFCCONSTRUCTIONEQUIPMENTRESOURCE
 void ReleaseBlocksIfcConstructionEquipmentResource(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 106, DestroyIfcConstructionResourceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(106, DestroyIfcConstructionResourceBlock);
 }
 // IFCCONSTRUCTIONMATERIALRESOURCE
 void ConstructIfcConstructionMaterialResourceBlock(void* block) {
@@ -935,16 +1021,18 @@ void DestroyIfcConstructionMaterialResourceBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcConstructionMaterialResource(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 106, DestroyIfcConstructionResourceBlock);
-  DestroyBlockOf(instance, 104, DestroyIfcConstructionMaterialResourceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(106, DestroyIfcConstructionResourceBlock);
+  blocks.Destroy(104, DestroyIfcConstructionMaterialResourceBlock);
 }
 // IFCCONSTRUCTIONPRODUCTRESOURCE
 void ReleaseBlocksIfcConstructionProductResource(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 106, DestroyIfcConstructionResourceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(106, DestroyIfcConstructionResourceBlock);
 }
 // IFCCONSTRUCTIONRESOURCE
 void ConstructIfcConstructionResourceBlock(void* block) {
@@ -956,9 +1044,10 @@ void DestroyIfcConstructionResourceBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcConstructionResource(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 106, DestroyIfcConstructionResourceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(106, DestroyIfcConstructionResourceBlock);
 }
 // IFCCONTEXTDEPENDENTUNIT
 void ConstructIfcContextDependentUnitBlock(void* block) {
@@ -970,12 +1059,14 @@ void DestroyIfcContextDependentUnitBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcContextDependentUnit(IfcInstance& instance) {
-  DestroyBlockOf(instance, 107, DestroyIfcContextDependentUnitBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(107, DestroyIfcContextDependentUnitBlock);
 }
 // IFCCONTROL
 void ReleaseBlocksIfcControl(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCCONTROLLERTYPE
 void ConstructIfcControllerTypeBlock(void* block) {
@@ -983,10 +1074,11 @@ void ConstructIfcControllerTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcControllerType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCCONVERSIONBASEDUNIT
 void ConstructIfcConversionBasedUnitBlock(void* block) {
@@ -998,7 +1090,8 @@ void DestroyIfcConversionBasedUnitBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcConversionBasedUnit(IfcInstance& instance) {
-  DestroyBlockOf(instance, 110, DestroyIfcConversionBasedUnitBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(110, DestroyIfcConversionBasedUnitBlock);
 }
 // IFCCOOLEDBEAMTYPE
 void ConstructIfcCooledBeamTypeBlock(void* block) {
@@ -1006,10 +1099,11 @@ void ConstructIfcCooledBeamTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcCooledBeamType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCCOOLINGTOWERTYPE
 void ConstructIfcCoolingTowerTypeBlock(void* block) {
@@ -1017,10 +1111,11 @@ void ConstructIfcCoolingTowerTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcCoolingTowerType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCCOORDINATEDUNIVERSALTIMEOFFSET
 void ConstructIfcCoordinatedUniversalTimeOffsetBlock(void* block) {
@@ -1030,8 +1125,9 @@ void ConstructIfcCoordinatedUniversalTimeOffsetBlock(void* block) {
 void ReleaseBlocksIfcCoordinatedUniversalTimeOffset(IfcInstance&) {}
 // IFCCOSTITEM
 void ReleaseBlocksIfcCostItem(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCCOSTSCHEDULE
 void ConstructIfcCostScheduleBlock(void* block) {
@@ -1043,9 +1139,10 @@ void DestroyIfcCostScheduleBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcCostSchedule(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 115, DestroyIfcCostScheduleBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(115, DestroyIfcCostScheduleBlock);
 }
 // IFCCOSTVALUE
 void ConstructIfcCostValueBlock(void* block) {
@@ -1057,8 +1154,9 @@ void DestroyIfcCostValueBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcCostValue(IfcInstance& instance) {
-  DestroyBlockOf(instance, 20, DestroyIfcAppliedValueBlock);
-  DestroyBlockOf(instance, 116, DestroyIfcCostValueBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(20, DestroyIfcAppliedValueBlock);
+  blocks.Destroy(116, DestroyIfcCostValueBlock);
 }
 // IFCCOVERING
 void ConstructIfcCoveringBlock(void* block) {
@@ -1066,9 +1164,10 @@ void ConstructIfcCoveringBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcCovering(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCCOVERINGTYPE
 void ConstructIfcCoveringTypeBlock(void* block) {
@@ -1076,10 +1175,11 @@ void ConstructIfcCoveringTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcCoveringType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCCRANERAILASHAPEPROFILEDEF
 void ConstructIfcCraneRailAShapeProfileDefBlock(void* block) {
@@ -1087,7 +1187,8 @@ void ConstructIfcCraneRailAShapeProfileDefBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcCraneRailAShapeProfileDef(IfcInstance& instance) {
-  DestroyBlockOf(instance, 373, DestroyIfcProfileDefBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCCRANERAILFSHAPEPROFILEDEF
 void ConstructIfcCraneRailFShapeProfileDefBlock(void* block) {
@@ -1095,13 +1196,15 @@ void ConstructIfcCraneRailFShapeProfileDefBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcCraneRailFShapeProfileDef(IfcInstance& instance) {
-  DestroyBlockOf(instance, 373, DestroyIfcProfileDefBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCCREWRESOURCE
 void ReleaseBlocksIfcCrewResource(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 106, DestroyIfcConstructionResourceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(106, DestroyIfcConstructionResourceBlock);
 }
 // IFCCSGSOLID
 void ConstructIfcCsgSolidBlock(void* block) {
@@ -1113,7 +1216,8 @@ void DestroyIfcCsgSolidBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcCsgSolid(IfcInstance& instance) {
-  DestroyBlockOf(instance, 122, DestroyIfcCsgSolidBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(122, DestroyIfcCsgSolidBlock);
 }
 // IFCCSHAPEPROFILEDEF
 void ConstructIfcCShapeProfileDefBlock(void* block) {
@@ -1121,7 +1225,8 @@ void ConstructIfcCShapeProfileDefBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcCShapeProfileDef(IfcInstance& instance) {
-  DestroyBlockOf(instance, 373, DestroyIfcProfileDefBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCCURRENCYRELATIONSHIP
 void ConstructIfcCurrencyRelationshipBlock(void* block) {
@@ -1131,9 +1236,10 @@ void ConstructIfcCurrencyRelationshipBlock(void* block) {
 void ReleaseBlocksIfcCurrencyRelationship(IfcInstance&) {}
 // IFCCURTAINWALL
 void ReleaseBlocksIfcCurtainWall(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCCURVE
 void ReleaseBlocksIfcCurve(IfcInstance&) {}
@@ -1147,7 +1253,8 @@ void DestroyIfcCurveBoundedPlaneBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcCurveBoundedPlane(IfcInstance& instance) {
-  DestroyBlockOf(instance, 127, DestroyIfcCurveBoundedPlaneBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(127, DestroyIfcCurveBoundedPlaneBlock);
 }
 
 }  // namespace ifc

@@ -6,6 +6,8 @@
 
 #include <new>
 
+#include "step/model/block_release.h"
+
 namespace ifc {
 
 // IFCCURVESTYLE
@@ -18,7 +20,8 @@ void DestroyIfcCurveStyleBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcCurveStyle(IfcInstance& instance) {
-  DestroyBlockOf(instance, 128, DestroyIfcCurveStyleBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(128, DestroyIfcCurveStyleBlock);
 }
 // IFCCURVESTYLEFONT
 void ConstructIfcCurveStyleFontBlock(void* block) {
@@ -30,7 +33,8 @@ void DestroyIfcCurveStyleFontBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcCurveStyleFont(IfcInstance& instance) {
-  DestroyBlockOf(instance, 129, DestroyIfcCurveStyleFontBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(129, DestroyIfcCurveStyleFontBlock);
 }
 // IFCCURVESTYLEFONTANDSCALING
 void ConstructIfcCurveStyleFontAndScalingBlock(void* block) {
@@ -42,7 +46,8 @@ void DestroyIfcCurveStyleFontAndScalingBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcCurveStyleFontAndScaling(IfcInstance& instance) {
-  DestroyBlockOf(instance, 130, DestroyIfcCurveStyleFontAndScalingBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(130, DestroyIfcCurveStyleFontAndScalingBlock);
 }
 // IFCCURVESTYLEFONTPATTERN
 void ConstructIfcCurveStyleFontPatternBlock(void* block) {
@@ -56,10 +61,11 @@ void ConstructIfcDamperTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcDamperType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCDATEANDTIME
 void ConstructIfcDateAndTimeBlock(void* block) {
@@ -77,7 +83,8 @@ void DestroyIfcDefinedSymbolBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcDefinedSymbol(IfcInstance& instance) {
-  DestroyBlockOf(instance, 134, DestroyIfcDefinedSymbolBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(134, DestroyIfcDefinedSymbolBlock);
 }
 // IFCDERIVEDPROFILEDEF
 void ConstructIfcDerivedProfileDefBlock(void* block) {
@@ -89,8 +96,9 @@ void DestroyIfcDerivedProfileDefBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcDerivedProfileDef(IfcInstance& instance) {
-  DestroyBlockOf(instance, 373, DestroyIfcProfileDefBlock);
-  DestroyBlockOf(instance, 135, DestroyIfcDerivedProfileDefBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(373, DestroyIfcProfileDefBlock);
+  blocks.Destroy(135, DestroyIfcDerivedProfileDefBlock);
 }
 // IFCDERIVEDUNIT
 void ConstructIfcDerivedUnitBlock(void* block) {
@@ -102,7 +110,8 @@ void DestroyIfcDerivedUnitBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcDerivedUnit(IfcInstance& instance) {
-  DestroyBlockOf(instance, 136, DestroyIfcDerivedUnitBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(136, DestroyIfcDerivedUnitBlock);
 }
 // IFCDERIVEDUNITELEMENT
 void ConstructIfcDerivedUnitElementBlock(void* block) {
@@ -112,7 +121,8 @@ void ConstructIfcDerivedUnitElementBlock(void* block) {
 void ReleaseBlocksIfcDerivedUnitElement(IfcInstance&) {}
 // IFCDIAMETERDIMENSION
 void ReleaseBlocksIfcDiameterDimension(IfcInstance& instance) {
-  DestroyBlockOf(instance, 164, DestroyIfcDraughtingCalloutBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(164, DestroyIfcDraughtingCalloutBlock);
 }
 // IFCDIMENSIONALEXPONENTS
 void ConstructIfcDimensionalExponentsBlock(void* block) {
@@ -122,16 +132,19 @@ void ConstructIfcDimensionalExponentsBlock(void* block) {
 void ReleaseBlocksIfcDimensionalExponents(IfcInstance&) {}
 // IFCDIMENSIONCALLOUTRELATIONSHIP
 void ReleaseBlocksIfcDimensionCalloutRelationship(IfcInstance& instance) {
-  DestroyBlockOf(instance, 165, DestroyIfcDraughtingCalloutRelationshipBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(165, DestroyIfcDraughtingCalloutRelationshipBlock);
 }
 // IFCDIMENSIONCURVE
 void ReleaseBlocksIfcDimensionCurve(IfcInstance& instance) {
-  DestroyBlockOf(instance, 541, DestroyIfcStyledItemBlock);
-  DestroyBlockOf(instance, 15, DestroyIfcAnnotationOccurrenceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(541, DestroyIfcStyledItemBlock);
+  blocks.Destroy(15, DestroyIfcAnnotationOccurrenceBlock);
 }
 // IFCDIMENSIONCURVEDIRECTEDCALLOUT
 void ReleaseBlocksIfcDimensionCurveDirectedCallout(IfcInstance& instance) {
-  DestroyBlockOf(instance, 164, DestroyIfcDraughtingCalloutBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(164, DestroyIfcDraughtingCalloutBlock);
 }
 // IFCDIMENSIONCURVETERMINATOR
 void ConstructIfcDimensionCurveTerminatorBlock(void* block) {
@@ -139,8 +152,9 @@ void ConstructIfcDimensionCurveTerminatorBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcDimensionCurveTerminator(IfcInstance& instance) {
-  DestroyBlockOf(instance, 541, DestroyIfcStyledItemBlock);
-  DestroyBlockOf(instance, 15, DestroyIfcAnnotationOccurrenceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(541, DestroyIfcStyledItemBlock);
+  blocks.Destroy(15, DestroyIfcAnnotationOccurrenceBlock);
 }
 // IFCDIRECTION
 void ConstructIfcDirectionBlock(void* block) {
@@ -152,26 +166,30 @@ void DestroyIfcDirectionBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcDirection(IfcInstance& instance) {
-  DestroyBlockOf(instance, 144, DestroyIfcDirectionBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(144, DestroyIfcDirectionBlock);
 }
 // IFCDISCRETEACCESSORY
 void ReleaseBlocksIfcDiscreteAccessory(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCDISCRETEACCESSORYTYPE
 void ReleaseBlocksIfcDiscreteAccessoryType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCDISTRIBUTIONCHAMBERELEMENT
 void ReleaseBlocksIfcDistributionChamberElement(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCDISTRIBUTIONCHAMBERELEMENTTYPE
 void ConstructIfcDistributionChamberElementTypeBlock(void* block) {
@@ -179,10 +197,11 @@ void ConstructIfcDistributionChamberElementTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcDistributionChamberElementType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCDISTRIBUTIONCONTROLELEMENT
 void ConstructIfcDistributionControlElementBlock(void* block) {
@@ -194,43 +213,49 @@ void DestroyIfcDistributionControlElementBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcDistributionControlElement(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
-  DestroyBlockOf(instance, 149, DestroyIfcDistributionControlElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
+  blocks.Destroy(149, DestroyIfcDistributionControlElementBlock);
 }
 // IFCDISTRIBUTIONCONTROLELEMENTTYPE
 void ReleaseBlocksIfcDistributionControlElementType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCDISTRIBUTIONELEMENT
 void ReleaseBlocksIfcDistributionElement(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCDISTRIBUTIONELEMENTTYPE
 void ReleaseBlocksIfcDistributionElementType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCDISTRIBUTIONFLOWELEMENT
 void ReleaseBlocksIfcDistributionFlowElement(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCDISTRIBUTIONFLOWELEMENTTYPE
 void ReleaseBlocksIfcDistributionFlowElementType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCDISTRIBUTIONPORT
 void ConstructIfcDistributionPortBlock(void* block) {
@@ -238,8 +263,9 @@ void ConstructIfcDistributionPortBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcDistributionPort(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCDOCUMENTELECTRONICFORMAT
 void ConstructIfcDocumentElectronicFormatBlock(void* block) {
@@ -251,7 +277,8 @@ void DestroyIfcDocumentElectronicFormatBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcDocumentElectronicFormat(IfcInstance& instance) {
-  DestroyBlockOf(instance, 156, DestroyIfcDocumentElectronicFormatBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(156, DestroyIfcDocumentElectronicFormatBlock);
 }
 // IFCDOCUMENTINFORMATION
 void ConstructIfcDocumentInformationBlock(void* block) {
@@ -263,7 +290,8 @@ void DestroyIfcDocumentInformationBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcDocumentInformation(IfcInstance& instance) {
-  DestroyBlockOf(instance, 157, DestroyIfcDocumentInformationBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(157, DestroyIfcDocumentInformationBlock);
 }
 // IFCDOCUMENTINFORMATIONRELATIONSHIP
 void ConstructIfcDocumentInformationRelationshipBlock(void* block) {
@@ -275,11 +303,13 @@ void DestroyIfcDocumentInformationRelationshipBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcDocumentInformationRelationship(IfcInstance& instance) {
-  DestroyBlockOf(instance, 158, DestroyIfcDocumentInformationRelationshipBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(158, DestroyIfcDocumentInformationRelationshipBlock);
 }
 // IFCDOCUMENTREFERENCE
 void ReleaseBlocksIfcDocumentReference(IfcInstance& instance) {
-  DestroyBlockOf(instance, 208, DestroyIfcExternalReferenceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(208, DestroyIfcExternalReferenceBlock);
 }
 // IFCDOOR
 void ConstructIfcDoorBlock(void* block) {
@@ -287,9 +317,10 @@ void ConstructIfcDoorBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcDoor(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCDOORLININGPROPERTIES
 void ConstructIfcDoorLiningPropertiesBlock(void* block) {
@@ -297,7 +328,8 @@ void ConstructIfcDoorLiningPropertiesBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcDoorLiningProperties(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCDOORPANELPROPERTIES
 void ConstructIfcDoorPanelPropertiesBlock(void* block) {
@@ -305,7 +337,8 @@ void ConstructIfcDoorPanelPropertiesBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcDoorPanelProperties(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCDOORSTYLE
 void ConstructIfcDoorStyleBlock(void* block) {
@@ -313,9 +346,10 @@ void ConstructIfcDoorStyleBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcDoorStyle(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
 }
 // IFCDRAUGHTINGCALLOUT
 void ConstructIfcDraughtingCalloutBlock(void* block) {
@@ -327,7 +361,8 @@ void DestroyIfcDraughtingCalloutBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcDraughtingCallout(IfcInstance& instance) {
-  DestroyBlockOf(instance, 164, DestroyIfcDraughtingCalloutBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(164, DestroyIfcDraughtingCalloutBlock);
 }
 // IFCDRAUGHTINGCALLOUTRELATIONSHIP
 void ConstructIfcDraughtingCalloutRelationshipBlock(void* block) {
@@ -339,19 +374,23 @@ void DestroyIfcDraughtingCalloutRelationshipBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcDraughtingCalloutRelationship(IfcInstance& instance) {
-  DestroyBlockOf(instance, 165, DestroyIfcDraughtingCalloutRelationshipBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(165, DestroyIfcDraughtingCalloutRelationshipBlock);
 }
 // IFCDRAUGHTINGPREDEFINEDCOLOUR
 void ReleaseBlocksIfcDraughtingPreDefinedColour(IfcInstance& instance) {
-  DestroyBlockOf(instance, 359, DestroyIfcPreDefinedItemBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(359, DestroyIfcPreDefinedItemBlock);
 }
 // IFCDRAUGHTINGPREDEFINEDCURVEFONT
 void ReleaseBlocksIfcDraughtingPreDefinedCurveFont(IfcInstance& instance) {
-  DestroyBlockOf(instance, 359, DestroyIfcPreDefinedItemBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(359, DestroyIfcPreDefinedItemBlock);
 }
 // IFCDRAUGHTINGPREDEFINEDTEXTFONT
 void ReleaseBlocksIfcDraughtingPreDefinedTextFont(IfcInstance& instance) {
-  DestroyBlockOf(instance, 359, DestroyIfcPreDefinedItemBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(359, DestroyIfcPreDefinedItemBlock);
 }
 // IFCDUCTFITTINGTYPE
 void ConstructIfcDuctFittingTypeBlock(void* block) {
@@ -359,10 +398,11 @@ void ConstructIfcDuctFittingTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcDuctFittingType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCDUCTSEGMENTTYPE
 void ConstructIfcDuctSegmentTypeBlock(void* block) {
@@ -370,10 +410,11 @@ void ConstructIfcDuctSegmentTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcDuctSegmentType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCDUCTSILENCERTYPE
 void ConstructIfcDuctSilencerTypeBlock(void* block) {
@@ -381,10 +422,11 @@ void ConstructIfcDuctSilencerTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcDuctSilencerType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCEDGE
 void ConstructIfcEdgeBlock(void* block) {
@@ -404,9 +446,10 @@ void ConstructIfcEdgeFeatureBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcEdgeFeature(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCEDGELOOP
 void ConstructIfcEdgeLoopBlock(void* block) {
@@ -418,7 +461,8 @@ void DestroyIfcEdgeLoopBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcEdgeLoop(IfcInstance& instance) {
-  DestroyBlockOf(instance, 175, DestroyIfcEdgeLoopBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(175, DestroyIfcEdgeLoopBlock);
 }
 // IFCELECTRICALBASEPROPERTIES
 void ConstructIfcElectricalBasePropertiesBlock(void* block) {
@@ -426,19 +470,22 @@ void ConstructIfcElectricalBasePropertiesBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcElectricalBaseProperties(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 197, DestroyIfcEnergyPropertiesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(197, DestroyIfcEnergyPropertiesBlock);
 }
 // IFCELECTRICALCIRCUIT
 void ReleaseBlocksIfcElectricalCircuit(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCELECTRICALELEMENT
 void ReleaseBlocksIfcElectricalElement(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCELECTRICAPPLIANCETYPE
 void ConstructIfcElectricApplianceTypeBlock(void* block) {
@@ -446,10 +493,11 @@ void ConstructIfcElectricApplianceTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcElectricApplianceType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCELECTRICDISTRIBUTIONPOINT
 void ConstructIfcElectricDistributionPointBlock(void* block) {
@@ -461,10 +509,11 @@ void DestroyIfcElectricDistributionPointBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcElectricDistributionPoint(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
-  DestroyBlockOf(instance, 180, DestroyIfcElectricDistributionPointBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
+  blocks.Destroy(180, DestroyIfcElectricDistributionPointBlock);
 }
 // IFCELECTRICFLOWSTORAGEDEVICETYPE
 void ConstructIfcElectricFlowStorageDeviceTypeBlock(void* block) {
@@ -472,10 +521,11 @@ void ConstructIfcElectricFlowStorageDeviceTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcElectricFlowStorageDeviceType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCELECTRICGENERATORTYPE
 void ConstructIfcElectricGeneratorTypeBlock(void* block) {
@@ -483,10 +533,11 @@ void ConstructIfcElectricGeneratorTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcElectricGeneratorType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCELECTRICHEATERTYPE
 void ConstructIfcElectricHeaterTypeBlock(void* block) {
@@ -494,10 +545,11 @@ void ConstructIfcElectricHeaterTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcElectricHeaterType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCELECTRICMOTORTYPE
 void ConstructIfcElectricMotorTypeBlock(void* block) {
@@ -505,10 +557,11 @@ void ConstructIfcElectricMotorTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcElectricMotorType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCELECTRICTIMECONTROLTYPE
 void ConstructIfcElectricTimeControlTypeBlock(void* block) {
@@ -516,10 +569,11 @@ void ConstructIfcElectricTimeControlTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcElectricTimeControlType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCELEMENT
 void ConstructIfcElementBlock(void* block) {
@@ -531,9 +585,10 @@ void DestroyIfcElementBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcElement(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCELEMENTARYSURFACE
 void ConstructIfcElementarySurfaceBlock(void* block) {
@@ -547,22 +602,25 @@ void ConstructIfcElementAssemblyBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcElementAssembly(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCELEMENTCOMPONENT
 void ReleaseBlocksIfcElementComponent(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCELEMENTCOMPONENTTYPE
 void ReleaseBlocksIfcElementComponentType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCELEMENTQUANTITY
 void ConstructIfcElementQuantityBlock(void* block) {
@@ -574,8 +632,9 @@ void DestroyIfcElementQuantityBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcElementQuantity(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 191, DestroyIfcElementQuantityBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(191, DestroyIfcElementQuantityBlock);
 }
 // IFCELEMENTTYPE
 void ConstructIfcElementTypeBlock(void* block) {
@@ -587,10 +646,11 @@ void DestroyIfcElementTypeBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcElementType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCELLIPSE
 void ConstructIfcEllipseBlock(void* block) {
@@ -598,7 +658,8 @@ void ConstructIfcEllipseBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcEllipse(IfcInstance& instance) {
-  DestroyBlockOf(instance, 94, DestroyIfcConicBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(94, DestroyIfcConicBlock);
 }
 // IFCELLIPSEPROFILEDEF
 void ConstructIfcEllipseProfileDefBlock(void* block) {
@@ -606,20 +667,23 @@ void ConstructIfcEllipseProfileDefBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcEllipseProfileDef(IfcInstance& instance) {
-  DestroyBlockOf(instance, 373, DestroyIfcProfileDefBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCENERGYCONVERSIONDEVICE
 void ReleaseBlocksIfcEnergyConversionDevice(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCENERGYCONVERSIONDEVICETYPE
 void ReleaseBlocksIfcEnergyConversionDeviceType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCENERGYPROPERTIES
 void ConstructIfcEnergyPropertiesBlock(void* block) {
@@ -631,8 +695,9 @@ void DestroyIfcEnergyPropertiesBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcEnergyProperties(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 197, DestroyIfcEnergyPropertiesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(197, DestroyIfcEnergyPropertiesBlock);
 }
 // IFCENVIRONMENTALIMPACTVALUE
 void ConstructIfcEnvironmentalImpactValueBlock(void* block) {
@@ -644,19 +709,22 @@ void DestroyIfcEnvironmentalImpactValueBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcEnvironmentalImpactValue(IfcInstance& instance) {
-  DestroyBlockOf(instance, 20, DestroyIfcAppliedValueBlock);
-  DestroyBlockOf(instance, 198, DestroyIfcEnvironmentalImpactValueBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(20, DestroyIfcAppliedValueBlock);
+  blocks.Destroy(198, DestroyIfcEnvironmentalImpactValueBlock);
 }
 // IFCEQUIPMENTELEMENT
 void ReleaseBlocksIfcEquipmentElement(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCEQUIPMENTSTANDARD
 void ReleaseBlocksIfcEquipmentStandard(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCEVAPORATIVECOOLERTYPE
 void ConstructIfcEvaporativeCoolerTypeBlock(void* block) {
@@ -664,10 +732,11 @@ void ConstructIfcEvaporativeCoolerTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcEvaporativeCoolerType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCEVAPORATORTYPE
 void ConstructIfcEvaporatorTypeBlock(void* block) {
@@ -675,10 +744,11 @@ void ConstructIfcEvaporatorTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcEvaporatorType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCEXTENDEDMATERIALPROPERTIES
 void ConstructIfcExtendedMaterialPropertiesBlock(void* block) {
@@ -690,23 +760,28 @@ void DestroyIfcExtendedMaterialPropertiesBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcExtendedMaterialProperties(IfcInstance& instance) {
-  DestroyBlockOf(instance, 203, DestroyIfcExtendedMaterialPropertiesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(203, DestroyIfcExtendedMaterialPropertiesBlock);
 }
 // IFCEXTERNALLYDEFINEDHATCHSTYLE
 void ReleaseBlocksIfcExternallyDefinedHatchStyle(IfcInstance& instance) {
-  DestroyBlockOf(instance, 208, DestroyIfcExternalReferenceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(208, DestroyIfcExternalReferenceBlock);
 }
 // IFCEXTERNALLYDEFINEDSUFACESTYLE
 void ReleaseBlocksIfcExternallyDefinedSufaceStyle(IfcInstance& instance) {
-  DestroyBlockOf(instance, 208, DestroyIfcExternalReferenceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(208, DestroyIfcExternalReferenceBlock);
 }
 // IFCEXTERNALLYDEFINEDSYMBOL
 void ReleaseBlocksIfcExternallyDefinedSymbol(IfcInstance& instance) {
-  DestroyBlockOf(instance, 208, DestroyIfcExternalReferenceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(208, DestroyIfcExternalReferenceBlock);
 }
 // IFCEXTERNALLYDEFINEDTEXTFONT
 void ReleaseBlocksIfcExternallyDefinedTextFont(IfcInstance& instance) {
-  DestroyBlockOf(instance, 208, DestroyIfcExternalReferenceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(208, DestroyIfcExternalReferenceBlock);
 }
 // IFCEXTERNALREFERENCE
 void ConstructIfcExternalReferenceBlock(void* block) {
@@ -718,7 +793,8 @@ void DestroyIfcExternalReferenceBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcExternalReference(IfcInstance& instance) {
-  DestroyBlockOf(instance, 208, DestroyIfcExternalReferenceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(208, DestroyIfcExternalReferenceBlock);
 }
 // IFCEXTRUDEDAREASOLID
 void ConstructIfcExtrudedAreaSolidBlock(void* block) {
@@ -736,7 +812,8 @@ void DestroyIfcFaceBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcFace(IfcInstance& instance) {
-  DestroyBlockOf(instance, 210, DestroyIfcFaceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(210, DestroyIfcFaceBlock);
 }
 // IFCFACEBASEDSURFACEMODEL
 void ConstructIfcFaceBasedSurfaceModelBlock(void* block) {
@@ -748,7 +825,8 @@ void DestroyIfcFaceBasedSurfaceModelBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcFaceBasedSurfaceModel(IfcInstance& instance) {
-  DestroyBlockOf(instance, 211, DestroyIfcFaceBasedSurfaceModelBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(211, DestroyIfcFaceBasedSurfaceModelBlock);
 }
 // IFCFACEBOUND
 void ConstructIfcFaceBoundBlock(void* block) {
@@ -764,7 +842,8 @@ void ConstructIfcFaceSurfaceBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcFaceSurface(IfcInstance& instance) {
-  DestroyBlockOf(instance, 210, DestroyIfcFaceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(210, DestroyIfcFaceBlock);
 }
 // IFCFACETEDBREP
 void ReleaseBlocksIfcFacetedBrep(IfcInstance&) {}
@@ -778,7 +857,8 @@ void DestroyIfcFacetedBrepWithVoidsBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcFacetedBrepWithVoids(IfcInstance& instance) {
-  DestroyBlockOf(instance, 216, DestroyIfcFacetedBrepWithVoidsBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(216, DestroyIfcFacetedBrepWithVoidsBlock);
 }
 // IFCFAILURECONNECTIONCONDITION
 void ConstructIfcFailureConnectionConditionBlock(void* block) {
@@ -786,7 +866,8 @@ void ConstructIfcFailureConnectionConditionBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcFailureConnectionCondition(IfcInstance& instance) {
-  DestroyBlockOf(instance, 510, DestroyIfcStructuralConnectionConditionBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(510, DestroyIfcStructuralConnectionConditionBlock);
 }
 // IFCFANTYPE
 void ConstructIfcFanTypeBlock(void* block) {
@@ -794,41 +875,47 @@ void ConstructIfcFanTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcFanType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCFASTENER
 void ReleaseBlocksIfcFastener(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCFASTENERTYPE
 void ReleaseBlocksIfcFastenerType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCFEATUREELEMENT
 void ReleaseBlocksIfcFeatureElement(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCFEATUREELEMENTADDITION
 void ReleaseBlocksIfcFeatureElementAddition(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCFEATUREELEMENTSUBTRACTION
 void ReleaseBlocksIfcFeatureElementSubtraction(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCFILLAREASTYLE
 void ConstructIfcFillAreaStyleBlock(void* block) {
@@ -840,7 +927,8 @@ void DestroyIfcFillAreaStyleBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcFillAreaStyle(IfcInstance& instance) {
-  DestroyBlockOf(instance, 224, DestroyIfcFillAreaStyleBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(224, DestroyIfcFillAreaStyleBlock);
 }
 // IFCFILLAREASTYLEHATCHING
 void ConstructIfcFillAreaStyleHatchingBlock(void* block) {
@@ -858,7 +946,8 @@ void DestroyIfcFillAreaStyleTilesBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcFillAreaStyleTiles(IfcInstance& instance) {
-  DestroyBlockOf(instance, 226, DestroyIfcFillAreaStyleTilesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(226, DestroyIfcFillAreaStyleTilesBlock);
 }
 // IFCFILLAREASTYLETILESYMBOLWITHSTYLE
 void ConstructIfcFillAreaStyleTileSymbolWithStyleBlock(void* block) {
@@ -872,10 +961,11 @@ void ConstructIfcFilterTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcFilterType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCFIRESUPPRESSIONTERMINALTYPE
 void ConstructIfcFireSuppressionTerminalTypeBlock(void* block) {
@@ -883,36 +973,41 @@ void ConstructIfcFireSuppressionTerminalTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcFireSuppressionTerminalType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCFLOWCONTROLLER
 void ReleaseBlocksIfcFlowController(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCFLOWCONTROLLERTYPE
 void ReleaseBlocksIfcFlowControllerType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCFLOWFITTING
 void ReleaseBlocksIfcFlowFitting(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCFLOWFITTINGTYPE
 void ReleaseBlocksIfcFlowFittingType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCFLOWINSTRUMENTTYPE
 void ConstructIfcFlowInstrumentTypeBlock(void* block) {
@@ -920,10 +1015,11 @@ void ConstructIfcFlowInstrumentTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcFlowInstrumentType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCFLOWMETERTYPE
 void ConstructIfcFlowMeterTypeBlock(void* block) {
@@ -931,75 +1027,86 @@ void ConstructIfcFlowMeterTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcFlowMeterType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCFLOWMOVINGDEVICE
 void ReleaseBlocksIfcFlowMovingDevice(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCFLOWMOVINGDEVICETYPE
 void ReleaseBlocksIfcFlowMovingDeviceType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCFLOWSEGMENT
 void ReleaseBlocksIfcFlowSegment(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCFLOWSEGMENTTYPE
 void ReleaseBlocksIfcFlowSegmentType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCFLOWSTORAGEDEVICE
 void ReleaseBlocksIfcFlowStorageDevice(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCFLOWSTORAGEDEVICETYPE
 void ReleaseBlocksIfcFlowStorageDeviceType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCFLOWTERMINAL
 void ReleaseBlocksIfcFlowTerminal(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCFLOWTERMINALTYPE
 void ReleaseBlocksIfcFlowTerminalType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCFLOWTREATMENTDEVICE
 void ReleaseBlocksIfcFlowTreatmentDevice(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCFLOWTREATMENTDEVICETYPE
 void ReleaseBlocksIfcFlowTreatmentDeviceType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCFLUIDFLOWPROPERTIES
 void ConstructIfcFluidFlowPropertiesBlock(void* block) {
@@ -1011,8 +1118,9 @@ void DestroyIfcFluidFlowPropertiesBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcFluidFlowProperties(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 246, DestroyIfcFluidFlowPropertiesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(246, DestroyIfcFluidFlowPropertiesBlock);
 }
 // IFCFOOTING
 void ConstructIfcFootingBlock(void* block) {
@@ -1020,9 +1128,10 @@ void ConstructIfcFootingBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcFooting(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCFUELPROPERTIES
 void ConstructIfcFuelPropertiesBlock(void* block) {
@@ -1032,21 +1141,24 @@ void ConstructIfcFuelPropertiesBlock(void* block) {
 void ReleaseBlocksIfcFuelProperties(IfcInstance&) {}
 // IFCFURNISHINGELEMENT
 void ReleaseBlocksIfcFurnishingElement(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCFURNISHINGELEMENTTYPE
 void ReleaseBlocksIfcFurnishingElementType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCFURNITURESTANDARD
 void ReleaseBlocksIfcFurnitureStandard(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCFURNITURETYPE
 void ConstructIfcFurnitureTypeBlock(void* block) {
@@ -1054,10 +1166,11 @@ void ConstructIfcFurnitureTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcFurnitureType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCGASTERMINALTYPE
 void ConstructIfcGasTerminalTypeBlock(void* block) {
@@ -1065,10 +1178,11 @@ void ConstructIfcGasTerminalTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcGasTerminalType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCGENERALMATERIALPROPERTIES
 void ConstructIfcGeneralMaterialPropertiesBlock(void* block) {
@@ -1082,7 +1196,8 @@ void ConstructIfcGeneralProfilePropertiesBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcGeneralProfileProperties(IfcInstance& instance) {
-  DestroyBlockOf(instance, 374, DestroyIfcProfilePropertiesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(374, DestroyIfcProfilePropertiesBlock);
 }
 
 }  // namespace ifc

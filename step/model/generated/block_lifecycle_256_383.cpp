@@ -6,11 +6,14 @@
 
 #include <new>
 
+#include "step/model/block_release.h"
+
 namespace ifc {
 
 // IFCGEOMETRICCURVESET
 void ReleaseBlocksIfcGeometricCurveSet(IfcInstance& instance) {
-  DestroyBlockOf(instance, 260, DestroyIfcGeometricSetBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(260, DestroyIfcGeometricSetBlock);
 }
 // IFCGEOMETRICREPRESENTATIONCONTEXT
 void ConstructIfcGeometricRepresentationContextBlock(void* block) {
@@ -22,8 +25,9 @@ void DestroyIfcGeometricRepresentationContextBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcGeometricRepresentationContext(IfcInstance& instance) {
-  DestroyBlockOf(instance, 467, DestroyIfcRepresentationContextBlock);
-  DestroyBlockOf(instance, 257, DestroyIfcGeometricRepresentationContextBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(467, DestroyIfcRepresentationContextBlock);
+  blocks.Destroy(257, DestroyIfcGeometricRepresentationContextBlock);
 }
 // IFCGEOMETRICREPRESENTATIONITEM
 void ReleaseBlocksIfcGeometricRepresentationItem(IfcInstance&) {}
@@ -37,9 +41,10 @@ void DestroyIfcGeometricRepresentationSubContextBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcGeometricRepresentationSubContext(IfcInstance& instance) {
-  DestroyBlockOf(instance, 467, DestroyIfcRepresentationContextBlock);
-  DestroyBlockOf(instance, 257, DestroyIfcGeometricRepresentationContextBlock);
-  DestroyBlockOf(instance, 259, DestroyIfcGeometricRepresentationSubContextBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(467, DestroyIfcRepresentationContextBlock);
+  blocks.Destroy(257, DestroyIfcGeometricRepresentationContextBlock);
+  blocks.Destroy(259, DestroyIfcGeometricRepresentationSubContextBlock);
 }
 // IFCGEOMETRICSET
 void ConstructIfcGeometricSetBlock(void* block) {
@@ -51,7 +56,8 @@ void DestroyIfcGeometricSetBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcGeometricSet(IfcInstance& instance) {
-  DestroyBlockOf(instance, 260, DestroyIfcGeometricSetBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(260, DestroyIfcGeometricSetBlock);
 }
 // IFCGRID
 void ConstructIfcGridBlock(void* block) {
@@ -63,9 +69,10 @@ void DestroyIfcGridBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcGrid(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 261, DestroyIfcGridBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(261, DestroyIfcGridBlock);
 }
 // IFCGRIDAXIS
 void ConstructIfcGridAxisBlock(void* block) {
@@ -77,7 +84,8 @@ void DestroyIfcGridAxisBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcGridAxis(IfcInstance& instance) {
-  DestroyBlockOf(instance, 262, DestroyIfcGridAxisBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(262, DestroyIfcGridAxisBlock);
 }
 // IFCGRIDPLACEMENT
 void ConstructIfcGridPlacementBlock(void* block) {
@@ -87,8 +95,9 @@ void ConstructIfcGridPlacementBlock(void* block) {
 void ReleaseBlocksIfcGridPlacement(IfcInstance&) {}
 // IFCGROUP
 void ReleaseBlocksIfcGroup(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCHALFSPACESOLID
 void ConstructIfcHalfSpaceSolidBlock(void* block) {
@@ -102,10 +111,11 @@ void ConstructIfcHeatExchangerTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcHeatExchangerType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCHUMIDIFIERTYPE
 void ConstructIfcHumidifierTypeBlock(void* block) {
@@ -113,10 +123,11 @@ void ConstructIfcHumidifierTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcHumidifierType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCHYGROSCOPICMATERIALPROPERTIES
 void ConstructIfcHygroscopicMaterialPropertiesBlock(void* block) {
@@ -134,7 +145,8 @@ void DestroyIfcImageTextureBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcImageTexture(IfcInstance& instance) {
-  DestroyBlockOf(instance, 269, DestroyIfcImageTextureBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(269, DestroyIfcImageTextureBlock);
 }
 // IFCINVENTORY
 void ConstructIfcInventoryBlock(void* block) {
@@ -146,9 +158,10 @@ void DestroyIfcInventoryBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcInventory(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 270, DestroyIfcInventoryBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(270, DestroyIfcInventoryBlock);
 }
 // IFCIRREGULARTIMESERIES
 void ConstructIfcIrregularTimeSeriesBlock(void* block) {
@@ -160,8 +173,9 @@ void DestroyIfcIrregularTimeSeriesBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcIrregularTimeSeries(IfcInstance& instance) {
-  DestroyBlockOf(instance, 582, DestroyIfcTimeSeriesBlock);
-  DestroyBlockOf(instance, 271, DestroyIfcIrregularTimeSeriesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(582, DestroyIfcTimeSeriesBlock);
+  blocks.Destroy(271, DestroyIfcIrregularTimeSeriesBlock);
 }
 // IFCIRREGULARTIMESERIESVALUE
 void ConstructIfcIrregularTimeSeriesValueBlock(void* block) {
@@ -173,7 +187,8 @@ void DestroyIfcIrregularTimeSeriesValueBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcIrregularTimeSeriesValue(IfcInstance& instance) {
-  DestroyBlockOf(instance, 272, DestroyIfcIrregularTimeSeriesValueBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(272, DestroyIfcIrregularTimeSeriesValueBlock);
 }
 // IFCISHAPEPROFILEDEF
 void ConstructIfcIShapeProfileDefBlock(void* block) {
@@ -181,7 +196,8 @@ void ConstructIfcIShapeProfileDefBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcIShapeProfileDef(IfcInstance& instance) {
-  DestroyBlockOf(instance, 373, DestroyIfcProfileDefBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCJUNCTIONBOXTYPE
 void ConstructIfcJunctionBoxTypeBlock(void* block) {
@@ -189,10 +205,11 @@ void ConstructIfcJunctionBoxTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcJunctionBoxType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCLABORRESOURCE
 void ConstructIfcLaborResourceBlock(void* block) {
@@ -204,10 +221,11 @@ void DestroyIfcLaborResourceBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcLaborResource(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 106, DestroyIfcConstructionResourceBlock);
-  DestroyBlockOf(instance, 275, DestroyIfcLaborResourceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(106, DestroyIfcConstructionResourceBlock);
+  blocks.Destroy(275, DestroyIfcLaborResourceBlock);
 }
 // IFCLIBRARYINFORMATION
 void ConstructIfcLibraryInformationBlock(void* block) {
@@ -219,11 +237,13 @@ void DestroyIfcLibraryInformationBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcLibraryInformation(IfcInstance& instance) {
-  DestroyBlockOf(instance, 276, DestroyIfcLibraryInformationBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(276, DestroyIfcLibraryInformationBlock);
 }
 // IFCLIBRARYREFERENCE
 void ReleaseBlocksIfcLibraryReference(IfcInstance& instance) {
-  DestroyBlockOf(instance, 208, DestroyIfcExternalReferenceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(208, DestroyIfcExternalReferenceBlock);
 }
 // IFCLIGHTDISTRIBUTIONDATA
 void ConstructIfcLightDistributionDataBlock(void* block) {
@@ -235,7 +255,8 @@ void DestroyIfcLightDistributionDataBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcLightDistributionData(IfcInstance& instance) {
-  DestroyBlockOf(instance, 278, DestroyIfcLightDistributionDataBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(278, DestroyIfcLightDistributionDataBlock);
 }
 // IFCLIGHTFIXTURETYPE
 void ConstructIfcLightFixtureTypeBlock(void* block) {
@@ -243,10 +264,11 @@ void ConstructIfcLightFixtureTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcLightFixtureType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCLIGHTINTENSITYDISTRIBUTION
 void ConstructIfcLightIntensityDistributionBlock(void* block) {
@@ -258,7 +280,8 @@ void DestroyIfcLightIntensityDistributionBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcLightIntensityDistribution(IfcInstance& instance) {
-  DestroyBlockOf(instance, 280, DestroyIfcLightIntensityDistributionBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(280, DestroyIfcLightIntensityDistributionBlock);
 }
 // IFCLIGHTSOURCE
 void ConstructIfcLightSourceBlock(void* block) {
@@ -270,11 +293,13 @@ void DestroyIfcLightSourceBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcLightSource(IfcInstance& instance) {
-  DestroyBlockOf(instance, 281, DestroyIfcLightSourceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(281, DestroyIfcLightSourceBlock);
 }
 // IFCLIGHTSOURCEAMBIENT
 void ReleaseBlocksIfcLightSourceAmbient(IfcInstance& instance) {
-  DestroyBlockOf(instance, 281, DestroyIfcLightSourceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(281, DestroyIfcLightSourceBlock);
 }
 // IFCLIGHTSOURCEDIRECTIONAL
 void ConstructIfcLightSourceDirectionalBlock(void* block) {
@@ -282,7 +307,8 @@ void ConstructIfcLightSourceDirectionalBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcLightSourceDirectional(IfcInstance& instance) {
-  DestroyBlockOf(instance, 281, DestroyIfcLightSourceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(281, DestroyIfcLightSourceBlock);
 }
 // IFCLIGHTSOURCEGONIOMETRIC
 void ConstructIfcLightSourceGoniometricBlock(void* block) {
@@ -294,8 +320,9 @@ void DestroyIfcLightSourceGoniometricBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcLightSourceGoniometric(IfcInstance& instance) {
-  DestroyBlockOf(instance, 281, DestroyIfcLightSourceBlock);
-  DestroyBlockOf(instance, 284, DestroyIfcLightSourceGoniometricBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(281, DestroyIfcLightSourceBlock);
+  blocks.Destroy(284, DestroyIfcLightSourceGoniometricBlock);
 }
 // IFCLIGHTSOURCEPOSITIONAL
 void ConstructIfcLightSourcePositionalBlock(void* block) {
@@ -303,7 +330,8 @@ void ConstructIfcLightSourcePositionalBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcLightSourcePositional(IfcInstance& instance) {
-  DestroyBlockOf(instance, 281, DestroyIfcLightSourceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(281, DestroyIfcLightSourceBlock);
 }
 // IFCLIGHTSOURCESPOT
 void ConstructIfcLightSourceSpotBlock(void* block) {
@@ -311,7 +339,8 @@ void ConstructIfcLightSourceSpotBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcLightSourceSpot(IfcInstance& instance) {
-  DestroyBlockOf(instance, 281, DestroyIfcLightSourceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(281, DestroyIfcLightSourceBlock);
 }
 // IFCLINE
 void ConstructIfcLineBlock(void* block) {
@@ -321,7 +350,8 @@ void ConstructIfcLineBlock(void* block) {
 void ReleaseBlocksIfcLine(IfcInstance&) {}
 // IFCLINEARDIMENSION
 void ReleaseBlocksIfcLinearDimension(IfcInstance& instance) {
-  DestroyBlockOf(instance, 164, DestroyIfcDraughtingCalloutBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(164, DestroyIfcDraughtingCalloutBlock);
 }
 // IFCLOCALPLACEMENT
 void ConstructIfcLocalPlacementBlock(void* block) {
@@ -333,7 +363,8 @@ void DestroyIfcLocalPlacementBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcLocalPlacement(IfcInstance& instance) {
-  DestroyBlockOf(instance, 289, DestroyIfcLocalPlacementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(289, DestroyIfcLocalPlacementBlock);
 }
 // IFCLOCALTIME
 void ConstructIfcLocalTimeBlock(void* block) {
@@ -349,7 +380,8 @@ void ConstructIfcLShapeProfileDefBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcLShapeProfileDef(IfcInstance& instance) {
-  DestroyBlockOf(instance, 373, DestroyIfcProfileDefBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCMANIFOLDSOLIDBREP
 void ConstructIfcManifoldSolidBrepBlock(void* block) {
@@ -373,7 +405,8 @@ void DestroyIfcMaterialBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcMaterial(IfcInstance& instance) {
-  DestroyBlockOf(instance, 295, DestroyIfcMaterialBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(295, DestroyIfcMaterialBlock);
 }
 // IFCMATERIALCLASSIFICATIONRELATIONSHIP
 void ConstructIfcMaterialClassificationRelationshipBlock(void* block) {
@@ -385,7 +418,8 @@ void DestroyIfcMaterialClassificationRelationshipBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcMaterialClassificationRelationship(IfcInstance& instance) {
-  DestroyBlockOf(instance, 296, DestroyIfcMaterialClassificationRelationshipBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(296, DestroyIfcMaterialClassificationRelationshipBlock);
 }
 // IFCMATERIALLAYER
 void ConstructIfcMaterialLayerBlock(void* block) {
@@ -403,7 +437,8 @@ void DestroyIfcMaterialLayerSetBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcMaterialLayerSet(IfcInstance& instance) {
-  DestroyBlockOf(instance, 298, DestroyIfcMaterialLayerSetBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(298, DestroyIfcMaterialLayerSetBlock);
 }
 // IFCMATERIALLAYERSETUSAGE
 void ConstructIfcMaterialLayerSetUsageBlock(void* block) {
@@ -421,7 +456,8 @@ void DestroyIfcMaterialListBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcMaterialList(IfcInstance& instance) {
-  DestroyBlockOf(instance, 300, DestroyIfcMaterialListBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(300, DestroyIfcMaterialListBlock);
 }
 // IFCMATERIALPROPERTIES
 void ConstructIfcMaterialPropertiesBlock(void* block) {
@@ -439,7 +475,8 @@ void DestroyIfcMeasureWithUnitBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcMeasureWithUnit(IfcInstance& instance) {
-  DestroyBlockOf(instance, 302, DestroyIfcMeasureWithUnitBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(302, DestroyIfcMeasureWithUnitBlock);
 }
 // IFCMECHANICALCONCRETEMATERIALPROPERTIES
 void ConstructIfcMechanicalConcreteMaterialPropertiesBlock(void* block) {
@@ -451,7 +488,8 @@ void DestroyIfcMechanicalConcreteMaterialPropertiesBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcMechanicalConcreteMaterialProperties(IfcInstance& instance) {
-  DestroyBlockOf(instance, 303, DestroyIfcMechanicalConcreteMaterialPropertiesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(303, DestroyIfcMechanicalConcreteMaterialPropertiesBlock);
 }
 // IFCMECHANICALFASTENER
 void ConstructIfcMechanicalFastenerBlock(void* block) {
@@ -459,16 +497,18 @@ void ConstructIfcMechanicalFastenerBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcMechanicalFastener(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCMECHANICALFASTENERTYPE
 void ReleaseBlocksIfcMechanicalFastenerType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCMECHANICALMATERIALPROPERTIES
 void ConstructIfcMechanicalMaterialPropertiesBlock(void* block) {
@@ -486,7 +526,8 @@ void DestroyIfcMechanicalSteelMaterialPropertiesBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcMechanicalSteelMaterialProperties(IfcInstance& instance) {
-  DestroyBlockOf(instance, 307, DestroyIfcMechanicalSteelMaterialPropertiesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(307, DestroyIfcMechanicalSteelMaterialPropertiesBlock);
 }
 // IFCMEMBERTYPE
 void ConstructIfcMemberTypeBlock(void* block) {
@@ -494,10 +535,11 @@ void ConstructIfcMemberTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcMemberType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCMETRIC
 void ConstructIfcMetricBlock(void* block) {
@@ -509,8 +551,9 @@ void DestroyIfcMetricBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcMetric(IfcInstance& instance) {
-  DestroyBlockOf(instance, 101, DestroyIfcConstraintBlock);
-  DestroyBlockOf(instance, 309, DestroyIfcMetricBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(101, DestroyIfcConstraintBlock);
+  blocks.Destroy(309, DestroyIfcMetricBlock);
 }
 // IFCMONETARYUNIT
 void ConstructIfcMonetaryUnitBlock(void* block) {
@@ -524,10 +567,11 @@ void ConstructIfcMotorConnectionTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcMotorConnectionType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCMOVE
 void ConstructIfcMoveBlock(void* block) {
@@ -539,10 +583,11 @@ void DestroyIfcMoveBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcMove(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 566, DestroyIfcTaskBlock);
-  DestroyBlockOf(instance, 312, DestroyIfcMoveBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(566, DestroyIfcTaskBlock);
+  blocks.Destroy(312, DestroyIfcMoveBlock);
 }
 // IFCNAMEDUNIT
 void ConstructIfcNamedUnitBlock(void* block) {
@@ -560,8 +605,9 @@ void DestroyIfcObjectBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcObject(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCOBJECTIVE
 void ConstructIfcObjectiveBlock(void* block) {
@@ -573,8 +619,9 @@ void DestroyIfcObjectiveBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcObjective(IfcInstance& instance) {
-  DestroyBlockOf(instance, 101, DestroyIfcConstraintBlock);
-  DestroyBlockOf(instance, 315, DestroyIfcObjectiveBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(101, DestroyIfcConstraintBlock);
+  blocks.Destroy(315, DestroyIfcObjectiveBlock);
 }
 // IFCOBJECTPLACEMENT
 void ReleaseBlocksIfcObjectPlacement(IfcInstance&) {}
@@ -584,9 +631,10 @@ void ConstructIfcOccupantBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcOccupant(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 2, DestroyIfcActorBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(2, DestroyIfcActorBlock);
 }
 // IFCOFFSETCURVE2D
 void ConstructIfcOffsetCurve2DBlock(void* block) {
@@ -608,13 +656,15 @@ void ConstructIfcOneDirectionRepeatFactorBlock(void* block) {
 void ReleaseBlocksIfcOneDirectionRepeatFactor(IfcInstance&) {}
 // IFCOPENINGELEMENT
 void ReleaseBlocksIfcOpeningElement(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCOPENSHELL
 void ReleaseBlocksIfcOpenShell(IfcInstance& instance) {
-  DestroyBlockOf(instance, 95, DestroyIfcConnectedFaceSetBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(95, DestroyIfcConnectedFaceSetBlock);
 }
 // IFCOPTICALMATERIALPROPERTIES
 void ConstructIfcOpticalMaterialPropertiesBlock(void* block) {
@@ -632,10 +682,11 @@ void DestroyIfcOrderActionBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcOrderAction(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 566, DestroyIfcTaskBlock);
-  DestroyBlockOf(instance, 324, DestroyIfcOrderActionBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(566, DestroyIfcTaskBlock);
+  blocks.Destroy(324, DestroyIfcOrderActionBlock);
 }
 // IFCORGANIZATION
 void ConstructIfcOrganizationBlock(void* block) {
@@ -647,7 +698,8 @@ void DestroyIfcOrganizationBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcOrganization(IfcInstance& instance) {
-  DestroyBlockOf(instance, 325, DestroyIfcOrganizationBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(325, DestroyIfcOrganizationBlock);
 }
 // IFCORGANIZATIONRELATIONSHIP
 void ConstructIfcOrganizationRelationshipBlock(void* block) {
@@ -659,7 +711,8 @@ void DestroyIfcOrganizationRelationshipBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcOrganizationRelationship(IfcInstance& instance) {
-  DestroyBlockOf(instance, 326, DestroyIfcOrganizationRelationshipBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(326, DestroyIfcOrganizationRelationshipBlock);
 }
 // IFCORIENTEDEDGE
 void ConstructIfcOrientedEdgeBlock(void* block) {
@@ -673,10 +726,11 @@ void ConstructIfcOutletTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcOutletType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCOWNERHISTORY
 void ConstructIfcOwnerHistoryBlock(void* block) {
@@ -690,7 +744,8 @@ void ConstructIfcParameterizedProfileDefBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcParameterizedProfileDef(IfcInstance& instance) {
-  DestroyBlockOf(instance, 373, DestroyIfcProfileDefBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCPATH
 void ConstructIfcPathBlock(void* block) {
@@ -702,7 +757,8 @@ void DestroyIfcPathBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPath(IfcInstance& instance) {
-  DestroyBlockOf(instance, 331, DestroyIfcPathBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(331, DestroyIfcPathBlock);
 }
 // IFCPERFORMANCEHISTORY
 void ConstructIfcPerformanceHistoryBlock(void* block) {
@@ -714,9 +770,10 @@ void DestroyIfcPerformanceHistoryBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPerformanceHistory(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 332, DestroyIfcPerformanceHistoryBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(332, DestroyIfcPerformanceHistoryBlock);
 }
 // IFCPERMEABLECOVERINGPROPERTIES
 void ConstructIfcPermeableCoveringPropertiesBlock(void* block) {
@@ -724,7 +781,8 @@ void ConstructIfcPermeableCoveringPropertiesBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcPermeableCoveringProperties(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCPERMIT
 void ConstructIfcPermitBlock(void* block) {
@@ -736,9 +794,10 @@ void DestroyIfcPermitBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPermit(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 334, DestroyIfcPermitBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(334, DestroyIfcPermitBlock);
 }
 // IFCPERSON
 void ConstructIfcPersonBlock(void* block) {
@@ -750,7 +809,8 @@ void DestroyIfcPersonBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPerson(IfcInstance& instance) {
-  DestroyBlockOf(instance, 335, DestroyIfcPersonBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(335, DestroyIfcPersonBlock);
 }
 // IFCPERSONANDORGANIZATION
 void ConstructIfcPersonAndOrganizationBlock(void* block) {
@@ -762,7 +822,8 @@ void DestroyIfcPersonAndOrganizationBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPersonAndOrganization(IfcInstance& instance) {
-  DestroyBlockOf(instance, 336, DestroyIfcPersonAndOrganizationBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(336, DestroyIfcPersonAndOrganizationBlock);
 }
 // IFCPHYSICALQUANTITY
 void ConstructIfcPhysicalQuantityBlock(void* block) {
@@ -774,7 +835,8 @@ void DestroyIfcPhysicalQuantityBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPhysicalQuantity(IfcInstance& instance) {
-  DestroyBlockOf(instance, 337, DestroyIfcPhysicalQuantityBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(337, DestroyIfcPhysicalQuantityBlock);
 }
 // IFCPILE
 void ConstructIfcPileBlock(void* block) {
@@ -782,9 +844,10 @@ void ConstructIfcPileBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcPile(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCPIPEFITTINGTYPE
 void ConstructIfcPipeFittingTypeBlock(void* block) {
@@ -792,10 +855,11 @@ void ConstructIfcPipeFittingTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcPipeFittingType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCPIPESEGMENTTYPE
 void ConstructIfcPipeSegmentTypeBlock(void* block) {
@@ -803,10 +867,11 @@ void ConstructIfcPipeSegmentTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcPipeSegmentType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCPIXELTEXTURE
 void ConstructIfcPixelTextureBlock(void* block) {
@@ -818,7 +883,8 @@ void DestroyIfcPixelTextureBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPixelTexture(IfcInstance& instance) {
-  DestroyBlockOf(instance, 341, DestroyIfcPixelTextureBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(341, DestroyIfcPixelTextureBlock);
 }
 // IFCPLACEMENT
 void ConstructIfcPlacementBlock(void* block) {
@@ -836,7 +902,8 @@ void DestroyIfcPlanarBoxBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPlanarBox(IfcInstance& instance) {
-  DestroyBlockOf(instance, 343, DestroyIfcPlanarBoxBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(343, DestroyIfcPlanarBoxBlock);
 }
 // IFCPLANAREXTENT
 void ConstructIfcPlanarExtentBlock(void* block) {
@@ -848,9 +915,10 @@ void ReleaseBlocksIfcPlanarExtent(IfcInstance&) {}
 void ReleaseBlocksIfcPlane(IfcInstance&) {}
 // IFCPLATE
 void ReleaseBlocksIfcPlate(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCPLATETYPE
 void ConstructIfcPlateTypeBlock(void* block) {
@@ -858,10 +926,11 @@ void ConstructIfcPlateTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcPlateType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCPOINT
 void ReleaseBlocksIfcPoint(IfcInstance&) {}
@@ -893,7 +962,8 @@ void DestroyIfcPolylineBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPolyline(IfcInstance& instance) {
-  DestroyBlockOf(instance, 352, DestroyIfcPolylineBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(352, DestroyIfcPolylineBlock);
 }
 // IFCPOLYLOOP
 void ConstructIfcPolyLoopBlock(void* block) {
@@ -905,12 +975,14 @@ void DestroyIfcPolyLoopBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPolyLoop(IfcInstance& instance) {
-  DestroyBlockOf(instance, 353, DestroyIfcPolyLoopBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(353, DestroyIfcPolyLoopBlock);
 }
 // IFCPORT
 void ReleaseBlocksIfcPort(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCPOSTALADDRESS
 void ConstructIfcPostalAddressBlock(void* block) {
@@ -922,20 +994,24 @@ void DestroyIfcPostalAddressBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPostalAddress(IfcInstance& instance) {
-  DestroyBlockOf(instance, 5, DestroyIfcAddressBlock);
-  DestroyBlockOf(instance, 355, DestroyIfcPostalAddressBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(5, DestroyIfcAddressBlock);
+  blocks.Destroy(355, DestroyIfcPostalAddressBlock);
 }
 // IFCPREDEFINEDCOLOUR
 void ReleaseBlocksIfcPreDefinedColour(IfcInstance& instance) {
-  DestroyBlockOf(instance, 359, DestroyIfcPreDefinedItemBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(359, DestroyIfcPreDefinedItemBlock);
 }
 // IFCPREDEFINEDCURVEFONT
 void ReleaseBlocksIfcPreDefinedCurveFont(IfcInstance& instance) {
-  DestroyBlockOf(instance, 359, DestroyIfcPreDefinedItemBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(359, DestroyIfcPreDefinedItemBlock);
 }
 // IFCPREDEFINEDDIMENSIONSYMBOL
 void ReleaseBlocksIfcPreDefinedDimensionSymbol(IfcInstance& instance) {
-  DestroyBlockOf(instance, 359, DestroyIfcPreDefinedItemBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(359, DestroyIfcPreDefinedItemBlock);
 }
 // IFCPREDEFINEDITEM
 void ConstructIfcPreDefinedItemBlock(void* block) {
@@ -947,23 +1023,28 @@ void DestroyIfcPreDefinedItemBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPreDefinedItem(IfcInstance& instance) {
-  DestroyBlockOf(instance, 359, DestroyIfcPreDefinedItemBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(359, DestroyIfcPreDefinedItemBlock);
 }
 // IFCPREDEFINEDPOINTMARKERSYMBOL
 void ReleaseBlocksIfcPreDefinedPointMarkerSymbol(IfcInstance& instance) {
-  DestroyBlockOf(instance, 359, DestroyIfcPreDefinedItemBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(359, DestroyIfcPreDefinedItemBlock);
 }
 // IFCPREDEFINEDSYMBOL
 void ReleaseBlocksIfcPreDefinedSymbol(IfcInstance& instance) {
-  DestroyBlockOf(instance, 359, DestroyIfcPreDefinedItemBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(359, DestroyIfcPreDefinedItemBlock);
 }
 // IFCPREDEFINEDTERMINATORSYMBOL
 void ReleaseBlocksIfcPreDefinedTerminatorSymbol(IfcInstance& instance) {
-  DestroyBlockOf(instance, 359, DestroyIfcPreDefinedItemBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(359, DestroyIfcPreDefinedItemBlock);
 }
 // IFCPREDEFINEDTEXTFONT
 void ReleaseBlocksIfcPreDefinedTextFont(IfcInstance& instance) {
-  DestroyBlockOf(instance, 359, DestroyIfcPreDefinedItemBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(359, DestroyIfcPreDefinedItemBlock);
 }
 // IFCPRESENTATIONLAYERASSIGNMENT
 void ConstructIfcPresentationLayerAssignmentBlock(void* block) {
@@ -975,7 +1056,8 @@ void DestroyIfcPresentationLayerAssignmentBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPresentationLayerAssignment(IfcInstance& instance) {
-  DestroyBlockOf(instance, 364, DestroyIfcPresentationLayerAssignmentBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(364, DestroyIfcPresentationLayerAssignmentBlock);
 }
 // IFCPRESENTATIONLAYERASSIGNMENTWITHSTYLE
 void ConstructIfcPresentationLayerAssignmentWithStyleBlock(void* block) {
@@ -987,8 +1069,9 @@ void DestroyIfcPresentationLayerAssignmentWithStyleBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPresentationLayerAssignmentWithStyle(IfcInstance& instance) {
-  DestroyBlockOf(instance, 364, DestroyIfcPresentationLayerAssignmentBlock);
-  DestroyBlockOf(instance, 365, DestroyIfcPresentationLayerAssignmentWithStyleBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(364, DestroyIfcPresentationLayerAssignmentBlock);
+  blocks.Destroy(365, DestroyIfcPresentationLayerAssignmentWithStyleBlock);
 }
 // IFCPRESENTATIONSTYLEASSIGNMENT
 void ConstructIfcPresentationStyleAssignmentBlock(void* block) {
@@ -1000,7 +1083,8 @@ void DestroyIfcPresentationStyleAssignmentBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPresentationStyleAssignment(IfcInstance& instance) {
-  DestroyBlockOf(instance, 366, DestroyIfcPresentationStyleAssignmentBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(366, DestroyIfcPresentationStyleAssignmentBlock);
 }
 // IFCPROCEDURE
 void ConstructIfcProcedureBlock(void* block) {
@@ -1012,14 +1096,16 @@ void DestroyIfcProcedureBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcProcedure(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 367, DestroyIfcProcedureBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(367, DestroyIfcProcedureBlock);
 }
 // IFCPROCESS
 void ReleaseBlocksIfcProcess(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCPRODUCT
 void ConstructIfcProductBlock(void* block) {
@@ -1027,12 +1113,14 @@ void ConstructIfcProductBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcProduct(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCPRODUCTDEFINITIONSHAPE
 void ReleaseBlocksIfcProductDefinitionShape(IfcInstance& instance) {
-  DestroyBlockOf(instance, 371, DestroyIfcProductRepresentationBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(371, DestroyIfcProductRepresentationBlock);
 }
 // IFCPRODUCTREPRESENTATION
 void ConstructIfcProductRepresentationBlock(void* block) {
@@ -1044,7 +1132,8 @@ void DestroyIfcProductRepresentationBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcProductRepresentation(IfcInstance& instance) {
-  DestroyBlockOf(instance, 371, DestroyIfcProductRepresentationBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(371, DestroyIfcProductRepresentationBlock);
 }
 // IFCPRODUCTSOFCOMBUSTIONPROPERTIES
 void ConstructIfcProductsOfCombustionPropertiesBlock(void* block) {
@@ -1062,7 +1151,8 @@ void DestroyIfcProfileDefBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcProfileDef(IfcInstance& instance) {
-  DestroyBlockOf(instance, 373, DestroyIfcProfileDefBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCPROFILEPROPERTIES
 void ConstructIfcProfilePropertiesBlock(void* block) {
@@ -1074,7 +1164,8 @@ void DestroyIfcProfilePropertiesBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcProfileProperties(IfcInstance& instance) {
-  DestroyBlockOf(instance, 374, DestroyIfcProfilePropertiesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(374, DestroyIfcProfilePropertiesBlock);
 }
 // IFCPROJECT
 void ConstructIfcProjectBlock(void* block) {
@@ -1086,20 +1177,23 @@ void DestroyIfcProjectBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcProject(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 375, DestroyIfcProjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(375, DestroyIfcProjectBlock);
 }
 // IFCPROJECTIONCURVE
 void ReleaseBlocksIfcProjectionCurve(IfcInstance& instance) {
-  DestroyBlockOf(instance, 541, DestroyIfcStyledItemBlock);
-  DestroyBlockOf(instance, 15, DestroyIfcAnnotationOccurrenceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(541, DestroyIfcStyledItemBlock);
+  blocks.Destroy(15, DestroyIfcAnnotationOccurrenceBlock);
 }
 // IFCPROJECTIONELEMENT
 void ReleaseBlocksIfcProjectionElement(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCPROJECTORDER
 void ConstructIfcProjectOrderBlock(void* block) {
@@ -1111,9 +1205,10 @@ void DestroyIfcProjectOrderBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcProjectOrder(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 378, DestroyIfcProjectOrderBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(378, DestroyIfcProjectOrderBlock);
 }
 // IFCPROJECTORDERRECORD
 void ConstructIfcProjectOrderRecordBlock(void* block) {
@@ -1125,9 +1220,10 @@ void DestroyIfcProjectOrderRecordBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcProjectOrderRecord(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 379, DestroyIfcProjectOrderRecordBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(379, DestroyIfcProjectOrderRecordBlock);
 }
 // IFCPROPERTY
 void ConstructIfcPropertyBlock(void* block) {
@@ -1139,7 +1235,8 @@ void DestroyIfcPropertyBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcProperty(IfcInstance& instance) {
-  DestroyBlockOf(instance, 380, DestroyIfcPropertyBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(380, DestroyIfcPropertyBlock);
 }
 // IFCPROPERTYBOUNDEDVALUE
 void ConstructIfcPropertyBoundedValueBlock(void* block) {
@@ -1151,8 +1248,9 @@ void DestroyIfcPropertyBoundedValueBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPropertyBoundedValue(IfcInstance& instance) {
-  DestroyBlockOf(instance, 380, DestroyIfcPropertyBlock);
-  DestroyBlockOf(instance, 381, DestroyIfcPropertyBoundedValueBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(380, DestroyIfcPropertyBlock);
+  blocks.Destroy(381, DestroyIfcPropertyBoundedValueBlock);
 }
 // IFCPROPERTYCONSTRAINTRELATIONSHIP
 void ConstructIfcPropertyConstraintRelationshipBlock(void* block) {
@@ -1164,11 +1262,13 @@ void DestroyIfcPropertyConstraintRelationshipBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPropertyConstraintRelationship(IfcInstance& instance) {
-  DestroyBlockOf(instance, 382, DestroyIfcPropertyConstraintRelationshipBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(382, DestroyIfcPropertyConstraintRelationshipBlock);
 }
 // IFCPROPERTYDEFINITION
 void ReleaseBlocksIfcPropertyDefinition(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
 }
 
 }  // namespace ifc

@@ -6,6 +6,8 @@
 
 #include <new>
 
+#include "step/model/block_release.h"
+
 namespace ifc {
 
 // IFCPROPERTYDEPENDENCYRELATIONSHIP
@@ -18,7 +20,8 @@ void DestroyIfcPropertyDependencyRelationshipBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPropertyDependencyRelationship(IfcInstance& instance) {
-  DestroyBlockOf(instance, 384, DestroyIfcPropertyDependencyRelationshipBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(384, DestroyIfcPropertyDependencyRelationshipBlock);
 }
 // IFCPROPERTYENUMERATEDVALUE
 void ConstructIfcPropertyEnumeratedValueBlock(void* block) {
@@ -30,8 +33,9 @@ void DestroyIfcPropertyEnumeratedValueBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPropertyEnumeratedValue(IfcInstance& instance) {
-  DestroyBlockOf(instance, 380, DestroyIfcPropertyBlock);
-  DestroyBlockOf(instance, 385, DestroyIfcPropertyEnumeratedValueBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(380, DestroyIfcPropertyBlock);
+  blocks.Destroy(385, DestroyIfcPropertyEnumeratedValueBlock);
 }
 // IFCPROPERTYENUMERATION
 void ConstructIfcPropertyEnumerationBlock(void* block) {
@@ -43,7 +47,8 @@ void DestroyIfcPropertyEnumerationBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPropertyEnumeration(IfcInstance& instance) {
-  DestroyBlockOf(instance, 386, DestroyIfcPropertyEnumerationBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(386, DestroyIfcPropertyEnumerationBlock);
 }
 // IFCPROPERTYLISTVALUE
 void ConstructIfcPropertyListValueBlock(void* block) {
@@ -55,8 +60,9 @@ void DestroyIfcPropertyListValueBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPropertyListValue(IfcInstance& instance) {
-  DestroyBlockOf(instance, 380, DestroyIfcPropertyBlock);
-  DestroyBlockOf(instance, 387, DestroyIfcPropertyListValueBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(380, DestroyIfcPropertyBlock);
+  blocks.Destroy(387, DestroyIfcPropertyListValueBlock);
 }
 // IFCPROPERTYREFERENCEVALUE
 void ConstructIfcPropertyReferenceValueBlock(void* block) {
@@ -68,8 +74,9 @@ void DestroyIfcPropertyReferenceValueBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPropertyReferenceValue(IfcInstance& instance) {
-  DestroyBlockOf(instance, 380, DestroyIfcPropertyBlock);
-  DestroyBlockOf(instance, 388, DestroyIfcPropertyReferenceValueBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(380, DestroyIfcPropertyBlock);
+  blocks.Destroy(388, DestroyIfcPropertyReferenceValueBlock);
 }
 // IFCPROPERTYSET
 void ConstructIfcPropertySetBlock(void* block) {
@@ -81,12 +88,14 @@ void DestroyIfcPropertySetBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPropertySet(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 389, DestroyIfcPropertySetBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(389, DestroyIfcPropertySetBlock);
 }
 // IFCPROPERTYSETDEFINITION
 void ReleaseBlocksIfcPropertySetDefinition(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCPROPERTYSINGLEVALUE
 void ConstructIfcPropertySingleValueBlock(void* block) {
@@ -98,8 +107,9 @@ void DestroyIfcPropertySingleValueBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPropertySingleValue(IfcInstance& instance) {
-  DestroyBlockOf(instance, 380, DestroyIfcPropertyBlock);
-  DestroyBlockOf(instance, 391, DestroyIfcPropertySingleValueBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(380, DestroyIfcPropertyBlock);
+  blocks.Destroy(391, DestroyIfcPropertySingleValueBlock);
 }
 // IFCPROPERTYTABLEVALUE
 void ConstructIfcPropertyTableValueBlock(void* block) {
@@ -111,8 +121,9 @@ void DestroyIfcPropertyTableValueBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcPropertyTableValue(IfcInstance& instance) {
-  DestroyBlockOf(instance, 380, DestroyIfcPropertyBlock);
-  DestroyBlockOf(instance, 392, DestroyIfcPropertyTableValueBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(380, DestroyIfcPropertyBlock);
+  blocks.Destroy(392, DestroyIfcPropertyTableValueBlock);
 }
 // IFCPROTECTIVEDEVICETYPE
 void ConstructIfcProtectiveDeviceTypeBlock(void* block) {
@@ -120,10 +131,11 @@ void ConstructIfcProtectiveDeviceTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcProtectiveDeviceType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCPROXY
 void ConstructIfcProxyBlock(void* block) {
@@ -135,9 +147,10 @@ void DestroyIfcProxyBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcProxy(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 394, DestroyIfcProxyBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(394, DestroyIfcProxyBlock);
 }
 // IFCPUMPTYPE
 void ConstructIfcPumpTypeBlock(void* block) {
@@ -145,10 +158,11 @@ void ConstructIfcPumpTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcPumpType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCQUANTITYAREA
 void ConstructIfcQuantityAreaBlock(void* block) {
@@ -156,7 +170,8 @@ void ConstructIfcQuantityAreaBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcQuantityArea(IfcInstance& instance) {
-  DestroyBlockOf(instance, 337, DestroyIfcPhysicalQuantityBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(337, DestroyIfcPhysicalQuantityBlock);
 }
 // IFCQUANTITYCOUNT
 void ConstructIfcQuantityCountBlock(void* block) {
@@ -164,7 +179,8 @@ void ConstructIfcQuantityCountBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcQuantityCount(IfcInstance& instance) {
-  DestroyBlockOf(instance, 337, DestroyIfcPhysicalQuantityBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(337, DestroyIfcPhysicalQuantityBlock);
 }
 // IFCQUANTITYLENGTH
 void ConstructIfcQuantityLengthBlock(void* block) {
@@ -172,7 +188,8 @@ void ConstructIfcQuantityLengthBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcQuantityLength(IfcInstance& instance) {
-  DestroyBlockOf(instance, 337, DestroyIfcPhysicalQuantityBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(337, DestroyIfcPhysicalQuantityBlock);
 }
 // IFCQUANTITYTIME
 void ConstructIfcQuantityTimeBlock(void* block) {
@@ -180,7 +197,8 @@ void ConstructIfcQuantityTimeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcQuantityTime(IfcInstance& instance) {
-  DestroyBlockOf(instance, 337, DestroyIfcPhysicalQuantityBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(337, DestroyIfcPhysicalQuantityBlock);
 }
 // IFCQUANTITYVOLUME
 void ConstructIfcQuantityVolumeBlock(void* block) {
@@ -188,7 +206,8 @@ void ConstructIfcQuantityVolumeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcQuantityVolume(IfcInstance& instance) {
-  DestroyBlockOf(instance, 337, DestroyIfcPhysicalQuantityBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(337, DestroyIfcPhysicalQuantityBlock);
 }
 // IFCQUANTITYWEIGHT
 void ConstructIfcQuantityWeightBlock(void* block) {
@@ -196,11 +215,13 @@ void ConstructIfcQuantityWeightBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcQuantityWeight(IfcInstance& instance) {
-  DestroyBlockOf(instance, 337, DestroyIfcPhysicalQuantityBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(337, DestroyIfcPhysicalQuantityBlock);
 }
 // IFCRADIUSDIMENSION
 void ReleaseBlocksIfcRadiusDimension(IfcInstance& instance) {
-  DestroyBlockOf(instance, 164, DestroyIfcDraughtingCalloutBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(164, DestroyIfcDraughtingCalloutBlock);
 }
 // IFCRAILING
 void ConstructIfcRailingBlock(void* block) {
@@ -208,9 +229,10 @@ void ConstructIfcRailingBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRailing(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCRAILINGTYPE
 void ConstructIfcRailingTypeBlock(void* block) {
@@ -218,10 +240,11 @@ void ConstructIfcRailingTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRailingType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCRAMP
 void ConstructIfcRampBlock(void* block) {
@@ -229,15 +252,17 @@ void ConstructIfcRampBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRamp(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCRAMPFLIGHT
 void ReleaseBlocksIfcRampFlight(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCRAMPFLIGHTTYPE
 void ConstructIfcRampFlightTypeBlock(void* block) {
@@ -245,10 +270,11 @@ void ConstructIfcRampFlightTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRampFlightType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCRATIONALBEZIERCURVE
 void ConstructIfcRationalBezierCurveBlock(void* block) {
@@ -260,8 +286,9 @@ void DestroyIfcRationalBezierCurveBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcRationalBezierCurve(IfcInstance& instance) {
-  DestroyBlockOf(instance, 50, DestroyIfcBSplineCurveBlock);
-  DestroyBlockOf(instance, 408, DestroyIfcRationalBezierCurveBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(50, DestroyIfcBSplineCurveBlock);
+  blocks.Destroy(408, DestroyIfcRationalBezierCurveBlock);
 }
 // IFCRECTANGLEHOLLOWPROFILEDEF
 void ConstructIfcRectangleHollowProfileDefBlock(void* block) {
@@ -269,7 +296,8 @@ void ConstructIfcRectangleHollowProfileDefBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRectangleHollowProfileDef(IfcInstance& instance) {
-  DestroyBlockOf(instance, 373, DestroyIfcProfileDefBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCRECTANGLEPROFILEDEF
 void ConstructIfcRectangleProfileDefBlock(void* block) {
@@ -277,7 +305,8 @@ void ConstructIfcRectangleProfileDefBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRectangleProfileDef(IfcInstance& instance) {
-  DestroyBlockOf(instance, 373, DestroyIfcProfileDefBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCRECTANGULARTRIMMEDSURFACE
 void ConstructIfcRectangularTrimmedSurfaceBlock(void* block) {
@@ -295,7 +324,8 @@ void DestroyIfcReferencesValueDocumentBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcReferencesValueDocument(IfcInstance& instance) {
-  DestroyBlockOf(instance, 412, DestroyIfcReferencesValueDocumentBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(412, DestroyIfcReferencesValueDocumentBlock);
 }
 // IFCREGULARTIMESERIES
 void ConstructIfcRegularTimeSeriesBlock(void* block) {
@@ -307,8 +337,9 @@ void DestroyIfcRegularTimeSeriesBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcRegularTimeSeries(IfcInstance& instance) {
-  DestroyBlockOf(instance, 582, DestroyIfcTimeSeriesBlock);
-  DestroyBlockOf(instance, 413, DestroyIfcRegularTimeSeriesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(582, DestroyIfcTimeSeriesBlock);
+  blocks.Destroy(413, DestroyIfcRegularTimeSeriesBlock);
 }
 // IFCREINFORCEMENTBARPROPERTIES
 void ConstructIfcReinforcementBarPropertiesBlock(void* block) {
@@ -320,7 +351,8 @@ void DestroyIfcReinforcementBarPropertiesBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcReinforcementBarProperties(IfcInstance& instance) {
-  DestroyBlockOf(instance, 414, DestroyIfcReinforcementBarPropertiesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(414, DestroyIfcReinforcementBarPropertiesBlock);
 }
 // IFCREINFORCEMENTDEFINITIONPROPERTIES
 void ConstructIfcReinforcementDefinitionPropertiesBlock(void* block) {
@@ -332,8 +364,9 @@ void DestroyIfcReinforcementDefinitionPropertiesBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcReinforcementDefinitionProperties(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 415, DestroyIfcReinforcementDefinitionPropertiesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(415, DestroyIfcReinforcementDefinitionPropertiesBlock);
 }
 // IFCREINFORCINGBAR
 void ConstructIfcReinforcingBarBlock(void* block) {
@@ -341,10 +374,11 @@ void ConstructIfcReinforcingBarBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcReinforcingBar(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
-  DestroyBlockOf(instance, 417, DestroyIfcReinforcingElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
+  blocks.Destroy(417, DestroyIfcReinforcingElementBlock);
 }
 // IFCREINFORCINGELEMENT
 void ConstructIfcReinforcingElementBlock(void* block) {
@@ -356,10 +390,11 @@ void DestroyIfcReinforcingElementBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcReinforcingElement(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
-  DestroyBlockOf(instance, 417, DestroyIfcReinforcingElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
+  blocks.Destroy(417, DestroyIfcReinforcingElementBlock);
 }
 // IFCREINFORCINGMESH
 void ConstructIfcReinforcingMeshBlock(void* block) {
@@ -367,15 +402,17 @@ void ConstructIfcReinforcingMeshBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcReinforcingMesh(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
-  DestroyBlockOf(instance, 417, DestroyIfcReinforcingElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
+  blocks.Destroy(417, DestroyIfcReinforcingElementBlock);
 }
 // IFCRELAGGREGATES
 void ReleaseBlocksIfcRelAggregates(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 450, DestroyIfcRelDecomposesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(450, DestroyIfcRelDecomposesBlock);
 }
 // IFCRELASSIGNS
 void ConstructIfcRelAssignsBlock(void* block) {
@@ -387,8 +424,9 @@ void DestroyIfcRelAssignsBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcRelAssigns(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 420, DestroyIfcRelAssignsBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(420, DestroyIfcRelAssignsBlock);
 }
 // IFCRELASSIGNSTASKS
 void ConstructIfcRelAssignsTasksBlock(void* block) {
@@ -396,8 +434,9 @@ void ConstructIfcRelAssignsTasksBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRelAssignsTasks(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 420, DestroyIfcRelAssignsBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(420, DestroyIfcRelAssignsBlock);
 }
 // IFCRELASSIGNSTOACTOR
 void ConstructIfcRelAssignsToActorBlock(void* block) {
@@ -405,8 +444,9 @@ void ConstructIfcRelAssignsToActorBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRelAssignsToActor(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 420, DestroyIfcRelAssignsBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(420, DestroyIfcRelAssignsBlock);
 }
 // IFCRELASSIGNSTOCONTROL
 void ConstructIfcRelAssignsToControlBlock(void* block) {
@@ -414,8 +454,9 @@ void ConstructIfcRelAssignsToControlBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRelAssignsToControl(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 420, DestroyIfcRelAssignsBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(420, DestroyIfcRelAssignsBlock);
 }
 // IFCRELASSIGNSTOGROUP
 void ConstructIfcRelAssignsToGroupBlock(void* block) {
@@ -423,8 +464,9 @@ void ConstructIfcRelAssignsToGroupBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRelAssignsToGroup(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 420, DestroyIfcRelAssignsBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(420, DestroyIfcRelAssignsBlock);
 }
 // IFCRELASSIGNSTOPROCESS
 void ConstructIfcRelAssignsToProcessBlock(void* block) {
@@ -432,8 +474,9 @@ void ConstructIfcRelAssignsToProcessBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRelAssignsToProcess(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 420, DestroyIfcRelAssignsBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(420, DestroyIfcRelAssignsBlock);
 }
 // IFCRELASSIGNSTOPRODUCT
 void ConstructIfcRelAssignsToProductBlock(void* block) {
@@ -441,13 +484,15 @@ void ConstructIfcRelAssignsToProductBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRelAssignsToProduct(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 420, DestroyIfcRelAssignsBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(420, DestroyIfcRelAssignsBlock);
 }
 // IFCRELASSIGNSTOPROJECTORDER
 void ReleaseBlocksIfcRelAssignsToProjectOrder(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 420, DestroyIfcRelAssignsBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(420, DestroyIfcRelAssignsBlock);
 }
 // IFCRELASSIGNSTORESOURCE
 void ConstructIfcRelAssignsToResourceBlock(void* block) {
@@ -455,8 +500,9 @@ void ConstructIfcRelAssignsToResourceBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRelAssignsToResource(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 420, DestroyIfcRelAssignsBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(420, DestroyIfcRelAssignsBlock);
 }
 // IFCRELASSOCIATES
 void ConstructIfcRelAssociatesBlock(void* block) {
@@ -468,8 +514,9 @@ void DestroyIfcRelAssociatesBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcRelAssociates(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 429, DestroyIfcRelAssociatesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(429, DestroyIfcRelAssociatesBlock);
 }
 // IFCRELASSOCIATESAPPLIEDVALUE
 void ConstructIfcRelAssociatesAppliedValueBlock(void* block) {
@@ -477,8 +524,9 @@ void ConstructIfcRelAssociatesAppliedValueBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRelAssociatesAppliedValue(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 429, DestroyIfcRelAssociatesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(429, DestroyIfcRelAssociatesBlock);
 }
 // IFCRELASSOCIATESAPPROVAL
 void ConstructIfcRelAssociatesApprovalBlock(void* block) {
@@ -486,8 +534,9 @@ void ConstructIfcRelAssociatesApprovalBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRelAssociatesApproval(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 429, DestroyIfcRelAssociatesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(429, DestroyIfcRelAssociatesBlock);
 }
 // IFCRELASSOCIATESCLASSIFICATION
 void ConstructIfcRelAssociatesClassificationBlock(void* block) {
@@ -499,9 +548,10 @@ void DestroyIfcRelAssociatesClassificationBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcRelAssociatesClassification(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 429, DestroyIfcRelAssociatesBlock);
-  DestroyBlockOf(instance, 432, DestroyIfcRelAssociatesClassificationBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(429, DestroyIfcRelAssociatesBlock);
+  blocks.Destroy(432, DestroyIfcRelAssociatesClassificationBlock);
 }
 // IFCRELASSOCIATESCONSTRAINT
 void ConstructIfcRelAssociatesConstraintBlock(void* block) {
@@ -513,9 +563,10 @@ void DestroyIfcRelAssociatesConstraintBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcRelAssociatesConstraint(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 429, DestroyIfcRelAssociatesBlock);
-  DestroyBlockOf(instance, 433, DestroyIfcRelAssociatesConstraintBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(429, DestroyIfcRelAssociatesBlock);
+  blocks.Destroy(433, DestroyIfcRelAssociatesConstraintBlock);
 }
 // IFCRELASSOCIATESDOCUMENT
 void ConstructIfcRelAssociatesDocumentBlock(void* block) {
@@ -527,9 +578,10 @@ void DestroyIfcRelAssociatesDocumentBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcRelAssociatesDocument(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 429, DestroyIfcRelAssociatesBlock);
-  DestroyBlockOf(instance, 434, DestroyIfcRelAssociatesDocumentBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(429, DestroyIfcRelAssociatesBlock);
+  blocks.Destroy(434, DestroyIfcRelAssociatesDocumentBlock);
 }
 // IFCRELASSOCIATESLIBRARY
 void ConstructIfcRelAssociatesLibraryBlock(void* block) {
@@ -541,9 +593,10 @@ void DestroyIfcRelAssociatesLibraryBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcRelAssociatesLibrary(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 429, DestroyIfcRelAssociatesBlock);
-  DestroyBlockOf(instance, 435, DestroyIfcRelAssociatesLibraryBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(429, DestroyIfcRelAssociatesBlock);
+  blocks.Destroy(435, DestroyIfcRelAssociatesLibraryBlock);
 }
 // IFCRELASSOCIATESMATERIAL
 void ConstructIfcRelAssociatesMaterialBlock(void* block) {
@@ -555,9 +608,10 @@ void DestroyIfcRelAssociatesMaterialBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcRelAssociatesMaterial(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 429, DestroyIfcRelAssociatesBlock);
-  DestroyBlockOf(instance, 436, DestroyIfcRelAssociatesMaterialBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(429, DestroyIfcRelAssociatesBlock);
+  blocks.Destroy(436, DestroyIfcRelAssociatesMaterialBlock);
 }
 // IFCRELASSOCIATESPROFILEPROPERTIES
 void ConstructIfcRelAssociatesProfilePropertiesBlock(void* block) {
@@ -567,7 +621,8 @@ void ConstructIfcRelAssociatesProfilePropertiesBlock(void* block) {
 void ReleaseBlocksIfcRelAssociatesProfileProperties(IfcInstance&) {}
 // IFCRELATIONSHIP
 void ReleaseBlocksIfcRelationship(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCRELAXATION
 void ConstructIfcRelaxationBlock(void* block) {
@@ -577,7 +632,8 @@ void ConstructIfcRelaxationBlock(void* block) {
 void ReleaseBlocksIfcRelaxation(IfcInstance&) {}
 // IFCRELCONNECTS
 void ReleaseBlocksIfcRelConnects(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCRELCONNECTSELEMENTS
 void ConstructIfcRelConnectsElementsBlock(void* block) {
@@ -585,7 +641,8 @@ void ConstructIfcRelConnectsElementsBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRelConnectsElements(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCRELCONNECTSPATHELEMENTS
 void ConstructIfcRelConnectsPathElementsBlock(void* block) {
@@ -597,8 +654,9 @@ void DestroyIfcRelConnectsPathElementsBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcRelConnectsPathElements(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 442, DestroyIfcRelConnectsPathElementsBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(442, DestroyIfcRelConnectsPathElementsBlock);
 }
 // IFCRELCONNECTSPORTS
 void ConstructIfcRelConnectsPortsBlock(void* block) {
@@ -606,7 +664,8 @@ void ConstructIfcRelConnectsPortsBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRelConnectsPorts(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCRELCONNECTSPORTTOELEMENT
 void ConstructIfcRelConnectsPortToElementBlock(void* block) {
@@ -614,7 +673,8 @@ void ConstructIfcRelConnectsPortToElementBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRelConnectsPortToElement(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCRELCONNECTSSTRUCTURALACTIVITY
 void ConstructIfcRelConnectsStructuralActivityBlock(void* block) {
@@ -626,8 +686,9 @@ void DestroyIfcRelConnectsStructuralActivityBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcRelConnectsStructuralActivity(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 445, DestroyIfcRelConnectsStructuralActivityBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(445, DestroyIfcRelConnectsStructuralActivityBlock);
 }
 // IFCRELCONNECTSSTRUCTURALMEMBER
 void ConstructIfcRelConnectsStructuralMemberBlock(void* block) {
@@ -635,7 +696,8 @@ void ConstructIfcRelConnectsStructuralMemberBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRelConnectsStructuralMember(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCRELCONNECTSWITHREALIZINGELEMENTS
 void ConstructIfcRelConnectsWithRealizingElementsBlock(void* block) {
@@ -647,8 +709,9 @@ void DestroyIfcRelConnectsWithRealizingElementsBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcRelConnectsWithRealizingElements(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 447, DestroyIfcRelConnectsWithRealizingElementsBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(447, DestroyIfcRelConnectsWithRealizingElementsBlock);
 }
 // IFCRELCONTAINEDINSPATIALSTRUCTURE
 void ConstructIfcRelContainedInSpatialStructureBlock(void* block) {
@@ -660,8 +723,9 @@ void DestroyIfcRelContainedInSpatialStructureBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcRelContainedInSpatialStructure(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 448, DestroyIfcRelContainedInSpatialStructureBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(448, DestroyIfcRelContainedInSpatialStructureBlock);
 }
 // IFCRELCOVERSBLDGELEMENTS
 void ConstructIfcRelCoversBldgElementsBlock(void* block) {
@@ -673,8 +737,9 @@ void DestroyIfcRelCoversBldgElementsBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcRelCoversBldgElements(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 449, DestroyIfcRelCoversBldgElementsBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(449, DestroyIfcRelCoversBldgElementsBlock);
 }
 // IFCRELDECOMPOSES
 void ConstructIfcRelDecomposesBlock(void* block) {
@@ -686,8 +751,9 @@ void DestroyIfcRelDecomposesBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcRelDecomposes(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 450, DestroyIfcRelDecomposesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(450, DestroyIfcRelDecomposesBlock);
 }
 // IFCRELDEFINES
 void ConstructIfcRelDefinesBlock(void* block) {
@@ -699,8 +765,9 @@ void DestroyIfcRelDefinesBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcRelDefines(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 451, DestroyIfcRelDefinesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(451, DestroyIfcRelDefinesBlock);
 }
 // IFCRELDEFINESBYPROPERTIES
 void ConstructIfcRelDefinesByPropertiesBlock(void* block) {
@@ -708,8 +775,9 @@ void ConstructIfcRelDefinesByPropertiesBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRelDefinesByProperties(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 451, DestroyIfcRelDefinesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(451, DestroyIfcRelDefinesBlock);
 }
 // IFCRELDEFINESBYTYPE
 void ConstructIfcRelDefinesByTypeBlock(void* block) {
@@ -717,8 +785,9 @@ void ConstructIfcRelDefinesByTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRelDefinesByType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 451, DestroyIfcRelDefinesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(451, DestroyIfcRelDefinesBlock);
 }
 // IFCRELFILLSELEMENT
 void ConstructIfcRelFillsElementBlock(void* block) {
@@ -726,7 +795,8 @@ void ConstructIfcRelFillsElementBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRelFillsElement(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCRELFLOWCONTROLELEMENTS
 void ConstructIfcRelFlowControlElementsBlock(void* block) {
@@ -738,8 +808,9 @@ void DestroyIfcRelFlowControlElementsBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcRelFlowControlElements(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 455, DestroyIfcRelFlowControlElementsBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(455, DestroyIfcRelFlowControlElementsBlock);
 }
 // IFCRELINTERACTIONREQUIREMENTS
 void ConstructIfcRelInteractionRequirementsBlock(void* block) {
@@ -747,17 +818,20 @@ void ConstructIfcRelInteractionRequirementsBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRelInteractionRequirements(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCRELNESTS
 void ReleaseBlocksIfcRelNests(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 450, DestroyIfcRelDecomposesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(450, DestroyIfcRelDecomposesBlock);
 }
 // IFCRELOCCUPIESSPACES
 void ReleaseBlocksIfcRelOccupiesSpaces(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 420, DestroyIfcRelAssignsBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(420, DestroyIfcRelAssignsBlock);
 }
 // IFCRELOVERRIDESPROPERTIES
 void ConstructIfcRelOverridesPropertiesBlock(void* block) {
@@ -769,9 +843,10 @@ void DestroyIfcRelOverridesPropertiesBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcRelOverridesProperties(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 451, DestroyIfcRelDefinesBlock);
-  DestroyBlockOf(instance, 459, DestroyIfcRelOverridesPropertiesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(451, DestroyIfcRelDefinesBlock);
+  blocks.Destroy(459, DestroyIfcRelOverridesPropertiesBlock);
 }
 // IFCRELPROJECTSELEMENT
 void ConstructIfcRelProjectsElementBlock(void* block) {
@@ -779,12 +854,14 @@ void ConstructIfcRelProjectsElementBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRelProjectsElement(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCRELSCHEDULESCOSTITEMS
 void ReleaseBlocksIfcRelSchedulesCostItems(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 420, DestroyIfcRelAssignsBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(420, DestroyIfcRelAssignsBlock);
 }
 // IFCRELSEQUENCE
 void ConstructIfcRelSequenceBlock(void* block) {
@@ -792,7 +869,8 @@ void ConstructIfcRelSequenceBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRelSequence(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCRELSERVICESBUILDINGS
 void ConstructIfcRelServicesBuildingsBlock(void* block) {
@@ -804,8 +882,9 @@ void DestroyIfcRelServicesBuildingsBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcRelServicesBuildings(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 463, DestroyIfcRelServicesBuildingsBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(463, DestroyIfcRelServicesBuildingsBlock);
 }
 // IFCRELSPACEBOUNDARY
 void ConstructIfcRelSpaceBoundaryBlock(void* block) {
@@ -813,7 +892,8 @@ void ConstructIfcRelSpaceBoundaryBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRelSpaceBoundary(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCRELVOIDSELEMENT
 void ConstructIfcRelVoidsElementBlock(void* block) {
@@ -821,7 +901,8 @@ void ConstructIfcRelVoidsElementBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRelVoidsElement(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCREPRESENTATION
 void ConstructIfcRepresentationBlock(void* block) {
@@ -833,7 +914,8 @@ void DestroyIfcRepresentationBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcRepresentation(IfcInstance& instance) {
-  DestroyBlockOf(instance, 466, DestroyIfcRepresentationBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(466, DestroyIfcRepresentationBlock);
 }
 // IFCREPRESENTATIONCONTEXT
 void ConstructIfcRepresentationContextBlock(void* block) {
@@ -845,7 +927,8 @@ void DestroyIfcRepresentationContextBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcRepresentationContext(IfcInstance& instance) {
-  DestroyBlockOf(instance, 467, DestroyIfcRepresentationContextBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(467, DestroyIfcRepresentationContextBlock);
 }
 // IFCREPRESENTATIONITEM
 void ReleaseBlocksIfcRepresentationItem(IfcInstance&) {}
@@ -859,12 +942,14 @@ void DestroyIfcRepresentationMapBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcRepresentationMap(IfcInstance& instance) {
-  DestroyBlockOf(instance, 469, DestroyIfcRepresentationMapBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(469, DestroyIfcRepresentationMapBlock);
 }
 // IFCRESOURCE
 void ReleaseBlocksIfcResource(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCREVOLVEDAREASOLID
 void ConstructIfcRevolvedAreaSolidBlock(void* block) {
@@ -878,7 +963,8 @@ void ConstructIfcRibPlateProfilePropertiesBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRibPlateProfileProperties(IfcInstance& instance) {
-  DestroyBlockOf(instance, 374, DestroyIfcProfilePropertiesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(374, DestroyIfcProfilePropertiesBlock);
 }
 // IFCROOF
 void ConstructIfcRoofBlock(void* block) {
@@ -886,9 +972,10 @@ void ConstructIfcRoofBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRoof(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCROOT
 void ConstructIfcRootBlock(void* block) {
@@ -900,7 +987,8 @@ void DestroyIfcRootBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcRoot(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCROUNDEDEDGEFEATURE
 void ConstructIfcRoundedEdgeFeatureBlock(void* block) {
@@ -908,9 +996,10 @@ void ConstructIfcRoundedEdgeFeatureBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRoundedEdgeFeature(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCROUNDEDRECTANGLEPROFILEDEF
 void ConstructIfcRoundedRectangleProfileDefBlock(void* block) {
@@ -918,7 +1007,8 @@ void ConstructIfcRoundedRectangleProfileDefBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcRoundedRectangleProfileDef(IfcInstance& instance) {
-  DestroyBlockOf(instance, 373, DestroyIfcProfileDefBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCSANITARYTERMINALTYPE
 void ConstructIfcSanitaryTerminalTypeBlock(void* block) {
@@ -926,10 +1016,11 @@ void ConstructIfcSanitaryTerminalTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcSanitaryTerminalType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCSCHEDULETIMECONTROL
 void ConstructIfcScheduleTimeControlBlock(void* block) {
@@ -941,9 +1032,10 @@ void DestroyIfcScheduleTimeControlBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcScheduleTimeControl(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 478, DestroyIfcScheduleTimeControlBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(478, DestroyIfcScheduleTimeControlBlock);
 }
 // IFCSECTIONEDSPINE
 void ConstructIfcSectionedSpineBlock(void* block) {
@@ -955,7 +1047,8 @@ void DestroyIfcSectionedSpineBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcSectionedSpine(IfcInstance& instance) {
-  DestroyBlockOf(instance, 479, DestroyIfcSectionedSpineBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(479, DestroyIfcSectionedSpineBlock);
 }
 // IFCSECTIONPROPERTIES
 void ConstructIfcSectionPropertiesBlock(void* block) {
@@ -973,7 +1066,8 @@ void DestroyIfcSectionReinforcementPropertiesBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcSectionReinforcementProperties(IfcInstance& instance) {
-  DestroyBlockOf(instance, 481, DestroyIfcSectionReinforcementPropertiesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(481, DestroyIfcSectionReinforcementPropertiesBlock);
 }
 // IFCSENSORTYPE
 void ConstructIfcSensorTypeBlock(void* block) {
@@ -981,10 +1075,11 @@ void ConstructIfcSensorTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcSensorType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCSERVICELIFE
 void ConstructIfcServiceLifeBlock(void* block) {
@@ -992,8 +1087,9 @@ void ConstructIfcServiceLifeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcServiceLife(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSERVICELIFEFACTOR
 void ConstructIfcServiceLifeFactorBlock(void* block) {
@@ -1005,8 +1101,9 @@ void DestroyIfcServiceLifeFactorBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcServiceLifeFactor(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 484, DestroyIfcServiceLifeFactorBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(484, DestroyIfcServiceLifeFactorBlock);
 }
 // IFCSHAPEASPECT
 void ConstructIfcShapeAspectBlock(void* block) {
@@ -1018,11 +1115,13 @@ void DestroyIfcShapeAspectBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcShapeAspect(IfcInstance& instance) {
-  DestroyBlockOf(instance, 485, DestroyIfcShapeAspectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(485, DestroyIfcShapeAspectBlock);
 }
 // IFCSHAPEREPRESENTATION
 void ReleaseBlocksIfcShapeRepresentation(IfcInstance& instance) {
-  DestroyBlockOf(instance, 466, DestroyIfcRepresentationBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(466, DestroyIfcRepresentationBlock);
 }
 // IFCSHELLBASEDSURFACEMODEL
 void ConstructIfcShellBasedSurfaceModelBlock(void* block) {
@@ -1034,11 +1133,13 @@ void DestroyIfcShellBasedSurfaceModelBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcShellBasedSurfaceModel(IfcInstance& instance) {
-  DestroyBlockOf(instance, 487, DestroyIfcShellBasedSurfaceModelBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(487, DestroyIfcShellBasedSurfaceModelBlock);
 }
 // IFCSIMPLEPROPERTY
 void ReleaseBlocksIfcSimpleProperty(IfcInstance& instance) {
-  DestroyBlockOf(instance, 380, DestroyIfcPropertyBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(380, DestroyIfcPropertyBlock);
 }
 // IFCSITE
 void ConstructIfcSiteBlock(void* block) {
@@ -1050,10 +1151,11 @@ void DestroyIfcSiteBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcSite(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 501, DestroyIfcSpatialStructureElementBlock);
-  DestroyBlockOf(instance, 489, DestroyIfcSiteBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(501, DestroyIfcSpatialStructureElementBlock);
+  blocks.Destroy(489, DestroyIfcSiteBlock);
 }
 // IFCSIUNIT
 void ConstructIfcSIUnitBlock(void* block) {
@@ -1067,9 +1169,10 @@ void ConstructIfcSlabBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcSlab(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCSLABTYPE
 void ConstructIfcSlabTypeBlock(void* block) {
@@ -1077,10 +1180,11 @@ void ConstructIfcSlabTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcSlabType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCSLIPPAGECONNECTIONCONDITION
 void ConstructIfcSlippageConnectionConditionBlock(void* block) {
@@ -1088,7 +1192,8 @@ void ConstructIfcSlippageConnectionConditionBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcSlippageConnectionCondition(IfcInstance& instance) {
-  DestroyBlockOf(instance, 510, DestroyIfcStructuralConnectionConditionBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(510, DestroyIfcStructuralConnectionConditionBlock);
 }
 // IFCSOLIDMODEL
 void ReleaseBlocksIfcSolidModel(IfcInstance&) {}
@@ -1102,8 +1207,9 @@ void DestroyIfcSoundPropertiesBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcSoundProperties(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 495, DestroyIfcSoundPropertiesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(495, DestroyIfcSoundPropertiesBlock);
 }
 // IFCSOUNDVALUE
 void ConstructIfcSoundValueBlock(void* block) {
@@ -1115,8 +1221,9 @@ void DestroyIfcSoundValueBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcSoundValue(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 496, DestroyIfcSoundValueBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(496, DestroyIfcSoundValueBlock);
 }
 // IFCSPACE
 void ConstructIfcSpaceBlock(void* block) {
@@ -1124,9 +1231,10 @@ void ConstructIfcSpaceBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcSpace(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 501, DestroyIfcSpatialStructureElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(501, DestroyIfcSpatialStructureElementBlock);
 }
 // IFCSPACEHEATERTYPE
 void ConstructIfcSpaceHeaterTypeBlock(void* block) {
@@ -1134,10 +1242,11 @@ void ConstructIfcSpaceHeaterTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcSpaceHeaterType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCSPACEPROGRAM
 void ConstructIfcSpaceProgramBlock(void* block) {
@@ -1149,9 +1258,10 @@ void DestroyIfcSpaceProgramBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcSpaceProgram(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 499, DestroyIfcSpaceProgramBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(499, DestroyIfcSpaceProgramBlock);
 }
 // IFCSPACETHERMALLOADPROPERTIES
 void ConstructIfcSpaceThermalLoadPropertiesBlock(void* block) {
@@ -1163,8 +1273,9 @@ void DestroyIfcSpaceThermalLoadPropertiesBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcSpaceThermalLoadProperties(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 500, DestroyIfcSpaceThermalLoadPropertiesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(500, DestroyIfcSpaceThermalLoadPropertiesBlock);
 }
 // IFCSPATIALSTRUCTUREELEMENT
 void ConstructIfcSpatialStructureElementBlock(void* block) {
@@ -1176,9 +1287,10 @@ void DestroyIfcSpatialStructureElementBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcSpatialStructureElement(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 501, DestroyIfcSpatialStructureElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(501, DestroyIfcSpatialStructureElementBlock);
 }
 // IFCSTACKTERMINALTYPE
 void ConstructIfcStackTerminalTypeBlock(void* block) {
@@ -1186,10 +1298,11 @@ void ConstructIfcStackTerminalTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcStackTerminalType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCSTAIR
 void ConstructIfcStairBlock(void* block) {
@@ -1197,9 +1310,10 @@ void ConstructIfcStairBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcStair(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCSTAIRFLIGHT
 void ConstructIfcStairFlightBlock(void* block) {
@@ -1207,9 +1321,10 @@ void ConstructIfcStairFlightBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcStairFlight(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCSTAIRFLIGHTTYPE
 void ConstructIfcStairFlightTypeBlock(void* block) {
@@ -1217,10 +1332,11 @@ void ConstructIfcStairFlightTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcStairFlightType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCSTRUCTURALACTION
 void ConstructIfcStructuralActionBlock(void* block) {
@@ -1228,8 +1344,9 @@ void ConstructIfcStructuralActionBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcStructuralAction(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSTRUCTURALACTIVITY
 void ConstructIfcStructuralActivityBlock(void* block) {
@@ -1237,8 +1354,9 @@ void ConstructIfcStructuralActivityBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcStructuralActivity(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSTRUCTURALANALYSISMODEL
 void ConstructIfcStructuralAnalysisModelBlock(void* block) {
@@ -1250,9 +1368,10 @@ void DestroyIfcStructuralAnalysisModelBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcStructuralAnalysisModel(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 508, DestroyIfcStructuralAnalysisModelBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(508, DestroyIfcStructuralAnalysisModelBlock);
 }
 // IFCSTRUCTURALCONNECTION
 void ConstructIfcStructuralConnectionBlock(void* block) {
@@ -1260,8 +1379,9 @@ void ConstructIfcStructuralConnectionBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcStructuralConnection(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSTRUCTURALCONNECTIONCONDITION
 void ConstructIfcStructuralConnectionConditionBlock(void* block) {
@@ -1273,12 +1393,14 @@ void DestroyIfcStructuralConnectionConditionBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcStructuralConnectionCondition(IfcInstance& instance) {
-  DestroyBlockOf(instance, 510, DestroyIfcStructuralConnectionConditionBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(510, DestroyIfcStructuralConnectionConditionBlock);
 }
 // IFCSTRUCTURALCURVECONNECTION
 void ReleaseBlocksIfcStructuralCurveConnection(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 
 }  // namespace ifc

@@ -6,6 +6,8 @@
 
 #include <new>
 
+#include "step/model/block_release.h"
+
 namespace ifc {
 
 // IFCSTRUCTURALCURVEMEMBER
@@ -14,23 +16,27 @@ void ConstructIfcStructuralCurveMemberBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcStructuralCurveMember(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSTRUCTURALCURVEMEMBERVARYING
 void ReleaseBlocksIfcStructuralCurveMemberVarying(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSTRUCTURALITEM
 void ReleaseBlocksIfcStructuralItem(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSTRUCTURALLINEARACTION
 void ReleaseBlocksIfcStructuralLinearAction(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSTRUCTURALLINEARACTIONVARYING
 void ConstructIfcStructuralLinearActionVaryingBlock(void* block) {
@@ -42,9 +48,10 @@ void DestroyIfcStructuralLinearActionVaryingBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcStructuralLinearActionVarying(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 516, DestroyIfcStructuralLinearActionVaryingBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(516, DestroyIfcStructuralLinearActionVaryingBlock);
 }
 // IFCSTRUCTURALLOAD
 void ConstructIfcStructuralLoadBlock(void* block) {
@@ -56,7 +63,8 @@ void DestroyIfcStructuralLoadBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcStructuralLoad(IfcInstance& instance) {
-  DestroyBlockOf(instance, 517, DestroyIfcStructuralLoadBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(517, DestroyIfcStructuralLoadBlock);
 }
 // IFCSTRUCTURALLOADGROUP
 void ConstructIfcStructuralLoadGroupBlock(void* block) {
@@ -68,9 +76,10 @@ void DestroyIfcStructuralLoadGroupBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcStructuralLoadGroup(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 518, DestroyIfcStructuralLoadGroupBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(518, DestroyIfcStructuralLoadGroupBlock);
 }
 // IFCSTRUCTURALLOADLINEARFORCE
 void ConstructIfcStructuralLoadLinearForceBlock(void* block) {
@@ -78,7 +87,8 @@ void ConstructIfcStructuralLoadLinearForceBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcStructuralLoadLinearForce(IfcInstance& instance) {
-  DestroyBlockOf(instance, 517, DestroyIfcStructuralLoadBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(517, DestroyIfcStructuralLoadBlock);
 }
 // IFCSTRUCTURALLOADPLANARFORCE
 void ConstructIfcStructuralLoadPlanarForceBlock(void* block) {
@@ -86,7 +96,8 @@ void ConstructIfcStructuralLoadPlanarForceBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcStructuralLoadPlanarForce(IfcInstance& instance) {
-  DestroyBlockOf(instance, 517, DestroyIfcStructuralLoadBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(517, DestroyIfcStructuralLoadBlock);
 }
 // IFCSTRUCTURALLOADSINGLEDISPLACEMENT
 void ConstructIfcStructuralLoadSingleDisplacementBlock(void* block) {
@@ -94,7 +105,8 @@ void ConstructIfcStructuralLoadSingleDisplacementBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcStructuralLoadSingleDisplacement(IfcInstance& instance) {
-  DestroyBlockOf(instance, 517, DestroyIfcStructuralLoadBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(517, DestroyIfcStructuralLoadBlock);
 }
 // IFCSTRUCTURALLOADSINGLEDISPLACEMENTDISTORTION
 void ConstructIfcStructuralLoadSingleDisplacementDistortionBlock(void* block) {
@@ -102,7 +114,8 @@ void ConstructIfcStructuralLoadSingleDisplacementDistortionBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcStructuralLoadSingleDisplacementDistortion(IfcInstance& instance) {
-  DestroyBlockOf(instance, 517, DestroyIfcStructuralLoadBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(517, DestroyIfcStructuralLoadBlock);
 }
 // IFCSTRUCTURALLOADSINGLEFORCE
 void ConstructIfcStructuralLoadSingleForceBlock(void* block) {
@@ -110,7 +123,8 @@ void ConstructIfcStructuralLoadSingleForceBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcStructuralLoadSingleForce(IfcInstance& instance) {
-  DestroyBlockOf(instance, 517, DestroyIfcStructuralLoadBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(517, DestroyIfcStructuralLoadBlock);
 }
 // IFCSTRUCTURALLOADSINGLEFORCEWARPING
 void ConstructIfcStructuralLoadSingleForceWarpingBlock(void* block) {
@@ -118,11 +132,13 @@ void ConstructIfcStructuralLoadSingleForceWarpingBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcStructuralLoadSingleForceWarping(IfcInstance& instance) {
-  DestroyBlockOf(instance, 517, DestroyIfcStructuralLoadBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(517, DestroyIfcStructuralLoadBlock);
 }
 // IFCSTRUCTURALLOADSTATIC
 void ReleaseBlocksIfcStructuralLoadStatic(IfcInstance& instance) {
-  DestroyBlockOf(instance, 517, DestroyIfcStructuralLoadBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(517, DestroyIfcStructuralLoadBlock);
 }
 // IFCSTRUCTURALLOADTEMPERATURE
 void ConstructIfcStructuralLoadTemperatureBlock(void* block) {
@@ -130,17 +146,20 @@ void ConstructIfcStructuralLoadTemperatureBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcStructuralLoadTemperature(IfcInstance& instance) {
-  DestroyBlockOf(instance, 517, DestroyIfcStructuralLoadBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(517, DestroyIfcStructuralLoadBlock);
 }
 // IFCSTRUCTURALMEMBER
 void ReleaseBlocksIfcStructuralMember(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSTRUCTURALPLANARACTION
 void ReleaseBlocksIfcStructuralPlanarAction(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSTRUCTURALPLANARACTIONVARYING
 void ConstructIfcStructuralPlanarActionVaryingBlock(void* block) {
@@ -152,24 +171,28 @@ void DestroyIfcStructuralPlanarActionVaryingBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcStructuralPlanarActionVarying(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 529, DestroyIfcStructuralPlanarActionVaryingBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(529, DestroyIfcStructuralPlanarActionVaryingBlock);
 }
 // IFCSTRUCTURALPOINTACTION
 void ReleaseBlocksIfcStructuralPointAction(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSTRUCTURALPOINTCONNECTION
 void ReleaseBlocksIfcStructuralPointConnection(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSTRUCTURALPOINTREACTION
 void ReleaseBlocksIfcStructuralPointReaction(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSTRUCTURALPROFILEPROPERTIES
 void ConstructIfcStructuralProfilePropertiesBlock(void* block) {
@@ -177,12 +200,14 @@ void ConstructIfcStructuralProfilePropertiesBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcStructuralProfileProperties(IfcInstance& instance) {
-  DestroyBlockOf(instance, 374, DestroyIfcProfilePropertiesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(374, DestroyIfcProfilePropertiesBlock);
 }
 // IFCSTRUCTURALREACTION
 void ReleaseBlocksIfcStructuralReaction(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSTRUCTURALRESULTGROUP
 void ConstructIfcStructuralResultGroupBlock(void* block) {
@@ -190,8 +215,9 @@ void ConstructIfcStructuralResultGroupBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcStructuralResultGroup(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSTRUCTURALSTEELPROFILEPROPERTIES
 void ConstructIfcStructuralSteelProfilePropertiesBlock(void* block) {
@@ -199,12 +225,14 @@ void ConstructIfcStructuralSteelProfilePropertiesBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcStructuralSteelProfileProperties(IfcInstance& instance) {
-  DestroyBlockOf(instance, 374, DestroyIfcProfilePropertiesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(374, DestroyIfcProfilePropertiesBlock);
 }
 // IFCSTRUCTURALSURFACECONNECTION
 void ReleaseBlocksIfcStructuralSurfaceConnection(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSTRUCTURALSURFACEMEMBER
 void ConstructIfcStructuralSurfaceMemberBlock(void* block) {
@@ -212,8 +240,9 @@ void ConstructIfcStructuralSurfaceMemberBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcStructuralSurfaceMember(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSTRUCTURALSURFACEMEMBERVARYING
 void ConstructIfcStructuralSurfaceMemberVaryingBlock(void* block) {
@@ -225,13 +254,15 @@ void DestroyIfcStructuralSurfaceMemberVaryingBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcStructuralSurfaceMemberVarying(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 539, DestroyIfcStructuralSurfaceMemberVaryingBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(539, DestroyIfcStructuralSurfaceMemberVaryingBlock);
 }
 // IFCSTRUCTUREDDIMENSIONCALLOUT
 void ReleaseBlocksIfcStructuredDimensionCallout(IfcInstance& instance) {
-  DestroyBlockOf(instance, 164, DestroyIfcDraughtingCalloutBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(164, DestroyIfcDraughtingCalloutBlock);
 }
 // IFCSTYLEDITEM
 void ConstructIfcStyledItemBlock(void* block) {
@@ -243,11 +274,13 @@ void DestroyIfcStyledItemBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcStyledItem(IfcInstance& instance) {
-  DestroyBlockOf(instance, 541, DestroyIfcStyledItemBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(541, DestroyIfcStyledItemBlock);
 }
 // IFCSTYLEDREPRESENTATION
 void ReleaseBlocksIfcStyledRepresentation(IfcInstance& instance) {
-  DestroyBlockOf(instance, 466, DestroyIfcRepresentationBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(466, DestroyIfcRepresentationBlock);
 }
 // IFCSUBCONTRACTRESOURCE
 void ConstructIfcSubContractResourceBlock(void* block) {
@@ -259,10 +292,11 @@ void DestroyIfcSubContractResourceBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcSubContractResource(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 106, DestroyIfcConstructionResourceBlock);
-  DestroyBlockOf(instance, 543, DestroyIfcSubContractResourceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(106, DestroyIfcConstructionResourceBlock);
+  blocks.Destroy(543, DestroyIfcSubContractResourceBlock);
 }
 // IFCSUBEDGE
 void ConstructIfcSubedgeBlock(void* block) {
@@ -300,7 +334,8 @@ void DestroyIfcSurfaceStyleBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcSurfaceStyle(IfcInstance& instance) {
-  DestroyBlockOf(instance, 549, DestroyIfcSurfaceStyleBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(549, DestroyIfcSurfaceStyleBlock);
 }
 // IFCSURFACESTYLELIGHTING
 void ConstructIfcSurfaceStyleLightingBlock(void* block) {
@@ -324,7 +359,8 @@ void DestroyIfcSurfaceStyleRenderingBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcSurfaceStyleRendering(IfcInstance& instance) {
-  DestroyBlockOf(instance, 552, DestroyIfcSurfaceStyleRenderingBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(552, DestroyIfcSurfaceStyleRenderingBlock);
 }
 // IFCSURFACESTYLESHADING
 void ConstructIfcSurfaceStyleShadingBlock(void* block) {
@@ -342,7 +378,8 @@ void DestroyIfcSurfaceStyleWithTexturesBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcSurfaceStyleWithTextures(IfcInstance& instance) {
-  DestroyBlockOf(instance, 554, DestroyIfcSurfaceStyleWithTexturesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(554, DestroyIfcSurfaceStyleWithTexturesBlock);
 }
 // IFCSURFACETEXTURE
 void ConstructIfcSurfaceTextureBlock(void* block) {
@@ -374,10 +411,11 @@ void ConstructIfcSwitchingDeviceTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcSwitchingDeviceType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCSYMBOLSTYLE
 void ConstructIfcSymbolStyleBlock(void* block) {
@@ -389,19 +427,22 @@ void DestroyIfcSymbolStyleBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcSymbolStyle(IfcInstance& instance) {
-  DestroyBlockOf(instance, 560, DestroyIfcSymbolStyleBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(560, DestroyIfcSymbolStyleBlock);
 }
 // IFCSYSTEM
 void ReleaseBlocksIfcSystem(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSYSTEMFURNITUREELEMENTTYPE
 void ReleaseBlocksIfcSystemFurnitureElementType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCTABLE
 void ConstructIfcTableBlock(void* block) {
@@ -413,7 +454,8 @@ void DestroyIfcTableBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcTable(IfcInstance& instance) {
-  DestroyBlockOf(instance, 563, DestroyIfcTableBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(563, DestroyIfcTableBlock);
 }
 // IFCTABLEROW
 void ConstructIfcTableRowBlock(void* block) {
@@ -425,7 +467,8 @@ void DestroyIfcTableRowBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcTableRow(IfcInstance& instance) {
-  DestroyBlockOf(instance, 564, DestroyIfcTableRowBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(564, DestroyIfcTableRowBlock);
 }
 // IFCTANKTYPE
 void ConstructIfcTankTypeBlock(void* block) {
@@ -433,10 +476,11 @@ void ConstructIfcTankTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcTankType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCTASK
 void ConstructIfcTaskBlock(void* block) {
@@ -448,9 +492,10 @@ void DestroyIfcTaskBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcTask(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 566, DestroyIfcTaskBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(566, DestroyIfcTaskBlock);
 }
 // IFCTELECOMADDRESS
 void ConstructIfcTelecomAddressBlock(void* block) {
@@ -462,8 +507,9 @@ void DestroyIfcTelecomAddressBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcTelecomAddress(IfcInstance& instance) {
-  DestroyBlockOf(instance, 5, DestroyIfcAddressBlock);
-  DestroyBlockOf(instance, 567, DestroyIfcTelecomAddressBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(5, DestroyIfcAddressBlock);
+  blocks.Destroy(567, DestroyIfcTelecomAddressBlock);
 }
 // IFCTENDON
 void ConstructIfcTendonBlock(void* block) {
@@ -471,17 +517,19 @@ void ConstructIfcTendonBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcTendon(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
-  DestroyBlockOf(instance, 417, DestroyIfcReinforcingElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
+  blocks.Destroy(417, DestroyIfcReinforcingElementBlock);
 }
 // IFCTENDONANCHOR
 void ReleaseBlocksIfcTendonAnchor(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
-  DestroyBlockOf(instance, 417, DestroyIfcReinforcingElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
+  blocks.Destroy(417, DestroyIfcReinforcingElementBlock);
 }
 // IFCTERMINATORSYMBOL
 void ConstructIfcTerminatorSymbolBlock(void* block) {
@@ -489,8 +537,9 @@ void ConstructIfcTerminatorSymbolBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcTerminatorSymbol(IfcInstance& instance) {
-  DestroyBlockOf(instance, 541, DestroyIfcStyledItemBlock);
-  DestroyBlockOf(instance, 15, DestroyIfcAnnotationOccurrenceBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(541, DestroyIfcStyledItemBlock);
+  blocks.Destroy(15, DestroyIfcAnnotationOccurrenceBlock);
 }
 // IFCTEXTLITERAL
 void ConstructIfcTextLiteralBlock(void* block) {
@@ -502,7 +551,8 @@ void DestroyIfcTextLiteralBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcTextLiteral(IfcInstance& instance) {
-  DestroyBlockOf(instance, 571, DestroyIfcTextLiteralBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(571, DestroyIfcTextLiteralBlock);
 }
 // IFCTEXTLITERALWITHEXTENT
 void ConstructIfcTextLiteralWithExtentBlock(void* block) {
@@ -510,7 +560,8 @@ void ConstructIfcTextLiteralWithExtentBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcTextLiteralWithExtent(IfcInstance& instance) {
-  DestroyBlockOf(instance, 571, DestroyIfcTextLiteralBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(571, DestroyIfcTextLiteralBlock);
 }
 // IFCTEXTSTYLE
 void ConstructIfcTextStyleBlock(void* block) {
@@ -522,7 +573,8 @@ void DestroyIfcTextStyleBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcTextStyle(IfcInstance& instance) {
-  DestroyBlockOf(instance, 573, DestroyIfcTextStyleBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(573, DestroyIfcTextStyleBlock);
 }
 // IFCTEXTSTYLEWITHBOXCHARACTERISTICS
 void ConstructIfcTextStyleWithBoxCharacteristicsBlock(void* block) {
@@ -540,7 +592,8 @@ void DestroyIfcTextStyleWithMirrorBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcTextStyleWithMirror(IfcInstance& instance) {
-  DestroyBlockOf(instance, 575, DestroyIfcTextStyleWithMirrorBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(575, DestroyIfcTextStyleWithMirrorBlock);
 }
 // IFCTEXTSTYLEWITHSPACING
 void ConstructIfcTextStyleWithSpacingBlock(void* block) {
@@ -552,7 +605,8 @@ void DestroyIfcTextStyleWithSpacingBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcTextStyleWithSpacing(IfcInstance& instance) {
-  DestroyBlockOf(instance, 576, DestroyIfcTextStyleWithSpacingBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(576, DestroyIfcTextStyleWithSpacingBlock);
 }
 // IFCTEXTURECOORDINATE
 void ConstructIfcTextureCoordinateBlock(void* block) {
@@ -570,7 +624,8 @@ void DestroyIfcTextureCoordinateGeneratorBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcTextureCoordinateGenerator(IfcInstance& instance) {
-  DestroyBlockOf(instance, 578, DestroyIfcTextureCoordinateGeneratorBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(578, DestroyIfcTextureCoordinateGeneratorBlock);
 }
 // IFCTEXTUREMAP
 void ConstructIfcTextureMapBlock(void* block) {
@@ -582,7 +637,8 @@ void DestroyIfcTextureMapBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcTextureMap(IfcInstance& instance) {
-  DestroyBlockOf(instance, 579, DestroyIfcTextureMapBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(579, DestroyIfcTextureMapBlock);
 }
 // IFCTEXTUREVERTEX
 void ConstructIfcTextureVertexBlock(void* block) {
@@ -594,7 +650,8 @@ void DestroyIfcTextureVertexBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcTextureVertex(IfcInstance& instance) {
-  DestroyBlockOf(instance, 580, DestroyIfcTextureVertexBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(580, DestroyIfcTextureVertexBlock);
 }
 // IFCTHERMALMATERIALPROPERTIES
 void ConstructIfcThermalMaterialPropertiesBlock(void* block) {
@@ -612,7 +669,8 @@ void DestroyIfcTimeSeriesBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcTimeSeries(IfcInstance& instance) {
-  DestroyBlockOf(instance, 582, DestroyIfcTimeSeriesBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(582, DestroyIfcTimeSeriesBlock);
 }
 // IFCTIMESERIESREFERENCERELATIONSHIP
 void ConstructIfcTimeSeriesReferenceRelationshipBlock(void* block) {
@@ -624,7 +682,8 @@ void DestroyIfcTimeSeriesReferenceRelationshipBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcTimeSeriesReferenceRelationship(IfcInstance& instance) {
-  DestroyBlockOf(instance, 583, DestroyIfcTimeSeriesReferenceRelationshipBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(583, DestroyIfcTimeSeriesReferenceRelationshipBlock);
 }
 // IFCTIMESERIESSCHEDULE
 void ConstructIfcTimeSeriesScheduleBlock(void* block) {
@@ -636,9 +695,10 @@ void DestroyIfcTimeSeriesScheduleBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcTimeSeriesSchedule(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 584, DestroyIfcTimeSeriesScheduleBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(584, DestroyIfcTimeSeriesScheduleBlock);
 }
 // IFCTIMESERIESVALUE
 void ConstructIfcTimeSeriesValueBlock(void* block) {
@@ -650,13 +710,15 @@ void DestroyIfcTimeSeriesValueBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcTimeSeriesValue(IfcInstance& instance) {
-  DestroyBlockOf(instance, 585, DestroyIfcTimeSeriesValueBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(585, DestroyIfcTimeSeriesValueBlock);
 }
 // IFCTOPOLOGICALREPRESENTATIONITEM
 void ReleaseBlocksIfcTopologicalRepresentationItem(IfcInstance&) {}
 // IFCTOPOLOGYREPRESENTATION
 void ReleaseBlocksIfcTopologyRepresentation(IfcInstance& instance) {
-  DestroyBlockOf(instance, 466, DestroyIfcRepresentationBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(466, DestroyIfcRepresentationBlock);
 }
 // IFCTRANSFORMERTYPE
 void ConstructIfcTransformerTypeBlock(void* block) {
@@ -664,10 +726,11 @@ void ConstructIfcTransformerTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcTransformerType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCTRANSPORTELEMENT
 void ConstructIfcTransportElementBlock(void* block) {
@@ -675,9 +738,10 @@ void ConstructIfcTransportElementBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcTransportElement(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCTRANSPORTELEMENTTYPE
 void ConstructIfcTransportElementTypeBlock(void* block) {
@@ -685,10 +749,11 @@ void ConstructIfcTransportElementTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcTransportElementType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCTRAPEZIUMPROFILEDEF
 void ConstructIfcTrapeziumProfileDefBlock(void* block) {
@@ -696,7 +761,8 @@ void ConstructIfcTrapeziumProfileDefBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcTrapeziumProfileDef(IfcInstance& instance) {
-  DestroyBlockOf(instance, 373, DestroyIfcProfileDefBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCTRIMMEDCURVE
 void ConstructIfcTrimmedCurveBlock(void* block) {
@@ -708,7 +774,8 @@ void DestroyIfcTrimmedCurveBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcTrimmedCurve(IfcInstance& instance) {
-  DestroyBlockOf(instance, 592, DestroyIfcTrimmedCurveBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(592, DestroyIfcTrimmedCurveBlock);
 }
 // IFCTSHAPEPROFILEDEF
 void ConstructIfcTShapeProfileDefBlock(void* block) {
@@ -716,7 +783,8 @@ void ConstructIfcTShapeProfileDefBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcTShapeProfileDef(IfcInstance& instance) {
-  DestroyBlockOf(instance, 373, DestroyIfcProfileDefBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCTUBEBUNDLETYPE
 void ConstructIfcTubeBundleTypeBlock(void* block) {
@@ -724,10 +792,11 @@ void ConstructIfcTubeBundleTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcTubeBundleType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCTWODIRECTIONREPEATFACTOR
 void ConstructIfcTwoDirectionRepeatFactorBlock(void* block) {
@@ -745,8 +814,9 @@ void DestroyIfcTypeObjectBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcTypeObject(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
 }
 // IFCTYPEPRODUCT
 void ConstructIfcTypeProductBlock(void* block) {
@@ -758,9 +828,10 @@ void DestroyIfcTypeProductBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcTypeProduct(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
 }
 // IFCUNITARYEQUIPMENTTYPE
 void ConstructIfcUnitaryEquipmentTypeBlock(void* block) {
@@ -768,10 +839,11 @@ void ConstructIfcUnitaryEquipmentTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcUnitaryEquipmentType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCUNITASSIGNMENT
 void ConstructIfcUnitAssignmentBlock(void* block) {
@@ -783,7 +855,8 @@ void DestroyIfcUnitAssignmentBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcUnitAssignment(IfcInstance& instance) {
-  DestroyBlockOf(instance, 599, DestroyIfcUnitAssignmentBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(599, DestroyIfcUnitAssignmentBlock);
 }
 // IFCUSHAPEPROFILEDEF
 void ConstructIfcUShapeProfileDefBlock(void* block) {
@@ -791,7 +864,8 @@ void ConstructIfcUShapeProfileDefBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcUShapeProfileDef(IfcInstance& instance) {
-  DestroyBlockOf(instance, 373, DestroyIfcProfileDefBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCVALVETYPE
 void ConstructIfcValveTypeBlock(void* block) {
@@ -799,10 +873,11 @@ void ConstructIfcValveTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcValveType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCVECTOR
 void ConstructIfcVectorBlock(void* block) {
@@ -822,7 +897,8 @@ void DestroyIfcVertexBasedTextureMapBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcVertexBasedTextureMap(IfcInstance& instance) {
-  DestroyBlockOf(instance, 604, DestroyIfcVertexBasedTextureMapBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(604, DestroyIfcVertexBasedTextureMapBlock);
 }
 // IFCVERTEXLOOP
 void ConstructIfcVertexLoopBlock(void* block) {
@@ -842,10 +918,11 @@ void ConstructIfcVibrationIsolatorTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcVibrationIsolatorType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCVIRTUALGRIDINTERSECTION
 void ConstructIfcVirtualGridIntersectionBlock(void* block) {
@@ -857,19 +934,22 @@ void DestroyIfcVirtualGridIntersectionBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcVirtualGridIntersection(IfcInstance& instance) {
-  DestroyBlockOf(instance, 608, DestroyIfcVirtualGridIntersectionBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(608, DestroyIfcVirtualGridIntersectionBlock);
 }
 // IFCWALL
 void ReleaseBlocksIfcWall(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCWALLSTANDARDCASE
 void ReleaseBlocksIfcWallStandardCase(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCWALLTYPE
 void ConstructIfcWallTypeBlock(void* block) {
@@ -877,10 +957,11 @@ void ConstructIfcWallTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcWallType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCWASTETERMINALTYPE
 void ConstructIfcWasteTerminalTypeBlock(void* block) {
@@ -888,10 +969,11 @@ void ConstructIfcWasteTerminalTypeBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcWasteTerminalType(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
-  DestroyBlockOf(instance, 192, DestroyIfcElementTypeBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
+  blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCWATERPROPERTIES
 void ConstructIfcWaterPropertiesBlock(void* block) {
@@ -905,9 +987,10 @@ void ConstructIfcWindowBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcWindow(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 186, DestroyIfcElementBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCWINDOWLININGPROPERTIES
 void ConstructIfcWindowLiningPropertiesBlock(void* block) {
@@ -915,7 +998,8 @@ void ConstructIfcWindowLiningPropertiesBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcWindowLiningProperties(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCWINDOWPANELPROPERTIES
 void ConstructIfcWindowPanelPropertiesBlock(void* block) {
@@ -923,7 +1007,8 @@ void ConstructIfcWindowPanelPropertiesBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcWindowPanelProperties(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCWINDOWSTYLE
 void ConstructIfcWindowStyleBlock(void* block) {
@@ -931,9 +1016,10 @@ void ConstructIfcWindowStyleBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcWindowStyle(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 596, DestroyIfcTypeObjectBlock);
-  DestroyBlockOf(instance, 597, DestroyIfcTypeProductBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(596, DestroyIfcTypeObjectBlock);
+  blocks.Destroy(597, DestroyIfcTypeProductBlock);
 }
 // IFCWORKCONTROL
 void ConstructIfcWorkControlBlock(void* block) {
@@ -945,26 +1031,30 @@ void DestroyIfcWorkControlBlock(void* block) {
   static_cast<Block*>(block)->~Block();
 }
 void ReleaseBlocksIfcWorkControl(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 618, DestroyIfcWorkControlBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(618, DestroyIfcWorkControlBlock);
 }
 // IFCWORKPLAN
 void ReleaseBlocksIfcWorkPlan(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 618, DestroyIfcWorkControlBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(618, DestroyIfcWorkControlBlock);
 }
 // IFCWORKSCHEDULE
 void ReleaseBlocksIfcWorkSchedule(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
-  DestroyBlockOf(instance, 618, DestroyIfcWorkControlBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
+  blocks.Destroy(618, DestroyIfcWorkControlBlock);
 }
 // IFCZONE
 void ReleaseBlocksIfcZone(IfcInstance& instance) {
-  DestroyBlockOf(instance, 474, DestroyIfcRootBlock);
-  DestroyBlockOf(instance, 314, DestroyIfcObjectBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(474, DestroyIfcRootBlock);
+  blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCZSHAPEPROFILEDEF
 void ConstructIfcZShapeProfileDefBlock(void* block) {
@@ -972,7 +1062,8 @@ void ConstructIfcZShapeProfileDefBlock(void* block) {
   new (block) Block;
 }
 void ReleaseBlocksIfcZShapeProfileDef(IfcInstance& instance) {
-  DestroyBlockOf(instance, 373, DestroyIfcProfileDefBlock);
+  const IfcReleasedBlocks blocks(instance);
+  blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 
 }  // namespace ifc

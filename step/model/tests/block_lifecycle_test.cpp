@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <vector>
 
 #include "step/model/tests/instance_arena.h"
 
@@ -72,6 +73,20 @@ TEST(BlockLifecycle, EveryFieldOfEveryBlockIsUnsetAfterConstruction) {
   EXPECT_EQ(fields, 2 * 1268);
 }
 
+// Gives the held text to every string field of the entity's block;
+// answers the number of fields given.
+int GiveTextToBlock(void* block, int entity, HeldText& held) {
+  auto* fields = static_cast<unsigned char*>(block);
+  const IfcBlockChecks& checks = BlockChecks[entity];
+  int given = 0;
+  for (int32_t i = 0; i < checks.fieldCount; ++i) {
+    if (checks.fields[i].kind != kFieldString) continue;
+    *reinterpret_cast<IfcString*>(fields + checks.fields[i].offset) = held.mine;
+    ++given;
+  }
+  return given;
+}
+
 TEST(BlockLifecycle, EveryReleaseGivesBackEveryTextOfItsChainsBlocks) {
   InstanceArena arena;
   HeldText held;
@@ -80,20 +95,65 @@ TEST(BlockLifecycle, EveryReleaseGivesBackEveryTextOfItsChainsBlocks) {
     int chain[16];
     const int n = test::ChainOf(e, chain);
     int given = 0;
-    for (int c = 0; c < n; ++c) {
-      auto* block = static_cast<unsigned char*>(BlockAddress(instance, chain[c]));
-      const IfcBlockChecks& checks = BlockChecks[chain[c]];
-      for (int32_t i = 0; i < checks.fieldCount; ++i) {
-        if (checks.fields[i].kind != kFieldString) continue;
-        *reinterpret_cast<IfcString*>(block + checks.fields[i].offset) = held.mine;
-        ++given;
-      }
-    }
+    for (int c = 0; c < n; ++c) given += GiveTextToBlock(BlockAddress(instance, chain[c]), chain[c], held);
     ASSERT_EQ(held.Shares(), given) << EntityDescriptors[e].name;
     ReleaseBlocksTable[e](instance);
     EXPECT_EQ(held.Shares(), 0) << EntityDescriptors[e].name;
     std::free(instance.body);
     instance.body = nullptr;
+  }
+}
+
+TEST(BlockLifecycle, AReleaseFindsEachBlockWhereTheInstancesOwnLayoutPlacesIt) {
+  // IfcActionRequest's chain is IfcRoot, IfcObject, IfcControl and itself;
+  // IfcRoot, IfcObject and IfcActionRequest own texts.
+  int chain[16];
+  const int n = test::ChainOf(kIfcActionRequest, chain);
+  const std::vector<int> rootFirst(chain, chain + n);
+  const std::vector<int> leafFirst(rootFirst.rbegin(), rootFirst.rend());
+  std::vector<int> withoutObject = rootFirst;
+  std::erase(withoutObject, kIfcObject);
+  struct Case {
+    const char* what;
+    std::vector<int> entities;
+    // Entities from this index on lie past the layout's offsets: absent.
+    int32_t offsetCount;
+  };
+  const Case cases[] = {
+      {"the chain root first", rootFirst, kEntityOffsetCount},
+      {"the chain leaf first, every block elsewhere", leafFirst, kEntityOffsetCount},
+      {"no IfcObject block", withoutObject, kEntityOffsetCount},
+      {"IfcRoot past the offsets", rootFirst, kIfcRoot},
+  };
+  for (const Case& c : cases) {
+    InstanceArena arena;
+    HeldText held;
+    IfcLayout layout = arena.Layout(c.entities, kIfcActionRequest);
+    layout.id = 0;  // a layout of its own, numbered anew
+    layout.offsetCount = c.offsetCount;
+    IfcInstance& instance = arena.Make(layout);
+    char* body = static_cast<char*>(instance.body);
+    int given = 0;
+    for (int e : rootFirst) {
+      if (layout.HasEntity(e)) given += GiveTextToBlock(body + layout.offsets[e], e, held);
+    }
+    // A block past the offsets still lies in the body; a release must not
+    // reach the texts it holds.
+    const int32_t rootOffset = layout.offsets[kIfcRoot];
+    const bool rootBeyond = !layout.HasEntity(kIfcRoot) && rootOffset != -1;
+    int kept = 0;
+    void* root = rootBeyond ? body + rootOffset : nullptr;
+    if (rootBeyond) {
+      BlockConstructors[kIfcRoot](root);
+      kept = GiveTextToBlock(root, kIfcRoot, held);
+    }
+    ASSERT_EQ(held.Shares(), given + kept) << c.what;
+    ReleaseBlocksTable[kIfcActionRequest](instance);
+    EXPECT_EQ(held.Shares(), kept) << c.what;
+    if (rootBeyond) BlockDestructors[kIfcRoot](root);
+    std::free(body);
+    instance.body = nullptr;
+    ForgetLayoutId(&layout);
   }
 }
 
