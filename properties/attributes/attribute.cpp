@@ -62,13 +62,13 @@ CXAttributeSet::CXAttributeSet() { kind = kAttrKindSet; }
 
 CXAttributeSet::~CXAttributeSet() {
   for (CXAttribute* child : *this) delete child;
-  if (children_ != inline_) delete[] children_;
+  if (onBlock_) delete[] block_.children;
 }
 
 int32_t CXAttributeSet::Capacity() const {
-  if (children_ == inline_) return kInline;
+  if (!onBlock_) return kInline;
   int32_t capacity = 2 * kInline;
-  while (capacity < count_) capacity *= 2;
+  while (capacity < block_.count) capacity *= 2;
   return capacity;
 }
 
@@ -116,18 +116,25 @@ void CXAttributeSet::Append(CXAttribute* child) {
   if (!child) return;
   // The room is full exactly when the count reaches a capacity (two, then
   // a power of two from four), so the capacity need not be kept.
-  if (count_ == Capacity()) {
-    const int32_t grown = children_ == inline_ ? 2 * kInline : 2 * count_;
-    auto** bigger = new (std::nothrow) CXAttribute*[size_t(grown)];
-    if (!bigger) {
-      delete child;
-      return;
-    }
-    std::copy(children_, children_ + count_, bigger);
-    if (children_ != inline_) delete[] children_;
-    children_ = bigger;
+  const int32_t count = Count();
+  if (count < Capacity()) {
+    if (onBlock_)
+      block_.children[block_.count++] = child;
+    else
+      inline_[count] = child;
+    return;
   }
-  children_[count_++] = child;
+  const int32_t grown = onBlock_ ? 2 * count : 2 * kInline;
+  auto** bigger = new (std::nothrow) CXAttribute*[size_t(grown)];
+  if (!bigger) {
+    delete child;
+    return;
+  }
+  std::copy(begin(), end(), bigger);
+  if (onBlock_) delete[] block_.children;
+  bigger[count] = child;
+  block_ = Block{bigger, count + 1};
+  onBlock_ = true;
 }
 
 CXAttribute* CXAttributeSet::AddAttribute(int32_t attributeId, int32_t attributeKind, bool isFixed,
@@ -193,8 +200,10 @@ void CXAttributeSet::CopyValues(const CXAttributeSet& source) {
   }
 }
 
-int32_t CXAttributeSet::Count() const { return count_; }
+int32_t CXAttributeSet::Count() const {
+  return onBlock_ ? block_.count : int32_t(inline_[0] != nullptr) + int32_t(inline_[1] != nullptr);
+}
 
 CXAttribute* CXAttributeSet::ChildAt(int32_t i) const {
-  return i >= 0 && i < count_ ? children_[i] : nullptr;
+  return i >= 0 && i < Count() ? begin()[i] : nullptr;
 }

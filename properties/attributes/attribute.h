@@ -44,8 +44,8 @@ class CXAttribute {
   // What every writer into IFC and every merge takes as a value.
   bool IsPresent() const { return !optional || hasValue; }
 
-  // The two numbers sit together ahead of the text, so that a set's count
-  // takes the room the flags leave at the end instead of a word of its own.
+  // The two numbers sit together ahead of the text, so that a set's own
+  // flag takes the byte the flags leave at the end instead of a word.
   int32_t id = 0;
   int32_t kind = 0;
   CXString text;
@@ -108,12 +108,23 @@ class CXAttributeSet : public CXAttribute {
   // Room for the children: two inline until a third comes, then a block
   // that doubles from four. Nearly every set of a tree node or of a
   // property holds one or two children, so most sets need no block.
+  // Children are never null, so the inline ones are counted by the slots in
+  // use; a block keeps its count beside its address, in the same room. The
+  // flag takes the byte the attribute's flags leave at its end, so that a
+  // set is 56 bytes, in a 64-byte heap block, instead of 72 in an 80-byte
+  // one.
   static constexpr int32_t kInline = 2;
   int32_t Capacity() const;
-  CXAttribute* const* begin() const { return children_; }
-  CXAttribute* const* end() const { return children_ + count_; }
+  CXAttribute* const* begin() const { return onBlock_ ? block_.children : inline_; }
+  CXAttribute* const* end() const { return begin() + Count(); }
 
-  int32_t count_ = 0;
-  CXAttribute** children_ = inline_;
-  CXAttribute* inline_[kInline] = {};
+  struct Block {
+    CXAttribute** children;
+    int32_t count;
+  };
+  bool onBlock_ = false;
+  union {
+    CXAttribute* inline_[kInline] = {};
+    Block block_;
+  };
 };
