@@ -285,9 +285,14 @@ const PlHostLibraries* HostLibraries() {
   return libs;
 }
 
+// The published tables are constant, so the answer is taken once: add-on code
+// asks for Kv() at every handle access and every text conversion.
 const PlKvTable& Kv() {
-  const PlHostLibraries* libs = HostLibraries();
-  return libs && libs->kv && libs->kv->size >= sizeof(PlKvTable) ? *libs->kv : kNoKv;
+  static const PlKvTable& kv = []() -> const PlKvTable& {
+    const PlHostLibraries* libs = HostLibraries();
+    return libs && libs->kv && libs->kv->size >= sizeof(PlKvTable) ? *libs->kv : kNoKv;
+  }();
+  return kv;
 }
 
 const PlWinTable& Win() {
