@@ -1,5 +1,8 @@
 #include "step/file/instance_writer.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "step/file/ifc_file.h"
 #include "step/engine/engine.h"
 #include "step/file/user_defined_records.h"
@@ -12,31 +15,30 @@ const char* KeywordOf(const IfcEntityDescriptor& d, const IfcWriteFileBase& writ
   return writer.Pretty() ? d.name : d.altName;
 }
 
-// The blocks of the entity and of all its supertypes not yet written,
-// supertypes first; the marks make an entity reached twice appear once.
-class SimpleBlockWriter {
- public:
-  SimpleBlockWriter(IfcInstance& instance, IfcWriteFileBase& writer) : instance_(instance), writer_(writer) {}
+// The walk a simple record's blocks take, recorded: an entity is marked
+// when it is reached, and its block comes after those of all its
+// supertypes, so that an entity reached twice is written once.
+void RecordBlockOrder(const IfcEntityDescriptor& d, std::vector<int32_t>& marks, std::vector<int32_t>& order) {
+  if (std::find(marks.begin(), marks.end(), d.index) != marks.end()) return;
+  if (marks.size() == static_cast<size_t>(kEntityOffsetCount)) return;
+  marks.push_back(d.index);
+  for (IfcEntityDescriptor* const* s = d.supertypes; s && *s; ++s) RecordBlockOrder(**s, marks, order);
+  order.push_back(d.index);
+}
 
-  bool Write(const IfcEntityDescriptor& d) {
-    for (int32_t i = 0; i < markCount_; ++i) {
-      if (marks_[i] == d.index) return true;
+// The entities whose blocks a simple instance of the entity writes, in
+// order, worked out once: every record takes them.
+const std::vector<int32_t>& BlockOrderOf(int32_t leaf) {
+  static const std::vector<std::vector<int32_t>> orders = [] {
+    std::vector<std::vector<int32_t>> t(static_cast<size_t>(kEntityCount));
+    for (int32_t e = 0; e < kEntityCount; ++e) {
+      std::vector<int32_t> marks;
+      RecordBlockOrder(EntityDescriptors[e], marks, t[static_cast<size_t>(e)]);
     }
-    if (markCount_ == kEntityOffsetCount) return true;
-    marks_[markCount_++] = d.index;
-    bool ok = true;
-    for (IfcEntityDescriptor* const* s = d.supertypes; s && *s; ++s) ok = Write(**s) && ok;
-    return WritePartialBlock(instance_, writer_, d) && ok;
-  }
-
- private:
-  IfcInstance& instance_;
-  IfcWriteFileBase& writer_;
-  // The entities written so far: a supertype chain is short, so a list
-  // costs less than clearing a mark per entity for every record.
-  int32_t marks_[kEntityOffsetCount];
-  int32_t markCount_ = 0;
-};
+    return t;
+  }();
+  return orders[static_cast<size_t>(leaf)];
+}
 
 void WriteUserDefined(IfcInstance& instance, IfcWriteFileBase& writer) {
   writer.WriteInstanceNumber(instance.number);
@@ -50,9 +52,31 @@ void WriteUserDefined(IfcInstance& instance, IfcWriteFileBase& writer) {
   writer.PutString(";\n");
 }
 
-}  // namespace
+// The blocks of one instance while its record is written: the first one
+// through the block accessor, which touches the instance and brings its
+// body in, the others from that body. Nothing in the writing of a record
+// sends a body out, and a second touch would find the instance where the
+// first one left it.
+class RecordBlocks {
+ public:
+  explicit RecordBlocks(IfcInstance& instance) : instance_(instance), layout_(*instance.Layout()) {}
+  const void* Of(int32_t entityIndex) {
+    if (body_ == nullptr) {
+      void* block = BlockAddress(instance_, entityIndex);
+      if (block != nullptr) body_ = static_cast<char*>(block) - layout_.offsets[entityIndex];
+      return block;
+    }
+    return layout_.HasEntity(entityIndex) ? body_ + layout_.offsets[entityIndex] : nullptr;
+  }
 
-bool WritePartialBlock(IfcInstance& instance, IfcWriteFileBase& writer, const IfcEntityDescriptor& descriptor) {
+ private:
+  IfcInstance& instance_;
+  const IfcLayout& layout_;
+  char* body_ = nullptr;
+};
+
+bool WriteBlockOf(IfcInstance& instance, IfcWriteFileBase& writer, const IfcEntityDescriptor& descriptor,
+                  RecordBlocks& blocks) {
   const int32_t e = descriptor.index;
   if (e < 0 || e >= kUserDefinedEntity) return true;
   IfcBlockWriter write = BlockWriters[static_cast<size_t>(e)];
@@ -64,8 +88,15 @@ bool WritePartialBlock(IfcInstance& instance, IfcWriteFileBase& writer, const If
     IfcReport(IfcMsg::BlockNotWritable, text);
     return false;
   }
-  if (const void* block = BlockAddress(instance, e)) write(block, writer, *instance.Layout());
+  if (const void* block = blocks.Of(e)) write(block, writer, *instance.Layout());
   return true;
+}
+
+}  // namespace
+
+bool WritePartialBlock(IfcInstance& instance, IfcWriteFileBase& writer, const IfcEntityDescriptor& descriptor) {
+  RecordBlocks blocks(instance);
+  return WriteBlockOf(instance, writer, descriptor, blocks);
 }
 
 bool WriteInstance(IfcInstance& instance, IfcWriteFileBase& writer) {
@@ -77,10 +108,12 @@ bool WriteInstance(IfcInstance& instance, IfcWriteFileBase& writer) {
   const bool simple =
       layout.leaf >= 0 && (layout.blockCount == 1 || writer.ImplementationLevel() == kLevel21);
   bool ok = true;
+  RecordBlocks blocks(instance);
   if (simple) {
     const IfcEntityDescriptor& leaf = EntityDescriptors[layout.leaf];
     writer.WriteRecordStart(instance.number, KeywordOf(leaf, writer));
-    ok = SimpleBlockWriter(instance, writer).Write(leaf);
+    for (const int32_t e : BlockOrderOf(layout.leaf))
+      ok = WriteBlockOf(instance, writer, EntityDescriptors[e], blocks) && ok;
     writer.SetSeparatorFlag(false);
     writer.PutString(");\n");
     return ok;
@@ -94,7 +127,7 @@ bool WriteInstance(IfcInstance& instance, IfcWriteFileBase& writer) {
     writer.SetSeparatorFlag(false);
     writer.PutString(KeywordOf(EntityDescriptors[e], writer));
     writer.PutString(writer.Pretty() ? " (" : "(");
-    ok = WritePartialBlock(instance, writer, EntityDescriptors[e]) && ok;
+    ok = WriteBlockOf(instance, writer, EntityDescriptors[e], blocks) && ok;
     writer.SetSeparatorFlag(false);
     writer.PutChar(')');
   }
