@@ -16,6 +16,17 @@ int64_t GrownSize(int64_t size, int64_t writePos, int64_t n) {
   return grown > PlMaxHandleSize ? PlMaxHandleSize : grown;
 }
 
+// A value of N bytes read within a run, where the stream still holds all
+// of them, is copied at the run's address with no call; false, nothing
+// read, otherwise. A tree's load reads over a million small values so.
+template <int32_t N>
+bool ReadInRun(const uint8_t* runAddress, int32_t& readPos, int32_t length, void* value) {
+  if (!runAddress || length - readPos < N) return false;
+  std::memcpy(value, runAddress + readPos, size_t(N));
+  readPos += N;
+  return true;
+}
+
 } // namespace
 
 CXStream::CXStream() : data_(hostapi::HandleNew(kInitialSize)), capacity_(data_ ? kInitialSize : 0) {}
@@ -133,22 +144,25 @@ CXStream& CXStream::WriteString(const CXString& text) {
   return *this;
 }
 
-CXStream& CXStream::ReadByte(uint8_t& value) { return Read(&value, 1); }
+CXStream& CXStream::ReadByte(uint8_t& value) {
+  if (!ReadInRun<1>(runAddress_, readPos_, length_, &value)) Read(&value, 1);
+  return *this;
+}
 
 CXStream& CXStream::ReadShort(int16_t& value) {
-  Read(&value, 2);
+  if (!ReadInRun<2>(runAddress_, readPos_, length_, &value)) Read(&value, 2);
   if (swap_) hostapi::Kv().swap2(&value);
   return *this;
 }
 
 CXStream& CXStream::ReadInt(int32_t& value) {
-  Read(&value, 4);
+  if (!ReadInRun<4>(runAddress_, readPos_, length_, &value)) Read(&value, 4);
   if (swap_) hostapi::Kv().swap4(&value);
   return *this;
 }
 
 CXStream& CXStream::ReadFloat(float& value) {
-  Read(&value, 4);
+  if (!ReadInRun<4>(runAddress_, readPos_, length_, &value)) Read(&value, 4);
   if (swap_) hostapi::Kv().swapFloat4(&value);
   return *this;
 }

@@ -16,6 +16,13 @@ class CXStreamTest : public HostTest {
     HostTest::SetUp();
     h.memory().SetMoveOnUnlock(true);
   }
+  template <class T, class F>
+  static void ReadAs(uint32_t& v, F&& read) {
+    T x;
+    std::memcpy(&x, &v, sizeof x);
+    read(x);
+    std::memcpy(&v, &x, sizeof x);
+  }
   static std::string Bytes(const CXStream& s) {
     std::string out(size_t(s.GetLength()), '\0');
     hostapi::HandleLock(s.GetHandle());
@@ -94,6 +101,47 @@ TEST_F(CXStreamTest, ReadsPastTheEndCopyWhatIsLeft) {
   int32_t zero = 0;
   s.ReadInt(zero);
   EXPECT_EQ(zero, 0);
+}
+
+// A read within a run copies at the run's address; it must give the value,
+// the kept bytes and the position a read outside a run gives, from every
+// position up to the end, with the swap and without.
+TEST_F(CXStreamTest, TypedReadsInARunGiveWhatTheyGiveOutsideOne) {
+  // Each reader reads into a value of its type that starts as the low
+  // bytes of v and goes back into them, so kept bytes show.
+  using Reader = void (*)(CXStream&, uint32_t&);
+  const struct {
+    const char* kind;
+    Reader read;
+  } readers[] = {
+      {"byte", [](CXStream& s, uint32_t& v) { ReadAs<uint8_t>(v, [&](uint8_t& x) { s.ReadByte(x); }); }},
+      {"short", [](CXStream& s, uint32_t& v) { ReadAs<int16_t>(v, [&](int16_t& x) { s.ReadShort(x); }); }},
+      {"int", [](CXStream& s, uint32_t& v) { ReadAs<int32_t>(v, [&](int32_t& x) { s.ReadInt(x); }); }},
+      {"float", [](CXStream& s, uint32_t& v) { ReadAs<float>(v, [&](float& x) { s.ReadFloat(x); }); }},
+  };
+  const std::string bytes("\x11\x22\x33\x44\x55\x66\x77\x88\x99", 9);
+  for (const auto& reader : readers) {
+    for (const bool swap : {false, true}) {
+      for (int32_t start = 0; start <= int32_t(bytes.size()); ++start) {
+        CXStream plain, run;
+        for (CXStream* s : {&plain, &run}) {
+          s->Write(bytes.data(), int32_t(bytes.size()));
+          s->SetSwap(swap);
+          s->SetReadPosition(start);
+        }
+        uint32_t outside = 0xA5C3E1F0, inside = 0xA5C3E1F0;
+        reader.read(plain, outside);
+        reader.read(plain, outside);
+        {
+          const CXStream::Run r(run);
+          reader.read(run, inside);
+          reader.read(run, inside);
+        }
+        ASSERT_EQ(inside, outside) << reader.kind << " from " << start << (swap ? ", swapped" : "");
+        ASSERT_EQ(run.GetReadPosition(), plain.GetReadPosition()) << reader.kind << " from " << start;
+      }
+    }
+  }
 }
 
 TEST_F(CXStreamTest, TextsComeBackAsWritten) {
