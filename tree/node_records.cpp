@@ -89,7 +89,6 @@ bool IFCRealObjectNode::Read(CXStream& stream) {
       const int32_t each = v >= 10 ? 8 : 4;
       int32_t n = 0;
       if (!ReadCount(stream, each, n)) return false;
-      hostLinks.reserve(size_t(n));
       for (int32_t i = 0; i < n; ++i) {
         HostElementLink link;
         stream.ReadInt(link.uniqueId);

@@ -12,6 +12,7 @@
 #include "addon/foundation/foundation.h"
 #include "properties/properties.h"
 #include "step/typed/typed.h"
+#include "tree/node_lists.h"
 
 namespace tree {
 
@@ -113,7 +114,7 @@ class IFCTreeNode : public CXStreamableTreeNode {
   const NodeKind* Kind() const { return FindNodeKind(ClassId()); }
 
   CXString name;
-  std::vector<ViewerItem> viewerItems;
+  PackedList<ViewerItem> viewerItems;
   // The tree that holds the node; null while it is in none.
   CXIfcTree* owner = nullptr;
 
@@ -196,10 +197,12 @@ class IFCRealObjectNode : public IFCTreeNode, public CXAttributedNode {
   bool AppendPropertySet(CXPropertySet* set) override;
 
   IfcInstanceRef ifcRef;
-  std::vector<HostElementLink> hostLinks;
+  // Twelve bytes: the flag takes one of the four that the attribute set's
+  // alignment leaves after them.
+  FirstInlineList<HostElementLink> hostLinks;
   bool keepsHostLinks = false;
   CXAttributeSet attributes;
-  std::vector<CXPropertySet*> propertySets;
+  PackedList<CXPropertySet*> propertySets;
   ifc::IfcHandle exportedInstance;
 
  protected:

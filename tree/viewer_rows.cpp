@@ -72,7 +72,7 @@ int32_t RealIfcRow::Drop(const IFCTreeViewerNode& other) {
   // The zone takes the space as a member; the other viewers that show
   // both show it under the zone too.
   if (viewer->AddReferenceRow(Row(), other.Row(), true) == -1) return 0;
-  for (const ViewerItem& entry : std::vector<ViewerItem>(zone->viewerItems)) {
+  for (const ViewerItem& entry : std::vector<ViewerItem>(zone->viewerItems.begin(), zone->viewerItems.end())) {
     if (!entry.viewer || entry.viewer == viewer) continue;
     (void)entry.viewer->AddReferenceRow(entry.item, space->GetViewerItem(entry.viewer), false);
   }
