@@ -1,12 +1,38 @@
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "step/engine/simple_values.h"
 
 namespace ifc {
+namespace {
+
+// Below this a whole number's shortest form is its digits (1e5 is
+// shorter as "1e+05", 99999 is not as "9.9999e+04"), so its text is the
+// digits of the integer and a point.
+constexpr double kWholeDigitsLimit = 1e5;
+
+// The text of a whole v with |v| < kWholeDigitsLimit: its sign, also that
+// of -0, its digits and the point.
+size_t FormatWhole(double v, int32_t whole, char* out) {
+  char* p = out;
+  if (std::signbit(v)) *p++ = '-';
+  p = std::to_chars(p, p + 5, whole < 0 ? -whole : whole).ptr;
+  *p++ = '.';
+  *p = '\0';
+  return static_cast<size_t>(p - out);
+}
+
+}  // namespace
 
 size_t FormatReal(double v, char* out) {
+  // Most reals of a model are small whole numbers: 0, 1, -1, a length in
+  // whole millimetres.
+  if (std::fabs(v) < kWholeDigitsLimit) {
+    const auto whole = static_cast<int32_t>(v);
+    if (static_cast<double>(whole) == v) return FormatWhole(v, whole, out);
+  }
   if (!std::isfinite(v)) return 0;
   char digits[32];
   // to_chars without a precision gives the shortest round-trip form and never

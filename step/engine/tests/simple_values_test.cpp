@@ -24,7 +24,9 @@ TEST(RealWriting, ShortestTextWithDecimalPoint) {
                {IfcReal::kUnset, "$"}, {0.30000000000000004, "0.30000000000000004"},
                {1e-300, "1.E-300"},  {1e300, "1.E+300"},   {-0.0, "-0."},      {1e16, "1.E+16"},
                {0.6356627296588328, "0.6356627296588327"}, {-1.2345678901234566e-7, "-1.2345678901234566E-07"},
-               {4.9406564584124654e-324, "5.E-324"},     {9007199254740993.0, "9007199254740992."}};
+               {4.9406564584124654e-324, "5.E-324"},     {9007199254740993.0, "9007199254740992."},
+               {99999.0, "99999."},  {-99999.0, "-99999."}, {100000.0, "1.E+05"}, {-100000.0, "-1.E+05"},
+               {10000.0, "10000."},  {99999.5, "99999.5"},  {-1.0, "-1."}};
   CapturedLog log;
   for (const Case& c : cases) EXPECT_EQ(WriteReal(c.value), c.text) << c.value;
   EXPECT_TRUE(log.Codes().empty());
@@ -45,6 +47,27 @@ TEST(RealWriting, EveryValueReadsBackExactly) {
     ASSERT_EQ(res.ec, std::errc()) << text;
     ASSERT_EQ(back, v) << text;
   }
+}
+
+// Whole numbers have a shorter way to their text than the shortest
+// round-trip form: around it, at its limits and between whole numbers the
+// text must still be that form, with a point where it has none.
+TEST(RealWriting, WholeNumbersAndTheirNeighboursWriteTheirShortestForm) {
+  const auto shortest = [](double v) {
+    char digits[32];
+    std::string text(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+    const size_t e = text.find('e');
+    std::string mantissa = text.substr(0, e), exponent = e == std::string::npos ? "" : "E" + text.substr(e + 1);
+    if (mantissa.find('.') == std::string::npos) mantissa += '.';
+    return mantissa + exponent;
+  };
+  for (int32_t i = -100001; i <= 100001; ++i) {
+    const double v = i;
+    for (const double x : {v, std::nextafter(v, 1e9), std::nextafter(v, -1e9), v + 0.5})
+      ASSERT_EQ(WriteReal(x), shortest(x)) << i;
+  }
+  for (const double x : {-0.0, 1e5 - 1e-11, -1e5 + 1e-11, 2147483648.0, -2147483649.0, 1e15})
+    EXPECT_EQ(WriteReal(x), shortest(x)) << x;
 }
 
 TEST(RealWriting, NonFiniteIsReportedAndWrittenUnset) {
