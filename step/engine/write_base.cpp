@@ -1,6 +1,8 @@
 #include "step/engine/write_base.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "step/engine/char_classes.h"
 #include "step/engine/message_log.h"
@@ -19,11 +21,36 @@ void AppendHexByte(char* out, unsigned char b) {
   out[1] = kHexDigits[b & 15];
 }
 
+bool NeedsEscapingChar(unsigned char c) { return c == '\'' || c == '\\' || !IsPrintableChar(c); }
+
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// Nonzero exactly when a byte of w is zero: a borrow may mark a byte above
+// a zero one too, which does not matter to whether any is.
+constexpr uint64_t ZeroBytes(uint64_t w) { return (w - kEveryByte) & ~w & kHighBits; }
+
+// Eight bytes at once: one above 126, below 32 (its high bit is set after
+// the subtraction), 127, an apostrophe or a backslash. The printable
+// characters are exactly 32 to 126.
+bool EightNeedEscaping(uint64_t w) {
+  const uint64_t below32 = (w - kEveryByte * 32) & ~w;
+  const uint64_t marks = w | below32 | ZeroBytes(w ^ (kEveryByte * 127)) | ZeroBytes(w ^ (kEveryByte * '\'')) |
+                         ZeroBytes(w ^ (kEveryByte * '\\'));
+  return (marks & kHighBits) != 0;
+}
+
 bool NeedsEscaping(std::string_view text) {
-  for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c == '\'' || c == '\\' || !IsPrintableChar(c)) return true;
+  const char* bytes = text.data();
+  const size_t n = text.size();
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w = 0;
+    std::memcpy(&w, bytes + i, 8);
+    if (EightNeedEscaping(w)) return true;
   }
+  for (; i < n; ++i)
+    if (NeedsEscapingChar(static_cast<unsigned char>(bytes[i]))) return true;
   return false;
 }
 

@@ -196,6 +196,39 @@ TEST(StringWriting, EscapesAndHexCodes) {
   EXPECT_NE(log.Text(1).find("contains 2 special characters which are exchanged as hexcodes"), std::string::npos);
 }
 
+// A text is scanned eight bytes at a time for what must be escaped: every
+// byte value, at every place of a word and of the tail, among printable
+// neighbours, must come out escaped exactly when it is not printable or is
+// an apostrophe or a backslash.
+TEST(StringWriting, EveryByteAtEveryPlaceIsEscapedAsItMustBe) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  CapturedLog log;
+  StringWriter w;
+  size_t hexCodes = 0;
+  for (const char filler : {' ', '~', '&', '(', '[', ']'}) {
+    // A zero byte ends a text, so it never reaches the writer.
+    for (int c = 1; c < 256; ++c) {
+      for (size_t place = 0; place < 17; ++place) {
+        std::string text(17, filler);
+        text[place] = char(c);
+        std::string escaped;
+        if (c == '\'' || c == '\\') {
+          escaped = std::string(2, char(c));
+        } else if (c >= 32 && c <= 126) {
+          escaped = std::string(1, char(c));
+        } else {
+          escaped = std::string("\\X\\") + kDigits[c >> 4] + kDigits[c & 15];
+          ++hexCodes;
+        }
+        IfcString(text).WriteStep(w);
+        ASSERT_EQ(w.Take(), "'" + text.substr(0, place) + escaped + text.substr(place + 1) + "'")
+            << "byte " << c << " at " << place << " among '" << filler << "'";
+      }
+    }
+  }
+  EXPECT_EQ(log.Codes().size(), hexCodes);
+}
+
 TEST(StringLength, FixedAndMaximumWidths) {
   CapturedLog log;
   IfcAttributeContext ctx{nullptr, 4, 2, nullptr};
