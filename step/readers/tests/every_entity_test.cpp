@@ -2,6 +2,8 @@
 // entity type that can be instantiated reads without an error, validates,
 // and what it writes reads back and writes again to the same bytes; every
 // abstract keyword is refused.
+#include <map>
+
 #include "step/readers/tests/reader_test_support.h"
 #include "tools/p21gen/every_entity.h"
 
@@ -49,6 +51,54 @@ TEST_P(EveryEntity, ReadsValidatesAndWritesBackToTheSameBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Readers, EveryEntity, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& c) { return c.param ? "Pretty" : "Plain"; });
+
+// What a field's value holds on the heap, asked of the value itself.
+size_t ValueHeapBytes(const void* block, const IfcBlockField& f) {
+  const char* at = static_cast<const char*>(block) + f.offset;
+  switch (f.kind) {
+    case kFieldString:
+    case kFieldBinary: return reinterpret_cast<const IfcSharedText*>(at)->MemorySize();
+    case kFieldAggregate: return reinterpret_cast<const IfcAnyAggr*>(at)->MemorySize();
+    case kFieldSelect: return SelectMemorySize(*reinterpret_cast<IfcSelectBox* const*>(at), f.select());
+    default: return 0;
+  }
+}
+
+// A block's heap bytes, which a paging file keeps as the body's memory size,
+// are the sum of what its values hold, for every block of every entity: a
+// field left out, a list whose elements own bytes counted as a bare block,
+// or a field read at the wrong place shows as a difference.
+TEST(EveryEntity, EachBlocksHeapBytesAreWhatItsValuesHold) {
+  CapturedLog log;
+  MemoryFile file;
+  ASSERT_TRUE(file.ReadText(p21gen::EveryEntity().text));
+  // Bytes met in lists, by their elements' kind, and in the other kinds.
+  std::map<IfcFieldKind, size_t> inLists, inFields;
+  for (IfcInstance* i : InstancesInOrder(file)) {
+    const IfcLayout& layout = *i->Layout();
+    for (int32_t e = 0; e < kUserDefinedEntity; ++e) {
+      if (!layout.HasEntity(e)) continue;
+      const void* block = BlockAddress(*i, e);
+      const IfcBlockChecks& checks = BlockChecks[e];
+      size_t expected = 0;
+      for (int32_t k = 0; k < checks.fieldCount; ++k) {
+        const IfcBlockField& f = checks.fields[k];
+        const size_t bytes = ValueHeapBytes(block, f);
+        expected += bytes;
+        (f.kind == kFieldAggregate ? inLists[f.element] : inFields[f.kind]) += bytes;
+      }
+      EXPECT_EQ(BlockHeapBytes(e, block), expected) << "#" << i->number << " " << EntityDescriptors[e].name;
+    }
+  }
+  // Every element kind the schema's lists have, and the other kinds that
+  // hold bytes (the schema has no BINARY attribute and no list of lists).
+  for (const IfcFieldKind kind : {kFieldReal, kFieldInteger, kFieldReference, kFieldString, kFieldSelect}) {
+    EXPECT_GT(inLists[kind], 0u) << "no list of element kind " << int{kind} << " holds bytes";
+  }
+  for (const IfcFieldKind kind : {kFieldString, kFieldSelect}) {
+    EXPECT_GT(inFields[kind], 0u) << "no field of kind " << int{kind} << " holds bytes";
+  }
+}
 
 TEST(EveryEntity, AbstractKeywordsAreAllRefused) {
   std::string data;
