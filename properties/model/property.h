@@ -21,7 +21,8 @@ struct CXValuePair {
   CXString dataType;
 };
 
-class CXProperty {
+// Properties take their slots from the object pages, as attributes do.
+class CXProperty : public foundation::PagedObject {
  public:
   static constexpr int32_t kTag = TypeCodeOf("PRSP");
 
