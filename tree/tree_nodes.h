@@ -12,6 +12,7 @@
 #include "addon/foundation/foundation.h"
 #include "properties/properties.h"
 #include "step/typed/typed.h"
+#include "tree/instance_global_id.h"
 #include "tree/node_lists.h"
 
 namespace tree {
@@ -146,9 +147,11 @@ PL_STRUCTURAL_NODE(IFCTreeNode_Grouping, kGroupingNode)
 PL_STRUCTURAL_NODE(IFCTreeNode_Psets, kPsetsNode)
 #undef PL_STRUCTURAL_NODE
 
+// The number first: the GlobalId's 23 bytes end the struct, and a node
+// puts a flag in the byte after them.
 struct IfcInstanceRef {
-  CXString GlobalId;
   int32_t instanceNumber = 0;
+  InstanceGlobalId GlobalId;
 };
 
 struct HostElementLink {
@@ -196,11 +199,12 @@ class IFCRealObjectNode : public IFCTreeNode, public CXAttributedNode {
   CXPropertySet* PropertySetAt(int32_t i) const override;
   bool AppendPropertySet(CXPropertySet* set) override;
 
-  IfcInstanceRef ifcRef;
-  // Twelve bytes: the flag takes one of the four that the attribute set's
-  // alignment leaves after them.
-  FirstInlineList<HostElementLink> hostLinks;
+  // The flag lies in the instance's last word, after the GlobalId, and the
+  // host links fill the words up to the attribute set's 8-byte alignment:
+  // a wall's node takes 184 bytes.
+  [[no_unique_address]] IfcInstanceRef ifcRef;
   bool keepsHostLinks = false;
+  FirstInlineList<HostElementLink> hostLinks;
   CXAttributeSet attributes;
   PackedList<CXPropertySet*> propertySets;
   ifc::IfcHandle exportedInstance;

@@ -16,9 +16,9 @@ CXString GlobalIdText(const ifc::IfcInstance* instance) {
 }
 
 // The file's own zone of that GlobalId, read from it before this export.
-ifc::IfcInstance* FileZone(exchange::ExportContext& context, const CXString& globalId) {
-  if (globalId.GetText()[0] == '\0') return nullptr;
-  ifc::IfcInstance* found = context.FileRoots().Find(globalId.GetText());
+ifc::IfcInstance* FileZone(exchange::ExportContext& context, const char* globalId) {
+  if (globalId[0] == '\0') return nullptr;
+  ifc::IfcInstance* found = context.FileRoots().Find(globalId);
   return exchange::IsLiveOf(found, ifc::kIfcZone) ? found : nullptr;
 }
 
@@ -32,12 +32,12 @@ ifc::IfcRelAssignsToGroup_Hnd FileAssignment(const ifc::IfcZone_Hnd& zone) {
 // What the file's assignment lists under a member's GlobalId: the member's
 // instance in the file when this save did not write it (a save of some of
 // the elements only), null when it lists none.
-ifc::IfcInstance* ListedMember(const ifc::IfcRelAssignsToGroup_Hnd& assignment, const CXString& globalId) {
-  if (!assignment.instance || globalId.GetText()[0] == '\0') return nullptr;
+ifc::IfcInstance* ListedMember(const ifc::IfcRelAssignsToGroup_Hnd& assignment, const char* globalId) {
+  if (!assignment.instance || globalId[0] == '\0') return nullptr;
   const auto objects = ifc::IfcRelAssigns_Hnd(assignment.instance).GetRelatedObjects();
   for (const ifc::IfcAggrNode* n = objects.First(); n; n = objects.Next(n)) {
     ifc::IfcInstance* object = decltype(objects)::ValueOf(n);
-    if (ifc::IsLiveInstance(object) && GlobalIdText(object).Equals(globalId)) return object;
+    if (ifc::IsLiveInstance(object) && GlobalIdText(object).EqualsText(globalId)) return object;
   }
   return nullptr;
 }
@@ -82,7 +82,7 @@ void CXIfcTarvosTree::ExportZoneNodes(int32_t firstId, exchange::ExportContext& 
     IFCRealObjectNode* node = AsRealObject(const_cast<IFCTreeNode*>(slot));
     if (node && node->ClassId() == kZoneNode) {
       // A zone the file already holds is written again rather than doubled.
-      ifc::IfcInstance* own = FileZone(context, node->ifcRef.GlobalId);
+      ifc::IfcInstance* own = FileZone(context, node->ifcRef.GlobalId.GetText());
       const ifc::IfcZone_Hnd zone =
           own ? ifc::IfcZone_Hnd(own)
               : ifc::CreateIfcZone(context.Factory(), ifc::IfcString(node->ifcRef.GlobalId.GetText()),
@@ -102,7 +102,7 @@ void CXIfcTarvosTree::ExportZoneNodes(int32_t firstId, exchange::ExportContext& 
           // it, or not at all when the file has no instance of it.
           ifc::IfcInstance* instance = ifc::IsLiveInstance(member->exportedInstance.instance)
                                            ? member->exportedInstance.instance
-                                           : ListedMember(existing, member->ifcRef.GlobalId);
+                                           : ListedMember(existing, member->ifcRef.GlobalId.GetText());
           if (!instance) continue;
           members.emplace_back(instance);
           elements = true;
