@@ -1,7 +1,10 @@
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "step/engine/simple_values.h"
 
@@ -24,16 +27,9 @@ size_t FormatWhole(double v, int32_t whole, char* out) {
   return static_cast<size_t>(p - out);
 }
 
-}  // namespace
-
-size_t FormatReal(double v, char* out) {
-  // Most reals of a model are small whole numbers: 0, 1, -1, a length in
-  // whole millimetres.
-  if (std::fabs(v) < kWholeDigitsLimit) {
-    const auto whole = static_cast<int32_t>(v);
-    if (static_cast<double>(whole) == v) return FormatWhole(v, whole, out);
-  }
-  if (!std::isfinite(v)) return 0;
+// The shortest round-trip form of a finite v, with a point in its
+// mantissa and "E" for the exponent.
+size_t FormatShortest(double v, char* out) {
   char digits[32];
   // to_chars without a precision gives the shortest round-trip form and never
   // looks at the locale.
@@ -53,6 +49,54 @@ size_t FormatReal(double v, char* out) {
     len += rest;
   }
   out[len] = '\0';
+  return len;
+}
+
+// The texts of the reals written last on this thread, each in the slot of
+// its bits' hash: a model writes the same coordinates and directions again
+// and again, and their shortest form costs some hundreds of instructions.
+struct RecentReal {
+  uint64_t bits = 0;
+  uint8_t length = 0;  // 0: empty
+  char text[31] = {};
+};
+struct RecentReals {
+  std::array<RecentReal, 256> slots;
+};
+// On the heap, made at a thread's first real: a library the host loads has
+// little room for thread-local data of its own.
+thread_local std::unique_ptr<RecentReals> recentReals;
+
+// The slot for these bits; null when there is no room for the texts.
+RecentReal* RecentSlot(uint64_t bits) {
+  if (!recentReals) recentReals.reset(new (std::nothrow) RecentReals);
+  if (!recentReals) return nullptr;
+  return &recentReals->slots[static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 56)];
+}
+
+}  // namespace
+
+size_t FormatReal(double v, char* out) {
+  // Most reals of a model are small whole numbers: 0, 1, -1, a length in
+  // whole millimetres.
+  if (std::fabs(v) < kWholeDigitsLimit) {
+    const auto whole = static_cast<int32_t>(v);
+    if (static_cast<double>(whole) == v) return FormatWhole(v, whole, out);
+  }
+  if (!std::isfinite(v)) return 0;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  RecentReal* recent = RecentSlot(bits);
+  if (recent && recent->length != 0 && recent->bits == bits) {
+    std::memcpy(out, recent->text, size_t{recent->length} + 1);
+    return recent->length;
+  }
+  const size_t len = FormatShortest(v, out);
+  if (recent && len < sizeof recent->text) {
+    recent->bits = bits;
+    recent->length = static_cast<uint8_t>(len);
+    std::memcpy(recent->text, out, len + 1);
+  }
   return len;
 }
 

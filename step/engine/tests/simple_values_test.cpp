@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -52,22 +55,43 @@ TEST(RealWriting, EveryValueReadsBackExactly) {
 // Whole numbers have a shorter way to their text than the shortest
 // round-trip form: around it, at its limits and between whole numbers the
 // text must still be that form, with a point where it has none.
+// The shortest round-trip form with a point in the mantissa and "E".
+std::string ShortestForm(double v) {
+  char digits[32];
+  std::string text(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+  const size_t e = text.find('e');
+  std::string mantissa = text.substr(0, e), exponent = e == std::string::npos ? "" : "E" + text.substr(e + 1);
+  if (mantissa.find('.') == std::string::npos) mantissa += '.';
+  return mantissa + exponent;
+}
+
 TEST(RealWriting, WholeNumbersAndTheirNeighboursWriteTheirShortestForm) {
-  const auto shortest = [](double v) {
-    char digits[32];
-    std::string text(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
-    const size_t e = text.find('e');
-    std::string mantissa = text.substr(0, e), exponent = e == std::string::npos ? "" : "E" + text.substr(e + 1);
-    if (mantissa.find('.') == std::string::npos) mantissa += '.';
-    return mantissa + exponent;
-  };
   for (int32_t i = -100001; i <= 100001; ++i) {
     const double v = i;
     for (const double x : {v, std::nextafter(v, 1e9), std::nextafter(v, -1e9), v + 0.5})
-      ASSERT_EQ(WriteReal(x), shortest(x)) << i;
+      ASSERT_EQ(WriteReal(x), ShortestForm(x)) << i;
   }
   for (const double x : {-0.0, 1e5 - 1e-11, -1e5 + 1e-11, 2147483648.0, -2147483649.0, 1e15})
-    EXPECT_EQ(WriteReal(x), shortest(x)) << x;
+    EXPECT_EQ(WriteReal(x), ShortestForm(x)) << x;
+}
+
+// The texts of recent reals are kept by a hash of their bits: values that
+// share a slot, values written again after others took their slot, and
+// values written again at once must each still give their own text.
+TEST(RealWritingAgain, EveryValueGivesItsOwnTextHoweverOftenAndInWhateverOrder) {
+  std::vector<double> values;
+  for (int i = 1; i <= 3000; ++i) values.push_back(i / 7.0 - 200.0);
+  values.push_back(-1.2345678901234566e-300);
+  values.push_back(0.1);
+  values.push_back(-0.1);
+  std::mt19937 rng(11);
+  for (int round = 0; round < 4; ++round) {
+    for (const double v : values) {
+      ASSERT_EQ(WriteReal(v), ShortestForm(v)) << v << " in round " << round;
+      ASSERT_EQ(WriteReal(v), ShortestForm(v)) << v << " again at once";
+    }
+    std::shuffle(values.begin(), values.end(), rng);
+  }
 }
 
 TEST(RealWriting, NonFiniteIsReportedAndWrittenUnset) {
