@@ -406,6 +406,19 @@ void ReadReference(IfcInstance*& field, const StepParam* param, IfcReadFileBase&
   }
 }
 
+void ReadReferences(IfcAggrNodeOf<IfcInstance*>* nodes, const StepParam* const* params, uint32_t count,
+                    IfcReadFileBase& reader) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const StepParam* param = params[i];
+    // Nearly every element is a reference: it is read here without a call.
+    if (param->Kind() == StepParamKind::Reference) {
+      nodes[i].value = reader.ReferenceInstance(param->Reference());
+    } else {
+      ReadReference(nodes[i].value, param, reader);
+    }
+  }
+}
+
 bool ValidateReference(const IfcInstance* instance, int32_t entityIndex, const char* entityName,
                        const IfcAttributeContext& context) {
   if (instance->HasEntity(entityIndex)) return true;

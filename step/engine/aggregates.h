@@ -277,6 +277,9 @@ concept IfcEntityHandle = std::derived_from<H, IfcHandle> && requires {
 namespace detail {
 void WriteReference(const IfcInstance* instance, IfcWriteFileBase& writer);
 void ReadReference(IfcInstance*& field, const StepParam* param, IfcReadFileBase& reader);
+// ReadReference of each of the count nodes from its parameter, in order.
+void ReadReferences(IfcAggrNodeOf<IfcInstance*>* nodes, const StepParam* const* params, uint32_t count,
+                    IfcReadFileBase& reader);
 bool ValidateReference(const IfcInstance* instance, int32_t entityIndex, const char* entityName,
                        const IfcAttributeContext& context);
 // The members of a list of references checked in order, each as the list's
@@ -392,6 +395,10 @@ class IfcBag : public IfcAnyAggr {
   void ReadElements(IfcAggrNode* first, const StepParam* const* params, uint32_t count,
                     IfcReadFileBase& reader) const override {
     Node* nodes = static_cast<Node*>(first);
+    if constexpr (IfcEntityHandle<T>) {
+      detail::ReadReferences(nodes, params, count, reader);
+      return;
+    }
     for (uint32_t i = 0; i < count; ++i) Traits::Read(nodes[i].value, params[i], reader);
   }
   bool ValidateElements(const IfcAttributeContext& context, bool mayBeUnset) const override {

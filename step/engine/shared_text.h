@@ -81,10 +81,17 @@ class IfcString : public IfcSharedText {
 
   void WriteStep(IfcWriteFileBase& writer) const;
   void ReadStep(const StepParam* param, IfcReadFileBase& reader);
+  // ReadStep, answering the parameter after param (param->Next()) from
+  // where the string it read ends.
+  const StepParam* ReadStepToNext(const StepParam* param, IfcReadFileBase& reader);
   // True when the length passes the declared width; else reports 20051.
   bool CheckLength(const IfcStringWidth& width, const IfcAttributeContext& context) const;
   // EXPRESS LOGICAL: 1 when either is unset, 2 when the texts are equal, else 0.
   static int Compare(const IfcString& a, const IfcString& b);
+
+ private:
+  // Holds a share of the text of the string parameter, its Text().
+  void TakeText(const StepParam* param, std::string_view text, IfcReadFileBase& reader);
 };
 
 // A bit string held as "0" and "1" characters, most significant first.

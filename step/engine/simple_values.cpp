@@ -213,19 +213,29 @@ void IfcString::WriteStep(IfcWriteFileBase& writer) const {
   writer.PutChar('\'');
 }
 
+void IfcString::TakeText(const StepParam* param, std::string_view text, IfcReadFileBase& reader) {
+  uint64_t hash = 0;
+  char* shared = param->TextHash(&hash) ? reader.SharedTextBuffer(text, hash) : reader.SharedTextBuffer(text);
+  ReleaseCountedString(buf_);
+  buf_ = shared;
+}
+
 void IfcString::ReadStep(const StepParam* param, IfcReadFileBase& reader) {
   switch (param->Kind()) {
-    case StepParamKind::String: {
-      uint64_t hash = 0;
-      char* shared = param->TextHash(&hash) ? reader.SharedTextBuffer(param->Text(), hash)
-                                            : reader.SharedTextBuffer(param->Text());
-      ReleaseCountedString(buf_);
-      buf_ = shared;
-      return;
-    }
+    case StepParamKind::String: TakeText(param, param->Text(), reader); return;
     case StepParamKind::Unset: return;
     default: reader.ReportUnexpected(IfcMsg::ExpectedString, param);
   }
+}
+
+const StepParam* IfcString::ReadStepToNext(const StepParam* param, IfcReadFileBase& reader) {
+  if (param->Kind() == StepParamKind::String) {
+    const std::string_view text = param->Text();
+    TakeText(param, text, reader);
+    return param->NextAfterString(text);
+  }
+  ReadStep(param, reader);
+  return param->Next();
 }
 
 bool IfcString::CheckLength(const IfcStringWidth& width, const IfcAttributeContext& context) const {

@@ -11,13 +11,6 @@ const double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 
 
 namespace {
 
-// The byte after a varint length and the bytes and zero byte it counts.
-const uint8_t* AfterText(const uint8_t* p) {
-  uint64_t n = 0;
-  p += GetVarint(p, &n);
-  return p + n + 1;
-}
-
 const uint8_t* AfterRow(const uint8_t* p);
 
 // AfterNode, inlined into the walks of rows and siblings.
@@ -94,48 +87,11 @@ int32_t StepParam::Integer() const {
   return static_cast<int32_t>(UnZigZag(v));
 }
 
-double StepParam::Real() const {
-  const uint8_t* p = Bytes(this);
-  if (KindOf(p) != kReal) return 0;
-  double v = 0;
-  if (tag_ & kAlternative) {
-    std::memcpy(&v, p + 1, sizeof v);
-    return v;
-  }
-  uint64_t mantissa = 0;
-  p += 1 + GetVarint(p + 1, &mantissa);
-  const auto exponent = static_cast<int8_t>(*p);
-  // The same single rounding that the scan of the number made.
-  const auto m = static_cast<double>(mantissa);
-  v = exponent < 0 ? m / kPow10[-exponent] : m * kPow10[exponent];
-  return (tag_ & kUserDefined) ? -v : v;
-}
-
 uint32_t StepParam::ShortReference() const {
   if (KindOf(Bytes(this)) != kReference) return 0;
   uint64_t v = 0;
   GetVarint(Bytes(this) + 1, &v);
   return static_cast<uint32_t>(v);
-}
-
-std::string_view StepParam::Text() const {
-  switch (KindOf(Bytes(this))) {
-    case kString:
-    case kEnumeration:
-    case kBinary:
-      return TextAt(Bytes(this) + 1);
-    default:
-      return {};
-  }
-}
-
-bool StepParam::TextHash(uint64_t* hash) const {
-  const uint8_t* p = Bytes(this);
-  if (KindOf(p) != kString || !(tag_ & kAlternative)) return false;
-  uint64_t n = 0;
-  p += 1 + GetVarint(p + 1, &n);
-  std::memcpy(hash, p + n + 1, sizeof *hash);
-  return true;
 }
 
 std::string StepParam::Bits() const {
@@ -171,18 +127,7 @@ const StepParam* StepParam::Sibling() const {
   return reinterpret_cast<const StepParam*>(Follow(AfterNodeAt(Bytes(this))));
 }
 
-const StepParam* StepParam::NextAfterList(const StepParam* lastElement) const {
-  if (tag_ & kLastSibling) return nullptr;
-  // A list's bytes end with its last element's.
-  return reinterpret_cast<const StepParam*>(Follow(AfterNode(Bytes(lastElement))));
-}
-
 const char* StepPartial::Keyword() const { return TextDataAt(Bytes(this) + 1); }
-
-const StepParam* StepPartial::First() const {
-  if (tag_ & kEmpty) return nullptr;
-  return reinterpret_cast<const StepParam*>(Follow(AfterText(Bytes(this) + 1)));
-}
 
 const StepPartial* StepPartial::Sibling() const {
   return reinterpret_cast<const StepPartial*>(Follow(AfterNodeAt(Bytes(this))));

@@ -45,7 +45,22 @@ class StepParam {
   // Typed parameters: the keyword was written with a leading "!".
   bool UserDefined() const;
   int32_t Integer() const;
-  double Real() const;
+  double Real() const {
+    const uint8_t* p = Node();
+    if (step_tree::KindOf(p) != step_tree::kReal) return 0;
+    double v = 0;
+    if (tag_ & step_tree::kAlternative) {
+      std::memcpy(&v, p + 1, sizeof v);
+      return v;
+    }
+    uint64_t mantissa = 0;
+    p += 1 + step_tree::GetVarint(p + 1, &mantissa);
+    const auto exponent = static_cast<int8_t>(*p);
+    // The same single rounding that the scan of the number made.
+    const auto m = static_cast<double>(mantissa);
+    v = exponent < 0 ? m / step_tree::kPow10[-exponent] : m * step_tree::kPow10[exponent];
+    return (tag_ & step_tree::kUserDefined) ? -v : v;
+  }
   uint32_t Reference() const {
     // Most references of a large file take four bytes after the tag.
     constexpr uint8_t kLong = step_tree::kReference | step_tree::kAlternative;
@@ -58,10 +73,20 @@ class StepParam {
   // decoded string may hold a zero byte. Binaries in their short form: the
   // count of unused leading bits ("0" to "3") and then the hexadecimal
   // digits in upper case; AppendBinaryBits gives the bit string.
-  std::string_view Text() const;
+  std::string_view Text() const {
+    const uint8_t kind = step_tree::KindOf(Node());
+    if (kind != step_tree::kString && kind != step_tree::kEnumeration && kind != step_tree::kBinary) return {};
+    uint64_t n = 0;
+    const uint8_t* text = Node() + 1 + step_tree::GetVarint(Node() + 1, &n);
+    return {reinterpret_cast<const char*>(text), static_cast<size_t>(n)};
+  }
   // A short string without a zero byte: its sharing hash (ShortBytesHash of
   // Text()), made on the thread that parsed it. False for anything else.
-  bool TextHash(uint64_t* hash) const;
+  bool TextHash(uint64_t* hash) const {
+    if (step_tree::KindOf(Node()) != step_tree::kString || !(tag_ & step_tree::kAlternative)) return false;
+    std::memcpy(hash, step_tree::AfterText(Node() + 1), sizeof *hash);
+    return true;
+  }
   // Binaries: the bit string of the short form.
   std::string Bits() const;
   // Zero-terminated: the text of Text(), or the keyword of a typed one.
@@ -78,13 +103,32 @@ class StepParam {
   // The same keyword with its length, which the tree holds.
   std::string_view KeywordText() const;
   // The next parameter of the same list or record, null after the last.
-  const StepParam* Next() const { return (tag_ & step_tree::kLastSibling) ? nullptr : Sibling(); }
+  // Most nodes a reader steps over tell their size by their tag byte.
+  const StepParam* Next() const {
+    if (tag_ & step_tree::kLastSibling) return nullptr;
+    if (const uint8_t size = step_tree::kFixedSizes.bytes[tag_]) return At(Node() + size);
+    return Sibling();
+  }
+  // For a string whose Text() was just read: what Next answers, from where
+  // the string's bytes end.
+  const StepParam* NextAfterString(std::string_view text) const {
+    if (tag_ & step_tree::kLastSibling) return nullptr;
+    const uint8_t* end = reinterpret_cast<const uint8_t*>(text.data()) + text.size() + 1;
+    return At((tag_ & step_tree::kAlternative) ? end + sizeof(uint64_t) : end);
+  }
   // For a list that holds elements, given its last one as First and Next
   // reach it: what Next answers, without walking the elements again.
-  const StepParam* NextAfterList(const StepParam* lastElement) const;
+  const StepParam* NextAfterList(const StepParam* lastElement) const {
+    if (tag_ & step_tree::kLastSibling) return nullptr;
+    // A list's bytes end with its last element's.
+    if (const uint8_t size = step_tree::kFixedSizes.bytes[lastElement->tag_]) return At(lastElement->Node() + size);
+    return At(step_tree::AfterNode(lastElement->Node()));
+  }
 
  private:
   const uint8_t* Node() const { return reinterpret_cast<const uint8_t*>(this); }
+  // The parameter that starts at p, past any jumps.
+  static const StepParam* At(const uint8_t* p) { return reinterpret_cast<const StepParam*>(step_tree::Follow(p)); }
   // Reference() of any node but a four-byte reference: the short form, or 0.
   uint32_t ShortReference() const;
   // Next() of a node that is not the last of its row.
@@ -103,11 +147,15 @@ class StepPartial {
   const char* Keyword() const;
   bool UserDefined() const { return (tag_ & step_tree::kUserDefined) != 0; }
   // The first parameter, null for "()".
-  const StepParam* First() const;
+  const StepParam* First() const {
+    if (tag_ & step_tree::kEmpty) return nullptr;
+    return reinterpret_cast<const StepParam*>(step_tree::Follow(step_tree::AfterText(Node() + 1)));
+  }
   // The next partial of a complex record, null after the last.
   const StepPartial* Next() const { return (tag_ & step_tree::kLastSibling) ? nullptr : Sibling(); }
 
  private:
+  const uint8_t* Node() const { return reinterpret_cast<const uint8_t*>(this); }
   // Next() of a partial that is not the last.
   const StepPartial* Sibling() const;
 

@@ -102,6 +102,36 @@ inline size_t GetVarint(const uint8_t* p, uint64_t* v) {
 inline uint64_t ZigZag(int64_t v) { return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63); }
 inline int64_t UnZigZag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
 
+// The byte after a varint length and the bytes and zero byte it counts.
+inline const uint8_t* AfterText(const uint8_t* p) {
+  uint64_t n = 0;
+  p += GetVarint(p, &n);
+  return p + n + 1;
+}
+
+// The bytes of a node that its tag byte alone tells: unset, derived, "()",
+// a four-byte reference and a real kept as its double; 0 for every other
+// node, whose size its varints tell.
+constexpr uint8_t FixedSizeOf(uint8_t tag) {
+  switch (tag & kKindMask) {
+    case kUnset:
+    case kDerived: return 1;
+    case kReference: return (tag & kAlternative) ? static_cast<uint8_t>(kLongReferenceSize) : 0;
+    case kReal: return (tag & kAlternative) ? static_cast<uint8_t>(1 + sizeof(double)) : 0;
+    case kList: return (tag & kEmpty) ? 1 : 0;
+    default: return 0;
+  }
+}
+
+struct FixedSizes {
+  uint8_t bytes[256];
+  constexpr FixedSizes() : bytes() {
+    for (int tag = 0; tag < 256; ++tag) bytes[tag] = FixedSizeOf(static_cast<uint8_t>(tag));
+  }
+};
+// FixedSizeOf by tag byte: one load where a walk steps over a node.
+inline constexpr FixedSizes kFixedSizes{};
+
 // The byte after the node at p with everything inside it.
 const uint8_t* AfterNode(const uint8_t* p);
 

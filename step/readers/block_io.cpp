@@ -27,10 +27,18 @@ const StepParam* ReadField(void* block, const IfcBlockField& f, const IfcEnumCod
     case kFieldNumber: FieldAt<IfcNumber>(block, f).ReadStep(p, file); break;
     case kFieldBoolean: FieldAt<IfcBool>(block, f).ReadStep(p, file); break;
     case kFieldLogical: FieldAt<IfcLogic>(block, f).ReadStep(p, file); break;
-    case kFieldString: FieldAt<IfcString>(block, f).ReadStep(p, file); break;
+    case kFieldString: return FieldAt<IfcString>(block, f).ReadStepToNext(p, file);
     case kFieldBinary: FieldAt<IfcBinary>(block, f).ReadStep(p, file); break;
     case kFieldEnumeration: (void)codec->read(static_cast<char*>(block) + f.offset, p, file); break;
-    case kFieldReference: detail::ReadReference(FieldAt<IfcInstance*>(block, f), p, file); break;
+    case kFieldReference:
+      // A reference, the most common field, without the call of the
+      // general reading, which answers the same.
+      if (p->Kind() == StepParamKind::Reference) {
+        FieldAt<IfcInstance*>(block, f) = file.ReferenceInstance(p->Reference());
+      } else {
+        detail::ReadReference(FieldAt<IfcInstance*>(block, f), p, file);
+      }
+      break;
     case kFieldSelect: ReadSelect(FieldAt<IfcSelectBox*>(block, f), p, file, f.select()); break;
     // A list is walked once, by its reading.
     case kFieldAggregate: return FieldAt<IfcAnyAggr>(block, f).ReadStepToNext(p, file);

@@ -414,6 +414,57 @@ TEST(Parser, ShortStringsCarryTheHashTheReaderSharesThemBy) {
   });
 }
 
+// Reads every string of the row and of the lists in it through the string
+// reader that finds the parameter after each from where its text ends: that
+// must be the one Next finds, and the text the one ReadStep reads. Answers
+// the strings read.
+int ExpectStringsStepToTheNext(const StepParam* p, IfcReadFileBase& reader, const std::string& where) {
+  int strings = 0;
+  for (; p; p = p->Next()) {
+    if (p->Kind() == StepParamKind::List) strings += ExpectStringsStepToTheNext(p->First(), reader, where);
+    if (p->Kind() != StepParamKind::String) continue;
+    IfcString text;
+    IfcString read;
+    EXPECT_EQ(text.ReadStepToNext(p, reader), p->Next()) << where << " " << strings;
+    read.ReadStep(p, reader);
+    EXPECT_EQ(text.View(), read.View()) << where;
+    ++strings;
+  }
+  return strings;
+}
+
+// A row of every kind of parameter, each before another one and once as the
+// last of a list, repeated until the row spans blocks of the tree so that
+// every kind also stands just before a jump: walked through Next it reads
+// back as it was written, and so do its strings read by the string reader.
+TEST(Parser, EveryKindOfParameterStepsToTheOneAfterIt) {
+  const std::string row =
+      "$,*,(),#7,#16384,#4294967295,0.,-1.5,0.7071067811865476,-87.172798,12,-7,'a','','" + std::string(60, 'w') +
+      "','\\X\\00z',.T.,\"0F\",IFCLABEL('x'),(1,(2.,#20000),'s')";
+  // As messages show them: reals in their shortest form, a binary's bits,
+  // strings decoded.
+  const std::string written =
+      "$,*,(),#7,#16384,#4294967295,0,-1.5,0.7071067811865476,-87.172798,12,-7,'a','','" + std::string(60, 'w') +
+      "','" + std::string("\0z", 2) + "',.T.,\"1111\",IFCLABEL('x'),(1,(2,#20000),'s')";
+  std::string record = "#9=IFCA(";
+  std::string walked;
+  constexpr int kRepeats = 1500;
+  for (int i = 0; i < kRepeats; ++i) {
+    record += row + ",(" + row + "),";
+    walked += written + ",(" + written + "),";
+  }
+  record += "7);";
+  walked += "7";
+  ForBothPaths(record, [&](const StepParam* first, const std::string& where) {
+    EXPECT_TRUE(WalkRows(first) == walked) << where;
+    TableReader reader;
+    CapturedLog log;
+    // Five strings a row, two rows a repeat.
+    EXPECT_EQ(ExpectStringsStepToTheNext(first, reader, where), kRepeats * 10) << where;
+    EXPECT_TRUE(log.Codes().empty()) << where;
+  });
+}
+
 }  // namespace
 }  // namespace ifc::test
 
