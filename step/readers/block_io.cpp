@@ -18,9 +18,10 @@ bool DerivedIn(const IfcBlockField& f, const IfcLayout& layout) {
   return f.derivedIn >= 0 && layout.HasEntity(f.derivedIn);
 }
 
-// Reads the field's value from p; answers the parameter after p.
-const StepParam* ReadField(void* block, const IfcBlockField& f, const IfcEnumCodec* codec, const StepParam* p,
-                           IfcFile& file) {
+// Reads the field's value from p; answers the parameter after p. The field
+// is the entity's own attribute at the position.
+const StepParam* ReadField(void* block, const IfcBlockField& f, int32_t entityIndex, int32_t position,
+                           const StepParam* p, IfcFile& file) {
   switch (f.kind) {
     case kFieldInteger: FieldAt<IfcInt>(block, f).ReadStep(p, file); break;
     case kFieldReal: FieldAt<IfcReal>(block, f).ReadStep(p, file); break;
@@ -29,7 +30,10 @@ const StepParam* ReadField(void* block, const IfcBlockField& f, const IfcEnumCod
     case kFieldLogical: FieldAt<IfcLogic>(block, f).ReadStep(p, file); break;
     case kFieldString: return FieldAt<IfcString>(block, f).ReadStepToNext(p, file);
     case kFieldBinary: FieldAt<IfcBinary>(block, f).ReadStep(p, file); break;
-    case kFieldEnumeration: (void)codec->read(static_cast<char*>(block) + f.offset, p, file); break;
+    case kFieldEnumeration:
+      // An entity with an enumeration attribute has its codecs.
+      (void)FieldEnumerationTable[entityIndex][position]->read(static_cast<char*>(block) + f.offset, p, file);
+      break;
     case kFieldReference:
       // A reference, the most common field, without the call of the
       // general reading, which answers the same.
@@ -94,22 +98,24 @@ void LinkTarget(IfcFile& file, IfcInstance* target, IfcInstance* referrer, const
 size_t ReadBlockFields(int32_t entityIndex, void* block, const StepParam*& cursor, const IfcLayout& layout,
                        IfcFile& file) {
   const IfcBlockChecks& checks = BlockChecks[entityIndex];
-  const IfcEnumCodec* const* codecs = FieldEnumerationTable[entityIndex];
-  for (int32_t i = 0; i < checks.fieldCount; ++i) {
-    if (!cursor) {
+  const IfcBlockField* const fields = checks.fields;
+  const IfcBlockField* const end = fields + checks.fieldCount;
+  // The parameter to read stays in a register; the cursor takes it at the end.
+  const StepParam* p = cursor;
+  for (const IfcBlockField* f = fields; f != end; ++f) {
+    if (!p) {
       file.ReportMissingAttribute();
       break;
     }
-    const IfcBlockField& f = checks.fields[i];
-    const StepParam* p = cursor;
-    if (!DerivedIn(f, layout)) {
-      cursor = ReadField(block, f, codecs ? codecs[i] : nullptr, p, file);
+    if (!DerivedIn(*f, layout)) {
+      p = ReadField(block, *f, entityIndex, static_cast<int32_t>(f - fields), p, file);
     } else {
       if (p->Kind() != StepParamKind::Derived) file.ReportExpectedDerived(p);
-      cursor = p->Next();
+      p = p->Next();
     }
     file.NextAttribute();
   }
+  cursor = p;
   // Most blocks link no inverses: asked here, they cost no call.
   if (InverseLinkTable[entityIndex].count != 0) LinkBlockInverses(entityIndex, block, file);
   // Only a body with a head keeps its memory size; the others' is counted
