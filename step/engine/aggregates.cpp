@@ -1,9 +1,11 @@
 #include "step/engine/aggregates.h"
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <new>
 
+#include "step/engine/passed_layouts.h"
 #include "step/engine/list_shares.h"
 #include "step/engine/number_text.h"
 #include "step/engine/read_base.h"
@@ -426,12 +428,30 @@ bool ValidateReference(const IfcInstance* instance, int32_t entityIndex, const c
   return false;
 }
 
+namespace {
+
+// By entity index: the layout that last passed the entity's type check in a
+// list, or 0. The lists of one attribute mostly hold members of one layout
+// from list to list too (the points of every loop, the bounds of every face).
+// What a word says is true of the layout number until the registry forgets
+// the words, whichever list or thread learnt it, so threads that validate at
+// once may share them.
+constinit std::array<std::atomic<uint32_t>, kEntityOffsetCount> passedLayouts{};
+
+}  // namespace
+
+void ForgetPassedLayouts() {
+  for (std::atomic<uint32_t>& layout : passedLayouts) layout.store(0, std::memory_order_relaxed);
+}
+
 bool ValidateReferences(const IfcAggrNodeOf<IfcInstance*>* nodes, uint32_t count, int32_t entityIndex,
                         const char* entityName, const IfcAttributeContext& context, bool mayBeUnset) {
   // The type check answers from the member's layout alone, and the members
   // of a list mostly share one: the points of a loop, the faces of a shell.
   // Layout numbers stay far below ~0, which thus stands for none.
-  uint32_t passed = ~0u;
+  std::atomic<uint32_t>& remembered = passedLayouts[static_cast<size_t>(entityIndex)];
+  const uint32_t before = remembered.load(std::memory_order_relaxed);
+  uint32_t passed = before == 0 ? ~0u : before;
   bool ok = true;
   for (uint32_t i = 0; i < count; ++i) {
     const IfcInstance* member = nodes[i].value;
@@ -447,6 +467,7 @@ bool ValidateReferences(const IfcAggrNodeOf<IfcInstance*>* nodes, uint32_t count
       }
     }
   }
+  if (passed != before && passed != ~0u) remembered.store(passed, std::memory_order_relaxed);
   return ok;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "step/engine/passed_layouts.h"
+
 namespace ifc {
 namespace {
 
@@ -65,6 +67,7 @@ void ForgetLayoutId(const IfcLayout* layout) {
   detail::LayoutIdChunks[layout->id >> detail::kLayoutIdChunkBits][layout->id & (detail::kLayoutIdChunkSize - 1)] =
       nullptr;
   layout->id = 0;
+  detail::ForgetPassedLayouts();
 }
 
 void IfcLayout::Clear() {
@@ -129,6 +132,7 @@ void DestroyLayoutRegistry() {
   }
   std::fill(std::begin(firstLayoutIds), std::end(firstLayoutIds), nullptr);
   nextLayoutId = 1;
+  detail::ForgetPassedLayouts();
 }
 
 void RegisterLayout(IfcLayout* layout) {

@@ -143,5 +143,43 @@ TEST_P(ValidationWhileReading, RealFilesReportWhatValidatingTheWholeFileReports)
 INSTANTIATE_TEST_SUITE_P(Paging, ValidationWhileReading, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& p) { return p.param ? "Paged" : "Resident"; });
 
+// A list member's type check that passed is remembered from list to list,
+// but only for its layout number as long as that names the same layout: once
+// the registry starts again, a record of another type that takes the number
+// the points had gets its message in a loop, as in a fresh run.
+TEST(ReferenceLists, APassedTypeCheckIsNotTakenForTheNextLayoutOfItsNumber) {
+  const std::string points = "#1=IFCCARTESIANPOINT((0.,0.,0.));\n#2=IFCCARTESIANPOINT((1.,0.,0.));\n"
+                             "#3=IFCCARTESIANPOINT((1.,1.,0.));\n#4=IFCPOLYLOOP((#1,#2,#3));\n";
+  const std::string directions = "#1=IFCDIRECTION((1.,0.,0.));\n#4=IFCPOLYLOOP((#1,#1,#1));\n";
+  ForgetAllLayouts();
+  std::vector<std::string> fresh;
+  {
+    Read r(directions);
+    fresh = r.log.Lines();
+  }
+  ASSERT_FALSE(fresh.empty()) << "the directions are refused in a loop";
+  ForgetAllLayouts();
+  uint32_t pointLayout = 0;
+  {
+    Read r(points);
+    EXPECT_EQ(r.AllCodes(), std::vector<int32_t>{});
+    pointLayout = r.Numbered(1)->LayoutId();
+  }
+  ForgetAllLayouts();
+  Read r(directions);
+  ASSERT_EQ(r.Numbered(1)->LayoutId(), pointLayout) << "the direction takes the number the points had";
+  EXPECT_EQ(r.log.Lines(), fresh);
+}
+
+// What passed is remembered for the entity checked: points that passed in a
+// loop are still refused where a face's bounds are expected.
+TEST(ReferenceLists, APassedTypeCheckHoldsForItsEntityOnly) {
+  Read r("#1=IFCCARTESIANPOINT((0.,0.,0.));\n#2=IFCCARTESIANPOINT((1.,0.,0.));\n"
+         "#3=IFCCARTESIANPOINT((1.,1.,0.));\n#4=IFCPOLYLOOP((#1,#2,#3));\n#5=IFCFACE((#1));\n");
+  EXPECT_EQ(r.log.Lines(), std::vector<std::string>{
+                               "Error     20047: Instance #5, attribute 1: Expecting a reference to an instance of "
+                               "type <IFCFACEBOUND>; #1 is not of the required type!"});
+}
+
 }  // namespace
 }  // namespace ifc::test
