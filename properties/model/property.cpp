@@ -122,7 +122,7 @@ CXPropertySimple::~CXPropertySimple() = default;
 CXPropertySingleValue::~CXPropertySingleValue() = default;
 
 bool CXPropertySingleValue::Read(CXStream& stream) {
-  return CXProperty::Read(stream) && ReadTexts(stream, {&Value, &DataType}) &&
+  return CXProperty::Read(stream) && ReadTexts(stream, {&Value}) && DataType.Read(stream) &&
          ReadFlag(stream, HasValue);
 }
 

@@ -12,6 +12,7 @@
 
 #include "addon/foundation/foundation.h"
 #include "properties/attributes/attribute.h"
+#include "properties/model/data_type_name.h"
 
 class CXPropertyViewer;
 
@@ -86,8 +87,10 @@ class CXPropertySingleValue : public CXPropertySimple {
   const char* ChoiceList() const;
 
   CXString Value;
-  CXString DataType;
+  // The flag sits between the texts, in the room the shared name's
+  // alignment would leave, so that a single value takes 104 bytes.
   bool HasValue = false;
+  CXDataTypeName DataType;
 };
 
 class CXPropertyEnumValue : public CXPropertySimple {

@@ -99,6 +99,122 @@ TEST_F(PropertiesTest, EveryKindRoundTripsAtEveryVersionAndByteOrder) {
   }
 }
 
+// A data type name answers as a text given the same writes would, from a
+// name with and without a buffer: assigned texts and copies (up to a zero
+// byte), null, and reads of whole, negative, cut-short and too-long counts.
+TEST_F(PropertiesTest, DataTypeNamesAnswerAsTextsGivenTheSameWrites) {
+  struct Write {
+    std::string described;
+    std::function<bool(CXString&)> text;
+    std::function<bool(CXDataTypeName&)> name;
+  };
+  const auto reading = [](const std::string& bytes) {
+    return std::pair<std::function<bool(CXString&)>, std::function<bool(CXDataTypeName&)>>(
+        [bytes](CXString& t) {
+          CXStream stream;
+          Load(stream, bytes, 11);
+          return t.Read(stream);
+        },
+        [bytes](CXDataTypeName& n) {
+          CXStream stream;
+          Load(stream, bytes, 11);
+          return n.Read(stream);
+        });
+  };
+  std::vector<Write> writes;
+  for (const char* text : {"", "IfcReal", "IfcLabel", "IfcLengthMeasure"}) {
+    writes.push_back({std::string("assign ") + text, [text](CXString& t) { return t.Assign(text), true; },
+                      [text](CXDataTypeName& n) { return n.Assign(text), true; }});
+    writes.push_back({std::string("copy ") + text, [text](CXString& t) { return t = CXString(text), true; },
+                      [text](CXDataTypeName& n) { return n = CXString(text), true; }});
+  }
+  writes.push_back({"assign null", [](CXString& t) { return t.Assign(nullptr), true; },
+                    [](CXDataTypeName& n) { return n.Assign(nullptr), true; }});
+  writes.push_back({"copy of no buffer", [](CXString& t) { return t = CXString(), true; },
+                    [](CXDataTypeName& n) { return n = CXString(), true; }});
+  writes.push_back({"copy of a name without buffer", [](CXString& t) { return t = CXString(), true; },
+                    [](CXDataTypeName& n) { return n = CXDataTypeName(), true; }});
+  writes.push_back({"copy of a name", [](CXString& t) { return t = CXString("IfcLabel"), true; },
+                    [](CXDataTypeName& n) {
+                      CXDataTypeName other;
+                      other.Assign("IfcLabel");
+                      return n = other, true;
+                    }});
+  CXString zeroInside;
+  zeroInside.AppendN("IfcLabel\0Text", 13);
+  writes.push_back({"copy up to a zero byte", [zeroInside](CXString& t) { return t = zeroInside, true; },
+                    [zeroInside](CXDataTypeName& n) { return n = zeroInside, true; }});
+  Record whole, empty, negative, cut, tooLong, zeroByte;
+  whole.Text("IfcPositiveLengthMeasure");
+  empty.Text("");
+  negative.Int(-1);
+  cut.Byte(3);
+  tooLong.Int(40).Text("IfcLabel");
+  zeroByte.Text(std::string("IfcText\0Rest", 12));
+  const std::vector<std::pair<const char*, const Record*>> records = {
+      {"read whole", &whole}, {"read empty", &empty},      {"read negative", &negative},
+      {"read cut", &cut},     {"read too long", &tooLong}, {"read zero byte", &zeroByte}};
+  for (const auto& [described, record] : records) {
+    auto [text, name] = reading(record->bytes);
+    writes.push_back({described, text, name});
+  }
+
+  for (bool fromBuffer : {false, true}) {
+    for (const Write& w : writes) {
+      SCOPED_TRACE(w.described + (fromBuffer ? ", from IfcIdentifier" : ", from no buffer"));
+      CXString text;
+      CXDataTypeName name;
+      if (fromBuffer) {
+        text.Assign("IfcIdentifier");
+        name.Assign("IfcIdentifier");
+      }
+      EXPECT_EQ(w.name(name), w.text(text));
+      EXPECT_STREQ(name.GetText(), text.GetText());
+      EXPECT_EQ(name.GetLength(), text.GetLength());
+      EXPECT_EQ(name.HasBuffer(), text.HasBuffer());
+      EXPECT_TRUE(name.Text().Equals(text));
+      EXPECT_TRUE(text.Equals(name));
+      CXStream a, b;
+      name.Write(a);
+      text.Write(b);
+      EXPECT_EQ(BytesOf(a), BytesOf(b));
+    }
+  }
+}
+
+// Equal names share one text, made by any writer; a name given another
+// text leaves the others as they were.
+TEST_F(PropertiesTest, SingleValuesShareTheirDataTypeNameAndReplaceItAlone) {
+  std::unique_ptr<CXPropertySingleValue> made(CXPropertySetFactoryXML::NewSingleValue(
+      CXString("Width"), CXString("IfcPositiveLengthMeasure"), false, true, CXString("1")));
+  ASSERT_TRUE(made);
+  auto copied = std::make_unique<CXPropertySingleValue>();
+  ASSERT_TRUE(copied->Assign(*made));
+  CXStream written, stream;
+  made->Write(written);
+  Load(stream, BytesOf(written), 11);
+  auto read = std::make_unique<CXPropertySingleValue>();
+  ASSERT_TRUE(read->Read(stream));
+  auto assigned = std::make_unique<CXPropertySingleValue>();
+  assigned->DataType.Assign("IfcPositiveLengthMeasure");
+
+  const char* shared = made->DataType.GetText();
+  for (const CXPropertySingleValue* p : {copied.get(), read.get(), assigned.get()})
+    EXPECT_EQ(p->DataType.GetText(), shared) << "one text for the name, whoever wrote it";
+
+  copied->DataType.Assign("IfcLabel");
+  read->DataType = CXString("IfcLengthMeasure");
+  EXPECT_STREQ(copied->DataType.GetText(), "IfcLabel");
+  EXPECT_STREQ(read->DataType.GetText(), "IfcLengthMeasure");
+  for (const CXPropertySingleValue* p : {made.get(), assigned.get()}) {
+    EXPECT_STREQ(p->DataType.GetText(), "IfcPositiveLengthMeasure");
+    EXPECT_EQ(p->DataType.GetLength(), 24);
+  }
+  EXPECT_STREQ(made->ChoiceList(), "");
+  assigned->DataType.Assign("IfcLogical");
+  EXPECT_STREQ(assigned->ChoiceList(), "UNKNOWN|FALSE|TRUE");
+}
+
 TEST_F(PropertiesTest, ComplexPropertiesRecordTheirChildrenSetOrNot) {
   std::unique_ptr<CXProperty> made = Make(CXPropertyComplex::kTag);
   auto& complex = static_cast<CXPropertyComplex&>(*made);
