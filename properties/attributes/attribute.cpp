@@ -62,16 +62,7 @@ CXAttributeSet::CXAttributeSet() { kind = kAttrKindSet; }
 
 CXAttributeSet::~CXAttributeSet() {
   for (CXAttribute* child : *this) delete child;
-  if (onBlock_) FreeChildren(block_.children, Capacity());
-}
-
-// Blocks of children come from the object pages, as the children do.
-CXAttribute** CXAttributeSet::NewChildren(int32_t capacity) {
-  return static_cast<CXAttribute**>(foundation::AllocateObject(size_t(capacity) * sizeof(CXAttribute*)));
-}
-
-void CXAttributeSet::FreeChildren(CXAttribute** children, int32_t capacity) {
-  foundation::FreeObject(children, size_t(capacity) * sizeof(CXAttribute*));
+  if (onBlock_) delete[] block_.children;
 }
 
 int32_t CXAttributeSet::Capacity() const {
@@ -134,13 +125,13 @@ void CXAttributeSet::Append(CXAttribute* child) {
     return;
   }
   const int32_t grown = onBlock_ ? 2 * count : 2 * kInline;
-  CXAttribute** bigger = NewChildren(grown);
+  auto** bigger = new (std::nothrow) CXAttribute*[size_t(grown)];
   if (!bigger) {
     delete child;
     return;
   }
   std::copy(begin(), end(), bigger);
-  if (onBlock_) FreeChildren(block_.children, count);
+  if (onBlock_) delete[] block_.children;
   bigger[count] = child;
   block_ = Block{bigger, count + 1};
   onBlock_ = true;

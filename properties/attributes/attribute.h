@@ -26,9 +26,7 @@ enum : int32_t {
   kAttrKindSet = 6,
 };
 
-// Attributes and their sets take their slots from the object pages: a tree
-// holds a dozen of them for every element.
-class CXAttribute : public foundation::PagedObject {
+class CXAttribute {
  public:
   static constexpr int32_t kTag = TypeCodeOf("ATNR");
 
@@ -117,8 +115,6 @@ class CXAttributeSet : public CXAttribute {
   // one.
   static constexpr int32_t kInline = 2;
   int32_t Capacity() const;
-  static CXAttribute** NewChildren(int32_t capacity);
-  static void FreeChildren(CXAttribute** children, int32_t capacity);
   CXAttribute* const* begin() const { return onBlock_ ? block_.children : inline_; }
   CXAttribute* const* end() const { return begin() + Count(); }
 

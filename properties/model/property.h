@@ -22,8 +22,7 @@ struct CXValuePair {
   CXString dataType;
 };
 
-// Properties take their slots from the object pages, as attributes do.
-class CXProperty : public foundation::PagedObject {
+class CXProperty {
  public:
   static constexpr int32_t kTag = TypeCodeOf("PRSP");
 
