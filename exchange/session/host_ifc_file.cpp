@@ -41,7 +41,9 @@ void AppendHex4(std::string& out, uint16_t c) {
 }  // namespace
 
 FI2File::FI2File(const char* swapPath, uint64_t lowerLimit, uint64_t upperLimit)
-    : IfcFile(swapPath, lowerLimit, upperLimit) {}
+    : IfcFile(swapPath, lowerLimit, upperLimit) {
+  SetFill(0);
+}
 
 FI2File::~FI2File() {
   if (channel_) (void)hostapi::CloseHostFile(&channel_);
@@ -61,8 +63,8 @@ bool FI2File::Write(const FileNamePath& location, int32_t level, const ifc::IfcH
 
 bool FI2File::Open(const char* path, bool forWriting) {
   writing_ = false;
-  lastChar_ = 0;
-  fill_ = 0;
+  handedLast_ = 0;
+  SetFill(0);
   (void)Close();
   SetPath(path);
   writeFailed_ = readFailed_ = false;
@@ -77,6 +79,7 @@ bool FI2File::Close() {
   Flush();
   const bool flushed = !writeFailed_;
   writing_ = false;
+  SetFill(0);
   bool closed = true;
   if (channel_) {
     lastResult_ = hostapi::CloseHostFile(&channel_);
@@ -99,11 +102,17 @@ int32_t FI2File::Read(char* buffer, int32_t count) {
   return got < 0 ? 0 : got > count ? count : got;
 }
 
+void FI2File::SetFill(int32_t fill) {
+  char* next = buffer_ + fill;
+  SetWindow(next, writing_ && fill < kBufferSize - 2 ? buffer_ + (kBufferSize - 2) : next);
+}
+
 void FI2File::Put(char c) {
-  if (fill_ >= kBufferSize - 2) Flush();
-  if (c == '\n' && lastChar_ != '\r') buffer_[fill_++] = '\r';
-  buffer_[fill_++] = c;
-  lastChar_ = c;
+  if (Fill() >= kBufferSize - 2) Flush();
+  int32_t fill = Fill();
+  if (c == '\n' && LastChar() != '\r') buffer_[fill++] = '\r';
+  buffer_[fill++] = c;
+  SetFill(fill);
 }
 
 void FI2File::PutChar(char c) {
@@ -113,21 +122,24 @@ void FI2File::PutChar(char c) {
 
 void FI2File::PutString(std::string_view text) {
   writing_ = true;
-  if (text.empty()) return;
+  if (text.empty()) {
+    SetFill(Fill());
+    return;
+  }
   const char* bytes = text.data();
   const size_t n = text.size();
+  const int32_t fill = Fill();
   // Most pieces of a record are a few bytes: they are copied and searched
   // for a line feed in one pass, and the copy stands when there is none.
-  if (n <= kShortPiece && fill_ + static_cast<int64_t>(n) < kBufferSize) {
-    char* out = buffer_ + fill_;
+  if (n <= kShortPiece && fill + static_cast<int64_t>(n) < kBufferSize) {
+    char* out = buffer_ + fill;
     bool lineFeed = false;
     for (size_t k = 0; k < n; ++k) {
       out[k] = bytes[k];
       lineFeed |= bytes[k] == '\n';
     }
     if (!lineFeed) {
-      fill_ += static_cast<int32_t>(n);
-      lastChar_ = bytes[n - 1];
+      SetFill(fill + static_cast<int32_t>(n));
       return;
     }
     // A piece whose only line feed is its last byte, as a record's end
@@ -136,32 +148,32 @@ void FI2File::PutString(std::string_view text) {
     // goes in before the line feed, unless one comes just before it.
     size_t first = 0;
     while (bytes[first] != '\n') ++first;
-    if (first == n - 1 && fill_ + static_cast<int64_t>(n) + 1 < kBufferSize) {
-      const char before = n > 1 ? bytes[n - 2] : lastChar_;
+    if (first == n - 1 && fill + static_cast<int64_t>(n) + 1 < kBufferSize) {
+      int32_t end = fill + static_cast<int32_t>(n);
+      const char before = n > 1 ? bytes[n - 2] : LastChar();
       if (before != '\r') {
         out[n - 1] = '\r';
         out[n] = '\n';
-        ++fill_;
+        ++end;
       }
-      fill_ += static_cast<int32_t>(n);
-      lastChar_ = '\n';
+      SetFill(end);
       return;
     }
   } else if (std::memchr(bytes, '\n', n) == nullptr) {
     const auto size = static_cast<int64_t>(n);
-    if (fill_ + size < kBufferSize) {
-      std::memcpy(buffer_ + fill_, bytes, n);
-      fill_ += static_cast<int32_t>(size);
+    if (fill + size < kBufferSize) {
+      std::memcpy(buffer_ + fill, bytes, n);
+      SetFill(fill + static_cast<int32_t>(size));
     } else {
       Flush();
       if (size > kBufferSize) {
         WriteRaw(bytes, n);
+        handedLast_ = text.back();
       } else {
         std::memcpy(buffer_, bytes, n);
-        fill_ = static_cast<int32_t>(size);
+        SetFill(static_cast<int32_t>(size));
       }
     }
-    lastChar_ = text.back();
     return;
   }
   // A text with a line feed goes character by character, each with its
@@ -176,11 +188,11 @@ void FI2File::PutRecordHead(uint32_t number, std::string_view keyword, bool pret
   // does not fit, so with room for this neither would.
   constexpr int64_t kLongestFixed = 1 + 10 + 3 + 2;
   const auto size = static_cast<int64_t>(keyword.size());
-  if (fill_ + kLongestFixed + size >= kBufferSize - 2 || keyword.find('\n') != std::string_view::npos) {
+  if (Fill() + kLongestFixed + size >= kBufferSize - 2 || keyword.find('\n') != std::string_view::npos) {
     IfcFileIO::PutRecordHead(number, keyword, pretty);
     return;
   }
-  char* out = buffer_ + fill_;
+  char* out = buffer_ + Fill();
   *out++ = '#';
   out = std::to_chars(out, out + 10, number).ptr;
   if (pretty) {
@@ -192,13 +204,16 @@ void FI2File::PutRecordHead(uint32_t number, std::string_view keyword, bool pret
   out += keyword.copy(out, keyword.size());
   if (pretty) *out++ = ' ';
   *out++ = '(';
-  lastChar_ = '(';
-  fill_ = static_cast<int32_t>(out - buffer_);
+  SetFill(static_cast<int32_t>(out - buffer_));
 }
 
 void FI2File::Flush() {
-  if (fill_ > 0) WriteRaw(buffer_, static_cast<size_t>(fill_));
-  fill_ = 0;
+  const int32_t fill = Fill();
+  if (fill > 0) {
+    handedLast_ = buffer_[fill - 1];
+    WriteRaw(buffer_, static_cast<size_t>(fill));
+  }
+  SetFill(0);
 }
 
 void FI2File::WriteRaw(const char* bytes, size_t count) {

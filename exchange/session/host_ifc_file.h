@@ -87,6 +87,14 @@ class FI2File : public ifc::IfcFile {
 
   // One character into the buffer, a line feed with its carriage return.
   void Put(char c);
+  // The buffer's fill is where the stream's window starts. While writing,
+  // the window reaches to two bytes before the buffer's end, from where
+  // Put empties the buffer first; otherwise it is closed.
+  int32_t Fill() const { return static_cast<int32_t>(WindowNext() - buffer_); }
+  void SetFill(int32_t fill);
+  // The last character put, whose carriage return a line feed after it
+  // stands for.
+  char LastChar() const { return Fill() > 0 ? buffer_[Fill() - 1] : handedLast_; }
   void Flush();
   void WriteRaw(const char* bytes, size_t count);
   void CloseProgressWindow();
@@ -97,9 +105,9 @@ class FI2File : public ifc::IfcFile {
   CFR::File* channel_ = nullptr;
   int32_t lastResult_ = 0;
   bool writing_ = false;
-  int32_t fill_ = 0;
   char buffer_[kBufferSize] = {};
-  char lastChar_ = 0;
+  // The last character of the bytes handed on, for an empty buffer.
+  char handedLast_ = 0;
   // A failed write leaves a hole in the file, so the stream stays failed
   // however the later writes answer; a failed read ends the reading.
   bool writeFailed_ = false;

@@ -236,16 +236,16 @@ IfcAggrNode* IfcAnyAggr::RemoveNode(IfcAggrNode* node) {
 void IfcAnyAggr::WriteStep(IfcWriteFileBase& writer) const {
   writer.WriteSeparator();
   if (!head_) {
-    writer.PutChar('$');
+    writer.PutPlainChar('$');
     return;
   }
   writer.SetSeparatorFlag(false);
-  writer.PutChar('(');
+  writer.PutPlainChar('(');
   for (const IfcAggrNode* n = First(); n; n = Next(n)) {
     if (!ElementWrittenUnset(n)) WriteElement(n, writer);
   }
   writer.SetSeparatorFlag(true);
-  writer.PutChar(')');
+  writer.PutPlainChar(')');
 }
 
 void IfcAnyAggr::ReadStep(const StepParam* param, IfcReadFileBase& reader) { (void)ReadStepToNext(param, reader); }
@@ -389,15 +389,25 @@ IfcAggrNode* IfcAnyIter::RemoveCurrent() {
 namespace detail {
 
 void WriteReference(const IfcInstance* instance, IfcWriteFileBase& writer) {
-  writer.WriteSeparator();
   // A number whose record never came is written as unset: "#n" would name
   // an instance the file does not define, or one made later under n.
   if (!IsWrittenInstance(instance)) {
-    writer.PutChar('$');
+    writer.WriteSeparator();
+    writer.PutPlainChar('$');
     return;
   }
-  writer.PutChar('#');
-  writer.PutString(UDecText(instance->number));
+  // The separator, '#' and the number's ten digits at most go into the
+  // stream's window at once where they fit, as their puts would put them.
+  constexpr size_t kLongest = 2 + 1 + 10;
+  if (char* out = writer.WindowFor(kLongest)) {
+    out = writer.WriteSeparatorAt(out);
+    *out++ = '#';
+    writer.FilledTo(std::to_chars(out, out + 10, instance->number).ptr);
+    return;
+  }
+  writer.WriteSeparator();
+  writer.PutPlainChar('#');
+  writer.PutPlain(UDecText(instance->number));
 }
 
 void ReadReference(IfcInstance*& field, const StepParam* param, IfcReadFileBase& reader) {

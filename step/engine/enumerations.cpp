@@ -8,12 +8,12 @@ namespace ifc {
 void WriteEnumeration(int32_t value, const char* const* names, int32_t count, IfcWriteFileBase& writer) {
   writer.WriteSeparator();
   if (value <= 0 || value > count) {
-    writer.PutChar('$');
+    writer.PutPlainChar('$');
     return;
   }
-  writer.PutChar('.');
-  writer.PutString(names[value - 1]);
-  writer.PutChar('.');
+  writer.PutPlainChar('.');
+  writer.PutPlain(names[value - 1]);
+  writer.PutPlainChar('.');
 }
 
 int32_t ReadEnumerationValue(const StepParam* param, const char* const* names, int32_t count,

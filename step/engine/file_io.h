@@ -5,9 +5,11 @@
 // token costs a copy and not a locked library call.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "step/engine/header_entities.h"
@@ -40,6 +42,36 @@ class IfcFileIO {
   // stream may put it in one step where that leaves its bytes and the
   // points it hands them on at the same places.
   virtual void PutRecordHead(uint32_t number, std::string_view keyword, bool pretty);
+  // A text or a character without a line feed, put as PutString and
+  // PutChar put it: copied into the stream's window without a call where
+  // it fits there, else handed to them.
+  void PutPlain(std::string_view text) {
+    assert(text.empty() || std::memchr(text.data(), '\n', text.size()) == nullptr);
+    const size_t n = text.size();
+    if (n - 1 < static_cast<size_t>(windowEnd_ - windowNext_)) {
+      std::memcpy(windowNext_, text.data(), n);
+      windowNext_ += n;
+    } else {
+      PutString(text);
+    }
+  }
+  void PutPlainChar(char c) {
+    assert(c != '\n');
+    if (windowNext_ != windowEnd_) {
+      *windowNext_++ = c;
+    } else {
+      PutChar(c);
+    }
+  }
+  // Room in the window for count bytes without a line feed, to be written
+  // there and ended with FilledTo; null where they do not fit.
+  char* WindowFor(size_t count) {
+    return count <= static_cast<size_t>(windowEnd_ - windowNext_) ? windowNext_ : nullptr;
+  }
+  void FilledTo(char* end) {
+    assert(end >= windowNext_ && end <= windowEnd_);
+    windowNext_ = end;
+  }
   virtual bool HasError();
   // 64-bit: files of 2 GiB and more are read whole.
   virtual int64_t Size();
@@ -69,6 +101,17 @@ class IfcFileIO {
   bool InUse() const { return inUse_; }
 
  protected:
+  // The window: the free part of a buffer of the stream's own, from next
+  // to end, into which any bytes without a line feed that fit go exactly
+  // where PutString and PutChar would put them, in whatever pieces, with
+  // nothing handed on. A stream without one keeps next and end equal.
+  void SetWindow(char* next, char* end) {
+    assert(end >= next);
+    windowNext_ = next;
+    windowEnd_ = end;
+  }
+  char* WindowNext() const { return windowNext_; }
+
   std::FILE* stream_ = nullptr;
 
  private:
@@ -76,6 +119,8 @@ class IfcFileIO {
   // Hands the collected output to the stream; false once any write failed.
   bool FlushOutput();
 
+  char* windowNext_ = nullptr;
+  char* windowEnd_ = nullptr;
   char* output_ = nullptr;
   size_t outputFill_ = 0;
   bool writeFailed_ = false;

@@ -67,11 +67,11 @@ void WriteMemberValue(const IfcSelectBox& box, const IfcSelectMember& m, IfcWrit
       w.WriteSeparator();
       int32_t v = box.value.word;
       if (v <= 0 || v > m.enumCount) {
-        w.PutChar('$');
+        w.PutPlainChar('$');
       } else {
-        w.PutChar('.');
-        w.PutString(m.enumNames[v - 1]);
-        w.PutChar('.');
+        w.PutPlainChar('.');
+        w.PutPlain(m.enumNames[v - 1]);
+        w.PutPlainChar('.');
       }
       break;
     }
@@ -322,7 +322,7 @@ bool SelectWrittenUnset(const IfcSelectBox* box, const IfcSelectType& type) {
 void WriteSelect(const IfcSelectBox* box, IfcWriteFileBase& writer, const IfcSelectType& type) {
   if (!box || !SelectHasTag(type, box->tag)) {
     writer.WriteSeparator();
-    writer.PutChar('$');
+    writer.PutPlainChar('$');
     return;
   }
   if (box->tag == 0) {

@@ -22,15 +22,18 @@ bool IsEnumeration(const StepParam* p, std::string_view name) {
   return p->Kind() == StepParamKind::Enumeration && p->Text() == name;
 }
 
+// The room FormatReal writes a text into.
+constexpr size_t kRealTextRoom = 32;
+
 }  // namespace
 
 void IfcInt::WriteStep(IfcWriteFileBase& writer) const {
   writer.WriteSeparator();
   if (!IsSet()) {
-    writer.PutChar('$');
+    writer.PutPlainChar('$');
     return;
   }
-  writer.PutString(DecText(v_));
+  writer.PutPlain(DecText(v_));
 }
 
 void IfcInt::ReadStep(const StepParam* param, IfcReadFileBase& reader) {
@@ -63,19 +66,31 @@ bool IfcInt::SwapOut(IfcSwapStream& s) const { return s.PutI32(v_); }
 bool IfcInt::SwapIn(IfcSwapStream& s) { return s.GetI32(&v_); }
 
 void IfcReal::WriteStep(IfcWriteFileBase& writer) const {
-  writer.WriteSeparator();
   if (!IsSet()) {
-    writer.PutChar('$');
+    writer.WriteSeparator();
+    writer.PutPlainChar('$');
     return;
   }
-  char text[40];
-  size_t n = FormatReal(v_, text);
+  // The separator and the text go into the stream's window at once where
+  // the separator and the longest text fit, as their puts would put them.
+  char* window = writer.WindowFor(2 + kRealTextRoom);
+  char own[kRealTextRoom];
+  char* text = own;
+  if (window) {
+    text = writer.WriteSeparatorAt(window);
+  } else {
+    writer.WriteSeparator();
+  }
+  const size_t n = FormatReal(v_, text);
+  if (window) {
+    writer.FilledTo(text + n);
+  } else if (n > 0) {
+    writer.PutPlain(std::string_view(text, n));
+  }
   if (n == 0) {
     IfcReportPlain(IfcMsg::RealNotFinite, {G16Text(v_)});
-    writer.PutChar('$');
-    return;
+    writer.PutPlainChar('$');
   }
-  writer.PutString(std::string_view(text, n));
 }
 
 void IfcReal::ReadStep(const StepParam* param, IfcReadFileBase& reader) {
@@ -119,7 +134,7 @@ void IfcNumber::WriteStep(IfcWriteFileBase& writer) const {
     case kInteger: IfcReal(static_cast<double>(integer_)).WriteStep(writer); return;
     default:
       writer.WriteSeparator();
-      writer.PutChar('$');
+      writer.PutPlainChar('$');
   }
 }
 
@@ -158,7 +173,7 @@ bool IfcNumber::SwapIn(IfcSwapStream& s) {
 
 void IfcBool::WriteStep(IfcWriteFileBase& writer) const {
   writer.WriteSeparator();
-  writer.PutString(v_ == kUnset ? "$" : v_ == kTrue ? ".T." : ".F.");
+  writer.PutPlain(v_ == kUnset ? "$" : v_ == kTrue ? ".T." : ".F.");
 }
 
 void IfcBool::ReadStep(const StepParam* param, IfcReadFileBase& reader) {
@@ -180,7 +195,7 @@ bool IfcBool::SwapIn(IfcSwapStream& s) { return s.GetI32(&v_); }
 
 void IfcLogic::WriteStep(IfcWriteFileBase& writer) const {
   writer.WriteSeparator();
-  writer.PutString(v_ == kUnset ? "$" : v_ == kFalse ? ".F." : v_ == kTrue ? ".T." : ".U.");
+  writer.PutPlain(v_ == kUnset ? "$" : v_ == kFalse ? ".F." : v_ == kTrue ? ".T." : ".U.");
 }
 
 void IfcLogic::ReadStep(const StepParam* param, IfcReadFileBase& reader) {
@@ -203,14 +218,12 @@ bool IfcLogic::SwapOut(IfcSwapStream& s) const { return s.PutI32(v_); }
 bool IfcLogic::SwapIn(IfcSwapStream& s) { return s.GetI32(&v_); }
 
 void IfcString::WriteStep(IfcWriteFileBase& writer) const {
-  writer.WriteSeparator();
   if (!IsSet()) {
-    writer.PutChar('$');
+    writer.WriteSeparator();
+    writer.PutPlainChar('$');
     return;
   }
-  writer.PutChar('\'');
-  writer.WriteText(View());
-  writer.PutChar('\'');
+  writer.WriteString(View());
 }
 
 void IfcString::TakeText(const StepParam* param, std::string_view text, IfcReadFileBase& reader) {
@@ -263,7 +276,7 @@ int IfcString::Compare(const IfcString& a, const IfcString& b) {
 void IfcBinary::WriteStep(IfcWriteFileBase& writer) const {
   writer.WriteSeparator();
   if (!IsSet()) {
-    writer.PutChar('$');
+    writer.PutPlainChar('$');
     return;
   }
   static constexpr char kHex[] = "0123456789ABCDEF";

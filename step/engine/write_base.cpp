@@ -1,5 +1,6 @@
 #include "step/engine/write_base.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -73,22 +74,14 @@ void IfcWriteFileBase::End() {
   CloseStream();
 }
 
-void IfcWriteFileBase::WriteSeparator() {
-  if (!separator_) {
-    separator_ = true;
-    return;
-  }
-  PutString(pretty_ ? ", "sv : ","sv);
-}
-
 void IfcWriteFileBase::BeginTypedParameter(std::string_view keyword) {
   WriteSeparator();
   separator_ = false;
-  PutString(keyword);
-  PutString(pretty_ ? " ("sv : "("sv);
+  PutPlain(keyword);
+  PutPlain(pretty_ ? " ("sv : "("sv);
 }
 
-void IfcWriteFileBase::EndTypedParameter() { PutChar(')'); }
+void IfcWriteFileBase::EndTypedParameter() { PutPlainChar(')'); }
 
 void IfcWriteFileBase::WriteInstanceNumber(uint32_t number) {
   PutChar('#');
@@ -99,7 +92,28 @@ void IfcWriteFileBase::WriteInstanceNumber(uint32_t number) {
 
 void IfcWriteFileBase::WriteRecordStart(uint32_t number, std::string_view keyword) {
   if (number != 0) {
-    PutRecordHead(number, keyword, pretty_);
+    // '#', ten digits at most, " = ", the keyword and " (" go into the
+    // stream's window at once where they fit, as the head's pieces would
+    // put them.
+    constexpr size_t kLongestFixed = 1 + 10 + 3 + 2;
+    char* out = keyword.find('\n') == std::string_view::npos ? WindowFor(kLongestFixed + keyword.size()) : nullptr;
+    if (out) {
+      *out++ = '#';
+      out = std::to_chars(out, out + 10, number).ptr;
+      if (pretty_) {
+        std::memcpy(out, " = ", 3);
+        out += 3;
+      } else {
+        *out++ = '=';
+      }
+      std::memcpy(out, keyword.data(), keyword.size());
+      out += keyword.size();
+      if (pretty_) *out++ = ' ';
+      *out++ = '(';
+      FilledTo(out);
+    } else {
+      PutRecordHead(number, keyword, pretty_);
+    }
   } else {
     PutString(keyword);
     PutString(pretty_ ? " ("sv : "("sv);
@@ -120,21 +134,21 @@ void IfcWriteFileBase::WriteComplexStart(uint32_t number) {
 
 void IfcWriteFileBase::WriteText(std::string_view text) {
   if (!NeedsEscaping(text)) {
-    PutString(text);
+    PutPlain(text);
     return;
   }
   uint64_t hexCount = 0;
   size_t runStart = 0;
   size_t i = 0;
   auto flushRun = [&](size_t end) {
-    if (end > runStart) PutString(text.substr(runStart, end - runStart));
+    if (end > runStart) PutPlain(text.substr(runStart, end - runStart));
   };
   while (i < text.size()) {
     auto c = static_cast<unsigned char>(text[i]);
     if (c == '\'' || c == '\\') {
       flushRun(i);
-      PutChar(static_cast<char>(c));
-      PutChar(static_cast<char>(c));
+      PutPlainChar(static_cast<char>(c));
+      PutPlainChar(static_cast<char>(c));
       runStart = ++i;
     } else if (IsPrintableChar(c)) {
       ++i;
@@ -145,9 +159,9 @@ void IfcWriteFileBase::WriteText(std::string_view text) {
         i = pos > i ? pos : i + 1;
       } else {
         char hex[5] = {'\\', 'X', '\\', 0, 0};
-        PutString(std::string_view(hex, 3));
+        PutPlain(std::string_view(hex, 3));
         AppendHexByte(hex, c);
-        PutString(std::string_view(hex, 2));
+        PutPlain(std::string_view(hex, 2));
         ++hexCount;
         ++i;
       }
@@ -160,6 +174,25 @@ void IfcWriteFileBase::WriteText(std::string_view text) {
                    {text, UDecText(hexCount),
                     hexCount == 1 ? " which is exchanged as a hexcode" : "s which are exchanged as hexcodes"});
   }
+}
+
+void IfcWriteFileBase::WriteString(std::string_view text) {
+  // The separator, the apostrophes and a text without escapes go into the
+  // stream's window at once where they fit, as their puts would put them.
+  if (!NeedsEscaping(text)) {
+    if (char* out = WindowFor(text.size() + 4)) {
+      out = WriteSeparatorAt(out);
+      *out++ = '\'';
+      out += text.copy(out, text.size());
+      *out++ = '\'';
+      FilledTo(out);
+      return;
+    }
+  }
+  WriteSeparator();
+  PutPlainChar('\'');
+  WriteText(text);
+  PutPlainChar('\'');
 }
 
 void IfcWriteFileBase::WritePagedChar(unsigned char c, int32_t page) {

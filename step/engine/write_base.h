@@ -26,7 +26,24 @@ class IfcWriteFileBase : public virtual IfcFileIO {
 
   // Every value writer begins with it: nothing before the first parameter
   // of a list, ", " (pretty) or "," before the others.
-  void WriteSeparator();
+  void WriteSeparator() {
+    if (!separator_) {
+      separator_ = true;
+      return;
+    }
+    PutPlain(pretty_ ? std::string_view(", ", 2) : std::string_view(",", 1));
+  }
+  // The same separator written at out, which has room for two bytes;
+  // answers the end of what was written.
+  char* WriteSeparatorAt(char* out) {
+    if (!separator_) {
+      separator_ = true;
+      return out;
+    }
+    *out++ = ',';
+    if (pretty_) *out++ = ' ';
+    return out;
+  }
   void SetSeparatorFlag(bool set) { separator_ = set; }
   bool SeparatorFlag() const { return separator_; }
   bool Pretty() const { return pretty_; }
@@ -42,6 +59,8 @@ class IfcWriteFileBase : public virtual IfcFileIO {
   // The contents of a text string with Part 21 escaping; the apostrophes
   // around it are the string writer's.
   void WriteText(std::string_view text);
+  // A string parameter: the separator and the text between apostrophes.
+  void WriteString(std::string_view text);
   void WritePagedChar(unsigned char c, int32_t page);
   void WriteX2Char(unsigned char high, unsigned char low);
   void WriteX4Char(unsigned char o1, unsigned char o2, unsigned char o3, unsigned char o4);

@@ -208,6 +208,89 @@ TEST_F(HostIfcFileTest, AShortTextWithLineFeedsIsPutAsItsCharactersWouldBe) {
   EXPECT_EQ(run(0, cases[6], true).bytes, "a\r\n\r\nb\r\nx");
 }
 
+// Pieces without line feeds put into the stream's window, as the toolkit's
+// writer puts separators, references, numbers and texts, are the same
+// bytes, handed to the channel in writes of the same sizes, as the same
+// pieces put through PutString and PutChar, whatever the buffer holds
+// before them: pieces that just fit, pieces that would empty the buffer,
+// a character where only a text would fit, a carriage return as the last
+// byte buffered or handed on before a line feed, and an empty text.
+TEST_F(HostIfcFileTest, PiecesPutIntoTheWindowArePutAsThePutsWouldPutThem) {
+  enum How { kText, kChar, kRoom };
+  struct WindowPiece {
+    std::string text;
+    How how;
+  };
+  const std::vector<WindowPiece> pieces = {
+      {",", kText},       {"#", kChar},          {"1234567", kText},       {"'", kChar},
+      {"", kText},        {"3K5x9vQ0z1Bo$7Wg_8Rt2a", kText},             {"'", kChar},
+      {",#42", kRoom},    {"\r", kChar},         {"\n", kText},            {"(", kChar},
+      {"0123456789abcdefghij", kRoom},         {"\r", kChar},            {");\n", kText},
+      {"x", kChar},       {"\r", kText},         {"\n", kChar},            {"-120.000000000001", kText},
+  };
+  auto run = [&](size_t filler, bool plain) {
+    return PutAfterFiller(filler, [&](FI2File& file) {
+      for (const WindowPiece& p : pieces) {
+        const bool lineFeed = p.text.find('\n') != std::string::npos;
+        if (!plain || lineFeed) {
+          if (p.how == kChar) {
+            file.PutChar(p.text[0]);
+          } else {
+            file.PutString(p.text);
+          }
+        } else if (p.how == kChar) {
+          file.PutPlainChar(p.text[0]);
+        } else if (p.how == kText) {
+          file.PutPlain(p.text);
+        } else if (char* out = file.WindowFor(p.text.size())) {
+          file.FilledTo(out + p.text.copy(out, p.text.size()));
+        } else {
+          file.PutString(p.text);
+        }
+      }
+    });
+  };
+  for (size_t filler = 1950; filler <= 2047; ++filler) {
+    SCOPED_TRACE("after " + std::to_string(filler) + " bytes");
+    const Run puts = run(filler, false);
+    const Run plain = run(filler, true);
+    EXPECT_EQ(plain.writes, puts.writes);
+    EXPECT_EQ(plain.bytes, puts.bytes);
+  }
+  // The puts' own rules, pinned: a character goes in without emptying the
+  // buffer while it holds at most 2045 bytes, a text while it ends at 2047.
+  EXPECT_EQ(run(0, true).bytes,
+            ",#1234567'3K5x9vQ0z1Bo$7Wg_8Rt2a',#42\r\n(0123456789abcdefghij\r);\r\nx\r\n-120.000000000001");
+  const Run charAt2045 = PutAfterFiller(2045, [](FI2File& file) { file.PutPlainChar('a'); });
+  EXPECT_EQ(charAt2045.writes, (std::vector<int32_t>{2046}));
+  const Run charAt2046 = PutAfterFiller(2046, [](FI2File& file) { file.PutPlainChar('a'); });
+  EXPECT_EQ(charAt2046.writes, (std::vector<int32_t>{2046, 1}));
+  const Run textTo2047 = PutAfterFiller(2045, [](FI2File& file) { file.PutPlain("ab"); });
+  EXPECT_EQ(textTo2047.writes, (std::vector<int32_t>{2047}));
+}
+
+// A stream opened again starts with an empty buffer and a closed window:
+// nothing of the first file, nor what was put after its close, reaches the
+// second, and a line feed first in it gets its carriage return.
+TEST_F(HostIfcFileTest, AStreamOpenedAgainWritesOnlyItsOwnPieces) {
+  const std::string first = dir + "first.txt";
+  const std::string second = dir + "second.txt";
+  FI2File file(nullptr, 0, 0);
+  ASSERT_TRUE(file.Open(first.c_str(), true));
+  file.PutPlain("one,");
+  file.PutPlainChar('\r');
+  EXPECT_TRUE(file.Close());
+  file.PutPlain("lost");
+  file.PutPlainChar('!');
+  ASSERT_TRUE(file.Open(second.c_str(), true));
+  EXPECT_EQ(file.WindowFor(1), nullptr);
+  file.PutString("\n");
+  file.PutPlain("two");
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(Slurp(first), "one,\r");
+  EXPECT_EQ(Slurp(second), "\r\ntwo");
+}
+
 TEST_F(HostIfcFileTest, WrittenFileReadsBackWithCrLfLineEnds) {
   const std::string in = WriteFile("in.ifc", RecordsFile(300));
   const std::string out = dir + "out.ifc";

@@ -1,3 +1,8 @@
+#include <array>
+#include <cmath>
+#include <functional>
+#include <limits>
+
 #include "test_support.h"
 
 namespace ifc::test {
@@ -81,6 +86,131 @@ TEST(WriteBase, HeaderSection) {
             "FILE_SCHEMA(('IFC2X2_FINAL'));\n"
             "ENDSEC;\n");
   EXPECT_EQ(w.FileDescription().implementationLevel.View(), "2;2");
+}
+
+// A writer with a window of room bytes in a heap block of exactly that
+// size: the pieces that fit go there, and a put hands the window's bytes
+// on before its own and opens a new window of the same size.
+class WindowedWriter : public IfcWriteFileBase {
+ public:
+  explicit WindowedWriter(size_t room) : room_(room) { OpenWindow(); }
+  ~WindowedWriter() override { delete[] window_; }
+  WindowedWriter(const WindowedWriter&) = delete;
+  WindowedWriter& operator=(const WindowedWriter&) = delete;
+  void PutString(std::string_view text) override {
+    HandOn();
+    out.append(text);
+    ++puts;
+  }
+  void PutChar(char c) override {
+    HandOn();
+    out.push_back(c);
+    ++puts;
+  }
+  bool HasError() override { return false; }
+  std::string Take() {
+    HandOn();
+    return out;
+  }
+  std::string out;
+  int puts = 0;
+
+ private:
+  void HandOn() {
+    out.append(window_, static_cast<size_t>(WindowNext() - window_));
+    delete[] window_;
+    OpenWindow();
+  }
+  void OpenWindow() {
+    window_ = new char[room_];
+    SetWindow(window_, window_ + room_);
+  }
+  size_t room_;
+  char* window_ = nullptr;
+};
+
+// Every value writer that writes into the window at once (references,
+// reals, strings, record heads) and those that put their pieces into it
+// write what they write through the puts alone, with the same messages,
+// whatever room the window has left when they start: plain and pretty,
+// values that fit just, that do not fit, unset, escaped and not finite.
+TEST(WriteBase, WritersIntoTheWindowWriteWhatThePutsWrite) {
+  std::array<int32_t, kEntityOffsetCount> offsets{};
+  offsets.fill(-1);
+  offsets[5] = 8;
+  IfcLayout layout;
+  layout.offsets = offsets.data();
+  IfcInstance near, far, placeholder;
+  near.number = 7;
+  far.number = 4294967295u;
+  placeholder.number = 9;
+  for (IfcInstance* i : {&near, &far, &placeholder}) i->SetLayout(&layout);
+  placeholder.flags = kInstancePlaceholder;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  IfcList<IfcReal> reals;
+  reals.EnsureList();
+  for (double v : {0.0, -120.000000000001, 1.0e300}) reals.Add(v);
+  const std::function<void(IfcWriteFileBase&)> writes[] = {
+      [](IfcWriteFileBase& w) { w.WriteRecordStart(7, "IFCWALL"); },
+      [&](IfcWriteFileBase& w) { detail::WriteReference(&near, w); },
+      [&](IfcWriteFileBase& w) { detail::WriteReference(&far, w); },
+      [&](IfcWriteFileBase& w) { detail::WriteReference(&placeholder, w); },
+      [&](IfcWriteFileBase& w) { detail::WriteReference(nullptr, w); },
+      [](IfcWriteFileBase& w) { IfcReal(-2.2250738585072014E-308).WriteStep(w); },
+      [](IfcWriteFileBase& w) { IfcReal(0.5).WriteStep(w); },
+      [&](IfcWriteFileBase& w) { IfcReal(nan).WriteStep(w); },
+      [](IfcWriteFileBase& w) { IfcReal().WriteStep(w); },
+      [](IfcWriteFileBase& w) { IfcString("").WriteStep(w); },
+      [](IfcWriteFileBase& w) { IfcString("3K5x9vQ0z1Bo$7Wg_8Rt2a").WriteStep(w); },
+      [](IfcWriteFileBase& w) { IfcString("it's a\\b").WriteStep(w); },
+      [](IfcWriteFileBase& w) { IfcString("a\x01" + std::string(60, 'z')).WriteStep(w); },
+      [](IfcWriteFileBase& w) { IfcString(std::string(70, 'y')).WriteStep(w); },
+      [](IfcWriteFileBase& w) { IfcString().WriteStep(w); },
+      [](IfcWriteFileBase& w) { IfcInt(-12345).WriteStep(w); },
+      [](IfcWriteFileBase& w) { IfcBool(IfcBool::kTrue).WriteStep(w); },
+      [](IfcWriteFileBase& w) { IfcLogic(IfcLogic::kUnknown).WriteStep(w); },
+      [&](IfcWriteFileBase& w) { reals.WriteStep(w); },
+      [](IfcWriteFileBase& w) {
+        w.BeginTypedParameter("IFCLABEL");
+        IfcString("x").WriteStep(w);
+        w.EndTypedParameter();
+      },
+      [](IfcWriteFileBase& w) {
+        w.SetSeparatorFlag(false);
+        w.PutString(");\n");
+      },
+      [](IfcWriteFileBase& w) { w.WriteRecordStart(4294967295u, "IFCRELCONTAINEDINSPATIALSTRUCTURE"); },
+      [&](IfcWriteFileBase& w) { detail::WriteReference(&near, w); },
+      [](IfcWriteFileBase& w) { w.WriteRecordStart(12, "IFC\nODD"); },
+  };
+  auto writeAll = [&](IfcWriteFileBase& w, bool pretty) {
+    w.SetPretty(pretty);
+    for (int round = 0; round < 3; ++round)
+      for (const auto& write : writes) write(w);
+  };
+  for (const bool pretty : {false, true}) {
+    StringWriter expected;
+    CapturedLog expectedLog;
+    writeAll(expected, pretty);
+    const std::vector<std::string> expectedLines = expectedLog.Lines();
+    ASSERT_EQ(expectedLines.size(), 6u) << "a real not finite and a text with a hex code, three times each";
+    int noRoomPuts = 0;
+    int widestPuts = 0;
+    for (size_t room = 0; room <= 160; ++room) {
+      SCOPED_TRACE((pretty ? "pretty, room " : "room ") + std::to_string(room));
+      CapturedLog log;
+      WindowedWriter w(room);
+      writeAll(w, pretty);
+      EXPECT_EQ(w.Take(), expected.out);
+      EXPECT_EQ(log.Lines(), expectedLines);
+      if (room == 0) noRoomPuts = w.puts;
+      widestPuts = w.puts;
+    }
+    // With room the window takes most pieces: all but the record ends, the
+    // texts with escapes, the head with a line feed and those that found
+    // the window full.
+    EXPECT_LT(widestPuts, noRoomPuts / 3);
+  }
 }
 
 TEST(HeaderEntities, Checks) {
