@@ -49,23 +49,36 @@ size_t ReadBlock(IfcInstance& instance, int32_t entityIndex, const StepParam*& c
   return block ? ReadBlockAt(block, entityIndex, *instance.Layout(), cursor, file) : 0;
 }
 
-// The supertype chains of the entities, leaf first, as the schema gives
-// them: every simple record walks the chain of its entity, which is fixed,
-// so the chains are found once.
+// The blocks that a simple record of each entity type reads: those of the
+// entity's supertype chain, as the schema gives it, that have attributes of
+// their own, root first, with their constructors. The chain of an entity is
+// fixed, so the blocks are found once. The others of the chain have nothing
+// to construct or read (more than half the blocks of a geometry-heavy file),
+// and their blocks can always be read.
+struct ChainBlock {
+  int32_t entity;
+  IfcBlockConstructor construct;
+};
+
 struct EntityChains {
-  std::vector<int32_t> entities;
+  std::vector<ChainBlock> blocks;
   std::array<uint32_t, kEntityCount + 1> start{};
 
   EntityChains() {
     for (int32_t e = 0; e < kEntityCount; ++e) {
-      start[static_cast<size_t>(e)] = static_cast<uint32_t>(entities.size());
+      start[static_cast<size_t>(e)] = static_cast<uint32_t>(blocks.size());
+      int32_t chain[kEntityOffsetCount];
       int32_t depth = 0;
       for (const IfcEntityDescriptor* d = &EntityDescriptors[e]; d && depth < kEntityOffsetCount;
-           d = d->supertypes ? d->supertypes[0] : nullptr, ++depth) {
-        entities.push_back(d->index);
+           d = d->supertypes ? d->supertypes[0] : nullptr) {
+        chain[depth++] = d->index;
+      }
+      while (depth > 0) {
+        const int32_t entity = chain[--depth];
+        if (EntityDescriptors[entity].blockSize != 0) blocks.push_back({entity, BlockConstructors[entity]});
       }
     }
-    start[kEntityCount] = static_cast<uint32_t>(entities.size());
+    start[kEntityCount] = static_cast<uint32_t>(blocks.size());
   }
 };
 
@@ -148,16 +161,18 @@ void IfcFile::BuildSimpleInstance(const StepRecord& record, const IfcEntityDescr
 }
 
 IfcInstance* IfcFile::ReadSimpleInstance(int32_t entityIndex, uint32_t number, const StepParam* first) {
-  const IfcLayout* layout = SimpleLayout(entityIndex, number);
-  if (!layout) return nullptr;
+  // A layout checked once is kept by its entity: most records find it here
+  // without the call.
+  const IfcLayout* layout = EntityLayouts[entityIndex];
+  if (!layout && !(layout = SimpleLayout(entityIndex, number))) return nullptr;
   // The blocks of a simple instance are those of its chain: only they need
   // readers, and walking them costs far less than every entity of the layout.
   const EntityChains& chains = Chains();
-  const int32_t* chain = chains.entities.data() + chains.start[static_cast<size_t>(entityIndex)];
-  int32_t depth = static_cast<int32_t>(chains.start[static_cast<size_t>(entityIndex) + 1] -
-                                       chains.start[static_cast<size_t>(entityIndex)]);
-  for (int32_t i = 0; i < depth; ++i) {
-    if (!BlockReadable(chain[i])) return nullptr;
+  const ChainBlock* const blocks = chains.blocks.data() + chains.start[static_cast<size_t>(entityIndex)];
+  const int32_t count = static_cast<int32_t>(chains.start[static_cast<size_t>(entityIndex) + 1] -
+                                             chains.start[static_cast<size_t>(entityIndex)]);
+  for (int32_t i = 0; i < count; ++i) {
+    if (!BlockReaders[static_cast<size_t>(blocks[i].entity)]) return nullptr;
   }
   if (layout->blockCount > 1 && ImplementationLevel() == kLevel22) ReportComplexInClass2(number);
   IfcInstance* instance = DefineInstance(*layout, number);
@@ -167,14 +182,15 @@ IfcInstance* IfcFile::ReadSimpleInstance(int32_t entityIndex, uint32_t number, c
     IfcSwitchOffScope scope(Recency());
     // The body was made just now and is resident, and the recency switch is
     // off: its blocks lie at the layout's offsets, without a touch each.
-    char* data = static_cast<char*>(instance->body);
-    while (depth > 0) {
-      const int32_t entity = chain[--depth];
-      // An entity without attributes of its own has nothing to construct or
-      // read (more than half the blocks of a geometry-heavy file).
-      if (EntityDescriptors[entity].blockSize == 0) continue;
-      const int32_t offset = layout->offsets[entity];
-      if (data && offset != -1) heap += ReadBlockAt(data + offset, entity, *layout, cursor, *this);
+    if (char* data = static_cast<char*>(instance->body)) {
+      for (int32_t i = 0; i < count; ++i) {
+        const ChainBlock& b = blocks[i];
+        const int32_t offset = layout->offsets[b.entity];
+        if (offset == -1) continue;
+        void* block = data + offset;
+        if (b.construct) b.construct(block);
+        heap += BlockReaders[static_cast<size_t>(b.entity)](block, cursor, *layout, *this);
+      }
     }
   }
   if (cursor) ReportSurplusParameters(cursor);

@@ -183,6 +183,44 @@ TEST(IfcFileRead, ARecordWithoutItsEntityReaderIsDropped) {
   EXPECT_EQ(NumbersInOrder(file), (std::vector<uint32_t>{2}));
 }
 
+// A wall's chain: IfcRoot, IfcObject, IfcProduct and IfcElement have
+// attributes of their own, IfcBuildingElement, IfcWall and
+// IfcWallStandardCase none.
+struct ChainReaderCase {
+  const char* name;
+  std::vector<int32_t> takenOut;
+  bool read;
+};
+
+class ChainReaders : public ::testing::TestWithParam<ChainReaderCase> {};
+
+TEST_P(ChainReaders, ARecordIsReadWhenEveryBlockOfItsChainWithAttributesHasAReader) {
+  KeptReaderTables tables;
+  for (int32_t e : GetParam().takenOut) BlockReaders[static_cast<size_t>(e)] = nullptr;
+  MemoryFile file;
+  CapturedLog log;
+  // The missing owner history fails the validation, not the read.
+  (void)file.ReadText(FileOf("#12=IFCWALLSTANDARDCASE('0123456789012345678901',$,'W',$,'O',$,$,'T');\n"
+                             "#13=!A(#12);"));
+  if (!GetParam().read) {
+    EXPECT_EQ(NumbersInOrder(file), (std::vector<uint32_t>{13}));
+    return;
+  }
+  ASSERT_EQ(NumbersInOrder(file), (std::vector<uint32_t>{12, 13}));
+  ASSERT_TRUE(file.Write());
+  EXPECT_NE(file.Data().find("'0123456789012345678901',$,'W',$,'O',$,$,'T')"), std::string::npos) << file.Data();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IfcFileRead, ChainReaders,
+    ::testing::Values(ChainReaderCase{"Every", {}, true},
+                      ChainReaderCase{"NoneForTheEntitiesWithoutAttributes",
+                                      {kIfcBuildingElement, kIfcWall, kIfcWallStandardCase}, true},
+                      ChainReaderCase{"NoneForTheRoot", {kIfcRoot}, false},
+                      ChainReaderCase{"NoneForAMiddleEntity", {kIfcObject}, false},
+                      ChainReaderCase{"NoneForTheLastWithAttributes", {kIfcElement}, false}),
+    [](const ::testing::TestParamInfo<ChainReaderCase>& c) { return std::string(c.param.name); });
+
 TEST(IfcFileRead, ARecordHoldingAValueItCannotKeepIsDroppedAndItsNumberStaysUnresolved) {
   MemoryFile file;
   CapturedLog log;
