@@ -85,10 +85,12 @@ struct SizeClasses {
   Slab* slabs = nullptr;
 };
 
-SizeClasses& Classes() {
-  static SizeClasses* classes = new SizeClasses();
-  return *classes;
-}
+// Static storage, set up before any code runs and never torn down, so that
+// no block waits for a first-use test and static objects destroyed at exit
+// may still release blocks into it.
+constinit SizeClasses theClasses;
+
+SizeClasses& Classes() { return theClasses; }
 
 void* Carve(SizeClasses& c, size_t bytes) {
   if (c.bumpLeft < bytes) {
@@ -173,11 +175,10 @@ Page& NewPage(SizeClasses& c, uint16_t cls) {
   return *page;
 }
 
-// The page the class takes its next block from: its own while it has one to
-// give, else one of its pages with freed blocks, else an empty one.
-Page& TakingPage(SizeClasses& c, size_t cls) {
-  Page* page = c.current[cls];
-  if (page && (page->free || page->bump + cls * kGranule <= page->end)) return *page;
+// The page the class takes its next block from when its own has none to
+// give: one of its pages with freed blocks, else an empty one.
+Page& NextTakingPage(SizeClasses& c, size_t cls) {
+  Page* page;
   if (Page* partial = c.partial[cls]) {
     Unlink(c.partial[cls], *partial);
     page = partial;
@@ -186,6 +187,32 @@ Page& TakingPage(SizeClasses& c, size_t cls) {
   }
   c.current[cls] = page;
   return *page;
+}
+
+[[gnu::noinline]] void* TakeFromNextPage(size_t cls) {
+  Page& page = NextTakingPage(Classes(), cls);
+  ++page.used;
+  if (FreeBlock* b = page.free) {
+    page.free = b->next;
+    if (page.free) __builtin_prefetch(page.free, 1);
+    return b;
+  }
+  void* p = page.bump;
+  page.bump += cls * kGranule;
+  return p;
+}
+
+// Nothing of the page is in use: it starts over from its first byte, its
+// class's own while it takes from it, else any class's.
+[[gnu::noinline]] void StartPageOver(Page& page) {
+  SizeClasses& c = Classes();
+  if (c.current[page.cls] == &page) {
+    StartOver(page, page.cls);
+    return;
+  }
+  if (page.listed) Unlink(c.partial[page.cls], page);
+  StartOver(page, 0);
+  Push(c.empty, page);
 }
 
 // The whole system pages inside [from, to) given back; their bytes.
@@ -295,17 +322,23 @@ void* SmallAlloc(size_t n) {
     return raw;
   }
   const size_t cls = SmallClass(n);
-  SizeClasses& c = Classes();
-  Page& page = TakingPage(c, cls);
-  ++page.used;
-  if (FreeBlock* b = page.free) {
-    page.free = b->next;
-    if (page.free) __builtin_prefetch(page.free, 1);
-    return b;
+  // A block of the class's own page, its freed blocks first; the change of
+  // pages out of line, so that this stays a leaf that saves no registers.
+  if (Page* page = Classes().current[cls]) {
+    if (FreeBlock* b = page->free) {
+      ++page->used;
+      page->free = b->next;
+      if (page->free) __builtin_prefetch(page->free, 1);
+      return b;
+    }
+    char* p = page->bump;
+    if (p + cls * kGranule <= page->end) {
+      ++page->used;
+      page->bump = p + cls * kGranule;
+      return p;
+    }
   }
-  void* p = page.bump;
-  page.bump += cls * kGranule;
-  return p;
+  return TakeFromNextPage(cls);
 #endif
 }
 
@@ -319,21 +352,13 @@ void SmallFree(void* p, size_t n) {
     std::free(p);
     return;
   }
-  SizeClasses& c = Classes();
   Page& page = PageOf(p);
   page.free = new (p) FreeBlock{page.free};
   if (--page.used == 0) {
-    // Nothing of the page is in use: it starts over from its first byte,
-    // its class's own while it takes from it, else any class's.
-    if (c.current[page.cls] == &page) {
-      StartOver(page, page.cls);
-      return;
-    }
-    if (page.listed) Unlink(c.partial[page.cls], page);
-    StartOver(page, 0);
-    Push(c.empty, page);
+    StartPageOver(page);
     return;
   }
+  SizeClasses& c = Classes();
   if (!page.listed && c.current[page.cls] != &page) Push(c.partial[page.cls], page);
 #endif
 }
