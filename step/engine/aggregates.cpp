@@ -24,18 +24,23 @@ uint8_t ShiftFor(uint32_t elements) {
   return shift;
 }
 
+// A block with room for exactly its elements, which is always full: its
+// room is its count. The caller gives every element its value.
+IfcAggrHead* NewExactBlock(uint32_t count, size_t elementBytes) {
+  auto* head = static_cast<IfcAggrHead*>(SmallAlloc(BlockBytes(count, elementBytes)));
+  return new (head) IfcAggrHead{count, 0, static_cast<uint8_t>(elementBytes), 0, true};
+}
+
 }  // namespace
 
 IfcAggrHead* IfcAnyAggr::NewBlock(uint32_t room, bool exact) const {
   const size_t elementBytes = ElementBytes();
+  if (exact) return NewExactBlock(room, elementBytes);
   IfcAggrHead* head = static_cast<IfcAggrHead*>(SmallAlloc(BlockBytes(room, elementBytes)));
   new (head) IfcAggrHead();
   head->elementBytes = static_cast<uint8_t>(elementBytes);
-  head->exactRoom = exact;
-  head->roomShift = exact ? 0 : ShiftFor(room);
-  // A block with room for exactly its elements is always full: its room is
-  // its count. The caller gives every element its value.
-  if (exact) head->count = room;
+  head->exactRoom = false;
+  head->roomShift = ShiftFor(room);
   return head;
 }
 
@@ -273,7 +278,7 @@ const StepParam* IfcAnyAggr::ReadStepToNext(const StepParam* param, IfcReadFileB
       if (!head_) {
         // The common case, an unset aggregate read whole: one block with
         // exactly the room of its elements, and no empty one before it.
-        head_ = NewBlock(n, true);
+        head_ = NewExactBlock(n, ElementBytes());
         ConstructElements(NodeAt(0), n);
         at = head_->Elements();
       } else {
@@ -289,7 +294,8 @@ const StepParam* IfcAnyAggr::ReadStepToNext(const StepParam* param, IfcReadFileB
         p = p->Next();
         ReadElement(reinterpret_cast<IfcAggrNode*>(at), p, reader);
       }
-      if (fresh) ShareBlockIn(reader.ListShares());
+      // Only lists of plain values are shared: the others skip the call.
+      if (fresh && PlainElements()) ShareBlockIn(reader.ListShares());
       return param->NextAfterList(last);
     }
     case StepParamKind::Unset:

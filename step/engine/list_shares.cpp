@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "step/engine/aggregates.h"
+#include "step/engine/same_bytes.h"
 
 namespace ifc {
 namespace {
@@ -14,12 +15,10 @@ constexpr size_t kSlots = 4096;
 // A block takes 255 holders besides its first.
 constexpr uint8_t kMostShares = 255;
 
-}  // namespace
-
-uint64_t ShortBytesHash(std::string_view bytes) {
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes.size();
-  const char* p = bytes.data();
-  size_t left = bytes.size();
+// The hash inline where a list is shared: a list is met once per record
+// that holds one.
+[[gnu::always_inline]] inline uint64_t HashOf(const char* p, size_t left) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ left;
   for (; left >= 8; p += 8, left -= 8) {
     uint64_t word;
     std::memcpy(&word, p, 8);
@@ -34,17 +33,21 @@ uint64_t ShortBytesHash(std::string_view bytes) {
   return h ^ (h >> 29);
 }
 
+}  // namespace
+
+uint64_t ShortBytesHash(std::string_view bytes) { return HashOf(bytes.data(), bytes.size()); }
+
 IfcAggrHead* IfcListShares::Share(IfcAggrHead* block) {
   const size_t bytes = size_t{block->count} * block->elementBytes;
   if (bytes > kSharedListBytes || block->share != 0 || !block->exactRoom) return block;
   if (!slots_) slots_ = std::make_unique<Slot[]>(kSlots);
   // The same bytes in elements of another size are another list (two
   // integers against one real).
-  const uint64_t hash = ShortBytesHash(std::string_view(block->Elements(), bytes)) ^ block->elementBytes;
+  const uint64_t hash = HashOf(block->Elements(), bytes) ^ block->elementBytes;
   Slot& slot = slots_[static_cast<size_t>(hash) & (kSlots - 1)];
   IfcAggrHead* kept = slot.block;
   if (kept && slot.hash == hash && kept->count == block->count && kept->elementBytes == block->elementBytes &&
-      std::memcmp(kept->Elements(), block->Elements(), bytes) == 0) {
+      SameShortBytes(kept->Elements(), block->Elements(), bytes)) {
     if (kept->share < kMostShares) {
       ++kept->share;
       return kept;

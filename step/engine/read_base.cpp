@@ -4,6 +4,7 @@
 
 #include "step/engine/message_log.h"
 #include "step/engine/number_text.h"
+#include "step/engine/same_bytes.h"
 #include "step/engine/shared_text.h"
 #include "step/engine/step_tree_format.h"
 
@@ -39,7 +40,7 @@ char* IfcReadFileBase::ShareText(std::string_view text, uint64_t hash) {
   if (!sharedTexts_) sharedTexts_ = std::make_unique<SharedTextSlot[]>(kSharedTextSlots);
   SharedTextSlot& slot = sharedTexts_[static_cast<size_t>(hash) & (kSharedTextSlots - 1)];
   if (slot.buffer && slot.hash == hash && slot.size == text.size() &&
-      std::memcmp(CountedText(slot.buffer), text.data(), text.size()) == 0) {
+      SameShortBytes(CountedText(slot.buffer), text.data(), text.size())) {
     if (static_cast<unsigned char>(slot.buffer[0]) < kMostShares) return ShareCountedString(slot.buffer);
   } else if (slot.buffer && slot.missed != hash) {
     // Texts met once (GlobalIds) leave the ones that repeat in their slots.
