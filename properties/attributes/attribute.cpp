@@ -1,6 +1,7 @@
 #include "properties/attributes/attribute.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -11,6 +12,41 @@ enum : uint8_t { kFlagHasValue = 1, kFlagOptional = 2, kFlagFixed = 4 };
 // text's count, the kind and the flags. A count of children is believed
 // only when the bytes left could hold that many.
 constexpr int32_t kLeastChildBytes = 4 + 4 + 4 + 1 + 1;
+
+// The shared empty sets of the process, one for each id and flags asked
+// for, in room of their own that is never given back: no heap block, so
+// nothing outlives the module, and no destructor, so a set that is
+// destroyed late still finds its shared children where they were. A
+// process asks for one or two.
+constexpr int32_t kSharedSets = 4;
+
+struct SharedSets {
+  std::mutex lock;
+  int32_t made = 0;
+  alignas(CXAttributeSet) unsigned char room[kSharedSets][sizeof(CXAttributeSet)] = {};
+};
+
+constinit SharedSets shared;
+
+// The set in room i, once made there.
+CXAttributeSet* SharedAt(int32_t i) { return std::launder(reinterpret_cast<CXAttributeSet*>(shared.room[i])); }
+
+// The shared set of this id and flags, made on first use; null when the
+// room is full.
+CXAttributeSet* SharedSet(int32_t id, bool fixed, bool optional) {
+  std::lock_guard<std::mutex> hold(shared.lock);
+  for (int32_t i = 0; i < shared.made; ++i) {
+    CXAttributeSet* set = SharedAt(i);
+    if (set->id == id && set->fixed == fixed && set->optional == optional) return set;
+  }
+  if (shared.made == kSharedSets) return nullptr;
+  auto* set = new (shared.room[shared.made]) CXAttributeSet;
+  set->id = id;
+  set->fixed = fixed;
+  set->optional = optional;
+  ++shared.made;
+  return set;
+}
 
 }  // namespace
 
@@ -61,7 +97,9 @@ void CXAttributeSelect::Write(CXStream& stream) const {
 CXAttributeSet::CXAttributeSet() { kind = kAttrKindSet; }
 
 CXAttributeSet::~CXAttributeSet() {
-  for (CXAttribute* child : *this) delete child;
+  for (CXAttribute* child : *this) {
+    if (!IsShared(child)) delete child;
+  }
   if (onBlock_) delete[] block_.children;
 }
 
@@ -113,7 +151,11 @@ CXAttribute* CXAttributeSet::CreateByTag(int32_t tag) {
 }
 
 void CXAttributeSet::Append(CXAttribute* child) {
-  if (!child) return;
+  if (child && !Place(child) && !IsShared(child)) delete child;
+}
+
+bool CXAttributeSet::Place(CXAttribute* child) {
+  if (!child) return false;
   // The room is full exactly when the count reaches a capacity (two, then
   // a power of two from four), so the capacity need not be kept.
   const int32_t count = Count();
@@ -122,19 +164,52 @@ void CXAttributeSet::Append(CXAttribute* child) {
       block_.children[block_.count++] = child;
     else
       inline_[count] = child;
-    return;
+    return true;
   }
   const int32_t grown = onBlock_ ? 2 * count : 2 * kInline;
   auto** bigger = new (std::nothrow) CXAttribute*[size_t(grown)];
-  if (!bigger) {
-    delete child;
-    return;
-  }
+  if (!bigger) return false;
   std::copy(begin(), end(), bigger);
   if (onBlock_) delete[] block_.children;
   bigger[count] = child;
   block_ = Block{bigger, count + 1};
   onBlock_ = true;
+  return true;
+}
+
+bool CXAttributeSet::AppendShared(CXAttributeSet& parent, int32_t setId, bool isFixed, bool isOptional) {
+  CXAttributeSet* set = SharedSet(setId, isFixed, isOptional);
+  return set && parent.Place(set);
+}
+
+bool CXAttributeSet::IsShared(const CXAttribute* attribute) {
+  // Compared as integers, since most attributes lie outside the room.
+  const auto first = reinterpret_cast<uintptr_t>(&shared.room[0][0]);
+  return reinterpret_cast<uintptr_t>(attribute) - first < sizeof(shared.room);
+}
+
+CXAttributeSet* CXAttributeSet::OwnSetAt(int32_t i) {
+  CXAttribute* child = ChildAt(i);
+  if (!child || child->Tag() != kTag) return nullptr;
+  if (!IsShared(child)) return static_cast<CXAttributeSet*>(child);
+  auto* own = new (std::nothrow) CXAttributeSet;
+  if (!own) return nullptr;
+  own->id = child->id;
+  own->kind = child->kind;
+  own->text = child->text;
+  own->hasValue = child->hasValue;
+  own->optional = child->optional;
+  own->fixed = child->fixed;
+  begin()[i] = own;
+  return own;
+}
+
+void CXAttributeSet::TakeChildren(CXAttributeSet& other) {
+  for (CXAttribute* child : other) Append(child);
+  if (other.onBlock_) delete[] other.block_.children;
+  other.onBlock_ = false;
+  other.inline_[0] = nullptr;
+  other.inline_[1] = nullptr;
 }
 
 CXAttribute* CXAttributeSet::AddAttribute(int32_t attributeId, int32_t attributeKind, bool isFixed,

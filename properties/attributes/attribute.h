@@ -85,6 +85,22 @@ class CXAttributeSet : public CXAttribute {
   static CXAttribute* CreateByTag(int32_t tag);
   // Takes the child; a null child is not appended.
   void Append(CXAttribute* child);
+  // Appends the process's one empty set of this id and flags, which every
+  // parent that appends it shares and none deletes; false when it is not
+  // appended (memory ran out, or the room for shared sets is taken by other
+  // ids and flags). It holds nothing, so a reader sees what it would see in
+  // a set of its own; a writer must take it through OwnSetAt.
+  static bool AppendShared(CXAttributeSet& parent, int32_t id, bool fixed, bool optional);
+  // Whether the attribute is one of the shared empty sets.
+  static bool IsShared(const CXAttribute* attribute);
+  // The child set at i, to be written into: a shared one is first replaced
+  // here by a set of its own with the same fields. Null when the child is
+  // not a set, i is outside 0 to Count() - 1, or memory runs out (the
+  // shared set then stays).
+  CXAttributeSet* OwnSetAt(int32_t i);
+  // Appends the other set's children in order, which it then no longer
+  // holds.
+  void TakeChildren(CXAttributeSet& other);
   // A new attribute appended: kind 5 makes a select holding "1" with a
   // value; a default text replaces the text and gives a value. Null when
   // memory runs out.
@@ -101,7 +117,8 @@ class CXAttributeSet : public CXAttribute {
   // Out of line: inlined into the attribute handler's loops, it made g++ 12
   // take the handler's scoped instance pointer for a dangling one.
   int32_t Count() const;
-  // Null outside 0 to Count() - 1.
+  // Null outside 0 to Count() - 1. A nested set it answers may be a shared
+  // one: only its readers take it from here.
   CXAttribute* ChildAt(int32_t i) const;
 
  private:
@@ -115,8 +132,13 @@ class CXAttributeSet : public CXAttribute {
   // one.
   static constexpr int32_t kInline = 2;
   int32_t Capacity() const;
+  // False when the child is not appended; the child is then still the
+  // caller's.
+  bool Place(CXAttribute* child);
   CXAttribute* const* begin() const { return onBlock_ ? block_.children : inline_; }
+  CXAttribute** begin() { return onBlock_ ? block_.children : inline_; }
   CXAttribute* const* end() const { return begin() + Count(); }
+  CXAttribute** end() { return begin() + Count(); }
 
   struct Block {
     CXAttribute** children;

@@ -32,11 +32,15 @@ void CXAttributeSetFactoryHardCoded::BuildObjectAttributes(CXAttributeSet& set) 
   AddString(*group, OBJECTTYPE, true);
 }
 
+// Its groups are built apart first. While they hold nothing, as here, every
+// owner shares the one empty owner history instead of holding its own.
 void CXAttributeSetFactoryHardCoded::BuildOwnerHistoryAttributes(CXAttributeSet& set) {
+  CXAttributeSet groups;
+  BuildApplicationAttributes(groups);
+  BuildPersonAndOrganizationAttributes(groups);
+  if (groups.Count() == 0 && CXAttributeSet::AppendShared(set, IFCOWNERHIST, false, false)) return;
   CXAttributeSet* group = CXAttributeSet::Create(set, IFCOWNERHIST, false, false);
-  if (!group) return;
-  BuildApplicationAttributes(*group);
-  BuildPersonAndOrganizationAttributes(*group);
+  if (group) group->TakeChildren(groups);
 }
 
 void CXAttributeSetFactoryHardCoded::BuildApplicationAttributes(CXAttributeSet&) {}

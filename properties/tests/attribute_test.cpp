@@ -230,5 +230,148 @@ TEST_F(PropertiesTest, StoredValuesMergeIntoTheCurrentLayout) {
   EXPECT_EQ(Render(wall.attributes), "27(8(7(1sf 9() 2so=Wall A 3so=kept) 6so) 28so=)");
 }
 
+
+// The owner history of a Root group: the empty set 9 at its second place.
+CXAttribute* OwnerHistoryOf(const CXAttributeSet& set) {
+  const CXAttribute* group = set.ChildAt(0);
+  while (group && group->id != IFCROOT) group = static_cast<const CXAttributeSet*>(group)->ChildAt(0);
+  return group ? static_cast<const CXAttributeSet*>(group)->ChildAt(1) : nullptr;
+}
+
+std::string StoredBytes(const CXAttributeSet& set) {
+  CXStream stream;
+  set.Write(stream);
+  return BytesOf(stream);
+}
+
+// Every built owner shares one empty owner history, which stores, renders
+// and outlives its owners as a set of each owner's own would. A writer takes
+// it through OwnSetAt and changes its own copy only; the other owners and
+// the shared set stay as they were.
+TEST_F(PropertiesTest, OwnersShareOneEmptyOwnerHistoryAndWritersTakeACopy) {
+  const auto build = [](TestNode& node, bool product) {
+    if (product)
+      GetAttributeSetFactory()->BuildWallAttributes(node);
+    else
+      GetAttributeSetFactory()->BuildPropertySetNodeAttributes(node);
+  };
+  // The same layout with an owner history of its own, as every owner had.
+  CXAttributeSet alone;
+  CXAttributeSet* element = CXAttributeSet::Create(alone, IFCELEMENT, false, false);
+  CXAttributeSet* object = CXAttributeSet::Create(*element, IFCOBJECT, false, false);
+  CXAttributeSet* root = CXAttributeSet::Create(*object, IFCROOT, false, false);
+  root->AddAttribute(GLOBALID, kAttrKindString, true, false, nullptr);
+  CXAttributeSet::Create(*root, IFCOWNERHIST, false, false);
+  root->AddAttribute(NAME, kAttrKindString, false, true, nullptr);
+  root->AddAttribute(DESCRIPTION, kAttrKindString, false, true, nullptr);
+  object->AddAttribute(OBJECTTYPE, kAttrKindString, false, true, nullptr);
+  element->AddAttribute(ATTR_TAG, kAttrKindString, false, true, nullptr);
+
+  const CXAttribute* shared = nullptr;
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::unique_ptr<TestNode>> nodes;
+    for (int i = 0; i < 6; ++i) {
+      nodes.push_back(std::make_unique<TestNode>());
+      build(*nodes.back(), i % 3 != 2);
+    }
+    if (!shared) shared = OwnerHistoryOf(nodes[0]->attributes);
+    for (const auto& node : nodes) {
+      EXPECT_EQ(OwnerHistoryOf(node->attributes), shared) << round << " one set for every owner, from round to round";
+    }
+    ASSERT_TRUE(CXAttributeSet::IsShared(shared));
+    EXPECT_FALSE(CXAttributeSet::IsShared(&nodes[0]->attributes));
+    EXPECT_FALSE(CXAttributeSet::IsShared(OwnerHistoryOf(alone)));
+    EXPECT_EQ(StoredBytes(nodes[0]->attributes), StoredBytes(alone)) << round;
+    EXPECT_EQ(Render(nodes[2]->attributes), "7(1sf 9() 2sof 3so)") << round;
+
+    // A writer's own copy: the same fields, then its own children and flags.
+    CXAttributeSet* product = nodes[1]->attributes.OwnSetAt(0);
+    ASSERT_TRUE(product && product->id == IFCELEMENT);
+    EXPECT_EQ(product, nodes[1]->attributes.ChildAt(0)) << "a set of its own is answered as it is";
+    CXAttributeSet* objectGroup = product->OwnSetAt(0);
+    ASSERT_TRUE(objectGroup && objectGroup->id == IFCOBJECT);
+    CXAttributeSet* rootGroup = objectGroup->OwnSetAt(0);
+    ASSERT_TRUE(rootGroup && rootGroup->id == IFCROOT);
+    EXPECT_EQ(rootGroup->OwnSetAt(0), nullptr) << "the GlobalId is no set";
+    EXPECT_EQ(rootGroup->OwnSetAt(4), nullptr);
+    EXPECT_EQ(rootGroup->OwnSetAt(-1), nullptr);
+    CXAttributeSet* own = rootGroup->OwnSetAt(1);
+    ASSERT_TRUE(own);
+    EXPECT_NE(own, shared);
+    EXPECT_FALSE(CXAttributeSet::IsShared(own));
+    EXPECT_EQ(rootGroup->OwnSetAt(1), own) << "a set of its own is not copied again";
+    EXPECT_EQ(StoredBytes(nodes[1]->attributes), StoredBytes(alone)) << round << " the copy stores as the shared set";
+    own->AddAttribute(500, kAttrKindString, false, false, "x");
+    own->fixed = true;
+    own->text.Assign("t");
+    EXPECT_EQ(Render(nodes[1]->attributes), "27(8(7(1sf 9(500s=x) 2so 3so) 6so) 28so)");
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      if (i == 1) continue;
+      EXPECT_EQ(OwnerHistoryOf(nodes[i]->attributes), shared) << i;
+    }
+    EXPECT_EQ(StoredBytes(nodes[0]->attributes), StoredBytes(alone)) << round;
+    EXPECT_FALSE(shared->fixed);
+    EXPECT_FALSE(shared->text.HasBuffer());
+    EXPECT_EQ(static_cast<const CXAttributeSet*>(shared)->Count(), 0);
+    // The owners are destroyed here, the shared set with none of them.
+  }
+
+  // A stored owner history reads into a set of its own and merges as before.
+  TestNode wall;
+  build(wall, true);
+  CXStream stream;
+  Load(stream, StoredBytes(alone), 11);
+  CXAttributeSet back;
+  ASSERT_TRUE(back.Read(stream));
+  EXPECT_FALSE(CXAttributeSet::IsShared(OwnerHistoryOf(back)));
+  wall.attributes.CopyValues(back);
+  alone.CopyValues(back);
+  EXPECT_EQ(OwnerHistoryOf(wall.attributes), shared);
+  EXPECT_EQ(StoredBytes(wall.attributes), StoredBytes(alone));
+  EXPECT_EQ(Render(wall.attributes), "27(8(7(1sf= 9() 2so 3so) 6so) 28so)");
+}
+
+// The shared sets of other ids and flags, as many as there is room for;
+// after that a parent gets none and still holds what it held.
+TEST_F(PropertiesTest, SharedEmptySetsAreOnePerIdAndFlags) {
+  TestNode wall;
+  GetAttributeSetFactory()->BuildWallAttributes(wall);
+  CXAttributeSet parent;
+  std::vector<const CXAttribute*> answered;
+  for (int32_t id = 600; id < 610; ++id) {
+    for (bool flag : {false, true}) {
+      const int32_t before = parent.Count();
+      if (!CXAttributeSet::AppendShared(parent, id, flag, !flag)) {
+        EXPECT_EQ(parent.Count(), before);
+        continue;
+      }
+      ASSERT_EQ(parent.Count(), before + 1);
+      const CXAttribute* set = parent.ChildAt(before);
+      EXPECT_TRUE(CXAttributeSet::IsShared(set));
+      EXPECT_EQ(set->id, id);
+      EXPECT_EQ(set->fixed, flag);
+      EXPECT_EQ(set->optional, !flag);
+      answered.push_back(set);
+    }
+  }
+  ASSERT_FALSE(answered.empty());
+  EXPECT_LT(answered.size(), 20u) << "the room is bounded";
+  CXAttributeSet again;
+  ASSERT_TRUE(CXAttributeSet::AppendShared(again, answered[0]->id, answered[0]->fixed, answered[0]->optional));
+  EXPECT_EQ(again.ChildAt(0), answered[0]);
+  ASSERT_TRUE(CXAttributeSet::AppendShared(again, IFCOWNERHIST, false, false));
+  EXPECT_EQ(again.ChildAt(1), OwnerHistoryOf(wall.attributes));
+
+  // Children taken over keep their order; the set they came from holds none.
+  CXAttributeSet from;
+  for (int32_t i = 0; i < 5; ++i) from.AddAttribute(700 + i, kAttrKindString, false, false, nullptr);
+  ASSERT_TRUE(CXAttributeSet::AppendShared(from, IFCOWNERHIST, false, false));
+  CXAttributeSet into;
+  into.AddAttribute(699, kAttrKindReal, false, false, nullptr);
+  into.TakeChildren(from);
+  EXPECT_EQ(from.Count(), 0);
+  EXPECT_EQ(Render(into), "699r 700s 701s 702s 703s 704s 9()");
+}
+
 }  // namespace
 }  // namespace properties::test
