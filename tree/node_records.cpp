@@ -18,26 +18,6 @@ bool ReadCount(CXStream& stream, int32_t bytesEach, int32_t& n) {
   return n >= 0 && int64_t(n) * bytesEach <= stream.Remaining();
 }
 
-// The stored values by attribute id into the node's own set. A value keeps
-// its stored flag: a required attribute that was stored without a value
-// stays without one, so that a loaded tree, saved and loaded again, saves
-// the same bytes.
-void CopyStoredValues(const CXAttributeSet& stored, CXAttributeSet& own) {
-  for (int32_t i = 0; i < stored.Count(); ++i) {
-    const CXAttribute* from = stored.ChildAt(i);
-    if (from->Tag() == CXAttributeSet::kTag) {
-      CopyStoredValues(static_cast<const CXAttributeSet&>(*from), own);
-      continue;
-    }
-    CXAttribute* target = own.FindAttribute(from->id);
-    // Whether a value is present is the node's own kind's to say: the
-    // stored flags of an attribute may come from another layout.
-    if (!target || (!from->hasValue && target->optional)) continue;
-    target->hasValue = from->hasValue;
-    target->text = from->text;
-  }
-}
-
 void WriteLinks(CXStream& stream, const CXTreeNode& node) {
   stream.WriteInt(node.parent);
   stream.WriteInt(node.firstChild);
@@ -97,9 +77,11 @@ bool IFCRealObjectNode::Read(CXStream& stream) {
       }
     }
   }
-  CXAttributeSet stored;
-  if (!stored.Read(stream)) return false;
-  CopyStoredValues(stored, attributes);
+  // The stored values by attribute id into the node's own set. A value
+  // keeps its stored flag: a required attribute that was stored without a
+  // value stays without one, so that a loaded tree, saved and loaded again,
+  // saves the same bytes.
+  if (!attributes.ReadValues(stream, CXAttributeSet::StoredValue::kWithFlag)) return false;
   if (v >= 6) {
     int32_t m = 0;
     if (!ReadCount(stream, kMinPropertySetBytes, m)) return false;

@@ -110,20 +110,144 @@ int32_t CXAttributeSet::Capacity() const {
   return capacity;
 }
 
-bool CXAttributeSet::Read(CXStream& stream) {
-  if (!CXAttribute::Read(stream) || stream.Remaining() < 4) return false;
-  int32_t n = 0;
+namespace {
+
+// A set's count of children, after its own fields: believed only when the
+// bytes left could hold that many.
+bool ReadChildCount(CXStream& stream, int32_t& n) {
+  n = 0;
+  if (stream.Remaining() < 4) return false;
   stream.ReadInt(n);
-  if (n < 0 || n > stream.Remaining() / kLeastChildBytes) return false;
+  return n >= 0 && n <= stream.Remaining() / kLeastChildBytes;
+}
+
+// The tag ahead of a child's record.
+bool ReadChildTag(CXStream& stream, int32_t& tag) {
+  tag = 0;
+  if (stream.Remaining() < 4) return false;
+  stream.ReadInt(tag);
+  return true;
+}
+
+// A stored text read as CXString::Read reads one, by the same stream calls,
+// but into a buffer kept for reading many: nearly every stored text is
+// short, so it takes no heap block.
+class StoredText {
+ public:
+  StoredText() = default;
+  StoredText(const StoredText&) = delete;
+  StoredText& operator=(const StoredText&) = delete;
+
+  // False where CXString::Read is false; a negative count reads as "".
+  bool Read(CXStream& stream) {
+    text_ = "";
+    if (stream.Remaining() < 4) {
+      stream.SkipToEnd();
+      return false;
+    }
+    int32_t n = 0;
+    stream.ReadInt(n);
+    if (n < 0) return true;
+    if (n > stream.Remaining()) {
+      stream.SkipToEnd();
+      return false;
+    }
+    char* into = short_;
+    if (n >= kShortBytes) {
+      long_.reset(new (std::nothrow) char[size_t(n) + 1]);
+      if (!long_) return false;
+      into = long_.get();
+    }
+    stream.Read(into, n);
+    into[n] = 0;
+    text_ = into;
+    return true;
+  }
+  // Up to its first zero, as a string read from the same bytes holds it.
+  const char* Text() const { return text_; }
+
+ private:
+  static constexpr int32_t kShortBytes = 256;
+  char short_[kShortBytes];
+  std::unique_ptr<char[]> long_;
+  const char* text_ = "";
+};
+
+// What the reading of a stored set's values needs at hand.
+struct StoredValueReader {
+  CXAttributeSet& own;
+  CXAttributeSet::StoredValue take;
+  StoredText text;
+  // A select's choice is read past, as its own record requires.
+  StoredText choice;
+};
+
+// The fields of a stored attribute's record, as CXAttribute::Read reads
+// them; the text into the reader's.
+bool ReadStoredFields(CXStream& stream, StoredValueReader& reader, int32_t& id, uint8_t& flags) {
+  if (stream.Remaining() < 4) return false;
+  stream.ReadInt(id);
+  if (!reader.text.Read(stream) || stream.Remaining() < 2) return false;
+  uint8_t storedKind = 0;
+  stream.ReadByte(storedKind);
+  stream.ReadByte(flags);
+  return true;
+}
+
+void TakeStoredValue(StoredValueReader& reader, int32_t id, uint8_t flags) {
+  CXAttribute* target = reader.own.FindAttribute(id);
+  if (!target) return;
+  const bool hasValue = (flags & kFlagHasValue) != 0;
+  if (reader.take == CXAttributeSet::StoredValue::kPresent) {
+    if (!hasValue && (flags & kFlagOptional) != 0) return;
+    target->hasValue = true;
+  } else {
+    if (!hasValue && target->optional) return;
+    target->hasValue = hasValue;
+  }
+  target->text.Assign(reader.text.Text());
+}
+
+// A set's record after its tag, as CXAttributeSet::Read reads it: its own
+// fields, which are dropped, its count, then each child by its tag.
+bool ReadStoredSet(CXStream& stream, StoredValueReader& reader) {
+  int32_t id = 0;
+  uint8_t flags = 0;
+  int32_t n = 0;
+  if (!ReadStoredFields(stream, reader, id, flags) || !ReadChildCount(stream, n)) return false;
   for (int32_t i = 0; i < n; ++i) {
-    if (stream.Remaining() < 4) return false;
     int32_t tag = 0;
-    stream.ReadInt(tag);
+    if (!ReadChildTag(stream, tag)) return false;
+    if (tag == CXAttributeSet::kTag) {
+      if (!ReadStoredSet(stream, reader)) return false;
+      continue;
+    }
+    if (tag != CXAttribute::kTag && tag != CXAttributeSelect::kTag) return false;
+    if (!ReadStoredFields(stream, reader, id, flags)) return false;
+    if (tag == CXAttributeSelect::kTag && !reader.choice.Read(stream)) return false;
+    TakeStoredValue(reader, id, flags);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CXAttributeSet::Read(CXStream& stream) {
+  int32_t n = 0;
+  if (!CXAttribute::Read(stream) || !ReadChildCount(stream, n)) return false;
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t tag = 0;
+    if (!ReadChildTag(stream, tag)) return false;
     std::unique_ptr<CXAttribute> child(CreateByTag(tag));
     if (!child || !child->Read(stream)) return false;
     Append(child.release());
   }
   return true;
+}
+
+bool CXAttributeSet::ReadValues(CXStream& stream, StoredValue take) {
+  StoredValueReader reader{*this, take, {}, {}};
+  return ReadStoredSet(stream, reader);
 }
 
 int32_t CXAttributeSet::Tag() const { return kTag; }

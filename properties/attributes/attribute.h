@@ -77,6 +77,22 @@ class CXAttributeSet : public CXAttribute {
   ~CXAttributeSet() override;
   // Keeps the children it has: readers read into a new, empty set.
   [[nodiscard]] bool Read(CXStream& stream) override;
+  // How ReadValues takes a stored value into the attribute of its id.
+  enum class StoredValue : uint8_t {
+    // A present value only (a required one, or one that has a value), and
+    // the attribute then has one: what CopyValues takes.
+    kPresent,
+    // Any value with its stored flag, but no missing value into an
+    // optional attribute: whether a value is present is the attribute's
+    // own kind's to say, since the stored flags may come from another
+    // layout.
+    kWithFlag,
+  };
+  // Reads a set's record as Read does, and is false exactly where Read is,
+  // but makes no children: each stored value, depth first, goes straight
+  // into this set's attribute of the same id, as a copy from the read set
+  // would put it. The values taken before a failure stay taken.
+  [[nodiscard]] bool ReadValues(CXStream& stream, StoredValue take);
   int32_t Tag() const override;
   void Write(CXStream& stream) const override;
 

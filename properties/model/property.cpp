@@ -49,9 +49,7 @@ CXProperty::~CXProperty() = default;
 
 bool CXProperty::Read(CXStream& stream) {
   if (stream.GetVersion() >= kAttributeRecordVersion) {
-    CXAttributeSet stored;
-    if (!stored.Read(stream)) return false;
-    Attributes.CopyValues(stored);
+    if (!Attributes.ReadValues(stream, CXAttributeSet::StoredValue::kPresent)) return false;
   } else {
     CXString name;
     if (!name.Read(stream)) return false;

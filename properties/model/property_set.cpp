@@ -103,9 +103,7 @@ bool CXPropertySet::Read(CXStream& stream, CXPropertySetFactory& factory) {
   Clear();
   const int32_t version = stream.GetVersion();
   if (version >= kAttributeRecordVersion) {
-    CXAttributeSet stored;
-    if (!stored.Read(stream)) return false;
-    Attributes.CopyValues(stored);
+    if (!Attributes.ReadValues(stream, CXAttributeSet::StoredValue::kPresent)) return false;
     if (version >= kDefinitionModeVersion) {
       if (stream.Remaining() < 4) return false;
       stream.ReadInt(DefinitionMode);

@@ -345,6 +345,8 @@ TEST_F(StoreTest, DamagedStoresLeaveTreeAndRecordsAlone) {
   struct Case {
     const char* what;
     std::string bytes;
+    // The report's line where the case names it.
+    const char* message = nullptr;
   };
   auto cut = [&](size_t n) { return good.substr(0, n); };
   auto at = [&](size_t position, int32_t value) {
@@ -362,6 +364,12 @@ TEST_F(StoreTest, DamagedStoresLeaveTreeAndRecordsAlone) {
       {"own index of another slot", at(26, 3)},
       {"cut in the middle", cut(good.size() / 2)},
       {"cut in the last record", cut(good.size() - 1)},
+      // The wall (node 10): its attribute set's Name, whose tag, id and
+      // count come before the text.
+      {"cut in a node's attribute text", cut(good.find("Attr Wall") + 4), "node 10 is damaged"},
+      {"cut before a node's attribute flags", cut(good.find("Attr Wall") + 10), "node 10 is damaged"},
+      {"unknown tag in a node's attribute set", at(good.find("Attr Wall") - 12, 4711), "node 10 is damaged"},
+      {"attribute count beyond the bytes", at(good.find("Attr Wall") - 16, 1 << 20), "node 10 is damaged"},
       {"parent cycle", Store(11, false, 2)
                            .Structural(100, {1, 1, 0, 0, 0}, "a")
                            .Structural(103, {0, 0, 1, 1, 1}, "b")
@@ -391,6 +399,9 @@ TEST_F(StoreTest, DamagedStoresLeaveTreeAndRecordsAlone) {
     EXPECT_TRUE(tree->Nodes().CheckLinks());
     ASSERT_GT(Lines().size(), lines);
     EXPECT_NE(Lines().back().find("cannot be read"), std::string::npos) << Lines().back();
+    if (c.message) {
+      EXPECT_EQ(Lines().back(), std::string("Error: The IFC tree of the project cannot be read: ") + c.message);
+    }
     (void)tree->AddNode(kZoneNode, 3, false, nullptr, "Z");
     EXPECT_FALSE(tree->Save());
     EXPECT_EQ(h.addonData().Find(Owner())->bytes, before);
