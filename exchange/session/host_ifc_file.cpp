@@ -1,6 +1,5 @@
 #include "exchange/session/host_ifc_file.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -179,32 +178,6 @@ void FI2File::PutString(std::string_view text) {
   // A text with a line feed goes character by character, each with its
   // own flush, as PutChar puts it.
   for (size_t k = 0; k < n; ++k) Put(bytes[k]);
-}
-
-void FI2File::PutRecordHead(uint32_t number, std::string_view keyword, bool pretty) {
-  writing_ = true;
-  // '#', ten digits at most, " = ", the keyword and " (". PutChar empties
-  // the buffer from two bytes before its end and PutString when a piece
-  // does not fit, so with room for this neither would.
-  constexpr int64_t kLongestFixed = 1 + 10 + 3 + 2;
-  const auto size = static_cast<int64_t>(keyword.size());
-  if (Fill() + kLongestFixed + size >= kBufferSize - 2 || keyword.find('\n') != std::string_view::npos) {
-    IfcFileIO::PutRecordHead(number, keyword, pretty);
-    return;
-  }
-  char* out = buffer_ + Fill();
-  *out++ = '#';
-  out = std::to_chars(out, out + 10, number).ptr;
-  if (pretty) {
-    std::memcpy(out, " = ", 3);
-    out += 3;
-  } else {
-    *out++ = '=';
-  }
-  out += keyword.copy(out, keyword.size());
-  if (pretty) *out++ = ' ';
-  *out++ = '(';
-  SetFill(static_cast<int32_t>(out - buffer_));
 }
 
 void FI2File::Flush() {

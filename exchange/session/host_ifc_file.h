@@ -63,10 +63,6 @@ class FI2File : public ifc::IfcFile {
   bool ReadsOnAnyThread() const override { return false; }
   void PutString(std::string_view text) override;
   void PutChar(char c) override;
-  // The head in one step while the buffer has room for the longest head of
-  // its keyword, so that none of its pieces would have emptied it;
-  // otherwise piece by piece.
-  void PutRecordHead(uint32_t number, std::string_view keyword, bool pretty) override;
   // True without a channel, after a channel call that failed, and from a
   // write that failed until the stream is opened again.
   bool HasError() override;

@@ -108,9 +108,9 @@ TEST_F(HostIfcFileTest, LineEndsAndBufferBoundaries) {
   }
 }
 
-// A record's head put in one step is the same bytes, handed to the channel
-// in writes of the same sizes, as its pieces put one by one, whatever the
-// buffer holds before it: heads that just fit, heads whose '#' or whose
+// A record's head written in one step, into the stream's window where it
+// fits, is the same bytes, handed to the channel in writes of the same
+// sizes, as its pieces put one by one, whatever the buffer holds before it: heads that just fit, heads whose '#' or whose
 // later piece would have emptied the buffer first, the pretty form, a
 // keyword with a line feed and an empty one.
 TEST_F(HostIfcFileTest, ARecordHeadIsPutAsItsPiecesWouldBe) {
@@ -129,7 +129,8 @@ TEST_F(HostIfcFileTest, ARecordHeadIsPutAsItsPiecesWouldBe) {
   auto run = [&](size_t filler, const Head& head, bool inOneStep) {
     return PutAfterFiller(filler, [&](FI2File& file) {
       if (inOneStep) {
-        file.PutRecordHead(head.number, head.keyword, head.pretty);
+        file.SetPretty(head.pretty);
+        file.WriteRecordStart(head.number, head.keyword);
       } else {
         file.PutChar('#');
         file.PutString(std::to_string(head.number));
