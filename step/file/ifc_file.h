@@ -30,6 +30,22 @@ using IfcBlockWriter = void (*)(const void* block, IfcWriteFileBase& writer, con
 extern std::array<IfcBlockReader, kEntityOffsetCount> BlockReaders;
 extern std::array<IfcBlockWriter, kEntityOffsetCount> BlockWriters;
 
+// One block of a simple record's supertype chain that has attributes of its
+// own, with its constructor.
+struct IfcChainBlock {
+  int32_t entity;
+  IfcBlockConstructor construct;
+};
+// Reads the blocks of a simple record's chain, root first, into the body at
+// the layout's offsets: each block in the layout default-constructed and
+// read from the cursor as its entry of BlockReaders reads it; answers the
+// heap bytes read. The readers install one that reads the blocks of their
+// own entries without a call each; until then the record builder calls
+// each block's entry.
+using IfcChainReader = size_t (*)(const IfcChainBlock* blocks, int32_t count, char* body,
+                                  const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+extern IfcChainReader ChainReader;
+
 // The entities of the keywords met lately, by a quick mix of the keyword's
 // length and end bytes: a file names few entity types, and most records find
 // theirs here without hashing the keyword and walking the name tables.

@@ -55,13 +55,8 @@ size_t ReadBlock(IfcInstance& instance, int32_t entityIndex, const StepParam*& c
 // fixed, so the blocks are found once. The others of the chain have nothing
 // to construct or read (more than half the blocks of a geometry-heavy file),
 // and their blocks can always be read.
-struct ChainBlock {
-  int32_t entity;
-  IfcBlockConstructor construct;
-};
-
 struct EntityChains {
-  std::vector<ChainBlock> blocks;
+  std::vector<IfcChainBlock> blocks;
   std::array<uint32_t, kEntityCount + 1> start{};
 
   EntityChains() {
@@ -85,6 +80,22 @@ struct EntityChains {
 const EntityChains& Chains() {
   static const EntityChains* chains = new EntityChains();
   return *chains;
+}
+
+// Each block through its entry of BlockReaders: the chain reader of a
+// program without the readers' own.
+size_t ReadChainThroughEntries(const IfcChainBlock* blocks, int32_t count, char* body, const StepParam*& cursor,
+                               const IfcLayout& layout, IfcFile& file) {
+  size_t heap = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const IfcChainBlock& b = blocks[i];
+    const int32_t offset = layout.offsets[b.entity];
+    if (offset == -1) continue;
+    void* block = body + offset;
+    if (b.construct) b.construct(block);
+    heap += BlockReaders[static_cast<size_t>(b.entity)](block, cursor, layout, file);
+  }
+  return heap;
 }
 
 // The scratch layout of complex records, kept for the run and freed with
@@ -132,6 +143,8 @@ void ForEachReferenced(IfcInstance& instance, F f) {
 
 }  // namespace
 
+constinit IfcChainReader ChainReader = ReadChainThroughEntries;
+
 void IfcFile::ForgetBackReferencesOf(IfcInstance& instance) {
   ForEachReferenced(instance, [&](IfcInstance* target) {
     if (target) ForgetReferrer(*target, instance);
@@ -168,7 +181,7 @@ IfcInstance* IfcFile::ReadSimpleInstance(int32_t entityIndex, uint32_t number, c
   // The blocks of a simple instance are those of its chain: only they need
   // readers, and walking them costs far less than every entity of the layout.
   const EntityChains& chains = Chains();
-  const ChainBlock* const blocks = chains.blocks.data() + chains.start[static_cast<size_t>(entityIndex)];
+  const IfcChainBlock* const blocks = chains.blocks.data() + chains.start[static_cast<size_t>(entityIndex)];
   const int32_t count = static_cast<int32_t>(chains.start[static_cast<size_t>(entityIndex) + 1] -
                                              chains.start[static_cast<size_t>(entityIndex)]);
   for (int32_t i = 0; i < count; ++i) {
@@ -183,14 +196,7 @@ IfcInstance* IfcFile::ReadSimpleInstance(int32_t entityIndex, uint32_t number, c
     // The body was made just now and is resident, and the recency switch is
     // off: its blocks lie at the layout's offsets, without a touch each.
     if (char* data = static_cast<char*>(instance->body)) {
-      for (int32_t i = 0; i < count; ++i) {
-        const ChainBlock& b = blocks[i];
-        const int32_t offset = layout->offsets[b.entity];
-        if (offset == -1) continue;
-        void* block = data + offset;
-        if (b.construct) b.construct(block);
-        heap += BlockReaders[static_cast<size_t>(b.entity)](block, cursor, *layout, *this);
-      }
+      heap = ChainReader(blocks, count, data, cursor, *layout, *this);
     }
   }
   if (cursor) ReportSurplusParameters(cursor);

@@ -1,51 +1,27 @@
 #include "step/readers/block_io.h"
 
+#include "step/readers/laid_out_read.h"
+#include "step/readers/reader_rows.h"
+
 namespace ifc {
 namespace {
-
-template <class T>
-T& FieldAt(void* block, const IfcBlockField& f) {
-  return *reinterpret_cast<T*>(static_cast<char*>(block) + f.offset);
-}
-template <class T>
-const T& FieldAt(const void* block, const IfcBlockField& f) {
-  return *reinterpret_cast<const T*>(static_cast<const char*>(block) + f.offset);
-}
-
-// The subtype that redeclares the attribute as derived is part of the
-// instance: its value is not stored, and "*" stands in its place.
-bool DerivedIn(const IfcBlockField& f, const IfcLayout& layout) {
-  return f.derivedIn >= 0 && layout.HasEntity(f.derivedIn);
-}
 
 // Reads the field's value from p; answers the parameter after p. The field
 // is the entity's own attribute at the position.
 const StepParam* ReadField(void* block, const IfcBlockField& f, int32_t entityIndex, int32_t position,
                            const StepParam* p, IfcFile& file) {
   switch (f.kind) {
-    case kFieldInteger: FieldAt<IfcInt>(block, f).ReadStep(p, file); break;
-    case kFieldReal: FieldAt<IfcReal>(block, f).ReadStep(p, file); break;
-    case kFieldNumber: FieldAt<IfcNumber>(block, f).ReadStep(p, file); break;
-    case kFieldBoolean: FieldAt<IfcBool>(block, f).ReadStep(p, file); break;
-    case kFieldLogical: FieldAt<IfcLogic>(block, f).ReadStep(p, file); break;
-    case kFieldString: return FieldAt<IfcString>(block, f).ReadStepToNext(p, file);
-    case kFieldBinary: FieldAt<IfcBinary>(block, f).ReadStep(p, file); break;
-    case kFieldEnumeration:
-      // An entity with an enumeration attribute has its codecs.
-      (void)FieldEnumerationTable[entityIndex][position]->read(static_cast<char*>(block) + f.offset, p, file);
-      break;
-    case kFieldReference:
-      // A reference, the most common field, without the call of the
-      // general reading, which answers the same.
-      if (p->Kind() == StepParamKind::Reference) {
-        FieldAt<IfcInstance*>(block, f) = file.ReferenceInstance(p->Reference());
-      } else {
-        detail::ReadReference(FieldAt<IfcInstance*>(block, f), p, file);
-      }
-      break;
-    case kFieldSelect: ReadSelect(FieldAt<IfcSelectBox*>(block, f), p, file, f.select()); break;
-    // A list is walked once, by its reading.
-    case kFieldAggregate: return FieldAt<IfcAnyAggr>(block, f).ReadStepToNext(p, file);
+    case kFieldInteger: return ReadFieldOfKind<kFieldInteger>(block, f, entityIndex, position, p, file);
+    case kFieldReal: return ReadFieldOfKind<kFieldReal>(block, f, entityIndex, position, p, file);
+    case kFieldNumber: return ReadFieldOfKind<kFieldNumber>(block, f, entityIndex, position, p, file);
+    case kFieldBoolean: return ReadFieldOfKind<kFieldBoolean>(block, f, entityIndex, position, p, file);
+    case kFieldLogical: return ReadFieldOfKind<kFieldLogical>(block, f, entityIndex, position, p, file);
+    case kFieldString: return ReadFieldOfKind<kFieldString>(block, f, entityIndex, position, p, file);
+    case kFieldBinary: return ReadFieldOfKind<kFieldBinary>(block, f, entityIndex, position, p, file);
+    case kFieldEnumeration: return ReadFieldOfKind<kFieldEnumeration>(block, f, entityIndex, position, p, file);
+    case kFieldReference: return ReadFieldOfKind<kFieldReference>(block, f, entityIndex, position, p, file);
+    case kFieldSelect: return ReadFieldOfKind<kFieldSelect>(block, f, entityIndex, position, p, file);
+    case kFieldAggregate: return ReadFieldOfKind<kFieldAggregate>(block, f, entityIndex, position, p, file);
   }
   return p->Next();
 }
@@ -162,6 +138,14 @@ void LinkBlockInverses(int32_t entityIndex, const void* block, IfcFile& file) {
       }
     }
   }
+}
+
+size_t ReadChainBlocks(const IfcChainBlock* blocks, int32_t count, char* body, const StepParam*& cursor,
+                       const IfcLayout& layout, IfcFile& file) {
+  // The chain's last block with attributes names the chain: the blocks
+  // before it are those of its own chain.
+  if (count == 0) return 0;
+  return ChainReaderRows[blocks[count - 1].entity](body, cursor, layout, file);
 }
 
 size_t ReadStepEmptyBlock(void*, const StepParam*&, const IfcLayout&, IfcFile&) { return 0; }

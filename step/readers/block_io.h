@@ -79,6 +79,13 @@ extern const IfcInverseLinks InverseLinkTable[kEntityCount];
 // memory sizes are counted from the blocks when asked for).
 size_t ReadBlockFields(int32_t entityIndex, void* block, const StepParam*& cursor, const IfcLayout& layout,
                        IfcFile& file);
+// The record builder's chain reader (ChainReader): reads the blocks of a
+// simple record's chain through the generated chain reader of its last block
+// with attributes, which reads each block whose entry of BlockReaders is its
+// generated reader as that reader does, its attributes laid out, and calls
+// any other entry.
+size_t ReadChainBlocks(const IfcChainBlock* blocks, int32_t count, char* body, const StepParam*& cursor,
+                       const IfcLayout& layout, IfcFile& file);
 // Writes the entity's own attributes as parameters, "*" for those that a
 // subtype in the layout derives.
 void WriteBlockFields(int32_t entityIndex, const void* block, IfcWriteFileBase& writer,

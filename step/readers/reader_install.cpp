@@ -10,6 +10,7 @@ void InitReadInstanceTable() {
     BlockReaders[i] = BlockReaderRows[e];
     BlockWriters[i] = BlockWriterRows[e];
   }
+  ChainReader = ReadChainBlocks;
 }
 
 }  // namespace ifc

@@ -1,5 +1,5 @@
 // The generated rows that the entity readers, the block readers and the
-// block writers are installed from, by entity index.
+// block writers are installed from, by entity index, and the chain readers.
 #pragma once
 
 #include "step/engine/engine.h"
@@ -11,5 +11,14 @@ namespace ifc {
 extern const IfcReadInstance EntityReaderRows[kUserDefinedEntity];
 extern const IfcBlockReader BlockReaderRows[kUserDefinedEntity];
 extern const IfcBlockWriter BlockWriterRows[kUserDefinedEntity];
+
+// By entity index: the generated reader of the blocks of the entity's chain
+// that have attributes, root first, into a simple record's body at the
+// layout's offsets, each default-constructed; null for an entity without
+// attributes of its own. The block of an entity whose entry of BlockReaders
+// is not its generated reader is read through that entry.
+using IfcChainBlocksReader = size_t (*)(char* body, const StepParam*& cursor, const IfcLayout& layout,
+                                        IfcFile& file);
+extern const IfcChainBlocksReader ChainReaderRows[kUserDefinedEntity];
 
 }  // namespace ifc

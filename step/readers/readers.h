@@ -10,8 +10,8 @@
 namespace ifc {
 
 // Fills ReadInstanceTable, BlockReaders and BlockWriters for entities 0 to
-// 622; runs once at load, and again gives the tables back to the readers
-// after a test replaced them.
+// 622 and installs the chain reader; runs once at load, and again gives the
+// tables back to the readers after a test replaced them.
 void InitReadInstanceTable();
 
 }  // namespace ifc

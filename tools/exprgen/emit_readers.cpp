@@ -1,7 +1,9 @@
 // Family readers: the entity readers of every entity type, the Part 21
 // readers and writers of the attribute blocks, the inverse registrations of
-// the referring entities, and the rows that reach them by entity index. Each
-// routine is one call of the hand-written table-driven core in step/readers.
+// the referring entities, the chain readers of simple records, and the rows
+// that reach them by entity index. Each block routine is one call of the
+// hand-written table-driven core in step/readers; a chain reader lays out
+// the attributes of its chain's blocks, each read by its kind.
 
 #include "families.h"
 
@@ -18,6 +20,7 @@ namespace ifc {
 )";
 
 constexpr std::string_view kShardHead = R"(#include "step/readers/generated/readers_decls.h"
+#include "step/readers/laid_out_read.h"
 
 namespace ifc {
 
@@ -47,6 +50,7 @@ std::string BlockReader(const EntityInfo& e) { return "ReadStep" + e.identifier 
 std::string BlockWriter(const EntityInfo& e) { return "WriteStep" + e.identifier + "Block"; }
 std::string Linker(const EntityInfo& e) { return "LinkInverses" + e.identifier + "Block"; }
 std::string EntityReader(const EntityInfo& e) { return "ReadInstance" + e.identifier; }
+std::string ChainReader(const EntityInfo& e) { return "ReadStep" + e.identifier + "Chain"; }
 
 const char* TargetName(InverseTarget target) {
   switch (target) {
@@ -64,6 +68,8 @@ constexpr std::string_view kReaderSignature =
 constexpr std::string_view kWriterSignature =
     "void {{name}}(\n    const void* block, IfcWriteFileBase& writer, const IfcLayout& layout)";
 constexpr std::string_view kLinkerSignature = "void {{name}}(\n    const {{id}}Block& block, IfcFile& file)";
+constexpr std::string_view kChainReaderSignature =
+    "size_t {{name}}(\n    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file)";
 constexpr std::string_view kEntityReaderSignature =
     "IfcInstance* {{name}}(\n    IfcFile& file, uint32_t number, const StepParam* parameters)";
 
@@ -83,6 +89,7 @@ void EmitDeclarations(EmitContext& context) {
     if (HasBlock(entity)) {
       out.Add(std::string(kReaderSignature) + ";\n", {{"name", BlockReader(entity)}});
       out.Add(std::string(kWriterSignature) + ";\n", {{"name", BlockWriter(entity)}});
+      out.Add(std::string(kChainReaderSignature) + ";\n", {{"name", ChainReader(entity)}});
     }
     if (!entity.inverseLinks.empty()) {
       out.Add(std::string(kLinkerSignature) + ";\n",
@@ -91,6 +98,30 @@ void EmitDeclarations(EmitContext& context) {
     out.Add(std::string(kEntityReaderSignature) + ";\n", {{"name", EntityReader(entity)}});
   }
   out.Add("\n}  // namespace ifc\n");
+}
+
+// The chain reader of an entity with attributes: the blocks of its
+// supertype chain that have attributes, root first, each begun, its fields
+// read in declaration order while the parameters last, and ended. Only an
+// attribute that a subtype derives is tested for it.
+std::string ChainReaderBody(const SchemaModel& model, const EntityInfo& entity) {
+  std::string body = "  IfcLaidOutRead r(body, cursor, layout, file);\n";
+  for (int index : entity.chain) {
+    const EntityInfo& block = model.Entity(index);
+    if (!HasBlock(block)) continue;
+    const std::string constant = Constant(block);
+    const std::string begin = "  if (r.Begin<" + constant + ">(" + BlockReader(block) + ")) {\n";
+    body += begin.size() <= 101 ? begin
+                                : "  if (r.Begin<" + constant + ">(\n          " + BlockReader(block) + ")) {\n";
+    for (std::size_t a = 0; a < block.attributes.size(); ++a) {
+      const char* read = block.redeclaredBy[a] >= 0 ? "FieldOrDerived" : "Field";
+      body += std::string(a == 0 ? "    (void)(" : "           ") + "r." + read + "<" + constant + ", " +
+              Int(static_cast<std::int64_t>(a)) + ", " + FieldKindName(block.attributes[a].type.kind) + ">()" +
+              (a + 1 == block.attributes.size() ? ");\n" : " &&\n");
+    }
+    body += "    r.End<" + constant + ">();\n  }\n";
+  }
+  return body + "  return r.Finish(cursor);\n";
 }
 
 void EmitShard(EmitContext& context, const Shard& shard) {
@@ -107,6 +138,8 @@ void EmitShard(EmitContext& context, const Shard& shard) {
       out.Add(std::string(kWriterSignature) + " {\n{{body}}}\n",
               {{"name", BlockWriter(entity)},
                {"body", Call("WriteBlockFields", Constant(entity) + ", block, writer, layout")}});
+      out.Add(std::string(kChainReaderSignature) + " {\n{{body}}}\n",
+              {{"name", ChainReader(entity)}, {"body", ChainReaderBody(model, entity)}});
     }
     if (!entity.inverseLinks.empty()) {
       out.Add(std::string(kLinkerSignature) + " {\n{{body}}}\n",
@@ -140,6 +173,10 @@ void EmitTables(EmitContext& context) {
   out.Add("\n");
   table("const IfcBlockWriter BlockWriterRows", [](const EntityInfo& e) {
     return HasBlock(e) ? BlockWriter(e) : std::string("WriteStepEmptyBlock");
+  });
+  out.Add("\n");
+  table("const IfcChainBlocksReader ChainReaderRows", [](const EntityInfo& e) {
+    return HasBlock(e) ? ChainReader(e) : std::string("nullptr");
   });
   out.Add("\n}  // namespace ifc\n");
 }

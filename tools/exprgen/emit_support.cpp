@@ -123,4 +123,21 @@ std::string Hex32(std::uint32_t value) {
 
 std::string Int(std::int64_t value) { return std::to_string(value); }
 
+const char* FieldKindName(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::Integer: return "kFieldInteger";
+    case ValueKind::Real: return "kFieldReal";
+    case ValueKind::Number: return "kFieldNumber";
+    case ValueKind::Boolean: return "kFieldBoolean";
+    case ValueKind::Logical: return "kFieldLogical";
+    case ValueKind::String: return "kFieldString";
+    case ValueKind::Binary: return "kFieldBinary";
+    case ValueKind::Enumeration: return "kFieldEnumeration";
+    case ValueKind::Entity: return "kFieldReference";
+    case ValueKind::Select: return "kFieldSelect";
+    case ValueKind::Aggregate: return "kFieldAggregate";
+  }
+  return "kFieldInteger";
+}
+
 }  // namespace exprgen

@@ -74,5 +74,8 @@ std::string Quote(std::string_view text);   // a C++ string literal
 std::string Upper(std::string text);        // ASCII letters in upper case
 std::string Hex32(std::uint32_t value);     // "0x0ED21204"
 std::string Int(std::int64_t value);
+// The field kind of the entity model's field tables that holds a value of the
+// kind: "kFieldString".
+const char* FieldKindName(ValueKind kind);
 
 }  // namespace exprgen

@@ -34,23 +34,6 @@ namespace ifc {
 
 )";
 
-const char* KindName(ValueKind kind) {
-  switch (kind) {
-    case ValueKind::Integer: return "kFieldInteger";
-    case ValueKind::Real: return "kFieldReal";
-    case ValueKind::Number: return "kFieldNumber";
-    case ValueKind::Boolean: return "kFieldBoolean";
-    case ValueKind::Logical: return "kFieldLogical";
-    case ValueKind::String: return "kFieldString";
-    case ValueKind::Binary: return "kFieldBinary";
-    case ValueKind::Enumeration: return "kFieldEnumeration";
-    case ValueKind::Entity: return "kFieldReference";
-    case ValueKind::Select: return "kFieldSelect";
-    case ValueKind::Aggregate: return "kFieldAggregate";
-  }
-  return "kFieldInteger";
-}
-
 const char* CheckName(ValidatorCheck check) {
   switch (check) {
     case ValidatorCheck::PresenceOnly: return "kCheckPresence";
@@ -148,10 +131,10 @@ void EmitField(FileBuilder& out, const SchemaModel& model, const EntityInfo& ent
       Quote(attribute.name),
       Int(entity.layoutNative.fields[a].offset),
       Int(attribute.number),
-      KindName(type.kind),
+      FieldKindName(type.kind),
       CheckName(entity.checks[a]),
       attribute.optional ? "kOptional" : "kMandatory",
-      KindName(element.kind),
+      FieldKindName(element.kind),
       referenced >= 0 ? Identifier(model, referenced) : "-1",
       select,
       bounds,

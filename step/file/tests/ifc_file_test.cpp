@@ -221,6 +221,50 @@ INSTANTIATE_TEST_SUITE_P(
                       ChainReaderCase{"NoneForTheLastWithAttributes", {kIfcElement}, false}),
     [](const ::testing::TestParamInfo<ChainReaderCase>& c) { return std::string(c.param.name); });
 
+// An entry put in place of a block's reader, here one that counts its calls
+// and reads as the entry it replaced.
+struct CountedReader {
+  static inline IfcBlockReader replaced = nullptr;
+  static inline int32_t calls = 0;
+  static size_t Read(void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+    ++calls;
+    return replaced(block, cursor, layout, file);
+  }
+};
+
+struct PutInPlaceCase {
+  const char* name;
+  int32_t entity;
+};
+
+class ReaderPutInPlace : public ::testing::TestWithParam<PutInPlaceCase> {};
+
+// The blocks before and after it are read by the readers' own entries: the
+// entry put in place reads its block's parameters and no other, once.
+TEST_P(ReaderPutInPlace, ReadsItsBlockBetweenTheReadersOwnEntries) {
+  KeptReaderTables tables;
+  const size_t entity = static_cast<size_t>(GetParam().entity);
+  CountedReader::replaced = BlockReaders[entity];
+  CountedReader::calls = 0;
+  BlockReaders[entity] = CountedReader::Read;
+  MemoryFile file;
+  CapturedLog log;
+  (void)file.ReadText(FileOf("#12=IFCWALLSTANDARDCASE('0123456789012345678901',$,'W',$,'O',$,$,'T');\n"
+                             "#13=IFCWALLSTANDARDCASE('1123456789012345678901',$,'V',$,'P',$,$,'S');\n"
+                             "#14=!A(#12,#13);"));
+  EXPECT_EQ(CountedReader::calls, 2);
+  ASSERT_EQ(NumbersInOrder(file), (std::vector<uint32_t>{12, 13, 14}));
+  ASSERT_TRUE(file.Write());
+  EXPECT_NE(file.Data().find("'0123456789012345678901',$,'W',$,'O',$,$,'T')"), std::string::npos) << file.Data();
+  EXPECT_NE(file.Data().find("'1123456789012345678901',$,'V',$,'P',$,$,'S')"), std::string::npos) << file.Data();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IfcFileRead, ReaderPutInPlace,
+    ::testing::Values(PutInPlaceCase{"TheRoot", kIfcRoot}, PutInPlaceCase{"AMiddleEntity", kIfcObject},
+                      PutInPlaceCase{"TheLastWithAttributes", kIfcElement}),
+    [](const ::testing::TestParamInfo<PutInPlaceCase>& c) { return std::string(c.param.name); });
+
 TEST(IfcFileRead, ARecordHoldingAValueItCannotKeepIsDroppedAndItsNumberStaysUnresolved) {
   MemoryFile file;
   CapturedLog log;

@@ -3,6 +3,7 @@
 // Do not edit: change the generator and regenerate.
 
 #include "step/readers/generated/readers_decls.h"
+#include "step/readers/laid_out_read.h"
 
 namespace ifc {
 
@@ -20,6 +21,26 @@ void WriteStepIfcActionRequestBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcActionRequest, block, writer, layout);
 }
+size_t ReadStepIfcActionRequestChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcActionRequest>(ReadStepIfcActionRequestBlock)) {
+    (void)(r.Field<kIfcActionRequest, 0, kFieldString>());
+    r.End<kIfcActionRequest>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcActionRequest(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcActionRequest, number, parameters);
@@ -32,6 +53,26 @@ size_t ReadStepIfcActorBlock(
 void WriteStepIfcActorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcActor, block, writer, layout);
+}
+size_t ReadStepIfcActorChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcActor>(ReadStepIfcActorBlock)) {
+    (void)(r.Field<kIfcActor, 0, kFieldSelect>());
+    r.End<kIfcActor>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcActor(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -46,6 +87,17 @@ void WriteStepIfcActorRoleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcActorRole, block, writer, layout);
 }
+size_t ReadStepIfcActorRoleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcActorRole>(ReadStepIfcActorRoleBlock)) {
+    (void)(r.Field<kIfcActorRole, 0, kFieldEnumeration>() &&
+           r.Field<kIfcActorRole, 1, kFieldString>() &&
+           r.Field<kIfcActorRole, 2, kFieldString>());
+    r.End<kIfcActorRole>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcActorRole(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcActorRole, number, parameters);
@@ -58,6 +110,36 @@ size_t ReadStepIfcActuatorTypeBlock(
 void WriteStepIfcActuatorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcActuatorType, block, writer, layout);
+}
+size_t ReadStepIfcActuatorTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcActuatorType>(ReadStepIfcActuatorTypeBlock)) {
+    (void)(r.Field<kIfcActuatorType, 0, kFieldEnumeration>());
+    r.End<kIfcActuatorType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcActuatorType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -72,6 +154,17 @@ void WriteStepIfcAddressBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAddress, block, writer, layout);
 }
+size_t ReadStepIfcAddressChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcAddress>(ReadStepIfcAddressBlock)) {
+    (void)(r.Field<kIfcAddress, 0, kFieldEnumeration>() &&
+           r.Field<kIfcAddress, 1, kFieldString>() &&
+           r.Field<kIfcAddress, 2, kFieldString>());
+    r.End<kIfcAddress>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcAddress(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcAddress, number, parameters);
@@ -84,6 +177,36 @@ size_t ReadStepIfcAirTerminalBoxTypeBlock(
 void WriteStepIfcAirTerminalBoxTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAirTerminalBoxType, block, writer, layout);
+}
+size_t ReadStepIfcAirTerminalBoxTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcAirTerminalBoxType>(ReadStepIfcAirTerminalBoxTypeBlock)) {
+    (void)(r.Field<kIfcAirTerminalBoxType, 0, kFieldEnumeration>());
+    r.End<kIfcAirTerminalBoxType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcAirTerminalBoxType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -98,6 +221,36 @@ void WriteStepIfcAirTerminalTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAirTerminalType, block, writer, layout);
 }
+size_t ReadStepIfcAirTerminalTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcAirTerminalType>(ReadStepIfcAirTerminalTypeBlock)) {
+    (void)(r.Field<kIfcAirTerminalType, 0, kFieldEnumeration>());
+    r.End<kIfcAirTerminalType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcAirTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcAirTerminalType, number, parameters);
@@ -111,6 +264,36 @@ void WriteStepIfcAirToAirHeatRecoveryTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAirToAirHeatRecoveryType, block, writer, layout);
 }
+size_t ReadStepIfcAirToAirHeatRecoveryTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcAirToAirHeatRecoveryType>(ReadStepIfcAirToAirHeatRecoveryTypeBlock)) {
+    (void)(r.Field<kIfcAirToAirHeatRecoveryType, 0, kFieldEnumeration>());
+    r.End<kIfcAirToAirHeatRecoveryType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcAirToAirHeatRecoveryType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcAirToAirHeatRecoveryType, number, parameters);
@@ -123,6 +306,36 @@ size_t ReadStepIfcAlarmTypeBlock(
 void WriteStepIfcAlarmTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAlarmType, block, writer, layout);
+}
+size_t ReadStepIfcAlarmTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcAlarmType>(ReadStepIfcAlarmTypeBlock)) {
+    (void)(r.Field<kIfcAlarmType, 0, kFieldEnumeration>());
+    r.End<kIfcAlarmType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcAlarmType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -152,6 +365,15 @@ void WriteStepIfcAnnotationFillAreaBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAnnotationFillArea, block, writer, layout);
 }
+size_t ReadStepIfcAnnotationFillAreaChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcAnnotationFillArea>(ReadStepIfcAnnotationFillAreaBlock)) {
+    (void)(r.Field<kIfcAnnotationFillArea, 0, kFieldAggregate>());
+    r.End<kIfcAnnotationFillArea>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcAnnotationFillArea(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcAnnotationFillArea, number, parameters);
@@ -165,6 +387,24 @@ void WriteStepIfcAnnotationFillAreaOccurrenceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAnnotationFillAreaOccurrence, block, writer, layout);
 }
+size_t ReadStepIfcAnnotationFillAreaOccurrenceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcStyledItem>(ReadStepIfcStyledItemBlock)) {
+    (void)(r.Field<kIfcStyledItem, 0, kFieldReference>() &&
+           r.Field<kIfcStyledItem, 1, kFieldAggregate>());
+    r.End<kIfcStyledItem>();
+  }
+  if (r.Begin<kIfcAnnotationOccurrence>(ReadStepIfcAnnotationOccurrenceBlock)) {
+    (void)(r.Field<kIfcAnnotationOccurrence, 0, kFieldString>());
+    r.End<kIfcAnnotationOccurrence>();
+  }
+  if (r.Begin<kIfcAnnotationFillAreaOccurrence>(ReadStepIfcAnnotationFillAreaOccurrenceBlock)) {
+    (void)(r.Field<kIfcAnnotationFillAreaOccurrence, 0, kFieldReference>());
+    r.End<kIfcAnnotationFillAreaOccurrence>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcAnnotationFillAreaOccurrence(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcAnnotationFillAreaOccurrence, number, parameters);
@@ -177,6 +417,20 @@ size_t ReadStepIfcAnnotationOccurrenceBlock(
 void WriteStepIfcAnnotationOccurrenceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAnnotationOccurrence, block, writer, layout);
+}
+size_t ReadStepIfcAnnotationOccurrenceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcStyledItem>(ReadStepIfcStyledItemBlock)) {
+    (void)(r.Field<kIfcStyledItem, 0, kFieldReference>() &&
+           r.Field<kIfcStyledItem, 1, kFieldAggregate>());
+    r.End<kIfcStyledItem>();
+  }
+  if (r.Begin<kIfcAnnotationOccurrence>(ReadStepIfcAnnotationOccurrenceBlock)) {
+    (void)(r.Field<kIfcAnnotationOccurrence, 0, kFieldString>());
+    r.End<kIfcAnnotationOccurrence>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcAnnotationOccurrence(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -206,6 +460,18 @@ void WriteStepIfcApplicationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcApplication, block, writer, layout);
 }
+size_t ReadStepIfcApplicationChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcApplication>(ReadStepIfcApplicationBlock)) {
+    (void)(r.Field<kIfcApplication, 0, kFieldReference>() &&
+           r.Field<kIfcApplication, 1, kFieldString>() &&
+           r.Field<kIfcApplication, 2, kFieldString>() &&
+           r.Field<kIfcApplication, 3, kFieldString>());
+    r.End<kIfcApplication>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcApplication(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcApplication, number, parameters);
@@ -219,6 +485,20 @@ void WriteStepIfcAppliedValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAppliedValue, block, writer, layout);
 }
+size_t ReadStepIfcAppliedValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcAppliedValue>(ReadStepIfcAppliedValueBlock)) {
+    (void)(r.Field<kIfcAppliedValue, 0, kFieldString>() &&
+           r.Field<kIfcAppliedValue, 1, kFieldString>() &&
+           r.Field<kIfcAppliedValue, 2, kFieldSelect>() &&
+           r.Field<kIfcAppliedValue, 3, kFieldReference>() &&
+           r.Field<kIfcAppliedValue, 4, kFieldSelect>() &&
+           r.Field<kIfcAppliedValue, 5, kFieldSelect>());
+    r.End<kIfcAppliedValue>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcAppliedValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcAppliedValue, number, parameters);
@@ -231,6 +511,19 @@ size_t ReadStepIfcAppliedValueRelationshipBlock(
 void WriteStepIfcAppliedValueRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAppliedValueRelationship, block, writer, layout);
+}
+size_t ReadStepIfcAppliedValueRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcAppliedValueRelationship>(ReadStepIfcAppliedValueRelationshipBlock)) {
+    (void)(r.Field<kIfcAppliedValueRelationship, 0, kFieldReference>() &&
+           r.Field<kIfcAppliedValueRelationship, 1, kFieldAggregate>() &&
+           r.Field<kIfcAppliedValueRelationship, 2, kFieldEnumeration>() &&
+           r.Field<kIfcAppliedValueRelationship, 3, kFieldString>() &&
+           r.Field<kIfcAppliedValueRelationship, 4, kFieldString>());
+    r.End<kIfcAppliedValueRelationship>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcAppliedValueRelationshipBlock(
     const IfcAppliedValueRelationshipBlock& block, IfcFile& file) {
@@ -249,6 +542,21 @@ void WriteStepIfcApprovalBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcApproval, block, writer, layout);
 }
+size_t ReadStepIfcApprovalChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcApproval>(ReadStepIfcApprovalBlock)) {
+    (void)(r.Field<kIfcApproval, 0, kFieldString>() &&
+           r.Field<kIfcApproval, 1, kFieldSelect>() &&
+           r.Field<kIfcApproval, 2, kFieldString>() &&
+           r.Field<kIfcApproval, 3, kFieldString>() &&
+           r.Field<kIfcApproval, 4, kFieldString>() &&
+           r.Field<kIfcApproval, 5, kFieldString>() &&
+           r.Field<kIfcApproval, 6, kFieldString>());
+    r.End<kIfcApproval>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcApproval(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcApproval, number, parameters);
@@ -261,6 +569,17 @@ size_t ReadStepIfcApprovalActorRelationshipBlock(
 void WriteStepIfcApprovalActorRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcApprovalActorRelationship, block, writer, layout);
+}
+size_t ReadStepIfcApprovalActorRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcApprovalActorRelationship>(ReadStepIfcApprovalActorRelationshipBlock)) {
+    (void)(r.Field<kIfcApprovalActorRelationship, 0, kFieldSelect>() &&
+           r.Field<kIfcApprovalActorRelationship, 1, kFieldReference>() &&
+           r.Field<kIfcApprovalActorRelationship, 2, kFieldReference>());
+    r.End<kIfcApprovalActorRelationship>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcApprovalActorRelationshipBlock(
     const IfcApprovalActorRelationshipBlock& block, IfcFile& file) {
@@ -279,6 +598,16 @@ void WriteStepIfcApprovalPropertyRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcApprovalPropertyRelationship, block, writer, layout);
 }
+size_t ReadStepIfcApprovalPropertyRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcApprovalPropertyRelationship>(ReadStepIfcApprovalPropertyRelationshipBlock)) {
+    (void)(r.Field<kIfcApprovalPropertyRelationship, 0, kFieldAggregate>() &&
+           r.Field<kIfcApprovalPropertyRelationship, 1, kFieldReference>());
+    r.End<kIfcApprovalPropertyRelationship>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcApprovalPropertyRelationship(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcApprovalPropertyRelationship, number, parameters);
@@ -291,6 +620,18 @@ size_t ReadStepIfcApprovalRelationshipBlock(
 void WriteStepIfcApprovalRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcApprovalRelationship, block, writer, layout);
+}
+size_t ReadStepIfcApprovalRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcApprovalRelationship>(ReadStepIfcApprovalRelationshipBlock)) {
+    (void)(r.Field<kIfcApprovalRelationship, 0, kFieldReference>() &&
+           r.Field<kIfcApprovalRelationship, 1, kFieldReference>() &&
+           r.Field<kIfcApprovalRelationship, 2, kFieldString>() &&
+           r.Field<kIfcApprovalRelationship, 3, kFieldString>());
+    r.End<kIfcApprovalRelationship>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcApprovalRelationshipBlock(
     const IfcApprovalRelationshipBlock& block, IfcFile& file) {
@@ -309,6 +650,20 @@ void WriteStepIfcArbitraryClosedProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcArbitraryClosedProfileDef, block, writer, layout);
 }
+size_t ReadStepIfcArbitraryClosedProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString>());
+    r.End<kIfcProfileDef>();
+  }
+  if (r.Begin<kIfcArbitraryClosedProfileDef>(ReadStepIfcArbitraryClosedProfileDefBlock)) {
+    (void)(r.Field<kIfcArbitraryClosedProfileDef, 0, kFieldReference>());
+    r.End<kIfcArbitraryClosedProfileDef>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcArbitraryClosedProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcArbitraryClosedProfileDef, number, parameters);
@@ -321,6 +676,20 @@ size_t ReadStepIfcArbitraryOpenProfileDefBlock(
 void WriteStepIfcArbitraryOpenProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcArbitraryOpenProfileDef, block, writer, layout);
+}
+size_t ReadStepIfcArbitraryOpenProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString>());
+    r.End<kIfcProfileDef>();
+  }
+  if (r.Begin<kIfcArbitraryOpenProfileDef>(ReadStepIfcArbitraryOpenProfileDefBlock)) {
+    (void)(r.Field<kIfcArbitraryOpenProfileDef, 0, kFieldReference>());
+    r.End<kIfcArbitraryOpenProfileDef>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcArbitraryOpenProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -335,6 +704,24 @@ void WriteStepIfcArbitraryProfileDefWithVoidsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcArbitraryProfileDefWithVoids, block, writer, layout);
 }
+size_t ReadStepIfcArbitraryProfileDefWithVoidsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString>());
+    r.End<kIfcProfileDef>();
+  }
+  if (r.Begin<kIfcArbitraryClosedProfileDef>(ReadStepIfcArbitraryClosedProfileDefBlock)) {
+    (void)(r.Field<kIfcArbitraryClosedProfileDef, 0, kFieldReference>());
+    r.End<kIfcArbitraryClosedProfileDef>();
+  }
+  if (r.Begin<kIfcArbitraryProfileDefWithVoids>(ReadStepIfcArbitraryProfileDefWithVoidsBlock)) {
+    (void)(r.Field<kIfcArbitraryProfileDefWithVoids, 0, kFieldAggregate>());
+    r.End<kIfcArbitraryProfileDefWithVoids>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcArbitraryProfileDefWithVoids(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcArbitraryProfileDefWithVoids, number, parameters);
@@ -347,6 +734,34 @@ size_t ReadStepIfcAssetBlock(
 void WriteStepIfcAssetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAsset, block, writer, layout);
+}
+size_t ReadStepIfcAssetChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcAsset>(ReadStepIfcAssetBlock)) {
+    (void)(r.Field<kIfcAsset, 0, kFieldString>() &&
+           r.Field<kIfcAsset, 1, kFieldReference>() &&
+           r.Field<kIfcAsset, 2, kFieldReference>() &&
+           r.Field<kIfcAsset, 3, kFieldReference>() &&
+           r.Field<kIfcAsset, 4, kFieldSelect>() &&
+           r.Field<kIfcAsset, 5, kFieldSelect>() &&
+           r.Field<kIfcAsset, 6, kFieldReference>() &&
+           r.Field<kIfcAsset, 7, kFieldReference>() &&
+           r.Field<kIfcAsset, 8, kFieldReference>());
+    r.End<kIfcAsset>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcAsset(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -361,6 +776,35 @@ void WriteStepIfcAsymmetricIShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAsymmetricIShapeProfileDef, block, writer, layout);
 }
+size_t ReadStepIfcAsymmetricIShapeProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString>());
+    r.End<kIfcProfileDef>();
+  }
+  if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
+    r.End<kIfcParameterizedProfileDef>();
+  }
+  if (r.Begin<kIfcIShapeProfileDef>(ReadStepIfcIShapeProfileDefBlock)) {
+    (void)(r.Field<kIfcIShapeProfileDef, 0, kFieldReal>() &&
+           r.Field<kIfcIShapeProfileDef, 1, kFieldReal>() &&
+           r.Field<kIfcIShapeProfileDef, 2, kFieldReal>() &&
+           r.Field<kIfcIShapeProfileDef, 3, kFieldReal>() &&
+           r.Field<kIfcIShapeProfileDef, 4, kFieldReal>());
+    r.End<kIfcIShapeProfileDef>();
+  }
+  if (r.Begin<kIfcAsymmetricIShapeProfileDef>(ReadStepIfcAsymmetricIShapeProfileDefBlock)) {
+    (void)(r.Field<kIfcAsymmetricIShapeProfileDef, 0, kFieldReal>() &&
+           r.Field<kIfcAsymmetricIShapeProfileDef, 1, kFieldReal>() &&
+           r.Field<kIfcAsymmetricIShapeProfileDef, 2, kFieldReal>() &&
+           r.Field<kIfcAsymmetricIShapeProfileDef, 3, kFieldReal>());
+    r.End<kIfcAsymmetricIShapeProfileDef>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcAsymmetricIShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcAsymmetricIShapeProfileDef, number, parameters);
@@ -373,6 +817,19 @@ size_t ReadStepIfcAxis1PlacementBlock(
 void WriteStepIfcAxis1PlacementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAxis1Placement, block, writer, layout);
+}
+size_t ReadStepIfcAxis1PlacementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPlacement>(ReadStepIfcPlacementBlock)) {
+    (void)(r.Field<kIfcPlacement, 0, kFieldReference>());
+    r.End<kIfcPlacement>();
+  }
+  if (r.Begin<kIfcAxis1Placement>(ReadStepIfcAxis1PlacementBlock)) {
+    (void)(r.Field<kIfcAxis1Placement, 0, kFieldReference>());
+    r.End<kIfcAxis1Placement>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcAxis1Placement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -387,6 +844,19 @@ void WriteStepIfcAxis2Placement2DBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAxis2Placement2D, block, writer, layout);
 }
+size_t ReadStepIfcAxis2Placement2DChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPlacement>(ReadStepIfcPlacementBlock)) {
+    (void)(r.Field<kIfcPlacement, 0, kFieldReference>());
+    r.End<kIfcPlacement>();
+  }
+  if (r.Begin<kIfcAxis2Placement2D>(ReadStepIfcAxis2Placement2DBlock)) {
+    (void)(r.Field<kIfcAxis2Placement2D, 0, kFieldReference>());
+    r.End<kIfcAxis2Placement2D>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcAxis2Placement2D(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcAxis2Placement2D, number, parameters);
@@ -399,6 +869,20 @@ size_t ReadStepIfcAxis2Placement3DBlock(
 void WriteStepIfcAxis2Placement3DBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAxis2Placement3D, block, writer, layout);
+}
+size_t ReadStepIfcAxis2Placement3DChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPlacement>(ReadStepIfcPlacementBlock)) {
+    (void)(r.Field<kIfcPlacement, 0, kFieldReference>());
+    r.End<kIfcPlacement>();
+  }
+  if (r.Begin<kIfcAxis2Placement3D>(ReadStepIfcAxis2Placement3DBlock)) {
+    (void)(r.Field<kIfcAxis2Placement3D, 0, kFieldReference>() &&
+           r.Field<kIfcAxis2Placement3D, 1, kFieldReference>());
+    r.End<kIfcAxis2Placement3D>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcAxis2Placement3D(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -423,6 +907,36 @@ void WriteStepIfcBeamTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBeamType, block, writer, layout);
 }
+size_t ReadStepIfcBeamTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcBeamType>(ReadStepIfcBeamTypeBlock)) {
+    (void)(r.Field<kIfcBeamType, 0, kFieldEnumeration>());
+    r.End<kIfcBeamType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcBeamType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcBeamType, number, parameters);
@@ -440,6 +954,36 @@ size_t ReadStepIfcBoilerTypeBlock(
 void WriteStepIfcBoilerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBoilerType, block, writer, layout);
+}
+size_t ReadStepIfcBoilerTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcBoilerType>(ReadStepIfcBoilerTypeBlock)) {
+    (void)(r.Field<kIfcBoilerType, 0, kFieldEnumeration>());
+    r.End<kIfcBoilerType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcBoilerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -459,6 +1003,17 @@ void WriteStepIfcBooleanResultBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBooleanResult, block, writer, layout);
 }
+size_t ReadStepIfcBooleanResultChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcBooleanResult>(ReadStepIfcBooleanResultBlock)) {
+    (void)(r.Field<kIfcBooleanResult, 0, kFieldEnumeration>() &&
+           r.Field<kIfcBooleanResult, 1, kFieldSelect>() &&
+           r.Field<kIfcBooleanResult, 2, kFieldSelect>());
+    r.End<kIfcBooleanResult>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcBooleanResult(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcBooleanResult, number, parameters);
@@ -471,6 +1026,15 @@ size_t ReadStepIfcBoundaryConditionBlock(
 void WriteStepIfcBoundaryConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBoundaryCondition, block, writer, layout);
+}
+size_t ReadStepIfcBoundaryConditionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcBoundaryCondition>(ReadStepIfcBoundaryConditionBlock)) {
+    (void)(r.Field<kIfcBoundaryCondition, 0, kFieldString>());
+    r.End<kIfcBoundaryCondition>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcBoundaryCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -485,6 +1049,24 @@ void WriteStepIfcBoundaryEdgeConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBoundaryEdgeCondition, block, writer, layout);
 }
+size_t ReadStepIfcBoundaryEdgeConditionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcBoundaryCondition>(ReadStepIfcBoundaryConditionBlock)) {
+    (void)(r.Field<kIfcBoundaryCondition, 0, kFieldString>());
+    r.End<kIfcBoundaryCondition>();
+  }
+  if (r.Begin<kIfcBoundaryEdgeCondition>(ReadStepIfcBoundaryEdgeConditionBlock)) {
+    (void)(r.Field<kIfcBoundaryEdgeCondition, 0, kFieldReal>() &&
+           r.Field<kIfcBoundaryEdgeCondition, 1, kFieldReal>() &&
+           r.Field<kIfcBoundaryEdgeCondition, 2, kFieldReal>() &&
+           r.Field<kIfcBoundaryEdgeCondition, 3, kFieldReal>() &&
+           r.Field<kIfcBoundaryEdgeCondition, 4, kFieldReal>() &&
+           r.Field<kIfcBoundaryEdgeCondition, 5, kFieldReal>());
+    r.End<kIfcBoundaryEdgeCondition>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcBoundaryEdgeCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcBoundaryEdgeCondition, number, parameters);
@@ -497,6 +1079,21 @@ size_t ReadStepIfcBoundaryFaceConditionBlock(
 void WriteStepIfcBoundaryFaceConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBoundaryFaceCondition, block, writer, layout);
+}
+size_t ReadStepIfcBoundaryFaceConditionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcBoundaryCondition>(ReadStepIfcBoundaryConditionBlock)) {
+    (void)(r.Field<kIfcBoundaryCondition, 0, kFieldString>());
+    r.End<kIfcBoundaryCondition>();
+  }
+  if (r.Begin<kIfcBoundaryFaceCondition>(ReadStepIfcBoundaryFaceConditionBlock)) {
+    (void)(r.Field<kIfcBoundaryFaceCondition, 0, kFieldReal>() &&
+           r.Field<kIfcBoundaryFaceCondition, 1, kFieldReal>() &&
+           r.Field<kIfcBoundaryFaceCondition, 2, kFieldReal>());
+    r.End<kIfcBoundaryFaceCondition>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcBoundaryFaceCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -511,6 +1108,24 @@ void WriteStepIfcBoundaryNodeConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBoundaryNodeCondition, block, writer, layout);
 }
+size_t ReadStepIfcBoundaryNodeConditionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcBoundaryCondition>(ReadStepIfcBoundaryConditionBlock)) {
+    (void)(r.Field<kIfcBoundaryCondition, 0, kFieldString>());
+    r.End<kIfcBoundaryCondition>();
+  }
+  if (r.Begin<kIfcBoundaryNodeCondition>(ReadStepIfcBoundaryNodeConditionBlock)) {
+    (void)(r.Field<kIfcBoundaryNodeCondition, 0, kFieldReal>() &&
+           r.Field<kIfcBoundaryNodeCondition, 1, kFieldReal>() &&
+           r.Field<kIfcBoundaryNodeCondition, 2, kFieldReal>() &&
+           r.Field<kIfcBoundaryNodeCondition, 3, kFieldReal>() &&
+           r.Field<kIfcBoundaryNodeCondition, 4, kFieldReal>() &&
+           r.Field<kIfcBoundaryNodeCondition, 5, kFieldReal>());
+    r.End<kIfcBoundaryNodeCondition>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcBoundaryNodeCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcBoundaryNodeCondition, number, parameters);
@@ -523,6 +1138,28 @@ size_t ReadStepIfcBoundaryNodeConditionWarpingBlock(
 void WriteStepIfcBoundaryNodeConditionWarpingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBoundaryNodeConditionWarping, block, writer, layout);
+}
+size_t ReadStepIfcBoundaryNodeConditionWarpingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcBoundaryCondition>(ReadStepIfcBoundaryConditionBlock)) {
+    (void)(r.Field<kIfcBoundaryCondition, 0, kFieldString>());
+    r.End<kIfcBoundaryCondition>();
+  }
+  if (r.Begin<kIfcBoundaryNodeCondition>(ReadStepIfcBoundaryNodeConditionBlock)) {
+    (void)(r.Field<kIfcBoundaryNodeCondition, 0, kFieldReal>() &&
+           r.Field<kIfcBoundaryNodeCondition, 1, kFieldReal>() &&
+           r.Field<kIfcBoundaryNodeCondition, 2, kFieldReal>() &&
+           r.Field<kIfcBoundaryNodeCondition, 3, kFieldReal>() &&
+           r.Field<kIfcBoundaryNodeCondition, 4, kFieldReal>() &&
+           r.Field<kIfcBoundaryNodeCondition, 5, kFieldReal>());
+    r.End<kIfcBoundaryNodeCondition>();
+  }
+  if (r.Begin<kIfcBoundaryNodeConditionWarping>(ReadStepIfcBoundaryNodeConditionWarpingBlock)) {
+    (void)(r.Field<kIfcBoundaryNodeConditionWarping, 0, kFieldReal>());
+    r.End<kIfcBoundaryNodeConditionWarping>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcBoundaryNodeConditionWarping(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -547,6 +1184,18 @@ void WriteStepIfcBoundingBoxBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBoundingBox, block, writer, layout);
 }
+size_t ReadStepIfcBoundingBoxChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcBoundingBox>(ReadStepIfcBoundingBoxBlock)) {
+    (void)(r.Field<kIfcBoundingBox, 0, kFieldReference>() &&
+           r.Field<kIfcBoundingBox, 1, kFieldReal>() &&
+           r.Field<kIfcBoundingBox, 2, kFieldReal>() &&
+           r.Field<kIfcBoundingBox, 3, kFieldReal>());
+    r.End<kIfcBoundingBox>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcBoundingBox(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcBoundingBox, number, parameters);
@@ -559,6 +1208,20 @@ size_t ReadStepIfcBoxedHalfSpaceBlock(
 void WriteStepIfcBoxedHalfSpaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBoxedHalfSpace, block, writer, layout);
+}
+size_t ReadStepIfcBoxedHalfSpaceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcHalfSpaceSolid>(ReadStepIfcHalfSpaceSolidBlock)) {
+    (void)(r.Field<kIfcHalfSpaceSolid, 0, kFieldReference>() &&
+           r.Field<kIfcHalfSpaceSolid, 1, kFieldBoolean>());
+    r.End<kIfcHalfSpaceSolid>();
+  }
+  if (r.Begin<kIfcBoxedHalfSpace>(ReadStepIfcBoxedHalfSpaceBlock)) {
+    (void)(r.Field<kIfcBoxedHalfSpace, 0, kFieldReference>());
+    r.End<kIfcBoxedHalfSpace>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcBoxedHalfSpace(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -573,6 +1236,19 @@ void WriteStepIfcBSplineCurveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBSplineCurve, block, writer, layout);
 }
+size_t ReadStepIfcBSplineCurveChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcBSplineCurve>(ReadStepIfcBSplineCurveBlock)) {
+    (void)(r.Field<kIfcBSplineCurve, 0, kFieldInteger>() &&
+           r.Field<kIfcBSplineCurve, 1, kFieldAggregate>() &&
+           r.Field<kIfcBSplineCurve, 2, kFieldEnumeration>() &&
+           r.Field<kIfcBSplineCurve, 3, kFieldLogical>() &&
+           r.Field<kIfcBSplineCurve, 4, kFieldLogical>());
+    r.End<kIfcBSplineCurve>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcBSplineCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcBSplineCurve, number, parameters);
@@ -585,6 +1261,38 @@ size_t ReadStepIfcBuildingBlock(
 void WriteStepIfcBuildingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBuilding, block, writer, layout);
+}
+size_t ReadStepIfcBuildingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcSpatialStructureElement>(ReadStepIfcSpatialStructureElementBlock)) {
+    (void)(r.Field<kIfcSpatialStructureElement, 0, kFieldString>() &&
+           r.Field<kIfcSpatialStructureElement, 1, kFieldEnumeration>());
+    r.End<kIfcSpatialStructureElement>();
+  }
+  if (r.Begin<kIfcBuilding>(ReadStepIfcBuildingBlock)) {
+    (void)(r.Field<kIfcBuilding, 0, kFieldReal>() &&
+           r.Field<kIfcBuilding, 1, kFieldReal>() &&
+           r.Field<kIfcBuilding, 2, kFieldReference>());
+    r.End<kIfcBuilding>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcBuilding(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -619,6 +1327,35 @@ void WriteStepIfcBuildingElementProxyBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBuildingElementProxy, block, writer, layout);
 }
+size_t ReadStepIfcBuildingElementProxyChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  if (r.Begin<kIfcBuildingElementProxy>(ReadStepIfcBuildingElementProxyBlock)) {
+    (void)(r.Field<kIfcBuildingElementProxy, 0, kFieldEnumeration>());
+    r.End<kIfcBuildingElementProxy>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcBuildingElementProxy(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcBuildingElementProxy, number, parameters);
@@ -637,6 +1374,36 @@ void WriteStepIfcBuildingStoreyBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBuildingStorey, block, writer, layout);
 }
+size_t ReadStepIfcBuildingStoreyChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcSpatialStructureElement>(ReadStepIfcSpatialStructureElementBlock)) {
+    (void)(r.Field<kIfcSpatialStructureElement, 0, kFieldString>() &&
+           r.Field<kIfcSpatialStructureElement, 1, kFieldEnumeration>());
+    r.End<kIfcSpatialStructureElement>();
+  }
+  if (r.Begin<kIfcBuildingStorey>(ReadStepIfcBuildingStoreyBlock)) {
+    (void)(r.Field<kIfcBuildingStorey, 0, kFieldReal>());
+    r.End<kIfcBuildingStorey>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcBuildingStorey(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcBuildingStorey, number, parameters);
@@ -649,6 +1416,36 @@ size_t ReadStepIfcCableCarrierFittingTypeBlock(
 void WriteStepIfcCableCarrierFittingTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCableCarrierFittingType, block, writer, layout);
+}
+size_t ReadStepIfcCableCarrierFittingTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcCableCarrierFittingType>(ReadStepIfcCableCarrierFittingTypeBlock)) {
+    (void)(r.Field<kIfcCableCarrierFittingType, 0, kFieldEnumeration>());
+    r.End<kIfcCableCarrierFittingType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcCableCarrierFittingType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -663,6 +1460,36 @@ void WriteStepIfcCableCarrierSegmentTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCableCarrierSegmentType, block, writer, layout);
 }
+size_t ReadStepIfcCableCarrierSegmentTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcCableCarrierSegmentType>(ReadStepIfcCableCarrierSegmentTypeBlock)) {
+    (void)(r.Field<kIfcCableCarrierSegmentType, 0, kFieldEnumeration>());
+    r.End<kIfcCableCarrierSegmentType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcCableCarrierSegmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcCableCarrierSegmentType, number, parameters);
@@ -675,6 +1502,36 @@ size_t ReadStepIfcCableSegmentTypeBlock(
 void WriteStepIfcCableSegmentTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCableSegmentType, block, writer, layout);
+}
+size_t ReadStepIfcCableSegmentTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcCableSegmentType>(ReadStepIfcCableSegmentTypeBlock)) {
+    (void)(r.Field<kIfcCableSegmentType, 0, kFieldEnumeration>());
+    r.End<kIfcCableSegmentType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcCableSegmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -689,6 +1546,17 @@ void WriteStepIfcCalendarDateBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCalendarDate, block, writer, layout);
 }
+size_t ReadStepIfcCalendarDateChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcCalendarDate>(ReadStepIfcCalendarDateBlock)) {
+    (void)(r.Field<kIfcCalendarDate, 0, kFieldInteger>() &&
+           r.Field<kIfcCalendarDate, 1, kFieldInteger>() &&
+           r.Field<kIfcCalendarDate, 2, kFieldInteger>());
+    r.End<kIfcCalendarDate>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcCalendarDate(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcCalendarDate, number, parameters);
@@ -702,6 +1570,15 @@ void WriteStepIfcCartesianPointBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCartesianPoint, block, writer, layout);
 }
+size_t ReadStepIfcCartesianPointChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcCartesianPoint>(ReadStepIfcCartesianPointBlock)) {
+    (void)(r.Field<kIfcCartesianPoint, 0, kFieldAggregate>());
+    r.End<kIfcCartesianPoint>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcCartesianPoint(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcCartesianPoint, number, parameters);
@@ -714,6 +1591,19 @@ size_t ReadStepIfcCartesianTransformationOperatorBlock(
 void WriteStepIfcCartesianTransformationOperatorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCartesianTransformationOperator, block, writer, layout);
+}
+size_t ReadStepIfcCartesianTransformationOperatorChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcCartesianTransformationOperator>(
+          ReadStepIfcCartesianTransformationOperatorBlock)) {
+    (void)(r.Field<kIfcCartesianTransformationOperator, 0, kFieldReference>() &&
+           r.Field<kIfcCartesianTransformationOperator, 1, kFieldReference>() &&
+           r.Field<kIfcCartesianTransformationOperator, 2, kFieldReference>() &&
+           r.Field<kIfcCartesianTransformationOperator, 3, kFieldReal>());
+    r.End<kIfcCartesianTransformationOperator>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcCartesianTransformationOperator(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -734,6 +1624,24 @@ void WriteStepIfcCartesianTransformationOperator2DnonUniformBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCartesianTransformationOperator2DnonUniform, block, writer, layout);
 }
+size_t ReadStepIfcCartesianTransformationOperator2DnonUniformChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcCartesianTransformationOperator>(
+          ReadStepIfcCartesianTransformationOperatorBlock)) {
+    (void)(r.Field<kIfcCartesianTransformationOperator, 0, kFieldReference>() &&
+           r.Field<kIfcCartesianTransformationOperator, 1, kFieldReference>() &&
+           r.Field<kIfcCartesianTransformationOperator, 2, kFieldReference>() &&
+           r.Field<kIfcCartesianTransformationOperator, 3, kFieldReal>());
+    r.End<kIfcCartesianTransformationOperator>();
+  }
+  if (r.Begin<kIfcCartesianTransformationOperator2DnonUniform>(
+          ReadStepIfcCartesianTransformationOperator2DnonUniformBlock)) {
+    (void)(r.Field<kIfcCartesianTransformationOperator2DnonUniform, 0, kFieldReal>());
+    r.End<kIfcCartesianTransformationOperator2DnonUniform>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcCartesianTransformationOperator2DnonUniform(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(
@@ -747,6 +1655,24 @@ size_t ReadStepIfcCartesianTransformationOperator3DBlock(
 void WriteStepIfcCartesianTransformationOperator3DBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCartesianTransformationOperator3D, block, writer, layout);
+}
+size_t ReadStepIfcCartesianTransformationOperator3DChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcCartesianTransformationOperator>(
+          ReadStepIfcCartesianTransformationOperatorBlock)) {
+    (void)(r.Field<kIfcCartesianTransformationOperator, 0, kFieldReference>() &&
+           r.Field<kIfcCartesianTransformationOperator, 1, kFieldReference>() &&
+           r.Field<kIfcCartesianTransformationOperator, 2, kFieldReference>() &&
+           r.Field<kIfcCartesianTransformationOperator, 3, kFieldReal>());
+    r.End<kIfcCartesianTransformationOperator>();
+  }
+  if (r.Begin<kIfcCartesianTransformationOperator3D>(
+          ReadStepIfcCartesianTransformationOperator3DBlock)) {
+    (void)(r.Field<kIfcCartesianTransformationOperator3D, 0, kFieldReference>());
+    r.End<kIfcCartesianTransformationOperator3D>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcCartesianTransformationOperator3D(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -762,6 +1688,30 @@ void WriteStepIfcCartesianTransformationOperator3DnonUniformBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCartesianTransformationOperator3DnonUniform, block, writer, layout);
 }
+size_t ReadStepIfcCartesianTransformationOperator3DnonUniformChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcCartesianTransformationOperator>(
+          ReadStepIfcCartesianTransformationOperatorBlock)) {
+    (void)(r.Field<kIfcCartesianTransformationOperator, 0, kFieldReference>() &&
+           r.Field<kIfcCartesianTransformationOperator, 1, kFieldReference>() &&
+           r.Field<kIfcCartesianTransformationOperator, 2, kFieldReference>() &&
+           r.Field<kIfcCartesianTransformationOperator, 3, kFieldReal>());
+    r.End<kIfcCartesianTransformationOperator>();
+  }
+  if (r.Begin<kIfcCartesianTransformationOperator3D>(
+          ReadStepIfcCartesianTransformationOperator3DBlock)) {
+    (void)(r.Field<kIfcCartesianTransformationOperator3D, 0, kFieldReference>());
+    r.End<kIfcCartesianTransformationOperator3D>();
+  }
+  if (r.Begin<kIfcCartesianTransformationOperator3DnonUniform>(
+          ReadStepIfcCartesianTransformationOperator3DnonUniformBlock)) {
+    (void)(r.Field<kIfcCartesianTransformationOperator3DnonUniform, 0, kFieldReal>() &&
+           r.Field<kIfcCartesianTransformationOperator3DnonUniform, 1, kFieldReal>());
+    r.End<kIfcCartesianTransformationOperator3DnonUniform>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcCartesianTransformationOperator3DnonUniform(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(
@@ -776,6 +1726,40 @@ void WriteStepIfcChamferEdgeFeatureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcChamferEdgeFeature, block, writer, layout);
 }
+size_t ReadStepIfcChamferEdgeFeatureChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  if (r.Begin<kIfcEdgeFeature>(ReadStepIfcEdgeFeatureBlock)) {
+    (void)(r.Field<kIfcEdgeFeature, 0, kFieldReal>());
+    r.End<kIfcEdgeFeature>();
+  }
+  if (r.Begin<kIfcChamferEdgeFeature>(ReadStepIfcChamferEdgeFeatureBlock)) {
+    (void)(r.Field<kIfcChamferEdgeFeature, 0, kFieldReal>() &&
+           r.Field<kIfcChamferEdgeFeature, 1, kFieldReal>());
+    r.End<kIfcChamferEdgeFeature>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcChamferEdgeFeature(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcChamferEdgeFeature, number, parameters);
@@ -788,6 +1772,36 @@ size_t ReadStepIfcChillerTypeBlock(
 void WriteStepIfcChillerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcChillerType, block, writer, layout);
+}
+size_t ReadStepIfcChillerTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcChillerType>(ReadStepIfcChillerTypeBlock)) {
+    (void)(r.Field<kIfcChillerType, 0, kFieldEnumeration>());
+    r.End<kIfcChillerType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcChillerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -802,6 +1816,19 @@ void WriteStepIfcCircleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCircle, block, writer, layout);
 }
+size_t ReadStepIfcCircleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcConic>(ReadStepIfcConicBlock)) {
+    (void)(r.Field<kIfcConic, 0, kFieldSelect>());
+    r.End<kIfcConic>();
+  }
+  if (r.Begin<kIfcCircle>(ReadStepIfcCircleBlock)) {
+    (void)(r.Field<kIfcCircle, 0, kFieldReal>());
+    r.End<kIfcCircle>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcCircle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcCircle, number, parameters);
@@ -814,6 +1841,28 @@ size_t ReadStepIfcCircleHollowProfileDefBlock(
 void WriteStepIfcCircleHollowProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCircleHollowProfileDef, block, writer, layout);
+}
+size_t ReadStepIfcCircleHollowProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString>());
+    r.End<kIfcProfileDef>();
+  }
+  if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
+    r.End<kIfcParameterizedProfileDef>();
+  }
+  if (r.Begin<kIfcCircleProfileDef>(ReadStepIfcCircleProfileDefBlock)) {
+    (void)(r.Field<kIfcCircleProfileDef, 0, kFieldReal>());
+    r.End<kIfcCircleProfileDef>();
+  }
+  if (r.Begin<kIfcCircleHollowProfileDef>(ReadStepIfcCircleHollowProfileDefBlock)) {
+    (void)(r.Field<kIfcCircleHollowProfileDef, 0, kFieldReal>());
+    r.End<kIfcCircleHollowProfileDef>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcCircleHollowProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -828,6 +1877,24 @@ void WriteStepIfcCircleProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCircleProfileDef, block, writer, layout);
 }
+size_t ReadStepIfcCircleProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString>());
+    r.End<kIfcProfileDef>();
+  }
+  if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
+    r.End<kIfcParameterizedProfileDef>();
+  }
+  if (r.Begin<kIfcCircleProfileDef>(ReadStepIfcCircleProfileDefBlock)) {
+    (void)(r.Field<kIfcCircleProfileDef, 0, kFieldReal>());
+    r.End<kIfcCircleProfileDef>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcCircleProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcCircleProfileDef, number, parameters);
@@ -841,6 +1908,18 @@ void WriteStepIfcClassificationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcClassification, block, writer, layout);
 }
+size_t ReadStepIfcClassificationChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcClassification>(ReadStepIfcClassificationBlock)) {
+    (void)(r.Field<kIfcClassification, 0, kFieldString>() &&
+           r.Field<kIfcClassification, 1, kFieldString>() &&
+           r.Field<kIfcClassification, 2, kFieldReference>() &&
+           r.Field<kIfcClassification, 3, kFieldString>());
+    r.End<kIfcClassification>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcClassification(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcClassification, number, parameters);
@@ -853,6 +1932,17 @@ size_t ReadStepIfcClassificationItemBlock(
 void WriteStepIfcClassificationItemBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcClassificationItem, block, writer, layout);
+}
+size_t ReadStepIfcClassificationItemChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcClassificationItem>(ReadStepIfcClassificationItemBlock)) {
+    (void)(r.Field<kIfcClassificationItem, 0, kFieldReference>() &&
+           r.Field<kIfcClassificationItem, 1, kFieldReference>() &&
+           r.Field<kIfcClassificationItem, 2, kFieldString>());
+    r.End<kIfcClassificationItem>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcClassificationItemBlock(
     const IfcClassificationItemBlock& block, IfcFile& file) {
@@ -871,6 +1961,16 @@ void WriteStepIfcClassificationItemRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcClassificationItemRelationship, block, writer, layout);
 }
+size_t ReadStepIfcClassificationItemRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcClassificationItemRelationship>(ReadStepIfcClassificationItemRelationshipBlock)) {
+    (void)(r.Field<kIfcClassificationItemRelationship, 0, kFieldReference>() &&
+           r.Field<kIfcClassificationItemRelationship, 1, kFieldAggregate>());
+    r.End<kIfcClassificationItemRelationship>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcClassificationItemRelationshipBlock(
     const IfcClassificationItemRelationshipBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcClassificationItemRelationship, &block, file);
@@ -888,6 +1988,15 @@ void WriteStepIfcClassificationNotationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcClassificationNotation, block, writer, layout);
 }
+size_t ReadStepIfcClassificationNotationChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcClassificationNotation>(ReadStepIfcClassificationNotationBlock)) {
+    (void)(r.Field<kIfcClassificationNotation, 0, kFieldAggregate>());
+    r.End<kIfcClassificationNotation>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcClassificationNotation(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcClassificationNotation, number, parameters);
@@ -901,6 +2010,15 @@ void WriteStepIfcClassificationNotationFacetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcClassificationNotationFacet, block, writer, layout);
 }
+size_t ReadStepIfcClassificationNotationFacetChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcClassificationNotationFacet>(ReadStepIfcClassificationNotationFacetBlock)) {
+    (void)(r.Field<kIfcClassificationNotationFacet, 0, kFieldString>());
+    r.End<kIfcClassificationNotationFacet>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcClassificationNotationFacet(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcClassificationNotationFacet, number, parameters);
@@ -913,6 +2031,21 @@ size_t ReadStepIfcClassificationReferenceBlock(
 void WriteStepIfcClassificationReferenceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcClassificationReference, block, writer, layout);
+}
+size_t ReadStepIfcClassificationReferenceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcExternalReference>(ReadStepIfcExternalReferenceBlock)) {
+    (void)(r.Field<kIfcExternalReference, 0, kFieldString>() &&
+           r.Field<kIfcExternalReference, 1, kFieldString>() &&
+           r.Field<kIfcExternalReference, 2, kFieldString>());
+    r.End<kIfcExternalReference>();
+  }
+  if (r.Begin<kIfcClassificationReference>(ReadStepIfcClassificationReferenceBlock)) {
+    (void)(r.Field<kIfcClassificationReference, 0, kFieldReference>());
+    r.End<kIfcClassificationReference>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcClassificationReference(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -932,6 +2065,36 @@ void WriteStepIfcCoilTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCoilType, block, writer, layout);
 }
+size_t ReadStepIfcCoilTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcCoilType>(ReadStepIfcCoilTypeBlock)) {
+    (void)(r.Field<kIfcCoilType, 0, kFieldEnumeration>());
+    r.End<kIfcCoilType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcCoilType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcCoilType, number, parameters);
@@ -944,6 +2107,17 @@ size_t ReadStepIfcColourRgbBlock(
 void WriteStepIfcColourRgbBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcColourRgb, block, writer, layout);
+}
+size_t ReadStepIfcColourRgbChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcColourRgb>(ReadStepIfcColourRgbBlock)) {
+    (void)(r.Field<kIfcColourRgb, 0, kFieldReal>() &&
+           r.Field<kIfcColourRgb, 1, kFieldReal>() &&
+           r.Field<kIfcColourRgb, 2, kFieldReal>());
+    r.End<kIfcColourRgb>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcColourRgb(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -968,6 +2142,36 @@ void WriteStepIfcColumnTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcColumnType, block, writer, layout);
 }
+size_t ReadStepIfcColumnTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcColumnType>(ReadStepIfcColumnTypeBlock)) {
+    (void)(r.Field<kIfcColumnType, 0, kFieldEnumeration>());
+    r.End<kIfcColumnType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcColumnType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcColumnType, number, parameters);
@@ -980,6 +2184,21 @@ size_t ReadStepIfcComplexPropertyBlock(
 void WriteStepIfcComplexPropertyBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcComplexProperty, block, writer, layout);
+}
+size_t ReadStepIfcComplexPropertyChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProperty>(ReadStepIfcPropertyBlock)) {
+    (void)(r.Field<kIfcProperty, 0, kFieldString>() &&
+           r.Field<kIfcProperty, 1, kFieldString>());
+    r.End<kIfcProperty>();
+  }
+  if (r.Begin<kIfcComplexProperty>(ReadStepIfcComplexPropertyBlock)) {
+    (void)(r.Field<kIfcComplexProperty, 0, kFieldString>() &&
+           r.Field<kIfcComplexProperty, 1, kFieldAggregate>());
+    r.End<kIfcComplexProperty>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcComplexPropertyBlock(
     const IfcComplexPropertyBlock& block, IfcFile& file) {
@@ -998,6 +2217,16 @@ void WriteStepIfcCompositeCurveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCompositeCurve, block, writer, layout);
 }
+size_t ReadStepIfcCompositeCurveChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcCompositeCurve>(ReadStepIfcCompositeCurveBlock)) {
+    (void)(r.Field<kIfcCompositeCurve, 0, kFieldAggregate>() &&
+           r.Field<kIfcCompositeCurve, 1, kFieldLogical>());
+    r.End<kIfcCompositeCurve>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcCompositeCurveBlock(
     const IfcCompositeCurveBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcCompositeCurve, &block, file);
@@ -1015,6 +2244,17 @@ void WriteStepIfcCompositeCurveSegmentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCompositeCurveSegment, block, writer, layout);
 }
+size_t ReadStepIfcCompositeCurveSegmentChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcCompositeCurveSegment>(ReadStepIfcCompositeCurveSegmentBlock)) {
+    (void)(r.Field<kIfcCompositeCurveSegment, 0, kFieldEnumeration>() &&
+           r.Field<kIfcCompositeCurveSegment, 1, kFieldBoolean>() &&
+           r.Field<kIfcCompositeCurveSegment, 2, kFieldReference>());
+    r.End<kIfcCompositeCurveSegment>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcCompositeCurveSegment(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcCompositeCurveSegment, number, parameters);
@@ -1027,6 +2267,21 @@ size_t ReadStepIfcCompositeProfileDefBlock(
 void WriteStepIfcCompositeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCompositeProfileDef, block, writer, layout);
+}
+size_t ReadStepIfcCompositeProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString>());
+    r.End<kIfcProfileDef>();
+  }
+  if (r.Begin<kIfcCompositeProfileDef>(ReadStepIfcCompositeProfileDefBlock)) {
+    (void)(r.Field<kIfcCompositeProfileDef, 0, kFieldAggregate>() &&
+           r.Field<kIfcCompositeProfileDef, 1, kFieldString>());
+    r.End<kIfcCompositeProfileDef>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcCompositeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1041,6 +2296,36 @@ void WriteStepIfcCompressorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCompressorType, block, writer, layout);
 }
+size_t ReadStepIfcCompressorTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcCompressorType>(ReadStepIfcCompressorTypeBlock)) {
+    (void)(r.Field<kIfcCompressorType, 0, kFieldEnumeration>());
+    r.End<kIfcCompressorType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcCompressorType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcCompressorType, number, parameters);
@@ -1053,6 +2338,36 @@ size_t ReadStepIfcCondenserTypeBlock(
 void WriteStepIfcCondenserTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCondenserType, block, writer, layout);
+}
+size_t ReadStepIfcCondenserTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcCondenserType>(ReadStepIfcCondenserTypeBlock)) {
+    (void)(r.Field<kIfcCondenserType, 0, kFieldEnumeration>());
+    r.End<kIfcCondenserType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcCondenserType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1072,6 +2387,27 @@ void WriteStepIfcConditionCriterionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcConditionCriterion, block, writer, layout);
 }
+size_t ReadStepIfcConditionCriterionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcConditionCriterion>(ReadStepIfcConditionCriterionBlock)) {
+    (void)(r.Field<kIfcConditionCriterion, 0, kFieldSelect>() &&
+           r.Field<kIfcConditionCriterion, 1, kFieldSelect>());
+    r.End<kIfcConditionCriterion>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcConditionCriterion(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcConditionCriterion, number, parameters);
@@ -1084,6 +2420,15 @@ size_t ReadStepIfcConicBlock(
 void WriteStepIfcConicBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcConic, block, writer, layout);
+}
+size_t ReadStepIfcConicChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcConic>(ReadStepIfcConicBlock)) {
+    (void)(r.Field<kIfcConic, 0, kFieldSelect>());
+    r.End<kIfcConic>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcConic(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1098,6 +2443,15 @@ void WriteStepIfcConnectedFaceSetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcConnectedFaceSet, block, writer, layout);
 }
+size_t ReadStepIfcConnectedFaceSetChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcConnectedFaceSet>(ReadStepIfcConnectedFaceSetBlock)) {
+    (void)(r.Field<kIfcConnectedFaceSet, 0, kFieldAggregate>());
+    r.End<kIfcConnectedFaceSet>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcConnectedFaceSet(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcConnectedFaceSet, number, parameters);
@@ -1110,6 +2464,16 @@ size_t ReadStepIfcConnectionCurveGeometryBlock(
 void WriteStepIfcConnectionCurveGeometryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcConnectionCurveGeometry, block, writer, layout);
+}
+size_t ReadStepIfcConnectionCurveGeometryChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcConnectionCurveGeometry>(ReadStepIfcConnectionCurveGeometryBlock)) {
+    (void)(r.Field<kIfcConnectionCurveGeometry, 0, kFieldReference>() &&
+           r.Field<kIfcConnectionCurveGeometry, 1, kFieldReference>());
+    r.End<kIfcConnectionCurveGeometry>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcConnectionCurveGeometry(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1129,6 +2493,16 @@ void WriteStepIfcConnectionPointGeometryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcConnectionPointGeometry, block, writer, layout);
 }
+size_t ReadStepIfcConnectionPointGeometryChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcConnectionPointGeometry>(ReadStepIfcConnectionPointGeometryBlock)) {
+    (void)(r.Field<kIfcConnectionPointGeometry, 0, kFieldReference>() &&
+           r.Field<kIfcConnectionPointGeometry, 1, kFieldReference>());
+    r.End<kIfcConnectionPointGeometry>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcConnectionPointGeometry(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcConnectionPointGeometry, number, parameters);
@@ -1141,6 +2515,17 @@ size_t ReadStepIfcConnectionPortGeometryBlock(
 void WriteStepIfcConnectionPortGeometryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcConnectionPortGeometry, block, writer, layout);
+}
+size_t ReadStepIfcConnectionPortGeometryChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcConnectionPortGeometry>(ReadStepIfcConnectionPortGeometryBlock)) {
+    (void)(r.Field<kIfcConnectionPortGeometry, 0, kFieldSelect>() &&
+           r.Field<kIfcConnectionPortGeometry, 1, kFieldSelect>() &&
+           r.Field<kIfcConnectionPortGeometry, 2, kFieldReference>());
+    r.End<kIfcConnectionPortGeometry>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcConnectionPortGeometry(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1155,6 +2540,16 @@ void WriteStepIfcConnectionSurfaceGeometryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcConnectionSurfaceGeometry, block, writer, layout);
 }
+size_t ReadStepIfcConnectionSurfaceGeometryChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcConnectionSurfaceGeometry>(ReadStepIfcConnectionSurfaceGeometryBlock)) {
+    (void)(r.Field<kIfcConnectionSurfaceGeometry, 0, kFieldReference>() &&
+           r.Field<kIfcConnectionSurfaceGeometry, 1, kFieldReference>());
+    r.End<kIfcConnectionSurfaceGeometry>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcConnectionSurfaceGeometry(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcConnectionSurfaceGeometry, number, parameters);
@@ -1168,6 +2563,21 @@ void WriteStepIfcConstraintBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcConstraint, block, writer, layout);
 }
+size_t ReadStepIfcConstraintChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcConstraint>(ReadStepIfcConstraintBlock)) {
+    (void)(r.Field<kIfcConstraint, 0, kFieldString>() &&
+           r.Field<kIfcConstraint, 1, kFieldString>() &&
+           r.Field<kIfcConstraint, 2, kFieldEnumeration>() &&
+           r.Field<kIfcConstraint, 3, kFieldString>() &&
+           r.Field<kIfcConstraint, 4, kFieldSelect>() &&
+           r.Field<kIfcConstraint, 5, kFieldSelect>() &&
+           r.Field<kIfcConstraint, 6, kFieldString>());
+    r.End<kIfcConstraint>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcConstraint(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcConstraint, number, parameters);
@@ -1180,6 +2590,20 @@ size_t ReadStepIfcConstraintAggregationRelationshipBlock(
 void WriteStepIfcConstraintAggregationRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcConstraintAggregationRelationship, block, writer, layout);
+}
+size_t ReadStepIfcConstraintAggregationRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcConstraintAggregationRelationship>(
+          ReadStepIfcConstraintAggregationRelationshipBlock)) {
+    (void)(r.Field<kIfcConstraintAggregationRelationship, 0, kFieldString>() &&
+           r.Field<kIfcConstraintAggregationRelationship, 1, kFieldString>() &&
+           r.Field<kIfcConstraintAggregationRelationship, 2, kFieldReference>() &&
+           r.Field<kIfcConstraintAggregationRelationship, 3, kFieldAggregate>() &&
+           r.Field<kIfcConstraintAggregationRelationship, 4, kFieldEnumeration>());
+    r.End<kIfcConstraintAggregationRelationship>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcConstraintAggregationRelationshipBlock(
     const IfcConstraintAggregationRelationshipBlock& block, IfcFile& file) {
@@ -1203,6 +2627,34 @@ void WriteStepIfcConstructionMaterialResourceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcConstructionMaterialResource, block, writer, layout);
 }
+size_t ReadStepIfcConstructionMaterialResourceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcConstructionResource>(ReadStepIfcConstructionResourceBlock)) {
+    (void)(r.Field<kIfcConstructionResource, 0, kFieldString>() &&
+           r.Field<kIfcConstructionResource, 1, kFieldString>() &&
+           r.Field<kIfcConstructionResource, 2, kFieldEnumeration>() &&
+           r.Field<kIfcConstructionResource, 3, kFieldReference>());
+    r.End<kIfcConstructionResource>();
+  }
+  if (r.Begin<kIfcConstructionMaterialResource>(ReadStepIfcConstructionMaterialResourceBlock)) {
+    (void)(r.Field<kIfcConstructionMaterialResource, 0, kFieldAggregate>() &&
+           r.Field<kIfcConstructionMaterialResource, 1, kFieldReal>());
+    r.End<kIfcConstructionMaterialResource>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcConstructionMaterialResource(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcConstructionMaterialResource, number, parameters);
@@ -1221,6 +2673,29 @@ void WriteStepIfcConstructionResourceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcConstructionResource, block, writer, layout);
 }
+size_t ReadStepIfcConstructionResourceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcConstructionResource>(ReadStepIfcConstructionResourceBlock)) {
+    (void)(r.Field<kIfcConstructionResource, 0, kFieldString>() &&
+           r.Field<kIfcConstructionResource, 1, kFieldString>() &&
+           r.Field<kIfcConstructionResource, 2, kFieldEnumeration>() &&
+           r.Field<kIfcConstructionResource, 3, kFieldReference>());
+    r.End<kIfcConstructionResource>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcConstructionResource(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcConstructionResource, number, parameters);
@@ -1233,6 +2708,20 @@ size_t ReadStepIfcContextDependentUnitBlock(
 void WriteStepIfcContextDependentUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcContextDependentUnit, block, writer, layout);
+}
+size_t ReadStepIfcContextDependentUnitChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcNamedUnit>(ReadStepIfcNamedUnitBlock)) {
+    (void)(r.FieldOrDerived<kIfcNamedUnit, 0, kFieldReference>() &&
+           r.Field<kIfcNamedUnit, 1, kFieldEnumeration>());
+    r.End<kIfcNamedUnit>();
+  }
+  if (r.Begin<kIfcContextDependentUnit>(ReadStepIfcContextDependentUnitBlock)) {
+    (void)(r.Field<kIfcContextDependentUnit, 0, kFieldString>());
+    r.End<kIfcContextDependentUnit>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcContextDependentUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1252,6 +2741,36 @@ void WriteStepIfcControllerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcControllerType, block, writer, layout);
 }
+size_t ReadStepIfcControllerTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcControllerType>(ReadStepIfcControllerTypeBlock)) {
+    (void)(r.Field<kIfcControllerType, 0, kFieldEnumeration>());
+    r.End<kIfcControllerType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcControllerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcControllerType, number, parameters);
@@ -1264,6 +2783,21 @@ size_t ReadStepIfcConversionBasedUnitBlock(
 void WriteStepIfcConversionBasedUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcConversionBasedUnit, block, writer, layout);
+}
+size_t ReadStepIfcConversionBasedUnitChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcNamedUnit>(ReadStepIfcNamedUnitBlock)) {
+    (void)(r.FieldOrDerived<kIfcNamedUnit, 0, kFieldReference>() &&
+           r.Field<kIfcNamedUnit, 1, kFieldEnumeration>());
+    r.End<kIfcNamedUnit>();
+  }
+  if (r.Begin<kIfcConversionBasedUnit>(ReadStepIfcConversionBasedUnitBlock)) {
+    (void)(r.Field<kIfcConversionBasedUnit, 0, kFieldString>() &&
+           r.Field<kIfcConversionBasedUnit, 1, kFieldReference>());
+    r.End<kIfcConversionBasedUnit>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcConversionBasedUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1278,6 +2812,36 @@ void WriteStepIfcCooledBeamTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCooledBeamType, block, writer, layout);
 }
+size_t ReadStepIfcCooledBeamTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcCooledBeamType>(ReadStepIfcCooledBeamTypeBlock)) {
+    (void)(r.Field<kIfcCooledBeamType, 0, kFieldEnumeration>());
+    r.End<kIfcCooledBeamType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcCooledBeamType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcCooledBeamType, number, parameters);
@@ -1291,6 +2855,36 @@ void WriteStepIfcCoolingTowerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCoolingTowerType, block, writer, layout);
 }
+size_t ReadStepIfcCoolingTowerTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcCoolingTowerType>(ReadStepIfcCoolingTowerTypeBlock)) {
+    (void)(r.Field<kIfcCoolingTowerType, 0, kFieldEnumeration>());
+    r.End<kIfcCoolingTowerType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcCoolingTowerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcCoolingTowerType, number, parameters);
@@ -1303,6 +2897,17 @@ size_t ReadStepIfcCoordinatedUniversalTimeOffsetBlock(
 void WriteStepIfcCoordinatedUniversalTimeOffsetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCoordinatedUniversalTimeOffset, block, writer, layout);
+}
+size_t ReadStepIfcCoordinatedUniversalTimeOffsetChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcCoordinatedUniversalTimeOffset>(ReadStepIfcCoordinatedUniversalTimeOffsetBlock)) {
+    (void)(r.Field<kIfcCoordinatedUniversalTimeOffset, 0, kFieldInteger>() &&
+           r.Field<kIfcCoordinatedUniversalTimeOffset, 1, kFieldInteger>() &&
+           r.Field<kIfcCoordinatedUniversalTimeOffset, 2, kFieldEnumeration>());
+    r.End<kIfcCoordinatedUniversalTimeOffset>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcCoordinatedUniversalTimeOffset(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1322,6 +2927,33 @@ void WriteStepIfcCostScheduleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCostSchedule, block, writer, layout);
 }
+size_t ReadStepIfcCostScheduleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcCostSchedule>(ReadStepIfcCostScheduleBlock)) {
+    (void)(r.Field<kIfcCostSchedule, 0, kFieldSelect>() &&
+           r.Field<kIfcCostSchedule, 1, kFieldSelect>() &&
+           r.Field<kIfcCostSchedule, 2, kFieldSelect>() &&
+           r.Field<kIfcCostSchedule, 3, kFieldString>() &&
+           r.Field<kIfcCostSchedule, 4, kFieldAggregate>() &&
+           r.Field<kIfcCostSchedule, 5, kFieldSelect>() &&
+           r.Field<kIfcCostSchedule, 6, kFieldString>() &&
+           r.Field<kIfcCostSchedule, 7, kFieldEnumeration>());
+    r.End<kIfcCostSchedule>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcCostSchedule(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcCostSchedule, number, parameters);
@@ -1334,6 +2966,25 @@ size_t ReadStepIfcCostValueBlock(
 void WriteStepIfcCostValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCostValue, block, writer, layout);
+}
+size_t ReadStepIfcCostValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcAppliedValue>(ReadStepIfcAppliedValueBlock)) {
+    (void)(r.Field<kIfcAppliedValue, 0, kFieldString>() &&
+           r.Field<kIfcAppliedValue, 1, kFieldString>() &&
+           r.Field<kIfcAppliedValue, 2, kFieldSelect>() &&
+           r.Field<kIfcAppliedValue, 3, kFieldReference>() &&
+           r.Field<kIfcAppliedValue, 4, kFieldSelect>() &&
+           r.Field<kIfcAppliedValue, 5, kFieldSelect>());
+    r.End<kIfcAppliedValue>();
+  }
+  if (r.Begin<kIfcCostValue>(ReadStepIfcCostValueBlock)) {
+    (void)(r.Field<kIfcCostValue, 0, kFieldString>() &&
+           r.Field<kIfcCostValue, 1, kFieldString>());
+    r.End<kIfcCostValue>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcCostValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1348,6 +2999,35 @@ void WriteStepIfcCoveringBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCovering, block, writer, layout);
 }
+size_t ReadStepIfcCoveringChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  if (r.Begin<kIfcCovering>(ReadStepIfcCoveringBlock)) {
+    (void)(r.Field<kIfcCovering, 0, kFieldEnumeration>());
+    r.End<kIfcCovering>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcCovering(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcCovering, number, parameters);
@@ -1360,6 +3040,36 @@ size_t ReadStepIfcCoveringTypeBlock(
 void WriteStepIfcCoveringTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCoveringType, block, writer, layout);
+}
+size_t ReadStepIfcCoveringTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcCoveringType>(ReadStepIfcCoveringTypeBlock)) {
+    (void)(r.Field<kIfcCoveringType, 0, kFieldEnumeration>());
+    r.End<kIfcCoveringType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcCoveringType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1374,6 +3084,35 @@ void WriteStepIfcCraneRailAShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCraneRailAShapeProfileDef, block, writer, layout);
 }
+size_t ReadStepIfcCraneRailAShapeProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString>());
+    r.End<kIfcProfileDef>();
+  }
+  if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
+    r.End<kIfcParameterizedProfileDef>();
+  }
+  if (r.Begin<kIfcCraneRailAShapeProfileDef>(ReadStepIfcCraneRailAShapeProfileDefBlock)) {
+    (void)(r.Field<kIfcCraneRailAShapeProfileDef, 0, kFieldReal>() &&
+           r.Field<kIfcCraneRailAShapeProfileDef, 1, kFieldReal>() &&
+           r.Field<kIfcCraneRailAShapeProfileDef, 2, kFieldReal>() &&
+           r.Field<kIfcCraneRailAShapeProfileDef, 3, kFieldReal>() &&
+           r.Field<kIfcCraneRailAShapeProfileDef, 4, kFieldReal>() &&
+           r.Field<kIfcCraneRailAShapeProfileDef, 5, kFieldReal>() &&
+           r.Field<kIfcCraneRailAShapeProfileDef, 6, kFieldReal>() &&
+           r.Field<kIfcCraneRailAShapeProfileDef, 7, kFieldReal>() &&
+           r.Field<kIfcCraneRailAShapeProfileDef, 8, kFieldReal>() &&
+           r.Field<kIfcCraneRailAShapeProfileDef, 9, kFieldReal>() &&
+           r.Field<kIfcCraneRailAShapeProfileDef, 10, kFieldReal>() &&
+           r.Field<kIfcCraneRailAShapeProfileDef, 11, kFieldReal>());
+    r.End<kIfcCraneRailAShapeProfileDef>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcCraneRailAShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcCraneRailAShapeProfileDef, number, parameters);
@@ -1386,6 +3125,32 @@ size_t ReadStepIfcCraneRailFShapeProfileDefBlock(
 void WriteStepIfcCraneRailFShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCraneRailFShapeProfileDef, block, writer, layout);
+}
+size_t ReadStepIfcCraneRailFShapeProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString>());
+    r.End<kIfcProfileDef>();
+  }
+  if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
+    r.End<kIfcParameterizedProfileDef>();
+  }
+  if (r.Begin<kIfcCraneRailFShapeProfileDef>(ReadStepIfcCraneRailFShapeProfileDefBlock)) {
+    (void)(r.Field<kIfcCraneRailFShapeProfileDef, 0, kFieldReal>() &&
+           r.Field<kIfcCraneRailFShapeProfileDef, 1, kFieldReal>() &&
+           r.Field<kIfcCraneRailFShapeProfileDef, 2, kFieldReal>() &&
+           r.Field<kIfcCraneRailFShapeProfileDef, 3, kFieldReal>() &&
+           r.Field<kIfcCraneRailFShapeProfileDef, 4, kFieldReal>() &&
+           r.Field<kIfcCraneRailFShapeProfileDef, 5, kFieldReal>() &&
+           r.Field<kIfcCraneRailFShapeProfileDef, 6, kFieldReal>() &&
+           r.Field<kIfcCraneRailFShapeProfileDef, 7, kFieldReal>() &&
+           r.Field<kIfcCraneRailFShapeProfileDef, 8, kFieldReal>());
+    r.End<kIfcCraneRailFShapeProfileDef>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcCraneRailFShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1405,6 +3170,15 @@ void WriteStepIfcCsgSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCsgSolid, block, writer, layout);
 }
+size_t ReadStepIfcCsgSolidChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcCsgSolid>(ReadStepIfcCsgSolidBlock)) {
+    (void)(r.Field<kIfcCsgSolid, 0, kFieldSelect>());
+    r.End<kIfcCsgSolid>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcCsgSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcCsgSolid, number, parameters);
@@ -1418,6 +3192,29 @@ void WriteStepIfcCShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCShapeProfileDef, block, writer, layout);
 }
+size_t ReadStepIfcCShapeProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString>());
+    r.End<kIfcProfileDef>();
+  }
+  if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
+    r.End<kIfcParameterizedProfileDef>();
+  }
+  if (r.Begin<kIfcCShapeProfileDef>(ReadStepIfcCShapeProfileDefBlock)) {
+    (void)(r.Field<kIfcCShapeProfileDef, 0, kFieldReal>() &&
+           r.Field<kIfcCShapeProfileDef, 1, kFieldReal>() &&
+           r.Field<kIfcCShapeProfileDef, 2, kFieldReal>() &&
+           r.Field<kIfcCShapeProfileDef, 3, kFieldReal>() &&
+           r.Field<kIfcCShapeProfileDef, 4, kFieldReal>() &&
+           r.Field<kIfcCShapeProfileDef, 5, kFieldReal>());
+    r.End<kIfcCShapeProfileDef>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcCShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcCShapeProfileDef, number, parameters);
@@ -1430,6 +3227,19 @@ size_t ReadStepIfcCurrencyRelationshipBlock(
 void WriteStepIfcCurrencyRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCurrencyRelationship, block, writer, layout);
+}
+size_t ReadStepIfcCurrencyRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcCurrencyRelationship>(ReadStepIfcCurrencyRelationshipBlock)) {
+    (void)(r.Field<kIfcCurrencyRelationship, 0, kFieldReference>() &&
+           r.Field<kIfcCurrencyRelationship, 1, kFieldReference>() &&
+           r.Field<kIfcCurrencyRelationship, 2, kFieldReal>() &&
+           r.Field<kIfcCurrencyRelationship, 3, kFieldReference>() &&
+           r.Field<kIfcCurrencyRelationship, 4, kFieldReference>());
+    r.End<kIfcCurrencyRelationship>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcCurrencyRelationship(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1453,6 +3263,17 @@ size_t ReadStepIfcCurveBoundedPlaneBlock(
 void WriteStepIfcCurveBoundedPlaneBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCurveBoundedPlane, block, writer, layout);
+}
+size_t ReadStepIfcCurveBoundedPlaneChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcCurveBoundedPlane>(ReadStepIfcCurveBoundedPlaneBlock)) {
+    (void)(r.Field<kIfcCurveBoundedPlane, 0, kFieldReference>() &&
+           r.Field<kIfcCurveBoundedPlane, 1, kFieldReference>() &&
+           r.Field<kIfcCurveBoundedPlane, 2, kFieldAggregate>());
+    r.End<kIfcCurveBoundedPlane>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcCurveBoundedPlane(
     IfcFile& file, uint32_t number, const StepParam* parameters) {

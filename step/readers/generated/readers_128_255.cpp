@@ -3,6 +3,7 @@
 // Do not edit: change the generator and regenerate.
 
 #include "step/readers/generated/readers_decls.h"
+#include "step/readers/laid_out_read.h"
 
 namespace ifc {
 
@@ -14,6 +15,18 @@ size_t ReadStepIfcCurveStyleBlock(
 void WriteStepIfcCurveStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCurveStyle, block, writer, layout);
+}
+size_t ReadStepIfcCurveStyleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcCurveStyle>(ReadStepIfcCurveStyleBlock)) {
+    (void)(r.Field<kIfcCurveStyle, 0, kFieldString>() &&
+           r.Field<kIfcCurveStyle, 1, kFieldSelect>() &&
+           r.Field<kIfcCurveStyle, 2, kFieldSelect>() &&
+           r.Field<kIfcCurveStyle, 3, kFieldSelect>());
+    r.End<kIfcCurveStyle>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcCurveStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -28,6 +41,16 @@ void WriteStepIfcCurveStyleFontBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCurveStyleFont, block, writer, layout);
 }
+size_t ReadStepIfcCurveStyleFontChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcCurveStyleFont>(ReadStepIfcCurveStyleFontBlock)) {
+    (void)(r.Field<kIfcCurveStyleFont, 0, kFieldString>() &&
+           r.Field<kIfcCurveStyleFont, 1, kFieldAggregate>());
+    r.End<kIfcCurveStyleFont>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcCurveStyleFont(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcCurveStyleFont, number, parameters);
@@ -40,6 +63,17 @@ size_t ReadStepIfcCurveStyleFontAndScalingBlock(
 void WriteStepIfcCurveStyleFontAndScalingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCurveStyleFontAndScaling, block, writer, layout);
+}
+size_t ReadStepIfcCurveStyleFontAndScalingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcCurveStyleFontAndScaling>(ReadStepIfcCurveStyleFontAndScalingBlock)) {
+    (void)(r.Field<kIfcCurveStyleFontAndScaling, 0, kFieldString>() &&
+           r.Field<kIfcCurveStyleFontAndScaling, 1, kFieldSelect>() &&
+           r.Field<kIfcCurveStyleFontAndScaling, 2, kFieldReal>());
+    r.End<kIfcCurveStyleFontAndScaling>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcCurveStyleFontAndScaling(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -54,6 +88,16 @@ void WriteStepIfcCurveStyleFontPatternBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCurveStyleFontPattern, block, writer, layout);
 }
+size_t ReadStepIfcCurveStyleFontPatternChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcCurveStyleFontPattern>(ReadStepIfcCurveStyleFontPatternBlock)) {
+    (void)(r.Field<kIfcCurveStyleFontPattern, 0, kFieldReal>() &&
+           r.Field<kIfcCurveStyleFontPattern, 1, kFieldReal>());
+    r.End<kIfcCurveStyleFontPattern>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcCurveStyleFontPattern(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcCurveStyleFontPattern, number, parameters);
@@ -66,6 +110,36 @@ size_t ReadStepIfcDamperTypeBlock(
 void WriteStepIfcDamperTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDamperType, block, writer, layout);
+}
+size_t ReadStepIfcDamperTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcDamperType>(ReadStepIfcDamperTypeBlock)) {
+    (void)(r.Field<kIfcDamperType, 0, kFieldEnumeration>());
+    r.End<kIfcDamperType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcDamperType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -80,6 +154,16 @@ void WriteStepIfcDateAndTimeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDateAndTime, block, writer, layout);
 }
+size_t ReadStepIfcDateAndTimeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcDateAndTime>(ReadStepIfcDateAndTimeBlock)) {
+    (void)(r.Field<kIfcDateAndTime, 0, kFieldReference>() &&
+           r.Field<kIfcDateAndTime, 1, kFieldReference>());
+    r.End<kIfcDateAndTime>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcDateAndTime(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcDateAndTime, number, parameters);
@@ -92,6 +176,16 @@ size_t ReadStepIfcDefinedSymbolBlock(
 void WriteStepIfcDefinedSymbolBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDefinedSymbol, block, writer, layout);
+}
+size_t ReadStepIfcDefinedSymbolChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcDefinedSymbol>(ReadStepIfcDefinedSymbolBlock)) {
+    (void)(r.Field<kIfcDefinedSymbol, 0, kFieldSelect>() &&
+           r.Field<kIfcDefinedSymbol, 1, kFieldReference>());
+    r.End<kIfcDefinedSymbol>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcDefinedSymbol(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -106,6 +200,22 @@ void WriteStepIfcDerivedProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDerivedProfileDef, block, writer, layout);
 }
+size_t ReadStepIfcDerivedProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString>());
+    r.End<kIfcProfileDef>();
+  }
+  if (r.Begin<kIfcDerivedProfileDef>(ReadStepIfcDerivedProfileDefBlock)) {
+    (void)(r.Field<kIfcDerivedProfileDef, 0, kFieldReference>() &&
+           r.Field<kIfcDerivedProfileDef, 1, kFieldReference>() &&
+           r.Field<kIfcDerivedProfileDef, 2, kFieldString>());
+    r.End<kIfcDerivedProfileDef>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcDerivedProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcDerivedProfileDef, number, parameters);
@@ -119,6 +229,17 @@ void WriteStepIfcDerivedUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDerivedUnit, block, writer, layout);
 }
+size_t ReadStepIfcDerivedUnitChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcDerivedUnit>(ReadStepIfcDerivedUnitBlock)) {
+    (void)(r.Field<kIfcDerivedUnit, 0, kFieldAggregate>() &&
+           r.Field<kIfcDerivedUnit, 1, kFieldEnumeration>() &&
+           r.Field<kIfcDerivedUnit, 2, kFieldString>());
+    r.End<kIfcDerivedUnit>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcDerivedUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcDerivedUnit, number, parameters);
@@ -131,6 +252,16 @@ size_t ReadStepIfcDerivedUnitElementBlock(
 void WriteStepIfcDerivedUnitElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDerivedUnitElement, block, writer, layout);
+}
+size_t ReadStepIfcDerivedUnitElementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcDerivedUnitElement>(ReadStepIfcDerivedUnitElementBlock)) {
+    (void)(r.Field<kIfcDerivedUnitElement, 0, kFieldReference>() &&
+           r.Field<kIfcDerivedUnitElement, 1, kFieldInteger>());
+    r.End<kIfcDerivedUnitElement>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcDerivedUnitElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -149,6 +280,21 @@ size_t ReadStepIfcDimensionalExponentsBlock(
 void WriteStepIfcDimensionalExponentsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDimensionalExponents, block, writer, layout);
+}
+size_t ReadStepIfcDimensionalExponentsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcDimensionalExponents>(ReadStepIfcDimensionalExponentsBlock)) {
+    (void)(r.Field<kIfcDimensionalExponents, 0, kFieldInteger>() &&
+           r.Field<kIfcDimensionalExponents, 1, kFieldInteger>() &&
+           r.Field<kIfcDimensionalExponents, 2, kFieldInteger>() &&
+           r.Field<kIfcDimensionalExponents, 3, kFieldInteger>() &&
+           r.Field<kIfcDimensionalExponents, 4, kFieldInteger>() &&
+           r.Field<kIfcDimensionalExponents, 5, kFieldInteger>() &&
+           r.Field<kIfcDimensionalExponents, 6, kFieldInteger>());
+    r.End<kIfcDimensionalExponents>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcDimensionalExponents(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -178,6 +324,28 @@ void WriteStepIfcDimensionCurveTerminatorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDimensionCurveTerminator, block, writer, layout);
 }
+size_t ReadStepIfcDimensionCurveTerminatorChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcStyledItem>(ReadStepIfcStyledItemBlock)) {
+    (void)(r.Field<kIfcStyledItem, 0, kFieldReference>() &&
+           r.Field<kIfcStyledItem, 1, kFieldAggregate>());
+    r.End<kIfcStyledItem>();
+  }
+  if (r.Begin<kIfcAnnotationOccurrence>(ReadStepIfcAnnotationOccurrenceBlock)) {
+    (void)(r.Field<kIfcAnnotationOccurrence, 0, kFieldString>());
+    r.End<kIfcAnnotationOccurrence>();
+  }
+  if (r.Begin<kIfcTerminatorSymbol>(ReadStepIfcTerminatorSymbolBlock)) {
+    (void)(r.Field<kIfcTerminatorSymbol, 0, kFieldReference>());
+    r.End<kIfcTerminatorSymbol>();
+  }
+  if (r.Begin<kIfcDimensionCurveTerminator>(ReadStepIfcDimensionCurveTerminatorBlock)) {
+    (void)(r.Field<kIfcDimensionCurveTerminator, 0, kFieldEnumeration>());
+    r.End<kIfcDimensionCurveTerminator>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcDimensionCurveTerminator(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcDimensionCurveTerminator, number, parameters);
@@ -190,6 +358,15 @@ size_t ReadStepIfcDirectionBlock(
 void WriteStepIfcDirectionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDirection, block, writer, layout);
+}
+size_t ReadStepIfcDirectionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcDirection>(ReadStepIfcDirectionBlock)) {
+    (void)(r.Field<kIfcDirection, 0, kFieldAggregate>());
+    r.End<kIfcDirection>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcDirection(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -219,6 +396,36 @@ void WriteStepIfcDistributionChamberElementTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDistributionChamberElementType, block, writer, layout);
 }
+size_t ReadStepIfcDistributionChamberElementTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcDistributionChamberElementType>(ReadStepIfcDistributionChamberElementTypeBlock)) {
+    (void)(r.Field<kIfcDistributionChamberElementType, 0, kFieldEnumeration>());
+    r.End<kIfcDistributionChamberElementType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcDistributionChamberElementType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcDistributionChamberElementType, number, parameters);
@@ -231,6 +438,35 @@ size_t ReadStepIfcDistributionControlElementBlock(
 void WriteStepIfcDistributionControlElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDistributionControlElement, block, writer, layout);
+}
+size_t ReadStepIfcDistributionControlElementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  if (r.Begin<kIfcDistributionControlElement>(ReadStepIfcDistributionControlElementBlock)) {
+    (void)(r.Field<kIfcDistributionControlElement, 0, kFieldString>());
+    r.End<kIfcDistributionControlElement>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcDistributionControlElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -270,6 +506,31 @@ void WriteStepIfcDistributionPortBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDistributionPort, block, writer, layout);
 }
+size_t ReadStepIfcDistributionPortChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcDistributionPort>(ReadStepIfcDistributionPortBlock)) {
+    (void)(r.Field<kIfcDistributionPort, 0, kFieldEnumeration>());
+    r.End<kIfcDistributionPort>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcDistributionPort(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcDistributionPort, number, parameters);
@@ -283,6 +544,17 @@ void WriteStepIfcDocumentElectronicFormatBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDocumentElectronicFormat, block, writer, layout);
 }
+size_t ReadStepIfcDocumentElectronicFormatChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcDocumentElectronicFormat>(ReadStepIfcDocumentElectronicFormatBlock)) {
+    (void)(r.Field<kIfcDocumentElectronicFormat, 0, kFieldString>() &&
+           r.Field<kIfcDocumentElectronicFormat, 1, kFieldString>() &&
+           r.Field<kIfcDocumentElectronicFormat, 2, kFieldString>());
+    r.End<kIfcDocumentElectronicFormat>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcDocumentElectronicFormat(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcDocumentElectronicFormat, number, parameters);
@@ -295,6 +567,31 @@ size_t ReadStepIfcDocumentInformationBlock(
 void WriteStepIfcDocumentInformationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDocumentInformation, block, writer, layout);
+}
+size_t ReadStepIfcDocumentInformationChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcDocumentInformation>(ReadStepIfcDocumentInformationBlock)) {
+    (void)(r.Field<kIfcDocumentInformation, 0, kFieldString>() &&
+           r.Field<kIfcDocumentInformation, 1, kFieldString>() &&
+           r.Field<kIfcDocumentInformation, 2, kFieldString>() &&
+           r.Field<kIfcDocumentInformation, 3, kFieldAggregate>() &&
+           r.Field<kIfcDocumentInformation, 4, kFieldString>() &&
+           r.Field<kIfcDocumentInformation, 5, kFieldString>() &&
+           r.Field<kIfcDocumentInformation, 6, kFieldString>() &&
+           r.Field<kIfcDocumentInformation, 7, kFieldString>() &&
+           r.Field<kIfcDocumentInformation, 8, kFieldSelect>() &&
+           r.Field<kIfcDocumentInformation, 9, kFieldAggregate>() &&
+           r.Field<kIfcDocumentInformation, 10, kFieldReference>() &&
+           r.Field<kIfcDocumentInformation, 11, kFieldReference>() &&
+           r.Field<kIfcDocumentInformation, 12, kFieldReference>() &&
+           r.Field<kIfcDocumentInformation, 13, kFieldReference>() &&
+           r.Field<kIfcDocumentInformation, 14, kFieldReference>() &&
+           r.Field<kIfcDocumentInformation, 15, kFieldEnumeration>() &&
+           r.Field<kIfcDocumentInformation, 16, kFieldEnumeration>());
+    r.End<kIfcDocumentInformation>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcDocumentInformationBlock(
     const IfcDocumentInformationBlock& block, IfcFile& file) {
@@ -312,6 +609,18 @@ size_t ReadStepIfcDocumentInformationRelationshipBlock(
 void WriteStepIfcDocumentInformationRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDocumentInformationRelationship, block, writer, layout);
+}
+size_t ReadStepIfcDocumentInformationRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcDocumentInformationRelationship>(
+          ReadStepIfcDocumentInformationRelationshipBlock)) {
+    (void)(r.Field<kIfcDocumentInformationRelationship, 0, kFieldReference>() &&
+           r.Field<kIfcDocumentInformationRelationship, 1, kFieldAggregate>() &&
+           r.Field<kIfcDocumentInformationRelationship, 2, kFieldString>());
+    r.End<kIfcDocumentInformationRelationship>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcDocumentInformationRelationshipBlock(
     const IfcDocumentInformationRelationshipBlock& block, IfcFile& file) {
@@ -335,6 +644,36 @@ void WriteStepIfcDoorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDoor, block, writer, layout);
 }
+size_t ReadStepIfcDoorChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  if (r.Begin<kIfcDoor>(ReadStepIfcDoorBlock)) {
+    (void)(r.Field<kIfcDoor, 0, kFieldReal>() &&
+           r.Field<kIfcDoor, 1, kFieldReal>());
+    r.End<kIfcDoor>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcDoor(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcDoor, number, parameters);
@@ -347,6 +686,32 @@ size_t ReadStepIfcDoorLiningPropertiesBlock(
 void WriteStepIfcDoorLiningPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDoorLiningProperties, block, writer, layout);
+}
+size_t ReadStepIfcDoorLiningPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcDoorLiningProperties>(ReadStepIfcDoorLiningPropertiesBlock)) {
+    (void)(r.Field<kIfcDoorLiningProperties, 0, kFieldReal>() &&
+           r.Field<kIfcDoorLiningProperties, 1, kFieldReal>() &&
+           r.Field<kIfcDoorLiningProperties, 2, kFieldReal>() &&
+           r.Field<kIfcDoorLiningProperties, 3, kFieldReal>() &&
+           r.Field<kIfcDoorLiningProperties, 4, kFieldReal>() &&
+           r.Field<kIfcDoorLiningProperties, 5, kFieldReal>() &&
+           r.Field<kIfcDoorLiningProperties, 6, kFieldReal>() &&
+           r.Field<kIfcDoorLiningProperties, 7, kFieldReal>() &&
+           r.Field<kIfcDoorLiningProperties, 8, kFieldReal>() &&
+           r.Field<kIfcDoorLiningProperties, 9, kFieldReal>() &&
+           r.Field<kIfcDoorLiningProperties, 10, kFieldReference>());
+    r.End<kIfcDoorLiningProperties>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcDoorLiningProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -361,6 +726,26 @@ void WriteStepIfcDoorPanelPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDoorPanelProperties, block, writer, layout);
 }
+size_t ReadStepIfcDoorPanelPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcDoorPanelProperties>(ReadStepIfcDoorPanelPropertiesBlock)) {
+    (void)(r.Field<kIfcDoorPanelProperties, 0, kFieldReal>() &&
+           r.Field<kIfcDoorPanelProperties, 1, kFieldEnumeration>() &&
+           r.Field<kIfcDoorPanelProperties, 2, kFieldReal>() &&
+           r.Field<kIfcDoorPanelProperties, 3, kFieldEnumeration>() &&
+           r.Field<kIfcDoorPanelProperties, 4, kFieldReference>());
+    r.End<kIfcDoorPanelProperties>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcDoorPanelProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcDoorPanelProperties, number, parameters);
@@ -373,6 +758,35 @@ size_t ReadStepIfcDoorStyleBlock(
 void WriteStepIfcDoorStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDoorStyle, block, writer, layout);
+}
+size_t ReadStepIfcDoorStyleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcDoorStyle>(ReadStepIfcDoorStyleBlock)) {
+    (void)(r.Field<kIfcDoorStyle, 0, kFieldEnumeration>() &&
+           r.Field<kIfcDoorStyle, 1, kFieldEnumeration>() &&
+           r.Field<kIfcDoorStyle, 2, kFieldBoolean>() &&
+           r.Field<kIfcDoorStyle, 3, kFieldBoolean>());
+    r.End<kIfcDoorStyle>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcDoorStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -387,6 +801,15 @@ void WriteStepIfcDraughtingCalloutBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDraughtingCallout, block, writer, layout);
 }
+size_t ReadStepIfcDraughtingCalloutChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcDraughtingCallout>(ReadStepIfcDraughtingCalloutBlock)) {
+    (void)(r.Field<kIfcDraughtingCallout, 0, kFieldAggregate>());
+    r.End<kIfcDraughtingCallout>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcDraughtingCallout(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcDraughtingCallout, number, parameters);
@@ -399,6 +822,18 @@ size_t ReadStepIfcDraughtingCalloutRelationshipBlock(
 void WriteStepIfcDraughtingCalloutRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDraughtingCalloutRelationship, block, writer, layout);
+}
+size_t ReadStepIfcDraughtingCalloutRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcDraughtingCalloutRelationship>(ReadStepIfcDraughtingCalloutRelationshipBlock)) {
+    (void)(r.Field<kIfcDraughtingCalloutRelationship, 0, kFieldString>() &&
+           r.Field<kIfcDraughtingCalloutRelationship, 1, kFieldString>() &&
+           r.Field<kIfcDraughtingCalloutRelationship, 2, kFieldReference>() &&
+           r.Field<kIfcDraughtingCalloutRelationship, 3, kFieldReference>());
+    r.End<kIfcDraughtingCalloutRelationship>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcDraughtingCalloutRelationshipBlock(
     const IfcDraughtingCalloutRelationshipBlock& block, IfcFile& file) {
@@ -432,6 +867,36 @@ void WriteStepIfcDuctFittingTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDuctFittingType, block, writer, layout);
 }
+size_t ReadStepIfcDuctFittingTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcDuctFittingType>(ReadStepIfcDuctFittingTypeBlock)) {
+    (void)(r.Field<kIfcDuctFittingType, 0, kFieldEnumeration>());
+    r.End<kIfcDuctFittingType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcDuctFittingType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcDuctFittingType, number, parameters);
@@ -444,6 +909,36 @@ size_t ReadStepIfcDuctSegmentTypeBlock(
 void WriteStepIfcDuctSegmentTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDuctSegmentType, block, writer, layout);
+}
+size_t ReadStepIfcDuctSegmentTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcDuctSegmentType>(ReadStepIfcDuctSegmentTypeBlock)) {
+    (void)(r.Field<kIfcDuctSegmentType, 0, kFieldEnumeration>());
+    r.End<kIfcDuctSegmentType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcDuctSegmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -458,6 +953,36 @@ void WriteStepIfcDuctSilencerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDuctSilencerType, block, writer, layout);
 }
+size_t ReadStepIfcDuctSilencerTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcDuctSilencerType>(ReadStepIfcDuctSilencerTypeBlock)) {
+    (void)(r.Field<kIfcDuctSilencerType, 0, kFieldEnumeration>());
+    r.End<kIfcDuctSilencerType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcDuctSilencerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcDuctSilencerType, number, parameters);
@@ -470,6 +995,16 @@ size_t ReadStepIfcEdgeBlock(
 void WriteStepIfcEdgeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcEdge, block, writer, layout);
+}
+size_t ReadStepIfcEdgeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcEdge>(ReadStepIfcEdgeBlock)) {
+    (void)(r.FieldOrDerived<kIfcEdge, 0, kFieldReference>() &&
+           r.FieldOrDerived<kIfcEdge, 1, kFieldReference>());
+    r.End<kIfcEdge>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcEdge(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -484,6 +1019,21 @@ void WriteStepIfcEdgeCurveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcEdgeCurve, block, writer, layout);
 }
+size_t ReadStepIfcEdgeCurveChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcEdge>(ReadStepIfcEdgeBlock)) {
+    (void)(r.FieldOrDerived<kIfcEdge, 0, kFieldReference>() &&
+           r.FieldOrDerived<kIfcEdge, 1, kFieldReference>());
+    r.End<kIfcEdge>();
+  }
+  if (r.Begin<kIfcEdgeCurve>(ReadStepIfcEdgeCurveBlock)) {
+    (void)(r.Field<kIfcEdgeCurve, 0, kFieldReference>() &&
+           r.Field<kIfcEdgeCurve, 1, kFieldBoolean>());
+    r.End<kIfcEdgeCurve>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcEdgeCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcEdgeCurve, number, parameters);
@@ -496,6 +1046,35 @@ size_t ReadStepIfcEdgeFeatureBlock(
 void WriteStepIfcEdgeFeatureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcEdgeFeature, block, writer, layout);
+}
+size_t ReadStepIfcEdgeFeatureChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  if (r.Begin<kIfcEdgeFeature>(ReadStepIfcEdgeFeatureBlock)) {
+    (void)(r.Field<kIfcEdgeFeature, 0, kFieldReal>());
+    r.End<kIfcEdgeFeature>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcEdgeFeature(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -510,6 +1089,15 @@ void WriteStepIfcEdgeLoopBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcEdgeLoop, block, writer, layout);
 }
+size_t ReadStepIfcEdgeLoopChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcEdgeLoop>(ReadStepIfcEdgeLoopBlock)) {
+    (void)(r.Field<kIfcEdgeLoop, 0, kFieldAggregate>());
+    r.End<kIfcEdgeLoop>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcEdgeLoop(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcEdgeLoop, number, parameters);
@@ -522,6 +1110,34 @@ size_t ReadStepIfcElectricalBasePropertiesBlock(
 void WriteStepIfcElectricalBasePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElectricalBaseProperties, block, writer, layout);
+}
+size_t ReadStepIfcElectricalBasePropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcEnergyProperties>(ReadStepIfcEnergyPropertiesBlock)) {
+    (void)(r.Field<kIfcEnergyProperties, 0, kFieldEnumeration>() &&
+           r.Field<kIfcEnergyProperties, 1, kFieldString>());
+    r.End<kIfcEnergyProperties>();
+  }
+  if (r.Begin<kIfcElectricalBaseProperties>(ReadStepIfcElectricalBasePropertiesBlock)) {
+    (void)(r.Field<kIfcElectricalBaseProperties, 0, kFieldEnumeration>() &&
+           r.Field<kIfcElectricalBaseProperties, 1, kFieldReal>() &&
+           r.Field<kIfcElectricalBaseProperties, 2, kFieldReal>() &&
+           r.Field<kIfcElectricalBaseProperties, 3, kFieldReal>() &&
+           r.Field<kIfcElectricalBaseProperties, 4, kFieldReal>() &&
+           r.Field<kIfcElectricalBaseProperties, 5, kFieldReal>() &&
+           r.Field<kIfcElectricalBaseProperties, 6, kFieldReal>() &&
+           r.Field<kIfcElectricalBaseProperties, 7, kFieldInteger>());
+    r.End<kIfcElectricalBaseProperties>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcElectricalBaseProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -546,6 +1162,36 @@ void WriteStepIfcElectricApplianceTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElectricApplianceType, block, writer, layout);
 }
+size_t ReadStepIfcElectricApplianceTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcElectricApplianceType>(ReadStepIfcElectricApplianceTypeBlock)) {
+    (void)(r.Field<kIfcElectricApplianceType, 0, kFieldEnumeration>());
+    r.End<kIfcElectricApplianceType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcElectricApplianceType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcElectricApplianceType, number, parameters);
@@ -558,6 +1204,36 @@ size_t ReadStepIfcElectricDistributionPointBlock(
 void WriteStepIfcElectricDistributionPointBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElectricDistributionPoint, block, writer, layout);
+}
+size_t ReadStepIfcElectricDistributionPointChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  if (r.Begin<kIfcElectricDistributionPoint>(ReadStepIfcElectricDistributionPointBlock)) {
+    (void)(r.Field<kIfcElectricDistributionPoint, 0, kFieldEnumeration>() &&
+           r.Field<kIfcElectricDistributionPoint, 1, kFieldString>());
+    r.End<kIfcElectricDistributionPoint>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcElectricDistributionPoint(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -572,6 +1248,36 @@ void WriteStepIfcElectricFlowStorageDeviceTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElectricFlowStorageDeviceType, block, writer, layout);
 }
+size_t ReadStepIfcElectricFlowStorageDeviceTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcElectricFlowStorageDeviceType>(ReadStepIfcElectricFlowStorageDeviceTypeBlock)) {
+    (void)(r.Field<kIfcElectricFlowStorageDeviceType, 0, kFieldEnumeration>());
+    r.End<kIfcElectricFlowStorageDeviceType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcElectricFlowStorageDeviceType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcElectricFlowStorageDeviceType, number, parameters);
@@ -584,6 +1290,36 @@ size_t ReadStepIfcElectricGeneratorTypeBlock(
 void WriteStepIfcElectricGeneratorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElectricGeneratorType, block, writer, layout);
+}
+size_t ReadStepIfcElectricGeneratorTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcElectricGeneratorType>(ReadStepIfcElectricGeneratorTypeBlock)) {
+    (void)(r.Field<kIfcElectricGeneratorType, 0, kFieldEnumeration>());
+    r.End<kIfcElectricGeneratorType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcElectricGeneratorType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -598,6 +1334,36 @@ void WriteStepIfcElectricHeaterTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElectricHeaterType, block, writer, layout);
 }
+size_t ReadStepIfcElectricHeaterTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcElectricHeaterType>(ReadStepIfcElectricHeaterTypeBlock)) {
+    (void)(r.Field<kIfcElectricHeaterType, 0, kFieldEnumeration>());
+    r.End<kIfcElectricHeaterType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcElectricHeaterType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcElectricHeaterType, number, parameters);
@@ -610,6 +1376,36 @@ size_t ReadStepIfcElectricMotorTypeBlock(
 void WriteStepIfcElectricMotorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElectricMotorType, block, writer, layout);
+}
+size_t ReadStepIfcElectricMotorTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcElectricMotorType>(ReadStepIfcElectricMotorTypeBlock)) {
+    (void)(r.Field<kIfcElectricMotorType, 0, kFieldEnumeration>());
+    r.End<kIfcElectricMotorType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcElectricMotorType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -624,6 +1420,36 @@ void WriteStepIfcElectricTimeControlTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElectricTimeControlType, block, writer, layout);
 }
+size_t ReadStepIfcElectricTimeControlTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcElectricTimeControlType>(ReadStepIfcElectricTimeControlTypeBlock)) {
+    (void)(r.Field<kIfcElectricTimeControlType, 0, kFieldEnumeration>());
+    r.End<kIfcElectricTimeControlType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcElectricTimeControlType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcElectricTimeControlType, number, parameters);
@@ -636,6 +1462,31 @@ size_t ReadStepIfcElementBlock(
 void WriteStepIfcElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElement, block, writer, layout);
+}
+size_t ReadStepIfcElementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -650,6 +1501,15 @@ void WriteStepIfcElementarySurfaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElementarySurface, block, writer, layout);
 }
+size_t ReadStepIfcElementarySurfaceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcElementarySurface>(ReadStepIfcElementarySurfaceBlock)) {
+    (void)(r.Field<kIfcElementarySurface, 0, kFieldReference>());
+    r.End<kIfcElementarySurface>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcElementarySurface(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcElementarySurface, number, parameters);
@@ -662,6 +1522,36 @@ size_t ReadStepIfcElementAssemblyBlock(
 void WriteStepIfcElementAssemblyBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElementAssembly, block, writer, layout);
+}
+size_t ReadStepIfcElementAssemblyChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  if (r.Begin<kIfcElementAssembly>(ReadStepIfcElementAssemblyBlock)) {
+    (void)(r.Field<kIfcElementAssembly, 0, kFieldEnumeration>() &&
+           r.Field<kIfcElementAssembly, 1, kFieldEnumeration>());
+    r.End<kIfcElementAssembly>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcElementAssembly(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -686,6 +1576,23 @@ void WriteStepIfcElementQuantityBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElementQuantity, block, writer, layout);
 }
+size_t ReadStepIfcElementQuantityChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcElementQuantity>(ReadStepIfcElementQuantityBlock)) {
+    (void)(r.Field<kIfcElementQuantity, 0, kFieldString>() &&
+           r.Field<kIfcElementQuantity, 1, kFieldAggregate>());
+    r.End<kIfcElementQuantity>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcElementQuantity(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcElementQuantity, number, parameters);
@@ -698,6 +1605,32 @@ size_t ReadStepIfcElementTypeBlock(
 void WriteStepIfcElementTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElementType, block, writer, layout);
+}
+size_t ReadStepIfcElementTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcElementType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -712,6 +1645,20 @@ void WriteStepIfcEllipseBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcEllipse, block, writer, layout);
 }
+size_t ReadStepIfcEllipseChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcConic>(ReadStepIfcConicBlock)) {
+    (void)(r.Field<kIfcConic, 0, kFieldSelect>());
+    r.End<kIfcConic>();
+  }
+  if (r.Begin<kIfcEllipse>(ReadStepIfcEllipseBlock)) {
+    (void)(r.Field<kIfcEllipse, 0, kFieldReal>() &&
+           r.Field<kIfcEllipse, 1, kFieldReal>());
+    r.End<kIfcEllipse>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcEllipse(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcEllipse, number, parameters);
@@ -724,6 +1671,25 @@ size_t ReadStepIfcEllipseProfileDefBlock(
 void WriteStepIfcEllipseProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcEllipseProfileDef, block, writer, layout);
+}
+size_t ReadStepIfcEllipseProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString>());
+    r.End<kIfcProfileDef>();
+  }
+  if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
+    r.End<kIfcParameterizedProfileDef>();
+  }
+  if (r.Begin<kIfcEllipseProfileDef>(ReadStepIfcEllipseProfileDefBlock)) {
+    (void)(r.Field<kIfcEllipseProfileDef, 0, kFieldReal>() &&
+           r.Field<kIfcEllipseProfileDef, 1, kFieldReal>());
+    r.End<kIfcEllipseProfileDef>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcEllipseProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -748,6 +1714,23 @@ void WriteStepIfcEnergyPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcEnergyProperties, block, writer, layout);
 }
+size_t ReadStepIfcEnergyPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcEnergyProperties>(ReadStepIfcEnergyPropertiesBlock)) {
+    (void)(r.Field<kIfcEnergyProperties, 0, kFieldEnumeration>() &&
+           r.Field<kIfcEnergyProperties, 1, kFieldString>());
+    r.End<kIfcEnergyProperties>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcEnergyProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcEnergyProperties, number, parameters);
@@ -760,6 +1743,26 @@ size_t ReadStepIfcEnvironmentalImpactValueBlock(
 void WriteStepIfcEnvironmentalImpactValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcEnvironmentalImpactValue, block, writer, layout);
+}
+size_t ReadStepIfcEnvironmentalImpactValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcAppliedValue>(ReadStepIfcAppliedValueBlock)) {
+    (void)(r.Field<kIfcAppliedValue, 0, kFieldString>() &&
+           r.Field<kIfcAppliedValue, 1, kFieldString>() &&
+           r.Field<kIfcAppliedValue, 2, kFieldSelect>() &&
+           r.Field<kIfcAppliedValue, 3, kFieldReference>() &&
+           r.Field<kIfcAppliedValue, 4, kFieldSelect>() &&
+           r.Field<kIfcAppliedValue, 5, kFieldSelect>());
+    r.End<kIfcAppliedValue>();
+  }
+  if (r.Begin<kIfcEnvironmentalImpactValue>(ReadStepIfcEnvironmentalImpactValueBlock)) {
+    (void)(r.Field<kIfcEnvironmentalImpactValue, 0, kFieldString>() &&
+           r.Field<kIfcEnvironmentalImpactValue, 1, kFieldEnumeration>() &&
+           r.Field<kIfcEnvironmentalImpactValue, 2, kFieldString>());
+    r.End<kIfcEnvironmentalImpactValue>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcEnvironmentalImpactValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -784,6 +1787,36 @@ void WriteStepIfcEvaporativeCoolerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcEvaporativeCoolerType, block, writer, layout);
 }
+size_t ReadStepIfcEvaporativeCoolerTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcEvaporativeCoolerType>(ReadStepIfcEvaporativeCoolerTypeBlock)) {
+    (void)(r.Field<kIfcEvaporativeCoolerType, 0, kFieldEnumeration>());
+    r.End<kIfcEvaporativeCoolerType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcEvaporativeCoolerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcEvaporativeCoolerType, number, parameters);
@@ -797,6 +1830,36 @@ void WriteStepIfcEvaporatorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcEvaporatorType, block, writer, layout);
 }
+size_t ReadStepIfcEvaporatorTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcEvaporatorType>(ReadStepIfcEvaporatorTypeBlock)) {
+    (void)(r.Field<kIfcEvaporatorType, 0, kFieldEnumeration>());
+    r.End<kIfcEvaporatorType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcEvaporatorType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcEvaporatorType, number, parameters);
@@ -809,6 +1872,21 @@ size_t ReadStepIfcExtendedMaterialPropertiesBlock(
 void WriteStepIfcExtendedMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcExtendedMaterialProperties, block, writer, layout);
+}
+size_t ReadStepIfcExtendedMaterialPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
+    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference>());
+    r.End<kIfcMaterialProperties>();
+  }
+  if (r.Begin<kIfcExtendedMaterialProperties>(ReadStepIfcExtendedMaterialPropertiesBlock)) {
+    (void)(r.Field<kIfcExtendedMaterialProperties, 0, kFieldAggregate>() &&
+           r.Field<kIfcExtendedMaterialProperties, 1, kFieldString>() &&
+           r.Field<kIfcExtendedMaterialProperties, 2, kFieldString>());
+    r.End<kIfcExtendedMaterialProperties>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcExtendedMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -843,6 +1921,17 @@ void WriteStepIfcExternalReferenceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcExternalReference, block, writer, layout);
 }
+size_t ReadStepIfcExternalReferenceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcExternalReference>(ReadStepIfcExternalReferenceBlock)) {
+    (void)(r.Field<kIfcExternalReference, 0, kFieldString>() &&
+           r.Field<kIfcExternalReference, 1, kFieldString>() &&
+           r.Field<kIfcExternalReference, 2, kFieldString>());
+    r.End<kIfcExternalReference>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcExternalReference(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcExternalReference, number, parameters);
@@ -855,6 +1944,21 @@ size_t ReadStepIfcExtrudedAreaSolidBlock(
 void WriteStepIfcExtrudedAreaSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcExtrudedAreaSolid, block, writer, layout);
+}
+size_t ReadStepIfcExtrudedAreaSolidChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcSweptAreaSolid>(ReadStepIfcSweptAreaSolidBlock)) {
+    (void)(r.Field<kIfcSweptAreaSolid, 0, kFieldReference>() &&
+           r.Field<kIfcSweptAreaSolid, 1, kFieldReference>());
+    r.End<kIfcSweptAreaSolid>();
+  }
+  if (r.Begin<kIfcExtrudedAreaSolid>(ReadStepIfcExtrudedAreaSolidBlock)) {
+    (void)(r.Field<kIfcExtrudedAreaSolid, 0, kFieldReference>() &&
+           r.Field<kIfcExtrudedAreaSolid, 1, kFieldReal>());
+    r.End<kIfcExtrudedAreaSolid>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcExtrudedAreaSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -869,6 +1973,15 @@ void WriteStepIfcFaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFace, block, writer, layout);
 }
+size_t ReadStepIfcFaceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcFace>(ReadStepIfcFaceBlock)) {
+    (void)(r.Field<kIfcFace, 0, kFieldAggregate>());
+    r.End<kIfcFace>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcFace(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcFace, number, parameters);
@@ -882,6 +1995,15 @@ void WriteStepIfcFaceBasedSurfaceModelBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFaceBasedSurfaceModel, block, writer, layout);
 }
+size_t ReadStepIfcFaceBasedSurfaceModelChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcFaceBasedSurfaceModel>(ReadStepIfcFaceBasedSurfaceModelBlock)) {
+    (void)(r.Field<kIfcFaceBasedSurfaceModel, 0, kFieldAggregate>());
+    r.End<kIfcFaceBasedSurfaceModel>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcFaceBasedSurfaceModel(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcFaceBasedSurfaceModel, number, parameters);
@@ -894,6 +2016,16 @@ size_t ReadStepIfcFaceBoundBlock(
 void WriteStepIfcFaceBoundBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFaceBound, block, writer, layout);
+}
+size_t ReadStepIfcFaceBoundChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcFaceBound>(ReadStepIfcFaceBoundBlock)) {
+    (void)(r.Field<kIfcFaceBound, 0, kFieldReference>() &&
+           r.Field<kIfcFaceBound, 1, kFieldBoolean>());
+    r.End<kIfcFaceBound>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcFaceBound(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -913,6 +2045,20 @@ void WriteStepIfcFaceSurfaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFaceSurface, block, writer, layout);
 }
+size_t ReadStepIfcFaceSurfaceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcFace>(ReadStepIfcFaceBlock)) {
+    (void)(r.Field<kIfcFace, 0, kFieldAggregate>());
+    r.End<kIfcFace>();
+  }
+  if (r.Begin<kIfcFaceSurface>(ReadStepIfcFaceSurfaceBlock)) {
+    (void)(r.Field<kIfcFaceSurface, 0, kFieldReference>() &&
+           r.Field<kIfcFaceSurface, 1, kFieldBoolean>());
+    r.End<kIfcFaceSurface>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcFaceSurface(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcFaceSurface, number, parameters);
@@ -931,6 +2077,19 @@ void WriteStepIfcFacetedBrepWithVoidsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFacetedBrepWithVoids, block, writer, layout);
 }
+size_t ReadStepIfcFacetedBrepWithVoidsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcManifoldSolidBrep>(ReadStepIfcManifoldSolidBrepBlock)) {
+    (void)(r.Field<kIfcManifoldSolidBrep, 0, kFieldReference>());
+    r.End<kIfcManifoldSolidBrep>();
+  }
+  if (r.Begin<kIfcFacetedBrepWithVoids>(ReadStepIfcFacetedBrepWithVoidsBlock)) {
+    (void)(r.Field<kIfcFacetedBrepWithVoids, 0, kFieldAggregate>());
+    r.End<kIfcFacetedBrepWithVoids>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcFacetedBrepWithVoids(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcFacetedBrepWithVoids, number, parameters);
@@ -944,6 +2103,24 @@ void WriteStepIfcFailureConnectionConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFailureConnectionCondition, block, writer, layout);
 }
+size_t ReadStepIfcFailureConnectionConditionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcStructuralConnectionCondition>(ReadStepIfcStructuralConnectionConditionBlock)) {
+    (void)(r.Field<kIfcStructuralConnectionCondition, 0, kFieldString>());
+    r.End<kIfcStructuralConnectionCondition>();
+  }
+  if (r.Begin<kIfcFailureConnectionCondition>(ReadStepIfcFailureConnectionConditionBlock)) {
+    (void)(r.Field<kIfcFailureConnectionCondition, 0, kFieldReal>() &&
+           r.Field<kIfcFailureConnectionCondition, 1, kFieldReal>() &&
+           r.Field<kIfcFailureConnectionCondition, 2, kFieldReal>() &&
+           r.Field<kIfcFailureConnectionCondition, 3, kFieldReal>() &&
+           r.Field<kIfcFailureConnectionCondition, 4, kFieldReal>() &&
+           r.Field<kIfcFailureConnectionCondition, 5, kFieldReal>());
+    r.End<kIfcFailureConnectionCondition>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcFailureConnectionCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcFailureConnectionCondition, number, parameters);
@@ -956,6 +2133,36 @@ size_t ReadStepIfcFanTypeBlock(
 void WriteStepIfcFanTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFanType, block, writer, layout);
+}
+size_t ReadStepIfcFanTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcFanType>(ReadStepIfcFanTypeBlock)) {
+    (void)(r.Field<kIfcFanType, 0, kFieldEnumeration>());
+    r.End<kIfcFanType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcFanType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -995,6 +2202,16 @@ void WriteStepIfcFillAreaStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFillAreaStyle, block, writer, layout);
 }
+size_t ReadStepIfcFillAreaStyleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcFillAreaStyle>(ReadStepIfcFillAreaStyleBlock)) {
+    (void)(r.Field<kIfcFillAreaStyle, 0, kFieldAggregate>() &&
+           r.Field<kIfcFillAreaStyle, 1, kFieldString>());
+    r.End<kIfcFillAreaStyle>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcFillAreaStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcFillAreaStyle, number, parameters);
@@ -1007,6 +2224,19 @@ size_t ReadStepIfcFillAreaStyleHatchingBlock(
 void WriteStepIfcFillAreaStyleHatchingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFillAreaStyleHatching, block, writer, layout);
+}
+size_t ReadStepIfcFillAreaStyleHatchingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcFillAreaStyleHatching>(ReadStepIfcFillAreaStyleHatchingBlock)) {
+    (void)(r.Field<kIfcFillAreaStyleHatching, 0, kFieldReference>() &&
+           r.Field<kIfcFillAreaStyleHatching, 1, kFieldReference>() &&
+           r.Field<kIfcFillAreaStyleHatching, 2, kFieldReference>() &&
+           r.Field<kIfcFillAreaStyleHatching, 3, kFieldReference>() &&
+           r.Field<kIfcFillAreaStyleHatching, 4, kFieldReal>());
+    r.End<kIfcFillAreaStyleHatching>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcFillAreaStyleHatching(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1021,6 +2251,17 @@ void WriteStepIfcFillAreaStyleTilesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFillAreaStyleTiles, block, writer, layout);
 }
+size_t ReadStepIfcFillAreaStyleTilesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcFillAreaStyleTiles>(ReadStepIfcFillAreaStyleTilesBlock)) {
+    (void)(r.Field<kIfcFillAreaStyleTiles, 0, kFieldReference>() &&
+           r.Field<kIfcFillAreaStyleTiles, 1, kFieldAggregate>() &&
+           r.Field<kIfcFillAreaStyleTiles, 2, kFieldReal>());
+    r.End<kIfcFillAreaStyleTiles>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcFillAreaStyleTiles(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcFillAreaStyleTiles, number, parameters);
@@ -1033,6 +2274,16 @@ size_t ReadStepIfcFillAreaStyleTileSymbolWithStyleBlock(
 void WriteStepIfcFillAreaStyleTileSymbolWithStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFillAreaStyleTileSymbolWithStyle, block, writer, layout);
+}
+size_t ReadStepIfcFillAreaStyleTileSymbolWithStyleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcFillAreaStyleTileSymbolWithStyle>(
+          ReadStepIfcFillAreaStyleTileSymbolWithStyleBlock)) {
+    (void)(r.Field<kIfcFillAreaStyleTileSymbolWithStyle, 0, kFieldReference>());
+    r.End<kIfcFillAreaStyleTileSymbolWithStyle>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcFillAreaStyleTileSymbolWithStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1047,6 +2298,36 @@ void WriteStepIfcFilterTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFilterType, block, writer, layout);
 }
+size_t ReadStepIfcFilterTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcFilterType>(ReadStepIfcFilterTypeBlock)) {
+    (void)(r.Field<kIfcFilterType, 0, kFieldEnumeration>());
+    r.End<kIfcFilterType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcFilterType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcFilterType, number, parameters);
@@ -1059,6 +2340,36 @@ size_t ReadStepIfcFireSuppressionTerminalTypeBlock(
 void WriteStepIfcFireSuppressionTerminalTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFireSuppressionTerminalType, block, writer, layout);
+}
+size_t ReadStepIfcFireSuppressionTerminalTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcFireSuppressionTerminalType>(ReadStepIfcFireSuppressionTerminalTypeBlock)) {
+    (void)(r.Field<kIfcFireSuppressionTerminalType, 0, kFieldEnumeration>());
+    r.End<kIfcFireSuppressionTerminalType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcFireSuppressionTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1093,6 +2404,36 @@ void WriteStepIfcFlowInstrumentTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFlowInstrumentType, block, writer, layout);
 }
+size_t ReadStepIfcFlowInstrumentTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcFlowInstrumentType>(ReadStepIfcFlowInstrumentTypeBlock)) {
+    (void)(r.Field<kIfcFlowInstrumentType, 0, kFieldEnumeration>());
+    r.End<kIfcFlowInstrumentType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcFlowInstrumentType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcFlowInstrumentType, number, parameters);
@@ -1105,6 +2446,36 @@ size_t ReadStepIfcFlowMeterTypeBlock(
 void WriteStepIfcFlowMeterTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFlowMeterType, block, writer, layout);
+}
+size_t ReadStepIfcFlowMeterTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcFlowMeterType>(ReadStepIfcFlowMeterTypeBlock)) {
+    (void)(r.Field<kIfcFlowMeterType, 0, kFieldEnumeration>());
+    r.End<kIfcFlowMeterType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcFlowMeterType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1169,6 +2540,36 @@ void WriteStepIfcFluidFlowPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFluidFlowProperties, block, writer, layout);
 }
+size_t ReadStepIfcFluidFlowPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcFluidFlowProperties>(ReadStepIfcFluidFlowPropertiesBlock)) {
+    (void)(r.Field<kIfcFluidFlowProperties, 0, kFieldEnumeration>() &&
+           r.Field<kIfcFluidFlowProperties, 1, kFieldReference>() &&
+           r.Field<kIfcFluidFlowProperties, 2, kFieldReference>() &&
+           r.Field<kIfcFluidFlowProperties, 3, kFieldReference>() &&
+           r.Field<kIfcFluidFlowProperties, 4, kFieldReference>() &&
+           r.Field<kIfcFluidFlowProperties, 5, kFieldReference>() &&
+           r.Field<kIfcFluidFlowProperties, 6, kFieldString>() &&
+           r.Field<kIfcFluidFlowProperties, 7, kFieldReal>() &&
+           r.Field<kIfcFluidFlowProperties, 8, kFieldReal>() &&
+           r.Field<kIfcFluidFlowProperties, 9, kFieldReference>() &&
+           r.Field<kIfcFluidFlowProperties, 10, kFieldReference>() &&
+           r.Field<kIfcFluidFlowProperties, 11, kFieldSelect>() &&
+           r.Field<kIfcFluidFlowProperties, 12, kFieldReal>() &&
+           r.Field<kIfcFluidFlowProperties, 13, kFieldReal>() &&
+           r.Field<kIfcFluidFlowProperties, 14, kFieldReal>());
+    r.End<kIfcFluidFlowProperties>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcFluidFlowProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcFluidFlowProperties, number, parameters);
@@ -1182,6 +2583,35 @@ void WriteStepIfcFootingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFooting, block, writer, layout);
 }
+size_t ReadStepIfcFootingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  if (r.Begin<kIfcFooting>(ReadStepIfcFootingBlock)) {
+    (void)(r.Field<kIfcFooting, 0, kFieldEnumeration>());
+    r.End<kIfcFooting>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcFooting(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcFooting, number, parameters);
@@ -1194,6 +2624,22 @@ size_t ReadStepIfcFuelPropertiesBlock(
 void WriteStepIfcFuelPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFuelProperties, block, writer, layout);
+}
+size_t ReadStepIfcFuelPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
+    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference>());
+    r.End<kIfcMaterialProperties>();
+  }
+  if (r.Begin<kIfcFuelProperties>(ReadStepIfcFuelPropertiesBlock)) {
+    (void)(r.Field<kIfcFuelProperties, 0, kFieldReal>() &&
+           r.Field<kIfcFuelProperties, 1, kFieldReal>() &&
+           r.Field<kIfcFuelProperties, 2, kFieldReal>() &&
+           r.Field<kIfcFuelProperties, 3, kFieldReal>());
+    r.End<kIfcFuelProperties>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcFuelProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1223,6 +2669,36 @@ void WriteStepIfcFurnitureTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFurnitureType, block, writer, layout);
 }
+size_t ReadStepIfcFurnitureTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcFurnitureType>(ReadStepIfcFurnitureTypeBlock)) {
+    (void)(r.Field<kIfcFurnitureType, 0, kFieldEnumeration>());
+    r.End<kIfcFurnitureType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcFurnitureType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcFurnitureType, number, parameters);
@@ -1235,6 +2711,36 @@ size_t ReadStepIfcGasTerminalTypeBlock(
 void WriteStepIfcGasTerminalTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcGasTerminalType, block, writer, layout);
+}
+size_t ReadStepIfcGasTerminalTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcGasTerminalType>(ReadStepIfcGasTerminalTypeBlock)) {
+    (void)(r.Field<kIfcGasTerminalType, 0, kFieldEnumeration>());
+    r.End<kIfcGasTerminalType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcGasTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1249,6 +2755,21 @@ void WriteStepIfcGeneralMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcGeneralMaterialProperties, block, writer, layout);
 }
+size_t ReadStepIfcGeneralMaterialPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
+    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference>());
+    r.End<kIfcMaterialProperties>();
+  }
+  if (r.Begin<kIfcGeneralMaterialProperties>(ReadStepIfcGeneralMaterialPropertiesBlock)) {
+    (void)(r.Field<kIfcGeneralMaterialProperties, 0, kFieldReal>() &&
+           r.Field<kIfcGeneralMaterialProperties, 1, kFieldReal>() &&
+           r.Field<kIfcGeneralMaterialProperties, 2, kFieldReal>());
+    r.End<kIfcGeneralMaterialProperties>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcGeneralMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcGeneralMaterialProperties, number, parameters);
@@ -1261,6 +2782,24 @@ size_t ReadStepIfcGeneralProfilePropertiesBlock(
 void WriteStepIfcGeneralProfilePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcGeneralProfileProperties, block, writer, layout);
+}
+size_t ReadStepIfcGeneralProfilePropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileProperties>(ReadStepIfcProfilePropertiesBlock)) {
+    (void)(r.Field<kIfcProfileProperties, 0, kFieldString>() &&
+           r.Field<kIfcProfileProperties, 1, kFieldReference>());
+    r.End<kIfcProfileProperties>();
+  }
+  if (r.Begin<kIfcGeneralProfileProperties>(ReadStepIfcGeneralProfilePropertiesBlock)) {
+    (void)(r.Field<kIfcGeneralProfileProperties, 0, kFieldReal>() &&
+           r.Field<kIfcGeneralProfileProperties, 1, kFieldReal>() &&
+           r.Field<kIfcGeneralProfileProperties, 2, kFieldReal>() &&
+           r.Field<kIfcGeneralProfileProperties, 3, kFieldReal>() &&
+           r.Field<kIfcGeneralProfileProperties, 4, kFieldReal>());
+    r.End<kIfcGeneralProfileProperties>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcGeneralProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {

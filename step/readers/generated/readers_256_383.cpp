@@ -3,6 +3,7 @@
 // Do not edit: change the generator and regenerate.
 
 #include "step/readers/generated/readers_decls.h"
+#include "step/readers/laid_out_read.h"
 
 namespace ifc {
 
@@ -19,6 +20,23 @@ size_t ReadStepIfcGeometricRepresentationContextBlock(
 void WriteStepIfcGeometricRepresentationContextBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcGeometricRepresentationContext, block, writer, layout);
+}
+size_t ReadStepIfcGeometricRepresentationContextChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRepresentationContext>(ReadStepIfcRepresentationContextBlock)) {
+    (void)(r.Field<kIfcRepresentationContext, 0, kFieldString>() &&
+           r.Field<kIfcRepresentationContext, 1, kFieldString>());
+    r.End<kIfcRepresentationContext>();
+  }
+  if (r.Begin<kIfcGeometricRepresentationContext>(ReadStepIfcGeometricRepresentationContextBlock)) {
+    (void)(r.FieldOrDerived<kIfcGeometricRepresentationContext, 0, kFieldInteger>() &&
+           r.FieldOrDerived<kIfcGeometricRepresentationContext, 1, kFieldReal>() &&
+           r.FieldOrDerived<kIfcGeometricRepresentationContext, 2, kFieldSelect>() &&
+           r.FieldOrDerived<kIfcGeometricRepresentationContext, 3, kFieldReference>());
+    r.End<kIfcGeometricRepresentationContext>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcGeometricRepresentationContext(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -38,6 +56,31 @@ void WriteStepIfcGeometricRepresentationSubContextBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcGeometricRepresentationSubContext, block, writer, layout);
 }
+size_t ReadStepIfcGeometricRepresentationSubContextChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRepresentationContext>(ReadStepIfcRepresentationContextBlock)) {
+    (void)(r.Field<kIfcRepresentationContext, 0, kFieldString>() &&
+           r.Field<kIfcRepresentationContext, 1, kFieldString>());
+    r.End<kIfcRepresentationContext>();
+  }
+  if (r.Begin<kIfcGeometricRepresentationContext>(ReadStepIfcGeometricRepresentationContextBlock)) {
+    (void)(r.FieldOrDerived<kIfcGeometricRepresentationContext, 0, kFieldInteger>() &&
+           r.FieldOrDerived<kIfcGeometricRepresentationContext, 1, kFieldReal>() &&
+           r.FieldOrDerived<kIfcGeometricRepresentationContext, 2, kFieldSelect>() &&
+           r.FieldOrDerived<kIfcGeometricRepresentationContext, 3, kFieldReference>());
+    r.End<kIfcGeometricRepresentationContext>();
+  }
+  if (r.Begin<kIfcGeometricRepresentationSubContext>(
+          ReadStepIfcGeometricRepresentationSubContextBlock)) {
+    (void)(r.Field<kIfcGeometricRepresentationSubContext, 0, kFieldReference>() &&
+           r.Field<kIfcGeometricRepresentationSubContext, 1, kFieldReal>() &&
+           r.Field<kIfcGeometricRepresentationSubContext, 2, kFieldEnumeration>() &&
+           r.Field<kIfcGeometricRepresentationSubContext, 3, kFieldString>());
+    r.End<kIfcGeometricRepresentationSubContext>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcGeometricRepresentationSubContext(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcGeometricRepresentationSubContext, number, parameters);
@@ -50,6 +93,15 @@ size_t ReadStepIfcGeometricSetBlock(
 void WriteStepIfcGeometricSetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcGeometricSet, block, writer, layout);
+}
+size_t ReadStepIfcGeometricSetChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcGeometricSet>(ReadStepIfcGeometricSetBlock)) {
+    (void)(r.Field<kIfcGeometricSet, 0, kFieldAggregate>());
+    r.End<kIfcGeometricSet>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcGeometricSet(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -64,6 +116,33 @@ void WriteStepIfcGridBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcGrid, block, writer, layout);
 }
+size_t ReadStepIfcGridChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcGrid>(ReadStepIfcGridBlock)) {
+    (void)(r.Field<kIfcGrid, 0, kFieldAggregate>() &&
+           r.Field<kIfcGrid, 1, kFieldAggregate>() &&
+           r.Field<kIfcGrid, 2, kFieldAggregate>());
+    r.End<kIfcGrid>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcGrid(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcGrid, number, parameters);
@@ -77,6 +156,17 @@ void WriteStepIfcGridAxisBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcGridAxis, block, writer, layout);
 }
+size_t ReadStepIfcGridAxisChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcGridAxis>(ReadStepIfcGridAxisBlock)) {
+    (void)(r.Field<kIfcGridAxis, 0, kFieldString>() &&
+           r.Field<kIfcGridAxis, 1, kFieldReference>() &&
+           r.Field<kIfcGridAxis, 2, kFieldBoolean>());
+    r.End<kIfcGridAxis>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcGridAxis(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcGridAxis, number, parameters);
@@ -89,6 +179,16 @@ size_t ReadStepIfcGridPlacementBlock(
 void WriteStepIfcGridPlacementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcGridPlacement, block, writer, layout);
+}
+size_t ReadStepIfcGridPlacementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcGridPlacement>(ReadStepIfcGridPlacementBlock)) {
+    (void)(r.Field<kIfcGridPlacement, 0, kFieldReference>() &&
+           r.Field<kIfcGridPlacement, 1, kFieldReference>());
+    r.End<kIfcGridPlacement>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcGridPlacement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -108,6 +208,16 @@ void WriteStepIfcHalfSpaceSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcHalfSpaceSolid, block, writer, layout);
 }
+size_t ReadStepIfcHalfSpaceSolidChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcHalfSpaceSolid>(ReadStepIfcHalfSpaceSolidBlock)) {
+    (void)(r.Field<kIfcHalfSpaceSolid, 0, kFieldReference>() &&
+           r.Field<kIfcHalfSpaceSolid, 1, kFieldBoolean>());
+    r.End<kIfcHalfSpaceSolid>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcHalfSpaceSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcHalfSpaceSolid, number, parameters);
@@ -120,6 +230,36 @@ size_t ReadStepIfcHeatExchangerTypeBlock(
 void WriteStepIfcHeatExchangerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcHeatExchangerType, block, writer, layout);
+}
+size_t ReadStepIfcHeatExchangerTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcHeatExchangerType>(ReadStepIfcHeatExchangerTypeBlock)) {
+    (void)(r.Field<kIfcHeatExchangerType, 0, kFieldEnumeration>());
+    r.End<kIfcHeatExchangerType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcHeatExchangerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -134,6 +274,36 @@ void WriteStepIfcHumidifierTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcHumidifierType, block, writer, layout);
 }
+size_t ReadStepIfcHumidifierTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcHumidifierType>(ReadStepIfcHumidifierTypeBlock)) {
+    (void)(r.Field<kIfcHumidifierType, 0, kFieldEnumeration>());
+    r.End<kIfcHumidifierType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcHumidifierType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcHumidifierType, number, parameters);
@@ -146,6 +316,23 @@ size_t ReadStepIfcHygroscopicMaterialPropertiesBlock(
 void WriteStepIfcHygroscopicMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcHygroscopicMaterialProperties, block, writer, layout);
+}
+size_t ReadStepIfcHygroscopicMaterialPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
+    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference>());
+    r.End<kIfcMaterialProperties>();
+  }
+  if (r.Begin<kIfcHygroscopicMaterialProperties>(ReadStepIfcHygroscopicMaterialPropertiesBlock)) {
+    (void)(r.Field<kIfcHygroscopicMaterialProperties, 0, kFieldReal>() &&
+           r.Field<kIfcHygroscopicMaterialProperties, 1, kFieldReal>() &&
+           r.Field<kIfcHygroscopicMaterialProperties, 2, kFieldReal>() &&
+           r.Field<kIfcHygroscopicMaterialProperties, 3, kFieldReal>() &&
+           r.Field<kIfcHygroscopicMaterialProperties, 4, kFieldReal>());
+    r.End<kIfcHygroscopicMaterialProperties>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcHygroscopicMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -160,6 +347,22 @@ void WriteStepIfcImageTextureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcImageTexture, block, writer, layout);
 }
+size_t ReadStepIfcImageTextureChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcSurfaceTexture>(ReadStepIfcSurfaceTextureBlock)) {
+    (void)(r.Field<kIfcSurfaceTexture, 0, kFieldBoolean>() &&
+           r.Field<kIfcSurfaceTexture, 1, kFieldBoolean>() &&
+           r.Field<kIfcSurfaceTexture, 2, kFieldEnumeration>() &&
+           r.Field<kIfcSurfaceTexture, 3, kFieldReference>());
+    r.End<kIfcSurfaceTexture>();
+  }
+  if (r.Begin<kIfcImageTexture>(ReadStepIfcImageTextureBlock)) {
+    (void)(r.Field<kIfcImageTexture, 0, kFieldString>());
+    r.End<kIfcImageTexture>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcImageTexture(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcImageTexture, number, parameters);
@@ -172,6 +375,31 @@ size_t ReadStepIfcInventoryBlock(
 void WriteStepIfcInventoryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcInventory, block, writer, layout);
+}
+size_t ReadStepIfcInventoryChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcInventory>(ReadStepIfcInventoryBlock)) {
+    (void)(r.Field<kIfcInventory, 0, kFieldEnumeration>() &&
+           r.Field<kIfcInventory, 1, kFieldSelect>() &&
+           r.Field<kIfcInventory, 2, kFieldAggregate>() &&
+           r.Field<kIfcInventory, 3, kFieldReference>() &&
+           r.Field<kIfcInventory, 4, kFieldReference>() &&
+           r.Field<kIfcInventory, 5, kFieldReference>());
+    r.End<kIfcInventory>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcInventory(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -186,6 +414,26 @@ void WriteStepIfcIrregularTimeSeriesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcIrregularTimeSeries, block, writer, layout);
 }
+size_t ReadStepIfcIrregularTimeSeriesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcTimeSeries>(ReadStepIfcTimeSeriesBlock)) {
+    (void)(r.Field<kIfcTimeSeries, 0, kFieldString>() &&
+           r.Field<kIfcTimeSeries, 1, kFieldString>() &&
+           r.Field<kIfcTimeSeries, 2, kFieldSelect>() &&
+           r.Field<kIfcTimeSeries, 3, kFieldSelect>() &&
+           r.Field<kIfcTimeSeries, 4, kFieldEnumeration>() &&
+           r.Field<kIfcTimeSeries, 5, kFieldEnumeration>() &&
+           r.Field<kIfcTimeSeries, 6, kFieldString>() &&
+           r.Field<kIfcTimeSeries, 7, kFieldSelect>());
+    r.End<kIfcTimeSeries>();
+  }
+  if (r.Begin<kIfcIrregularTimeSeries>(ReadStepIfcIrregularTimeSeriesBlock)) {
+    (void)(r.Field<kIfcIrregularTimeSeries, 0, kFieldAggregate>());
+    r.End<kIfcIrregularTimeSeries>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcIrregularTimeSeries(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcIrregularTimeSeries, number, parameters);
@@ -198,6 +446,16 @@ size_t ReadStepIfcIrregularTimeSeriesValueBlock(
 void WriteStepIfcIrregularTimeSeriesValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcIrregularTimeSeriesValue, block, writer, layout);
+}
+size_t ReadStepIfcIrregularTimeSeriesValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcIrregularTimeSeriesValue>(ReadStepIfcIrregularTimeSeriesValueBlock)) {
+    (void)(r.Field<kIfcIrregularTimeSeriesValue, 0, kFieldSelect>() &&
+           r.Field<kIfcIrregularTimeSeriesValue, 1, kFieldAggregate>());
+    r.End<kIfcIrregularTimeSeriesValue>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcIrregularTimeSeriesValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -212,6 +470,28 @@ void WriteStepIfcIShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcIShapeProfileDef, block, writer, layout);
 }
+size_t ReadStepIfcIShapeProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString>());
+    r.End<kIfcProfileDef>();
+  }
+  if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
+    r.End<kIfcParameterizedProfileDef>();
+  }
+  if (r.Begin<kIfcIShapeProfileDef>(ReadStepIfcIShapeProfileDefBlock)) {
+    (void)(r.Field<kIfcIShapeProfileDef, 0, kFieldReal>() &&
+           r.Field<kIfcIShapeProfileDef, 1, kFieldReal>() &&
+           r.Field<kIfcIShapeProfileDef, 2, kFieldReal>() &&
+           r.Field<kIfcIShapeProfileDef, 3, kFieldReal>() &&
+           r.Field<kIfcIShapeProfileDef, 4, kFieldReal>());
+    r.End<kIfcIShapeProfileDef>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcIShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcIShapeProfileDef, number, parameters);
@@ -224,6 +504,36 @@ size_t ReadStepIfcJunctionBoxTypeBlock(
 void WriteStepIfcJunctionBoxTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcJunctionBoxType, block, writer, layout);
+}
+size_t ReadStepIfcJunctionBoxTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcJunctionBoxType>(ReadStepIfcJunctionBoxTypeBlock)) {
+    (void)(r.Field<kIfcJunctionBoxType, 0, kFieldEnumeration>());
+    r.End<kIfcJunctionBoxType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcJunctionBoxType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -238,6 +548,33 @@ void WriteStepIfcLaborResourceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLaborResource, block, writer, layout);
 }
+size_t ReadStepIfcLaborResourceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcConstructionResource>(ReadStepIfcConstructionResourceBlock)) {
+    (void)(r.Field<kIfcConstructionResource, 0, kFieldString>() &&
+           r.Field<kIfcConstructionResource, 1, kFieldString>() &&
+           r.Field<kIfcConstructionResource, 2, kFieldEnumeration>() &&
+           r.Field<kIfcConstructionResource, 3, kFieldReference>());
+    r.End<kIfcConstructionResource>();
+  }
+  if (r.Begin<kIfcLaborResource>(ReadStepIfcLaborResourceBlock)) {
+    (void)(r.Field<kIfcLaborResource, 0, kFieldString>());
+    r.End<kIfcLaborResource>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcLaborResource(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcLaborResource, number, parameters);
@@ -250,6 +587,19 @@ size_t ReadStepIfcLibraryInformationBlock(
 void WriteStepIfcLibraryInformationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLibraryInformation, block, writer, layout);
+}
+size_t ReadStepIfcLibraryInformationChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcLibraryInformation>(ReadStepIfcLibraryInformationBlock)) {
+    (void)(r.Field<kIfcLibraryInformation, 0, kFieldString>() &&
+           r.Field<kIfcLibraryInformation, 1, kFieldString>() &&
+           r.Field<kIfcLibraryInformation, 2, kFieldReference>() &&
+           r.Field<kIfcLibraryInformation, 3, kFieldReference>() &&
+           r.Field<kIfcLibraryInformation, 4, kFieldAggregate>());
+    r.End<kIfcLibraryInformation>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcLibraryInformationBlock(
     const IfcLibraryInformationBlock& block, IfcFile& file) {
@@ -273,6 +623,17 @@ void WriteStepIfcLightDistributionDataBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLightDistributionData, block, writer, layout);
 }
+size_t ReadStepIfcLightDistributionDataChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcLightDistributionData>(ReadStepIfcLightDistributionDataBlock)) {
+    (void)(r.Field<kIfcLightDistributionData, 0, kFieldReal>() &&
+           r.Field<kIfcLightDistributionData, 1, kFieldAggregate>() &&
+           r.Field<kIfcLightDistributionData, 2, kFieldAggregate>());
+    r.End<kIfcLightDistributionData>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcLightDistributionData(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcLightDistributionData, number, parameters);
@@ -285,6 +646,36 @@ size_t ReadStepIfcLightFixtureTypeBlock(
 void WriteStepIfcLightFixtureTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLightFixtureType, block, writer, layout);
+}
+size_t ReadStepIfcLightFixtureTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcLightFixtureType>(ReadStepIfcLightFixtureTypeBlock)) {
+    (void)(r.Field<kIfcLightFixtureType, 0, kFieldEnumeration>());
+    r.End<kIfcLightFixtureType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcLightFixtureType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -299,6 +690,16 @@ void WriteStepIfcLightIntensityDistributionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLightIntensityDistribution, block, writer, layout);
 }
+size_t ReadStepIfcLightIntensityDistributionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcLightIntensityDistribution>(ReadStepIfcLightIntensityDistributionBlock)) {
+    (void)(r.Field<kIfcLightIntensityDistribution, 0, kFieldEnumeration>() &&
+           r.Field<kIfcLightIntensityDistribution, 1, kFieldAggregate>());
+    r.End<kIfcLightIntensityDistribution>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcLightIntensityDistribution(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcLightIntensityDistribution, number, parameters);
@@ -311,6 +712,18 @@ size_t ReadStepIfcLightSourceBlock(
 void WriteStepIfcLightSourceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLightSource, block, writer, layout);
+}
+size_t ReadStepIfcLightSourceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcLightSource>(ReadStepIfcLightSourceBlock)) {
+    (void)(r.Field<kIfcLightSource, 0, kFieldString>() &&
+           r.Field<kIfcLightSource, 1, kFieldReference>() &&
+           r.Field<kIfcLightSource, 2, kFieldReal>() &&
+           r.Field<kIfcLightSource, 3, kFieldReal>());
+    r.End<kIfcLightSource>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcLightSource(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -330,6 +743,22 @@ void WriteStepIfcLightSourceDirectionalBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLightSourceDirectional, block, writer, layout);
 }
+size_t ReadStepIfcLightSourceDirectionalChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcLightSource>(ReadStepIfcLightSourceBlock)) {
+    (void)(r.Field<kIfcLightSource, 0, kFieldString>() &&
+           r.Field<kIfcLightSource, 1, kFieldReference>() &&
+           r.Field<kIfcLightSource, 2, kFieldReal>() &&
+           r.Field<kIfcLightSource, 3, kFieldReal>());
+    r.End<kIfcLightSource>();
+  }
+  if (r.Begin<kIfcLightSourceDirectional>(ReadStepIfcLightSourceDirectionalBlock)) {
+    (void)(r.Field<kIfcLightSourceDirectional, 0, kFieldReference>());
+    r.End<kIfcLightSourceDirectional>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcLightSourceDirectional(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcLightSourceDirectional, number, parameters);
@@ -342,6 +771,27 @@ size_t ReadStepIfcLightSourceGoniometricBlock(
 void WriteStepIfcLightSourceGoniometricBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLightSourceGoniometric, block, writer, layout);
+}
+size_t ReadStepIfcLightSourceGoniometricChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcLightSource>(ReadStepIfcLightSourceBlock)) {
+    (void)(r.Field<kIfcLightSource, 0, kFieldString>() &&
+           r.Field<kIfcLightSource, 1, kFieldReference>() &&
+           r.Field<kIfcLightSource, 2, kFieldReal>() &&
+           r.Field<kIfcLightSource, 3, kFieldReal>());
+    r.End<kIfcLightSource>();
+  }
+  if (r.Begin<kIfcLightSourceGoniometric>(ReadStepIfcLightSourceGoniometricBlock)) {
+    (void)(r.Field<kIfcLightSourceGoniometric, 0, kFieldReference>() &&
+           r.Field<kIfcLightSourceGoniometric, 1, kFieldReference>() &&
+           r.Field<kIfcLightSourceGoniometric, 2, kFieldReal>() &&
+           r.Field<kIfcLightSourceGoniometric, 3, kFieldReal>() &&
+           r.Field<kIfcLightSourceGoniometric, 4, kFieldEnumeration>() &&
+           r.Field<kIfcLightSourceGoniometric, 5, kFieldSelect>());
+    r.End<kIfcLightSourceGoniometric>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcLightSourceGoniometric(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -356,6 +806,26 @@ void WriteStepIfcLightSourcePositionalBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLightSourcePositional, block, writer, layout);
 }
+size_t ReadStepIfcLightSourcePositionalChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcLightSource>(ReadStepIfcLightSourceBlock)) {
+    (void)(r.Field<kIfcLightSource, 0, kFieldString>() &&
+           r.Field<kIfcLightSource, 1, kFieldReference>() &&
+           r.Field<kIfcLightSource, 2, kFieldReal>() &&
+           r.Field<kIfcLightSource, 3, kFieldReal>());
+    r.End<kIfcLightSource>();
+  }
+  if (r.Begin<kIfcLightSourcePositional>(ReadStepIfcLightSourcePositionalBlock)) {
+    (void)(r.Field<kIfcLightSourcePositional, 0, kFieldReference>() &&
+           r.Field<kIfcLightSourcePositional, 1, kFieldReal>() &&
+           r.Field<kIfcLightSourcePositional, 2, kFieldReal>() &&
+           r.Field<kIfcLightSourcePositional, 3, kFieldReal>() &&
+           r.Field<kIfcLightSourcePositional, 4, kFieldReal>());
+    r.End<kIfcLightSourcePositional>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcLightSourcePositional(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcLightSourcePositional, number, parameters);
@@ -369,6 +839,33 @@ void WriteStepIfcLightSourceSpotBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLightSourceSpot, block, writer, layout);
 }
+size_t ReadStepIfcLightSourceSpotChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcLightSource>(ReadStepIfcLightSourceBlock)) {
+    (void)(r.Field<kIfcLightSource, 0, kFieldString>() &&
+           r.Field<kIfcLightSource, 1, kFieldReference>() &&
+           r.Field<kIfcLightSource, 2, kFieldReal>() &&
+           r.Field<kIfcLightSource, 3, kFieldReal>());
+    r.End<kIfcLightSource>();
+  }
+  if (r.Begin<kIfcLightSourcePositional>(ReadStepIfcLightSourcePositionalBlock)) {
+    (void)(r.Field<kIfcLightSourcePositional, 0, kFieldReference>() &&
+           r.Field<kIfcLightSourcePositional, 1, kFieldReal>() &&
+           r.Field<kIfcLightSourcePositional, 2, kFieldReal>() &&
+           r.Field<kIfcLightSourcePositional, 3, kFieldReal>() &&
+           r.Field<kIfcLightSourcePositional, 4, kFieldReal>());
+    r.End<kIfcLightSourcePositional>();
+  }
+  if (r.Begin<kIfcLightSourceSpot>(ReadStepIfcLightSourceSpotBlock)) {
+    (void)(r.Field<kIfcLightSourceSpot, 0, kFieldReference>() &&
+           r.Field<kIfcLightSourceSpot, 1, kFieldReal>() &&
+           r.Field<kIfcLightSourceSpot, 2, kFieldReal>() &&
+           r.Field<kIfcLightSourceSpot, 3, kFieldReal>());
+    r.End<kIfcLightSourceSpot>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcLightSourceSpot(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcLightSourceSpot, number, parameters);
@@ -381,6 +878,16 @@ size_t ReadStepIfcLineBlock(
 void WriteStepIfcLineBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLine, block, writer, layout);
+}
+size_t ReadStepIfcLineChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcLine>(ReadStepIfcLineBlock)) {
+    (void)(r.Field<kIfcLine, 0, kFieldReference>() &&
+           r.Field<kIfcLine, 1, kFieldReference>());
+    r.End<kIfcLine>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcLine(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -400,6 +907,16 @@ void WriteStepIfcLocalPlacementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLocalPlacement, block, writer, layout);
 }
+size_t ReadStepIfcLocalPlacementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcLocalPlacement>(ReadStepIfcLocalPlacementBlock)) {
+    (void)(r.Field<kIfcLocalPlacement, 0, kFieldReference>() &&
+           r.Field<kIfcLocalPlacement, 1, kFieldSelect>());
+    r.End<kIfcLocalPlacement>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcLocalPlacementBlock(
     const IfcLocalPlacementBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcLocalPlacement, &block, file);
@@ -416,6 +933,19 @@ size_t ReadStepIfcLocalTimeBlock(
 void WriteStepIfcLocalTimeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLocalTime, block, writer, layout);
+}
+size_t ReadStepIfcLocalTimeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcLocalTime>(ReadStepIfcLocalTimeBlock)) {
+    (void)(r.Field<kIfcLocalTime, 0, kFieldInteger>() &&
+           r.Field<kIfcLocalTime, 1, kFieldInteger>() &&
+           r.Field<kIfcLocalTime, 2, kFieldReal>() &&
+           r.Field<kIfcLocalTime, 3, kFieldReference>() &&
+           r.Field<kIfcLocalTime, 4, kFieldInteger>());
+    r.End<kIfcLocalTime>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcLocalTime(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -435,6 +965,31 @@ void WriteStepIfcLShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLShapeProfileDef, block, writer, layout);
 }
+size_t ReadStepIfcLShapeProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString>());
+    r.End<kIfcProfileDef>();
+  }
+  if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
+    r.End<kIfcParameterizedProfileDef>();
+  }
+  if (r.Begin<kIfcLShapeProfileDef>(ReadStepIfcLShapeProfileDefBlock)) {
+    (void)(r.Field<kIfcLShapeProfileDef, 0, kFieldReal>() &&
+           r.Field<kIfcLShapeProfileDef, 1, kFieldReal>() &&
+           r.Field<kIfcLShapeProfileDef, 2, kFieldReal>() &&
+           r.Field<kIfcLShapeProfileDef, 3, kFieldReal>() &&
+           r.Field<kIfcLShapeProfileDef, 4, kFieldReal>() &&
+           r.Field<kIfcLShapeProfileDef, 5, kFieldReal>() &&
+           r.Field<kIfcLShapeProfileDef, 6, kFieldReal>() &&
+           r.Field<kIfcLShapeProfileDef, 7, kFieldReal>());
+    r.End<kIfcLShapeProfileDef>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcLShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcLShapeProfileDef, number, parameters);
@@ -448,6 +1003,15 @@ void WriteStepIfcManifoldSolidBrepBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcManifoldSolidBrep, block, writer, layout);
 }
+size_t ReadStepIfcManifoldSolidBrepChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcManifoldSolidBrep>(ReadStepIfcManifoldSolidBrepBlock)) {
+    (void)(r.Field<kIfcManifoldSolidBrep, 0, kFieldReference>());
+    r.End<kIfcManifoldSolidBrep>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcManifoldSolidBrep(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcManifoldSolidBrep, number, parameters);
@@ -460,6 +1024,16 @@ size_t ReadStepIfcMappedItemBlock(
 void WriteStepIfcMappedItemBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMappedItem, block, writer, layout);
+}
+size_t ReadStepIfcMappedItemChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcMappedItem>(ReadStepIfcMappedItemBlock)) {
+    (void)(r.Field<kIfcMappedItem, 0, kFieldReference>() &&
+           r.Field<kIfcMappedItem, 1, kFieldReference>());
+    r.End<kIfcMappedItem>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcMappedItemBlock(
     const IfcMappedItemBlock& block, IfcFile& file) {
@@ -478,6 +1052,15 @@ void WriteStepIfcMaterialBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMaterial, block, writer, layout);
 }
+size_t ReadStepIfcMaterialChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcMaterial>(ReadStepIfcMaterialBlock)) {
+    (void)(r.Field<kIfcMaterial, 0, kFieldString>());
+    r.End<kIfcMaterial>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcMaterial(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcMaterial, number, parameters);
@@ -490,6 +1073,17 @@ size_t ReadStepIfcMaterialClassificationRelationshipBlock(
 void WriteStepIfcMaterialClassificationRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMaterialClassificationRelationship, block, writer, layout);
+}
+size_t ReadStepIfcMaterialClassificationRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcMaterialClassificationRelationship>(
+          ReadStepIfcMaterialClassificationRelationshipBlock)) {
+    (void)(r.Field<kIfcMaterialClassificationRelationship, 0, kFieldAggregate>() &&
+           r.Field<kIfcMaterialClassificationRelationship, 1, kFieldReference>());
+    r.End<kIfcMaterialClassificationRelationship>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcMaterialClassificationRelationshipBlock(
     const IfcMaterialClassificationRelationshipBlock& block, IfcFile& file) {
@@ -508,6 +1102,17 @@ void WriteStepIfcMaterialLayerBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMaterialLayer, block, writer, layout);
 }
+size_t ReadStepIfcMaterialLayerChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcMaterialLayer>(ReadStepIfcMaterialLayerBlock)) {
+    (void)(r.Field<kIfcMaterialLayer, 0, kFieldReference>() &&
+           r.Field<kIfcMaterialLayer, 1, kFieldReal>() &&
+           r.Field<kIfcMaterialLayer, 2, kFieldBoolean>());
+    r.End<kIfcMaterialLayer>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcMaterialLayer(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcMaterialLayer, number, parameters);
@@ -520,6 +1125,16 @@ size_t ReadStepIfcMaterialLayerSetBlock(
 void WriteStepIfcMaterialLayerSetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMaterialLayerSet, block, writer, layout);
+}
+size_t ReadStepIfcMaterialLayerSetChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcMaterialLayerSet>(ReadStepIfcMaterialLayerSetBlock)) {
+    (void)(r.Field<kIfcMaterialLayerSet, 0, kFieldAggregate>() &&
+           r.Field<kIfcMaterialLayerSet, 1, kFieldString>());
+    r.End<kIfcMaterialLayerSet>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcMaterialLayerSetBlock(
     const IfcMaterialLayerSetBlock& block, IfcFile& file) {
@@ -538,6 +1153,18 @@ void WriteStepIfcMaterialLayerSetUsageBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMaterialLayerSetUsage, block, writer, layout);
 }
+size_t ReadStepIfcMaterialLayerSetUsageChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcMaterialLayerSetUsage>(ReadStepIfcMaterialLayerSetUsageBlock)) {
+    (void)(r.Field<kIfcMaterialLayerSetUsage, 0, kFieldReference>() &&
+           r.Field<kIfcMaterialLayerSetUsage, 1, kFieldEnumeration>() &&
+           r.Field<kIfcMaterialLayerSetUsage, 2, kFieldEnumeration>() &&
+           r.Field<kIfcMaterialLayerSetUsage, 3, kFieldReal>());
+    r.End<kIfcMaterialLayerSetUsage>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcMaterialLayerSetUsage(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcMaterialLayerSetUsage, number, parameters);
@@ -550,6 +1177,15 @@ size_t ReadStepIfcMaterialListBlock(
 void WriteStepIfcMaterialListBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMaterialList, block, writer, layout);
+}
+size_t ReadStepIfcMaterialListChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcMaterialList>(ReadStepIfcMaterialListBlock)) {
+    (void)(r.Field<kIfcMaterialList, 0, kFieldAggregate>());
+    r.End<kIfcMaterialList>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcMaterialList(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -564,6 +1200,15 @@ void WriteStepIfcMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMaterialProperties, block, writer, layout);
 }
+size_t ReadStepIfcMaterialPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
+    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference>());
+    r.End<kIfcMaterialProperties>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcMaterialProperties, number, parameters);
@@ -576,6 +1221,16 @@ size_t ReadStepIfcMeasureWithUnitBlock(
 void WriteStepIfcMeasureWithUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMeasureWithUnit, block, writer, layout);
+}
+size_t ReadStepIfcMeasureWithUnitChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcMeasureWithUnit>(ReadStepIfcMeasureWithUnitBlock)) {
+    (void)(r.Field<kIfcMeasureWithUnit, 0, kFieldSelect>() &&
+           r.Field<kIfcMeasureWithUnit, 1, kFieldSelect>());
+    r.End<kIfcMeasureWithUnit>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcMeasureWithUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -590,6 +1245,33 @@ void WriteStepIfcMechanicalConcreteMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMechanicalConcreteMaterialProperties, block, writer, layout);
 }
+size_t ReadStepIfcMechanicalConcreteMaterialPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
+    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference>());
+    r.End<kIfcMaterialProperties>();
+  }
+  if (r.Begin<kIfcMechanicalMaterialProperties>(ReadStepIfcMechanicalMaterialPropertiesBlock)) {
+    (void)(r.Field<kIfcMechanicalMaterialProperties, 0, kFieldReal>() &&
+           r.Field<kIfcMechanicalMaterialProperties, 1, kFieldReal>() &&
+           r.Field<kIfcMechanicalMaterialProperties, 2, kFieldReal>() &&
+           r.Field<kIfcMechanicalMaterialProperties, 3, kFieldReal>() &&
+           r.Field<kIfcMechanicalMaterialProperties, 4, kFieldReal>());
+    r.End<kIfcMechanicalMaterialProperties>();
+  }
+  if (r.Begin<kIfcMechanicalConcreteMaterialProperties>(
+          ReadStepIfcMechanicalConcreteMaterialPropertiesBlock)) {
+    (void)(r.Field<kIfcMechanicalConcreteMaterialProperties, 0, kFieldReal>() &&
+           r.Field<kIfcMechanicalConcreteMaterialProperties, 1, kFieldReal>() &&
+           r.Field<kIfcMechanicalConcreteMaterialProperties, 2, kFieldString>() &&
+           r.Field<kIfcMechanicalConcreteMaterialProperties, 3, kFieldString>() &&
+           r.Field<kIfcMechanicalConcreteMaterialProperties, 4, kFieldReal>() &&
+           r.Field<kIfcMechanicalConcreteMaterialProperties, 5, kFieldString>());
+    r.End<kIfcMechanicalConcreteMaterialProperties>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcMechanicalConcreteMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcMechanicalConcreteMaterialProperties, number, parameters);
@@ -602,6 +1284,36 @@ size_t ReadStepIfcMechanicalFastenerBlock(
 void WriteStepIfcMechanicalFastenerBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMechanicalFastener, block, writer, layout);
+}
+size_t ReadStepIfcMechanicalFastenerChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  if (r.Begin<kIfcMechanicalFastener>(ReadStepIfcMechanicalFastenerBlock)) {
+    (void)(r.Field<kIfcMechanicalFastener, 0, kFieldReal>() &&
+           r.Field<kIfcMechanicalFastener, 1, kFieldReal>());
+    r.End<kIfcMechanicalFastener>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcMechanicalFastener(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -621,6 +1333,23 @@ void WriteStepIfcMechanicalMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMechanicalMaterialProperties, block, writer, layout);
 }
+size_t ReadStepIfcMechanicalMaterialPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
+    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference>());
+    r.End<kIfcMaterialProperties>();
+  }
+  if (r.Begin<kIfcMechanicalMaterialProperties>(ReadStepIfcMechanicalMaterialPropertiesBlock)) {
+    (void)(r.Field<kIfcMechanicalMaterialProperties, 0, kFieldReal>() &&
+           r.Field<kIfcMechanicalMaterialProperties, 1, kFieldReal>() &&
+           r.Field<kIfcMechanicalMaterialProperties, 2, kFieldReal>() &&
+           r.Field<kIfcMechanicalMaterialProperties, 3, kFieldReal>() &&
+           r.Field<kIfcMechanicalMaterialProperties, 4, kFieldReal>());
+    r.End<kIfcMechanicalMaterialProperties>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcMechanicalMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcMechanicalMaterialProperties, number, parameters);
@@ -633,6 +1362,34 @@ size_t ReadStepIfcMechanicalSteelMaterialPropertiesBlock(
 void WriteStepIfcMechanicalSteelMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMechanicalSteelMaterialProperties, block, writer, layout);
+}
+size_t ReadStepIfcMechanicalSteelMaterialPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
+    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference>());
+    r.End<kIfcMaterialProperties>();
+  }
+  if (r.Begin<kIfcMechanicalMaterialProperties>(ReadStepIfcMechanicalMaterialPropertiesBlock)) {
+    (void)(r.Field<kIfcMechanicalMaterialProperties, 0, kFieldReal>() &&
+           r.Field<kIfcMechanicalMaterialProperties, 1, kFieldReal>() &&
+           r.Field<kIfcMechanicalMaterialProperties, 2, kFieldReal>() &&
+           r.Field<kIfcMechanicalMaterialProperties, 3, kFieldReal>() &&
+           r.Field<kIfcMechanicalMaterialProperties, 4, kFieldReal>());
+    r.End<kIfcMechanicalMaterialProperties>();
+  }
+  if (r.Begin<kIfcMechanicalSteelMaterialProperties>(
+          ReadStepIfcMechanicalSteelMaterialPropertiesBlock)) {
+    (void)(r.Field<kIfcMechanicalSteelMaterialProperties, 0, kFieldReal>() &&
+           r.Field<kIfcMechanicalSteelMaterialProperties, 1, kFieldReal>() &&
+           r.Field<kIfcMechanicalSteelMaterialProperties, 2, kFieldReal>() &&
+           r.Field<kIfcMechanicalSteelMaterialProperties, 3, kFieldReal>() &&
+           r.Field<kIfcMechanicalSteelMaterialProperties, 4, kFieldReal>() &&
+           r.Field<kIfcMechanicalSteelMaterialProperties, 5, kFieldReal>() &&
+           r.Field<kIfcMechanicalSteelMaterialProperties, 6, kFieldAggregate>());
+    r.End<kIfcMechanicalSteelMaterialProperties>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcMechanicalSteelMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -647,6 +1404,36 @@ void WriteStepIfcMemberTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMemberType, block, writer, layout);
 }
+size_t ReadStepIfcMemberTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcMemberType>(ReadStepIfcMemberTypeBlock)) {
+    (void)(r.Field<kIfcMemberType, 0, kFieldEnumeration>());
+    r.End<kIfcMemberType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcMemberType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcMemberType, number, parameters);
@@ -659,6 +1446,27 @@ size_t ReadStepIfcMetricBlock(
 void WriteStepIfcMetricBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMetric, block, writer, layout);
+}
+size_t ReadStepIfcMetricChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcConstraint>(ReadStepIfcConstraintBlock)) {
+    (void)(r.Field<kIfcConstraint, 0, kFieldString>() &&
+           r.Field<kIfcConstraint, 1, kFieldString>() &&
+           r.Field<kIfcConstraint, 2, kFieldEnumeration>() &&
+           r.Field<kIfcConstraint, 3, kFieldString>() &&
+           r.Field<kIfcConstraint, 4, kFieldSelect>() &&
+           r.Field<kIfcConstraint, 5, kFieldSelect>() &&
+           r.Field<kIfcConstraint, 6, kFieldString>());
+    r.End<kIfcConstraint>();
+  }
+  if (r.Begin<kIfcMetric>(ReadStepIfcMetricBlock)) {
+    (void)(r.Field<kIfcMetric, 0, kFieldEnumeration>() &&
+           r.Field<kIfcMetric, 1, kFieldString>() &&
+           r.Field<kIfcMetric, 2, kFieldSelect>());
+    r.End<kIfcMetric>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcMetric(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -673,6 +1481,15 @@ void WriteStepIfcMonetaryUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMonetaryUnit, block, writer, layout);
 }
+size_t ReadStepIfcMonetaryUnitChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcMonetaryUnit>(ReadStepIfcMonetaryUnitBlock)) {
+    (void)(r.Field<kIfcMonetaryUnit, 0, kFieldEnumeration>());
+    r.End<kIfcMonetaryUnit>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcMonetaryUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcMonetaryUnit, number, parameters);
@@ -685,6 +1502,36 @@ size_t ReadStepIfcMotorConnectionTypeBlock(
 void WriteStepIfcMotorConnectionTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMotorConnectionType, block, writer, layout);
+}
+size_t ReadStepIfcMotorConnectionTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcMotorConnectionType>(ReadStepIfcMotorConnectionTypeBlock)) {
+    (void)(r.Field<kIfcMotorConnectionType, 0, kFieldEnumeration>());
+    r.End<kIfcMotorConnectionType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcMotorConnectionType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -699,6 +1546,36 @@ void WriteStepIfcMoveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMove, block, writer, layout);
 }
+size_t ReadStepIfcMoveChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcTask>(ReadStepIfcTaskBlock)) {
+    (void)(r.Field<kIfcTask, 0, kFieldString>() &&
+           r.Field<kIfcTask, 1, kFieldString>() &&
+           r.Field<kIfcTask, 2, kFieldString>() &&
+           r.Field<kIfcTask, 3, kFieldBoolean>() &&
+           r.Field<kIfcTask, 4, kFieldInteger>());
+    r.End<kIfcTask>();
+  }
+  if (r.Begin<kIfcMove>(ReadStepIfcMoveBlock)) {
+    (void)(r.Field<kIfcMove, 0, kFieldReference>() &&
+           r.Field<kIfcMove, 1, kFieldReference>() &&
+           r.Field<kIfcMove, 2, kFieldAggregate>());
+    r.End<kIfcMove>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcMove(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcMove, number, parameters);
@@ -711,6 +1588,16 @@ size_t ReadStepIfcNamedUnitBlock(
 void WriteStepIfcNamedUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcNamedUnit, block, writer, layout);
+}
+size_t ReadStepIfcNamedUnitChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcNamedUnit>(ReadStepIfcNamedUnitBlock)) {
+    (void)(r.FieldOrDerived<kIfcNamedUnit, 0, kFieldReference>() &&
+           r.Field<kIfcNamedUnit, 1, kFieldEnumeration>());
+    r.End<kIfcNamedUnit>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcNamedUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -725,6 +1612,22 @@ void WriteStepIfcObjectBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcObject, block, writer, layout);
 }
+size_t ReadStepIfcObjectChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcObject(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcObject, number, parameters);
@@ -737,6 +1640,28 @@ size_t ReadStepIfcObjectiveBlock(
 void WriteStepIfcObjectiveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcObjective, block, writer, layout);
+}
+size_t ReadStepIfcObjectiveChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcConstraint>(ReadStepIfcConstraintBlock)) {
+    (void)(r.Field<kIfcConstraint, 0, kFieldString>() &&
+           r.Field<kIfcConstraint, 1, kFieldString>() &&
+           r.Field<kIfcConstraint, 2, kFieldEnumeration>() &&
+           r.Field<kIfcConstraint, 3, kFieldString>() &&
+           r.Field<kIfcConstraint, 4, kFieldSelect>() &&
+           r.Field<kIfcConstraint, 5, kFieldSelect>() &&
+           r.Field<kIfcConstraint, 6, kFieldString>());
+    r.End<kIfcConstraint>();
+  }
+  if (r.Begin<kIfcObjective>(ReadStepIfcObjectiveBlock)) {
+    (void)(r.Field<kIfcObjective, 0, kFieldReference>() &&
+           r.Field<kIfcObjective, 1, kFieldReference>() &&
+           r.Field<kIfcObjective, 2, kFieldEnumeration>() &&
+           r.Field<kIfcObjective, 3, kFieldString>());
+    r.End<kIfcObjective>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcObjective(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -756,6 +1681,30 @@ void WriteStepIfcOccupantBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcOccupant, block, writer, layout);
 }
+size_t ReadStepIfcOccupantChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcActor>(ReadStepIfcActorBlock)) {
+    (void)(r.Field<kIfcActor, 0, kFieldSelect>());
+    r.End<kIfcActor>();
+  }
+  if (r.Begin<kIfcOccupant>(ReadStepIfcOccupantBlock)) {
+    (void)(r.Field<kIfcOccupant, 0, kFieldEnumeration>());
+    r.End<kIfcOccupant>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcOccupant(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcOccupant, number, parameters);
@@ -768,6 +1717,17 @@ size_t ReadStepIfcOffsetCurve2DBlock(
 void WriteStepIfcOffsetCurve2DBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcOffsetCurve2D, block, writer, layout);
+}
+size_t ReadStepIfcOffsetCurve2DChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcOffsetCurve2D>(ReadStepIfcOffsetCurve2DBlock)) {
+    (void)(r.Field<kIfcOffsetCurve2D, 0, kFieldReference>() &&
+           r.Field<kIfcOffsetCurve2D, 1, kFieldReal>() &&
+           r.Field<kIfcOffsetCurve2D, 2, kFieldLogical>());
+    r.End<kIfcOffsetCurve2D>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcOffsetCurve2D(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -782,6 +1742,18 @@ void WriteStepIfcOffsetCurve3DBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcOffsetCurve3D, block, writer, layout);
 }
+size_t ReadStepIfcOffsetCurve3DChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcOffsetCurve3D>(ReadStepIfcOffsetCurve3DBlock)) {
+    (void)(r.Field<kIfcOffsetCurve3D, 0, kFieldReference>() &&
+           r.Field<kIfcOffsetCurve3D, 1, kFieldReal>() &&
+           r.Field<kIfcOffsetCurve3D, 2, kFieldLogical>() &&
+           r.Field<kIfcOffsetCurve3D, 3, kFieldReference>());
+    r.End<kIfcOffsetCurve3D>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcOffsetCurve3D(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcOffsetCurve3D, number, parameters);
@@ -794,6 +1766,15 @@ size_t ReadStepIfcOneDirectionRepeatFactorBlock(
 void WriteStepIfcOneDirectionRepeatFactorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcOneDirectionRepeatFactor, block, writer, layout);
+}
+size_t ReadStepIfcOneDirectionRepeatFactorChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcOneDirectionRepeatFactor>(ReadStepIfcOneDirectionRepeatFactorBlock)) {
+    (void)(r.Field<kIfcOneDirectionRepeatFactor, 0, kFieldReference>());
+    r.End<kIfcOneDirectionRepeatFactor>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcOneDirectionRepeatFactor(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -818,6 +1799,27 @@ void WriteStepIfcOpticalMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcOpticalMaterialProperties, block, writer, layout);
 }
+size_t ReadStepIfcOpticalMaterialPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
+    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference>());
+    r.End<kIfcMaterialProperties>();
+  }
+  if (r.Begin<kIfcOpticalMaterialProperties>(ReadStepIfcOpticalMaterialPropertiesBlock)) {
+    (void)(r.Field<kIfcOpticalMaterialProperties, 0, kFieldReal>() &&
+           r.Field<kIfcOpticalMaterialProperties, 1, kFieldReal>() &&
+           r.Field<kIfcOpticalMaterialProperties, 2, kFieldReal>() &&
+           r.Field<kIfcOpticalMaterialProperties, 3, kFieldReal>() &&
+           r.Field<kIfcOpticalMaterialProperties, 4, kFieldReal>() &&
+           r.Field<kIfcOpticalMaterialProperties, 5, kFieldReal>() &&
+           r.Field<kIfcOpticalMaterialProperties, 6, kFieldReal>() &&
+           r.Field<kIfcOpticalMaterialProperties, 7, kFieldReal>() &&
+           r.Field<kIfcOpticalMaterialProperties, 8, kFieldReal>());
+    r.End<kIfcOpticalMaterialProperties>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcOpticalMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcOpticalMaterialProperties, number, parameters);
@@ -831,6 +1833,34 @@ void WriteStepIfcOrderActionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcOrderAction, block, writer, layout);
 }
+size_t ReadStepIfcOrderActionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcTask>(ReadStepIfcTaskBlock)) {
+    (void)(r.Field<kIfcTask, 0, kFieldString>() &&
+           r.Field<kIfcTask, 1, kFieldString>() &&
+           r.Field<kIfcTask, 2, kFieldString>() &&
+           r.Field<kIfcTask, 3, kFieldBoolean>() &&
+           r.Field<kIfcTask, 4, kFieldInteger>());
+    r.End<kIfcTask>();
+  }
+  if (r.Begin<kIfcOrderAction>(ReadStepIfcOrderActionBlock)) {
+    (void)(r.Field<kIfcOrderAction, 0, kFieldString>());
+    r.End<kIfcOrderAction>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcOrderAction(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcOrderAction, number, parameters);
@@ -843,6 +1873,19 @@ size_t ReadStepIfcOrganizationBlock(
 void WriteStepIfcOrganizationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcOrganization, block, writer, layout);
+}
+size_t ReadStepIfcOrganizationChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcOrganization>(ReadStepIfcOrganizationBlock)) {
+    (void)(r.Field<kIfcOrganization, 0, kFieldString>() &&
+           r.Field<kIfcOrganization, 1, kFieldString>() &&
+           r.Field<kIfcOrganization, 2, kFieldString>() &&
+           r.Field<kIfcOrganization, 3, kFieldAggregate>() &&
+           r.Field<kIfcOrganization, 4, kFieldAggregate>());
+    r.End<kIfcOrganization>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcOrganizationBlock(
     const IfcOrganizationBlock& block, IfcFile& file) {
@@ -861,6 +1904,18 @@ void WriteStepIfcOrganizationRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcOrganizationRelationship, block, writer, layout);
 }
+size_t ReadStepIfcOrganizationRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcOrganizationRelationship>(ReadStepIfcOrganizationRelationshipBlock)) {
+    (void)(r.Field<kIfcOrganizationRelationship, 0, kFieldString>() &&
+           r.Field<kIfcOrganizationRelationship, 1, kFieldString>() &&
+           r.Field<kIfcOrganizationRelationship, 2, kFieldReference>() &&
+           r.Field<kIfcOrganizationRelationship, 3, kFieldAggregate>());
+    r.End<kIfcOrganizationRelationship>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcOrganizationRelationshipBlock(
     const IfcOrganizationRelationshipBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcOrganizationRelationship, &block, file);
@@ -878,6 +1933,21 @@ void WriteStepIfcOrientedEdgeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcOrientedEdge, block, writer, layout);
 }
+size_t ReadStepIfcOrientedEdgeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcEdge>(ReadStepIfcEdgeBlock)) {
+    (void)(r.FieldOrDerived<kIfcEdge, 0, kFieldReference>() &&
+           r.FieldOrDerived<kIfcEdge, 1, kFieldReference>());
+    r.End<kIfcEdge>();
+  }
+  if (r.Begin<kIfcOrientedEdge>(ReadStepIfcOrientedEdgeBlock)) {
+    (void)(r.Field<kIfcOrientedEdge, 0, kFieldReference>() &&
+           r.Field<kIfcOrientedEdge, 1, kFieldBoolean>());
+    r.End<kIfcOrientedEdge>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcOrientedEdge(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcOrientedEdge, number, parameters);
@@ -890,6 +1960,36 @@ size_t ReadStepIfcOutletTypeBlock(
 void WriteStepIfcOutletTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcOutletType, block, writer, layout);
+}
+size_t ReadStepIfcOutletTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcOutletType>(ReadStepIfcOutletTypeBlock)) {
+    (void)(r.Field<kIfcOutletType, 0, kFieldEnumeration>());
+    r.End<kIfcOutletType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcOutletType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -904,6 +2004,22 @@ void WriteStepIfcOwnerHistoryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcOwnerHistory, block, writer, layout);
 }
+size_t ReadStepIfcOwnerHistoryChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcOwnerHistory>(ReadStepIfcOwnerHistoryBlock)) {
+    (void)(r.Field<kIfcOwnerHistory, 0, kFieldReference>() &&
+           r.Field<kIfcOwnerHistory, 1, kFieldReference>() &&
+           r.Field<kIfcOwnerHistory, 2, kFieldEnumeration>() &&
+           r.Field<kIfcOwnerHistory, 3, kFieldEnumeration>() &&
+           r.Field<kIfcOwnerHistory, 4, kFieldInteger>() &&
+           r.Field<kIfcOwnerHistory, 5, kFieldReference>() &&
+           r.Field<kIfcOwnerHistory, 6, kFieldReference>() &&
+           r.Field<kIfcOwnerHistory, 7, kFieldInteger>());
+    r.End<kIfcOwnerHistory>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcOwnerHistory(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcOwnerHistory, number, parameters);
@@ -916,6 +2032,20 @@ size_t ReadStepIfcParameterizedProfileDefBlock(
 void WriteStepIfcParameterizedProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcParameterizedProfileDef, block, writer, layout);
+}
+size_t ReadStepIfcParameterizedProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString>());
+    r.End<kIfcProfileDef>();
+  }
+  if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
+    r.End<kIfcParameterizedProfileDef>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcParameterizedProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -930,6 +2060,15 @@ void WriteStepIfcPathBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPath, block, writer, layout);
 }
+size_t ReadStepIfcPathChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPath>(ReadStepIfcPathBlock)) {
+    (void)(r.Field<kIfcPath, 0, kFieldAggregate>());
+    r.End<kIfcPath>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcPath(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcPath, number, parameters);
@@ -942,6 +2081,26 @@ size_t ReadStepIfcPerformanceHistoryBlock(
 void WriteStepIfcPerformanceHistoryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPerformanceHistory, block, writer, layout);
+}
+size_t ReadStepIfcPerformanceHistoryChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcPerformanceHistory>(ReadStepIfcPerformanceHistoryBlock)) {
+    (void)(r.Field<kIfcPerformanceHistory, 0, kFieldString>());
+    r.End<kIfcPerformanceHistory>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcPerformanceHistory(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -956,6 +2115,26 @@ void WriteStepIfcPermeableCoveringPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPermeableCoveringProperties, block, writer, layout);
 }
+size_t ReadStepIfcPermeableCoveringPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcPermeableCoveringProperties>(ReadStepIfcPermeableCoveringPropertiesBlock)) {
+    (void)(r.Field<kIfcPermeableCoveringProperties, 0, kFieldEnumeration>() &&
+           r.Field<kIfcPermeableCoveringProperties, 1, kFieldEnumeration>() &&
+           r.Field<kIfcPermeableCoveringProperties, 2, kFieldReal>() &&
+           r.Field<kIfcPermeableCoveringProperties, 3, kFieldReal>() &&
+           r.Field<kIfcPermeableCoveringProperties, 4, kFieldReference>());
+    r.End<kIfcPermeableCoveringProperties>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcPermeableCoveringProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcPermeableCoveringProperties, number, parameters);
@@ -969,6 +2148,26 @@ void WriteStepIfcPermitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPermit, block, writer, layout);
 }
+size_t ReadStepIfcPermitChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcPermit>(ReadStepIfcPermitBlock)) {
+    (void)(r.Field<kIfcPermit, 0, kFieldString>());
+    r.End<kIfcPermit>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcPermit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcPermit, number, parameters);
@@ -981,6 +2180,22 @@ size_t ReadStepIfcPersonBlock(
 void WriteStepIfcPersonBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPerson, block, writer, layout);
+}
+size_t ReadStepIfcPersonChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPerson>(ReadStepIfcPersonBlock)) {
+    (void)(r.Field<kIfcPerson, 0, kFieldString>() &&
+           r.Field<kIfcPerson, 1, kFieldString>() &&
+           r.Field<kIfcPerson, 2, kFieldString>() &&
+           r.Field<kIfcPerson, 3, kFieldAggregate>() &&
+           r.Field<kIfcPerson, 4, kFieldAggregate>() &&
+           r.Field<kIfcPerson, 5, kFieldAggregate>() &&
+           r.Field<kIfcPerson, 6, kFieldAggregate>() &&
+           r.Field<kIfcPerson, 7, kFieldAggregate>());
+    r.End<kIfcPerson>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcPersonBlock(
     const IfcPersonBlock& block, IfcFile& file) {
@@ -999,6 +2214,17 @@ void WriteStepIfcPersonAndOrganizationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPersonAndOrganization, block, writer, layout);
 }
+size_t ReadStepIfcPersonAndOrganizationChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPersonAndOrganization>(ReadStepIfcPersonAndOrganizationBlock)) {
+    (void)(r.Field<kIfcPersonAndOrganization, 0, kFieldReference>() &&
+           r.Field<kIfcPersonAndOrganization, 1, kFieldReference>() &&
+           r.Field<kIfcPersonAndOrganization, 2, kFieldAggregate>());
+    r.End<kIfcPersonAndOrganization>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcPersonAndOrganizationBlock(
     const IfcPersonAndOrganizationBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcPersonAndOrganization, &block, file);
@@ -1016,6 +2242,17 @@ void WriteStepIfcPhysicalQuantityBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPhysicalQuantity, block, writer, layout);
 }
+size_t ReadStepIfcPhysicalQuantityChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPhysicalQuantity>(ReadStepIfcPhysicalQuantityBlock)) {
+    (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString>() &&
+           r.Field<kIfcPhysicalQuantity, 1, kFieldString>() &&
+           r.Field<kIfcPhysicalQuantity, 2, kFieldReference>());
+    r.End<kIfcPhysicalQuantity>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcPhysicalQuantity(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcPhysicalQuantity, number, parameters);
@@ -1028,6 +2265,36 @@ size_t ReadStepIfcPileBlock(
 void WriteStepIfcPileBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPile, block, writer, layout);
+}
+size_t ReadStepIfcPileChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  if (r.Begin<kIfcPile>(ReadStepIfcPileBlock)) {
+    (void)(r.Field<kIfcPile, 0, kFieldEnumeration>() &&
+           r.Field<kIfcPile, 1, kFieldEnumeration>());
+    r.End<kIfcPile>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcPile(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1042,6 +2309,36 @@ void WriteStepIfcPipeFittingTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPipeFittingType, block, writer, layout);
 }
+size_t ReadStepIfcPipeFittingTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcPipeFittingType>(ReadStepIfcPipeFittingTypeBlock)) {
+    (void)(r.Field<kIfcPipeFittingType, 0, kFieldEnumeration>());
+    r.End<kIfcPipeFittingType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcPipeFittingType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcPipeFittingType, number, parameters);
@@ -1054,6 +2351,36 @@ size_t ReadStepIfcPipeSegmentTypeBlock(
 void WriteStepIfcPipeSegmentTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPipeSegmentType, block, writer, layout);
+}
+size_t ReadStepIfcPipeSegmentTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcPipeSegmentType>(ReadStepIfcPipeSegmentTypeBlock)) {
+    (void)(r.Field<kIfcPipeSegmentType, 0, kFieldEnumeration>());
+    r.End<kIfcPipeSegmentType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcPipeSegmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1068,6 +2395,25 @@ void WriteStepIfcPixelTextureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPixelTexture, block, writer, layout);
 }
+size_t ReadStepIfcPixelTextureChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcSurfaceTexture>(ReadStepIfcSurfaceTextureBlock)) {
+    (void)(r.Field<kIfcSurfaceTexture, 0, kFieldBoolean>() &&
+           r.Field<kIfcSurfaceTexture, 1, kFieldBoolean>() &&
+           r.Field<kIfcSurfaceTexture, 2, kFieldEnumeration>() &&
+           r.Field<kIfcSurfaceTexture, 3, kFieldReference>());
+    r.End<kIfcSurfaceTexture>();
+  }
+  if (r.Begin<kIfcPixelTexture>(ReadStepIfcPixelTextureBlock)) {
+    (void)(r.Field<kIfcPixelTexture, 0, kFieldInteger>() &&
+           r.Field<kIfcPixelTexture, 1, kFieldInteger>() &&
+           r.Field<kIfcPixelTexture, 2, kFieldInteger>() &&
+           r.Field<kIfcPixelTexture, 3, kFieldAggregate>());
+    r.End<kIfcPixelTexture>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcPixelTexture(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcPixelTexture, number, parameters);
@@ -1080,6 +2426,15 @@ size_t ReadStepIfcPlacementBlock(
 void WriteStepIfcPlacementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPlacement, block, writer, layout);
+}
+size_t ReadStepIfcPlacementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPlacement>(ReadStepIfcPlacementBlock)) {
+    (void)(r.Field<kIfcPlacement, 0, kFieldReference>());
+    r.End<kIfcPlacement>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcPlacement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1094,6 +2449,20 @@ void WriteStepIfcPlanarBoxBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPlanarBox, block, writer, layout);
 }
+size_t ReadStepIfcPlanarBoxChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPlanarExtent>(ReadStepIfcPlanarExtentBlock)) {
+    (void)(r.Field<kIfcPlanarExtent, 0, kFieldReal>() &&
+           r.Field<kIfcPlanarExtent, 1, kFieldReal>());
+    r.End<kIfcPlanarExtent>();
+  }
+  if (r.Begin<kIfcPlanarBox>(ReadStepIfcPlanarBoxBlock)) {
+    (void)(r.Field<kIfcPlanarBox, 0, kFieldSelect>());
+    r.End<kIfcPlanarBox>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcPlanarBox(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcPlanarBox, number, parameters);
@@ -1106,6 +2475,16 @@ size_t ReadStepIfcPlanarExtentBlock(
 void WriteStepIfcPlanarExtentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPlanarExtent, block, writer, layout);
+}
+size_t ReadStepIfcPlanarExtentChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPlanarExtent>(ReadStepIfcPlanarExtentBlock)) {
+    (void)(r.Field<kIfcPlanarExtent, 0, kFieldReal>() &&
+           r.Field<kIfcPlanarExtent, 1, kFieldReal>());
+    r.End<kIfcPlanarExtent>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcPlanarExtent(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1130,6 +2509,36 @@ void WriteStepIfcPlateTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPlateType, block, writer, layout);
 }
+size_t ReadStepIfcPlateTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcPlateType>(ReadStepIfcPlateTypeBlock)) {
+    (void)(r.Field<kIfcPlateType, 0, kFieldEnumeration>());
+    r.End<kIfcPlateType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcPlateType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcPlateType, number, parameters);
@@ -1148,6 +2557,16 @@ void WriteStepIfcPointOnCurveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPointOnCurve, block, writer, layout);
 }
+size_t ReadStepIfcPointOnCurveChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPointOnCurve>(ReadStepIfcPointOnCurveBlock)) {
+    (void)(r.Field<kIfcPointOnCurve, 0, kFieldReference>() &&
+           r.Field<kIfcPointOnCurve, 1, kFieldReal>());
+    r.End<kIfcPointOnCurve>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcPointOnCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcPointOnCurve, number, parameters);
@@ -1160,6 +2579,17 @@ size_t ReadStepIfcPointOnSurfaceBlock(
 void WriteStepIfcPointOnSurfaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPointOnSurface, block, writer, layout);
+}
+size_t ReadStepIfcPointOnSurfaceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPointOnSurface>(ReadStepIfcPointOnSurfaceBlock)) {
+    (void)(r.Field<kIfcPointOnSurface, 0, kFieldReference>() &&
+           r.Field<kIfcPointOnSurface, 1, kFieldReal>() &&
+           r.Field<kIfcPointOnSurface, 2, kFieldReal>());
+    r.End<kIfcPointOnSurface>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcPointOnSurface(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1174,6 +2604,21 @@ void WriteStepIfcPolygonalBoundedHalfSpaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPolygonalBoundedHalfSpace, block, writer, layout);
 }
+size_t ReadStepIfcPolygonalBoundedHalfSpaceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcHalfSpaceSolid>(ReadStepIfcHalfSpaceSolidBlock)) {
+    (void)(r.Field<kIfcHalfSpaceSolid, 0, kFieldReference>() &&
+           r.Field<kIfcHalfSpaceSolid, 1, kFieldBoolean>());
+    r.End<kIfcHalfSpaceSolid>();
+  }
+  if (r.Begin<kIfcPolygonalBoundedHalfSpace>(ReadStepIfcPolygonalBoundedHalfSpaceBlock)) {
+    (void)(r.Field<kIfcPolygonalBoundedHalfSpace, 0, kFieldReference>() &&
+           r.Field<kIfcPolygonalBoundedHalfSpace, 1, kFieldReference>());
+    r.End<kIfcPolygonalBoundedHalfSpace>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcPolygonalBoundedHalfSpace(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcPolygonalBoundedHalfSpace, number, parameters);
@@ -1187,6 +2632,15 @@ void WriteStepIfcPolylineBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPolyline, block, writer, layout);
 }
+size_t ReadStepIfcPolylineChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPolyline>(ReadStepIfcPolylineBlock)) {
+    (void)(r.Field<kIfcPolyline, 0, kFieldAggregate>());
+    r.End<kIfcPolyline>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcPolyline(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcPolyline, number, parameters);
@@ -1199,6 +2653,15 @@ size_t ReadStepIfcPolyLoopBlock(
 void WriteStepIfcPolyLoopBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPolyLoop, block, writer, layout);
+}
+size_t ReadStepIfcPolyLoopChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPolyLoop>(ReadStepIfcPolyLoopBlock)) {
+    (void)(r.Field<kIfcPolyLoop, 0, kFieldAggregate>());
+    r.End<kIfcPolyLoop>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcPolyLoop(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1217,6 +2680,27 @@ size_t ReadStepIfcPostalAddressBlock(
 void WriteStepIfcPostalAddressBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPostalAddress, block, writer, layout);
+}
+size_t ReadStepIfcPostalAddressChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcAddress>(ReadStepIfcAddressBlock)) {
+    (void)(r.Field<kIfcAddress, 0, kFieldEnumeration>() &&
+           r.Field<kIfcAddress, 1, kFieldString>() &&
+           r.Field<kIfcAddress, 2, kFieldString>());
+    r.End<kIfcAddress>();
+  }
+  if (r.Begin<kIfcPostalAddress>(ReadStepIfcPostalAddressBlock)) {
+    (void)(r.Field<kIfcPostalAddress, 0, kFieldString>() &&
+           r.Field<kIfcPostalAddress, 1, kFieldAggregate>() &&
+           r.Field<kIfcPostalAddress, 2, kFieldString>() &&
+           r.Field<kIfcPostalAddress, 3, kFieldString>() &&
+           r.Field<kIfcPostalAddress, 4, kFieldString>() &&
+           r.Field<kIfcPostalAddress, 5, kFieldString>() &&
+           r.Field<kIfcPostalAddress, 6, kFieldString>());
+    r.End<kIfcPostalAddress>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcPostalAddress(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1245,6 +2729,15 @@ size_t ReadStepIfcPreDefinedItemBlock(
 void WriteStepIfcPreDefinedItemBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPreDefinedItem, block, writer, layout);
+}
+size_t ReadStepIfcPreDefinedItemChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPreDefinedItem>(ReadStepIfcPreDefinedItemBlock)) {
+    (void)(r.Field<kIfcPreDefinedItem, 0, kFieldString>());
+    r.End<kIfcPreDefinedItem>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcPreDefinedItem(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1279,6 +2772,17 @@ void WriteStepIfcPresentationLayerAssignmentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPresentationLayerAssignment, block, writer, layout);
 }
+size_t ReadStepIfcPresentationLayerAssignmentChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPresentationLayerAssignment>(ReadStepIfcPresentationLayerAssignmentBlock)) {
+    (void)(r.Field<kIfcPresentationLayerAssignment, 0, kFieldString>() &&
+           r.Field<kIfcPresentationLayerAssignment, 1, kFieldString>() &&
+           r.Field<kIfcPresentationLayerAssignment, 2, kFieldAggregate>());
+    r.End<kIfcPresentationLayerAssignment>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcPresentationLayerAssignment(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcPresentationLayerAssignment, number, parameters);
@@ -1291,6 +2795,30 @@ size_t ReadStepIfcPresentationLayerAssignmentWithStyleBlock(
 void WriteStepIfcPresentationLayerAssignmentWithStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPresentationLayerAssignmentWithStyle, block, writer, layout);
+}
+size_t ReadStepIfcPresentationLayerAssignmentWithStyleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPresentationLayerAssignment>(ReadStepIfcPresentationLayerAssignmentBlock)) {
+    (void)(r.Field<kIfcPresentationLayerAssignment, 0, kFieldString>() &&
+           r.Field<kIfcPresentationLayerAssignment, 1, kFieldString>() &&
+           r.Field<kIfcPresentationLayerAssignment, 2, kFieldAggregate>());
+    r.End<kIfcPresentationLayerAssignment>();
+  }
+  if (r.Begin<kIfcPresentationLayerAssignmentWithStyle>(
+          ReadStepIfcPresentationLayerAssignmentWithStyleBlock)) {
+    (void)(r.Field<kIfcPresentationLayerAssignmentWithStyle, 0, kFieldInteger>() &&
+           r.Field<kIfcPresentationLayerAssignmentWithStyle, 1, kFieldLogical>() &&
+           r.Field<kIfcPresentationLayerAssignmentWithStyle, 2, kFieldLogical>() &&
+           r.Field<kIfcPresentationLayerAssignmentWithStyle, 3, kFieldLogical>() &&
+           r.Field<kIfcPresentationLayerAssignmentWithStyle, 4, kFieldLogical>() &&
+           r.Field<kIfcPresentationLayerAssignmentWithStyle, 5, kFieldLogical>() &&
+           r.Field<kIfcPresentationLayerAssignmentWithStyle, 6, kFieldSelect>() &&
+           r.Field<kIfcPresentationLayerAssignmentWithStyle, 7, kFieldSelect>() &&
+           r.Field<kIfcPresentationLayerAssignmentWithStyle, 8, kFieldSelect>());
+    r.End<kIfcPresentationLayerAssignmentWithStyle>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcPresentationLayerAssignmentWithStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1305,6 +2833,15 @@ void WriteStepIfcPresentationStyleAssignmentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPresentationStyleAssignment, block, writer, layout);
 }
+size_t ReadStepIfcPresentationStyleAssignmentChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPresentationStyleAssignment>(ReadStepIfcPresentationStyleAssignmentBlock)) {
+    (void)(r.Field<kIfcPresentationStyleAssignment, 0, kFieldAggregate>());
+    r.End<kIfcPresentationStyleAssignment>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcPresentationStyleAssignment(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcPresentationStyleAssignment, number, parameters);
@@ -1317,6 +2854,28 @@ size_t ReadStepIfcProcedureBlock(
 void WriteStepIfcProcedureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcProcedure, block, writer, layout);
+}
+size_t ReadStepIfcProcedureChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProcedure>(ReadStepIfcProcedureBlock)) {
+    (void)(r.Field<kIfcProcedure, 0, kFieldString>() &&
+           r.Field<kIfcProcedure, 1, kFieldEnumeration>() &&
+           r.Field<kIfcProcedure, 2, kFieldString>());
+    r.End<kIfcProcedure>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcProcedure(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1336,6 +2895,27 @@ void WriteStepIfcProductBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcProduct, block, writer, layout);
 }
+size_t ReadStepIfcProductChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcProduct(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcProduct, number, parameters);
@@ -1354,6 +2934,17 @@ void WriteStepIfcProductRepresentationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcProductRepresentation, block, writer, layout);
 }
+size_t ReadStepIfcProductRepresentationChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProductRepresentation>(ReadStepIfcProductRepresentationBlock)) {
+    (void)(r.Field<kIfcProductRepresentation, 0, kFieldString>() &&
+           r.Field<kIfcProductRepresentation, 1, kFieldString>() &&
+           r.Field<kIfcProductRepresentation, 2, kFieldAggregate>());
+    r.End<kIfcProductRepresentation>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcProductRepresentationBlock(
     const IfcProductRepresentationBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcProductRepresentation, &block, file);
@@ -1371,6 +2962,22 @@ void WriteStepIfcProductsOfCombustionPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcProductsOfCombustionProperties, block, writer, layout);
 }
+size_t ReadStepIfcProductsOfCombustionPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
+    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference>());
+    r.End<kIfcMaterialProperties>();
+  }
+  if (r.Begin<kIfcProductsOfCombustionProperties>(ReadStepIfcProductsOfCombustionPropertiesBlock)) {
+    (void)(r.Field<kIfcProductsOfCombustionProperties, 0, kFieldReal>() &&
+           r.Field<kIfcProductsOfCombustionProperties, 1, kFieldReal>() &&
+           r.Field<kIfcProductsOfCombustionProperties, 2, kFieldReal>() &&
+           r.Field<kIfcProductsOfCombustionProperties, 3, kFieldReal>());
+    r.End<kIfcProductsOfCombustionProperties>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcProductsOfCombustionProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcProductsOfCombustionProperties, number, parameters);
@@ -1383,6 +2990,16 @@ size_t ReadStepIfcProfileDefBlock(
 void WriteStepIfcProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcProfileDef, block, writer, layout);
+}
+size_t ReadStepIfcProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString>());
+    r.End<kIfcProfileDef>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1397,6 +3014,16 @@ void WriteStepIfcProfilePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcProfileProperties, block, writer, layout);
 }
+size_t ReadStepIfcProfilePropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileProperties>(ReadStepIfcProfilePropertiesBlock)) {
+    (void)(r.Field<kIfcProfileProperties, 0, kFieldString>() &&
+           r.Field<kIfcProfileProperties, 1, kFieldReference>());
+    r.End<kIfcProfileProperties>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcProfileProperties, number, parameters);
@@ -1409,6 +3036,29 @@ size_t ReadStepIfcProjectBlock(
 void WriteStepIfcProjectBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcProject, block, writer, layout);
+}
+size_t ReadStepIfcProjectChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProject>(ReadStepIfcProjectBlock)) {
+    (void)(r.Field<kIfcProject, 0, kFieldString>() &&
+           r.Field<kIfcProject, 1, kFieldString>() &&
+           r.Field<kIfcProject, 2, kFieldAggregate>() &&
+           r.Field<kIfcProject, 3, kFieldReference>());
+    r.End<kIfcProject>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcProject(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1433,6 +3083,28 @@ void WriteStepIfcProjectOrderBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcProjectOrder, block, writer, layout);
 }
+size_t ReadStepIfcProjectOrderChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProjectOrder>(ReadStepIfcProjectOrderBlock)) {
+    (void)(r.Field<kIfcProjectOrder, 0, kFieldString>() &&
+           r.Field<kIfcProjectOrder, 1, kFieldEnumeration>() &&
+           r.Field<kIfcProjectOrder, 2, kFieldString>());
+    r.End<kIfcProjectOrder>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcProjectOrder(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcProjectOrder, number, parameters);
@@ -1445,6 +3117,27 @@ size_t ReadStepIfcProjectOrderRecordBlock(
 void WriteStepIfcProjectOrderRecordBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcProjectOrderRecord, block, writer, layout);
+}
+size_t ReadStepIfcProjectOrderRecordChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProjectOrderRecord>(ReadStepIfcProjectOrderRecordBlock)) {
+    (void)(r.Field<kIfcProjectOrderRecord, 0, kFieldAggregate>() &&
+           r.Field<kIfcProjectOrderRecord, 1, kFieldEnumeration>());
+    r.End<kIfcProjectOrderRecord>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcProjectOrderRecord(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1459,6 +3152,16 @@ void WriteStepIfcPropertyBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcProperty, block, writer, layout);
 }
+size_t ReadStepIfcPropertyChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProperty>(ReadStepIfcPropertyBlock)) {
+    (void)(r.Field<kIfcProperty, 0, kFieldString>() &&
+           r.Field<kIfcProperty, 1, kFieldString>());
+    r.End<kIfcProperty>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcProperty(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcProperty, number, parameters);
@@ -1472,6 +3175,22 @@ void WriteStepIfcPropertyBoundedValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPropertyBoundedValue, block, writer, layout);
 }
+size_t ReadStepIfcPropertyBoundedValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProperty>(ReadStepIfcPropertyBlock)) {
+    (void)(r.Field<kIfcProperty, 0, kFieldString>() &&
+           r.Field<kIfcProperty, 1, kFieldString>());
+    r.End<kIfcProperty>();
+  }
+  if (r.Begin<kIfcPropertyBoundedValue>(ReadStepIfcPropertyBoundedValueBlock)) {
+    (void)(r.Field<kIfcPropertyBoundedValue, 0, kFieldSelect>() &&
+           r.Field<kIfcPropertyBoundedValue, 1, kFieldSelect>() &&
+           r.Field<kIfcPropertyBoundedValue, 2, kFieldSelect>());
+    r.End<kIfcPropertyBoundedValue>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcPropertyBoundedValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcPropertyBoundedValue, number, parameters);
@@ -1484,6 +3203,18 @@ size_t ReadStepIfcPropertyConstraintRelationshipBlock(
 void WriteStepIfcPropertyConstraintRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPropertyConstraintRelationship, block, writer, layout);
+}
+size_t ReadStepIfcPropertyConstraintRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPropertyConstraintRelationship>(ReadStepIfcPropertyConstraintRelationshipBlock)) {
+    (void)(r.Field<kIfcPropertyConstraintRelationship, 0, kFieldReference>() &&
+           r.Field<kIfcPropertyConstraintRelationship, 1, kFieldAggregate>() &&
+           r.Field<kIfcPropertyConstraintRelationship, 2, kFieldString>() &&
+           r.Field<kIfcPropertyConstraintRelationship, 3, kFieldString>());
+    r.End<kIfcPropertyConstraintRelationship>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcPropertyConstraintRelationshipBlock(
     const IfcPropertyConstraintRelationshipBlock& block, IfcFile& file) {

@@ -3,6 +3,7 @@
 // Do not edit: change the generator and regenerate.
 
 #include "step/readers/generated/readers_decls.h"
+#include "step/readers/laid_out_read.h"
 
 namespace ifc {
 
@@ -14,6 +15,19 @@ size_t ReadStepIfcPropertyDependencyRelationshipBlock(
 void WriteStepIfcPropertyDependencyRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPropertyDependencyRelationship, block, writer, layout);
+}
+size_t ReadStepIfcPropertyDependencyRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPropertyDependencyRelationship>(ReadStepIfcPropertyDependencyRelationshipBlock)) {
+    (void)(r.Field<kIfcPropertyDependencyRelationship, 0, kFieldReference>() &&
+           r.Field<kIfcPropertyDependencyRelationship, 1, kFieldReference>() &&
+           r.Field<kIfcPropertyDependencyRelationship, 2, kFieldString>() &&
+           r.Field<kIfcPropertyDependencyRelationship, 3, kFieldString>() &&
+           r.Field<kIfcPropertyDependencyRelationship, 4, kFieldString>());
+    r.End<kIfcPropertyDependencyRelationship>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcPropertyDependencyRelationshipBlock(
     const IfcPropertyDependencyRelationshipBlock& block, IfcFile& file) {
@@ -32,6 +46,21 @@ void WriteStepIfcPropertyEnumeratedValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPropertyEnumeratedValue, block, writer, layout);
 }
+size_t ReadStepIfcPropertyEnumeratedValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProperty>(ReadStepIfcPropertyBlock)) {
+    (void)(r.Field<kIfcProperty, 0, kFieldString>() &&
+           r.Field<kIfcProperty, 1, kFieldString>());
+    r.End<kIfcProperty>();
+  }
+  if (r.Begin<kIfcPropertyEnumeratedValue>(ReadStepIfcPropertyEnumeratedValueBlock)) {
+    (void)(r.Field<kIfcPropertyEnumeratedValue, 0, kFieldAggregate>() &&
+           r.Field<kIfcPropertyEnumeratedValue, 1, kFieldReference>());
+    r.End<kIfcPropertyEnumeratedValue>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcPropertyEnumeratedValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcPropertyEnumeratedValue, number, parameters);
@@ -44,6 +73,17 @@ size_t ReadStepIfcPropertyEnumerationBlock(
 void WriteStepIfcPropertyEnumerationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPropertyEnumeration, block, writer, layout);
+}
+size_t ReadStepIfcPropertyEnumerationChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPropertyEnumeration>(ReadStepIfcPropertyEnumerationBlock)) {
+    (void)(r.Field<kIfcPropertyEnumeration, 0, kFieldString>() &&
+           r.Field<kIfcPropertyEnumeration, 1, kFieldAggregate>() &&
+           r.Field<kIfcPropertyEnumeration, 2, kFieldSelect>());
+    r.End<kIfcPropertyEnumeration>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcPropertyEnumeration(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -58,6 +98,21 @@ void WriteStepIfcPropertyListValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPropertyListValue, block, writer, layout);
 }
+size_t ReadStepIfcPropertyListValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProperty>(ReadStepIfcPropertyBlock)) {
+    (void)(r.Field<kIfcProperty, 0, kFieldString>() &&
+           r.Field<kIfcProperty, 1, kFieldString>());
+    r.End<kIfcProperty>();
+  }
+  if (r.Begin<kIfcPropertyListValue>(ReadStepIfcPropertyListValueBlock)) {
+    (void)(r.Field<kIfcPropertyListValue, 0, kFieldAggregate>() &&
+           r.Field<kIfcPropertyListValue, 1, kFieldSelect>());
+    r.End<kIfcPropertyListValue>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcPropertyListValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcPropertyListValue, number, parameters);
@@ -71,6 +126,21 @@ void WriteStepIfcPropertyReferenceValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPropertyReferenceValue, block, writer, layout);
 }
+size_t ReadStepIfcPropertyReferenceValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProperty>(ReadStepIfcPropertyBlock)) {
+    (void)(r.Field<kIfcProperty, 0, kFieldString>() &&
+           r.Field<kIfcProperty, 1, kFieldString>());
+    r.End<kIfcProperty>();
+  }
+  if (r.Begin<kIfcPropertyReferenceValue>(ReadStepIfcPropertyReferenceValueBlock)) {
+    (void)(r.Field<kIfcPropertyReferenceValue, 0, kFieldString>() &&
+           r.Field<kIfcPropertyReferenceValue, 1, kFieldSelect>());
+    r.End<kIfcPropertyReferenceValue>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcPropertyReferenceValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcPropertyReferenceValue, number, parameters);
@@ -83,6 +153,22 @@ size_t ReadStepIfcPropertySetBlock(
 void WriteStepIfcPropertySetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPropertySet, block, writer, layout);
+}
+size_t ReadStepIfcPropertySetChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcPropertySet>(ReadStepIfcPropertySetBlock)) {
+    (void)(r.Field<kIfcPropertySet, 0, kFieldAggregate>());
+    r.End<kIfcPropertySet>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcPropertySet(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -102,6 +188,21 @@ void WriteStepIfcPropertySingleValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPropertySingleValue, block, writer, layout);
 }
+size_t ReadStepIfcPropertySingleValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProperty>(ReadStepIfcPropertyBlock)) {
+    (void)(r.Field<kIfcProperty, 0, kFieldString>() &&
+           r.Field<kIfcProperty, 1, kFieldString>());
+    r.End<kIfcProperty>();
+  }
+  if (r.Begin<kIfcPropertySingleValue>(ReadStepIfcPropertySingleValueBlock)) {
+    (void)(r.Field<kIfcPropertySingleValue, 0, kFieldSelect>() &&
+           r.Field<kIfcPropertySingleValue, 1, kFieldSelect>());
+    r.End<kIfcPropertySingleValue>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcPropertySingleValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcPropertySingleValue, number, parameters);
@@ -114,6 +215,24 @@ size_t ReadStepIfcPropertyTableValueBlock(
 void WriteStepIfcPropertyTableValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPropertyTableValue, block, writer, layout);
+}
+size_t ReadStepIfcPropertyTableValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProperty>(ReadStepIfcPropertyBlock)) {
+    (void)(r.Field<kIfcProperty, 0, kFieldString>() &&
+           r.Field<kIfcProperty, 1, kFieldString>());
+    r.End<kIfcProperty>();
+  }
+  if (r.Begin<kIfcPropertyTableValue>(ReadStepIfcPropertyTableValueBlock)) {
+    (void)(r.Field<kIfcPropertyTableValue, 0, kFieldAggregate>() &&
+           r.Field<kIfcPropertyTableValue, 1, kFieldAggregate>() &&
+           r.Field<kIfcPropertyTableValue, 2, kFieldString>() &&
+           r.Field<kIfcPropertyTableValue, 3, kFieldSelect>() &&
+           r.Field<kIfcPropertyTableValue, 4, kFieldSelect>());
+    r.End<kIfcPropertyTableValue>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcPropertyTableValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -128,6 +247,36 @@ void WriteStepIfcProtectiveDeviceTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcProtectiveDeviceType, block, writer, layout);
 }
+size_t ReadStepIfcProtectiveDeviceTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcProtectiveDeviceType>(ReadStepIfcProtectiveDeviceTypeBlock)) {
+    (void)(r.Field<kIfcProtectiveDeviceType, 0, kFieldEnumeration>());
+    r.End<kIfcProtectiveDeviceType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcProtectiveDeviceType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcProtectiveDeviceType, number, parameters);
@@ -140,6 +289,32 @@ size_t ReadStepIfcProxyBlock(
 void WriteStepIfcProxyBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcProxy, block, writer, layout);
+}
+size_t ReadStepIfcProxyChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcProxy>(ReadStepIfcProxyBlock)) {
+    (void)(r.Field<kIfcProxy, 0, kFieldEnumeration>() &&
+           r.Field<kIfcProxy, 1, kFieldString>());
+    r.End<kIfcProxy>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcProxy(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -154,6 +329,36 @@ void WriteStepIfcPumpTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPumpType, block, writer, layout);
 }
+size_t ReadStepIfcPumpTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcPumpType>(ReadStepIfcPumpTypeBlock)) {
+    (void)(r.Field<kIfcPumpType, 0, kFieldEnumeration>());
+    r.End<kIfcPumpType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcPumpType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcPumpType, number, parameters);
@@ -166,6 +371,21 @@ size_t ReadStepIfcQuantityAreaBlock(
 void WriteStepIfcQuantityAreaBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcQuantityArea, block, writer, layout);
+}
+size_t ReadStepIfcQuantityAreaChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPhysicalQuantity>(ReadStepIfcPhysicalQuantityBlock)) {
+    (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString>() &&
+           r.Field<kIfcPhysicalQuantity, 1, kFieldString>() &&
+           r.Field<kIfcPhysicalQuantity, 2, kFieldReference>());
+    r.End<kIfcPhysicalQuantity>();
+  }
+  if (r.Begin<kIfcQuantityArea>(ReadStepIfcQuantityAreaBlock)) {
+    (void)(r.Field<kIfcQuantityArea, 0, kFieldReal>());
+    r.End<kIfcQuantityArea>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcQuantityArea(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -180,6 +400,21 @@ void WriteStepIfcQuantityCountBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcQuantityCount, block, writer, layout);
 }
+size_t ReadStepIfcQuantityCountChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPhysicalQuantity>(ReadStepIfcPhysicalQuantityBlock)) {
+    (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString>() &&
+           r.Field<kIfcPhysicalQuantity, 1, kFieldString>() &&
+           r.Field<kIfcPhysicalQuantity, 2, kFieldReference>());
+    r.End<kIfcPhysicalQuantity>();
+  }
+  if (r.Begin<kIfcQuantityCount>(ReadStepIfcQuantityCountBlock)) {
+    (void)(r.Field<kIfcQuantityCount, 0, kFieldNumber>());
+    r.End<kIfcQuantityCount>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcQuantityCount(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcQuantityCount, number, parameters);
@@ -192,6 +427,21 @@ size_t ReadStepIfcQuantityLengthBlock(
 void WriteStepIfcQuantityLengthBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcQuantityLength, block, writer, layout);
+}
+size_t ReadStepIfcQuantityLengthChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPhysicalQuantity>(ReadStepIfcPhysicalQuantityBlock)) {
+    (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString>() &&
+           r.Field<kIfcPhysicalQuantity, 1, kFieldString>() &&
+           r.Field<kIfcPhysicalQuantity, 2, kFieldReference>());
+    r.End<kIfcPhysicalQuantity>();
+  }
+  if (r.Begin<kIfcQuantityLength>(ReadStepIfcQuantityLengthBlock)) {
+    (void)(r.Field<kIfcQuantityLength, 0, kFieldReal>());
+    r.End<kIfcQuantityLength>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcQuantityLength(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -206,6 +456,21 @@ void WriteStepIfcQuantityTimeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcQuantityTime, block, writer, layout);
 }
+size_t ReadStepIfcQuantityTimeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPhysicalQuantity>(ReadStepIfcPhysicalQuantityBlock)) {
+    (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString>() &&
+           r.Field<kIfcPhysicalQuantity, 1, kFieldString>() &&
+           r.Field<kIfcPhysicalQuantity, 2, kFieldReference>());
+    r.End<kIfcPhysicalQuantity>();
+  }
+  if (r.Begin<kIfcQuantityTime>(ReadStepIfcQuantityTimeBlock)) {
+    (void)(r.Field<kIfcQuantityTime, 0, kFieldReal>());
+    r.End<kIfcQuantityTime>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcQuantityTime(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcQuantityTime, number, parameters);
@@ -219,6 +484,21 @@ void WriteStepIfcQuantityVolumeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcQuantityVolume, block, writer, layout);
 }
+size_t ReadStepIfcQuantityVolumeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPhysicalQuantity>(ReadStepIfcPhysicalQuantityBlock)) {
+    (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString>() &&
+           r.Field<kIfcPhysicalQuantity, 1, kFieldString>() &&
+           r.Field<kIfcPhysicalQuantity, 2, kFieldReference>());
+    r.End<kIfcPhysicalQuantity>();
+  }
+  if (r.Begin<kIfcQuantityVolume>(ReadStepIfcQuantityVolumeBlock)) {
+    (void)(r.Field<kIfcQuantityVolume, 0, kFieldReal>());
+    r.End<kIfcQuantityVolume>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcQuantityVolume(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcQuantityVolume, number, parameters);
@@ -231,6 +511,21 @@ size_t ReadStepIfcQuantityWeightBlock(
 void WriteStepIfcQuantityWeightBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcQuantityWeight, block, writer, layout);
+}
+size_t ReadStepIfcQuantityWeightChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcPhysicalQuantity>(ReadStepIfcPhysicalQuantityBlock)) {
+    (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString>() &&
+           r.Field<kIfcPhysicalQuantity, 1, kFieldString>() &&
+           r.Field<kIfcPhysicalQuantity, 2, kFieldReference>());
+    r.End<kIfcPhysicalQuantity>();
+  }
+  if (r.Begin<kIfcQuantityWeight>(ReadStepIfcQuantityWeightBlock)) {
+    (void)(r.Field<kIfcQuantityWeight, 0, kFieldReal>());
+    r.End<kIfcQuantityWeight>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcQuantityWeight(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -250,6 +545,35 @@ void WriteStepIfcRailingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRailing, block, writer, layout);
 }
+size_t ReadStepIfcRailingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  if (r.Begin<kIfcRailing>(ReadStepIfcRailingBlock)) {
+    (void)(r.Field<kIfcRailing, 0, kFieldEnumeration>());
+    r.End<kIfcRailing>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcRailing(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcRailing, number, parameters);
@@ -263,6 +587,36 @@ void WriteStepIfcRailingTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRailingType, block, writer, layout);
 }
+size_t ReadStepIfcRailingTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcRailingType>(ReadStepIfcRailingTypeBlock)) {
+    (void)(r.Field<kIfcRailingType, 0, kFieldEnumeration>());
+    r.End<kIfcRailingType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcRailingType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcRailingType, number, parameters);
@@ -275,6 +629,35 @@ size_t ReadStepIfcRampBlock(
 void WriteStepIfcRampBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRamp, block, writer, layout);
+}
+size_t ReadStepIfcRampChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  if (r.Begin<kIfcRamp>(ReadStepIfcRampBlock)) {
+    (void)(r.Field<kIfcRamp, 0, kFieldEnumeration>());
+    r.End<kIfcRamp>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcRamp(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -294,6 +677,36 @@ void WriteStepIfcRampFlightTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRampFlightType, block, writer, layout);
 }
+size_t ReadStepIfcRampFlightTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcRampFlightType>(ReadStepIfcRampFlightTypeBlock)) {
+    (void)(r.Field<kIfcRampFlightType, 0, kFieldEnumeration>());
+    r.End<kIfcRampFlightType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcRampFlightType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcRampFlightType, number, parameters);
@@ -306,6 +719,23 @@ size_t ReadStepIfcRationalBezierCurveBlock(
 void WriteStepIfcRationalBezierCurveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRationalBezierCurve, block, writer, layout);
+}
+size_t ReadStepIfcRationalBezierCurveChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcBSplineCurve>(ReadStepIfcBSplineCurveBlock)) {
+    (void)(r.Field<kIfcBSplineCurve, 0, kFieldInteger>() &&
+           r.Field<kIfcBSplineCurve, 1, kFieldAggregate>() &&
+           r.Field<kIfcBSplineCurve, 2, kFieldEnumeration>() &&
+           r.Field<kIfcBSplineCurve, 3, kFieldLogical>() &&
+           r.Field<kIfcBSplineCurve, 4, kFieldLogical>());
+    r.End<kIfcBSplineCurve>();
+  }
+  if (r.Begin<kIfcRationalBezierCurve>(ReadStepIfcRationalBezierCurveBlock)) {
+    (void)(r.Field<kIfcRationalBezierCurve, 0, kFieldAggregate>());
+    r.End<kIfcRationalBezierCurve>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcRationalBezierCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -320,6 +750,31 @@ void WriteStepIfcRectangleHollowProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRectangleHollowProfileDef, block, writer, layout);
 }
+size_t ReadStepIfcRectangleHollowProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString>());
+    r.End<kIfcProfileDef>();
+  }
+  if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
+    r.End<kIfcParameterizedProfileDef>();
+  }
+  if (r.Begin<kIfcRectangleProfileDef>(ReadStepIfcRectangleProfileDefBlock)) {
+    (void)(r.Field<kIfcRectangleProfileDef, 0, kFieldReal>() &&
+           r.Field<kIfcRectangleProfileDef, 1, kFieldReal>());
+    r.End<kIfcRectangleProfileDef>();
+  }
+  if (r.Begin<kIfcRectangleHollowProfileDef>(ReadStepIfcRectangleHollowProfileDefBlock)) {
+    (void)(r.Field<kIfcRectangleHollowProfileDef, 0, kFieldReal>() &&
+           r.Field<kIfcRectangleHollowProfileDef, 1, kFieldReal>() &&
+           r.Field<kIfcRectangleHollowProfileDef, 2, kFieldReal>());
+    r.End<kIfcRectangleHollowProfileDef>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcRectangleHollowProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcRectangleHollowProfileDef, number, parameters);
@@ -332,6 +787,25 @@ size_t ReadStepIfcRectangleProfileDefBlock(
 void WriteStepIfcRectangleProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRectangleProfileDef, block, writer, layout);
+}
+size_t ReadStepIfcRectangleProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString>());
+    r.End<kIfcProfileDef>();
+  }
+  if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
+    r.End<kIfcParameterizedProfileDef>();
+  }
+  if (r.Begin<kIfcRectangleProfileDef>(ReadStepIfcRectangleProfileDefBlock)) {
+    (void)(r.Field<kIfcRectangleProfileDef, 0, kFieldReal>() &&
+           r.Field<kIfcRectangleProfileDef, 1, kFieldReal>());
+    r.End<kIfcRectangleProfileDef>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcRectangleProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -346,6 +820,21 @@ void WriteStepIfcRectangularTrimmedSurfaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRectangularTrimmedSurface, block, writer, layout);
 }
+size_t ReadStepIfcRectangularTrimmedSurfaceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRectangularTrimmedSurface>(ReadStepIfcRectangularTrimmedSurfaceBlock)) {
+    (void)(r.Field<kIfcRectangularTrimmedSurface, 0, kFieldReference>() &&
+           r.Field<kIfcRectangularTrimmedSurface, 1, kFieldReal>() &&
+           r.Field<kIfcRectangularTrimmedSurface, 2, kFieldReal>() &&
+           r.Field<kIfcRectangularTrimmedSurface, 3, kFieldReal>() &&
+           r.Field<kIfcRectangularTrimmedSurface, 4, kFieldReal>() &&
+           r.Field<kIfcRectangularTrimmedSurface, 5, kFieldBoolean>() &&
+           r.Field<kIfcRectangularTrimmedSurface, 6, kFieldBoolean>());
+    r.End<kIfcRectangularTrimmedSurface>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcRectangularTrimmedSurface(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcRectangularTrimmedSurface, number, parameters);
@@ -358,6 +847,18 @@ size_t ReadStepIfcReferencesValueDocumentBlock(
 void WriteStepIfcReferencesValueDocumentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcReferencesValueDocument, block, writer, layout);
+}
+size_t ReadStepIfcReferencesValueDocumentChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcReferencesValueDocument>(ReadStepIfcReferencesValueDocumentBlock)) {
+    (void)(r.Field<kIfcReferencesValueDocument, 0, kFieldSelect>() &&
+           r.Field<kIfcReferencesValueDocument, 1, kFieldAggregate>() &&
+           r.Field<kIfcReferencesValueDocument, 2, kFieldString>() &&
+           r.Field<kIfcReferencesValueDocument, 3, kFieldString>());
+    r.End<kIfcReferencesValueDocument>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcReferencesValueDocumentBlock(
     const IfcReferencesValueDocumentBlock& block, IfcFile& file) {
@@ -376,6 +877,27 @@ void WriteStepIfcRegularTimeSeriesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRegularTimeSeries, block, writer, layout);
 }
+size_t ReadStepIfcRegularTimeSeriesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcTimeSeries>(ReadStepIfcTimeSeriesBlock)) {
+    (void)(r.Field<kIfcTimeSeries, 0, kFieldString>() &&
+           r.Field<kIfcTimeSeries, 1, kFieldString>() &&
+           r.Field<kIfcTimeSeries, 2, kFieldSelect>() &&
+           r.Field<kIfcTimeSeries, 3, kFieldSelect>() &&
+           r.Field<kIfcTimeSeries, 4, kFieldEnumeration>() &&
+           r.Field<kIfcTimeSeries, 5, kFieldEnumeration>() &&
+           r.Field<kIfcTimeSeries, 6, kFieldString>() &&
+           r.Field<kIfcTimeSeries, 7, kFieldSelect>());
+    r.End<kIfcTimeSeries>();
+  }
+  if (r.Begin<kIfcRegularTimeSeries>(ReadStepIfcRegularTimeSeriesBlock)) {
+    (void)(r.Field<kIfcRegularTimeSeries, 0, kFieldReal>() &&
+           r.Field<kIfcRegularTimeSeries, 1, kFieldAggregate>());
+    r.End<kIfcRegularTimeSeries>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcRegularTimeSeries(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcRegularTimeSeries, number, parameters);
@@ -388,6 +910,20 @@ size_t ReadStepIfcReinforcementBarPropertiesBlock(
 void WriteStepIfcReinforcementBarPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcReinforcementBarProperties, block, writer, layout);
+}
+size_t ReadStepIfcReinforcementBarPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcReinforcementBarProperties>(ReadStepIfcReinforcementBarPropertiesBlock)) {
+    (void)(r.Field<kIfcReinforcementBarProperties, 0, kFieldReal>() &&
+           r.Field<kIfcReinforcementBarProperties, 1, kFieldString>() &&
+           r.Field<kIfcReinforcementBarProperties, 2, kFieldEnumeration>() &&
+           r.Field<kIfcReinforcementBarProperties, 3, kFieldReal>() &&
+           r.Field<kIfcReinforcementBarProperties, 4, kFieldReal>() &&
+           r.Field<kIfcReinforcementBarProperties, 5, kFieldNumber>());
+    r.End<kIfcReinforcementBarProperties>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcReinforcementBarProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -402,6 +938,24 @@ void WriteStepIfcReinforcementDefinitionPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcReinforcementDefinitionProperties, block, writer, layout);
 }
+size_t ReadStepIfcReinforcementDefinitionPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcReinforcementDefinitionProperties>(
+          ReadStepIfcReinforcementDefinitionPropertiesBlock)) {
+    (void)(r.Field<kIfcReinforcementDefinitionProperties, 0, kFieldString>() &&
+           r.Field<kIfcReinforcementDefinitionProperties, 1, kFieldAggregate>());
+    r.End<kIfcReinforcementDefinitionProperties>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcReinforcementDefinitionProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcReinforcementDefinitionProperties, number, parameters);
@@ -414,6 +968,43 @@ size_t ReadStepIfcReinforcingBarBlock(
 void WriteStepIfcReinforcingBarBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcReinforcingBar, block, writer, layout);
+}
+size_t ReadStepIfcReinforcingBarChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  if (r.Begin<kIfcReinforcingElement>(ReadStepIfcReinforcingElementBlock)) {
+    (void)(r.Field<kIfcReinforcingElement, 0, kFieldString>());
+    r.End<kIfcReinforcingElement>();
+  }
+  if (r.Begin<kIfcReinforcingBar>(ReadStepIfcReinforcingBarBlock)) {
+    (void)(r.Field<kIfcReinforcingBar, 0, kFieldReal>() &&
+           r.Field<kIfcReinforcingBar, 1, kFieldReal>() &&
+           r.Field<kIfcReinforcingBar, 2, kFieldReal>() &&
+           r.Field<kIfcReinforcingBar, 3, kFieldEnumeration>() &&
+           r.Field<kIfcReinforcingBar, 4, kFieldEnumeration>());
+    r.End<kIfcReinforcingBar>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcReinforcingBar(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -428,6 +1019,35 @@ void WriteStepIfcReinforcingElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcReinforcingElement, block, writer, layout);
 }
+size_t ReadStepIfcReinforcingElementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  if (r.Begin<kIfcReinforcingElement>(ReadStepIfcReinforcingElementBlock)) {
+    (void)(r.Field<kIfcReinforcingElement, 0, kFieldString>());
+    r.End<kIfcReinforcingElement>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcReinforcingElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcReinforcingElement, number, parameters);
@@ -440,6 +1060,46 @@ size_t ReadStepIfcReinforcingMeshBlock(
 void WriteStepIfcReinforcingMeshBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcReinforcingMesh, block, writer, layout);
+}
+size_t ReadStepIfcReinforcingMeshChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  if (r.Begin<kIfcReinforcingElement>(ReadStepIfcReinforcingElementBlock)) {
+    (void)(r.Field<kIfcReinforcingElement, 0, kFieldString>());
+    r.End<kIfcReinforcingElement>();
+  }
+  if (r.Begin<kIfcReinforcingMesh>(ReadStepIfcReinforcingMeshBlock)) {
+    (void)(r.Field<kIfcReinforcingMesh, 0, kFieldReal>() &&
+           r.Field<kIfcReinforcingMesh, 1, kFieldReal>() &&
+           r.Field<kIfcReinforcingMesh, 2, kFieldReal>() &&
+           r.Field<kIfcReinforcingMesh, 3, kFieldReal>() &&
+           r.Field<kIfcReinforcingMesh, 4, kFieldReal>() &&
+           r.Field<kIfcReinforcingMesh, 5, kFieldReal>() &&
+           r.Field<kIfcReinforcingMesh, 6, kFieldReal>() &&
+           r.Field<kIfcReinforcingMesh, 7, kFieldReal>());
+    r.End<kIfcReinforcingMesh>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcReinforcingMesh(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -459,6 +1119,23 @@ void WriteStepIfcRelAssignsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssigns, block, writer, layout);
 }
+size_t ReadStepIfcRelAssignsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelAssigns>(ReadStepIfcRelAssignsBlock)) {
+    (void)(r.Field<kIfcRelAssigns, 0, kFieldAggregate>() &&
+           r.Field<kIfcRelAssigns, 1, kFieldEnumeration>());
+    r.End<kIfcRelAssigns>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcRelAssignsBlock(
     const IfcRelAssignsBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcRelAssigns, &block, file);
@@ -475,6 +1152,31 @@ size_t ReadStepIfcRelAssignsTasksBlock(
 void WriteStepIfcRelAssignsTasksBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssignsTasks, block, writer, layout);
+}
+size_t ReadStepIfcRelAssignsTasksChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelAssigns>(ReadStepIfcRelAssignsBlock)) {
+    (void)(r.Field<kIfcRelAssigns, 0, kFieldAggregate>() &&
+           r.Field<kIfcRelAssigns, 1, kFieldEnumeration>());
+    r.End<kIfcRelAssigns>();
+  }
+  if (r.Begin<kIfcRelAssignsToControl>(ReadStepIfcRelAssignsToControlBlock)) {
+    (void)(r.Field<kIfcRelAssignsToControl, 0, kFieldReference>());
+    r.End<kIfcRelAssignsToControl>();
+  }
+  if (r.Begin<kIfcRelAssignsTasks>(ReadStepIfcRelAssignsTasksBlock)) {
+    (void)(r.Field<kIfcRelAssignsTasks, 0, kFieldReference>());
+    r.End<kIfcRelAssignsTasks>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcRelAssignsTasksBlock(
     const IfcRelAssignsTasksBlock& block, IfcFile& file) {
@@ -493,6 +1195,28 @@ void WriteStepIfcRelAssignsToActorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssignsToActor, block, writer, layout);
 }
+size_t ReadStepIfcRelAssignsToActorChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelAssigns>(ReadStepIfcRelAssignsBlock)) {
+    (void)(r.Field<kIfcRelAssigns, 0, kFieldAggregate>() &&
+           r.Field<kIfcRelAssigns, 1, kFieldEnumeration>());
+    r.End<kIfcRelAssigns>();
+  }
+  if (r.Begin<kIfcRelAssignsToActor>(ReadStepIfcRelAssignsToActorBlock)) {
+    (void)(r.Field<kIfcRelAssignsToActor, 0, kFieldReference>() &&
+           r.Field<kIfcRelAssignsToActor, 1, kFieldReference>());
+    r.End<kIfcRelAssignsToActor>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcRelAssignsToActorBlock(
     const IfcRelAssignsToActorBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcRelAssignsToActor, &block, file);
@@ -509,6 +1233,27 @@ size_t ReadStepIfcRelAssignsToControlBlock(
 void WriteStepIfcRelAssignsToControlBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssignsToControl, block, writer, layout);
+}
+size_t ReadStepIfcRelAssignsToControlChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelAssigns>(ReadStepIfcRelAssignsBlock)) {
+    (void)(r.Field<kIfcRelAssigns, 0, kFieldAggregate>() &&
+           r.Field<kIfcRelAssigns, 1, kFieldEnumeration>());
+    r.End<kIfcRelAssigns>();
+  }
+  if (r.Begin<kIfcRelAssignsToControl>(ReadStepIfcRelAssignsToControlBlock)) {
+    (void)(r.Field<kIfcRelAssignsToControl, 0, kFieldReference>());
+    r.End<kIfcRelAssignsToControl>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcRelAssignsToControlBlock(
     const IfcRelAssignsToControlBlock& block, IfcFile& file) {
@@ -527,6 +1272,27 @@ void WriteStepIfcRelAssignsToGroupBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssignsToGroup, block, writer, layout);
 }
+size_t ReadStepIfcRelAssignsToGroupChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelAssigns>(ReadStepIfcRelAssignsBlock)) {
+    (void)(r.Field<kIfcRelAssigns, 0, kFieldAggregate>() &&
+           r.Field<kIfcRelAssigns, 1, kFieldEnumeration>());
+    r.End<kIfcRelAssigns>();
+  }
+  if (r.Begin<kIfcRelAssignsToGroup>(ReadStepIfcRelAssignsToGroupBlock)) {
+    (void)(r.Field<kIfcRelAssignsToGroup, 0, kFieldReference>());
+    r.End<kIfcRelAssignsToGroup>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcRelAssignsToGroupBlock(
     const IfcRelAssignsToGroupBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcRelAssignsToGroup, &block, file);
@@ -544,6 +1310,28 @@ void WriteStepIfcRelAssignsToProcessBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssignsToProcess, block, writer, layout);
 }
+size_t ReadStepIfcRelAssignsToProcessChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelAssigns>(ReadStepIfcRelAssignsBlock)) {
+    (void)(r.Field<kIfcRelAssigns, 0, kFieldAggregate>() &&
+           r.Field<kIfcRelAssigns, 1, kFieldEnumeration>());
+    r.End<kIfcRelAssigns>();
+  }
+  if (r.Begin<kIfcRelAssignsToProcess>(ReadStepIfcRelAssignsToProcessBlock)) {
+    (void)(r.Field<kIfcRelAssignsToProcess, 0, kFieldReference>() &&
+           r.Field<kIfcRelAssignsToProcess, 1, kFieldReference>());
+    r.End<kIfcRelAssignsToProcess>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcRelAssignsToProcessBlock(
     const IfcRelAssignsToProcessBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcRelAssignsToProcess, &block, file);
@@ -560,6 +1348,27 @@ size_t ReadStepIfcRelAssignsToProductBlock(
 void WriteStepIfcRelAssignsToProductBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssignsToProduct, block, writer, layout);
+}
+size_t ReadStepIfcRelAssignsToProductChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelAssigns>(ReadStepIfcRelAssignsBlock)) {
+    (void)(r.Field<kIfcRelAssigns, 0, kFieldAggregate>() &&
+           r.Field<kIfcRelAssigns, 1, kFieldEnumeration>());
+    r.End<kIfcRelAssigns>();
+  }
+  if (r.Begin<kIfcRelAssignsToProduct>(ReadStepIfcRelAssignsToProductBlock)) {
+    (void)(r.Field<kIfcRelAssignsToProduct, 0, kFieldReference>());
+    r.End<kIfcRelAssignsToProduct>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcRelAssignsToProductBlock(
     const IfcRelAssignsToProductBlock& block, IfcFile& file) {
@@ -583,6 +1392,27 @@ void WriteStepIfcRelAssignsToResourceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssignsToResource, block, writer, layout);
 }
+size_t ReadStepIfcRelAssignsToResourceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelAssigns>(ReadStepIfcRelAssignsBlock)) {
+    (void)(r.Field<kIfcRelAssigns, 0, kFieldAggregate>() &&
+           r.Field<kIfcRelAssigns, 1, kFieldEnumeration>());
+    r.End<kIfcRelAssigns>();
+  }
+  if (r.Begin<kIfcRelAssignsToResource>(ReadStepIfcRelAssignsToResourceBlock)) {
+    (void)(r.Field<kIfcRelAssignsToResource, 0, kFieldReference>());
+    r.End<kIfcRelAssignsToResource>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcRelAssignsToResourceBlock(
     const IfcRelAssignsToResourceBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcRelAssignsToResource, &block, file);
@@ -599,6 +1429,22 @@ size_t ReadStepIfcRelAssociatesBlock(
 void WriteStepIfcRelAssociatesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssociates, block, writer, layout);
+}
+size_t ReadStepIfcRelAssociatesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelAssociates>(ReadStepIfcRelAssociatesBlock)) {
+    (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate>());
+    r.End<kIfcRelAssociates>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcRelAssociatesBlock(
     const IfcRelAssociatesBlock& block, IfcFile& file) {
@@ -617,6 +1463,26 @@ void WriteStepIfcRelAssociatesAppliedValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssociatesAppliedValue, block, writer, layout);
 }
+size_t ReadStepIfcRelAssociatesAppliedValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelAssociates>(ReadStepIfcRelAssociatesBlock)) {
+    (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate>());
+    r.End<kIfcRelAssociates>();
+  }
+  if (r.Begin<kIfcRelAssociatesAppliedValue>(ReadStepIfcRelAssociatesAppliedValueBlock)) {
+    (void)(r.Field<kIfcRelAssociatesAppliedValue, 0, kFieldReference>());
+    r.End<kIfcRelAssociatesAppliedValue>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcRelAssociatesAppliedValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcRelAssociatesAppliedValue, number, parameters);
@@ -629,6 +1495,26 @@ size_t ReadStepIfcRelAssociatesApprovalBlock(
 void WriteStepIfcRelAssociatesApprovalBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssociatesApproval, block, writer, layout);
+}
+size_t ReadStepIfcRelAssociatesApprovalChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelAssociates>(ReadStepIfcRelAssociatesBlock)) {
+    (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate>());
+    r.End<kIfcRelAssociates>();
+  }
+  if (r.Begin<kIfcRelAssociatesApproval>(ReadStepIfcRelAssociatesApprovalBlock)) {
+    (void)(r.Field<kIfcRelAssociatesApproval, 0, kFieldReference>());
+    r.End<kIfcRelAssociatesApproval>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcRelAssociatesApproval(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -643,6 +1529,26 @@ void WriteStepIfcRelAssociatesClassificationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssociatesClassification, block, writer, layout);
 }
+size_t ReadStepIfcRelAssociatesClassificationChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelAssociates>(ReadStepIfcRelAssociatesBlock)) {
+    (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate>());
+    r.End<kIfcRelAssociates>();
+  }
+  if (r.Begin<kIfcRelAssociatesClassification>(ReadStepIfcRelAssociatesClassificationBlock)) {
+    (void)(r.Field<kIfcRelAssociatesClassification, 0, kFieldSelect>());
+    r.End<kIfcRelAssociatesClassification>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcRelAssociatesClassification(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcRelAssociatesClassification, number, parameters);
@@ -655,6 +1561,27 @@ size_t ReadStepIfcRelAssociatesConstraintBlock(
 void WriteStepIfcRelAssociatesConstraintBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssociatesConstraint, block, writer, layout);
+}
+size_t ReadStepIfcRelAssociatesConstraintChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelAssociates>(ReadStepIfcRelAssociatesBlock)) {
+    (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate>());
+    r.End<kIfcRelAssociates>();
+  }
+  if (r.Begin<kIfcRelAssociatesConstraint>(ReadStepIfcRelAssociatesConstraintBlock)) {
+    (void)(r.Field<kIfcRelAssociatesConstraint, 0, kFieldString>() &&
+           r.Field<kIfcRelAssociatesConstraint, 1, kFieldReference>());
+    r.End<kIfcRelAssociatesConstraint>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcRelAssociatesConstraint(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -669,6 +1596,26 @@ void WriteStepIfcRelAssociatesDocumentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssociatesDocument, block, writer, layout);
 }
+size_t ReadStepIfcRelAssociatesDocumentChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelAssociates>(ReadStepIfcRelAssociatesBlock)) {
+    (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate>());
+    r.End<kIfcRelAssociates>();
+  }
+  if (r.Begin<kIfcRelAssociatesDocument>(ReadStepIfcRelAssociatesDocumentBlock)) {
+    (void)(r.Field<kIfcRelAssociatesDocument, 0, kFieldSelect>());
+    r.End<kIfcRelAssociatesDocument>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcRelAssociatesDocument(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcRelAssociatesDocument, number, parameters);
@@ -681,6 +1628,26 @@ size_t ReadStepIfcRelAssociatesLibraryBlock(
 void WriteStepIfcRelAssociatesLibraryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssociatesLibrary, block, writer, layout);
+}
+size_t ReadStepIfcRelAssociatesLibraryChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelAssociates>(ReadStepIfcRelAssociatesBlock)) {
+    (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate>());
+    r.End<kIfcRelAssociates>();
+  }
+  if (r.Begin<kIfcRelAssociatesLibrary>(ReadStepIfcRelAssociatesLibraryBlock)) {
+    (void)(r.Field<kIfcRelAssociatesLibrary, 0, kFieldSelect>());
+    r.End<kIfcRelAssociatesLibrary>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcRelAssociatesLibrary(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -695,6 +1662,26 @@ void WriteStepIfcRelAssociatesMaterialBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssociatesMaterial, block, writer, layout);
 }
+size_t ReadStepIfcRelAssociatesMaterialChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelAssociates>(ReadStepIfcRelAssociatesBlock)) {
+    (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate>());
+    r.End<kIfcRelAssociates>();
+  }
+  if (r.Begin<kIfcRelAssociatesMaterial>(ReadStepIfcRelAssociatesMaterialBlock)) {
+    (void)(r.Field<kIfcRelAssociatesMaterial, 0, kFieldSelect>());
+    r.End<kIfcRelAssociatesMaterial>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcRelAssociatesMaterial(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcRelAssociatesMaterial, number, parameters);
@@ -707,6 +1694,16 @@ size_t ReadStepIfcRelAssociatesProfilePropertiesBlock(
 void WriteStepIfcRelAssociatesProfilePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssociatesProfileProperties, block, writer, layout);
+}
+size_t ReadStepIfcRelAssociatesProfilePropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRelAssociatesProfileProperties>(ReadStepIfcRelAssociatesProfilePropertiesBlock)) {
+    (void)(r.Field<kIfcRelAssociatesProfileProperties, 0, kFieldReference>() &&
+           r.Field<kIfcRelAssociatesProfileProperties, 1, kFieldReference>());
+    r.End<kIfcRelAssociatesProfileProperties>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcRelAssociatesProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -726,6 +1723,16 @@ void WriteStepIfcRelaxationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelaxation, block, writer, layout);
 }
+size_t ReadStepIfcRelaxationChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRelaxation>(ReadStepIfcRelaxationBlock)) {
+    (void)(r.Field<kIfcRelaxation, 0, kFieldReal>() &&
+           r.Field<kIfcRelaxation, 1, kFieldReal>());
+    r.End<kIfcRelaxation>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcRelaxation(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcRelaxation, number, parameters);
@@ -744,6 +1751,24 @@ void WriteStepIfcRelConnectsElementsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelConnectsElements, block, writer, layout);
 }
+size_t ReadStepIfcRelConnectsElementsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelConnectsElements>(ReadStepIfcRelConnectsElementsBlock)) {
+    (void)(r.Field<kIfcRelConnectsElements, 0, kFieldReference>() &&
+           r.Field<kIfcRelConnectsElements, 1, kFieldReference>() &&
+           r.Field<kIfcRelConnectsElements, 2, kFieldReference>());
+    r.End<kIfcRelConnectsElements>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcRelConnectsElementsBlock(
     const IfcRelConnectsElementsBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcRelConnectsElements, &block, file);
@@ -761,6 +1786,31 @@ void WriteStepIfcRelConnectsPathElementsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelConnectsPathElements, block, writer, layout);
 }
+size_t ReadStepIfcRelConnectsPathElementsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelConnectsElements>(ReadStepIfcRelConnectsElementsBlock)) {
+    (void)(r.Field<kIfcRelConnectsElements, 0, kFieldReference>() &&
+           r.Field<kIfcRelConnectsElements, 1, kFieldReference>() &&
+           r.Field<kIfcRelConnectsElements, 2, kFieldReference>());
+    r.End<kIfcRelConnectsElements>();
+  }
+  if (r.Begin<kIfcRelConnectsPathElements>(ReadStepIfcRelConnectsPathElementsBlock)) {
+    (void)(r.Field<kIfcRelConnectsPathElements, 0, kFieldAggregate>() &&
+           r.Field<kIfcRelConnectsPathElements, 1, kFieldAggregate>() &&
+           r.Field<kIfcRelConnectsPathElements, 2, kFieldEnumeration>() &&
+           r.Field<kIfcRelConnectsPathElements, 3, kFieldEnumeration>());
+    r.End<kIfcRelConnectsPathElements>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcRelConnectsPathElements(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcRelConnectsPathElements, number, parameters);
@@ -773,6 +1823,24 @@ size_t ReadStepIfcRelConnectsPortsBlock(
 void WriteStepIfcRelConnectsPortsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelConnectsPorts, block, writer, layout);
+}
+size_t ReadStepIfcRelConnectsPortsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelConnectsPorts>(ReadStepIfcRelConnectsPortsBlock)) {
+    (void)(r.Field<kIfcRelConnectsPorts, 0, kFieldReference>() &&
+           r.Field<kIfcRelConnectsPorts, 1, kFieldReference>() &&
+           r.Field<kIfcRelConnectsPorts, 2, kFieldReference>());
+    r.End<kIfcRelConnectsPorts>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcRelConnectsPortsBlock(
     const IfcRelConnectsPortsBlock& block, IfcFile& file) {
@@ -791,6 +1859,23 @@ void WriteStepIfcRelConnectsPortToElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelConnectsPortToElement, block, writer, layout);
 }
+size_t ReadStepIfcRelConnectsPortToElementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelConnectsPortToElement>(ReadStepIfcRelConnectsPortToElementBlock)) {
+    (void)(r.Field<kIfcRelConnectsPortToElement, 0, kFieldReference>() &&
+           r.Field<kIfcRelConnectsPortToElement, 1, kFieldReference>());
+    r.End<kIfcRelConnectsPortToElement>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcRelConnectsPortToElementBlock(
     const IfcRelConnectsPortToElementBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcRelConnectsPortToElement, &block, file);
@@ -807,6 +1892,23 @@ size_t ReadStepIfcRelConnectsStructuralActivityBlock(
 void WriteStepIfcRelConnectsStructuralActivityBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelConnectsStructuralActivity, block, writer, layout);
+}
+size_t ReadStepIfcRelConnectsStructuralActivityChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelConnectsStructuralActivity>(ReadStepIfcRelConnectsStructuralActivityBlock)) {
+    (void)(r.Field<kIfcRelConnectsStructuralActivity, 0, kFieldSelect>() &&
+           r.Field<kIfcRelConnectsStructuralActivity, 1, kFieldReference>());
+    r.End<kIfcRelConnectsStructuralActivity>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcRelConnectsStructuralActivityBlock(
     const IfcRelConnectsStructuralActivityBlock& block, IfcFile& file) {
@@ -825,6 +1927,27 @@ void WriteStepIfcRelConnectsStructuralMemberBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelConnectsStructuralMember, block, writer, layout);
 }
+size_t ReadStepIfcRelConnectsStructuralMemberChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelConnectsStructuralMember>(ReadStepIfcRelConnectsStructuralMemberBlock)) {
+    (void)(r.Field<kIfcRelConnectsStructuralMember, 0, kFieldReference>() &&
+           r.Field<kIfcRelConnectsStructuralMember, 1, kFieldReference>() &&
+           r.Field<kIfcRelConnectsStructuralMember, 2, kFieldReference>() &&
+           r.Field<kIfcRelConnectsStructuralMember, 3, kFieldReference>() &&
+           r.Field<kIfcRelConnectsStructuralMember, 4, kFieldReal>() &&
+           r.Field<kIfcRelConnectsStructuralMember, 5, kFieldReference>());
+    r.End<kIfcRelConnectsStructuralMember>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcRelConnectsStructuralMemberBlock(
     const IfcRelConnectsStructuralMemberBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcRelConnectsStructuralMember, &block, file);
@@ -841,6 +1964,30 @@ size_t ReadStepIfcRelConnectsWithRealizingElementsBlock(
 void WriteStepIfcRelConnectsWithRealizingElementsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelConnectsWithRealizingElements, block, writer, layout);
+}
+size_t ReadStepIfcRelConnectsWithRealizingElementsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelConnectsElements>(ReadStepIfcRelConnectsElementsBlock)) {
+    (void)(r.Field<kIfcRelConnectsElements, 0, kFieldReference>() &&
+           r.Field<kIfcRelConnectsElements, 1, kFieldReference>() &&
+           r.Field<kIfcRelConnectsElements, 2, kFieldReference>());
+    r.End<kIfcRelConnectsElements>();
+  }
+  if (r.Begin<kIfcRelConnectsWithRealizingElements>(
+          ReadStepIfcRelConnectsWithRealizingElementsBlock)) {
+    (void)(r.Field<kIfcRelConnectsWithRealizingElements, 0, kFieldAggregate>() &&
+           r.Field<kIfcRelConnectsWithRealizingElements, 1, kFieldString>());
+    r.End<kIfcRelConnectsWithRealizingElements>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcRelConnectsWithRealizingElementsBlock(
     const IfcRelConnectsWithRealizingElementsBlock& block, IfcFile& file) {
@@ -859,6 +2006,23 @@ void WriteStepIfcRelContainedInSpatialStructureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelContainedInSpatialStructure, block, writer, layout);
 }
+size_t ReadStepIfcRelContainedInSpatialStructureChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelContainedInSpatialStructure>(ReadStepIfcRelContainedInSpatialStructureBlock)) {
+    (void)(r.Field<kIfcRelContainedInSpatialStructure, 0, kFieldAggregate>() &&
+           r.Field<kIfcRelContainedInSpatialStructure, 1, kFieldReference>());
+    r.End<kIfcRelContainedInSpatialStructure>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcRelContainedInSpatialStructureBlock(
     const IfcRelContainedInSpatialStructureBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcRelContainedInSpatialStructure, &block, file);
@@ -875,6 +2039,23 @@ size_t ReadStepIfcRelCoversBldgElementsBlock(
 void WriteStepIfcRelCoversBldgElementsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelCoversBldgElements, block, writer, layout);
+}
+size_t ReadStepIfcRelCoversBldgElementsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelCoversBldgElements>(ReadStepIfcRelCoversBldgElementsBlock)) {
+    (void)(r.Field<kIfcRelCoversBldgElements, 0, kFieldReference>() &&
+           r.Field<kIfcRelCoversBldgElements, 1, kFieldAggregate>());
+    r.End<kIfcRelCoversBldgElements>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcRelCoversBldgElementsBlock(
     const IfcRelCoversBldgElementsBlock& block, IfcFile& file) {
@@ -893,6 +2074,23 @@ void WriteStepIfcRelDecomposesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelDecomposes, block, writer, layout);
 }
+size_t ReadStepIfcRelDecomposesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelDecomposes>(ReadStepIfcRelDecomposesBlock)) {
+    (void)(r.Field<kIfcRelDecomposes, 0, kFieldReference>() &&
+           r.Field<kIfcRelDecomposes, 1, kFieldAggregate>());
+    r.End<kIfcRelDecomposes>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcRelDecomposesBlock(
     const IfcRelDecomposesBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcRelDecomposes, &block, file);
@@ -909,6 +2107,22 @@ size_t ReadStepIfcRelDefinesBlock(
 void WriteStepIfcRelDefinesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelDefines, block, writer, layout);
+}
+size_t ReadStepIfcRelDefinesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelDefines>(ReadStepIfcRelDefinesBlock)) {
+    (void)(r.Field<kIfcRelDefines, 0, kFieldAggregate>());
+    r.End<kIfcRelDefines>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcRelDefinesBlock(
     const IfcRelDefinesBlock& block, IfcFile& file) {
@@ -927,6 +2141,26 @@ void WriteStepIfcRelDefinesByPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelDefinesByProperties, block, writer, layout);
 }
+size_t ReadStepIfcRelDefinesByPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelDefines>(ReadStepIfcRelDefinesBlock)) {
+    (void)(r.Field<kIfcRelDefines, 0, kFieldAggregate>());
+    r.End<kIfcRelDefines>();
+  }
+  if (r.Begin<kIfcRelDefinesByProperties>(ReadStepIfcRelDefinesByPropertiesBlock)) {
+    (void)(r.Field<kIfcRelDefinesByProperties, 0, kFieldReference>());
+    r.End<kIfcRelDefinesByProperties>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcRelDefinesByPropertiesBlock(
     const IfcRelDefinesByPropertiesBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcRelDefinesByProperties, &block, file);
@@ -943,6 +2177,26 @@ size_t ReadStepIfcRelDefinesByTypeBlock(
 void WriteStepIfcRelDefinesByTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelDefinesByType, block, writer, layout);
+}
+size_t ReadStepIfcRelDefinesByTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelDefines>(ReadStepIfcRelDefinesBlock)) {
+    (void)(r.Field<kIfcRelDefines, 0, kFieldAggregate>());
+    r.End<kIfcRelDefines>();
+  }
+  if (r.Begin<kIfcRelDefinesByType>(ReadStepIfcRelDefinesByTypeBlock)) {
+    (void)(r.Field<kIfcRelDefinesByType, 0, kFieldReference>());
+    r.End<kIfcRelDefinesByType>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcRelDefinesByTypeBlock(
     const IfcRelDefinesByTypeBlock& block, IfcFile& file) {
@@ -961,6 +2215,23 @@ void WriteStepIfcRelFillsElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelFillsElement, block, writer, layout);
 }
+size_t ReadStepIfcRelFillsElementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelFillsElement>(ReadStepIfcRelFillsElementBlock)) {
+    (void)(r.Field<kIfcRelFillsElement, 0, kFieldReference>() &&
+           r.Field<kIfcRelFillsElement, 1, kFieldReference>());
+    r.End<kIfcRelFillsElement>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcRelFillsElementBlock(
     const IfcRelFillsElementBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcRelFillsElement, &block, file);
@@ -978,6 +2249,23 @@ void WriteStepIfcRelFlowControlElementsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelFlowControlElements, block, writer, layout);
 }
+size_t ReadStepIfcRelFlowControlElementsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelFlowControlElements>(ReadStepIfcRelFlowControlElementsBlock)) {
+    (void)(r.Field<kIfcRelFlowControlElements, 0, kFieldAggregate>() &&
+           r.Field<kIfcRelFlowControlElements, 1, kFieldReference>());
+    r.End<kIfcRelFlowControlElements>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcRelFlowControlElementsBlock(
     const IfcRelFlowControlElementsBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcRelFlowControlElements, &block, file);
@@ -994,6 +2282,26 @@ size_t ReadStepIfcRelInteractionRequirementsBlock(
 void WriteStepIfcRelInteractionRequirementsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelInteractionRequirements, block, writer, layout);
+}
+size_t ReadStepIfcRelInteractionRequirementsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelInteractionRequirements>(ReadStepIfcRelInteractionRequirementsBlock)) {
+    (void)(r.Field<kIfcRelInteractionRequirements, 0, kFieldNumber>() &&
+           r.Field<kIfcRelInteractionRequirements, 1, kFieldReal>() &&
+           r.Field<kIfcRelInteractionRequirements, 2, kFieldReference>() &&
+           r.Field<kIfcRelInteractionRequirements, 3, kFieldReference>() &&
+           r.Field<kIfcRelInteractionRequirements, 4, kFieldReference>());
+    r.End<kIfcRelInteractionRequirements>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcRelInteractionRequirementsBlock(
     const IfcRelInteractionRequirementsBlock& block, IfcFile& file) {
@@ -1022,6 +2330,30 @@ void WriteStepIfcRelOverridesPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelOverridesProperties, block, writer, layout);
 }
+size_t ReadStepIfcRelOverridesPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelDefines>(ReadStepIfcRelDefinesBlock)) {
+    (void)(r.Field<kIfcRelDefines, 0, kFieldAggregate>());
+    r.End<kIfcRelDefines>();
+  }
+  if (r.Begin<kIfcRelDefinesByProperties>(ReadStepIfcRelDefinesByPropertiesBlock)) {
+    (void)(r.Field<kIfcRelDefinesByProperties, 0, kFieldReference>());
+    r.End<kIfcRelDefinesByProperties>();
+  }
+  if (r.Begin<kIfcRelOverridesProperties>(ReadStepIfcRelOverridesPropertiesBlock)) {
+    (void)(r.Field<kIfcRelOverridesProperties, 0, kFieldAggregate>());
+    r.End<kIfcRelOverridesProperties>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcRelOverridesProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcRelOverridesProperties, number, parameters);
@@ -1034,6 +2366,23 @@ size_t ReadStepIfcRelProjectsElementBlock(
 void WriteStepIfcRelProjectsElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelProjectsElement, block, writer, layout);
+}
+size_t ReadStepIfcRelProjectsElementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelProjectsElement>(ReadStepIfcRelProjectsElementBlock)) {
+    (void)(r.Field<kIfcRelProjectsElement, 0, kFieldReference>() &&
+           r.Field<kIfcRelProjectsElement, 1, kFieldReference>());
+    r.End<kIfcRelProjectsElement>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcRelProjectsElementBlock(
     const IfcRelProjectsElementBlock& block, IfcFile& file) {
@@ -1057,6 +2406,25 @@ void WriteStepIfcRelSequenceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelSequence, block, writer, layout);
 }
+size_t ReadStepIfcRelSequenceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelSequence>(ReadStepIfcRelSequenceBlock)) {
+    (void)(r.Field<kIfcRelSequence, 0, kFieldReference>() &&
+           r.Field<kIfcRelSequence, 1, kFieldReference>() &&
+           r.Field<kIfcRelSequence, 2, kFieldReal>() &&
+           r.Field<kIfcRelSequence, 3, kFieldEnumeration>());
+    r.End<kIfcRelSequence>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcRelSequenceBlock(
     const IfcRelSequenceBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcRelSequence, &block, file);
@@ -1073,6 +2441,23 @@ size_t ReadStepIfcRelServicesBuildingsBlock(
 void WriteStepIfcRelServicesBuildingsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelServicesBuildings, block, writer, layout);
+}
+size_t ReadStepIfcRelServicesBuildingsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelServicesBuildings>(ReadStepIfcRelServicesBuildingsBlock)) {
+    (void)(r.Field<kIfcRelServicesBuildings, 0, kFieldReference>() &&
+           r.Field<kIfcRelServicesBuildings, 1, kFieldAggregate>());
+    r.End<kIfcRelServicesBuildings>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcRelServicesBuildingsBlock(
     const IfcRelServicesBuildingsBlock& block, IfcFile& file) {
@@ -1091,6 +2476,26 @@ void WriteStepIfcRelSpaceBoundaryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelSpaceBoundary, block, writer, layout);
 }
+size_t ReadStepIfcRelSpaceBoundaryChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelSpaceBoundary>(ReadStepIfcRelSpaceBoundaryBlock)) {
+    (void)(r.Field<kIfcRelSpaceBoundary, 0, kFieldReference>() &&
+           r.Field<kIfcRelSpaceBoundary, 1, kFieldReference>() &&
+           r.Field<kIfcRelSpaceBoundary, 2, kFieldReference>() &&
+           r.Field<kIfcRelSpaceBoundary, 3, kFieldEnumeration>() &&
+           r.Field<kIfcRelSpaceBoundary, 4, kFieldEnumeration>());
+    r.End<kIfcRelSpaceBoundary>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcRelSpaceBoundaryBlock(
     const IfcRelSpaceBoundaryBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcRelSpaceBoundary, &block, file);
@@ -1107,6 +2512,23 @@ size_t ReadStepIfcRelVoidsElementBlock(
 void WriteStepIfcRelVoidsElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelVoidsElement, block, writer, layout);
+}
+size_t ReadStepIfcRelVoidsElementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcRelVoidsElement>(ReadStepIfcRelVoidsElementBlock)) {
+    (void)(r.Field<kIfcRelVoidsElement, 0, kFieldReference>() &&
+           r.Field<kIfcRelVoidsElement, 1, kFieldReference>());
+    r.End<kIfcRelVoidsElement>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcRelVoidsElementBlock(
     const IfcRelVoidsElementBlock& block, IfcFile& file) {
@@ -1125,6 +2547,18 @@ void WriteStepIfcRepresentationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRepresentation, block, writer, layout);
 }
+size_t ReadStepIfcRepresentationChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRepresentation>(ReadStepIfcRepresentationBlock)) {
+    (void)(r.Field<kIfcRepresentation, 0, kFieldReference>() &&
+           r.Field<kIfcRepresentation, 1, kFieldString>() &&
+           r.Field<kIfcRepresentation, 2, kFieldString>() &&
+           r.Field<kIfcRepresentation, 3, kFieldAggregate>());
+    r.End<kIfcRepresentation>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcRepresentationBlock(
     const IfcRepresentationBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcRepresentation, &block, file);
@@ -1141,6 +2575,16 @@ size_t ReadStepIfcRepresentationContextBlock(
 void WriteStepIfcRepresentationContextBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRepresentationContext, block, writer, layout);
+}
+size_t ReadStepIfcRepresentationContextChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRepresentationContext>(ReadStepIfcRepresentationContextBlock)) {
+    (void)(r.Field<kIfcRepresentationContext, 0, kFieldString>() &&
+           r.Field<kIfcRepresentationContext, 1, kFieldString>());
+    r.End<kIfcRepresentationContext>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcRepresentationContext(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1160,6 +2604,16 @@ void WriteStepIfcRepresentationMapBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRepresentationMap, block, writer, layout);
 }
+size_t ReadStepIfcRepresentationMapChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRepresentationMap>(ReadStepIfcRepresentationMapBlock)) {
+    (void)(r.Field<kIfcRepresentationMap, 0, kFieldSelect>() &&
+           r.Field<kIfcRepresentationMap, 1, kFieldReference>());
+    r.End<kIfcRepresentationMap>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcRepresentationMap(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcRepresentationMap, number, parameters);
@@ -1178,6 +2632,21 @@ void WriteStepIfcRevolvedAreaSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRevolvedAreaSolid, block, writer, layout);
 }
+size_t ReadStepIfcRevolvedAreaSolidChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcSweptAreaSolid>(ReadStepIfcSweptAreaSolidBlock)) {
+    (void)(r.Field<kIfcSweptAreaSolid, 0, kFieldReference>() &&
+           r.Field<kIfcSweptAreaSolid, 1, kFieldReference>());
+    r.End<kIfcSweptAreaSolid>();
+  }
+  if (r.Begin<kIfcRevolvedAreaSolid>(ReadStepIfcRevolvedAreaSolidBlock)) {
+    (void)(r.Field<kIfcRevolvedAreaSolid, 0, kFieldReference>() &&
+           r.Field<kIfcRevolvedAreaSolid, 1, kFieldReal>());
+    r.End<kIfcRevolvedAreaSolid>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcRevolvedAreaSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcRevolvedAreaSolid, number, parameters);
@@ -1190,6 +2659,24 @@ size_t ReadStepIfcRibPlateProfilePropertiesBlock(
 void WriteStepIfcRibPlateProfilePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRibPlateProfileProperties, block, writer, layout);
+}
+size_t ReadStepIfcRibPlateProfilePropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileProperties>(ReadStepIfcProfilePropertiesBlock)) {
+    (void)(r.Field<kIfcProfileProperties, 0, kFieldString>() &&
+           r.Field<kIfcProfileProperties, 1, kFieldReference>());
+    r.End<kIfcProfileProperties>();
+  }
+  if (r.Begin<kIfcRibPlateProfileProperties>(ReadStepIfcRibPlateProfilePropertiesBlock)) {
+    (void)(r.Field<kIfcRibPlateProfileProperties, 0, kFieldReal>() &&
+           r.Field<kIfcRibPlateProfileProperties, 1, kFieldReal>() &&
+           r.Field<kIfcRibPlateProfileProperties, 2, kFieldReal>() &&
+           r.Field<kIfcRibPlateProfileProperties, 3, kFieldReal>() &&
+           r.Field<kIfcRibPlateProfileProperties, 4, kFieldEnumeration>());
+    r.End<kIfcRibPlateProfileProperties>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcRibPlateProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1204,6 +2691,35 @@ void WriteStepIfcRoofBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRoof, block, writer, layout);
 }
+size_t ReadStepIfcRoofChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  if (r.Begin<kIfcRoof>(ReadStepIfcRoofBlock)) {
+    (void)(r.Field<kIfcRoof, 0, kFieldEnumeration>());
+    r.End<kIfcRoof>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcRoof(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcRoof, number, parameters);
@@ -1216,6 +2732,18 @@ size_t ReadStepIfcRootBlock(
 void WriteStepIfcRootBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRoot, block, writer, layout);
+}
+size_t ReadStepIfcRootChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcRoot(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1230,6 +2758,39 @@ void WriteStepIfcRoundedEdgeFeatureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRoundedEdgeFeature, block, writer, layout);
 }
+size_t ReadStepIfcRoundedEdgeFeatureChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  if (r.Begin<kIfcEdgeFeature>(ReadStepIfcEdgeFeatureBlock)) {
+    (void)(r.Field<kIfcEdgeFeature, 0, kFieldReal>());
+    r.End<kIfcEdgeFeature>();
+  }
+  if (r.Begin<kIfcRoundedEdgeFeature>(ReadStepIfcRoundedEdgeFeatureBlock)) {
+    (void)(r.Field<kIfcRoundedEdgeFeature, 0, kFieldReal>());
+    r.End<kIfcRoundedEdgeFeature>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcRoundedEdgeFeature(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcRoundedEdgeFeature, number, parameters);
@@ -1242,6 +2803,29 @@ size_t ReadStepIfcRoundedRectangleProfileDefBlock(
 void WriteStepIfcRoundedRectangleProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRoundedRectangleProfileDef, block, writer, layout);
+}
+size_t ReadStepIfcRoundedRectangleProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString>());
+    r.End<kIfcProfileDef>();
+  }
+  if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
+    r.End<kIfcParameterizedProfileDef>();
+  }
+  if (r.Begin<kIfcRectangleProfileDef>(ReadStepIfcRectangleProfileDefBlock)) {
+    (void)(r.Field<kIfcRectangleProfileDef, 0, kFieldReal>() &&
+           r.Field<kIfcRectangleProfileDef, 1, kFieldReal>());
+    r.End<kIfcRectangleProfileDef>();
+  }
+  if (r.Begin<kIfcRoundedRectangleProfileDef>(ReadStepIfcRoundedRectangleProfileDefBlock)) {
+    (void)(r.Field<kIfcRoundedRectangleProfileDef, 0, kFieldReal>());
+    r.End<kIfcRoundedRectangleProfileDef>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcRoundedRectangleProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1256,6 +2840,36 @@ void WriteStepIfcSanitaryTerminalTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSanitaryTerminalType, block, writer, layout);
 }
+size_t ReadStepIfcSanitaryTerminalTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcSanitaryTerminalType>(ReadStepIfcSanitaryTerminalTypeBlock)) {
+    (void)(r.Field<kIfcSanitaryTerminalType, 0, kFieldEnumeration>());
+    r.End<kIfcSanitaryTerminalType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcSanitaryTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcSanitaryTerminalType, number, parameters);
@@ -1268,6 +2882,43 @@ size_t ReadStepIfcScheduleTimeControlBlock(
 void WriteStepIfcScheduleTimeControlBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcScheduleTimeControl, block, writer, layout);
+}
+size_t ReadStepIfcScheduleTimeControlChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcScheduleTimeControl>(ReadStepIfcScheduleTimeControlBlock)) {
+    (void)(r.Field<kIfcScheduleTimeControl, 0, kFieldSelect>() &&
+           r.Field<kIfcScheduleTimeControl, 1, kFieldSelect>() &&
+           r.Field<kIfcScheduleTimeControl, 2, kFieldSelect>() &&
+           r.Field<kIfcScheduleTimeControl, 3, kFieldSelect>() &&
+           r.Field<kIfcScheduleTimeControl, 4, kFieldSelect>() &&
+           r.Field<kIfcScheduleTimeControl, 5, kFieldSelect>() &&
+           r.Field<kIfcScheduleTimeControl, 6, kFieldSelect>() &&
+           r.Field<kIfcScheduleTimeControl, 7, kFieldSelect>() &&
+           r.Field<kIfcScheduleTimeControl, 8, kFieldReal>() &&
+           r.Field<kIfcScheduleTimeControl, 9, kFieldReal>() &&
+           r.Field<kIfcScheduleTimeControl, 10, kFieldReal>() &&
+           r.Field<kIfcScheduleTimeControl, 11, kFieldReal>() &&
+           r.Field<kIfcScheduleTimeControl, 12, kFieldReal>() &&
+           r.Field<kIfcScheduleTimeControl, 13, kFieldBoolean>() &&
+           r.Field<kIfcScheduleTimeControl, 14, kFieldSelect>() &&
+           r.Field<kIfcScheduleTimeControl, 15, kFieldReal>() &&
+           r.Field<kIfcScheduleTimeControl, 16, kFieldReal>() &&
+           r.Field<kIfcScheduleTimeControl, 17, kFieldReal>());
+    r.End<kIfcScheduleTimeControl>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcScheduleTimeControl(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1282,6 +2933,17 @@ void WriteStepIfcSectionedSpineBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSectionedSpine, block, writer, layout);
 }
+size_t ReadStepIfcSectionedSpineChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcSectionedSpine>(ReadStepIfcSectionedSpineBlock)) {
+    (void)(r.Field<kIfcSectionedSpine, 0, kFieldReference>() &&
+           r.Field<kIfcSectionedSpine, 1, kFieldAggregate>() &&
+           r.Field<kIfcSectionedSpine, 2, kFieldAggregate>());
+    r.End<kIfcSectionedSpine>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcSectionedSpine(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcSectionedSpine, number, parameters);
@@ -1294,6 +2956,17 @@ size_t ReadStepIfcSectionPropertiesBlock(
 void WriteStepIfcSectionPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSectionProperties, block, writer, layout);
+}
+size_t ReadStepIfcSectionPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcSectionProperties>(ReadStepIfcSectionPropertiesBlock)) {
+    (void)(r.Field<kIfcSectionProperties, 0, kFieldEnumeration>() &&
+           r.Field<kIfcSectionProperties, 1, kFieldReference>() &&
+           r.Field<kIfcSectionProperties, 2, kFieldReference>());
+    r.End<kIfcSectionProperties>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcSectionProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1308,6 +2981,20 @@ void WriteStepIfcSectionReinforcementPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSectionReinforcementProperties, block, writer, layout);
 }
+size_t ReadStepIfcSectionReinforcementPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcSectionReinforcementProperties>(ReadStepIfcSectionReinforcementPropertiesBlock)) {
+    (void)(r.Field<kIfcSectionReinforcementProperties, 0, kFieldReal>() &&
+           r.Field<kIfcSectionReinforcementProperties, 1, kFieldReal>() &&
+           r.Field<kIfcSectionReinforcementProperties, 2, kFieldReal>() &&
+           r.Field<kIfcSectionReinforcementProperties, 3, kFieldEnumeration>() &&
+           r.Field<kIfcSectionReinforcementProperties, 4, kFieldReference>() &&
+           r.Field<kIfcSectionReinforcementProperties, 5, kFieldAggregate>());
+    r.End<kIfcSectionReinforcementProperties>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcSectionReinforcementProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcSectionReinforcementProperties, number, parameters);
@@ -1320,6 +3007,36 @@ size_t ReadStepIfcSensorTypeBlock(
 void WriteStepIfcSensorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSensorType, block, writer, layout);
+}
+size_t ReadStepIfcSensorTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcSensorType>(ReadStepIfcSensorTypeBlock)) {
+    (void)(r.Field<kIfcSensorType, 0, kFieldEnumeration>());
+    r.End<kIfcSensorType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcSensorType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1334,6 +3051,27 @@ void WriteStepIfcServiceLifeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcServiceLife, block, writer, layout);
 }
+size_t ReadStepIfcServiceLifeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcServiceLife>(ReadStepIfcServiceLifeBlock)) {
+    (void)(r.Field<kIfcServiceLife, 0, kFieldEnumeration>() &&
+           r.Field<kIfcServiceLife, 1, kFieldReal>());
+    r.End<kIfcServiceLife>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcServiceLife(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcServiceLife, number, parameters);
@@ -1347,6 +3085,25 @@ void WriteStepIfcServiceLifeFactorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcServiceLifeFactor, block, writer, layout);
 }
+size_t ReadStepIfcServiceLifeFactorChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcServiceLifeFactor>(ReadStepIfcServiceLifeFactorBlock)) {
+    (void)(r.Field<kIfcServiceLifeFactor, 0, kFieldEnumeration>() &&
+           r.Field<kIfcServiceLifeFactor, 1, kFieldSelect>() &&
+           r.Field<kIfcServiceLifeFactor, 2, kFieldSelect>() &&
+           r.Field<kIfcServiceLifeFactor, 3, kFieldSelect>());
+    r.End<kIfcServiceLifeFactor>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcServiceLifeFactor(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcServiceLifeFactor, number, parameters);
@@ -1359,6 +3116,19 @@ size_t ReadStepIfcShapeAspectBlock(
 void WriteStepIfcShapeAspectBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcShapeAspect, block, writer, layout);
+}
+size_t ReadStepIfcShapeAspectChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcShapeAspect>(ReadStepIfcShapeAspectBlock)) {
+    (void)(r.Field<kIfcShapeAspect, 0, kFieldAggregate>() &&
+           r.Field<kIfcShapeAspect, 1, kFieldString>() &&
+           r.Field<kIfcShapeAspect, 2, kFieldString>() &&
+           r.Field<kIfcShapeAspect, 3, kFieldLogical>() &&
+           r.Field<kIfcShapeAspect, 4, kFieldReference>());
+    r.End<kIfcShapeAspect>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcShapeAspectBlock(
     const IfcShapeAspectBlock& block, IfcFile& file) {
@@ -1382,6 +3152,15 @@ void WriteStepIfcShellBasedSurfaceModelBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcShellBasedSurfaceModel, block, writer, layout);
 }
+size_t ReadStepIfcShellBasedSurfaceModelChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcShellBasedSurfaceModel>(ReadStepIfcShellBasedSurfaceModelBlock)) {
+    (void)(r.Field<kIfcShellBasedSurfaceModel, 0, kFieldAggregate>());
+    r.End<kIfcShellBasedSurfaceModel>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcShellBasedSurfaceModel(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcShellBasedSurfaceModel, number, parameters);
@@ -1400,6 +3179,40 @@ void WriteStepIfcSiteBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSite, block, writer, layout);
 }
+size_t ReadStepIfcSiteChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcSpatialStructureElement>(ReadStepIfcSpatialStructureElementBlock)) {
+    (void)(r.Field<kIfcSpatialStructureElement, 0, kFieldString>() &&
+           r.Field<kIfcSpatialStructureElement, 1, kFieldEnumeration>());
+    r.End<kIfcSpatialStructureElement>();
+  }
+  if (r.Begin<kIfcSite>(ReadStepIfcSiteBlock)) {
+    (void)(r.Field<kIfcSite, 0, kFieldAggregate>() &&
+           r.Field<kIfcSite, 1, kFieldAggregate>() &&
+           r.Field<kIfcSite, 2, kFieldReal>() &&
+           r.Field<kIfcSite, 3, kFieldString>() &&
+           r.Field<kIfcSite, 4, kFieldReference>());
+    r.End<kIfcSite>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcSite(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcSite, number, parameters);
@@ -1412,6 +3225,21 @@ size_t ReadStepIfcSIUnitBlock(
 void WriteStepIfcSIUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSIUnit, block, writer, layout);
+}
+size_t ReadStepIfcSIUnitChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcNamedUnit>(ReadStepIfcNamedUnitBlock)) {
+    (void)(r.FieldOrDerived<kIfcNamedUnit, 0, kFieldReference>() &&
+           r.Field<kIfcNamedUnit, 1, kFieldEnumeration>());
+    r.End<kIfcNamedUnit>();
+  }
+  if (r.Begin<kIfcSIUnit>(ReadStepIfcSIUnitBlock)) {
+    (void)(r.Field<kIfcSIUnit, 0, kFieldEnumeration>() &&
+           r.Field<kIfcSIUnit, 1, kFieldEnumeration>());
+    r.End<kIfcSIUnit>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcSIUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1426,6 +3254,35 @@ void WriteStepIfcSlabBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSlab, block, writer, layout);
 }
+size_t ReadStepIfcSlabChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  if (r.Begin<kIfcSlab>(ReadStepIfcSlabBlock)) {
+    (void)(r.Field<kIfcSlab, 0, kFieldEnumeration>());
+    r.End<kIfcSlab>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcSlab(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcSlab, number, parameters);
@@ -1439,6 +3296,36 @@ void WriteStepIfcSlabTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSlabType, block, writer, layout);
 }
+size_t ReadStepIfcSlabTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcSlabType>(ReadStepIfcSlabTypeBlock)) {
+    (void)(r.Field<kIfcSlabType, 0, kFieldEnumeration>());
+    r.End<kIfcSlabType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcSlabType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcSlabType, number, parameters);
@@ -1451,6 +3338,21 @@ size_t ReadStepIfcSlippageConnectionConditionBlock(
 void WriteStepIfcSlippageConnectionConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSlippageConnectionCondition, block, writer, layout);
+}
+size_t ReadStepIfcSlippageConnectionConditionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcStructuralConnectionCondition>(ReadStepIfcStructuralConnectionConditionBlock)) {
+    (void)(r.Field<kIfcStructuralConnectionCondition, 0, kFieldString>());
+    r.End<kIfcStructuralConnectionCondition>();
+  }
+  if (r.Begin<kIfcSlippageConnectionCondition>(ReadStepIfcSlippageConnectionConditionBlock)) {
+    (void)(r.Field<kIfcSlippageConnectionCondition, 0, kFieldReal>() &&
+           r.Field<kIfcSlippageConnectionCondition, 1, kFieldReal>() &&
+           r.Field<kIfcSlippageConnectionCondition, 2, kFieldReal>());
+    r.End<kIfcSlippageConnectionCondition>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcSlippageConnectionCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1470,6 +3372,25 @@ void WriteStepIfcSoundPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSoundProperties, block, writer, layout);
 }
+size_t ReadStepIfcSoundPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcSoundProperties>(ReadStepIfcSoundPropertiesBlock)) {
+    (void)(r.Field<kIfcSoundProperties, 0, kFieldBoolean>() &&
+           r.Field<kIfcSoundProperties, 1, kFieldEnumeration>() &&
+           r.Field<kIfcSoundProperties, 2, kFieldReference>() &&
+           r.Field<kIfcSoundProperties, 3, kFieldAggregate>());
+    r.End<kIfcSoundProperties>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcSoundProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcSoundProperties, number, parameters);
@@ -1482,6 +3403,24 @@ size_t ReadStepIfcSoundValueBlock(
 void WriteStepIfcSoundValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSoundValue, block, writer, layout);
+}
+size_t ReadStepIfcSoundValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcSoundValue>(ReadStepIfcSoundValueBlock)) {
+    (void)(r.Field<kIfcSoundValue, 0, kFieldReference>() &&
+           r.Field<kIfcSoundValue, 1, kFieldReal>() &&
+           r.Field<kIfcSoundValue, 2, kFieldSelect>());
+    r.End<kIfcSoundValue>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcSoundValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1496,6 +3435,37 @@ void WriteStepIfcSpaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSpace, block, writer, layout);
 }
+size_t ReadStepIfcSpaceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcSpatialStructureElement>(ReadStepIfcSpatialStructureElementBlock)) {
+    (void)(r.Field<kIfcSpatialStructureElement, 0, kFieldString>() &&
+           r.Field<kIfcSpatialStructureElement, 1, kFieldEnumeration>());
+    r.End<kIfcSpatialStructureElement>();
+  }
+  if (r.Begin<kIfcSpace>(ReadStepIfcSpaceBlock)) {
+    (void)(r.Field<kIfcSpace, 0, kFieldEnumeration>() &&
+           r.Field<kIfcSpace, 1, kFieldReal>());
+    r.End<kIfcSpace>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcSpace(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcSpace, number, parameters);
@@ -1508,6 +3478,36 @@ size_t ReadStepIfcSpaceHeaterTypeBlock(
 void WriteStepIfcSpaceHeaterTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSpaceHeaterType, block, writer, layout);
+}
+size_t ReadStepIfcSpaceHeaterTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcSpaceHeaterType>(ReadStepIfcSpaceHeaterTypeBlock)) {
+    (void)(r.Field<kIfcSpaceHeaterType, 0, kFieldEnumeration>());
+    r.End<kIfcSpaceHeaterType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcSpaceHeaterType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1522,6 +3522,30 @@ void WriteStepIfcSpaceProgramBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSpaceProgram, block, writer, layout);
 }
+size_t ReadStepIfcSpaceProgramChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcSpaceProgram>(ReadStepIfcSpaceProgramBlock)) {
+    (void)(r.Field<kIfcSpaceProgram, 0, kFieldString>() &&
+           r.Field<kIfcSpaceProgram, 1, kFieldReal>() &&
+           r.Field<kIfcSpaceProgram, 2, kFieldReal>() &&
+           r.Field<kIfcSpaceProgram, 3, kFieldReference>() &&
+           r.Field<kIfcSpaceProgram, 4, kFieldReal>());
+    r.End<kIfcSpaceProgram>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcSpaceProgram(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcSpaceProgram, number, parameters);
@@ -1534,6 +3558,31 @@ size_t ReadStepIfcSpaceThermalLoadPropertiesBlock(
 void WriteStepIfcSpaceThermalLoadPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSpaceThermalLoadProperties, block, writer, layout);
+}
+size_t ReadStepIfcSpaceThermalLoadPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcSpaceThermalLoadProperties>(ReadStepIfcSpaceThermalLoadPropertiesBlock)) {
+    (void)(r.Field<kIfcSpaceThermalLoadProperties, 0, kFieldReal>() &&
+           r.Field<kIfcSpaceThermalLoadProperties, 1, kFieldEnumeration>() &&
+           r.Field<kIfcSpaceThermalLoadProperties, 2, kFieldEnumeration>() &&
+           r.Field<kIfcSpaceThermalLoadProperties, 3, kFieldString>() &&
+           r.Field<kIfcSpaceThermalLoadProperties, 4, kFieldReal>() &&
+           r.Field<kIfcSpaceThermalLoadProperties, 5, kFieldReal>() &&
+           r.Field<kIfcSpaceThermalLoadProperties, 6, kFieldReference>() &&
+           r.Field<kIfcSpaceThermalLoadProperties, 7, kFieldString>() &&
+           r.Field<kIfcSpaceThermalLoadProperties, 8, kFieldString>() &&
+           r.Field<kIfcSpaceThermalLoadProperties, 9, kFieldEnumeration>());
+    r.End<kIfcSpaceThermalLoadProperties>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcSpaceThermalLoadProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1548,6 +3597,32 @@ void WriteStepIfcSpatialStructureElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSpatialStructureElement, block, writer, layout);
 }
+size_t ReadStepIfcSpatialStructureElementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcSpatialStructureElement>(ReadStepIfcSpatialStructureElementBlock)) {
+    (void)(r.Field<kIfcSpatialStructureElement, 0, kFieldString>() &&
+           r.Field<kIfcSpatialStructureElement, 1, kFieldEnumeration>());
+    r.End<kIfcSpatialStructureElement>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcSpatialStructureElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcSpatialStructureElement, number, parameters);
@@ -1560,6 +3635,36 @@ size_t ReadStepIfcStackTerminalTypeBlock(
 void WriteStepIfcStackTerminalTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStackTerminalType, block, writer, layout);
+}
+size_t ReadStepIfcStackTerminalTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcStackTerminalType>(ReadStepIfcStackTerminalTypeBlock)) {
+    (void)(r.Field<kIfcStackTerminalType, 0, kFieldEnumeration>());
+    r.End<kIfcStackTerminalType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcStackTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1574,6 +3679,35 @@ void WriteStepIfcStairBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStair, block, writer, layout);
 }
+size_t ReadStepIfcStairChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  if (r.Begin<kIfcStair>(ReadStepIfcStairBlock)) {
+    (void)(r.Field<kIfcStair, 0, kFieldEnumeration>());
+    r.End<kIfcStair>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcStair(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcStair, number, parameters);
@@ -1586,6 +3720,38 @@ size_t ReadStepIfcStairFlightBlock(
 void WriteStepIfcStairFlightBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStairFlight, block, writer, layout);
+}
+size_t ReadStepIfcStairFlightChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  if (r.Begin<kIfcStairFlight>(ReadStepIfcStairFlightBlock)) {
+    (void)(r.Field<kIfcStairFlight, 0, kFieldInteger>() &&
+           r.Field<kIfcStairFlight, 1, kFieldInteger>() &&
+           r.Field<kIfcStairFlight, 2, kFieldReal>() &&
+           r.Field<kIfcStairFlight, 3, kFieldReal>());
+    r.End<kIfcStairFlight>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcStairFlight(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1600,6 +3766,36 @@ void WriteStepIfcStairFlightTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStairFlightType, block, writer, layout);
 }
+size_t ReadStepIfcStairFlightTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcStairFlightType>(ReadStepIfcStairFlightTypeBlock)) {
+    (void)(r.Field<kIfcStairFlightType, 0, kFieldEnumeration>());
+    r.End<kIfcStairFlightType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcStairFlightType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcStairFlightType, number, parameters);
@@ -1612,6 +3808,38 @@ size_t ReadStepIfcStructuralActionBlock(
 void WriteStepIfcStructuralActionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralAction, block, writer, layout);
+}
+size_t ReadStepIfcStructuralActionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcStructuralActivity>(ReadStepIfcStructuralActivityBlock)) {
+    (void)(r.Field<kIfcStructuralActivity, 0, kFieldReference>() &&
+           r.Field<kIfcStructuralActivity, 1, kFieldEnumeration>());
+    r.End<kIfcStructuralActivity>();
+  }
+  if (r.Begin<kIfcStructuralAction>(ReadStepIfcStructuralActionBlock)) {
+    (void)(r.Field<kIfcStructuralAction, 0, kFieldBoolean>() &&
+           r.Field<kIfcStructuralAction, 1, kFieldEnumeration>() &&
+           r.Field<kIfcStructuralAction, 2, kFieldReference>());
+    r.End<kIfcStructuralAction>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcStructuralActionBlock(
     const IfcStructuralActionBlock& block, IfcFile& file) {
@@ -1630,6 +3858,32 @@ void WriteStepIfcStructuralActivityBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralActivity, block, writer, layout);
 }
+size_t ReadStepIfcStructuralActivityChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcStructuralActivity>(ReadStepIfcStructuralActivityBlock)) {
+    (void)(r.Field<kIfcStructuralActivity, 0, kFieldReference>() &&
+           r.Field<kIfcStructuralActivity, 1, kFieldEnumeration>());
+    r.End<kIfcStructuralActivity>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcStructuralActivity(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcStructuralActivity, number, parameters);
@@ -1642,6 +3896,29 @@ size_t ReadStepIfcStructuralAnalysisModelBlock(
 void WriteStepIfcStructuralAnalysisModelBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralAnalysisModel, block, writer, layout);
+}
+size_t ReadStepIfcStructuralAnalysisModelChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcStructuralAnalysisModel>(ReadStepIfcStructuralAnalysisModelBlock)) {
+    (void)(r.Field<kIfcStructuralAnalysisModel, 0, kFieldEnumeration>() &&
+           r.Field<kIfcStructuralAnalysisModel, 1, kFieldReference>() &&
+           r.Field<kIfcStructuralAnalysisModel, 2, kFieldAggregate>() &&
+           r.Field<kIfcStructuralAnalysisModel, 3, kFieldAggregate>());
+    r.End<kIfcStructuralAnalysisModel>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcStructuralAnalysisModelBlock(
     const IfcStructuralAnalysisModelBlock& block, IfcFile& file) {
@@ -1660,6 +3937,31 @@ void WriteStepIfcStructuralConnectionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralConnection, block, writer, layout);
 }
+size_t ReadStepIfcStructuralConnectionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcStructuralConnection>(ReadStepIfcStructuralConnectionBlock)) {
+    (void)(r.Field<kIfcStructuralConnection, 0, kFieldReference>());
+    r.End<kIfcStructuralConnection>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcStructuralConnection(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcStructuralConnection, number, parameters);
@@ -1672,6 +3974,15 @@ size_t ReadStepIfcStructuralConnectionConditionBlock(
 void WriteStepIfcStructuralConnectionConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralConnectionCondition, block, writer, layout);
+}
+size_t ReadStepIfcStructuralConnectionConditionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcStructuralConnectionCondition>(ReadStepIfcStructuralConnectionConditionBlock)) {
+    (void)(r.Field<kIfcStructuralConnectionCondition, 0, kFieldString>());
+    r.End<kIfcStructuralConnectionCondition>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcStructuralConnectionCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {

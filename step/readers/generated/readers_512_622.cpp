@@ -3,6 +3,7 @@
 // Do not edit: change the generator and regenerate.
 
 #include "step/readers/generated/readers_decls.h"
+#include "step/readers/laid_out_read.h"
 
 namespace ifc {
 
@@ -14,6 +15,31 @@ size_t ReadStepIfcStructuralCurveMemberBlock(
 void WriteStepIfcStructuralCurveMemberBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralCurveMember, block, writer, layout);
+}
+size_t ReadStepIfcStructuralCurveMemberChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcStructuralCurveMember>(ReadStepIfcStructuralCurveMemberBlock)) {
+    (void)(r.Field<kIfcStructuralCurveMember, 0, kFieldEnumeration>());
+    r.End<kIfcStructuralCurveMember>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcStructuralCurveMember(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -43,6 +69,43 @@ void WriteStepIfcStructuralLinearActionVaryingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralLinearActionVarying, block, writer, layout);
 }
+size_t ReadStepIfcStructuralLinearActionVaryingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcStructuralActivity>(ReadStepIfcStructuralActivityBlock)) {
+    (void)(r.Field<kIfcStructuralActivity, 0, kFieldReference>() &&
+           r.Field<kIfcStructuralActivity, 1, kFieldEnumeration>());
+    r.End<kIfcStructuralActivity>();
+  }
+  if (r.Begin<kIfcStructuralAction>(ReadStepIfcStructuralActionBlock)) {
+    (void)(r.Field<kIfcStructuralAction, 0, kFieldBoolean>() &&
+           r.Field<kIfcStructuralAction, 1, kFieldEnumeration>() &&
+           r.Field<kIfcStructuralAction, 2, kFieldReference>());
+    r.End<kIfcStructuralAction>();
+  }
+  if (r.Begin<kIfcStructuralLinearActionVarying>(ReadStepIfcStructuralLinearActionVaryingBlock)) {
+    (void)(r.Field<kIfcStructuralLinearActionVarying, 0, kFieldReference>() &&
+           r.Field<kIfcStructuralLinearActionVarying, 1, kFieldAggregate>());
+    r.End<kIfcStructuralLinearActionVarying>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcStructuralLinearActionVarying(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcStructuralLinearActionVarying, number, parameters);
@@ -55,6 +118,15 @@ size_t ReadStepIfcStructuralLoadBlock(
 void WriteStepIfcStructuralLoadBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralLoad, block, writer, layout);
+}
+size_t ReadStepIfcStructuralLoadChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcStructuralLoad>(ReadStepIfcStructuralLoadBlock)) {
+    (void)(r.Field<kIfcStructuralLoad, 0, kFieldString>());
+    r.End<kIfcStructuralLoad>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcStructuralLoad(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -69,6 +141,30 @@ void WriteStepIfcStructuralLoadGroupBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralLoadGroup, block, writer, layout);
 }
+size_t ReadStepIfcStructuralLoadGroupChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcStructuralLoadGroup>(ReadStepIfcStructuralLoadGroupBlock)) {
+    (void)(r.Field<kIfcStructuralLoadGroup, 0, kFieldEnumeration>() &&
+           r.Field<kIfcStructuralLoadGroup, 1, kFieldEnumeration>() &&
+           r.Field<kIfcStructuralLoadGroup, 2, kFieldEnumeration>() &&
+           r.Field<kIfcStructuralLoadGroup, 3, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadGroup, 4, kFieldString>());
+    r.End<kIfcStructuralLoadGroup>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcStructuralLoadGroup(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcStructuralLoadGroup, number, parameters);
@@ -81,6 +177,24 @@ size_t ReadStepIfcStructuralLoadLinearForceBlock(
 void WriteStepIfcStructuralLoadLinearForceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralLoadLinearForce, block, writer, layout);
+}
+size_t ReadStepIfcStructuralLoadLinearForceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcStructuralLoad>(ReadStepIfcStructuralLoadBlock)) {
+    (void)(r.Field<kIfcStructuralLoad, 0, kFieldString>());
+    r.End<kIfcStructuralLoad>();
+  }
+  if (r.Begin<kIfcStructuralLoadLinearForce>(ReadStepIfcStructuralLoadLinearForceBlock)) {
+    (void)(r.Field<kIfcStructuralLoadLinearForce, 0, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadLinearForce, 1, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadLinearForce, 2, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadLinearForce, 3, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadLinearForce, 4, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadLinearForce, 5, kFieldReal>());
+    r.End<kIfcStructuralLoadLinearForce>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcStructuralLoadLinearForce(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -95,6 +209,21 @@ void WriteStepIfcStructuralLoadPlanarForceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralLoadPlanarForce, block, writer, layout);
 }
+size_t ReadStepIfcStructuralLoadPlanarForceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcStructuralLoad>(ReadStepIfcStructuralLoadBlock)) {
+    (void)(r.Field<kIfcStructuralLoad, 0, kFieldString>());
+    r.End<kIfcStructuralLoad>();
+  }
+  if (r.Begin<kIfcStructuralLoadPlanarForce>(ReadStepIfcStructuralLoadPlanarForceBlock)) {
+    (void)(r.Field<kIfcStructuralLoadPlanarForce, 0, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadPlanarForce, 1, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadPlanarForce, 2, kFieldReal>());
+    r.End<kIfcStructuralLoadPlanarForce>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcStructuralLoadPlanarForce(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcStructuralLoadPlanarForce, number, parameters);
@@ -107,6 +236,25 @@ size_t ReadStepIfcStructuralLoadSingleDisplacementBlock(
 void WriteStepIfcStructuralLoadSingleDisplacementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralLoadSingleDisplacement, block, writer, layout);
+}
+size_t ReadStepIfcStructuralLoadSingleDisplacementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcStructuralLoad>(ReadStepIfcStructuralLoadBlock)) {
+    (void)(r.Field<kIfcStructuralLoad, 0, kFieldString>());
+    r.End<kIfcStructuralLoad>();
+  }
+  if (r.Begin<kIfcStructuralLoadSingleDisplacement>(
+          ReadStepIfcStructuralLoadSingleDisplacementBlock)) {
+    (void)(r.Field<kIfcStructuralLoadSingleDisplacement, 0, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadSingleDisplacement, 1, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadSingleDisplacement, 2, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadSingleDisplacement, 3, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadSingleDisplacement, 4, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadSingleDisplacement, 5, kFieldReal>());
+    r.End<kIfcStructuralLoadSingleDisplacement>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcStructuralLoadSingleDisplacement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -122,6 +270,30 @@ void WriteStepIfcStructuralLoadSingleDisplacementDistortionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralLoadSingleDisplacementDistortion, block, writer, layout);
 }
+size_t ReadStepIfcStructuralLoadSingleDisplacementDistortionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcStructuralLoad>(ReadStepIfcStructuralLoadBlock)) {
+    (void)(r.Field<kIfcStructuralLoad, 0, kFieldString>());
+    r.End<kIfcStructuralLoad>();
+  }
+  if (r.Begin<kIfcStructuralLoadSingleDisplacement>(
+          ReadStepIfcStructuralLoadSingleDisplacementBlock)) {
+    (void)(r.Field<kIfcStructuralLoadSingleDisplacement, 0, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadSingleDisplacement, 1, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadSingleDisplacement, 2, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadSingleDisplacement, 3, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadSingleDisplacement, 4, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadSingleDisplacement, 5, kFieldReal>());
+    r.End<kIfcStructuralLoadSingleDisplacement>();
+  }
+  if (r.Begin<kIfcStructuralLoadSingleDisplacementDistortion>(
+          ReadStepIfcStructuralLoadSingleDisplacementDistortionBlock)) {
+    (void)(r.Field<kIfcStructuralLoadSingleDisplacementDistortion, 0, kFieldReal>());
+    r.End<kIfcStructuralLoadSingleDisplacementDistortion>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcStructuralLoadSingleDisplacementDistortion(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(
@@ -136,6 +308,24 @@ void WriteStepIfcStructuralLoadSingleForceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralLoadSingleForce, block, writer, layout);
 }
+size_t ReadStepIfcStructuralLoadSingleForceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcStructuralLoad>(ReadStepIfcStructuralLoadBlock)) {
+    (void)(r.Field<kIfcStructuralLoad, 0, kFieldString>());
+    r.End<kIfcStructuralLoad>();
+  }
+  if (r.Begin<kIfcStructuralLoadSingleForce>(ReadStepIfcStructuralLoadSingleForceBlock)) {
+    (void)(r.Field<kIfcStructuralLoadSingleForce, 0, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadSingleForce, 1, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadSingleForce, 2, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadSingleForce, 3, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadSingleForce, 4, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadSingleForce, 5, kFieldReal>());
+    r.End<kIfcStructuralLoadSingleForce>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcStructuralLoadSingleForce(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcStructuralLoadSingleForce, number, parameters);
@@ -148,6 +338,29 @@ size_t ReadStepIfcStructuralLoadSingleForceWarpingBlock(
 void WriteStepIfcStructuralLoadSingleForceWarpingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralLoadSingleForceWarping, block, writer, layout);
+}
+size_t ReadStepIfcStructuralLoadSingleForceWarpingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcStructuralLoad>(ReadStepIfcStructuralLoadBlock)) {
+    (void)(r.Field<kIfcStructuralLoad, 0, kFieldString>());
+    r.End<kIfcStructuralLoad>();
+  }
+  if (r.Begin<kIfcStructuralLoadSingleForce>(ReadStepIfcStructuralLoadSingleForceBlock)) {
+    (void)(r.Field<kIfcStructuralLoadSingleForce, 0, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadSingleForce, 1, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadSingleForce, 2, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadSingleForce, 3, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadSingleForce, 4, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadSingleForce, 5, kFieldReal>());
+    r.End<kIfcStructuralLoadSingleForce>();
+  }
+  if (r.Begin<kIfcStructuralLoadSingleForceWarping>(
+          ReadStepIfcStructuralLoadSingleForceWarpingBlock)) {
+    (void)(r.Field<kIfcStructuralLoadSingleForceWarping, 0, kFieldReal>());
+    r.End<kIfcStructuralLoadSingleForceWarping>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcStructuralLoadSingleForceWarping(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -166,6 +379,21 @@ size_t ReadStepIfcStructuralLoadTemperatureBlock(
 void WriteStepIfcStructuralLoadTemperatureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralLoadTemperature, block, writer, layout);
+}
+size_t ReadStepIfcStructuralLoadTemperatureChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcStructuralLoad>(ReadStepIfcStructuralLoadBlock)) {
+    (void)(r.Field<kIfcStructuralLoad, 0, kFieldString>());
+    r.End<kIfcStructuralLoad>();
+  }
+  if (r.Begin<kIfcStructuralLoadTemperature>(ReadStepIfcStructuralLoadTemperatureBlock)) {
+    (void)(r.Field<kIfcStructuralLoadTemperature, 0, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadTemperature, 1, kFieldReal>() &&
+           r.Field<kIfcStructuralLoadTemperature, 2, kFieldReal>());
+    r.End<kIfcStructuralLoadTemperature>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcStructuralLoadTemperature(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -189,6 +417,43 @@ size_t ReadStepIfcStructuralPlanarActionVaryingBlock(
 void WriteStepIfcStructuralPlanarActionVaryingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralPlanarActionVarying, block, writer, layout);
+}
+size_t ReadStepIfcStructuralPlanarActionVaryingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcStructuralActivity>(ReadStepIfcStructuralActivityBlock)) {
+    (void)(r.Field<kIfcStructuralActivity, 0, kFieldReference>() &&
+           r.Field<kIfcStructuralActivity, 1, kFieldEnumeration>());
+    r.End<kIfcStructuralActivity>();
+  }
+  if (r.Begin<kIfcStructuralAction>(ReadStepIfcStructuralActionBlock)) {
+    (void)(r.Field<kIfcStructuralAction, 0, kFieldBoolean>() &&
+           r.Field<kIfcStructuralAction, 1, kFieldEnumeration>() &&
+           r.Field<kIfcStructuralAction, 2, kFieldReference>());
+    r.End<kIfcStructuralAction>();
+  }
+  if (r.Begin<kIfcStructuralPlanarActionVarying>(ReadStepIfcStructuralPlanarActionVaryingBlock)) {
+    (void)(r.Field<kIfcStructuralPlanarActionVarying, 0, kFieldReference>() &&
+           r.Field<kIfcStructuralPlanarActionVarying, 1, kFieldAggregate>());
+    r.End<kIfcStructuralPlanarActionVarying>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcStructuralPlanarActionVarying(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -218,6 +483,41 @@ void WriteStepIfcStructuralProfilePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralProfileProperties, block, writer, layout);
 }
+size_t ReadStepIfcStructuralProfilePropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileProperties>(ReadStepIfcProfilePropertiesBlock)) {
+    (void)(r.Field<kIfcProfileProperties, 0, kFieldString>() &&
+           r.Field<kIfcProfileProperties, 1, kFieldReference>());
+    r.End<kIfcProfileProperties>();
+  }
+  if (r.Begin<kIfcGeneralProfileProperties>(ReadStepIfcGeneralProfilePropertiesBlock)) {
+    (void)(r.Field<kIfcGeneralProfileProperties, 0, kFieldReal>() &&
+           r.Field<kIfcGeneralProfileProperties, 1, kFieldReal>() &&
+           r.Field<kIfcGeneralProfileProperties, 2, kFieldReal>() &&
+           r.Field<kIfcGeneralProfileProperties, 3, kFieldReal>() &&
+           r.Field<kIfcGeneralProfileProperties, 4, kFieldReal>());
+    r.End<kIfcGeneralProfileProperties>();
+  }
+  if (r.Begin<kIfcStructuralProfileProperties>(ReadStepIfcStructuralProfilePropertiesBlock)) {
+    (void)(r.Field<kIfcStructuralProfileProperties, 0, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 1, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 2, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 3, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 4, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 5, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 6, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 7, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 8, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 9, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 10, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 11, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 12, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 13, kFieldReal>());
+    r.End<kIfcStructuralProfileProperties>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcStructuralProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcStructuralProfileProperties, number, parameters);
@@ -236,6 +536,28 @@ void WriteStepIfcStructuralResultGroupBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralResultGroup, block, writer, layout);
 }
+size_t ReadStepIfcStructuralResultGroupChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcStructuralResultGroup>(ReadStepIfcStructuralResultGroupBlock)) {
+    (void)(r.Field<kIfcStructuralResultGroup, 0, kFieldEnumeration>() &&
+           r.Field<kIfcStructuralResultGroup, 1, kFieldReference>() &&
+           r.Field<kIfcStructuralResultGroup, 2, kFieldBoolean>());
+    r.End<kIfcStructuralResultGroup>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcStructuralResultGroupBlock(
     const IfcStructuralResultGroupBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcStructuralResultGroup, &block, file);
@@ -252,6 +574,49 @@ size_t ReadStepIfcStructuralSteelProfilePropertiesBlock(
 void WriteStepIfcStructuralSteelProfilePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralSteelProfileProperties, block, writer, layout);
+}
+size_t ReadStepIfcStructuralSteelProfilePropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileProperties>(ReadStepIfcProfilePropertiesBlock)) {
+    (void)(r.Field<kIfcProfileProperties, 0, kFieldString>() &&
+           r.Field<kIfcProfileProperties, 1, kFieldReference>());
+    r.End<kIfcProfileProperties>();
+  }
+  if (r.Begin<kIfcGeneralProfileProperties>(ReadStepIfcGeneralProfilePropertiesBlock)) {
+    (void)(r.Field<kIfcGeneralProfileProperties, 0, kFieldReal>() &&
+           r.Field<kIfcGeneralProfileProperties, 1, kFieldReal>() &&
+           r.Field<kIfcGeneralProfileProperties, 2, kFieldReal>() &&
+           r.Field<kIfcGeneralProfileProperties, 3, kFieldReal>() &&
+           r.Field<kIfcGeneralProfileProperties, 4, kFieldReal>());
+    r.End<kIfcGeneralProfileProperties>();
+  }
+  if (r.Begin<kIfcStructuralProfileProperties>(ReadStepIfcStructuralProfilePropertiesBlock)) {
+    (void)(r.Field<kIfcStructuralProfileProperties, 0, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 1, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 2, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 3, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 4, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 5, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 6, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 7, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 8, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 9, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 10, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 11, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 12, kFieldReal>() &&
+           r.Field<kIfcStructuralProfileProperties, 13, kFieldReal>());
+    r.End<kIfcStructuralProfileProperties>();
+  }
+  if (r.Begin<kIfcStructuralSteelProfileProperties>(
+          ReadStepIfcStructuralSteelProfilePropertiesBlock)) {
+    (void)(r.Field<kIfcStructuralSteelProfileProperties, 0, kFieldReal>() &&
+           r.Field<kIfcStructuralSteelProfileProperties, 1, kFieldReal>() &&
+           r.Field<kIfcStructuralSteelProfileProperties, 2, kFieldReal>() &&
+           r.Field<kIfcStructuralSteelProfileProperties, 3, kFieldReal>());
+    r.End<kIfcStructuralSteelProfileProperties>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcStructuralSteelProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -271,6 +636,32 @@ void WriteStepIfcStructuralSurfaceMemberBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralSurfaceMember, block, writer, layout);
 }
+size_t ReadStepIfcStructuralSurfaceMemberChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcStructuralSurfaceMember>(ReadStepIfcStructuralSurfaceMemberBlock)) {
+    (void)(r.Field<kIfcStructuralSurfaceMember, 0, kFieldEnumeration>() &&
+           r.Field<kIfcStructuralSurfaceMember, 1, kFieldReal>());
+    r.End<kIfcStructuralSurfaceMember>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcStructuralSurfaceMember(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcStructuralSurfaceMember, number, parameters);
@@ -283,6 +674,37 @@ size_t ReadStepIfcStructuralSurfaceMemberVaryingBlock(
 void WriteStepIfcStructuralSurfaceMemberVaryingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralSurfaceMemberVarying, block, writer, layout);
+}
+size_t ReadStepIfcStructuralSurfaceMemberVaryingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcStructuralSurfaceMember>(ReadStepIfcStructuralSurfaceMemberBlock)) {
+    (void)(r.Field<kIfcStructuralSurfaceMember, 0, kFieldEnumeration>() &&
+           r.Field<kIfcStructuralSurfaceMember, 1, kFieldReal>());
+    r.End<kIfcStructuralSurfaceMember>();
+  }
+  if (r.Begin<kIfcStructuralSurfaceMemberVarying>(ReadStepIfcStructuralSurfaceMemberVaryingBlock)) {
+    (void)(r.Field<kIfcStructuralSurfaceMemberVarying, 0, kFieldAggregate>() &&
+           r.Field<kIfcStructuralSurfaceMemberVarying, 1, kFieldReference>());
+    r.End<kIfcStructuralSurfaceMemberVarying>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcStructuralSurfaceMemberVarying(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -302,6 +724,16 @@ void WriteStepIfcStyledItemBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStyledItem, block, writer, layout);
 }
+size_t ReadStepIfcStyledItemChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcStyledItem>(ReadStepIfcStyledItemBlock)) {
+    (void)(r.Field<kIfcStyledItem, 0, kFieldReference>() &&
+           r.Field<kIfcStyledItem, 1, kFieldAggregate>());
+    r.End<kIfcStyledItem>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcStyledItem(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcStyledItem, number, parameters);
@@ -320,6 +752,34 @@ void WriteStepIfcSubContractResourceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSubContractResource, block, writer, layout);
 }
+size_t ReadStepIfcSubContractResourceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcConstructionResource>(ReadStepIfcConstructionResourceBlock)) {
+    (void)(r.Field<kIfcConstructionResource, 0, kFieldString>() &&
+           r.Field<kIfcConstructionResource, 1, kFieldString>() &&
+           r.Field<kIfcConstructionResource, 2, kFieldEnumeration>() &&
+           r.Field<kIfcConstructionResource, 3, kFieldReference>());
+    r.End<kIfcConstructionResource>();
+  }
+  if (r.Begin<kIfcSubContractResource>(ReadStepIfcSubContractResourceBlock)) {
+    (void)(r.Field<kIfcSubContractResource, 0, kFieldSelect>() &&
+           r.Field<kIfcSubContractResource, 1, kFieldString>());
+    r.End<kIfcSubContractResource>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcSubContractResource(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcSubContractResource, number, parameters);
@@ -332,6 +792,20 @@ size_t ReadStepIfcSubedgeBlock(
 void WriteStepIfcSubedgeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSubedge, block, writer, layout);
+}
+size_t ReadStepIfcSubedgeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcEdge>(ReadStepIfcEdgeBlock)) {
+    (void)(r.FieldOrDerived<kIfcEdge, 0, kFieldReference>() &&
+           r.FieldOrDerived<kIfcEdge, 1, kFieldReference>());
+    r.End<kIfcEdge>();
+  }
+  if (r.Begin<kIfcSubedge>(ReadStepIfcSubedgeBlock)) {
+    (void)(r.Field<kIfcSubedge, 0, kFieldReference>());
+    r.End<kIfcSubedge>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcSubedge(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -351,6 +825,23 @@ void WriteStepIfcSurfaceCurveSweptAreaSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSurfaceCurveSweptAreaSolid, block, writer, layout);
 }
+size_t ReadStepIfcSurfaceCurveSweptAreaSolidChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcSweptAreaSolid>(ReadStepIfcSweptAreaSolidBlock)) {
+    (void)(r.Field<kIfcSweptAreaSolid, 0, kFieldReference>() &&
+           r.Field<kIfcSweptAreaSolid, 1, kFieldReference>());
+    r.End<kIfcSweptAreaSolid>();
+  }
+  if (r.Begin<kIfcSurfaceCurveSweptAreaSolid>(ReadStepIfcSurfaceCurveSweptAreaSolidBlock)) {
+    (void)(r.Field<kIfcSurfaceCurveSweptAreaSolid, 0, kFieldReference>() &&
+           r.Field<kIfcSurfaceCurveSweptAreaSolid, 1, kFieldReal>() &&
+           r.Field<kIfcSurfaceCurveSweptAreaSolid, 2, kFieldReal>() &&
+           r.Field<kIfcSurfaceCurveSweptAreaSolid, 3, kFieldReference>());
+    r.End<kIfcSurfaceCurveSweptAreaSolid>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcSurfaceCurveSweptAreaSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcSurfaceCurveSweptAreaSolid, number, parameters);
@@ -363,6 +854,21 @@ size_t ReadStepIfcSurfaceOfLinearExtrusionBlock(
 void WriteStepIfcSurfaceOfLinearExtrusionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSurfaceOfLinearExtrusion, block, writer, layout);
+}
+size_t ReadStepIfcSurfaceOfLinearExtrusionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcSweptSurface>(ReadStepIfcSweptSurfaceBlock)) {
+    (void)(r.Field<kIfcSweptSurface, 0, kFieldReference>() &&
+           r.Field<kIfcSweptSurface, 1, kFieldReference>());
+    r.End<kIfcSweptSurface>();
+  }
+  if (r.Begin<kIfcSurfaceOfLinearExtrusion>(ReadStepIfcSurfaceOfLinearExtrusionBlock)) {
+    (void)(r.Field<kIfcSurfaceOfLinearExtrusion, 0, kFieldReference>() &&
+           r.Field<kIfcSurfaceOfLinearExtrusion, 1, kFieldReal>());
+    r.End<kIfcSurfaceOfLinearExtrusion>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcSurfaceOfLinearExtrusion(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -377,6 +883,20 @@ void WriteStepIfcSurfaceOfRevolutionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSurfaceOfRevolution, block, writer, layout);
 }
+size_t ReadStepIfcSurfaceOfRevolutionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcSweptSurface>(ReadStepIfcSweptSurfaceBlock)) {
+    (void)(r.Field<kIfcSweptSurface, 0, kFieldReference>() &&
+           r.Field<kIfcSweptSurface, 1, kFieldReference>());
+    r.End<kIfcSweptSurface>();
+  }
+  if (r.Begin<kIfcSurfaceOfRevolution>(ReadStepIfcSurfaceOfRevolutionBlock)) {
+    (void)(r.Field<kIfcSurfaceOfRevolution, 0, kFieldReference>());
+    r.End<kIfcSurfaceOfRevolution>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcSurfaceOfRevolution(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcSurfaceOfRevolution, number, parameters);
@@ -389,6 +909,17 @@ size_t ReadStepIfcSurfaceStyleBlock(
 void WriteStepIfcSurfaceStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSurfaceStyle, block, writer, layout);
+}
+size_t ReadStepIfcSurfaceStyleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcSurfaceStyle>(ReadStepIfcSurfaceStyleBlock)) {
+    (void)(r.Field<kIfcSurfaceStyle, 0, kFieldEnumeration>() &&
+           r.Field<kIfcSurfaceStyle, 1, kFieldString>() &&
+           r.Field<kIfcSurfaceStyle, 2, kFieldAggregate>());
+    r.End<kIfcSurfaceStyle>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcSurfaceStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -403,6 +934,18 @@ void WriteStepIfcSurfaceStyleLightingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSurfaceStyleLighting, block, writer, layout);
 }
+size_t ReadStepIfcSurfaceStyleLightingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcSurfaceStyleLighting>(ReadStepIfcSurfaceStyleLightingBlock)) {
+    (void)(r.Field<kIfcSurfaceStyleLighting, 0, kFieldReference>() &&
+           r.Field<kIfcSurfaceStyleLighting, 1, kFieldReference>() &&
+           r.Field<kIfcSurfaceStyleLighting, 2, kFieldReference>() &&
+           r.Field<kIfcSurfaceStyleLighting, 3, kFieldReference>());
+    r.End<kIfcSurfaceStyleLighting>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcSurfaceStyleLighting(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcSurfaceStyleLighting, number, parameters);
@@ -415,6 +958,16 @@ size_t ReadStepIfcSurfaceStyleRefractionBlock(
 void WriteStepIfcSurfaceStyleRefractionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSurfaceStyleRefraction, block, writer, layout);
+}
+size_t ReadStepIfcSurfaceStyleRefractionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcSurfaceStyleRefraction>(ReadStepIfcSurfaceStyleRefractionBlock)) {
+    (void)(r.Field<kIfcSurfaceStyleRefraction, 0, kFieldReal>() &&
+           r.Field<kIfcSurfaceStyleRefraction, 1, kFieldReal>());
+    r.End<kIfcSurfaceStyleRefraction>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcSurfaceStyleRefraction(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -429,6 +982,26 @@ void WriteStepIfcSurfaceStyleRenderingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSurfaceStyleRendering, block, writer, layout);
 }
+size_t ReadStepIfcSurfaceStyleRenderingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcSurfaceStyleShading>(ReadStepIfcSurfaceStyleShadingBlock)) {
+    (void)(r.Field<kIfcSurfaceStyleShading, 0, kFieldReference>());
+    r.End<kIfcSurfaceStyleShading>();
+  }
+  if (r.Begin<kIfcSurfaceStyleRendering>(ReadStepIfcSurfaceStyleRenderingBlock)) {
+    (void)(r.Field<kIfcSurfaceStyleRendering, 0, kFieldReal>() &&
+           r.Field<kIfcSurfaceStyleRendering, 1, kFieldSelect>() &&
+           r.Field<kIfcSurfaceStyleRendering, 2, kFieldSelect>() &&
+           r.Field<kIfcSurfaceStyleRendering, 3, kFieldSelect>() &&
+           r.Field<kIfcSurfaceStyleRendering, 4, kFieldSelect>() &&
+           r.Field<kIfcSurfaceStyleRendering, 5, kFieldSelect>() &&
+           r.Field<kIfcSurfaceStyleRendering, 6, kFieldSelect>() &&
+           r.Field<kIfcSurfaceStyleRendering, 7, kFieldEnumeration>());
+    r.End<kIfcSurfaceStyleRendering>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcSurfaceStyleRendering(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcSurfaceStyleRendering, number, parameters);
@@ -441,6 +1014,15 @@ size_t ReadStepIfcSurfaceStyleShadingBlock(
 void WriteStepIfcSurfaceStyleShadingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSurfaceStyleShading, block, writer, layout);
+}
+size_t ReadStepIfcSurfaceStyleShadingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcSurfaceStyleShading>(ReadStepIfcSurfaceStyleShadingBlock)) {
+    (void)(r.Field<kIfcSurfaceStyleShading, 0, kFieldReference>());
+    r.End<kIfcSurfaceStyleShading>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcSurfaceStyleShading(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -455,6 +1037,15 @@ void WriteStepIfcSurfaceStyleWithTexturesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSurfaceStyleWithTextures, block, writer, layout);
 }
+size_t ReadStepIfcSurfaceStyleWithTexturesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcSurfaceStyleWithTextures>(ReadStepIfcSurfaceStyleWithTexturesBlock)) {
+    (void)(r.Field<kIfcSurfaceStyleWithTextures, 0, kFieldAggregate>());
+    r.End<kIfcSurfaceStyleWithTextures>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcSurfaceStyleWithTextures(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcSurfaceStyleWithTextures, number, parameters);
@@ -467,6 +1058,18 @@ size_t ReadStepIfcSurfaceTextureBlock(
 void WriteStepIfcSurfaceTextureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSurfaceTexture, block, writer, layout);
+}
+size_t ReadStepIfcSurfaceTextureChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcSurfaceTexture>(ReadStepIfcSurfaceTextureBlock)) {
+    (void)(r.Field<kIfcSurfaceTexture, 0, kFieldBoolean>() &&
+           r.Field<kIfcSurfaceTexture, 1, kFieldBoolean>() &&
+           r.Field<kIfcSurfaceTexture, 2, kFieldEnumeration>() &&
+           r.Field<kIfcSurfaceTexture, 3, kFieldReference>());
+    r.End<kIfcSurfaceTexture>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcSurfaceTexture(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -481,6 +1084,16 @@ void WriteStepIfcSweptAreaSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSweptAreaSolid, block, writer, layout);
 }
+size_t ReadStepIfcSweptAreaSolidChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcSweptAreaSolid>(ReadStepIfcSweptAreaSolidBlock)) {
+    (void)(r.Field<kIfcSweptAreaSolid, 0, kFieldReference>() &&
+           r.Field<kIfcSweptAreaSolid, 1, kFieldReference>());
+    r.End<kIfcSweptAreaSolid>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcSweptAreaSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcSweptAreaSolid, number, parameters);
@@ -493,6 +1106,19 @@ size_t ReadStepIfcSweptDiskSolidBlock(
 void WriteStepIfcSweptDiskSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSweptDiskSolid, block, writer, layout);
+}
+size_t ReadStepIfcSweptDiskSolidChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcSweptDiskSolid>(ReadStepIfcSweptDiskSolidBlock)) {
+    (void)(r.Field<kIfcSweptDiskSolid, 0, kFieldReference>() &&
+           r.Field<kIfcSweptDiskSolid, 1, kFieldReal>() &&
+           r.Field<kIfcSweptDiskSolid, 2, kFieldReal>() &&
+           r.Field<kIfcSweptDiskSolid, 3, kFieldReal>() &&
+           r.Field<kIfcSweptDiskSolid, 4, kFieldReal>());
+    r.End<kIfcSweptDiskSolid>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcSweptDiskSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -507,6 +1133,16 @@ void WriteStepIfcSweptSurfaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSweptSurface, block, writer, layout);
 }
+size_t ReadStepIfcSweptSurfaceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcSweptSurface>(ReadStepIfcSweptSurfaceBlock)) {
+    (void)(r.Field<kIfcSweptSurface, 0, kFieldReference>() &&
+           r.Field<kIfcSweptSurface, 1, kFieldReference>());
+    r.End<kIfcSweptSurface>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcSweptSurface(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcSweptSurface, number, parameters);
@@ -520,6 +1156,36 @@ void WriteStepIfcSwitchingDeviceTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSwitchingDeviceType, block, writer, layout);
 }
+size_t ReadStepIfcSwitchingDeviceTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcSwitchingDeviceType>(ReadStepIfcSwitchingDeviceTypeBlock)) {
+    (void)(r.Field<kIfcSwitchingDeviceType, 0, kFieldEnumeration>());
+    r.End<kIfcSwitchingDeviceType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcSwitchingDeviceType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcSwitchingDeviceType, number, parameters);
@@ -532,6 +1198,16 @@ size_t ReadStepIfcSymbolStyleBlock(
 void WriteStepIfcSymbolStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSymbolStyle, block, writer, layout);
+}
+size_t ReadStepIfcSymbolStyleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcSymbolStyle>(ReadStepIfcSymbolStyleBlock)) {
+    (void)(r.Field<kIfcSymbolStyle, 0, kFieldString>() &&
+           r.Field<kIfcSymbolStyle, 1, kFieldSelect>());
+    r.End<kIfcSymbolStyle>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcSymbolStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -556,6 +1232,16 @@ void WriteStepIfcTableBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTable, block, writer, layout);
 }
+size_t ReadStepIfcTableChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcTable>(ReadStepIfcTableBlock)) {
+    (void)(r.Field<kIfcTable, 0, kFieldString>() &&
+           r.Field<kIfcTable, 1, kFieldAggregate>());
+    r.End<kIfcTable>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcTableBlock(
     const IfcTableBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcTable, &block, file);
@@ -573,6 +1259,16 @@ void WriteStepIfcTableRowBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTableRow, block, writer, layout);
 }
+size_t ReadStepIfcTableRowChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcTableRow>(ReadStepIfcTableRowBlock)) {
+    (void)(r.Field<kIfcTableRow, 0, kFieldAggregate>() &&
+           r.Field<kIfcTableRow, 1, kFieldBoolean>());
+    r.End<kIfcTableRow>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcTableRow(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcTableRow, number, parameters);
@@ -585,6 +1281,36 @@ size_t ReadStepIfcTankTypeBlock(
 void WriteStepIfcTankTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTankType, block, writer, layout);
+}
+size_t ReadStepIfcTankTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcTankType>(ReadStepIfcTankTypeBlock)) {
+    (void)(r.Field<kIfcTankType, 0, kFieldEnumeration>());
+    r.End<kIfcTankType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcTankType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -599,6 +1325,30 @@ void WriteStepIfcTaskBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTask, block, writer, layout);
 }
+size_t ReadStepIfcTaskChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcTask>(ReadStepIfcTaskBlock)) {
+    (void)(r.Field<kIfcTask, 0, kFieldString>() &&
+           r.Field<kIfcTask, 1, kFieldString>() &&
+           r.Field<kIfcTask, 2, kFieldString>() &&
+           r.Field<kIfcTask, 3, kFieldBoolean>() &&
+           r.Field<kIfcTask, 4, kFieldInteger>());
+    r.End<kIfcTask>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcTask(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcTask, number, parameters);
@@ -612,6 +1362,25 @@ void WriteStepIfcTelecomAddressBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTelecomAddress, block, writer, layout);
 }
+size_t ReadStepIfcTelecomAddressChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcAddress>(ReadStepIfcAddressBlock)) {
+    (void)(r.Field<kIfcAddress, 0, kFieldEnumeration>() &&
+           r.Field<kIfcAddress, 1, kFieldString>() &&
+           r.Field<kIfcAddress, 2, kFieldString>());
+    r.End<kIfcAddress>();
+  }
+  if (r.Begin<kIfcTelecomAddress>(ReadStepIfcTelecomAddressBlock)) {
+    (void)(r.Field<kIfcTelecomAddress, 0, kFieldAggregate>() &&
+           r.Field<kIfcTelecomAddress, 1, kFieldAggregate>() &&
+           r.Field<kIfcTelecomAddress, 2, kFieldString>() &&
+           r.Field<kIfcTelecomAddress, 3, kFieldAggregate>() &&
+           r.Field<kIfcTelecomAddress, 4, kFieldString>());
+    r.End<kIfcTelecomAddress>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcTelecomAddress(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcTelecomAddress, number, parameters);
@@ -624,6 +1393,46 @@ size_t ReadStepIfcTendonBlock(
 void WriteStepIfcTendonBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTendon, block, writer, layout);
+}
+size_t ReadStepIfcTendonChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  if (r.Begin<kIfcReinforcingElement>(ReadStepIfcReinforcingElementBlock)) {
+    (void)(r.Field<kIfcReinforcingElement, 0, kFieldString>());
+    r.End<kIfcReinforcingElement>();
+  }
+  if (r.Begin<kIfcTendon>(ReadStepIfcTendonBlock)) {
+    (void)(r.Field<kIfcTendon, 0, kFieldEnumeration>() &&
+           r.Field<kIfcTendon, 1, kFieldReal>() &&
+           r.Field<kIfcTendon, 2, kFieldReal>() &&
+           r.Field<kIfcTendon, 3, kFieldReal>() &&
+           r.Field<kIfcTendon, 4, kFieldReal>() &&
+           r.Field<kIfcTendon, 5, kFieldReal>() &&
+           r.Field<kIfcTendon, 6, kFieldReal>() &&
+           r.Field<kIfcTendon, 7, kFieldReal>());
+    r.End<kIfcTendon>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcTendon(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -643,6 +1452,24 @@ void WriteStepIfcTerminatorSymbolBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTerminatorSymbol, block, writer, layout);
 }
+size_t ReadStepIfcTerminatorSymbolChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcStyledItem>(ReadStepIfcStyledItemBlock)) {
+    (void)(r.Field<kIfcStyledItem, 0, kFieldReference>() &&
+           r.Field<kIfcStyledItem, 1, kFieldAggregate>());
+    r.End<kIfcStyledItem>();
+  }
+  if (r.Begin<kIfcAnnotationOccurrence>(ReadStepIfcAnnotationOccurrenceBlock)) {
+    (void)(r.Field<kIfcAnnotationOccurrence, 0, kFieldString>());
+    r.End<kIfcAnnotationOccurrence>();
+  }
+  if (r.Begin<kIfcTerminatorSymbol>(ReadStepIfcTerminatorSymbolBlock)) {
+    (void)(r.Field<kIfcTerminatorSymbol, 0, kFieldReference>());
+    r.End<kIfcTerminatorSymbol>();
+  }
+  return r.Finish(cursor);
+}
 void LinkInversesIfcTerminatorSymbolBlock(
     const IfcTerminatorSymbolBlock& block, IfcFile& file) {
   LinkBlockInverses(kIfcTerminatorSymbol, &block, file);
@@ -660,6 +1487,19 @@ void WriteStepIfcTextLiteralBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTextLiteral, block, writer, layout);
 }
+size_t ReadStepIfcTextLiteralChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcTextLiteral>(ReadStepIfcTextLiteralBlock)) {
+    (void)(r.Field<kIfcTextLiteral, 0, kFieldString>() &&
+           r.Field<kIfcTextLiteral, 1, kFieldSelect>() &&
+           r.Field<kIfcTextLiteral, 2, kFieldString>() &&
+           r.Field<kIfcTextLiteral, 3, kFieldEnumeration>() &&
+           r.Field<kIfcTextLiteral, 4, kFieldSelect>());
+    r.End<kIfcTextLiteral>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcTextLiteral(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcTextLiteral, number, parameters);
@@ -672,6 +1512,23 @@ size_t ReadStepIfcTextLiteralWithExtentBlock(
 void WriteStepIfcTextLiteralWithExtentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTextLiteralWithExtent, block, writer, layout);
+}
+size_t ReadStepIfcTextLiteralWithExtentChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcTextLiteral>(ReadStepIfcTextLiteralBlock)) {
+    (void)(r.Field<kIfcTextLiteral, 0, kFieldString>() &&
+           r.Field<kIfcTextLiteral, 1, kFieldSelect>() &&
+           r.Field<kIfcTextLiteral, 2, kFieldString>() &&
+           r.Field<kIfcTextLiteral, 3, kFieldEnumeration>() &&
+           r.Field<kIfcTextLiteral, 4, kFieldSelect>());
+    r.End<kIfcTextLiteral>();
+  }
+  if (r.Begin<kIfcTextLiteralWithExtent>(ReadStepIfcTextLiteralWithExtentBlock)) {
+    (void)(r.Field<kIfcTextLiteralWithExtent, 0, kFieldReference>());
+    r.End<kIfcTextLiteralWithExtent>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcTextLiteralWithExtent(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -686,6 +1543,17 @@ void WriteStepIfcTextStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTextStyle, block, writer, layout);
 }
+size_t ReadStepIfcTextStyleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcTextStyle>(ReadStepIfcTextStyleBlock)) {
+    (void)(r.Field<kIfcTextStyle, 0, kFieldString>() &&
+           r.Field<kIfcTextStyle, 1, kFieldSelect>() &&
+           r.Field<kIfcTextStyle, 2, kFieldAggregate>());
+    r.End<kIfcTextStyle>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcTextStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcTextStyle, number, parameters);
@@ -698,6 +1566,19 @@ size_t ReadStepIfcTextStyleWithBoxCharacteristicsBlock(
 void WriteStepIfcTextStyleWithBoxCharacteristicsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTextStyleWithBoxCharacteristics, block, writer, layout);
+}
+size_t ReadStepIfcTextStyleWithBoxCharacteristicsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcTextStyleWithBoxCharacteristics>(
+          ReadStepIfcTextStyleWithBoxCharacteristicsBlock)) {
+    (void)(r.Field<kIfcTextStyleWithBoxCharacteristics, 0, kFieldReal>() &&
+           r.Field<kIfcTextStyleWithBoxCharacteristics, 1, kFieldReal>() &&
+           r.Field<kIfcTextStyleWithBoxCharacteristics, 2, kFieldReal>() &&
+           r.Field<kIfcTextStyleWithBoxCharacteristics, 3, kFieldReal>());
+    r.End<kIfcTextStyleWithBoxCharacteristics>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcTextStyleWithBoxCharacteristics(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -712,6 +1593,15 @@ void WriteStepIfcTextStyleWithMirrorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTextStyleWithMirror, block, writer, layout);
 }
+size_t ReadStepIfcTextStyleWithMirrorChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcTextStyleWithMirror>(ReadStepIfcTextStyleWithMirrorBlock)) {
+    (void)(r.Field<kIfcTextStyleWithMirror, 0, kFieldSelect>());
+    r.End<kIfcTextStyleWithMirror>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcTextStyleWithMirror(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcTextStyleWithMirror, number, parameters);
@@ -724,6 +1614,15 @@ size_t ReadStepIfcTextStyleWithSpacingBlock(
 void WriteStepIfcTextStyleWithSpacingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTextStyleWithSpacing, block, writer, layout);
+}
+size_t ReadStepIfcTextStyleWithSpacingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcTextStyleWithSpacing>(ReadStepIfcTextStyleWithSpacingBlock)) {
+    (void)(r.Field<kIfcTextStyleWithSpacing, 0, kFieldSelect>());
+    r.End<kIfcTextStyleWithSpacing>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcTextStyleWithSpacing(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -738,6 +1637,15 @@ void WriteStepIfcTextureCoordinateBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTextureCoordinate, block, writer, layout);
 }
+size_t ReadStepIfcTextureCoordinateChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcTextureCoordinate>(ReadStepIfcTextureCoordinateBlock)) {
+    (void)(r.Field<kIfcTextureCoordinate, 0, kFieldReference>());
+    r.End<kIfcTextureCoordinate>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcTextureCoordinate(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcTextureCoordinate, number, parameters);
@@ -750,6 +1658,20 @@ size_t ReadStepIfcTextureCoordinateGeneratorBlock(
 void WriteStepIfcTextureCoordinateGeneratorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTextureCoordinateGenerator, block, writer, layout);
+}
+size_t ReadStepIfcTextureCoordinateGeneratorChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcTextureCoordinate>(ReadStepIfcTextureCoordinateBlock)) {
+    (void)(r.Field<kIfcTextureCoordinate, 0, kFieldReference>());
+    r.End<kIfcTextureCoordinate>();
+  }
+  if (r.Begin<kIfcTextureCoordinateGenerator>(ReadStepIfcTextureCoordinateGeneratorBlock)) {
+    (void)(r.Field<kIfcTextureCoordinateGenerator, 0, kFieldString>() &&
+           r.Field<kIfcTextureCoordinateGenerator, 1, kFieldAggregate>());
+    r.End<kIfcTextureCoordinateGenerator>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcTextureCoordinateGenerator(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -764,6 +1686,19 @@ void WriteStepIfcTextureMapBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTextureMap, block, writer, layout);
 }
+size_t ReadStepIfcTextureMapChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcTextureCoordinate>(ReadStepIfcTextureCoordinateBlock)) {
+    (void)(r.Field<kIfcTextureCoordinate, 0, kFieldReference>());
+    r.End<kIfcTextureCoordinate>();
+  }
+  if (r.Begin<kIfcTextureMap>(ReadStepIfcTextureMapBlock)) {
+    (void)(r.Field<kIfcTextureMap, 0, kFieldAggregate>());
+    r.End<kIfcTextureMap>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcTextureMap(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcTextureMap, number, parameters);
@@ -776,6 +1711,15 @@ size_t ReadStepIfcTextureVertexBlock(
 void WriteStepIfcTextureVertexBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTextureVertex, block, writer, layout);
+}
+size_t ReadStepIfcTextureVertexChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcTextureVertex>(ReadStepIfcTextureVertexBlock)) {
+    (void)(r.Field<kIfcTextureVertex, 0, kFieldAggregate>());
+    r.End<kIfcTextureVertex>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcTextureVertex(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -790,6 +1734,22 @@ void WriteStepIfcThermalMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcThermalMaterialProperties, block, writer, layout);
 }
+size_t ReadStepIfcThermalMaterialPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
+    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference>());
+    r.End<kIfcMaterialProperties>();
+  }
+  if (r.Begin<kIfcThermalMaterialProperties>(ReadStepIfcThermalMaterialPropertiesBlock)) {
+    (void)(r.Field<kIfcThermalMaterialProperties, 0, kFieldReal>() &&
+           r.Field<kIfcThermalMaterialProperties, 1, kFieldReal>() &&
+           r.Field<kIfcThermalMaterialProperties, 2, kFieldReal>() &&
+           r.Field<kIfcThermalMaterialProperties, 3, kFieldReal>());
+    r.End<kIfcThermalMaterialProperties>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcThermalMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcThermalMaterialProperties, number, parameters);
@@ -803,6 +1763,22 @@ void WriteStepIfcTimeSeriesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTimeSeries, block, writer, layout);
 }
+size_t ReadStepIfcTimeSeriesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcTimeSeries>(ReadStepIfcTimeSeriesBlock)) {
+    (void)(r.Field<kIfcTimeSeries, 0, kFieldString>() &&
+           r.Field<kIfcTimeSeries, 1, kFieldString>() &&
+           r.Field<kIfcTimeSeries, 2, kFieldSelect>() &&
+           r.Field<kIfcTimeSeries, 3, kFieldSelect>() &&
+           r.Field<kIfcTimeSeries, 4, kFieldEnumeration>() &&
+           r.Field<kIfcTimeSeries, 5, kFieldEnumeration>() &&
+           r.Field<kIfcTimeSeries, 6, kFieldString>() &&
+           r.Field<kIfcTimeSeries, 7, kFieldSelect>());
+    r.End<kIfcTimeSeries>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcTimeSeries(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcTimeSeries, number, parameters);
@@ -815,6 +1791,17 @@ size_t ReadStepIfcTimeSeriesReferenceRelationshipBlock(
 void WriteStepIfcTimeSeriesReferenceRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTimeSeriesReferenceRelationship, block, writer, layout);
+}
+size_t ReadStepIfcTimeSeriesReferenceRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcTimeSeriesReferenceRelationship>(
+          ReadStepIfcTimeSeriesReferenceRelationshipBlock)) {
+    (void)(r.Field<kIfcTimeSeriesReferenceRelationship, 0, kFieldReference>() &&
+           r.Field<kIfcTimeSeriesReferenceRelationship, 1, kFieldAggregate>());
+    r.End<kIfcTimeSeriesReferenceRelationship>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcTimeSeriesReferenceRelationshipBlock(
     const IfcTimeSeriesReferenceRelationshipBlock& block, IfcFile& file) {
@@ -833,6 +1820,28 @@ void WriteStepIfcTimeSeriesScheduleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTimeSeriesSchedule, block, writer, layout);
 }
+size_t ReadStepIfcTimeSeriesScheduleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcTimeSeriesSchedule>(ReadStepIfcTimeSeriesScheduleBlock)) {
+    (void)(r.Field<kIfcTimeSeriesSchedule, 0, kFieldAggregate>() &&
+           r.Field<kIfcTimeSeriesSchedule, 1, kFieldEnumeration>() &&
+           r.Field<kIfcTimeSeriesSchedule, 2, kFieldReference>());
+    r.End<kIfcTimeSeriesSchedule>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcTimeSeriesSchedule(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcTimeSeriesSchedule, number, parameters);
@@ -845,6 +1854,15 @@ size_t ReadStepIfcTimeSeriesValueBlock(
 void WriteStepIfcTimeSeriesValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTimeSeriesValue, block, writer, layout);
+}
+size_t ReadStepIfcTimeSeriesValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcTimeSeriesValue>(ReadStepIfcTimeSeriesValueBlock)) {
+    (void)(r.Field<kIfcTimeSeriesValue, 0, kFieldAggregate>());
+    r.End<kIfcTimeSeriesValue>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcTimeSeriesValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -869,6 +1887,36 @@ void WriteStepIfcTransformerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTransformerType, block, writer, layout);
 }
+size_t ReadStepIfcTransformerTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcTransformerType>(ReadStepIfcTransformerTypeBlock)) {
+    (void)(r.Field<kIfcTransformerType, 0, kFieldEnumeration>());
+    r.End<kIfcTransformerType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcTransformerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcTransformerType, number, parameters);
@@ -881,6 +1929,37 @@ size_t ReadStepIfcTransportElementBlock(
 void WriteStepIfcTransportElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTransportElement, block, writer, layout);
+}
+size_t ReadStepIfcTransportElementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  if (r.Begin<kIfcTransportElement>(ReadStepIfcTransportElementBlock)) {
+    (void)(r.Field<kIfcTransportElement, 0, kFieldEnumeration>() &&
+           r.Field<kIfcTransportElement, 1, kFieldReal>() &&
+           r.Field<kIfcTransportElement, 2, kFieldNumber>());
+    r.End<kIfcTransportElement>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcTransportElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -895,6 +1974,36 @@ void WriteStepIfcTransportElementTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTransportElementType, block, writer, layout);
 }
+size_t ReadStepIfcTransportElementTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcTransportElementType>(ReadStepIfcTransportElementTypeBlock)) {
+    (void)(r.Field<kIfcTransportElementType, 0, kFieldEnumeration>());
+    r.End<kIfcTransportElementType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcTransportElementType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcTransportElementType, number, parameters);
@@ -907,6 +2016,27 @@ size_t ReadStepIfcTrapeziumProfileDefBlock(
 void WriteStepIfcTrapeziumProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTrapeziumProfileDef, block, writer, layout);
+}
+size_t ReadStepIfcTrapeziumProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString>());
+    r.End<kIfcProfileDef>();
+  }
+  if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
+    r.End<kIfcParameterizedProfileDef>();
+  }
+  if (r.Begin<kIfcTrapeziumProfileDef>(ReadStepIfcTrapeziumProfileDefBlock)) {
+    (void)(r.Field<kIfcTrapeziumProfileDef, 0, kFieldReal>() &&
+           r.Field<kIfcTrapeziumProfileDef, 1, kFieldReal>() &&
+           r.Field<kIfcTrapeziumProfileDef, 2, kFieldReal>() &&
+           r.Field<kIfcTrapeziumProfileDef, 3, kFieldReal>());
+    r.End<kIfcTrapeziumProfileDef>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcTrapeziumProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -921,6 +2051,19 @@ void WriteStepIfcTrimmedCurveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTrimmedCurve, block, writer, layout);
 }
+size_t ReadStepIfcTrimmedCurveChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcTrimmedCurve>(ReadStepIfcTrimmedCurveBlock)) {
+    (void)(r.Field<kIfcTrimmedCurve, 0, kFieldReference>() &&
+           r.Field<kIfcTrimmedCurve, 1, kFieldAggregate>() &&
+           r.Field<kIfcTrimmedCurve, 2, kFieldAggregate>() &&
+           r.Field<kIfcTrimmedCurve, 3, kFieldBoolean>() &&
+           r.Field<kIfcTrimmedCurve, 4, kFieldEnumeration>());
+    r.End<kIfcTrimmedCurve>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcTrimmedCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcTrimmedCurve, number, parameters);
@@ -933,6 +2076,33 @@ size_t ReadStepIfcTShapeProfileDefBlock(
 void WriteStepIfcTShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTShapeProfileDef, block, writer, layout);
+}
+size_t ReadStepIfcTShapeProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString>());
+    r.End<kIfcProfileDef>();
+  }
+  if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
+    r.End<kIfcParameterizedProfileDef>();
+  }
+  if (r.Begin<kIfcTShapeProfileDef>(ReadStepIfcTShapeProfileDefBlock)) {
+    (void)(r.Field<kIfcTShapeProfileDef, 0, kFieldReal>() &&
+           r.Field<kIfcTShapeProfileDef, 1, kFieldReal>() &&
+           r.Field<kIfcTShapeProfileDef, 2, kFieldReal>() &&
+           r.Field<kIfcTShapeProfileDef, 3, kFieldReal>() &&
+           r.Field<kIfcTShapeProfileDef, 4, kFieldReal>() &&
+           r.Field<kIfcTShapeProfileDef, 5, kFieldReal>() &&
+           r.Field<kIfcTShapeProfileDef, 6, kFieldReal>() &&
+           r.Field<kIfcTShapeProfileDef, 7, kFieldReal>() &&
+           r.Field<kIfcTShapeProfileDef, 8, kFieldReal>() &&
+           r.Field<kIfcTShapeProfileDef, 9, kFieldReal>());
+    r.End<kIfcTShapeProfileDef>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcTShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -947,6 +2117,36 @@ void WriteStepIfcTubeBundleTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTubeBundleType, block, writer, layout);
 }
+size_t ReadStepIfcTubeBundleTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcTubeBundleType>(ReadStepIfcTubeBundleTypeBlock)) {
+    (void)(r.Field<kIfcTubeBundleType, 0, kFieldEnumeration>());
+    r.End<kIfcTubeBundleType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcTubeBundleType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcTubeBundleType, number, parameters);
@@ -960,6 +2160,19 @@ void WriteStepIfcTwoDirectionRepeatFactorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTwoDirectionRepeatFactor, block, writer, layout);
 }
+size_t ReadStepIfcTwoDirectionRepeatFactorChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcOneDirectionRepeatFactor>(ReadStepIfcOneDirectionRepeatFactorBlock)) {
+    (void)(r.Field<kIfcOneDirectionRepeatFactor, 0, kFieldReference>());
+    r.End<kIfcOneDirectionRepeatFactor>();
+  }
+  if (r.Begin<kIfcTwoDirectionRepeatFactor>(ReadStepIfcTwoDirectionRepeatFactorBlock)) {
+    (void)(r.Field<kIfcTwoDirectionRepeatFactor, 0, kFieldReference>());
+    r.End<kIfcTwoDirectionRepeatFactor>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcTwoDirectionRepeatFactor(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcTwoDirectionRepeatFactor, number, parameters);
@@ -972,6 +2185,23 @@ size_t ReadStepIfcTypeObjectBlock(
 void WriteStepIfcTypeObjectBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTypeObject, block, writer, layout);
+}
+size_t ReadStepIfcTypeObjectChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  return r.Finish(cursor);
 }
 void LinkInversesIfcTypeObjectBlock(
     const IfcTypeObjectBlock& block, IfcFile& file) {
@@ -990,6 +2220,28 @@ void WriteStepIfcTypeProductBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTypeProduct, block, writer, layout);
 }
+size_t ReadStepIfcTypeProductChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcTypeProduct(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcTypeProduct, number, parameters);
@@ -1002,6 +2254,36 @@ size_t ReadStepIfcUnitaryEquipmentTypeBlock(
 void WriteStepIfcUnitaryEquipmentTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcUnitaryEquipmentType, block, writer, layout);
+}
+size_t ReadStepIfcUnitaryEquipmentTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcUnitaryEquipmentType>(ReadStepIfcUnitaryEquipmentTypeBlock)) {
+    (void)(r.Field<kIfcUnitaryEquipmentType, 0, kFieldEnumeration>());
+    r.End<kIfcUnitaryEquipmentType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcUnitaryEquipmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1016,6 +2298,15 @@ void WriteStepIfcUnitAssignmentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcUnitAssignment, block, writer, layout);
 }
+size_t ReadStepIfcUnitAssignmentChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcUnitAssignment>(ReadStepIfcUnitAssignmentBlock)) {
+    (void)(r.Field<kIfcUnitAssignment, 0, kFieldAggregate>());
+    r.End<kIfcUnitAssignment>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcUnitAssignment(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcUnitAssignment, number, parameters);
@@ -1028,6 +2319,31 @@ size_t ReadStepIfcUShapeProfileDefBlock(
 void WriteStepIfcUShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcUShapeProfileDef, block, writer, layout);
+}
+size_t ReadStepIfcUShapeProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString>());
+    r.End<kIfcProfileDef>();
+  }
+  if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
+    r.End<kIfcParameterizedProfileDef>();
+  }
+  if (r.Begin<kIfcUShapeProfileDef>(ReadStepIfcUShapeProfileDefBlock)) {
+    (void)(r.Field<kIfcUShapeProfileDef, 0, kFieldReal>() &&
+           r.Field<kIfcUShapeProfileDef, 1, kFieldReal>() &&
+           r.Field<kIfcUShapeProfileDef, 2, kFieldReal>() &&
+           r.Field<kIfcUShapeProfileDef, 3, kFieldReal>() &&
+           r.Field<kIfcUShapeProfileDef, 4, kFieldReal>() &&
+           r.Field<kIfcUShapeProfileDef, 5, kFieldReal>() &&
+           r.Field<kIfcUShapeProfileDef, 6, kFieldReal>() &&
+           r.Field<kIfcUShapeProfileDef, 7, kFieldReal>());
+    r.End<kIfcUShapeProfileDef>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcUShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1042,6 +2358,36 @@ void WriteStepIfcValveTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcValveType, block, writer, layout);
 }
+size_t ReadStepIfcValveTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcValveType>(ReadStepIfcValveTypeBlock)) {
+    (void)(r.Field<kIfcValveType, 0, kFieldEnumeration>());
+    r.End<kIfcValveType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcValveType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcValveType, number, parameters);
@@ -1054,6 +2400,16 @@ size_t ReadStepIfcVectorBlock(
 void WriteStepIfcVectorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcVector, block, writer, layout);
+}
+size_t ReadStepIfcVectorChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcVector>(ReadStepIfcVectorBlock)) {
+    (void)(r.Field<kIfcVector, 0, kFieldReference>() &&
+           r.Field<kIfcVector, 1, kFieldReal>());
+    r.End<kIfcVector>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcVector(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1073,6 +2429,16 @@ void WriteStepIfcVertexBasedTextureMapBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcVertexBasedTextureMap, block, writer, layout);
 }
+size_t ReadStepIfcVertexBasedTextureMapChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcVertexBasedTextureMap>(ReadStepIfcVertexBasedTextureMapBlock)) {
+    (void)(r.Field<kIfcVertexBasedTextureMap, 0, kFieldAggregate>() &&
+           r.Field<kIfcVertexBasedTextureMap, 1, kFieldReference>());
+    r.End<kIfcVertexBasedTextureMap>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcVertexBasedTextureMap(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcVertexBasedTextureMap, number, parameters);
@@ -1085,6 +2451,15 @@ size_t ReadStepIfcVertexLoopBlock(
 void WriteStepIfcVertexLoopBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcVertexLoop, block, writer, layout);
+}
+size_t ReadStepIfcVertexLoopChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcVertexLoop>(ReadStepIfcVertexLoopBlock)) {
+    (void)(r.Field<kIfcVertexLoop, 0, kFieldReference>());
+    r.End<kIfcVertexLoop>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcVertexLoop(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1099,6 +2474,15 @@ void WriteStepIfcVertexPointBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcVertexPoint, block, writer, layout);
 }
+size_t ReadStepIfcVertexPointChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcVertexPoint>(ReadStepIfcVertexPointBlock)) {
+    (void)(r.Field<kIfcVertexPoint, 0, kFieldReference>());
+    r.End<kIfcVertexPoint>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcVertexPoint(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcVertexPoint, number, parameters);
@@ -1112,6 +2496,36 @@ void WriteStepIfcVibrationIsolatorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcVibrationIsolatorType, block, writer, layout);
 }
+size_t ReadStepIfcVibrationIsolatorTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcVibrationIsolatorType>(ReadStepIfcVibrationIsolatorTypeBlock)) {
+    (void)(r.Field<kIfcVibrationIsolatorType, 0, kFieldEnumeration>());
+    r.End<kIfcVibrationIsolatorType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcVibrationIsolatorType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcVibrationIsolatorType, number, parameters);
@@ -1124,6 +2538,16 @@ size_t ReadStepIfcVirtualGridIntersectionBlock(
 void WriteStepIfcVirtualGridIntersectionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcVirtualGridIntersection, block, writer, layout);
+}
+size_t ReadStepIfcVirtualGridIntersectionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcVirtualGridIntersection>(ReadStepIfcVirtualGridIntersectionBlock)) {
+    (void)(r.Field<kIfcVirtualGridIntersection, 0, kFieldAggregate>() &&
+           r.Field<kIfcVirtualGridIntersection, 1, kFieldAggregate>());
+    r.End<kIfcVirtualGridIntersection>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcVirtualGridIntersection(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1148,6 +2572,36 @@ void WriteStepIfcWallTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcWallType, block, writer, layout);
 }
+size_t ReadStepIfcWallTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcWallType>(ReadStepIfcWallTypeBlock)) {
+    (void)(r.Field<kIfcWallType, 0, kFieldEnumeration>());
+    r.End<kIfcWallType>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcWallType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcWallType, number, parameters);
@@ -1160,6 +2614,36 @@ size_t ReadStepIfcWasteTerminalTypeBlock(
 void WriteStepIfcWasteTerminalTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcWasteTerminalType, block, writer, layout);
+}
+size_t ReadStepIfcWasteTerminalTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
+    (void)(r.Field<kIfcElementType, 0, kFieldString>());
+    r.End<kIfcElementType>();
+  }
+  if (r.Begin<kIfcWasteTerminalType>(ReadStepIfcWasteTerminalTypeBlock)) {
+    (void)(r.Field<kIfcWasteTerminalType, 0, kFieldEnumeration>());
+    r.End<kIfcWasteTerminalType>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcWasteTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1174,6 +2658,25 @@ void WriteStepIfcWaterPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcWaterProperties, block, writer, layout);
 }
+size_t ReadStepIfcWaterPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
+    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference>());
+    r.End<kIfcMaterialProperties>();
+  }
+  if (r.Begin<kIfcWaterProperties>(ReadStepIfcWaterPropertiesBlock)) {
+    (void)(r.Field<kIfcWaterProperties, 0, kFieldBoolean>() &&
+           r.Field<kIfcWaterProperties, 1, kFieldReal>() &&
+           r.Field<kIfcWaterProperties, 2, kFieldReal>() &&
+           r.Field<kIfcWaterProperties, 3, kFieldReal>() &&
+           r.Field<kIfcWaterProperties, 4, kFieldReal>() &&
+           r.Field<kIfcWaterProperties, 5, kFieldReal>() &&
+           r.Field<kIfcWaterProperties, 6, kFieldReal>());
+    r.End<kIfcWaterProperties>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcWaterProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcWaterProperties, number, parameters);
@@ -1186,6 +2689,36 @@ size_t ReadStepIfcWindowBlock(
 void WriteStepIfcWindowBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcWindow, block, writer, layout);
+}
+size_t ReadStepIfcWindowChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
+    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
+           r.Field<kIfcProduct, 1, kFieldReference>());
+    r.End<kIfcProduct>();
+  }
+  if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
+    (void)(r.Field<kIfcElement, 0, kFieldString>());
+    r.End<kIfcElement>();
+  }
+  if (r.Begin<kIfcWindow>(ReadStepIfcWindowBlock)) {
+    (void)(r.Field<kIfcWindow, 0, kFieldReal>() &&
+           r.Field<kIfcWindow, 1, kFieldReal>());
+    r.End<kIfcWindow>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcWindow(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1200,6 +2733,30 @@ void WriteStepIfcWindowLiningPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcWindowLiningProperties, block, writer, layout);
 }
+size_t ReadStepIfcWindowLiningPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcWindowLiningProperties>(ReadStepIfcWindowLiningPropertiesBlock)) {
+    (void)(r.Field<kIfcWindowLiningProperties, 0, kFieldReal>() &&
+           r.Field<kIfcWindowLiningProperties, 1, kFieldReal>() &&
+           r.Field<kIfcWindowLiningProperties, 2, kFieldReal>() &&
+           r.Field<kIfcWindowLiningProperties, 3, kFieldReal>() &&
+           r.Field<kIfcWindowLiningProperties, 4, kFieldReal>() &&
+           r.Field<kIfcWindowLiningProperties, 5, kFieldReal>() &&
+           r.Field<kIfcWindowLiningProperties, 6, kFieldReal>() &&
+           r.Field<kIfcWindowLiningProperties, 7, kFieldReal>() &&
+           r.Field<kIfcWindowLiningProperties, 8, kFieldReference>());
+    r.End<kIfcWindowLiningProperties>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcWindowLiningProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcWindowLiningProperties, number, parameters);
@@ -1212,6 +2769,26 @@ size_t ReadStepIfcWindowPanelPropertiesBlock(
 void WriteStepIfcWindowPanelPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcWindowPanelProperties, block, writer, layout);
+}
+size_t ReadStepIfcWindowPanelPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcWindowPanelProperties>(ReadStepIfcWindowPanelPropertiesBlock)) {
+    (void)(r.Field<kIfcWindowPanelProperties, 0, kFieldEnumeration>() &&
+           r.Field<kIfcWindowPanelProperties, 1, kFieldEnumeration>() &&
+           r.Field<kIfcWindowPanelProperties, 2, kFieldReal>() &&
+           r.Field<kIfcWindowPanelProperties, 3, kFieldReal>() &&
+           r.Field<kIfcWindowPanelProperties, 4, kFieldReference>());
+    r.End<kIfcWindowPanelProperties>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcWindowPanelProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1226,6 +2803,35 @@ void WriteStepIfcWindowStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcWindowStyle, block, writer, layout);
 }
+size_t ReadStepIfcWindowStyleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
+    r.End<kIfcTypeObject>();
+  }
+  if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString>());
+    r.End<kIfcTypeProduct>();
+  }
+  if (r.Begin<kIfcWindowStyle>(ReadStepIfcWindowStyleBlock)) {
+    (void)(r.Field<kIfcWindowStyle, 0, kFieldEnumeration>() &&
+           r.Field<kIfcWindowStyle, 1, kFieldEnumeration>() &&
+           r.Field<kIfcWindowStyle, 2, kFieldBoolean>() &&
+           r.Field<kIfcWindowStyle, 3, kFieldBoolean>());
+    r.End<kIfcWindowStyle>();
+  }
+  return r.Finish(cursor);
+}
 IfcInstance* ReadInstanceIfcWindowStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
   return file.ReadSimpleInstance(kIfcWindowStyle, number, parameters);
@@ -1238,6 +2844,35 @@ size_t ReadStepIfcWorkControlBlock(
 void WriteStepIfcWorkControlBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcWorkControl, block, writer, layout);
+}
+size_t ReadStepIfcWorkControlChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
+    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
+           r.Field<kIfcRoot, 1, kFieldReference>() &&
+           r.Field<kIfcRoot, 2, kFieldString>() &&
+           r.Field<kIfcRoot, 3, kFieldString>());
+    r.End<kIfcRoot>();
+  }
+  if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
+    (void)(r.Field<kIfcObject, 0, kFieldString>());
+    r.End<kIfcObject>();
+  }
+  if (r.Begin<kIfcWorkControl>(ReadStepIfcWorkControlBlock)) {
+    (void)(r.Field<kIfcWorkControl, 0, kFieldString>() &&
+           r.Field<kIfcWorkControl, 1, kFieldSelect>() &&
+           r.Field<kIfcWorkControl, 2, kFieldAggregate>() &&
+           r.Field<kIfcWorkControl, 3, kFieldString>() &&
+           r.Field<kIfcWorkControl, 4, kFieldReal>() &&
+           r.Field<kIfcWorkControl, 5, kFieldReal>() &&
+           r.Field<kIfcWorkControl, 6, kFieldSelect>() &&
+           r.Field<kIfcWorkControl, 7, kFieldSelect>() &&
+           r.Field<kIfcWorkControl, 8, kFieldEnumeration>() &&
+           r.Field<kIfcWorkControl, 9, kFieldString>());
+    r.End<kIfcWorkControl>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcWorkControl(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1266,6 +2901,29 @@ size_t ReadStepIfcZShapeProfileDefBlock(
 void WriteStepIfcZShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcZShapeProfileDef, block, writer, layout);
+}
+size_t ReadStepIfcZShapeProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, cursor, layout, file);
+  if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString>());
+    r.End<kIfcProfileDef>();
+  }
+  if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
+    r.End<kIfcParameterizedProfileDef>();
+  }
+  if (r.Begin<kIfcZShapeProfileDef>(ReadStepIfcZShapeProfileDefBlock)) {
+    (void)(r.Field<kIfcZShapeProfileDef, 0, kFieldReal>() &&
+           r.Field<kIfcZShapeProfileDef, 1, kFieldReal>() &&
+           r.Field<kIfcZShapeProfileDef, 2, kFieldReal>() &&
+           r.Field<kIfcZShapeProfileDef, 3, kFieldReal>() &&
+           r.Field<kIfcZShapeProfileDef, 4, kFieldReal>() &&
+           r.Field<kIfcZShapeProfileDef, 5, kFieldReal>());
+    r.End<kIfcZShapeProfileDef>();
+  }
+  return r.Finish(cursor);
 }
 IfcInstance* ReadInstanceIfcZShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {

@@ -15,6 +15,8 @@ size_t ReadStepIfcActionRequestBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcActionRequestBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcActionRequestChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcActionRequest(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCACTOR
@@ -22,6 +24,8 @@ size_t ReadStepIfcActorBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcActorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcActorChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcActor(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCACTORROLE
@@ -29,6 +33,8 @@ size_t ReadStepIfcActorRoleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcActorRoleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcActorRoleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcActorRole(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCACTUATORTYPE
@@ -36,6 +42,8 @@ size_t ReadStepIfcActuatorTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcActuatorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcActuatorTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcActuatorType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCADDRESS
@@ -43,6 +51,8 @@ size_t ReadStepIfcAddressBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAddressBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcAddressChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAddress(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCAIRTERMINALBOXTYPE
@@ -50,6 +60,8 @@ size_t ReadStepIfcAirTerminalBoxTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAirTerminalBoxTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcAirTerminalBoxTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAirTerminalBoxType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCAIRTERMINALTYPE
@@ -57,6 +69,8 @@ size_t ReadStepIfcAirTerminalTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAirTerminalTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcAirTerminalTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAirTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCAIRTOAIRHEATRECOVERYTYPE
@@ -64,6 +78,8 @@ size_t ReadStepIfcAirToAirHeatRecoveryTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAirToAirHeatRecoveryTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcAirToAirHeatRecoveryTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAirToAirHeatRecoveryType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCALARMTYPE
@@ -71,6 +87,8 @@ size_t ReadStepIfcAlarmTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAlarmTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcAlarmTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAlarmType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCANGULARDIMENSION
@@ -87,6 +105,8 @@ size_t ReadStepIfcAnnotationFillAreaBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAnnotationFillAreaBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcAnnotationFillAreaChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAnnotationFillArea(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCANNOTATIONFILLAREAOCCURRENCE
@@ -94,6 +114,8 @@ size_t ReadStepIfcAnnotationFillAreaOccurrenceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAnnotationFillAreaOccurrenceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcAnnotationFillAreaOccurrenceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAnnotationFillAreaOccurrence(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCANNOTATIONOCCURRENCE
@@ -101,6 +123,8 @@ size_t ReadStepIfcAnnotationOccurrenceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAnnotationOccurrenceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcAnnotationOccurrenceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAnnotationOccurrence(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCANNOTATIONSURFACEOCCURRENCE
@@ -117,6 +141,8 @@ size_t ReadStepIfcApplicationBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcApplicationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcApplicationChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcApplication(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCAPPLIEDVALUE
@@ -124,6 +150,8 @@ size_t ReadStepIfcAppliedValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAppliedValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcAppliedValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAppliedValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCAPPLIEDVALUERELATIONSHIP
@@ -131,6 +159,8 @@ size_t ReadStepIfcAppliedValueRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAppliedValueRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcAppliedValueRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcAppliedValueRelationshipBlock(
     const IfcAppliedValueRelationshipBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcAppliedValueRelationship(
@@ -140,6 +170,8 @@ size_t ReadStepIfcApprovalBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcApprovalBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcApprovalChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcApproval(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCAPPROVALACTORRELATIONSHIP
@@ -147,6 +179,8 @@ size_t ReadStepIfcApprovalActorRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcApprovalActorRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcApprovalActorRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcApprovalActorRelationshipBlock(
     const IfcApprovalActorRelationshipBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcApprovalActorRelationship(
@@ -156,6 +190,8 @@ size_t ReadStepIfcApprovalPropertyRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcApprovalPropertyRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcApprovalPropertyRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcApprovalPropertyRelationship(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCAPPROVALRELATIONSHIP
@@ -163,6 +199,8 @@ size_t ReadStepIfcApprovalRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcApprovalRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcApprovalRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcApprovalRelationshipBlock(
     const IfcApprovalRelationshipBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcApprovalRelationship(
@@ -172,6 +210,8 @@ size_t ReadStepIfcArbitraryClosedProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcArbitraryClosedProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcArbitraryClosedProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcArbitraryClosedProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCARBITRARYOPENPROFILEDEF
@@ -179,6 +219,8 @@ size_t ReadStepIfcArbitraryOpenProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcArbitraryOpenProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcArbitraryOpenProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcArbitraryOpenProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCARBITRARYPROFILEDEFWITHVOIDS
@@ -186,6 +228,8 @@ size_t ReadStepIfcArbitraryProfileDefWithVoidsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcArbitraryProfileDefWithVoidsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcArbitraryProfileDefWithVoidsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcArbitraryProfileDefWithVoids(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCASSET
@@ -193,6 +237,8 @@ size_t ReadStepIfcAssetBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAssetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcAssetChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAsset(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCASYMMETRICISHAPEPROFILEDEF
@@ -200,6 +246,8 @@ size_t ReadStepIfcAsymmetricIShapeProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAsymmetricIShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcAsymmetricIShapeProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAsymmetricIShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCAXIS1PLACEMENT
@@ -207,6 +255,8 @@ size_t ReadStepIfcAxis1PlacementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAxis1PlacementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcAxis1PlacementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAxis1Placement(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCAXIS2PLACEMENT2D
@@ -214,6 +264,8 @@ size_t ReadStepIfcAxis2Placement2DBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAxis2Placement2DBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcAxis2Placement2DChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAxis2Placement2D(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCAXIS2PLACEMENT3D
@@ -221,6 +273,8 @@ size_t ReadStepIfcAxis2Placement3DBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAxis2Placement3DBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcAxis2Placement3DChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAxis2Placement3D(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBEAM
@@ -234,6 +288,8 @@ size_t ReadStepIfcBeamTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBeamTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcBeamTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBeamType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBEZIERCURVE
@@ -244,6 +300,8 @@ size_t ReadStepIfcBoilerTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBoilerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcBoilerTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBoilerType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBOOLEANCLIPPINGRESULT
@@ -254,6 +312,8 @@ size_t ReadStepIfcBooleanResultBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBooleanResultBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcBooleanResultChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBooleanResult(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBOUNDARYCONDITION
@@ -261,6 +321,8 @@ size_t ReadStepIfcBoundaryConditionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBoundaryConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcBoundaryConditionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBoundaryCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBOUNDARYEDGECONDITION
@@ -268,6 +330,8 @@ size_t ReadStepIfcBoundaryEdgeConditionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBoundaryEdgeConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcBoundaryEdgeConditionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBoundaryEdgeCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBOUNDARYFACECONDITION
@@ -275,6 +339,8 @@ size_t ReadStepIfcBoundaryFaceConditionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBoundaryFaceConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcBoundaryFaceConditionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBoundaryFaceCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBOUNDARYNODECONDITION
@@ -282,6 +348,8 @@ size_t ReadStepIfcBoundaryNodeConditionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBoundaryNodeConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcBoundaryNodeConditionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBoundaryNodeCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBOUNDARYNODECONDITIONWARPING
@@ -289,6 +357,8 @@ size_t ReadStepIfcBoundaryNodeConditionWarpingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBoundaryNodeConditionWarpingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcBoundaryNodeConditionWarpingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBoundaryNodeConditionWarping(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBOUNDEDCURVE
@@ -302,6 +372,8 @@ size_t ReadStepIfcBoundingBoxBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBoundingBoxBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcBoundingBoxChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBoundingBox(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBOXEDHALFSPACE
@@ -309,6 +381,8 @@ size_t ReadStepIfcBoxedHalfSpaceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBoxedHalfSpaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcBoxedHalfSpaceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBoxedHalfSpace(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBSPLINECURVE
@@ -316,6 +390,8 @@ size_t ReadStepIfcBSplineCurveBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBSplineCurveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcBSplineCurveChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBSplineCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBUILDING
@@ -323,6 +399,8 @@ size_t ReadStepIfcBuildingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBuildingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcBuildingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBuilding(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBUILDINGELEMENT
@@ -342,6 +420,8 @@ size_t ReadStepIfcBuildingElementProxyBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBuildingElementProxyBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcBuildingElementProxyChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBuildingElementProxy(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBUILDINGELEMENTTYPE
@@ -352,6 +432,8 @@ size_t ReadStepIfcBuildingStoreyBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBuildingStoreyBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcBuildingStoreyChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBuildingStorey(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCABLECARRIERFITTINGTYPE
@@ -359,6 +441,8 @@ size_t ReadStepIfcCableCarrierFittingTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCableCarrierFittingTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCableCarrierFittingTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCableCarrierFittingType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCABLECARRIERSEGMENTTYPE
@@ -366,6 +450,8 @@ size_t ReadStepIfcCableCarrierSegmentTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCableCarrierSegmentTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCableCarrierSegmentTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCableCarrierSegmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCABLESEGMENTTYPE
@@ -373,6 +459,8 @@ size_t ReadStepIfcCableSegmentTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCableSegmentTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCableSegmentTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCableSegmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCALENDARDATE
@@ -380,6 +468,8 @@ size_t ReadStepIfcCalendarDateBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCalendarDateBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCalendarDateChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCalendarDate(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCARTESIANPOINT
@@ -387,6 +477,8 @@ size_t ReadStepIfcCartesianPointBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCartesianPointBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCartesianPointChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCartesianPoint(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCARTESIANTRANSFORMATIONOPERATOR
@@ -394,6 +486,8 @@ size_t ReadStepIfcCartesianTransformationOperatorBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCartesianTransformationOperatorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCartesianTransformationOperatorChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCartesianTransformationOperator(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCARTESIANTRANSFORMATIONOPERATOR2D
@@ -404,6 +498,8 @@ size_t ReadStepIfcCartesianTransformationOperator2DnonUniformBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCartesianTransformationOperator2DnonUniformBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCartesianTransformationOperator2DnonUniformChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCartesianTransformationOperator2DnonUniform(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCARTESIANTRANSFORMATIONOPERATOR3D
@@ -411,6 +507,8 @@ size_t ReadStepIfcCartesianTransformationOperator3DBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCartesianTransformationOperator3DBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCartesianTransformationOperator3DChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCartesianTransformationOperator3D(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCARTESIANTRANSFORMATIONOPERATOR3DNONUNIFORM
@@ -418,6 +516,8 @@ size_t ReadStepIfcCartesianTransformationOperator3DnonUniformBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCartesianTransformationOperator3DnonUniformBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCartesianTransformationOperator3DnonUniformChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCartesianTransformationOperator3DnonUniform(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCHAMFEREDGEFEATURE
@@ -425,6 +525,8 @@ size_t ReadStepIfcChamferEdgeFeatureBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcChamferEdgeFeatureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcChamferEdgeFeatureChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcChamferEdgeFeature(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCHILLERTYPE
@@ -432,6 +534,8 @@ size_t ReadStepIfcChillerTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcChillerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcChillerTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcChillerType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCIRCLE
@@ -439,6 +543,8 @@ size_t ReadStepIfcCircleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCircleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCircleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCircle(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCIRCLEHOLLOWPROFILEDEF
@@ -446,6 +552,8 @@ size_t ReadStepIfcCircleHollowProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCircleHollowProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCircleHollowProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCircleHollowProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCIRCLEPROFILEDEF
@@ -453,6 +561,8 @@ size_t ReadStepIfcCircleProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCircleProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCircleProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCircleProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCLASSIFICATION
@@ -460,6 +570,8 @@ size_t ReadStepIfcClassificationBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcClassificationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcClassificationChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcClassification(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCLASSIFICATIONITEM
@@ -467,6 +579,8 @@ size_t ReadStepIfcClassificationItemBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcClassificationItemBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcClassificationItemChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcClassificationItemBlock(
     const IfcClassificationItemBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcClassificationItem(
@@ -476,6 +590,8 @@ size_t ReadStepIfcClassificationItemRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcClassificationItemRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcClassificationItemRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcClassificationItemRelationshipBlock(
     const IfcClassificationItemRelationshipBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcClassificationItemRelationship(
@@ -485,6 +601,8 @@ size_t ReadStepIfcClassificationNotationBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcClassificationNotationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcClassificationNotationChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcClassificationNotation(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCLASSIFICATIONNOTATIONFACET
@@ -492,6 +610,8 @@ size_t ReadStepIfcClassificationNotationFacetBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcClassificationNotationFacetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcClassificationNotationFacetChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcClassificationNotationFacet(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCLASSIFICATIONREFERENCE
@@ -499,6 +619,8 @@ size_t ReadStepIfcClassificationReferenceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcClassificationReferenceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcClassificationReferenceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcClassificationReference(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCLOSEDSHELL
@@ -509,6 +631,8 @@ size_t ReadStepIfcCoilTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCoilTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCoilTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCoilType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCOLOURRGB
@@ -516,6 +640,8 @@ size_t ReadStepIfcColourRgbBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcColourRgbBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcColourRgbChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcColourRgb(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCOLOURSPECIFICATION
@@ -529,6 +655,8 @@ size_t ReadStepIfcColumnTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcColumnTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcColumnTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcColumnType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCOMPLEXPROPERTY
@@ -536,6 +664,8 @@ size_t ReadStepIfcComplexPropertyBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcComplexPropertyBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcComplexPropertyChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcComplexPropertyBlock(
     const IfcComplexPropertyBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcComplexProperty(
@@ -545,6 +675,8 @@ size_t ReadStepIfcCompositeCurveBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCompositeCurveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCompositeCurveChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcCompositeCurveBlock(
     const IfcCompositeCurveBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcCompositeCurve(
@@ -554,6 +686,8 @@ size_t ReadStepIfcCompositeCurveSegmentBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCompositeCurveSegmentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCompositeCurveSegmentChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCompositeCurveSegment(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCOMPOSITEPROFILEDEF
@@ -561,6 +695,8 @@ size_t ReadStepIfcCompositeProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCompositeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCompositeProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCompositeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCOMPRESSORTYPE
@@ -568,6 +704,8 @@ size_t ReadStepIfcCompressorTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCompressorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCompressorTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCompressorType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONDENSERTYPE
@@ -575,6 +713,8 @@ size_t ReadStepIfcCondenserTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCondenserTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCondenserTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCondenserType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONDITION
@@ -585,6 +725,8 @@ size_t ReadStepIfcConditionCriterionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcConditionCriterionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcConditionCriterionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcConditionCriterion(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONIC
@@ -592,6 +734,8 @@ size_t ReadStepIfcConicBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcConicBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcConicChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcConic(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONNECTEDFACESET
@@ -599,6 +743,8 @@ size_t ReadStepIfcConnectedFaceSetBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcConnectedFaceSetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcConnectedFaceSetChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcConnectedFaceSet(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONNECTIONCURVEGEOMETRY
@@ -606,6 +752,8 @@ size_t ReadStepIfcConnectionCurveGeometryBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcConnectionCurveGeometryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcConnectionCurveGeometryChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcConnectionCurveGeometry(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONNECTIONGEOMETRY
@@ -616,6 +764,8 @@ size_t ReadStepIfcConnectionPointGeometryBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcConnectionPointGeometryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcConnectionPointGeometryChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcConnectionPointGeometry(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONNECTIONPORTGEOMETRY
@@ -623,6 +773,8 @@ size_t ReadStepIfcConnectionPortGeometryBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcConnectionPortGeometryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcConnectionPortGeometryChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcConnectionPortGeometry(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONNECTIONSURFACEGEOMETRY
@@ -630,6 +782,8 @@ size_t ReadStepIfcConnectionSurfaceGeometryBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcConnectionSurfaceGeometryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcConnectionSurfaceGeometryChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcConnectionSurfaceGeometry(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONSTRAINT
@@ -637,6 +791,8 @@ size_t ReadStepIfcConstraintBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcConstraintBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcConstraintChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcConstraint(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONSTRAINTAGGREGATIONRELATIONSHIP
@@ -644,6 +800,8 @@ size_t ReadStepIfcConstraintAggregationRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcConstraintAggregationRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcConstraintAggregationRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcConstraintAggregationRelationshipBlock(
     const IfcConstraintAggregationRelationshipBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcConstraintAggregationRelationship(
@@ -656,6 +814,8 @@ size_t ReadStepIfcConstructionMaterialResourceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcConstructionMaterialResourceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcConstructionMaterialResourceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcConstructionMaterialResource(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONSTRUCTIONPRODUCTRESOURCE
@@ -666,6 +826,8 @@ size_t ReadStepIfcConstructionResourceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcConstructionResourceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcConstructionResourceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcConstructionResource(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONTEXTDEPENDENTUNIT
@@ -673,6 +835,8 @@ size_t ReadStepIfcContextDependentUnitBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcContextDependentUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcContextDependentUnitChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcContextDependentUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONTROL
@@ -683,6 +847,8 @@ size_t ReadStepIfcControllerTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcControllerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcControllerTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcControllerType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONVERSIONBASEDUNIT
@@ -690,6 +856,8 @@ size_t ReadStepIfcConversionBasedUnitBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcConversionBasedUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcConversionBasedUnitChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcConversionBasedUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCOOLEDBEAMTYPE
@@ -697,6 +865,8 @@ size_t ReadStepIfcCooledBeamTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCooledBeamTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCooledBeamTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCooledBeamType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCOOLINGTOWERTYPE
@@ -704,6 +874,8 @@ size_t ReadStepIfcCoolingTowerTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCoolingTowerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCoolingTowerTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCoolingTowerType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCOORDINATEDUNIVERSALTIMEOFFSET
@@ -711,6 +883,8 @@ size_t ReadStepIfcCoordinatedUniversalTimeOffsetBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCoordinatedUniversalTimeOffsetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCoordinatedUniversalTimeOffsetChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCoordinatedUniversalTimeOffset(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCOSTITEM
@@ -721,6 +895,8 @@ size_t ReadStepIfcCostScheduleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCostScheduleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCostScheduleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCostSchedule(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCOSTVALUE
@@ -728,6 +904,8 @@ size_t ReadStepIfcCostValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCostValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCostValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCostValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCOVERING
@@ -735,6 +913,8 @@ size_t ReadStepIfcCoveringBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCoveringBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCoveringChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCovering(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCOVERINGTYPE
@@ -742,6 +922,8 @@ size_t ReadStepIfcCoveringTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCoveringTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCoveringTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCoveringType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCRANERAILASHAPEPROFILEDEF
@@ -749,6 +931,8 @@ size_t ReadStepIfcCraneRailAShapeProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCraneRailAShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCraneRailAShapeProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCraneRailAShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCRANERAILFSHAPEPROFILEDEF
@@ -756,6 +940,8 @@ size_t ReadStepIfcCraneRailFShapeProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCraneRailFShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCraneRailFShapeProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCraneRailFShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCREWRESOURCE
@@ -766,6 +952,8 @@ size_t ReadStepIfcCsgSolidBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCsgSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCsgSolidChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCsgSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCSHAPEPROFILEDEF
@@ -773,6 +961,8 @@ size_t ReadStepIfcCShapeProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCShapeProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCURRENCYRELATIONSHIP
@@ -780,6 +970,8 @@ size_t ReadStepIfcCurrencyRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCurrencyRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCurrencyRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCurrencyRelationship(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCURTAINWALL
@@ -793,6 +985,8 @@ size_t ReadStepIfcCurveBoundedPlaneBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCurveBoundedPlaneBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCurveBoundedPlaneChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCurveBoundedPlane(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCURVESTYLE
@@ -800,6 +994,8 @@ size_t ReadStepIfcCurveStyleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCurveStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCurveStyleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCurveStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCURVESTYLEFONT
@@ -807,6 +1003,8 @@ size_t ReadStepIfcCurveStyleFontBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCurveStyleFontBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCurveStyleFontChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCurveStyleFont(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCURVESTYLEFONTANDSCALING
@@ -814,6 +1012,8 @@ size_t ReadStepIfcCurveStyleFontAndScalingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCurveStyleFontAndScalingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCurveStyleFontAndScalingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCurveStyleFontAndScaling(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCURVESTYLEFONTPATTERN
@@ -821,6 +1021,8 @@ size_t ReadStepIfcCurveStyleFontPatternBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCurveStyleFontPatternBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcCurveStyleFontPatternChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCurveStyleFontPattern(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDAMPERTYPE
@@ -828,6 +1030,8 @@ size_t ReadStepIfcDamperTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDamperTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcDamperTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDamperType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDATEANDTIME
@@ -835,6 +1039,8 @@ size_t ReadStepIfcDateAndTimeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDateAndTimeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcDateAndTimeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDateAndTime(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDEFINEDSYMBOL
@@ -842,6 +1048,8 @@ size_t ReadStepIfcDefinedSymbolBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDefinedSymbolBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcDefinedSymbolChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDefinedSymbol(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDERIVEDPROFILEDEF
@@ -849,6 +1057,8 @@ size_t ReadStepIfcDerivedProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDerivedProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcDerivedProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDerivedProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDERIVEDUNIT
@@ -856,6 +1066,8 @@ size_t ReadStepIfcDerivedUnitBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDerivedUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcDerivedUnitChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDerivedUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDERIVEDUNITELEMENT
@@ -863,6 +1075,8 @@ size_t ReadStepIfcDerivedUnitElementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDerivedUnitElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcDerivedUnitElementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDerivedUnitElement(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDIAMETERDIMENSION
@@ -873,6 +1087,8 @@ size_t ReadStepIfcDimensionalExponentsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDimensionalExponentsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcDimensionalExponentsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDimensionalExponents(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDIMENSIONCALLOUTRELATIONSHIP
@@ -889,6 +1105,8 @@ size_t ReadStepIfcDimensionCurveTerminatorBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDimensionCurveTerminatorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcDimensionCurveTerminatorChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDimensionCurveTerminator(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDIRECTION
@@ -896,6 +1114,8 @@ size_t ReadStepIfcDirectionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDirectionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcDirectionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDirection(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDISCRETEACCESSORY
@@ -912,6 +1132,8 @@ size_t ReadStepIfcDistributionChamberElementTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDistributionChamberElementTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcDistributionChamberElementTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDistributionChamberElementType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDISTRIBUTIONCONTROLELEMENT
@@ -919,6 +1141,8 @@ size_t ReadStepIfcDistributionControlElementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDistributionControlElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcDistributionControlElementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDistributionControlElement(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDISTRIBUTIONCONTROLELEMENTTYPE
@@ -941,6 +1165,8 @@ size_t ReadStepIfcDistributionPortBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDistributionPortBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcDistributionPortChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDistributionPort(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDOCUMENTELECTRONICFORMAT
@@ -948,6 +1174,8 @@ size_t ReadStepIfcDocumentElectronicFormatBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDocumentElectronicFormatBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcDocumentElectronicFormatChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDocumentElectronicFormat(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDOCUMENTINFORMATION
@@ -955,6 +1183,8 @@ size_t ReadStepIfcDocumentInformationBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDocumentInformationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcDocumentInformationChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcDocumentInformationBlock(
     const IfcDocumentInformationBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcDocumentInformation(
@@ -964,6 +1194,8 @@ size_t ReadStepIfcDocumentInformationRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDocumentInformationRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcDocumentInformationRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcDocumentInformationRelationshipBlock(
     const IfcDocumentInformationRelationshipBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcDocumentInformationRelationship(
@@ -976,6 +1208,8 @@ size_t ReadStepIfcDoorBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDoorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcDoorChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDoor(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDOORLININGPROPERTIES
@@ -983,6 +1217,8 @@ size_t ReadStepIfcDoorLiningPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDoorLiningPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcDoorLiningPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDoorLiningProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDOORPANELPROPERTIES
@@ -990,6 +1226,8 @@ size_t ReadStepIfcDoorPanelPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDoorPanelPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcDoorPanelPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDoorPanelProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDOORSTYLE
@@ -997,6 +1235,8 @@ size_t ReadStepIfcDoorStyleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDoorStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcDoorStyleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDoorStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDRAUGHTINGCALLOUT
@@ -1004,6 +1244,8 @@ size_t ReadStepIfcDraughtingCalloutBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDraughtingCalloutBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcDraughtingCalloutChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDraughtingCallout(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDRAUGHTINGCALLOUTRELATIONSHIP
@@ -1011,6 +1253,8 @@ size_t ReadStepIfcDraughtingCalloutRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDraughtingCalloutRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcDraughtingCalloutRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcDraughtingCalloutRelationshipBlock(
     const IfcDraughtingCalloutRelationshipBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcDraughtingCalloutRelationship(
@@ -1029,6 +1273,8 @@ size_t ReadStepIfcDuctFittingTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDuctFittingTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcDuctFittingTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDuctFittingType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDUCTSEGMENTTYPE
@@ -1036,6 +1282,8 @@ size_t ReadStepIfcDuctSegmentTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDuctSegmentTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcDuctSegmentTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDuctSegmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDUCTSILENCERTYPE
@@ -1043,6 +1291,8 @@ size_t ReadStepIfcDuctSilencerTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDuctSilencerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcDuctSilencerTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDuctSilencerType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCEDGE
@@ -1050,6 +1300,8 @@ size_t ReadStepIfcEdgeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcEdgeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcEdgeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcEdge(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCEDGECURVE
@@ -1057,6 +1309,8 @@ size_t ReadStepIfcEdgeCurveBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcEdgeCurveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcEdgeCurveChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcEdgeCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCEDGEFEATURE
@@ -1064,6 +1318,8 @@ size_t ReadStepIfcEdgeFeatureBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcEdgeFeatureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcEdgeFeatureChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcEdgeFeature(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCEDGELOOP
@@ -1071,6 +1327,8 @@ size_t ReadStepIfcEdgeLoopBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcEdgeLoopBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcEdgeLoopChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcEdgeLoop(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELECTRICALBASEPROPERTIES
@@ -1078,6 +1336,8 @@ size_t ReadStepIfcElectricalBasePropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElectricalBasePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcElectricalBasePropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElectricalBaseProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELECTRICALCIRCUIT
@@ -1091,6 +1351,8 @@ size_t ReadStepIfcElectricApplianceTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElectricApplianceTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcElectricApplianceTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElectricApplianceType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELECTRICDISTRIBUTIONPOINT
@@ -1098,6 +1360,8 @@ size_t ReadStepIfcElectricDistributionPointBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElectricDistributionPointBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcElectricDistributionPointChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElectricDistributionPoint(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELECTRICFLOWSTORAGEDEVICETYPE
@@ -1105,6 +1369,8 @@ size_t ReadStepIfcElectricFlowStorageDeviceTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElectricFlowStorageDeviceTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcElectricFlowStorageDeviceTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElectricFlowStorageDeviceType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELECTRICGENERATORTYPE
@@ -1112,6 +1378,8 @@ size_t ReadStepIfcElectricGeneratorTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElectricGeneratorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcElectricGeneratorTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElectricGeneratorType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELECTRICHEATERTYPE
@@ -1119,6 +1387,8 @@ size_t ReadStepIfcElectricHeaterTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElectricHeaterTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcElectricHeaterTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElectricHeaterType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELECTRICMOTORTYPE
@@ -1126,6 +1396,8 @@ size_t ReadStepIfcElectricMotorTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElectricMotorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcElectricMotorTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElectricMotorType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELECTRICTIMECONTROLTYPE
@@ -1133,6 +1405,8 @@ size_t ReadStepIfcElectricTimeControlTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElectricTimeControlTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcElectricTimeControlTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElectricTimeControlType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELEMENT
@@ -1140,6 +1414,8 @@ size_t ReadStepIfcElementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcElementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElement(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELEMENTARYSURFACE
@@ -1147,6 +1423,8 @@ size_t ReadStepIfcElementarySurfaceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElementarySurfaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcElementarySurfaceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElementarySurface(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELEMENTASSEMBLY
@@ -1154,6 +1432,8 @@ size_t ReadStepIfcElementAssemblyBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElementAssemblyBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcElementAssemblyChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElementAssembly(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELEMENTCOMPONENT
@@ -1167,6 +1447,8 @@ size_t ReadStepIfcElementQuantityBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElementQuantityBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcElementQuantityChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElementQuantity(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELEMENTTYPE
@@ -1174,6 +1456,8 @@ size_t ReadStepIfcElementTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElementTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcElementTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElementType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELLIPSE
@@ -1181,6 +1465,8 @@ size_t ReadStepIfcEllipseBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcEllipseBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcEllipseChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcEllipse(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELLIPSEPROFILEDEF
@@ -1188,6 +1474,8 @@ size_t ReadStepIfcEllipseProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcEllipseProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcEllipseProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcEllipseProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCENERGYCONVERSIONDEVICE
@@ -1201,6 +1489,8 @@ size_t ReadStepIfcEnergyPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcEnergyPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcEnergyPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcEnergyProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCENVIRONMENTALIMPACTVALUE
@@ -1208,6 +1498,8 @@ size_t ReadStepIfcEnvironmentalImpactValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcEnvironmentalImpactValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcEnvironmentalImpactValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcEnvironmentalImpactValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCEQUIPMENTELEMENT
@@ -1221,6 +1513,8 @@ size_t ReadStepIfcEvaporativeCoolerTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcEvaporativeCoolerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcEvaporativeCoolerTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcEvaporativeCoolerType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCEVAPORATORTYPE
@@ -1228,6 +1522,8 @@ size_t ReadStepIfcEvaporatorTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcEvaporatorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcEvaporatorTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcEvaporatorType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCEXTENDEDMATERIALPROPERTIES
@@ -1235,6 +1531,8 @@ size_t ReadStepIfcExtendedMaterialPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcExtendedMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcExtendedMaterialPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcExtendedMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCEXTERNALLYDEFINEDHATCHSTYLE
@@ -1254,6 +1552,8 @@ size_t ReadStepIfcExternalReferenceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcExternalReferenceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcExternalReferenceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcExternalReference(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCEXTRUDEDAREASOLID
@@ -1261,6 +1561,8 @@ size_t ReadStepIfcExtrudedAreaSolidBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcExtrudedAreaSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcExtrudedAreaSolidChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcExtrudedAreaSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFACE
@@ -1268,6 +1570,8 @@ size_t ReadStepIfcFaceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcFaceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFace(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFACEBASEDSURFACEMODEL
@@ -1275,6 +1579,8 @@ size_t ReadStepIfcFaceBasedSurfaceModelBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFaceBasedSurfaceModelBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcFaceBasedSurfaceModelChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFaceBasedSurfaceModel(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFACEBOUND
@@ -1282,6 +1588,8 @@ size_t ReadStepIfcFaceBoundBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFaceBoundBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcFaceBoundChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFaceBound(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFACEOUTERBOUND
@@ -1292,6 +1600,8 @@ size_t ReadStepIfcFaceSurfaceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFaceSurfaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcFaceSurfaceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFaceSurface(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFACETEDBREP
@@ -1302,6 +1612,8 @@ size_t ReadStepIfcFacetedBrepWithVoidsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFacetedBrepWithVoidsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcFacetedBrepWithVoidsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFacetedBrepWithVoids(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFAILURECONNECTIONCONDITION
@@ -1309,6 +1621,8 @@ size_t ReadStepIfcFailureConnectionConditionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFailureConnectionConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcFailureConnectionConditionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFailureConnectionCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFANTYPE
@@ -1316,6 +1630,8 @@ size_t ReadStepIfcFanTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFanTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcFanTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFanType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFASTENER
@@ -1338,6 +1654,8 @@ size_t ReadStepIfcFillAreaStyleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFillAreaStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcFillAreaStyleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFillAreaStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFILLAREASTYLEHATCHING
@@ -1345,6 +1663,8 @@ size_t ReadStepIfcFillAreaStyleHatchingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFillAreaStyleHatchingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcFillAreaStyleHatchingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFillAreaStyleHatching(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFILLAREASTYLETILES
@@ -1352,6 +1672,8 @@ size_t ReadStepIfcFillAreaStyleTilesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFillAreaStyleTilesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcFillAreaStyleTilesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFillAreaStyleTiles(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFILLAREASTYLETILESYMBOLWITHSTYLE
@@ -1359,6 +1681,8 @@ size_t ReadStepIfcFillAreaStyleTileSymbolWithStyleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFillAreaStyleTileSymbolWithStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcFillAreaStyleTileSymbolWithStyleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFillAreaStyleTileSymbolWithStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFILTERTYPE
@@ -1366,6 +1690,8 @@ size_t ReadStepIfcFilterTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFilterTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcFilterTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFilterType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFIRESUPPRESSIONTERMINALTYPE
@@ -1373,6 +1699,8 @@ size_t ReadStepIfcFireSuppressionTerminalTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFireSuppressionTerminalTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcFireSuppressionTerminalTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFireSuppressionTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFLOWCONTROLLER
@@ -1392,6 +1720,8 @@ size_t ReadStepIfcFlowInstrumentTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFlowInstrumentTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcFlowInstrumentTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFlowInstrumentType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFLOWMETERTYPE
@@ -1399,6 +1729,8 @@ size_t ReadStepIfcFlowMeterTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFlowMeterTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcFlowMeterTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFlowMeterType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFLOWMOVINGDEVICE
@@ -1436,6 +1768,8 @@ size_t ReadStepIfcFluidFlowPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFluidFlowPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcFluidFlowPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFluidFlowProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFOOTING
@@ -1443,6 +1777,8 @@ size_t ReadStepIfcFootingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFootingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcFootingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFooting(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFUELPROPERTIES
@@ -1450,6 +1786,8 @@ size_t ReadStepIfcFuelPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFuelPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcFuelPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFuelProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFURNISHINGELEMENT
@@ -1466,6 +1804,8 @@ size_t ReadStepIfcFurnitureTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFurnitureTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcFurnitureTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFurnitureType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCGASTERMINALTYPE
@@ -1473,6 +1813,8 @@ size_t ReadStepIfcGasTerminalTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcGasTerminalTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcGasTerminalTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcGasTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCGENERALMATERIALPROPERTIES
@@ -1480,6 +1822,8 @@ size_t ReadStepIfcGeneralMaterialPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcGeneralMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcGeneralMaterialPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcGeneralMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCGENERALPROFILEPROPERTIES
@@ -1487,6 +1831,8 @@ size_t ReadStepIfcGeneralProfilePropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcGeneralProfilePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcGeneralProfilePropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcGeneralProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCGEOMETRICCURVESET
@@ -1497,6 +1843,8 @@ size_t ReadStepIfcGeometricRepresentationContextBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcGeometricRepresentationContextBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcGeometricRepresentationContextChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcGeometricRepresentationContext(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCGEOMETRICREPRESENTATIONITEM
@@ -1507,6 +1855,8 @@ size_t ReadStepIfcGeometricRepresentationSubContextBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcGeometricRepresentationSubContextBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcGeometricRepresentationSubContextChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcGeometricRepresentationSubContext(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCGEOMETRICSET
@@ -1514,6 +1864,8 @@ size_t ReadStepIfcGeometricSetBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcGeometricSetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcGeometricSetChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcGeometricSet(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCGRID
@@ -1521,6 +1873,8 @@ size_t ReadStepIfcGridBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcGridBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcGridChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcGrid(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCGRIDAXIS
@@ -1528,6 +1882,8 @@ size_t ReadStepIfcGridAxisBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcGridAxisBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcGridAxisChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcGridAxis(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCGRIDPLACEMENT
@@ -1535,6 +1891,8 @@ size_t ReadStepIfcGridPlacementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcGridPlacementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcGridPlacementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcGridPlacement(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCGROUP
@@ -1545,6 +1903,8 @@ size_t ReadStepIfcHalfSpaceSolidBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcHalfSpaceSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcHalfSpaceSolidChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcHalfSpaceSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCHEATEXCHANGERTYPE
@@ -1552,6 +1912,8 @@ size_t ReadStepIfcHeatExchangerTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcHeatExchangerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcHeatExchangerTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcHeatExchangerType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCHUMIDIFIERTYPE
@@ -1559,6 +1921,8 @@ size_t ReadStepIfcHumidifierTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcHumidifierTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcHumidifierTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcHumidifierType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCHYGROSCOPICMATERIALPROPERTIES
@@ -1566,6 +1930,8 @@ size_t ReadStepIfcHygroscopicMaterialPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcHygroscopicMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcHygroscopicMaterialPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcHygroscopicMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCIMAGETEXTURE
@@ -1573,6 +1939,8 @@ size_t ReadStepIfcImageTextureBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcImageTextureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcImageTextureChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcImageTexture(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCINVENTORY
@@ -1580,6 +1948,8 @@ size_t ReadStepIfcInventoryBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcInventoryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcInventoryChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcInventory(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCIRREGULARTIMESERIES
@@ -1587,6 +1957,8 @@ size_t ReadStepIfcIrregularTimeSeriesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcIrregularTimeSeriesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcIrregularTimeSeriesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcIrregularTimeSeries(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCIRREGULARTIMESERIESVALUE
@@ -1594,6 +1966,8 @@ size_t ReadStepIfcIrregularTimeSeriesValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcIrregularTimeSeriesValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcIrregularTimeSeriesValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcIrregularTimeSeriesValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCISHAPEPROFILEDEF
@@ -1601,6 +1975,8 @@ size_t ReadStepIfcIShapeProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcIShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcIShapeProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcIShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCJUNCTIONBOXTYPE
@@ -1608,6 +1984,8 @@ size_t ReadStepIfcJunctionBoxTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcJunctionBoxTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcJunctionBoxTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcJunctionBoxType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCLABORRESOURCE
@@ -1615,6 +1993,8 @@ size_t ReadStepIfcLaborResourceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLaborResourceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcLaborResourceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcLaborResource(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCLIBRARYINFORMATION
@@ -1622,6 +2002,8 @@ size_t ReadStepIfcLibraryInformationBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLibraryInformationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcLibraryInformationChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcLibraryInformationBlock(
     const IfcLibraryInformationBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcLibraryInformation(
@@ -1634,6 +2016,8 @@ size_t ReadStepIfcLightDistributionDataBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLightDistributionDataBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcLightDistributionDataChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcLightDistributionData(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCLIGHTFIXTURETYPE
@@ -1641,6 +2025,8 @@ size_t ReadStepIfcLightFixtureTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLightFixtureTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcLightFixtureTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcLightFixtureType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCLIGHTINTENSITYDISTRIBUTION
@@ -1648,6 +2034,8 @@ size_t ReadStepIfcLightIntensityDistributionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLightIntensityDistributionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcLightIntensityDistributionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcLightIntensityDistribution(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCLIGHTSOURCE
@@ -1655,6 +2043,8 @@ size_t ReadStepIfcLightSourceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLightSourceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcLightSourceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcLightSource(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCLIGHTSOURCEAMBIENT
@@ -1665,6 +2055,8 @@ size_t ReadStepIfcLightSourceDirectionalBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLightSourceDirectionalBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcLightSourceDirectionalChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcLightSourceDirectional(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCLIGHTSOURCEGONIOMETRIC
@@ -1672,6 +2064,8 @@ size_t ReadStepIfcLightSourceGoniometricBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLightSourceGoniometricBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcLightSourceGoniometricChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcLightSourceGoniometric(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCLIGHTSOURCEPOSITIONAL
@@ -1679,6 +2073,8 @@ size_t ReadStepIfcLightSourcePositionalBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLightSourcePositionalBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcLightSourcePositionalChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcLightSourcePositional(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCLIGHTSOURCESPOT
@@ -1686,6 +2082,8 @@ size_t ReadStepIfcLightSourceSpotBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLightSourceSpotBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcLightSourceSpotChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcLightSourceSpot(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCLINE
@@ -1693,6 +2091,8 @@ size_t ReadStepIfcLineBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLineBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcLineChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcLine(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCLINEARDIMENSION
@@ -1703,6 +2103,8 @@ size_t ReadStepIfcLocalPlacementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLocalPlacementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcLocalPlacementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcLocalPlacementBlock(
     const IfcLocalPlacementBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcLocalPlacement(
@@ -1712,6 +2114,8 @@ size_t ReadStepIfcLocalTimeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLocalTimeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcLocalTimeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcLocalTime(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCLOOP
@@ -1722,6 +2126,8 @@ size_t ReadStepIfcLShapeProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcLShapeProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcLShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMANIFOLDSOLIDBREP
@@ -1729,6 +2135,8 @@ size_t ReadStepIfcManifoldSolidBrepBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcManifoldSolidBrepBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcManifoldSolidBrepChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcManifoldSolidBrep(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMAPPEDITEM
@@ -1736,6 +2144,8 @@ size_t ReadStepIfcMappedItemBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMappedItemBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcMappedItemChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcMappedItemBlock(
     const IfcMappedItemBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcMappedItem(
@@ -1745,6 +2155,8 @@ size_t ReadStepIfcMaterialBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMaterialBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcMaterialChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMaterial(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMATERIALCLASSIFICATIONRELATIONSHIP
@@ -1752,6 +2164,8 @@ size_t ReadStepIfcMaterialClassificationRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMaterialClassificationRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcMaterialClassificationRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcMaterialClassificationRelationshipBlock(
     const IfcMaterialClassificationRelationshipBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcMaterialClassificationRelationship(
@@ -1761,6 +2175,8 @@ size_t ReadStepIfcMaterialLayerBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMaterialLayerBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcMaterialLayerChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMaterialLayer(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMATERIALLAYERSET
@@ -1768,6 +2184,8 @@ size_t ReadStepIfcMaterialLayerSetBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMaterialLayerSetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcMaterialLayerSetChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcMaterialLayerSetBlock(
     const IfcMaterialLayerSetBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcMaterialLayerSet(
@@ -1777,6 +2195,8 @@ size_t ReadStepIfcMaterialLayerSetUsageBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMaterialLayerSetUsageBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcMaterialLayerSetUsageChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMaterialLayerSetUsage(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMATERIALLIST
@@ -1784,6 +2204,8 @@ size_t ReadStepIfcMaterialListBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMaterialListBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcMaterialListChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMaterialList(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMATERIALPROPERTIES
@@ -1791,6 +2213,8 @@ size_t ReadStepIfcMaterialPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcMaterialPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMEASUREWITHUNIT
@@ -1798,6 +2222,8 @@ size_t ReadStepIfcMeasureWithUnitBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMeasureWithUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcMeasureWithUnitChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMeasureWithUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMECHANICALCONCRETEMATERIALPROPERTIES
@@ -1805,6 +2231,8 @@ size_t ReadStepIfcMechanicalConcreteMaterialPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMechanicalConcreteMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcMechanicalConcreteMaterialPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMechanicalConcreteMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMECHANICALFASTENER
@@ -1812,6 +2240,8 @@ size_t ReadStepIfcMechanicalFastenerBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMechanicalFastenerBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcMechanicalFastenerChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMechanicalFastener(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMECHANICALFASTENERTYPE
@@ -1822,6 +2252,8 @@ size_t ReadStepIfcMechanicalMaterialPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMechanicalMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcMechanicalMaterialPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMechanicalMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMECHANICALSTEELMATERIALPROPERTIES
@@ -1829,6 +2261,8 @@ size_t ReadStepIfcMechanicalSteelMaterialPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMechanicalSteelMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcMechanicalSteelMaterialPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMechanicalSteelMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMEMBERTYPE
@@ -1836,6 +2270,8 @@ size_t ReadStepIfcMemberTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMemberTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcMemberTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMemberType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMETRIC
@@ -1843,6 +2279,8 @@ size_t ReadStepIfcMetricBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMetricBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcMetricChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMetric(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMONETARYUNIT
@@ -1850,6 +2288,8 @@ size_t ReadStepIfcMonetaryUnitBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMonetaryUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcMonetaryUnitChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMonetaryUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMOTORCONNECTIONTYPE
@@ -1857,6 +2297,8 @@ size_t ReadStepIfcMotorConnectionTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMotorConnectionTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcMotorConnectionTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMotorConnectionType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMOVE
@@ -1864,6 +2306,8 @@ size_t ReadStepIfcMoveBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMoveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcMoveChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMove(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCNAMEDUNIT
@@ -1871,6 +2315,8 @@ size_t ReadStepIfcNamedUnitBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcNamedUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcNamedUnitChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcNamedUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCOBJECT
@@ -1878,6 +2324,8 @@ size_t ReadStepIfcObjectBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcObjectBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcObjectChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcObject(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCOBJECTIVE
@@ -1885,6 +2333,8 @@ size_t ReadStepIfcObjectiveBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcObjectiveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcObjectiveChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcObjective(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCOBJECTPLACEMENT
@@ -1895,6 +2345,8 @@ size_t ReadStepIfcOccupantBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcOccupantBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcOccupantChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcOccupant(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCOFFSETCURVE2D
@@ -1902,6 +2354,8 @@ size_t ReadStepIfcOffsetCurve2DBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcOffsetCurve2DBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcOffsetCurve2DChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcOffsetCurve2D(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCOFFSETCURVE3D
@@ -1909,6 +2363,8 @@ size_t ReadStepIfcOffsetCurve3DBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcOffsetCurve3DBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcOffsetCurve3DChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcOffsetCurve3D(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCONEDIRECTIONREPEATFACTOR
@@ -1916,6 +2372,8 @@ size_t ReadStepIfcOneDirectionRepeatFactorBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcOneDirectionRepeatFactorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcOneDirectionRepeatFactorChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcOneDirectionRepeatFactor(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCOPENINGELEMENT
@@ -1929,6 +2387,8 @@ size_t ReadStepIfcOpticalMaterialPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcOpticalMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcOpticalMaterialPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcOpticalMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCORDERACTION
@@ -1936,6 +2396,8 @@ size_t ReadStepIfcOrderActionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcOrderActionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcOrderActionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcOrderAction(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCORGANIZATION
@@ -1943,6 +2405,8 @@ size_t ReadStepIfcOrganizationBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcOrganizationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcOrganizationChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcOrganizationBlock(
     const IfcOrganizationBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcOrganization(
@@ -1952,6 +2416,8 @@ size_t ReadStepIfcOrganizationRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcOrganizationRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcOrganizationRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcOrganizationRelationshipBlock(
     const IfcOrganizationRelationshipBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcOrganizationRelationship(
@@ -1961,6 +2427,8 @@ size_t ReadStepIfcOrientedEdgeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcOrientedEdgeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcOrientedEdgeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcOrientedEdge(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCOUTLETTYPE
@@ -1968,6 +2436,8 @@ size_t ReadStepIfcOutletTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcOutletTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcOutletTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcOutletType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCOWNERHISTORY
@@ -1975,6 +2445,8 @@ size_t ReadStepIfcOwnerHistoryBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcOwnerHistoryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcOwnerHistoryChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcOwnerHistory(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPARAMETERIZEDPROFILEDEF
@@ -1982,6 +2454,8 @@ size_t ReadStepIfcParameterizedProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcParameterizedProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcParameterizedProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcParameterizedProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPATH
@@ -1989,6 +2463,8 @@ size_t ReadStepIfcPathBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPathBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPathChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPath(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPERFORMANCEHISTORY
@@ -1996,6 +2472,8 @@ size_t ReadStepIfcPerformanceHistoryBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPerformanceHistoryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPerformanceHistoryChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPerformanceHistory(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPERMEABLECOVERINGPROPERTIES
@@ -2003,6 +2481,8 @@ size_t ReadStepIfcPermeableCoveringPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPermeableCoveringPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPermeableCoveringPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPermeableCoveringProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPERMIT
@@ -2010,6 +2490,8 @@ size_t ReadStepIfcPermitBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPermitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPermitChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPermit(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPERSON
@@ -2017,6 +2499,8 @@ size_t ReadStepIfcPersonBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPersonBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPersonChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcPersonBlock(
     const IfcPersonBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcPerson(
@@ -2026,6 +2510,8 @@ size_t ReadStepIfcPersonAndOrganizationBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPersonAndOrganizationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPersonAndOrganizationChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcPersonAndOrganizationBlock(
     const IfcPersonAndOrganizationBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcPersonAndOrganization(
@@ -2035,6 +2521,8 @@ size_t ReadStepIfcPhysicalQuantityBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPhysicalQuantityBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPhysicalQuantityChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPhysicalQuantity(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPILE
@@ -2042,6 +2530,8 @@ size_t ReadStepIfcPileBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPileBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPileChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPile(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPIPEFITTINGTYPE
@@ -2049,6 +2539,8 @@ size_t ReadStepIfcPipeFittingTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPipeFittingTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPipeFittingTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPipeFittingType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPIPESEGMENTTYPE
@@ -2056,6 +2548,8 @@ size_t ReadStepIfcPipeSegmentTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPipeSegmentTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPipeSegmentTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPipeSegmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPIXELTEXTURE
@@ -2063,6 +2557,8 @@ size_t ReadStepIfcPixelTextureBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPixelTextureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPixelTextureChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPixelTexture(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPLACEMENT
@@ -2070,6 +2566,8 @@ size_t ReadStepIfcPlacementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPlacementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPlacementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPlacement(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPLANARBOX
@@ -2077,6 +2575,8 @@ size_t ReadStepIfcPlanarBoxBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPlanarBoxBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPlanarBoxChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPlanarBox(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPLANAREXTENT
@@ -2084,6 +2584,8 @@ size_t ReadStepIfcPlanarExtentBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPlanarExtentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPlanarExtentChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPlanarExtent(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPLANE
@@ -2097,6 +2599,8 @@ size_t ReadStepIfcPlateTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPlateTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPlateTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPlateType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPOINT
@@ -2107,6 +2611,8 @@ size_t ReadStepIfcPointOnCurveBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPointOnCurveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPointOnCurveChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPointOnCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPOINTONSURFACE
@@ -2114,6 +2620,8 @@ size_t ReadStepIfcPointOnSurfaceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPointOnSurfaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPointOnSurfaceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPointOnSurface(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPOLYGONALBOUNDEDHALFSPACE
@@ -2121,6 +2629,8 @@ size_t ReadStepIfcPolygonalBoundedHalfSpaceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPolygonalBoundedHalfSpaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPolygonalBoundedHalfSpaceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPolygonalBoundedHalfSpace(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPOLYLINE
@@ -2128,6 +2638,8 @@ size_t ReadStepIfcPolylineBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPolylineBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPolylineChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPolyline(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPOLYLOOP
@@ -2135,6 +2647,8 @@ size_t ReadStepIfcPolyLoopBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPolyLoopBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPolyLoopChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPolyLoop(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPORT
@@ -2145,6 +2659,8 @@ size_t ReadStepIfcPostalAddressBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPostalAddressBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPostalAddressChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPostalAddress(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPREDEFINEDCOLOUR
@@ -2161,6 +2677,8 @@ size_t ReadStepIfcPreDefinedItemBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPreDefinedItemBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPreDefinedItemChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPreDefinedItem(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPREDEFINEDPOINTMARKERSYMBOL
@@ -2180,6 +2698,8 @@ size_t ReadStepIfcPresentationLayerAssignmentBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPresentationLayerAssignmentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPresentationLayerAssignmentChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPresentationLayerAssignment(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPRESENTATIONLAYERASSIGNMENTWITHSTYLE
@@ -2187,6 +2707,8 @@ size_t ReadStepIfcPresentationLayerAssignmentWithStyleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPresentationLayerAssignmentWithStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPresentationLayerAssignmentWithStyleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPresentationLayerAssignmentWithStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPRESENTATIONSTYLEASSIGNMENT
@@ -2194,6 +2716,8 @@ size_t ReadStepIfcPresentationStyleAssignmentBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPresentationStyleAssignmentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPresentationStyleAssignmentChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPresentationStyleAssignment(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROCEDURE
@@ -2201,6 +2725,8 @@ size_t ReadStepIfcProcedureBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcProcedureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcProcedureChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcProcedure(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROCESS
@@ -2211,6 +2737,8 @@ size_t ReadStepIfcProductBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcProductBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcProductChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcProduct(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPRODUCTDEFINITIONSHAPE
@@ -2221,6 +2749,8 @@ size_t ReadStepIfcProductRepresentationBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcProductRepresentationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcProductRepresentationChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcProductRepresentationBlock(
     const IfcProductRepresentationBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcProductRepresentation(
@@ -2230,6 +2760,8 @@ size_t ReadStepIfcProductsOfCombustionPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcProductsOfCombustionPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcProductsOfCombustionPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcProductsOfCombustionProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROFILEDEF
@@ -2237,6 +2769,8 @@ size_t ReadStepIfcProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROFILEPROPERTIES
@@ -2244,6 +2778,8 @@ size_t ReadStepIfcProfilePropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcProfilePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcProfilePropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROJECT
@@ -2251,6 +2787,8 @@ size_t ReadStepIfcProjectBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcProjectBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcProjectChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcProject(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROJECTIONCURVE
@@ -2264,6 +2802,8 @@ size_t ReadStepIfcProjectOrderBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcProjectOrderBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcProjectOrderChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcProjectOrder(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROJECTORDERRECORD
@@ -2271,6 +2811,8 @@ size_t ReadStepIfcProjectOrderRecordBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcProjectOrderRecordBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcProjectOrderRecordChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcProjectOrderRecord(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROPERTY
@@ -2278,6 +2820,8 @@ size_t ReadStepIfcPropertyBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPropertyBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPropertyChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcProperty(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROPERTYBOUNDEDVALUE
@@ -2285,6 +2829,8 @@ size_t ReadStepIfcPropertyBoundedValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPropertyBoundedValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPropertyBoundedValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPropertyBoundedValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROPERTYCONSTRAINTRELATIONSHIP
@@ -2292,6 +2838,8 @@ size_t ReadStepIfcPropertyConstraintRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPropertyConstraintRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPropertyConstraintRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcPropertyConstraintRelationshipBlock(
     const IfcPropertyConstraintRelationshipBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcPropertyConstraintRelationship(
@@ -2304,6 +2852,8 @@ size_t ReadStepIfcPropertyDependencyRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPropertyDependencyRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPropertyDependencyRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcPropertyDependencyRelationshipBlock(
     const IfcPropertyDependencyRelationshipBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcPropertyDependencyRelationship(
@@ -2313,6 +2863,8 @@ size_t ReadStepIfcPropertyEnumeratedValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPropertyEnumeratedValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPropertyEnumeratedValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPropertyEnumeratedValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROPERTYENUMERATION
@@ -2320,6 +2872,8 @@ size_t ReadStepIfcPropertyEnumerationBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPropertyEnumerationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPropertyEnumerationChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPropertyEnumeration(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROPERTYLISTVALUE
@@ -2327,6 +2881,8 @@ size_t ReadStepIfcPropertyListValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPropertyListValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPropertyListValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPropertyListValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROPERTYREFERENCEVALUE
@@ -2334,6 +2890,8 @@ size_t ReadStepIfcPropertyReferenceValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPropertyReferenceValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPropertyReferenceValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPropertyReferenceValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROPERTYSET
@@ -2341,6 +2899,8 @@ size_t ReadStepIfcPropertySetBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPropertySetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPropertySetChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPropertySet(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROPERTYSETDEFINITION
@@ -2351,6 +2911,8 @@ size_t ReadStepIfcPropertySingleValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPropertySingleValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPropertySingleValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPropertySingleValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROPERTYTABLEVALUE
@@ -2358,6 +2920,8 @@ size_t ReadStepIfcPropertyTableValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPropertyTableValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPropertyTableValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPropertyTableValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROTECTIVEDEVICETYPE
@@ -2365,6 +2929,8 @@ size_t ReadStepIfcProtectiveDeviceTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcProtectiveDeviceTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcProtectiveDeviceTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcProtectiveDeviceType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROXY
@@ -2372,6 +2938,8 @@ size_t ReadStepIfcProxyBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcProxyBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcProxyChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcProxy(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPUMPTYPE
@@ -2379,6 +2947,8 @@ size_t ReadStepIfcPumpTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPumpTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcPumpTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPumpType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCQUANTITYAREA
@@ -2386,6 +2956,8 @@ size_t ReadStepIfcQuantityAreaBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcQuantityAreaBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcQuantityAreaChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcQuantityArea(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCQUANTITYCOUNT
@@ -2393,6 +2965,8 @@ size_t ReadStepIfcQuantityCountBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcQuantityCountBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcQuantityCountChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcQuantityCount(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCQUANTITYLENGTH
@@ -2400,6 +2974,8 @@ size_t ReadStepIfcQuantityLengthBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcQuantityLengthBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcQuantityLengthChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcQuantityLength(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCQUANTITYTIME
@@ -2407,6 +2983,8 @@ size_t ReadStepIfcQuantityTimeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcQuantityTimeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcQuantityTimeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcQuantityTime(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCQUANTITYVOLUME
@@ -2414,6 +2992,8 @@ size_t ReadStepIfcQuantityVolumeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcQuantityVolumeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcQuantityVolumeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcQuantityVolume(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCQUANTITYWEIGHT
@@ -2421,6 +3001,8 @@ size_t ReadStepIfcQuantityWeightBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcQuantityWeightBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcQuantityWeightChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcQuantityWeight(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRADIUSDIMENSION
@@ -2431,6 +3013,8 @@ size_t ReadStepIfcRailingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRailingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRailingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRailing(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRAILINGTYPE
@@ -2438,6 +3022,8 @@ size_t ReadStepIfcRailingTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRailingTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRailingTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRailingType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRAMP
@@ -2445,6 +3031,8 @@ size_t ReadStepIfcRampBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRampBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRampChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRamp(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRAMPFLIGHT
@@ -2455,6 +3043,8 @@ size_t ReadStepIfcRampFlightTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRampFlightTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRampFlightTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRampFlightType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRATIONALBEZIERCURVE
@@ -2462,6 +3052,8 @@ size_t ReadStepIfcRationalBezierCurveBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRationalBezierCurveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRationalBezierCurveChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRationalBezierCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRECTANGLEHOLLOWPROFILEDEF
@@ -2469,6 +3061,8 @@ size_t ReadStepIfcRectangleHollowProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRectangleHollowProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRectangleHollowProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRectangleHollowProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRECTANGLEPROFILEDEF
@@ -2476,6 +3070,8 @@ size_t ReadStepIfcRectangleProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRectangleProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRectangleProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRectangleProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRECTANGULARTRIMMEDSURFACE
@@ -2483,6 +3079,8 @@ size_t ReadStepIfcRectangularTrimmedSurfaceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRectangularTrimmedSurfaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRectangularTrimmedSurfaceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRectangularTrimmedSurface(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCREFERENCESVALUEDOCUMENT
@@ -2490,6 +3088,8 @@ size_t ReadStepIfcReferencesValueDocumentBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcReferencesValueDocumentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcReferencesValueDocumentChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcReferencesValueDocumentBlock(
     const IfcReferencesValueDocumentBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcReferencesValueDocument(
@@ -2499,6 +3099,8 @@ size_t ReadStepIfcRegularTimeSeriesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRegularTimeSeriesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRegularTimeSeriesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRegularTimeSeries(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCREINFORCEMENTBARPROPERTIES
@@ -2506,6 +3108,8 @@ size_t ReadStepIfcReinforcementBarPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcReinforcementBarPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcReinforcementBarPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcReinforcementBarProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCREINFORCEMENTDEFINITIONPROPERTIES
@@ -2513,6 +3117,8 @@ size_t ReadStepIfcReinforcementDefinitionPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcReinforcementDefinitionPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcReinforcementDefinitionPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcReinforcementDefinitionProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCREINFORCINGBAR
@@ -2520,6 +3126,8 @@ size_t ReadStepIfcReinforcingBarBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcReinforcingBarBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcReinforcingBarChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcReinforcingBar(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCREINFORCINGELEMENT
@@ -2527,6 +3135,8 @@ size_t ReadStepIfcReinforcingElementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcReinforcingElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcReinforcingElementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcReinforcingElement(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCREINFORCINGMESH
@@ -2534,6 +3144,8 @@ size_t ReadStepIfcReinforcingMeshBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcReinforcingMeshBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcReinforcingMeshChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcReinforcingMesh(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRELAGGREGATES
@@ -2544,6 +3156,8 @@ size_t ReadStepIfcRelAssignsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssignsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelAssignsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelAssignsBlock(
     const IfcRelAssignsBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssigns(
@@ -2553,6 +3167,8 @@ size_t ReadStepIfcRelAssignsTasksBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssignsTasksBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelAssignsTasksChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelAssignsTasksBlock(
     const IfcRelAssignsTasksBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssignsTasks(
@@ -2562,6 +3178,8 @@ size_t ReadStepIfcRelAssignsToActorBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssignsToActorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelAssignsToActorChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelAssignsToActorBlock(
     const IfcRelAssignsToActorBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssignsToActor(
@@ -2571,6 +3189,8 @@ size_t ReadStepIfcRelAssignsToControlBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssignsToControlBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelAssignsToControlChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelAssignsToControlBlock(
     const IfcRelAssignsToControlBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssignsToControl(
@@ -2580,6 +3200,8 @@ size_t ReadStepIfcRelAssignsToGroupBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssignsToGroupBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelAssignsToGroupChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelAssignsToGroupBlock(
     const IfcRelAssignsToGroupBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssignsToGroup(
@@ -2589,6 +3211,8 @@ size_t ReadStepIfcRelAssignsToProcessBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssignsToProcessBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelAssignsToProcessChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelAssignsToProcessBlock(
     const IfcRelAssignsToProcessBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssignsToProcess(
@@ -2598,6 +3222,8 @@ size_t ReadStepIfcRelAssignsToProductBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssignsToProductBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelAssignsToProductChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelAssignsToProductBlock(
     const IfcRelAssignsToProductBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssignsToProduct(
@@ -2610,6 +3236,8 @@ size_t ReadStepIfcRelAssignsToResourceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssignsToResourceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelAssignsToResourceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelAssignsToResourceBlock(
     const IfcRelAssignsToResourceBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssignsToResource(
@@ -2619,6 +3247,8 @@ size_t ReadStepIfcRelAssociatesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssociatesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelAssociatesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelAssociatesBlock(
     const IfcRelAssociatesBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssociates(
@@ -2628,6 +3258,8 @@ size_t ReadStepIfcRelAssociatesAppliedValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssociatesAppliedValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelAssociatesAppliedValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssociatesAppliedValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRELASSOCIATESAPPROVAL
@@ -2635,6 +3267,8 @@ size_t ReadStepIfcRelAssociatesApprovalBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssociatesApprovalBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelAssociatesApprovalChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssociatesApproval(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRELASSOCIATESCLASSIFICATION
@@ -2642,6 +3276,8 @@ size_t ReadStepIfcRelAssociatesClassificationBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssociatesClassificationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelAssociatesClassificationChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssociatesClassification(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRELASSOCIATESCONSTRAINT
@@ -2649,6 +3285,8 @@ size_t ReadStepIfcRelAssociatesConstraintBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssociatesConstraintBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelAssociatesConstraintChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssociatesConstraint(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRELASSOCIATESDOCUMENT
@@ -2656,6 +3294,8 @@ size_t ReadStepIfcRelAssociatesDocumentBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssociatesDocumentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelAssociatesDocumentChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssociatesDocument(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRELASSOCIATESLIBRARY
@@ -2663,6 +3303,8 @@ size_t ReadStepIfcRelAssociatesLibraryBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssociatesLibraryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelAssociatesLibraryChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssociatesLibrary(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRELASSOCIATESMATERIAL
@@ -2670,6 +3312,8 @@ size_t ReadStepIfcRelAssociatesMaterialBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssociatesMaterialBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelAssociatesMaterialChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssociatesMaterial(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRELASSOCIATESPROFILEPROPERTIES
@@ -2677,6 +3321,8 @@ size_t ReadStepIfcRelAssociatesProfilePropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssociatesProfilePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelAssociatesProfilePropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssociatesProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRELATIONSHIP
@@ -2687,6 +3333,8 @@ size_t ReadStepIfcRelaxationBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelaxationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelaxationChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelaxation(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRELCONNECTS
@@ -2697,6 +3345,8 @@ size_t ReadStepIfcRelConnectsElementsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelConnectsElementsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelConnectsElementsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelConnectsElementsBlock(
     const IfcRelConnectsElementsBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelConnectsElements(
@@ -2706,6 +3356,8 @@ size_t ReadStepIfcRelConnectsPathElementsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelConnectsPathElementsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelConnectsPathElementsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelConnectsPathElements(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRELCONNECTSPORTS
@@ -2713,6 +3365,8 @@ size_t ReadStepIfcRelConnectsPortsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelConnectsPortsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelConnectsPortsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelConnectsPortsBlock(
     const IfcRelConnectsPortsBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelConnectsPorts(
@@ -2722,6 +3376,8 @@ size_t ReadStepIfcRelConnectsPortToElementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelConnectsPortToElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelConnectsPortToElementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelConnectsPortToElementBlock(
     const IfcRelConnectsPortToElementBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelConnectsPortToElement(
@@ -2731,6 +3387,8 @@ size_t ReadStepIfcRelConnectsStructuralActivityBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelConnectsStructuralActivityBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelConnectsStructuralActivityChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelConnectsStructuralActivityBlock(
     const IfcRelConnectsStructuralActivityBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelConnectsStructuralActivity(
@@ -2740,6 +3398,8 @@ size_t ReadStepIfcRelConnectsStructuralMemberBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelConnectsStructuralMemberBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelConnectsStructuralMemberChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelConnectsStructuralMemberBlock(
     const IfcRelConnectsStructuralMemberBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelConnectsStructuralMember(
@@ -2749,6 +3409,8 @@ size_t ReadStepIfcRelConnectsWithRealizingElementsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelConnectsWithRealizingElementsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelConnectsWithRealizingElementsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelConnectsWithRealizingElementsBlock(
     const IfcRelConnectsWithRealizingElementsBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelConnectsWithRealizingElements(
@@ -2758,6 +3420,8 @@ size_t ReadStepIfcRelContainedInSpatialStructureBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelContainedInSpatialStructureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelContainedInSpatialStructureChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelContainedInSpatialStructureBlock(
     const IfcRelContainedInSpatialStructureBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelContainedInSpatialStructure(
@@ -2767,6 +3431,8 @@ size_t ReadStepIfcRelCoversBldgElementsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelCoversBldgElementsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelCoversBldgElementsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelCoversBldgElementsBlock(
     const IfcRelCoversBldgElementsBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelCoversBldgElements(
@@ -2776,6 +3442,8 @@ size_t ReadStepIfcRelDecomposesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelDecomposesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelDecomposesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelDecomposesBlock(
     const IfcRelDecomposesBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelDecomposes(
@@ -2785,6 +3453,8 @@ size_t ReadStepIfcRelDefinesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelDefinesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelDefinesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelDefinesBlock(
     const IfcRelDefinesBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelDefines(
@@ -2794,6 +3464,8 @@ size_t ReadStepIfcRelDefinesByPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelDefinesByPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelDefinesByPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelDefinesByPropertiesBlock(
     const IfcRelDefinesByPropertiesBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelDefinesByProperties(
@@ -2803,6 +3475,8 @@ size_t ReadStepIfcRelDefinesByTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelDefinesByTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelDefinesByTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelDefinesByTypeBlock(
     const IfcRelDefinesByTypeBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelDefinesByType(
@@ -2812,6 +3486,8 @@ size_t ReadStepIfcRelFillsElementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelFillsElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelFillsElementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelFillsElementBlock(
     const IfcRelFillsElementBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelFillsElement(
@@ -2821,6 +3497,8 @@ size_t ReadStepIfcRelFlowControlElementsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelFlowControlElementsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelFlowControlElementsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelFlowControlElementsBlock(
     const IfcRelFlowControlElementsBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelFlowControlElements(
@@ -2830,6 +3508,8 @@ size_t ReadStepIfcRelInteractionRequirementsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelInteractionRequirementsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelInteractionRequirementsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelInteractionRequirementsBlock(
     const IfcRelInteractionRequirementsBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelInteractionRequirements(
@@ -2845,6 +3525,8 @@ size_t ReadStepIfcRelOverridesPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelOverridesPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelOverridesPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelOverridesProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRELPROJECTSELEMENT
@@ -2852,6 +3534,8 @@ size_t ReadStepIfcRelProjectsElementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelProjectsElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelProjectsElementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelProjectsElementBlock(
     const IfcRelProjectsElementBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelProjectsElement(
@@ -2864,6 +3548,8 @@ size_t ReadStepIfcRelSequenceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelSequenceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelSequenceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelSequenceBlock(
     const IfcRelSequenceBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelSequence(
@@ -2873,6 +3559,8 @@ size_t ReadStepIfcRelServicesBuildingsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelServicesBuildingsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelServicesBuildingsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelServicesBuildingsBlock(
     const IfcRelServicesBuildingsBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelServicesBuildings(
@@ -2882,6 +3570,8 @@ size_t ReadStepIfcRelSpaceBoundaryBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelSpaceBoundaryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelSpaceBoundaryChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelSpaceBoundaryBlock(
     const IfcRelSpaceBoundaryBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelSpaceBoundary(
@@ -2891,6 +3581,8 @@ size_t ReadStepIfcRelVoidsElementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelVoidsElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRelVoidsElementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelVoidsElementBlock(
     const IfcRelVoidsElementBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelVoidsElement(
@@ -2900,6 +3592,8 @@ size_t ReadStepIfcRepresentationBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRepresentationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRepresentationChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRepresentationBlock(
     const IfcRepresentationBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRepresentation(
@@ -2909,6 +3603,8 @@ size_t ReadStepIfcRepresentationContextBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRepresentationContextBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRepresentationContextChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRepresentationContext(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCREPRESENTATIONITEM
@@ -2919,6 +3615,8 @@ size_t ReadStepIfcRepresentationMapBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRepresentationMapBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRepresentationMapChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRepresentationMap(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRESOURCE
@@ -2929,6 +3627,8 @@ size_t ReadStepIfcRevolvedAreaSolidBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRevolvedAreaSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRevolvedAreaSolidChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRevolvedAreaSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRIBPLATEPROFILEPROPERTIES
@@ -2936,6 +3636,8 @@ size_t ReadStepIfcRibPlateProfilePropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRibPlateProfilePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRibPlateProfilePropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRibPlateProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCROOF
@@ -2943,6 +3645,8 @@ size_t ReadStepIfcRoofBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRoofBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRoofChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRoof(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCROOT
@@ -2950,6 +3654,8 @@ size_t ReadStepIfcRootBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRootBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRootChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRoot(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCROUNDEDEDGEFEATURE
@@ -2957,6 +3663,8 @@ size_t ReadStepIfcRoundedEdgeFeatureBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRoundedEdgeFeatureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRoundedEdgeFeatureChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRoundedEdgeFeature(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCROUNDEDRECTANGLEPROFILEDEF
@@ -2964,6 +3672,8 @@ size_t ReadStepIfcRoundedRectangleProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRoundedRectangleProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcRoundedRectangleProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRoundedRectangleProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSANITARYTERMINALTYPE
@@ -2971,6 +3681,8 @@ size_t ReadStepIfcSanitaryTerminalTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSanitaryTerminalTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSanitaryTerminalTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSanitaryTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSCHEDULETIMECONTROL
@@ -2978,6 +3690,8 @@ size_t ReadStepIfcScheduleTimeControlBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcScheduleTimeControlBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcScheduleTimeControlChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcScheduleTimeControl(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSECTIONEDSPINE
@@ -2985,6 +3699,8 @@ size_t ReadStepIfcSectionedSpineBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSectionedSpineBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSectionedSpineChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSectionedSpine(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSECTIONPROPERTIES
@@ -2992,6 +3708,8 @@ size_t ReadStepIfcSectionPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSectionPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSectionPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSectionProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSECTIONREINFORCEMENTPROPERTIES
@@ -2999,6 +3717,8 @@ size_t ReadStepIfcSectionReinforcementPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSectionReinforcementPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSectionReinforcementPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSectionReinforcementProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSENSORTYPE
@@ -3006,6 +3726,8 @@ size_t ReadStepIfcSensorTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSensorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSensorTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSensorType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSERVICELIFE
@@ -3013,6 +3735,8 @@ size_t ReadStepIfcServiceLifeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcServiceLifeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcServiceLifeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcServiceLife(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSERVICELIFEFACTOR
@@ -3020,6 +3744,8 @@ size_t ReadStepIfcServiceLifeFactorBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcServiceLifeFactorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcServiceLifeFactorChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcServiceLifeFactor(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSHAPEASPECT
@@ -3027,6 +3753,8 @@ size_t ReadStepIfcShapeAspectBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcShapeAspectBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcShapeAspectChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcShapeAspectBlock(
     const IfcShapeAspectBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcShapeAspect(
@@ -3039,6 +3767,8 @@ size_t ReadStepIfcShellBasedSurfaceModelBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcShellBasedSurfaceModelBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcShellBasedSurfaceModelChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcShellBasedSurfaceModel(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSIMPLEPROPERTY
@@ -3049,6 +3779,8 @@ size_t ReadStepIfcSiteBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSiteBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSiteChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSite(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSIUNIT
@@ -3056,6 +3788,8 @@ size_t ReadStepIfcSIUnitBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSIUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSIUnitChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSIUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSLAB
@@ -3063,6 +3797,8 @@ size_t ReadStepIfcSlabBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSlabBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSlabChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSlab(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSLABTYPE
@@ -3070,6 +3806,8 @@ size_t ReadStepIfcSlabTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSlabTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSlabTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSlabType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSLIPPAGECONNECTIONCONDITION
@@ -3077,6 +3815,8 @@ size_t ReadStepIfcSlippageConnectionConditionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSlippageConnectionConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSlippageConnectionConditionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSlippageConnectionCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSOLIDMODEL
@@ -3087,6 +3827,8 @@ size_t ReadStepIfcSoundPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSoundPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSoundPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSoundProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSOUNDVALUE
@@ -3094,6 +3836,8 @@ size_t ReadStepIfcSoundValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSoundValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSoundValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSoundValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSPACE
@@ -3101,6 +3845,8 @@ size_t ReadStepIfcSpaceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSpaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSpaceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSpace(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSPACEHEATERTYPE
@@ -3108,6 +3854,8 @@ size_t ReadStepIfcSpaceHeaterTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSpaceHeaterTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSpaceHeaterTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSpaceHeaterType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSPACEPROGRAM
@@ -3115,6 +3863,8 @@ size_t ReadStepIfcSpaceProgramBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSpaceProgramBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSpaceProgramChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSpaceProgram(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSPACETHERMALLOADPROPERTIES
@@ -3122,6 +3872,8 @@ size_t ReadStepIfcSpaceThermalLoadPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSpaceThermalLoadPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSpaceThermalLoadPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSpaceThermalLoadProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSPATIALSTRUCTUREELEMENT
@@ -3129,6 +3881,8 @@ size_t ReadStepIfcSpatialStructureElementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSpatialStructureElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSpatialStructureElementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSpatialStructureElement(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTACKTERMINALTYPE
@@ -3136,6 +3890,8 @@ size_t ReadStepIfcStackTerminalTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStackTerminalTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStackTerminalTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStackTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTAIR
@@ -3143,6 +3899,8 @@ size_t ReadStepIfcStairBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStairBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStairChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStair(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTAIRFLIGHT
@@ -3150,6 +3908,8 @@ size_t ReadStepIfcStairFlightBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStairFlightBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStairFlightChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStairFlight(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTAIRFLIGHTTYPE
@@ -3157,6 +3917,8 @@ size_t ReadStepIfcStairFlightTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStairFlightTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStairFlightTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStairFlightType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALACTION
@@ -3164,6 +3926,8 @@ size_t ReadStepIfcStructuralActionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralActionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStructuralActionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcStructuralActionBlock(
     const IfcStructuralActionBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralAction(
@@ -3173,6 +3937,8 @@ size_t ReadStepIfcStructuralActivityBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralActivityBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStructuralActivityChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralActivity(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALANALYSISMODEL
@@ -3180,6 +3946,8 @@ size_t ReadStepIfcStructuralAnalysisModelBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralAnalysisModelBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStructuralAnalysisModelChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcStructuralAnalysisModelBlock(
     const IfcStructuralAnalysisModelBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralAnalysisModel(
@@ -3189,6 +3957,8 @@ size_t ReadStepIfcStructuralConnectionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralConnectionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStructuralConnectionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralConnection(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALCONNECTIONCONDITION
@@ -3196,6 +3966,8 @@ size_t ReadStepIfcStructuralConnectionConditionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralConnectionConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStructuralConnectionConditionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralConnectionCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALCURVECONNECTION
@@ -3206,6 +3978,8 @@ size_t ReadStepIfcStructuralCurveMemberBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralCurveMemberBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStructuralCurveMemberChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralCurveMember(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALCURVEMEMBERVARYING
@@ -3222,6 +3996,8 @@ size_t ReadStepIfcStructuralLinearActionVaryingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralLinearActionVaryingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStructuralLinearActionVaryingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralLinearActionVarying(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALLOAD
@@ -3229,6 +4005,8 @@ size_t ReadStepIfcStructuralLoadBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralLoadBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStructuralLoadChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralLoad(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALLOADGROUP
@@ -3236,6 +4014,8 @@ size_t ReadStepIfcStructuralLoadGroupBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralLoadGroupBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStructuralLoadGroupChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralLoadGroup(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALLOADLINEARFORCE
@@ -3243,6 +4023,8 @@ size_t ReadStepIfcStructuralLoadLinearForceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralLoadLinearForceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStructuralLoadLinearForceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralLoadLinearForce(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALLOADPLANARFORCE
@@ -3250,6 +4032,8 @@ size_t ReadStepIfcStructuralLoadPlanarForceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralLoadPlanarForceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStructuralLoadPlanarForceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralLoadPlanarForce(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALLOADSINGLEDISPLACEMENT
@@ -3257,6 +4041,8 @@ size_t ReadStepIfcStructuralLoadSingleDisplacementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralLoadSingleDisplacementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStructuralLoadSingleDisplacementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralLoadSingleDisplacement(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALLOADSINGLEDISPLACEMENTDISTORTION
@@ -3264,6 +4050,8 @@ size_t ReadStepIfcStructuralLoadSingleDisplacementDistortionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralLoadSingleDisplacementDistortionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStructuralLoadSingleDisplacementDistortionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralLoadSingleDisplacementDistortion(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALLOADSINGLEFORCE
@@ -3271,6 +4059,8 @@ size_t ReadStepIfcStructuralLoadSingleForceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralLoadSingleForceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStructuralLoadSingleForceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralLoadSingleForce(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALLOADSINGLEFORCEWARPING
@@ -3278,6 +4068,8 @@ size_t ReadStepIfcStructuralLoadSingleForceWarpingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralLoadSingleForceWarpingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStructuralLoadSingleForceWarpingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralLoadSingleForceWarping(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALLOADSTATIC
@@ -3288,6 +4080,8 @@ size_t ReadStepIfcStructuralLoadTemperatureBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralLoadTemperatureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStructuralLoadTemperatureChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralLoadTemperature(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALMEMBER
@@ -3301,6 +4095,8 @@ size_t ReadStepIfcStructuralPlanarActionVaryingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralPlanarActionVaryingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStructuralPlanarActionVaryingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralPlanarActionVarying(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALPOINTACTION
@@ -3317,6 +4113,8 @@ size_t ReadStepIfcStructuralProfilePropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralProfilePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStructuralProfilePropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALREACTION
@@ -3327,6 +4125,8 @@ size_t ReadStepIfcStructuralResultGroupBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralResultGroupBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStructuralResultGroupChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcStructuralResultGroupBlock(
     const IfcStructuralResultGroupBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralResultGroup(
@@ -3336,6 +4136,8 @@ size_t ReadStepIfcStructuralSteelProfilePropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralSteelProfilePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStructuralSteelProfilePropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralSteelProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALSURFACECONNECTION
@@ -3346,6 +4148,8 @@ size_t ReadStepIfcStructuralSurfaceMemberBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralSurfaceMemberBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStructuralSurfaceMemberChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralSurfaceMember(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALSURFACEMEMBERVARYING
@@ -3353,6 +4157,8 @@ size_t ReadStepIfcStructuralSurfaceMemberVaryingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralSurfaceMemberVaryingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStructuralSurfaceMemberVaryingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralSurfaceMemberVarying(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTUREDDIMENSIONCALLOUT
@@ -3363,6 +4169,8 @@ size_t ReadStepIfcStyledItemBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStyledItemBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcStyledItemChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStyledItem(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTYLEDREPRESENTATION
@@ -3373,6 +4181,8 @@ size_t ReadStepIfcSubContractResourceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSubContractResourceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSubContractResourceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSubContractResource(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSUBEDGE
@@ -3380,6 +4190,8 @@ size_t ReadStepIfcSubedgeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSubedgeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSubedgeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSubedge(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSURFACE
@@ -3390,6 +4202,8 @@ size_t ReadStepIfcSurfaceCurveSweptAreaSolidBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSurfaceCurveSweptAreaSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSurfaceCurveSweptAreaSolidChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSurfaceCurveSweptAreaSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSURFACEOFLINEAREXTRUSION
@@ -3397,6 +4211,8 @@ size_t ReadStepIfcSurfaceOfLinearExtrusionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSurfaceOfLinearExtrusionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSurfaceOfLinearExtrusionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSurfaceOfLinearExtrusion(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSURFACEOFREVOLUTION
@@ -3404,6 +4220,8 @@ size_t ReadStepIfcSurfaceOfRevolutionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSurfaceOfRevolutionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSurfaceOfRevolutionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSurfaceOfRevolution(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSURFACESTYLE
@@ -3411,6 +4229,8 @@ size_t ReadStepIfcSurfaceStyleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSurfaceStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSurfaceStyleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSurfaceStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSURFACESTYLELIGHTING
@@ -3418,6 +4238,8 @@ size_t ReadStepIfcSurfaceStyleLightingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSurfaceStyleLightingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSurfaceStyleLightingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSurfaceStyleLighting(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSURFACESTYLEREFRACTION
@@ -3425,6 +4247,8 @@ size_t ReadStepIfcSurfaceStyleRefractionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSurfaceStyleRefractionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSurfaceStyleRefractionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSurfaceStyleRefraction(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSURFACESTYLERENDERING
@@ -3432,6 +4256,8 @@ size_t ReadStepIfcSurfaceStyleRenderingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSurfaceStyleRenderingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSurfaceStyleRenderingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSurfaceStyleRendering(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSURFACESTYLESHADING
@@ -3439,6 +4265,8 @@ size_t ReadStepIfcSurfaceStyleShadingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSurfaceStyleShadingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSurfaceStyleShadingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSurfaceStyleShading(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSURFACESTYLEWITHTEXTURES
@@ -3446,6 +4274,8 @@ size_t ReadStepIfcSurfaceStyleWithTexturesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSurfaceStyleWithTexturesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSurfaceStyleWithTexturesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSurfaceStyleWithTextures(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSURFACETEXTURE
@@ -3453,6 +4283,8 @@ size_t ReadStepIfcSurfaceTextureBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSurfaceTextureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSurfaceTextureChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSurfaceTexture(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSWEPTAREASOLID
@@ -3460,6 +4292,8 @@ size_t ReadStepIfcSweptAreaSolidBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSweptAreaSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSweptAreaSolidChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSweptAreaSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSWEPTDISKSOLID
@@ -3467,6 +4301,8 @@ size_t ReadStepIfcSweptDiskSolidBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSweptDiskSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSweptDiskSolidChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSweptDiskSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSWEPTSURFACE
@@ -3474,6 +4310,8 @@ size_t ReadStepIfcSweptSurfaceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSweptSurfaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSweptSurfaceChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSweptSurface(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSWITCHINGDEVICETYPE
@@ -3481,6 +4319,8 @@ size_t ReadStepIfcSwitchingDeviceTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSwitchingDeviceTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSwitchingDeviceTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSwitchingDeviceType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSYMBOLSTYLE
@@ -3488,6 +4328,8 @@ size_t ReadStepIfcSymbolStyleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSymbolStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcSymbolStyleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSymbolStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSYSTEM
@@ -3501,6 +4343,8 @@ size_t ReadStepIfcTableBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTableBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTableChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcTableBlock(
     const IfcTableBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcTable(
@@ -3510,6 +4354,8 @@ size_t ReadStepIfcTableRowBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTableRowBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTableRowChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTableRow(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTANKTYPE
@@ -3517,6 +4363,8 @@ size_t ReadStepIfcTankTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTankTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTankTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTankType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTASK
@@ -3524,6 +4372,8 @@ size_t ReadStepIfcTaskBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTaskBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTaskChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTask(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTELECOMADDRESS
@@ -3531,6 +4381,8 @@ size_t ReadStepIfcTelecomAddressBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTelecomAddressBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTelecomAddressChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTelecomAddress(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTENDON
@@ -3538,6 +4390,8 @@ size_t ReadStepIfcTendonBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTendonBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTendonChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTendon(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTENDONANCHOR
@@ -3548,6 +4402,8 @@ size_t ReadStepIfcTerminatorSymbolBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTerminatorSymbolBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTerminatorSymbolChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcTerminatorSymbolBlock(
     const IfcTerminatorSymbolBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcTerminatorSymbol(
@@ -3557,6 +4413,8 @@ size_t ReadStepIfcTextLiteralBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTextLiteralBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTextLiteralChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTextLiteral(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTEXTLITERALWITHEXTENT
@@ -3564,6 +4422,8 @@ size_t ReadStepIfcTextLiteralWithExtentBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTextLiteralWithExtentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTextLiteralWithExtentChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTextLiteralWithExtent(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTEXTSTYLE
@@ -3571,6 +4431,8 @@ size_t ReadStepIfcTextStyleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTextStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTextStyleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTextStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTEXTSTYLEWITHBOXCHARACTERISTICS
@@ -3578,6 +4440,8 @@ size_t ReadStepIfcTextStyleWithBoxCharacteristicsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTextStyleWithBoxCharacteristicsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTextStyleWithBoxCharacteristicsChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTextStyleWithBoxCharacteristics(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTEXTSTYLEWITHMIRROR
@@ -3585,6 +4449,8 @@ size_t ReadStepIfcTextStyleWithMirrorBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTextStyleWithMirrorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTextStyleWithMirrorChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTextStyleWithMirror(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTEXTSTYLEWITHSPACING
@@ -3592,6 +4458,8 @@ size_t ReadStepIfcTextStyleWithSpacingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTextStyleWithSpacingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTextStyleWithSpacingChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTextStyleWithSpacing(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTEXTURECOORDINATE
@@ -3599,6 +4467,8 @@ size_t ReadStepIfcTextureCoordinateBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTextureCoordinateBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTextureCoordinateChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTextureCoordinate(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTEXTURECOORDINATEGENERATOR
@@ -3606,6 +4476,8 @@ size_t ReadStepIfcTextureCoordinateGeneratorBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTextureCoordinateGeneratorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTextureCoordinateGeneratorChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTextureCoordinateGenerator(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTEXTUREMAP
@@ -3613,6 +4485,8 @@ size_t ReadStepIfcTextureMapBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTextureMapBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTextureMapChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTextureMap(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTEXTUREVERTEX
@@ -3620,6 +4494,8 @@ size_t ReadStepIfcTextureVertexBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTextureVertexBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTextureVertexChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTextureVertex(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTHERMALMATERIALPROPERTIES
@@ -3627,6 +4503,8 @@ size_t ReadStepIfcThermalMaterialPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcThermalMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcThermalMaterialPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcThermalMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTIMESERIES
@@ -3634,6 +4512,8 @@ size_t ReadStepIfcTimeSeriesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTimeSeriesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTimeSeriesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTimeSeries(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTIMESERIESREFERENCERELATIONSHIP
@@ -3641,6 +4521,8 @@ size_t ReadStepIfcTimeSeriesReferenceRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTimeSeriesReferenceRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTimeSeriesReferenceRelationshipChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcTimeSeriesReferenceRelationshipBlock(
     const IfcTimeSeriesReferenceRelationshipBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcTimeSeriesReferenceRelationship(
@@ -3650,6 +4532,8 @@ size_t ReadStepIfcTimeSeriesScheduleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTimeSeriesScheduleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTimeSeriesScheduleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTimeSeriesSchedule(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTIMESERIESVALUE
@@ -3657,6 +4541,8 @@ size_t ReadStepIfcTimeSeriesValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTimeSeriesValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTimeSeriesValueChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTimeSeriesValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTOPOLOGICALREPRESENTATIONITEM
@@ -3670,6 +4556,8 @@ size_t ReadStepIfcTransformerTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTransformerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTransformerTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTransformerType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTRANSPORTELEMENT
@@ -3677,6 +4565,8 @@ size_t ReadStepIfcTransportElementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTransportElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTransportElementChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTransportElement(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTRANSPORTELEMENTTYPE
@@ -3684,6 +4574,8 @@ size_t ReadStepIfcTransportElementTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTransportElementTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTransportElementTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTransportElementType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTRAPEZIUMPROFILEDEF
@@ -3691,6 +4583,8 @@ size_t ReadStepIfcTrapeziumProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTrapeziumProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTrapeziumProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTrapeziumProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTRIMMEDCURVE
@@ -3698,6 +4592,8 @@ size_t ReadStepIfcTrimmedCurveBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTrimmedCurveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTrimmedCurveChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTrimmedCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTSHAPEPROFILEDEF
@@ -3705,6 +4601,8 @@ size_t ReadStepIfcTShapeProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTShapeProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTUBEBUNDLETYPE
@@ -3712,6 +4610,8 @@ size_t ReadStepIfcTubeBundleTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTubeBundleTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTubeBundleTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTubeBundleType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTWODIRECTIONREPEATFACTOR
@@ -3719,6 +4619,8 @@ size_t ReadStepIfcTwoDirectionRepeatFactorBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTwoDirectionRepeatFactorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTwoDirectionRepeatFactorChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTwoDirectionRepeatFactor(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTYPEOBJECT
@@ -3726,6 +4628,8 @@ size_t ReadStepIfcTypeObjectBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTypeObjectBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTypeObjectChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcTypeObjectBlock(
     const IfcTypeObjectBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcTypeObject(
@@ -3735,6 +4639,8 @@ size_t ReadStepIfcTypeProductBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTypeProductBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcTypeProductChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTypeProduct(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCUNITARYEQUIPMENTTYPE
@@ -3742,6 +4648,8 @@ size_t ReadStepIfcUnitaryEquipmentTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcUnitaryEquipmentTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcUnitaryEquipmentTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcUnitaryEquipmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCUNITASSIGNMENT
@@ -3749,6 +4657,8 @@ size_t ReadStepIfcUnitAssignmentBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcUnitAssignmentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcUnitAssignmentChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcUnitAssignment(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCUSHAPEPROFILEDEF
@@ -3756,6 +4666,8 @@ size_t ReadStepIfcUShapeProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcUShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcUShapeProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcUShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCVALVETYPE
@@ -3763,6 +4675,8 @@ size_t ReadStepIfcValveTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcValveTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcValveTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcValveType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCVECTOR
@@ -3770,6 +4684,8 @@ size_t ReadStepIfcVectorBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcVectorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcVectorChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcVector(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCVERTEX
@@ -3780,6 +4696,8 @@ size_t ReadStepIfcVertexBasedTextureMapBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcVertexBasedTextureMapBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcVertexBasedTextureMapChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcVertexBasedTextureMap(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCVERTEXLOOP
@@ -3787,6 +4705,8 @@ size_t ReadStepIfcVertexLoopBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcVertexLoopBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcVertexLoopChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcVertexLoop(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCVERTEXPOINT
@@ -3794,6 +4714,8 @@ size_t ReadStepIfcVertexPointBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcVertexPointBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcVertexPointChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcVertexPoint(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCVIBRATIONISOLATORTYPE
@@ -3801,6 +4723,8 @@ size_t ReadStepIfcVibrationIsolatorTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcVibrationIsolatorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcVibrationIsolatorTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcVibrationIsolatorType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCVIRTUALGRIDINTERSECTION
@@ -3808,6 +4732,8 @@ size_t ReadStepIfcVirtualGridIntersectionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcVirtualGridIntersectionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcVirtualGridIntersectionChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcVirtualGridIntersection(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCWALL
@@ -3821,6 +4747,8 @@ size_t ReadStepIfcWallTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcWallTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcWallTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcWallType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCWASTETERMINALTYPE
@@ -3828,6 +4756,8 @@ size_t ReadStepIfcWasteTerminalTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcWasteTerminalTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcWasteTerminalTypeChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcWasteTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCWATERPROPERTIES
@@ -3835,6 +4765,8 @@ size_t ReadStepIfcWaterPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcWaterPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcWaterPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcWaterProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCWINDOW
@@ -3842,6 +4774,8 @@ size_t ReadStepIfcWindowBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcWindowBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcWindowChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcWindow(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCWINDOWLININGPROPERTIES
@@ -3849,6 +4783,8 @@ size_t ReadStepIfcWindowLiningPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcWindowLiningPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcWindowLiningPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcWindowLiningProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCWINDOWPANELPROPERTIES
@@ -3856,6 +4792,8 @@ size_t ReadStepIfcWindowPanelPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcWindowPanelPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcWindowPanelPropertiesChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcWindowPanelProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCWINDOWSTYLE
@@ -3863,6 +4801,8 @@ size_t ReadStepIfcWindowStyleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcWindowStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcWindowStyleChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcWindowStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCWORKCONTROL
@@ -3870,6 +4810,8 @@ size_t ReadStepIfcWorkControlBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcWorkControlBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcWorkControlChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcWorkControl(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCWORKPLAN
@@ -3886,6 +4828,8 @@ size_t ReadStepIfcZShapeProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcZShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
+size_t ReadStepIfcZShapeProfileDefChain(
+    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcZShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 

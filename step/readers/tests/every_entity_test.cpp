@@ -100,6 +100,28 @@ TEST(EveryEntity, EachBlocksHeapBytesAreWhatItsValuesHold) {
   }
 }
 
+// A paging file keeps each body's memory size in its head: the layout's
+// data size and the heap bytes of every block the record read, for records
+// of every entity type. A block whose heap bytes are left out of the sum, or
+// counted twice, shows as a difference.
+TEST(EveryEntity, APagingFilesBodiesKeepTheirDataSizeAndEveryBlocksHeapBytes) {
+  CapturedLog log;
+  MemoryFile file(nullptr, uint64_t{1} << 30, uint64_t{1} << 31);
+  ASSERT_TRUE(file.ReadText(p21gen::EveryEntity().text));
+  int32_t withHeap = 0;
+  for (IfcInstance* i : InstancesInOrder(file)) {
+    ASSERT_TRUE(i->HasBodyHead());
+    const IfcLayout& layout = *i->Layout();
+    size_t heap = 0;
+    for (int32_t e = 0; e < kUserDefinedEntity; ++e) {
+      if (layout.HasEntity(e)) heap += BlockHeapBytes(e, BlockAddress(*i, e));
+    }
+    if (heap != 0) ++withHeap;
+    EXPECT_EQ(i->Head()->memorySize, static_cast<uint64_t>(layout.dataSize) + heap) << "#" << i->number;
+  }
+  EXPECT_GT(withHeap, 100);
+}
+
 TEST(EveryEntity, AbstractKeywordsAreAllRefused) {
   std::string data;
   int32_t abstract = 0;
