@@ -268,6 +268,16 @@ const Body* Project::BodyOf(const BodyRef& ref) {
   return &e->bodies[ref.position];
 }
 
+void Project::GiveUpMadeBodies(int32_t type, int32_t index) {
+  if (!Elements::ValidType(type)) return;
+  Element* e = elements.Find(type, index);
+  if (!e || e->deleted || !e->bodiesDerived || e->dueBodies >= 0 || e->bodies.empty()) return;
+  const int32_t made = int32_t(e->bodies.size());
+  if (DerivedBodyCount(*this, *e) != made) return;
+  std::vector<Body>().swap(e->bodies);
+  e->dueBodies = made;
+}
+
 std::pair<int32_t, int32_t> Project::BodyRange(int32_t type, int32_t index) {
   NumberBodies();
   return bodyNumbers_.Range(type, index);

@@ -75,6 +75,12 @@ class Project {
   int32_t BodyCount();
   bool FindBody(int32_t number, BodyRef& out);
   const Body* BodyOf(const BodyRef& ref);
+  // The bodies made of an element on demand are given up and become due
+  // again, where the element would be left due (its count shows without
+  // making them and equals the bodies made): the next BodyOf makes them
+  // again from the element. Given bodies, a script's bodies and bodies
+  // never made stay. The numbering does not change.
+  void GiveUpMadeBodies(int32_t type, int32_t index);
   // First and last body number of an element (0, 0 without bodies).
   std::pair<int32_t, int32_t> BodyRange(int32_t type, int32_t index);
   // Makes the bodies of the elements changed since the last time again

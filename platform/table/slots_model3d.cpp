@@ -58,6 +58,8 @@ PlErr BodyComponent(Project& p, int32_t index, uint8_t* r) {
   const Body* made = p.BodyOf(ref);
   if (!made) return PlErr_NotFound;
   const Body& b = *made;
+  const BodyRef* before = p.model3d.Current();
+  const BodyRef last = before ? *before : BodyRef{};
   p.model3d.SetCurrent(ref, b);
   SetField<int32_t>(r, PlBody_OwnerType, ref.type);
   SetField<int32_t>(r, PlBody_OwnerIndex, ref.index);
@@ -68,6 +70,10 @@ PlErr BodyComponent(Project& p, int32_t index, uint8_t* r) {
   SetField<int32_t>(r, PlBody_Flags, b.flags);
   SetField<int16_t>(r, PlBody_Material, b.material);
   std::memcpy(r + PlBody_Matrix, b.matrix.data(), sizeof b.matrix);
+  // A reader of the 3D model goes from element to element: the bodies made
+  // for the element it left are made again should it come back, so that
+  // the bodies of a whole model read once are not all kept.
+  if (before && (last.type != ref.type || last.index != ref.index)) p.GiveUpMadeBodies(last.type, last.index);
   return PlErr_None;
 }
 

@@ -404,5 +404,74 @@ TEST_F(ElementBodiesTest, MadeBodiesAreNotSavedAndComeBackAfterALoadWhileGivenOn
   std::remove(path.c_str());
 }
 
+// A reader of the 3D model that goes on to another element leaves the
+// bodies the host made for the one it left to be made again, and they come
+// back as they were; given bodies and a script's bodies stay made, and the
+// numbering does not move.
+TEST_F(ElementBodiesTest, BodiesMadeForAReaderAreGivenUpWhenItGoesOnAndComeBackAlike) {
+  h.host().SetActiveModule(h.linkInProcess("torvex"));
+  const ModuleRecord& torvex = h.module("torvex");
+  const int32_t holed = AddWall(0, 0, 5, 0, 0.3, 2.5);
+  AddOpening(5, holed, 2, 0.9, 0.9, 1.2);
+  ElementBytes given = DefaultElement(1);
+  PutField<int16_t>(given.data(), PlElem_Story, 1);
+  h.project().addElement(given);
+  const int32_t kept = h.project().last();
+  h.project().element(1, kept).bodies.push_back(MakeBox({0, 0, 0}, {1, 1, 1}, 1));
+  const int32_t object = AddObject(AddPart(kCube, 2, 0.5), 10, 20, 0, 0);
+  ElementBytes slabBytes = DefaultElement(8);
+  PutField<int16_t>(slabBytes.data(), PlElem_Story, 1);
+  PutField<double>(slabBytes.data(), 88, 0.2);
+  h.project().addElement(slabBytes, PolygonMemo({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}));
+  const int32_t slab = h.project().last();
+  ASSERT_EQ(p().BodyCount(), 4);
+  const std::pair<int32_t, int32_t> owners[] = {{1, holed}, {1, kept}, {6, object}, {8, slab}};
+
+  const auto get = PlSlotAs<PlSlot_Model3DGet>(h.host().Table());
+  using Record = std::array<uint8_t, PlComponentSize>;
+  const auto component = [&](int32_t kind, int32_t index) {
+    Record r{};
+    PutField<int32_t>(r.data(), 0, kind);
+    PutField<int32_t>(r.data(), 4, index);
+    EXPECT_EQ(get(torvex.token, r.data()), PlErr_None) << kind << " " << index;
+    return r;
+  };
+  // A body's record, then each of its vertices, edges, polygons and slots.
+  const auto read = [&](int32_t number) {
+    const Record body = component(1, number);
+    std::vector<Record> all{body};
+    for (const auto& [kind, count] : {std::pair(5, PlBody_VertexCount), std::pair(4, PlBody_EdgeCount),
+                                     std::pair(2, PlBody_PolygonCount), std::pair(3, PlBody_EdgeSlotCount)})
+      for (int32_t i = 1; i <= Field<int32_t>(body.data(), count); ++i) all.push_back(component(kind, i));
+    return all;
+  };
+  const auto made = [&](int32_t k) { return !h.project().element(owners[k].first, owners[k].second).bodies.empty(); };
+
+  const int32_t order[] = {1, 4, 3, 2};
+  std::vector<Record> first[5];
+  for (const int32_t n : order) {
+    first[n] = read(n);
+    EXPECT_EQ(std::pair(Field<int32_t>(first[n][0].data(), PlBody_OwnerType),
+                        Field<int32_t>(first[n][0].data(), PlBody_OwnerIndex)),
+              owners[n - 1]);
+    EXPECT_GT(first[n].size(), size_t(8)) << "body " << n << " has vertices, edges and polygons";
+  }
+  EXPECT_FALSE(made(0)) << "the wall's body is given up once the reader went on";
+  EXPECT_EQ(h.project().element(1, holed).dueBodies, 1) << "and due again";
+  EXPECT_TRUE(made(1)) << "a given body stays";
+  EXPECT_TRUE(made(2)) << "a script's body stays";
+  EXPECT_FALSE(made(3)) << "the slab's prism is given up";
+  EXPECT_EQ(p().BodyCount(), 4);
+  for (const int32_t n : order) EXPECT_EQ(read(n), first[n]) << "body " << n << " read again";
+  EXPECT_EQ(p().BodyRange(1, holed), std::pair(1, 1));
+  EXPECT_EQ(p().BodyRange(8, slab), std::pair(4, 4));
+  EXPECT_TRUE(made(1));
+  EXPECT_EQ(h.project().element(1, kept).bodies[0], MakeBox({0, 0, 0}, {1, 1, 1}, 1));
+  EXPECT_FALSE(made(3)) << "given up again";
+  EXPECT_FALSE(made(0));
+  h.host().SetActiveModule(0);
+  EXPECT_TRUE(h.faults().Empty());
+}
+
 }  // namespace
 }  // namespace planora
