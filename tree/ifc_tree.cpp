@@ -315,7 +315,7 @@ CXStreamableTreeNode* CXIfcTree::AddNode(int32_t classId, int32_t parentId, bool
     const CXString id = globalId && *globalId ? CXString(globalId) : CXString::NewGlobalId();
     real->ifcRef.GlobalId = id;
     real->ifcRef.instanceNumber = 0;
-    if (CXAttribute* a = real->attributes.FindAttribute(kAttrGlobalId)) {
+    if (CXAttribute* a = real->attributes.OwnAttribute(kAttrGlobalId)) {
       a->text = id;
       a->hasValue = true;
     }

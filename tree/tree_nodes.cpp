@@ -84,7 +84,7 @@ void IFCRealObjectNode::SetName(const char* text, bool alsoAttribute) {
   if (!IsShortenedText(t)) {
     name.Assign(t);
     if (alsoAttribute) {
-      if (CXAttribute* a = attributes.FindAttribute(kAttrName)) {
+      if (CXAttribute* a = attributes.OwnAttribute(kAttrName)) {
         a->text.Assign(t);
         a->hasValue = true;
       }
@@ -101,7 +101,7 @@ const char* IFCRealObjectNode::GetLongName() const {
 }
 
 void IFCRealObjectNode::SetLongName(const char* text) {
-  if (CXAttribute* a = attributes.FindAttribute(kAttrLongName)) {
+  if (CXAttribute* a = attributes.OwnAttribute(kAttrLongName)) {
     a->text.Assign(text ? text : "");
     a->hasValue = true;
   }

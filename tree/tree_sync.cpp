@@ -379,7 +379,7 @@ void CXIfcTarvosTree::KeepUserData(ElemRecArray records, int32_t, int32_t) {
 }
 
 void CXIfcTarvosTree::SetPredefinedType(IFCRealObjectNode& node, const char* value) {
-  CXAttribute* a = node.attributes.FindAttribute(kAttrPredefinedType);
+  CXAttribute* a = node.attributes.OwnAttribute(kAttrPredefinedType);
   if (!a) return;
   a->text.Assign(value);
   a->hasValue = true;

@@ -1,6 +1,7 @@
 #include "properties/attributes/attribute.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <new>
 
@@ -46,6 +47,76 @@ CXAttributeSet* SharedSet(int32_t id, bool fixed, bool optional) {
   set->optional = optional;
   ++shared.made;
   return set;
+}
+
+// The shared leaves of the process, one for each set of fields asked for,
+// in room of their own kept as the shared sets' is. A leaf once made there
+// never changes, so it is looked up without the lock; a tree's layouts ask
+// for a few dozen.
+constexpr int32_t kSharedLeaves = 64;
+
+struct SharedLeaves {
+  std::mutex lock;
+  std::atomic<int32_t> made{0};
+  alignas(CXAttribute) unsigned char room[kSharedLeaves][sizeof(CXAttribute)] = {};
+};
+
+constinit SharedLeaves leaves;
+
+CXAttribute* SharedLeafAt(int32_t i) { return std::launder(reinterpret_cast<CXAttribute*>(leaves.room[i])); }
+
+// A leaf that may be shared: a plain one whose text is empty and takes no
+// heap block, with the growth step every text starts with. Its text then
+// has no buffer or the one byte "" takes when assigned, which a copy made
+// again by the same assignment holds as it did.
+bool IsShareableLeaf(const CXAttribute& leaf) {
+  const CXString& text = leaf.text;
+  return leaf.Tag() == CXAttribute::kTag && text.GetLength() == 0 && text.GetCapacity() <= 1 &&
+         text.GetGrowStep() == CXString().GetGrowStep();
+}
+
+bool SameLeaf(const CXAttribute& a, const CXAttribute& b) {
+  return a.id == b.id && a.kind == b.kind && a.hasValue == b.hasValue && a.optional == b.optional &&
+         a.fixed == b.fixed && a.text.GetCapacity() == b.text.GetCapacity();
+}
+
+// The shareable leaf's fields given to a new leaf.
+void CopyLeafFields(const CXAttribute& leaf, CXAttribute& into) {
+  into.id = leaf.id;
+  into.kind = leaf.kind;
+  if (leaf.text.HasBuffer()) into.text.Assign("");
+  into.hasValue = leaf.hasValue;
+  into.optional = leaf.optional;
+  into.fixed = leaf.fixed;
+}
+
+// A new leaf of the shareable leaf's fields; null when memory runs out.
+CXAttribute* CopyOfLeaf(const CXAttribute& leaf) {
+  auto* copy = new (std::nothrow) CXAttribute;
+  if (copy) CopyLeafFields(leaf, *copy);
+  return copy;
+}
+
+CXAttribute* FindSharedLeaf(const CXAttribute& leaf, int32_t from, int32_t to) {
+  for (int32_t i = from; i < to; ++i) {
+    if (SameLeaf(*SharedLeafAt(i), leaf)) return SharedLeafAt(i);
+  }
+  return nullptr;
+}
+
+// The shared leaf of the shareable leaf's fields, made on first use; null
+// when the room is full.
+CXAttribute* SharedLeaf(const CXAttribute& leaf) {
+  const int32_t seen = leaves.made.load(std::memory_order_acquire);
+  if (CXAttribute* found = FindSharedLeaf(leaf, 0, seen)) return found;
+  std::lock_guard<std::mutex> hold(leaves.lock);
+  const int32_t made = leaves.made.load(std::memory_order_relaxed);
+  if (CXAttribute* found = FindSharedLeaf(leaf, seen, made)) return found;
+  if (made == kSharedLeaves) return nullptr;
+  auto* into = new (leaves.room[made]) CXAttribute;
+  CopyLeafFields(leaf, *into);
+  leaves.made.store(made + 1, std::memory_order_release);
+  return into;
 }
 
 }  // namespace
@@ -195,16 +266,14 @@ bool ReadStoredFields(CXStream& stream, StoredValueReader& reader, int32_t& id, 
 }
 
 void TakeStoredValue(StoredValueReader& reader, int32_t id, uint8_t flags) {
-  CXAttribute* target = reader.own.FindAttribute(id);
-  if (!target) return;
+  const CXAttribute* found = reader.own.FindAttribute(id);
+  if (!found) return;
   const bool hasValue = (flags & kFlagHasValue) != 0;
-  if (reader.take == CXAttributeSet::StoredValue::kPresent) {
-    if (!hasValue && (flags & kFlagOptional) != 0) return;
-    target->hasValue = true;
-  } else {
-    if (!hasValue && target->optional) return;
-    target->hasValue = hasValue;
-  }
+  const bool present = reader.take == CXAttributeSet::StoredValue::kPresent;
+  if (!hasValue && (present ? (flags & kFlagOptional) != 0 : found->optional)) return;
+  CXAttribute* target = reader.own.OwnAttribute(id);
+  if (!target) return;
+  target->hasValue = present || hasValue;
   target->text.Assign(reader.text.Text());
 }
 
@@ -247,7 +316,9 @@ bool CXAttributeSet::Read(CXStream& stream) {
 
 bool CXAttributeSet::ReadValues(CXStream& stream, StoredValue take) {
   StoredValueReader reader{*this, take, {}, {}};
-  return ReadStoredSet(stream, reader);
+  if (!ReadStoredSet(stream, reader)) return false;
+  ShareEmptyLeaves();
+  return true;
 }
 
 int32_t CXAttributeSet::Tag() const { return kTag; }
@@ -307,13 +378,14 @@ bool CXAttributeSet::AppendShared(CXAttributeSet& parent, int32_t setId, bool is
 }
 
 bool CXAttributeSet::IsShared(const CXAttribute* attribute) {
-  // Compared as integers, since most attributes lie outside the room.
-  const auto first = reinterpret_cast<uintptr_t>(&shared.room[0][0]);
-  return reinterpret_cast<uintptr_t>(attribute) - first < sizeof(shared.room);
+  // Compared as integers, since most attributes lie outside the rooms.
+  const auto address = reinterpret_cast<uintptr_t>(attribute);
+  return address - reinterpret_cast<uintptr_t>(&shared.room[0][0]) < sizeof(shared.room) ||
+         address - reinterpret_cast<uintptr_t>(&leaves.room[0][0]) < sizeof(leaves.room);
 }
 
 CXAttributeSet* CXAttributeSet::OwnSetAt(int32_t i) {
-  CXAttribute* child = ChildAt(i);
+  CXAttribute* child = i >= 0 && i < Count() ? begin()[i] : nullptr;
   if (!child || child->Tag() != kTag) return nullptr;
   if (!IsShared(child)) return static_cast<CXAttributeSet*>(child);
   auto* own = new (std::nothrow) CXAttributeSet;
@@ -326,6 +398,45 @@ CXAttributeSet* CXAttributeSet::OwnSetAt(int32_t i) {
   own->fixed = child->fixed;
   begin()[i] = own;
   return own;
+}
+
+CXAttribute* CXAttributeSet::OwnChildAt(int32_t i) {
+  if (i < 0 || i >= Count()) return nullptr;
+  CXAttribute* child = begin()[i];
+  if (!IsShared(child)) return child;
+  if (child->Tag() == kTag) return OwnSetAt(i);
+  CXAttribute* own = CopyOfLeaf(*child);
+  if (own) begin()[i] = own;
+  return own;
+}
+
+CXAttribute* CXAttributeSet::OwnAttribute(int32_t wanted) {
+  for (int32_t i = 0; i < Count(); ++i) {
+    CXAttribute* child = begin()[i];
+    if (child->Tag() == kTag) {
+      // A shared set holds nothing to find.
+      if (IsShared(child)) continue;
+      if (CXAttribute* found = static_cast<CXAttributeSet*>(child)->OwnAttribute(wanted)) return found;
+    } else if (child->id == wanted) {
+      return OwnChildAt(i);
+    }
+  }
+  return nullptr;
+}
+
+void CXAttributeSet::ShareEmptyLeaves() {
+  for (CXAttribute*& child : *this) {
+    if (IsShared(child)) continue;
+    if (child->Tag() == kTag) {
+      static_cast<CXAttributeSet*>(child)->ShareEmptyLeaves();
+      continue;
+    }
+    if (!IsShareableLeaf(*child)) continue;
+    CXAttribute* leaf = SharedLeaf(*child);
+    if (!leaf) continue;
+    delete child;
+    child = leaf;
+  }
 }
 
 void CXAttributeSet::TakeChildren(CXAttributeSet& other) {
@@ -374,10 +485,10 @@ CXAttributeSet* CXAttributeSet::Create(CXAttributeSet& parent, int32_t setId, bo
   return parent.Count() > before ? set : nullptr;
 }
 
-CXAttribute* CXAttributeSet::FindAttribute(int32_t wanted) const {
-  for (CXAttribute* child : *this) {
+const CXAttribute* CXAttributeSet::FindAttribute(int32_t wanted) const {
+  for (const CXAttribute* child : *this) {
     if (child->Tag() == CXAttributeSet::kTag) {
-      if (CXAttribute* found = static_cast<const CXAttributeSet&>(*child).FindAttribute(wanted))
+      if (const CXAttribute* found = static_cast<const CXAttributeSet&>(*child).FindAttribute(wanted))
         return found;
     } else if (child->id == wanted) {
       return child;
@@ -392,8 +503,9 @@ void CXAttributeSet::CopyValues(const CXAttributeSet& source) {
       CopyValues(static_cast<const CXAttributeSet&>(*from));
       continue;
     }
-    CXAttribute* target = FindAttribute(from->id);
-    if (!target || !from->IsPresent()) continue;
+    if (!from->IsPresent()) continue;
+    CXAttribute* target = OwnAttribute(from->id);
+    if (!target) continue;
     target->hasValue = true;
     target->text = from->text;
   }
@@ -403,6 +515,6 @@ int32_t CXAttributeSet::Count() const {
   return onBlock_ ? block_.count : int32_t(inline_[0] != nullptr) + int32_t(inline_[1] != nullptr);
 }
 
-CXAttribute* CXAttributeSet::ChildAt(int32_t i) const {
+const CXAttribute* CXAttributeSet::ChildAt(int32_t i) const {
   return i >= 0 && i < Count() ? begin()[i] : nullptr;
 }

@@ -91,7 +91,8 @@ class CXAttributeSet : public CXAttribute {
   // Reads a set's record as Read does, and is false exactly where Read is,
   // but makes no children: each stored value, depth first, goes straight
   // into this set's attribute of the same id, as a copy from the read set
-  // would put it. The values taken before a failure stay taken.
+  // would put it. The values taken before a failure stay taken; after a
+  // whole read the set's empty leaves are shared (ShareEmptyLeaves).
   [[nodiscard]] bool ReadValues(CXStream& stream, StoredValue take);
   int32_t Tag() const override;
   void Write(CXStream& stream) const override;
@@ -107,13 +108,29 @@ class CXAttributeSet : public CXAttribute {
   // ids and flags). It holds nothing, so a reader sees what it would see in
   // a set of its own; a writer must take it through OwnSetAt.
   static bool AppendShared(CXAttributeSet& parent, int32_t id, bool fixed, bool optional);
-  // Whether the attribute is one of the shared empty sets.
+  // Whether the attribute is one of the shared empty sets or leaves.
   static bool IsShared(const CXAttribute* attribute);
   // The child set at i, to be written into: a shared one is first replaced
   // here by a set of its own with the same fields. Null when the child is
   // not a set, i is outside 0 to Count() - 1, or memory runs out (the
   // shared set then stays).
   CXAttributeSet* OwnSetAt(int32_t i);
+  // The child at i, to be written into: a shared leaf or set is first
+  // replaced here by one of its own with the same fields. Null outside 0 to
+  // Count() - 1 or when memory runs out (the shared child then stays).
+  CXAttribute* OwnChildAt(int32_t i);
+  // The attribute FindAttribute finds, to be written into: a shared leaf is
+  // first replaced in its set by one of its own with the same fields. Null
+  // when there is none or memory runs out.
+  CXAttribute* OwnAttribute(int32_t id);
+  // Every plain leaf, depth first, that holds an empty text without a heap
+  // block (none, or the one "" takes on assignment) is replaced by the
+  // process's one leaf of the same fields, which every set that holds it
+  // shares and none deletes: a reader sees what it saw, and a writer takes
+  // a leaf through OwnChildAt or OwnAttribute, which give it one of its own
+  // again. A leaf stays its set's own when the room for shared leaves is
+  // taken by other fields.
+  void ShareEmptyLeaves();
   // Appends the other set's children in order, which it then no longer
   // holds.
   void TakeChildren(CXAttributeSet& other);
@@ -124,8 +141,9 @@ class CXAttributeSet : public CXAttribute {
                             const char* defaultText);
   // A new nested set appended to the parent; null when memory runs out.
   static CXAttributeSet* Create(CXAttributeSet& parent, int32_t id, bool fixed, bool optional);
-  // Depth first; nested sets are searched, never compared themselves.
-  CXAttribute* FindAttribute(int32_t id) const;
+  // Depth first; nested sets are searched, never compared themselves. The
+  // attribute may be a shared one: only its readers take it from here.
+  const CXAttribute* FindAttribute(int32_t id) const;
   // Takes the present values of the source's attributes into this set's
   // attributes of the same ids, wherever they sit in either nesting.
   void CopyValues(const CXAttributeSet& source);
@@ -133,9 +151,9 @@ class CXAttributeSet : public CXAttribute {
   // Out of line: inlined into the attribute handler's loops, it made g++ 12
   // take the handler's scoped instance pointer for a dangling one.
   int32_t Count() const;
-  // Null outside 0 to Count() - 1. A nested set it answers may be a shared
-  // one: only its readers take it from here.
-  CXAttribute* ChildAt(int32_t i) const;
+  // Null outside 0 to Count() - 1. A child it answers may be a shared one:
+  // only its readers take it from here.
+  const CXAttribute* ChildAt(int32_t i) const;
 
  private:
   // Room for the children: two inline until a third comes, then a block

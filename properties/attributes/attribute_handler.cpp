@@ -134,9 +134,21 @@ int32_t CoveringChoiceOfValue(int32_t value) {
   return 1;
 }
 
+// The children an instance is written from, as they are.
 template <class Visit>
-void ForEachChild(CXAttributeSet& set, Visit visit) {
+void ForEachChild(const CXAttributeSet& set, Visit visit) {
   for (int32_t i = 0; i < set.Count(); ++i) visit(*set.ChildAt(i));
+}
+
+// The children an instance is read into, each first made its set's own; a
+// shared set holds nothing to read into and is passed over.
+template <class Visit>
+void ForEachOwnChild(CXAttributeSet& set, Visit visit) {
+  for (int32_t i = 0; i < set.Count(); ++i) {
+    const CXAttribute* child = set.ChildAt(i);
+    if (CXAttributeSet::IsShared(child) && child->Tag() == CXAttributeSet::kTag) continue;
+    if (CXAttribute* own = set.OwnChildAt(i)) visit(*own);
+  }
 }
 
 }  // namespace
@@ -153,10 +165,10 @@ double CXAttributeHandler_Tarvos::LengthFactor() const {
 
 // ---------------------------------------------------------------- groups
 
-void CXAttributeHandler_Tarvos::WriteRootAttributes(CXAttributeSet& group) {
+void CXAttributeHandler_Tarvos::WriteRootAttributes(const CXAttributeSet& group) {
   CurrentInstance scope(current);
   const ifc::IfcRoot_Hnd root(scope.Pointer());
-  ForEachChild(group, [&](CXAttribute& a) {
+  ForEachChild(group, [&](const CXAttribute& a) {
     if (!a.IsPresent() || a.fixed || a.Tag() == CXAttributeSet::kTag) return;
     if (a.id == GLOBALID) root.SetGlobalId(TextValue(a));
     if (a.id == NAME) root.SetName(TextValue(a));
@@ -167,7 +179,7 @@ void CXAttributeHandler_Tarvos::WriteRootAttributes(CXAttributeSet& group) {
 void CXAttributeHandler_Tarvos::ReadRootAttributes(CXAttributeSet& group) {
   CurrentInstance scope(current);
   const ifc::IfcRoot_Hnd root(scope.Pointer());
-  ForEachChild(group, [&](CXAttribute& a) {
+  ForEachOwnChild(group, [&](CXAttribute& a) {
     if (a.Tag() == CXAttributeSet::kTag) return;
     if (a.id == GLOBALID) {
       const ifc::IfcString id = root.GetGlobalId();
@@ -179,12 +191,12 @@ void CXAttributeHandler_Tarvos::ReadRootAttributes(CXAttributeSet& group) {
   });
 }
 
-void CXAttributeHandler_Tarvos::WriteObjectAttributes(CXAttributeSet& group) {
+void CXAttributeHandler_Tarvos::WriteObjectAttributes(const CXAttributeSet& group) {
   CurrentInstance scope(current);
   const ifc::IfcObject_Hnd object(scope.Pointer());
-  ForEachChild(group, [&](CXAttribute& a) {
+  ForEachChild(group, [&](const CXAttribute& a) {
     if (a.Tag() == CXAttributeSet::kTag) {
-      if (a.id == IFCROOT) WriteRootAttributes(static_cast<CXAttributeSet&>(a));
+      if (a.id == IFCROOT) WriteRootAttributes(static_cast<const CXAttributeSet&>(a));
     } else if (a.id == OBJECTTYPE && a.IsPresent()) {
       object.SetObjectType(TextValue(a));
     }
@@ -194,7 +206,7 @@ void CXAttributeHandler_Tarvos::WriteObjectAttributes(CXAttributeSet& group) {
 void CXAttributeHandler_Tarvos::ReadObjectAttributes(CXAttributeSet& group) {
   CurrentInstance scope(current);
   const ifc::IfcObject_Hnd object(scope.Pointer());
-  ForEachChild(group, [&](CXAttribute& a) {
+  ForEachOwnChild(group, [&](CXAttribute& a) {
     if (a.Tag() == CXAttributeSet::kTag) {
       if (a.id == IFCROOT) ReadRootAttributes(static_cast<CXAttributeSet&>(a));
     } else if (a.id == OBJECTTYPE) {
@@ -203,23 +215,23 @@ void CXAttributeHandler_Tarvos::ReadObjectAttributes(CXAttributeSet& group) {
   });
 }
 
-void CXAttributeHandler_Tarvos::WriteOwnerHistoryAttributes(CXAttributeSet&) {}
+void CXAttributeHandler_Tarvos::WriteOwnerHistoryAttributes(const CXAttributeSet&) {}
 void CXAttributeHandler_Tarvos::ReadOwnerHistoryAttributes(CXAttributeSet&) {}
-void CXAttributeHandler_Tarvos::WriteApplicationAttributes(CXAttributeSet&) {}
+void CXAttributeHandler_Tarvos::WriteApplicationAttributes(const CXAttributeSet&) {}
 void CXAttributeHandler_Tarvos::ReadApplicationAttributes(CXAttributeSet&) {}
-void CXAttributeHandler_Tarvos::WritePersonAttributes(CXAttributeSet&) {}
+void CXAttributeHandler_Tarvos::WritePersonAttributes(const CXAttributeSet&) {}
 void CXAttributeHandler_Tarvos::ReadPersonAttributes(CXAttributeSet&) {}
-void CXAttributeHandler_Tarvos::WriteOrganizationAttributes(CXAttributeSet&) {}
+void CXAttributeHandler_Tarvos::WriteOrganizationAttributes(const CXAttributeSet&) {}
 void CXAttributeHandler_Tarvos::ReadOrganizationAttributes(CXAttributeSet&) {}
-void CXAttributeHandler_Tarvos::WritePersonAndOrganizationAttributes(CXAttributeSet&) {}
+void CXAttributeHandler_Tarvos::WritePersonAndOrganizationAttributes(const CXAttributeSet&) {}
 void CXAttributeHandler_Tarvos::ReadPersonAndOrganizationAttributes(CXAttributeSet&) {}
 
-void CXAttributeHandler_Tarvos::WriteProductAttributes(CXAttributeSet& group) {
+void CXAttributeHandler_Tarvos::WriteProductAttributes(const CXAttributeSet& group) {
   CurrentInstance scope(current);
   const ifc::IfcElement_Hnd element(scope.Pointer());
-  ForEachChild(group, [&](CXAttribute& a) {
+  ForEachChild(group, [&](const CXAttribute& a) {
     if (a.Tag() == CXAttributeSet::kTag) {
-      if (a.id == IFCOBJECT) WriteObjectAttributes(static_cast<CXAttributeSet&>(a));
+      if (a.id == IFCOBJECT) WriteObjectAttributes(static_cast<const CXAttributeSet&>(a));
     } else if (a.id == ATTR_TAG && a.IsPresent()) {
       element.SetTag(TextValue(a));
     }
@@ -229,7 +241,7 @@ void CXAttributeHandler_Tarvos::WriteProductAttributes(CXAttributeSet& group) {
 void CXAttributeHandler_Tarvos::ReadProductAttributes(CXAttributeSet& group) {
   CurrentInstance scope(current);
   const ifc::IfcElement_Hnd element(scope.Pointer());
-  ForEachChild(group, [&](CXAttribute& a) {
+  ForEachOwnChild(group, [&](CXAttribute& a) {
     if (a.Tag() == CXAttributeSet::kTag) {
       if (a.id == IFCOBJECT) ReadObjectAttributes(static_cast<CXAttributeSet&>(a));
     } else if (a.id == ATTR_TAG) {
@@ -247,10 +259,10 @@ void CXAttributeHandler_Tarvos::WriteKind(CXAttributedNode& node, int32_t kindOp
   const ifc::IfcSpatialStructureElement_Hnd spatial(instance);
   const ifc::IfcStairFlight_Hnd flight(instance);
   const double factor = LengthFactor();
-  ForEachChild(node.GetAttributeSet(), [&](CXAttribute& a) {
+  ForEachChild(node.GetAttributeSet(), [&](const CXAttribute& a) {
     if (a.Tag() == CXAttributeSet::kTag) {
       if (a.id != GroupOf(kind)) return;
-      auto& group = static_cast<CXAttributeSet&>(a);
+      auto& group = static_cast<const CXAttributeSet&>(a);
       if (a.id == IFCROOT) WriteRootAttributes(group);
       if (a.id == IFCOBJECT) WriteObjectAttributes(group);
       if (a.id == IFCELEMENT) WriteProductAttributes(group);
@@ -325,7 +337,7 @@ void CXAttributeHandler_Tarvos::ReadKind(CXAttributedNode& node, int32_t kindOpe
   const ifc::IfcSpatialStructureElement_Hnd spatial(instance);
   const ifc::IfcStairFlight_Hnd flight(instance);
   const double factor = LengthFactor();
-  ForEachChild(node.GetAttributeSet(), [&](CXAttribute& a) {
+  ForEachOwnChild(node.GetAttributeSet(), [&](CXAttribute& a) {
     if (a.Tag() == CXAttributeSet::kTag) {
       if (a.id != GroupOf(kind)) return;
       auto& group = static_cast<CXAttributeSet&>(a);
@@ -388,6 +400,7 @@ void CXAttributeHandler_Tarvos::ReadKind(CXAttributedNode& node, int32_t kindOpe
         break;
     }
   });
+  node.GetAttributeSet().ShareEmptyLeaves();
 }
 
 #define PL_KIND_OPERATIONS(Name, KindValue)                                                   \

@@ -4,6 +4,8 @@
 // attributes from the present attributes of the set. Each kind's operation
 // walks the node's set and hands the nested Root, Object and Product groups
 // to the group operations, all working on the instance the caller names.
+// Writing only reads the set; reading writes each leaf through the set's
+// own copy, and a kind's read ends with the node's empty leaves shared.
 #pragma once
 
 #include <cstdint>
@@ -19,22 +21,22 @@ class CXAttributeHandler {
   CXAttributeHandler(const CXAttributeHandler&) = delete;
   CXAttributeHandler& operator=(const CXAttributeHandler&) = delete;
 
-  virtual void WriteRootAttributes(CXAttributeSet& group) = 0;
+  virtual void WriteRootAttributes(const CXAttributeSet& group) = 0;
   virtual void ReadRootAttributes(CXAttributeSet& group) = 0;
-  virtual void WriteObjectAttributes(CXAttributeSet& group) = 0;
+  virtual void WriteObjectAttributes(const CXAttributeSet& group) = 0;
   virtual void ReadObjectAttributes(CXAttributeSet& group) = 0;
   // The owner history's groups, which hold nothing to move.
-  virtual void WriteOwnerHistoryAttributes(CXAttributeSet& group) = 0;
+  virtual void WriteOwnerHistoryAttributes(const CXAttributeSet& group) = 0;
   virtual void ReadOwnerHistoryAttributes(CXAttributeSet& group) = 0;
-  virtual void WriteApplicationAttributes(CXAttributeSet& group) = 0;
+  virtual void WriteApplicationAttributes(const CXAttributeSet& group) = 0;
   virtual void ReadApplicationAttributes(CXAttributeSet& group) = 0;
-  virtual void WritePersonAttributes(CXAttributeSet& group) = 0;
+  virtual void WritePersonAttributes(const CXAttributeSet& group) = 0;
   virtual void ReadPersonAttributes(CXAttributeSet& group) = 0;
-  virtual void WriteOrganizationAttributes(CXAttributeSet& group) = 0;
+  virtual void WriteOrganizationAttributes(const CXAttributeSet& group) = 0;
   virtual void ReadOrganizationAttributes(CXAttributeSet& group) = 0;
-  virtual void WritePersonAndOrganizationAttributes(CXAttributeSet& group) = 0;
+  virtual void WritePersonAndOrganizationAttributes(const CXAttributeSet& group) = 0;
   virtual void ReadPersonAndOrganizationAttributes(CXAttributeSet& group) = 0;
-  virtual void WriteProductAttributes(CXAttributeSet& group) = 0;
+  virtual void WriteProductAttributes(const CXAttributeSet& group) = 0;
   virtual void ReadProductAttributes(CXAttributeSet& group) = 0;
 
   virtual void WriteElementNotHandledAttributes(CXAttributedNode& node) = 0;
@@ -84,21 +86,21 @@ class CXAttributeHandler_Tarvos : public CXAttributeHandler {
  public:
   ~CXAttributeHandler_Tarvos() override;
 
-  void WriteRootAttributes(CXAttributeSet& group) override;
+  void WriteRootAttributes(const CXAttributeSet& group) override;
   void ReadRootAttributes(CXAttributeSet& group) override;
-  void WriteObjectAttributes(CXAttributeSet& group) override;
+  void WriteObjectAttributes(const CXAttributeSet& group) override;
   void ReadObjectAttributes(CXAttributeSet& group) override;
-  void WriteOwnerHistoryAttributes(CXAttributeSet& group) override;
+  void WriteOwnerHistoryAttributes(const CXAttributeSet& group) override;
   void ReadOwnerHistoryAttributes(CXAttributeSet& group) override;
-  void WriteApplicationAttributes(CXAttributeSet& group) override;
+  void WriteApplicationAttributes(const CXAttributeSet& group) override;
   void ReadApplicationAttributes(CXAttributeSet& group) override;
-  void WritePersonAttributes(CXAttributeSet& group) override;
+  void WritePersonAttributes(const CXAttributeSet& group) override;
   void ReadPersonAttributes(CXAttributeSet& group) override;
-  void WriteOrganizationAttributes(CXAttributeSet& group) override;
+  void WriteOrganizationAttributes(const CXAttributeSet& group) override;
   void ReadOrganizationAttributes(CXAttributeSet& group) override;
-  void WritePersonAndOrganizationAttributes(CXAttributeSet& group) override;
+  void WritePersonAndOrganizationAttributes(const CXAttributeSet& group) override;
   void ReadPersonAndOrganizationAttributes(CXAttributeSet& group) override;
-  void WriteProductAttributes(CXAttributeSet& group) override;
+  void WriteProductAttributes(const CXAttributeSet& group) override;
   void ReadProductAttributes(CXAttributeSet& group) override;
 
   void WriteElementNotHandledAttributes(CXAttributedNode& node) override;

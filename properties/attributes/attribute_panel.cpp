@@ -87,13 +87,18 @@ int16_t AttributeDialogPanel::MakeValueControl(CXAttribute& attribute) {
   return item;
 }
 
-void AttributeDialogPanel::AddAttributeDialogItems(const CXAttributeSet& set) {
+void AttributeDialogPanel::AddAttributeDialogItems(CXAttributeSet& set) {
   IFCXString onOff;
   onOff.PutProgressText(kOnOffText);
   for (int32_t i = 0; i < set.Count(); ++i) {
-    CXAttribute* attribute = set.ChildAt(i);
+    // A shared set holds no rows; every row's attribute is its set's own,
+    // since the panel's edits write into it.
+    const CXAttribute* child = set.ChildAt(i);
+    if (CXAttributeSet::IsShared(child) && child->Tag() == CXAttributeSet::kTag) continue;
+    CXAttribute* attribute = set.OwnChildAt(i);
+    if (!attribute) continue;
     if (attribute->Tag() == CXAttributeSet::kTag) {
-      AddAttributeDialogItems(static_cast<const CXAttributeSet&>(*attribute));
+      AddAttributeDialogItems(static_cast<CXAttributeSet&>(*attribute));
       continue;
     }
     AttributeDialogItem record;

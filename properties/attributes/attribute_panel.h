@@ -35,7 +35,7 @@ class AttributeDialogPanel {
   // Moves every item by (dx, dy) and shows the rows that are visible now.
   void ScrollAttributeDialogItems(int16_t dx, int16_t dy, bool redraw);
   void OnAttributeDialogScroll();
-  void AddAttributeDialogItems(const CXAttributeSet& set);
+  void AddAttributeDialogItems(CXAttributeSet& set);
 
   int16_t dialog;
   int16_t frame;

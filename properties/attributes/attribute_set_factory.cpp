@@ -63,7 +63,7 @@ void CXAttributeSetFactoryHardCoded::BuildElementNotHandledAttributes(CXAttribut
 void CXAttributeSetFactoryHardCoded::BuildPropertySetNodeAttributes(CXAttributedNode& node) {
   CXAttributeSet& set = node.GetAttributeSet();
   BuildRootAttributes(set);
-  if (CXAttribute* name = set.FindAttribute(NAME)) name->fixed = true;
+  if (CXAttribute* name = set.OwnAttribute(NAME)) name->fixed = true;
 }
 
 void CXAttributeSetFactoryHardCoded::BuildCoveringAttributes(CXAttributedNode& node) {

@@ -107,7 +107,7 @@ bool CXProperty::HasName(const CXString& name) const {
 void CXProperty::SetName(const CXString& name) { SetName(name.GetText()); }
 
 void CXProperty::SetName(const char* name) {
-  CXAttribute* attribute = Attributes.FindAttribute(attribute_id::NAME);
+  CXAttribute* attribute = Attributes.OwnAttribute(attribute_id::NAME);
   if (!attribute) return;
   attribute->text.Assign(name);
   attribute->hasValue = true;

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kExtendedSetMark = "Velmark";
 
 void SetAttributeText(CXAttributeSet& attributes, int32_t id, const CXString& text) {
-  CXAttribute* attribute = attributes.FindAttribute(id);
+  CXAttribute* attribute = attributes.OwnAttribute(id);
   if (!attribute) return;
   attribute->text = text;
   attribute->hasValue = true;
@@ -121,6 +121,7 @@ void ImportSet(CXAttributedNode& node, CXPropertySetFactory& factory, ifc::IfcIn
   if (description.IsSet()) SetAttributeText(set->Attributes, attribute_id::DESCRIPTION, TextOf(description));
   set->SetGlobalId(TextOf(source.GetGlobalId()).GetText());
   for (ifc::IfcInstance* member : Members(source.GetHasProperties())) ImportProperty(member, *set, nullptr);
+  set->ShareEmptyLeaves();
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ constexpr int32_t kDefinitionModeVersion = 11;
 constexpr int32_t kGlobalIdVersion = 7;
 
 void SetText(CXAttributeSet& set, int32_t id, const char* text) {
-  CXAttribute* attribute = set.FindAttribute(id);
+  CXAttribute* attribute = set.OwnAttribute(id);
   if (!attribute) return;
   attribute->text.Assign(text);
   attribute->hasValue = true;
@@ -142,5 +142,26 @@ bool CXPropertySet::Read(CXStream& stream, CXPropertySetFactory& factory) {
       AddProperty(property.release());
     }
   }
+  ShareEmptyLeaves();
   return true;
+}
+
+namespace {
+
+void ShareEmptyLeavesOf(CXProperty& property) {
+  property.Attributes.ShareEmptyLeaves();
+  if (auto* complex = dynamic_cast<CXPropertyComplex*>(&property)) {
+    for (int32_t i = 0; i < complex->ChildCount(); ++i) {
+      if (CXProperty* member = complex->ChildAt(i)) ShareEmptyLeavesOf(*member);
+    }
+  }
+}
+
+}  // namespace
+
+void CXPropertySet::ShareEmptyLeaves() {
+  Attributes.ShareEmptyLeaves();
+  for (const std::unique_ptr<CXProperty>& property : Properties) {
+    if (property) ShareEmptyLeavesOf(*property);
+  }
 }

@@ -40,13 +40,18 @@ class CXPropertySet {
   int32_t PropertyCount() const { return int32_t(Properties.size()); }
   // Null outside 0 to PropertyCount() - 1.
   CXProperty* PropertyAt(int32_t i) const;
+  // The empty leaves of the set's attributes and of each property's,
+  // complex properties' members included, shared
+  // (CXAttributeSet::ShareEmptyLeaves).
+  void ShareEmptyLeaves();
 
   // Always the current layout; a set from a definition leaves out the
   // properties that are not set.
   void Write(CXStream& stream) const;
   // The record in the layout of the stream's version. False when the
   // stream cannot hold it or a property names a kind that is not known:
-  // the record is bad, and the set holds what was read before.
+  // the record is bad, and the set holds what was read before. A whole
+  // read ends with the set's empty leaves shared.
   [[nodiscard]] bool Read(CXStream& stream, CXPropertySetFactory& factory);
 
   std::vector<std::unique_ptr<CXProperty>> Properties;

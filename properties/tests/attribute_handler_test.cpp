@@ -52,7 +52,7 @@ class AttributeHandlerTest : public PropertiesTest {
     handler.current = nullptr;
   }
   static void Set(TestNode& node, int32_t id, const char* text) {
-    CXAttribute* a = node.attributes.FindAttribute(id);
+    CXAttribute* a = node.attributes.OwnAttribute(id);
     ASSERT_TRUE(a) << id;
     a->text.Assign(text);
     a->hasValue = true;
@@ -75,7 +75,7 @@ TEST_F(AttributeHandlerTest, AWallReadsAndWritesItsRootObjectAndProductAttribute
   Set(wall, GLOBALID, "changedchangedchanged0");
   Set(wall, NAME, "Wall B");
   Set(wall, ATTR_TAG, "T-2");
-  wall.attributes.FindAttribute(OBJECTTYPE)->hasValue = false;
+  wall.attributes.OwnAttribute(OBJECTTYPE)->hasValue = false;
   WriteNode(wall, &CXAttributeHandler::WriteWallAttributes, 10);
   const ifc::IfcElement_Hnd element(model.At(10));
   EXPECT_EQ(Text(element.GetGlobalId()), "1wallwallwallwallwall0") << "a fixed GlobalId is never written";

@@ -30,7 +30,7 @@ TEST_F(AttributePanelTest, AWallShowsItsAttributesFlatInSetOrder) {
   panel.dialog = dialog;
   TestNode wall("W1");
   GetAttributeSetFactory()->BuildWallAttributes(wall);
-  wall.attributes.FindAttribute(GLOBALID)->text.Assign("0abcdefghijklmnopqrstu");
+  wall.attributes.OwnAttribute(GLOBALID)->text.Assign("0abcdefghijklmnopqrstu");
   panel.BuildAttributeDialogItems(&wall, false, 2);
   EXPECT_EQ(Item(5).text, "Attributes: W1");
   EXPECT_EQ(Labels(), (std::vector<std::string>{"Ifc GUID", "Name", "Description", "Object type", "Tag"}))
@@ -67,7 +67,7 @@ TEST_F(AttributePanelTest, FixedEnumerationsAreDisabledAndChoicesStartAtOne) {
 
   TestNode stair("St");
   GetAttributeSetFactory()->BuildStairAttributes(stair);
-  CXAttribute* shape = stair.attributes.FindAttribute(ATTR_STAIRTYPE);
+  CXAttribute* shape = stair.attributes.OwnAttribute(ATTR_STAIRTYPE);
   for (const auto& [text, shown] : std::vector<std::pair<const char*, int32_t>>{{"0", 1}, {"1", 1}, {"5", 5}, {"17", 1}}) {
     shape->text.Assign(text);
     panel.BuildAttributeDialogItems(&stair, false, 0);
@@ -84,7 +84,7 @@ TEST_F(AttributePanelTest, SwitchingAnAttributeOffClearsItWhenStored) {
   panel.dialog = dialog;
   TestNode door("D");
   GetAttributeSetFactory()->BuildDoorAttributes(door);
-  CXAttribute* height = door.attributes.FindAttribute(ATTR_OVERALLHEIGHT);
+  CXAttribute* height = door.attributes.OwnAttribute(ATTR_OVERALLHEIGHT);
   height->text.Assign("2.1");
   height->hasValue = true;
   panel.BuildAttributeDialogItems(&door, false, 0);

@@ -59,7 +59,7 @@ TEST_F(PropertiesTest, PropertiesAndSetsHaveTheirOwnAttributes) {
   std::unique_ptr<CXProperty> complex(CXProperty::CreateByTag(CXPropertyComplex::kTag));
   EXPECT_EQ(Render(complex->Attributes), "2s 3so 26s") << "Name and Description are not added twice";
   CXPropertySingleValue carrier;
-  carrier.Attributes.FindAttribute(NAME)->id = 99;
+  carrier.Attributes.OwnAttribute(NAME)->id = 99;
   GetAttributeSetFactory()->BuildComplexPropertyAttributes(carrier);
   EXPECT_EQ(Render(carrier.Attributes), "99s 3so 2s 26s");
 
@@ -78,7 +78,7 @@ TEST_F(PropertiesTest, AddedAttributesStartAsTheirKindSays) {
   set.AddAttribute(8, kAttrKindReal, true, false, "1.5");
   EXPECT_EQ(Render(set), "5eo=1 6eo=2 7so 8rf=1.5");
   EXPECT_EQ(set.ChildAt(0)->Tag(), CXAttributeSelect::kTag);
-  EXPECT_STREQ(static_cast<CXAttributeSelect*>(set.ChildAt(0))->choice.GetText(), "0");
+  EXPECT_STREQ(static_cast<const CXAttributeSelect*>(set.ChildAt(0))->choice.GetText(), "0");
   EXPECT_EQ(set.ChildAt(2)->Tag(), CXAttribute::kTag);
   EXPECT_EQ(set.ChildAt(4), nullptr);
 }
@@ -114,7 +114,7 @@ TEST_F(PropertiesTest, SetRecordsRoundTripInBothByteOrders) {
     ASSERT_TRUE(back.Read(stream)) << big;
     EXPECT_EQ(Render(back), Render(set)) << big;
     EXPECT_EQ(Render(back), "7(1sf=g) 23eo=3 25ro");
-    EXPECT_STREQ(static_cast<CXAttributeSelect*>(back.ChildAt(1))->choice.GetText(), "x");
+    EXPECT_STREQ(static_cast<const CXAttributeSelect*>(back.ChildAt(1))->choice.GetText(), "x");
     EXPECT_EQ(stream.Remaining(), 0);
   }
 }
@@ -223,7 +223,7 @@ TEST_F(PropertiesTest, StoredValuesMergeIntoTheCurrentLayout) {
   stored.AddAttribute(DESCRIPTION, kAttrKindString, false, true, nullptr);  // optional without one
   stored.AddAttribute(ATTR_TAG, kAttrKindString, false, false, nullptr);    // required, empty
   stored.AddAttribute(PHASE, kAttrKindString, false, false, "no target");
-  CXAttribute* desc = wall.attributes.FindAttribute(DESCRIPTION);
+  CXAttribute* desc = wall.attributes.OwnAttribute(DESCRIPTION);
   desc->text.Assign("kept");
   desc->hasValue = true;
   wall.attributes.CopyValues(stored);
@@ -232,7 +232,7 @@ TEST_F(PropertiesTest, StoredValuesMergeIntoTheCurrentLayout) {
 
 
 // The owner history of a Root group: the empty set 9 at its second place.
-CXAttribute* OwnerHistoryOf(const CXAttributeSet& set) {
+const CXAttribute* OwnerHistoryOf(const CXAttributeSet& set) {
   const CXAttribute* group = set.ChildAt(0);
   while (group && group->id != IFCROOT) group = static_cast<const CXAttributeSet*>(group)->ChildAt(0);
   return group ? static_cast<const CXAttributeSet*>(group)->ChildAt(1) : nullptr;
@@ -371,6 +371,152 @@ TEST_F(PropertiesTest, SharedEmptySetsAreOnePerIdAndFlags) {
   into.TakeChildren(from);
   EXPECT_EQ(from.Count(), 0);
   EXPECT_EQ(Render(into), "699r 700s 701s 702s 703s 704s 9()");
+}
+
+// Walls whose empty leaves are shared keep their layouts and stored bytes;
+// every empty leaf of the same fields is one leaf for all of them, from
+// round to round, while the owners are destroyed. A writer's own copy holds
+// the same fields, its text's buffer included, then only its own writes.
+TEST_F(PropertiesTest, EmptyLeavesAreSharedAndWritersTakeACopy) {
+  const CXAttribute* sharedTag = nullptr;
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::unique_ptr<TestNode>> walls;
+    std::vector<std::string> stored;
+    for (int i = 0; i < 4; ++i) {
+      walls.push_back(std::make_unique<TestNode>());
+      CXAttributeSet& set = walls.back()->attributes;
+      GetAttributeSetFactory()->BuildWallAttributes(*walls.back());
+      CXAttribute* id = set.OwnAttribute(GLOBALID);
+      ASSERT_TRUE(id);
+      id->text.Assign(("id" + std::to_string(i)).c_str());
+      id->hasValue = true;
+      // An import's unset Description holds "" in a buffer of one byte.
+      if (i % 2 == 1) set.OwnAttribute(DESCRIPTION)->text.Assign("");
+      stored.push_back(StoredBytes(set));
+      const std::string layout = Render(set);
+      set.ShareEmptyLeaves();
+      EXPECT_EQ(StoredBytes(set), stored.back()) << round << " " << i;
+      EXPECT_EQ(Render(set), layout) << round << " " << i;
+      EXPECT_FALSE(CXAttributeSet::IsShared(set.FindAttribute(GLOBALID))) << "a leaf with a text stays its own";
+    }
+    const CXAttribute* tag = walls[0]->attributes.FindAttribute(ATTR_TAG);
+    ASSERT_TRUE(CXAttributeSet::IsShared(tag));
+    if (!sharedTag) sharedTag = tag;
+    EXPECT_EQ(tag, sharedTag) << "one leaf from round to round";
+    const CXAttribute* noBuffer = walls[0]->attributes.FindAttribute(DESCRIPTION);
+    const CXAttribute* emptyText = walls[1]->attributes.FindAttribute(DESCRIPTION);
+    EXPECT_TRUE(CXAttributeSet::IsShared(noBuffer) && CXAttributeSet::IsShared(emptyText));
+    EXPECT_NE(noBuffer, emptyText) << "no buffer and the buffer of \"\" are told apart";
+    for (size_t i = 0; i < walls.size(); ++i) {
+      const CXAttributeSet& set = walls[i]->attributes;
+      EXPECT_EQ(set.FindAttribute(ATTR_TAG), tag) << i;
+      EXPECT_TRUE(CXAttributeSet::IsShared(set.FindAttribute(OBJECTTYPE))) << i;
+      EXPECT_EQ(set.FindAttribute(DESCRIPTION), i % 2 == 1 ? emptyText : noBuffer) << i;
+    }
+
+    // A writer by id: a copy of the same fields, then its own writes.
+    CXAttribute* own = walls[1]->attributes.OwnAttribute(DESCRIPTION);
+    ASSERT_TRUE(own);
+    EXPECT_FALSE(CXAttributeSet::IsShared(own));
+    EXPECT_EQ(own->text.GetCapacity(), 1);
+    EXPECT_EQ(walls[1]->attributes.OwnAttribute(DESCRIPTION), own) << "a leaf of its own is not copied again";
+    EXPECT_EQ(StoredBytes(walls[1]->attributes), stored[1]) << "the copy stores as the shared leaf";
+    own->text.Assign("desc");
+    own->hasValue = true;
+    EXPECT_EQ(Render(walls[1]->attributes), "27(8(7(1sf=id1 9() 2so 3so=desc) 6so) 28so)");
+    EXPECT_EQ(StoredBytes(walls[3]->attributes), stored[3]);
+    EXPECT_EQ(emptyText->text.GetLength(), 0);
+    EXPECT_FALSE(emptyText->hasValue);
+    // A writer by place: the Tag is the product group's second child.
+    CXAttributeSet* product = walls[2]->attributes.OwnSetAt(0);
+    ASSERT_TRUE(product);
+    CXAttribute* ownTag = product->OwnChildAt(1);
+    ASSERT_TRUE(ownTag);
+    EXPECT_NE(ownTag, tag);
+    EXPECT_EQ(ownTag->id, ATTR_TAG);
+    EXPECT_FALSE(ownTag->text.HasBuffer());
+    EXPECT_EQ(product->OwnChildAt(0), product->ChildAt(0)) << "a set of its own is answered as it is";
+    EXPECT_EQ(product->OwnChildAt(2), nullptr);
+    EXPECT_EQ(product->OwnChildAt(-1), nullptr);
+    EXPECT_EQ(walls[2]->attributes.OwnAttribute(12345), nullptr);
+    ownTag->text.Assign("T");
+    ownTag->hasValue = true;
+    EXPECT_EQ(Render(walls[2]->attributes), "27(8(7(1sf=id2 9() 2so 3so) 6so) 28so=T)");
+    EXPECT_EQ(StoredBytes(walls[0]->attributes), stored[0]);
+    EXPECT_FALSE(tag->hasValue);
+    // Shared again, a leaf that took a text stays its own.
+    walls[1]->attributes.ShareEmptyLeaves();
+    EXPECT_EQ(walls[1]->attributes.FindAttribute(DESCRIPTION), own);
+    // A merge writes into copies too.
+    CXAttributeSet values;
+    values.AddAttribute(OBJECTTYPE, kAttrKindString, false, false, "merged");
+    walls[3]->attributes.CopyValues(values);
+    EXPECT_EQ(Render(walls[3]->attributes), "27(8(7(1sf=id3 9() 2so 3so) 6so=merged) 28so)");
+    EXPECT_EQ(Render(walls[0]->attributes), "27(8(7(1sf=id0 9() 2so 3so) 6so) 28so)");
+  }
+}
+
+// What may be shared: a plain leaf whose text is empty in no buffer or in
+// the one byte of "", with the growth step every text starts with; each set
+// of fields has a leaf of its own. When the room is full a leaf of new
+// fields stays its set's own, and the set stores as it did.
+TEST_F(PropertiesTest, OnlyEmptyPlainLeavesAreSharedOnePerFields) {
+  struct LeafCase {
+    const char* what;
+    int32_t kind;
+    bool fixed, optional;
+    const char* text;  // the default text, null for none
+    void (*change)(CXAttribute&);
+    bool shared;
+  };
+  const LeafCase cases[] = {
+      {"plain, no text", kAttrKindString, false, true, nullptr, nullptr, true},
+      {"fixed and required", kAttrKindReal, true, false, nullptr, nullptr, true},
+      {"\"\" with a value", kAttrKindString, false, false, "", nullptr, true},
+      {"an enumeration", kAttrKindEnumeration, false, true, nullptr, nullptr, false},
+      {"a text", kAttrKindString, false, true, "x", nullptr, false},
+      {"emptied in a larger buffer", kAttrKindString, false, true, "abc", [](CXAttribute& a) { a.text.Assign(""); },
+       false},
+      {"another growth step", kAttrKindString, false, true, nullptr, [](CXAttribute& a) { a.text.SetGrowStep(64); },
+       false},
+  };
+  for (const LeafCase& c : cases) {
+    std::string bytes[2];
+    const CXAttribute* leaves[2] = {};
+    CXAttributeSet sets[2];
+    for (int i = 0; i < 2; ++i) {
+      CXAttribute* a = sets[i].AddAttribute(800, c.kind, c.fixed, c.optional, c.text);
+      ASSERT_TRUE(a) << c.what;
+      if (c.change) c.change(*a);
+      bytes[i] = StoredBytes(sets[i]);
+      sets[i].ShareEmptyLeaves();
+      leaves[i] = sets[i].ChildAt(0);
+      EXPECT_EQ(StoredBytes(sets[i]), bytes[i]) << c.what;
+      EXPECT_EQ(CXAttributeSet::IsShared(leaves[i]), c.shared) << c.what;
+    }
+    EXPECT_EQ(leaves[0] == leaves[1], c.shared) << c.what;
+  }
+  // One leaf for each fields, as long as there is room.
+  std::vector<std::unique_ptr<CXAttributeSet>> sets;
+  std::vector<const CXAttribute*> answered;
+  for (int32_t id = 900; id < 1000; ++id) {
+    sets.push_back(std::make_unique<CXAttributeSet>());
+    CXAttributeSet& set = *sets.back();
+    ASSERT_TRUE(set.AddAttribute(id, kAttrKindString, false, true, nullptr));
+    ASSERT_TRUE(set.AddAttribute(id, kAttrKindInteger, false, true, nullptr));
+    const std::string bytes = StoredBytes(set);
+    set.ShareEmptyLeaves();
+    EXPECT_EQ(StoredBytes(set), bytes) << id;
+    EXPECT_EQ(Render(set), std::to_string(id) + "so " + std::to_string(id) + "io") << id;
+    EXPECT_NE(set.ChildAt(0), set.ChildAt(1)) << id << " the kind tells leaves apart";
+    if (CXAttributeSet::IsShared(set.ChildAt(0))) answered.push_back(set.ChildAt(0));
+  }
+  EXPECT_FALSE(answered.empty());
+  EXPECT_LT(answered.size(), 100u) << "the room is bounded";
+  CXAttributeSet again;
+  again.AddAttribute(answered[0]->id, kAttrKindString, false, true, nullptr);
+  again.ShareEmptyLeaves();
+  EXPECT_EQ(again.ChildAt(0), answered[0]) << "fields once shared find their leaf when the room is full";
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ std::string StoredWallRecord(bool big) {
 void BuildWall(TestNode& wall) {
   GetAttributeSetFactory()->BuildWallAttributes(wall);
   for (int32_t id : {GLOBALID, DESCRIPTION}) {
-    CXAttribute* a = wall.attributes.FindAttribute(id);
+    CXAttribute* a = wall.attributes.OwnAttribute(id);
     a->text.Assign("kept");
     a->hasValue = true;
   }
