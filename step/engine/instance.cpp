@@ -31,11 +31,11 @@ void IfcInstance::Init(const IfcLayout* newLayout, uint32_t newNumber, IfcInstan
   flags = newFlags;
   older_ = newer_ = 0;
   firstBackReference_ = 0;
-  AllocateBody(newOwner && newOwner->KeepsBodyHeads());
+  AllocateBody(*newLayout, newOwner && newOwner->KeepsBodyHeads());
 }
 
-void IfcInstance::AllocateBody(bool withHead) {
-  const size_t size = static_cast<size_t>(Layout()->dataSize);
+void IfcInstance::AllocateBody(const IfcLayout& layout, bool withHead) {
+  const size_t size = static_cast<size_t>(layout.dataSize);
   if (withHead) {
     char* raw = static_cast<char*>(SmallAlloc(size + kBodyHeadSize));
     new (raw) IfcBodyHead();
@@ -47,9 +47,9 @@ void IfcInstance::AllocateBody(bool withHead) {
   }
 }
 
-void IfcInstance::FreeBody() {
+void IfcInstance::FreeBody(const IfcLayout& layout) {
   if ((flags & kInstanceSwappedOut) != 0 || body == nullptr) return;
-  const size_t size = static_cast<size_t>(Layout()->dataSize);
+  const size_t size = static_cast<size_t>(layout.dataSize);
   if (HasBodyHead()) {
     SmallFree(Head(), size + kBodyHeadSize);
     state &= static_cast<uint8_t>(~kStateBodyHead);

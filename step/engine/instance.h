@@ -190,8 +190,10 @@ struct IfcInstance {
     return reinterpret_cast<IfcBodyHead*>(static_cast<char*>(body) - kBodyHeadSize);
   }
   // A new data block of the layout's size, with a zero head in front of it
-  // when asked for one; the blocks are not constructed.
-  void AllocateBody(bool withHead);
+  // when asked for one; the blocks are not constructed. The layout is the
+  // instance's own, which a caller that has it in hand passes.
+  void AllocateBody(const IfcLayout& layout, bool withHead);
+  void AllocateBody(bool withHead) { AllocateBody(*Layout(), withHead); }
 
   // Deletes the user data and releases the blocks and the data block of a
   // resident body; the record keeps its place in the list and the pool.
@@ -205,8 +207,12 @@ struct IfcInstance {
   [[nodiscard]] bool SwapIn(IfcSwapStream& record);
   // Releases what the blocks own, by the leaf's release or block by block.
   void ReleaseBlocks();
-  // Frees a resident data block without releasing its blocks.
-  void FreeBody();
+  // Frees a resident data block without releasing its blocks; the layout
+  // is the instance's own.
+  void FreeBody(const IfcLayout& layout);
+  void FreeBody() {
+    if ((flags & kInstanceSwappedOut) == 0 && body != nullptr) FreeBody(*Layout());
+  }
 
   // The instance's user data, newest first: the first object and, from
   // there, each object's next.

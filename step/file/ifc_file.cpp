@@ -105,7 +105,7 @@ IfcInstance* IfcFile::DefineInstance(const IfcLayout& layout, uint32_t number) {
   filledPlaceholder_ = record && record->IsPlaceholder() ? record : nullptr;
   if (filledPlaceholder_) {
     record->SetLayout(&layout);
-    record->AllocateBody(KeepsBodyHeads());
+    record->AllocateBody(layout, KeepsBodyHeads());
     record->flags &= static_cast<uint8_t>(~kInstancePlaceholder);
     SetLastInstanceMade(record);
     return record;

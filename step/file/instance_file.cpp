@@ -64,11 +64,11 @@ constexpr size_t kSwapWindowAhead = size_t{64} << 10;
 constexpr size_t kSwapWindowBehind = size_t{4} << 10;
 
 // Releases what the blocks of a body in memory own, by the leaf's release
-// or block by block.
-void ReleaseResidentBlocks(IfcInstance& instance) {
-  const int32_t leaf = instance.Layout()->leaf;
+// or block by block; the layout is the instance's.
+void ReleaseResidentBlocks(IfcInstance& instance, const IfcLayout& layout) {
+  const int32_t leaf = layout.leaf;
   if (leaf >= 0) {
-    if (IfcReleaseBlocks release = ReleaseBlocksTable[static_cast<size_t>(leaf)]) release(instance);
+    if (IfcReleaseBlocks release = ReleaseBlocksTable[static_cast<size_t>(leaf)]) release(instance, layout);
   } else {
     ReleaseAllBlocks(instance);
   }
@@ -83,15 +83,17 @@ void IfcInstance::ReleaseBlocks() {
     (void)Data();
     if (body == nullptr || (flags & kInstanceSwappedOut) != 0) return;
   }
-  ReleaseResidentBlocks(*this);
+  ReleaseResidentBlocks(*this, *Layout());
 }
 
 void IfcInstance::Delete() {
   // Most records carry no user data: asked here, they cost no call.
   if ((state & kStateUserData) != 0) DeleteUserData();
   if ((flags & kInstanceSwappedOut) != 0 || body == nullptr) return;
-  ReleaseResidentBlocks(*this);
-  FreeBody();
+  // Releasing the blocks leaves the layout as it is: one look-up serves both.
+  const IfcLayout& layout = *Layout();
+  ReleaseResidentBlocks(*this, layout);
+  FreeBody(layout);
 }
 
 void IfcInstance::DropData() {

@@ -15,8 +15,9 @@ namespace ifc {
 using IfcBlockConstructor = void (*)(void* block);
 // Gives back what the block owns; its storage stays.
 using IfcBlockDestructor = void (*)(void* block);
-// Releases the blocks of a simple instance whose layout's leaf is the entry.
-using IfcReleaseBlocks = void (*)(IfcInstance& instance);
+// Releases the blocks of a simple instance whose layout's leaf is the entry;
+// the layout is the instance's own, which the caller has in hand.
+using IfcReleaseBlocks = void (*)(IfcInstance& instance, const IfcLayout& layout);
 
 // By entity index; null for the blocks without attributes (construction
 // writes nothing) and for those that own nothing (release does nothing).

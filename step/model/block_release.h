@@ -12,9 +12,9 @@ namespace ifc {
 class IfcReleasedBlocks {
  public:
   // The body must be in memory, as for every entry of ReleaseBlocksTable;
-  // a body has a layout.
-  explicit IfcReleasedBlocks(const IfcInstance& instance)
-      : body_(static_cast<char*>(instance.body)), layout_(*instance.Layout()) {}
+  // the layout is the instance's.
+  IfcReleasedBlocks(const IfcInstance& instance, const IfcLayout& layout)
+      : body_(static_cast<char*>(instance.body)), layout_(layout) {}
 
   // The destructor on the entity's block, where the layout holds one.
   void Destroy(int32_t entityIndex, IfcBlockDestructor destroy) const {

@@ -21,7 +21,7 @@ void ConstructUserDefinedBlock(void* block) { new (block) UserDefinedBlock; }
 
 void DestroyUserDefinedBlock(void* block) { static_cast<UserDefinedBlock*>(block)->Release(); }
 
-void ReleaseBlocksUserDefined(IfcInstance& instance) {
+void ReleaseBlocksUserDefined(IfcInstance& instance, const IfcLayout&) {
   if (UserDefinedBlock* block = GetUserDefinedBlock(instance)) block->Release();
 }
 

@@ -47,6 +47,6 @@ inline UserDefinedBlock* GetUserDefinedBlock(IfcInstance& instance) {
 // Entry 623 of the block construction, destruction and release tables.
 void ConstructUserDefinedBlock(void* block);
 void DestroyUserDefinedBlock(void* block);
-void ReleaseBlocksUserDefined(IfcInstance& instance);
+void ReleaseBlocksUserDefined(IfcInstance& instance, const IfcLayout& layout);
 
 }  // namespace ifc

@@ -36,6 +36,18 @@ std::string Constructor(const EntityInfo& entity) { return "Construct" + entity.
 std::string Destructor(const EntityInfo& entity) { return "Destroy" + entity.identifier + "Block"; }
 std::string Release(const EntityInfo& entity) { return "ReleaseBlocks" + entity.identifier; }
 
+// A release's parameters; on a line of their own each where the head would
+// pass the column limit, aligned after the parenthesis.
+std::string ReleaseParameters(const std::string& name) {
+  constexpr std::string_view kInstance = "IfcInstance& instance,";
+  constexpr std::string_view kLayout = "const IfcLayout& layout";
+  const std::size_t head = std::string_view("void (").size() + name.size();
+  if (head + kInstance.size() + 1 + kLayout.size() + std::string_view(") {").size() <= 100) {
+    return std::string(kInstance) + " " + std::string(kLayout);
+  }
+  return std::string(kInstance) + "\n" + std::string(head, ' ') + std::string(kLayout);
+}
+
 void EmitDeclarations(EmitContext& context) {
   FileBuilder out(context, "block_lifecycle", "step/model", "block_lifecycle_decls.h", false);
   out.Add(kDeclarationsHead);
@@ -43,7 +55,8 @@ void EmitDeclarations(EmitContext& context) {
     out.Landmark(entity);
     if (Constructs(entity)) out.Add("void {{name}}(void* block);\n", {{"name", Constructor(entity)}});
     if (entity.ownsHeapData) out.Add("void {{name}}(void* block);\n", {{"name", Destructor(entity)}});
-    out.Add("void {{name}}(IfcInstance& instance);\n", {{"name", Release(entity)}});
+    out.Add("void {{name}}({{parameters}});\n",
+            {{"name", Release(entity)}, {"parameters", ReleaseParameters(Release(entity))}});
   }
   out.Add("\n}  // namespace ifc\n");
 }
@@ -66,11 +79,11 @@ void EmitShard(EmitContext& context, const Shard& shard) {
               {{"name", Destructor(entity)}, {"id", entity.identifier}});
     }
     if (entity.releaseChain.empty()) {
-      out.Add("void {{name}}(IfcInstance&) {}\n", {{"name", Release(entity)}});
+      out.Add("void {{name}}(IfcInstance&, const IfcLayout&) {}\n", {{"name", Release(entity)}});
       continue;
     }
-    out.Add("void {{name}}(IfcInstance& instance) {\n  const IfcReleasedBlocks blocks(instance);\n",
-            {{"name", Release(entity)}});
+    out.Add("void {{name}}({{parameters}}) {\n  const IfcReleasedBlocks blocks(instance, layout);\n",
+            {{"name", Release(entity)}, {"parameters", ReleaseParameters(Release(entity))}});
     for (int e : entity.releaseChain) {
       out.Add("  blocks.Destroy({{index}}, {{destructor}});\n",
               {{"index", Int(e)}, {"destructor", Destructor(model.Entity(e))}});

@@ -11,8 +11,8 @@
 namespace ifc {
 
 // IFC2DCOMPOSITECURVE
-void ReleaseBlocksIfcD2CompositeCurve(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcD2CompositeCurve(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(87, DestroyIfcCompositeCurveBlock);
 }
 // IFCACTIONREQUEST
@@ -24,8 +24,8 @@ void DestroyIfcActionRequestBlock(void* block) {
   using Block = IfcActionRequestBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcActionRequest(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcActionRequest(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(1, DestroyIfcActionRequestBlock);
@@ -39,8 +39,8 @@ void DestroyIfcActorBlock(void* block) {
   using Block = IfcActorBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcActor(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcActor(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(2, DestroyIfcActorBlock);
@@ -54,8 +54,8 @@ void DestroyIfcActorRoleBlock(void* block) {
   using Block = IfcActorRoleBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcActorRole(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcActorRole(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(3, DestroyIfcActorRoleBlock);
 }
 // IFCACTUATORTYPE
@@ -63,8 +63,8 @@ void ConstructIfcActuatorTypeBlock(void* block) {
   using Block = IfcActuatorTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcActuatorType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcActuatorType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -79,8 +79,8 @@ void DestroyIfcAddressBlock(void* block) {
   using Block = IfcAddressBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcAddress(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcAddress(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(5, DestroyIfcAddressBlock);
 }
 // IFCAIRTERMINALBOXTYPE
@@ -88,8 +88,8 @@ void ConstructIfcAirTerminalBoxTypeBlock(void* block) {
   using Block = IfcAirTerminalBoxTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcAirTerminalBoxType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcAirTerminalBoxType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -100,8 +100,8 @@ void ConstructIfcAirTerminalTypeBlock(void* block) {
   using Block = IfcAirTerminalTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcAirTerminalType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcAirTerminalType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -112,8 +112,8 @@ void ConstructIfcAirToAirHeatRecoveryTypeBlock(void* block) {
   using Block = IfcAirToAirHeatRecoveryTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcAirToAirHeatRecoveryType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcAirToAirHeatRecoveryType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -124,27 +124,27 @@ void ConstructIfcAlarmTypeBlock(void* block) {
   using Block = IfcAlarmTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcAlarmType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcAlarmType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
   blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCANGULARDIMENSION
-void ReleaseBlocksIfcAngularDimension(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcAngularDimension(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(164, DestroyIfcDraughtingCalloutBlock);
 }
 // IFCANNOTATION
-void ReleaseBlocksIfcAnnotation(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcAnnotation(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCANNOTATIONCURVEOCCURRENCE
-void ReleaseBlocksIfcAnnotationCurveOccurrence(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcAnnotationCurveOccurrence(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(541, DestroyIfcStyledItemBlock);
   blocks.Destroy(15, DestroyIfcAnnotationOccurrenceBlock);
 }
@@ -157,8 +157,8 @@ void DestroyIfcAnnotationFillAreaBlock(void* block) {
   using Block = IfcAnnotationFillAreaBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcAnnotationFillArea(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcAnnotationFillArea(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(13, DestroyIfcAnnotationFillAreaBlock);
 }
 // IFCANNOTATIONFILLAREAOCCURRENCE
@@ -166,8 +166,8 @@ void ConstructIfcAnnotationFillAreaOccurrenceBlock(void* block) {
   using Block = IfcAnnotationFillAreaOccurrenceBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcAnnotationFillAreaOccurrence(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcAnnotationFillAreaOccurrence(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(541, DestroyIfcStyledItemBlock);
   blocks.Destroy(15, DestroyIfcAnnotationOccurrenceBlock);
 }
@@ -180,26 +180,26 @@ void DestroyIfcAnnotationOccurrenceBlock(void* block) {
   using Block = IfcAnnotationOccurrenceBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcAnnotationOccurrence(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcAnnotationOccurrence(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(541, DestroyIfcStyledItemBlock);
   blocks.Destroy(15, DestroyIfcAnnotationOccurrenceBlock);
 }
 // IFCANNOTATIONSURFACEOCCURRENCE
-void ReleaseBlocksIfcAnnotationSurfaceOccurrence(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcAnnotationSurfaceOccurrence(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(541, DestroyIfcStyledItemBlock);
   blocks.Destroy(15, DestroyIfcAnnotationOccurrenceBlock);
 }
 // IFCANNOTATIONSYMBOLOCCURRENCE
-void ReleaseBlocksIfcAnnotationSymbolOccurrence(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcAnnotationSymbolOccurrence(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(541, DestroyIfcStyledItemBlock);
   blocks.Destroy(15, DestroyIfcAnnotationOccurrenceBlock);
 }
 // IFCANNOTATIONTEXTOCCURRENCE
-void ReleaseBlocksIfcAnnotationTextOccurrence(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcAnnotationTextOccurrence(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(541, DestroyIfcStyledItemBlock);
   blocks.Destroy(15, DestroyIfcAnnotationOccurrenceBlock);
 }
@@ -212,8 +212,8 @@ void DestroyIfcApplicationBlock(void* block) {
   using Block = IfcApplicationBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcApplication(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcApplication(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(19, DestroyIfcApplicationBlock);
 }
 // IFCAPPLIEDVALUE
@@ -225,8 +225,8 @@ void DestroyIfcAppliedValueBlock(void* block) {
   using Block = IfcAppliedValueBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcAppliedValue(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcAppliedValue(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(20, DestroyIfcAppliedValueBlock);
 }
 // IFCAPPLIEDVALUERELATIONSHIP
@@ -238,8 +238,8 @@ void DestroyIfcAppliedValueRelationshipBlock(void* block) {
   using Block = IfcAppliedValueRelationshipBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcAppliedValueRelationship(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcAppliedValueRelationship(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(21, DestroyIfcAppliedValueRelationshipBlock);
 }
 // IFCAPPROVAL
@@ -251,8 +251,8 @@ void DestroyIfcApprovalBlock(void* block) {
   using Block = IfcApprovalBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcApproval(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcApproval(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(22, DestroyIfcApprovalBlock);
 }
 // IFCAPPROVALACTORRELATIONSHIP
@@ -264,8 +264,8 @@ void DestroyIfcApprovalActorRelationshipBlock(void* block) {
   using Block = IfcApprovalActorRelationshipBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcApprovalActorRelationship(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcApprovalActorRelationship(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(23, DestroyIfcApprovalActorRelationshipBlock);
 }
 // IFCAPPROVALPROPERTYRELATIONSHIP
@@ -277,8 +277,8 @@ void DestroyIfcApprovalPropertyRelationshipBlock(void* block) {
   using Block = IfcApprovalPropertyRelationshipBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcApprovalPropertyRelationship(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcApprovalPropertyRelationship(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(24, DestroyIfcApprovalPropertyRelationshipBlock);
 }
 // IFCAPPROVALRELATIONSHIP
@@ -290,8 +290,8 @@ void DestroyIfcApprovalRelationshipBlock(void* block) {
   using Block = IfcApprovalRelationshipBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcApprovalRelationship(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcApprovalRelationship(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(25, DestroyIfcApprovalRelationshipBlock);
 }
 // IFCARBITRARYCLOSEDPROFILEDEF
@@ -299,8 +299,8 @@ void ConstructIfcArbitraryClosedProfileDefBlock(void* block) {
   using Block = IfcArbitraryClosedProfileDefBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcArbitraryClosedProfileDef(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcArbitraryClosedProfileDef(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCARBITRARYOPENPROFILEDEF
@@ -308,8 +308,8 @@ void ConstructIfcArbitraryOpenProfileDefBlock(void* block) {
   using Block = IfcArbitraryOpenProfileDefBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcArbitraryOpenProfileDef(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcArbitraryOpenProfileDef(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCARBITRARYPROFILEDEFWITHVOIDS
@@ -321,8 +321,8 @@ void DestroyIfcArbitraryProfileDefWithVoidsBlock(void* block) {
   using Block = IfcArbitraryProfileDefWithVoidsBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcArbitraryProfileDefWithVoids(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcArbitraryProfileDefWithVoids(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(373, DestroyIfcProfileDefBlock);
   blocks.Destroy(28, DestroyIfcArbitraryProfileDefWithVoidsBlock);
 }
@@ -335,8 +335,8 @@ void DestroyIfcAssetBlock(void* block) {
   using Block = IfcAssetBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcAsset(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcAsset(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(29, DestroyIfcAssetBlock);
@@ -346,8 +346,8 @@ void ConstructIfcAsymmetricIShapeProfileDefBlock(void* block) {
   using Block = IfcAsymmetricIShapeProfileDefBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcAsymmetricIShapeProfileDef(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcAsymmetricIShapeProfileDef(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCAXIS1PLACEMENT
@@ -355,29 +355,29 @@ void ConstructIfcAxis1PlacementBlock(void* block) {
   using Block = IfcAxis1PlacementBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcAxis1Placement(IfcInstance&) {}
+void ReleaseBlocksIfcAxis1Placement(IfcInstance&, const IfcLayout&) {}
 // IFCAXIS2PLACEMENT2D
 void ConstructIfcAxis2Placement2DBlock(void* block) {
   using Block = IfcAxis2Placement2DBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcAxis2Placement2D(IfcInstance&) {}
+void ReleaseBlocksIfcAxis2Placement2D(IfcInstance&, const IfcLayout&) {}
 // IFCAXIS2PLACEMENT3D
 void ConstructIfcAxis2Placement3DBlock(void* block) {
   using Block = IfcAxis2Placement3DBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcAxis2Placement3D(IfcInstance&) {}
+void ReleaseBlocksIfcAxis2Placement3D(IfcInstance&, const IfcLayout&) {}
 // IFCBEAM
-void ReleaseBlocksIfcBeam(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcBeam(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCBEAMANDCOLUMNTYPE
-void ReleaseBlocksIfcBeamAndColumnType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcBeamAndColumnType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -388,16 +388,16 @@ void ConstructIfcBeamTypeBlock(void* block) {
   using Block = IfcBeamTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcBeamType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcBeamType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
   blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCBEZIERCURVE
-void ReleaseBlocksIfcBezierCurve(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcBezierCurve(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(50, DestroyIfcBSplineCurveBlock);
 }
 // IFCBOILERTYPE
@@ -405,16 +405,16 @@ void ConstructIfcBoilerTypeBlock(void* block) {
   using Block = IfcBoilerTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcBoilerType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcBoilerType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
   blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCBOOLEANCLIPPINGRESULT
-void ReleaseBlocksIfcBooleanClippingResult(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcBooleanClippingResult(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(40, DestroyIfcBooleanResultBlock);
 }
 // IFCBOOLEANRESULT
@@ -426,8 +426,8 @@ void DestroyIfcBooleanResultBlock(void* block) {
   using Block = IfcBooleanResultBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcBooleanResult(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcBooleanResult(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(40, DestroyIfcBooleanResultBlock);
 }
 // IFCBOUNDARYCONDITION
@@ -439,8 +439,8 @@ void DestroyIfcBoundaryConditionBlock(void* block) {
   using Block = IfcBoundaryConditionBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcBoundaryCondition(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcBoundaryCondition(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(41, DestroyIfcBoundaryConditionBlock);
 }
 // IFCBOUNDARYEDGECONDITION
@@ -448,8 +448,8 @@ void ConstructIfcBoundaryEdgeConditionBlock(void* block) {
   using Block = IfcBoundaryEdgeConditionBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcBoundaryEdgeCondition(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcBoundaryEdgeCondition(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(41, DestroyIfcBoundaryConditionBlock);
 }
 // IFCBOUNDARYFACECONDITION
@@ -457,8 +457,8 @@ void ConstructIfcBoundaryFaceConditionBlock(void* block) {
   using Block = IfcBoundaryFaceConditionBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcBoundaryFaceCondition(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcBoundaryFaceCondition(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(41, DestroyIfcBoundaryConditionBlock);
 }
 // IFCBOUNDARYNODECONDITION
@@ -466,8 +466,8 @@ void ConstructIfcBoundaryNodeConditionBlock(void* block) {
   using Block = IfcBoundaryNodeConditionBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcBoundaryNodeCondition(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcBoundaryNodeCondition(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(41, DestroyIfcBoundaryConditionBlock);
 }
 // IFCBOUNDARYNODECONDITIONWARPING
@@ -475,26 +475,26 @@ void ConstructIfcBoundaryNodeConditionWarpingBlock(void* block) {
   using Block = IfcBoundaryNodeConditionWarpingBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcBoundaryNodeConditionWarping(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcBoundaryNodeConditionWarping(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(41, DestroyIfcBoundaryConditionBlock);
 }
 // IFCBOUNDEDCURVE
-void ReleaseBlocksIfcBoundedCurve(IfcInstance&) {}
+void ReleaseBlocksIfcBoundedCurve(IfcInstance&, const IfcLayout&) {}
 // IFCBOUNDEDSURFACE
-void ReleaseBlocksIfcBoundedSurface(IfcInstance&) {}
+void ReleaseBlocksIfcBoundedSurface(IfcInstance&, const IfcLayout&) {}
 // IFCBOUNDINGBOX
 void ConstructIfcBoundingBoxBlock(void* block) {
   using Block = IfcBoundingBoxBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcBoundingBox(IfcInstance&) {}
+void ReleaseBlocksIfcBoundingBox(IfcInstance&, const IfcLayout&) {}
 // IFCBOXEDHALFSPACE
 void ConstructIfcBoxedHalfSpaceBlock(void* block) {
   using Block = IfcBoxedHalfSpaceBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcBoxedHalfSpace(IfcInstance&) {}
+void ReleaseBlocksIfcBoxedHalfSpace(IfcInstance&, const IfcLayout&) {}
 // IFCBSPLINECURVE
 void ConstructIfcBSplineCurveBlock(void* block) {
   using Block = IfcBSplineCurveBlock;
@@ -504,8 +504,8 @@ void DestroyIfcBSplineCurveBlock(void* block) {
   using Block = IfcBSplineCurveBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcBSplineCurve(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcBSplineCurve(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(50, DestroyIfcBSplineCurveBlock);
 }
 // IFCBUILDING
@@ -513,37 +513,37 @@ void ConstructIfcBuildingBlock(void* block) {
   using Block = IfcBuildingBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcBuilding(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcBuilding(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(501, DestroyIfcSpatialStructureElementBlock);
 }
 // IFCBUILDINGELEMENT
-void ReleaseBlocksIfcBuildingElement(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcBuildingElement(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCBUILDINGELEMENTCOMPONENT
-void ReleaseBlocksIfcBuildingElementComponent(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcBuildingElementComponent(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCBUILDINGELEMENTCOMPONENTTYPE
-void ReleaseBlocksIfcBuildingElementComponentType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcBuildingElementComponentType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
   blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCBUILDINGELEMENTPART
-void ReleaseBlocksIfcBuildingElementPart(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcBuildingElementPart(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -553,15 +553,15 @@ void ConstructIfcBuildingElementProxyBlock(void* block) {
   using Block = IfcBuildingElementProxyBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcBuildingElementProxy(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcBuildingElementProxy(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCBUILDINGELEMENTTYPE
-void ReleaseBlocksIfcBuildingElementType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcBuildingElementType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -572,8 +572,8 @@ void ConstructIfcBuildingStoreyBlock(void* block) {
   using Block = IfcBuildingStoreyBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcBuildingStorey(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcBuildingStorey(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(501, DestroyIfcSpatialStructureElementBlock);
@@ -583,8 +583,8 @@ void ConstructIfcCableCarrierFittingTypeBlock(void* block) {
   using Block = IfcCableCarrierFittingTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCableCarrierFittingType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCableCarrierFittingType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -595,8 +595,8 @@ void ConstructIfcCableCarrierSegmentTypeBlock(void* block) {
   using Block = IfcCableCarrierSegmentTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCableCarrierSegmentType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCableCarrierSegmentType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -607,8 +607,8 @@ void ConstructIfcCableSegmentTypeBlock(void* block) {
   using Block = IfcCableSegmentTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCableSegmentType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCableSegmentType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -619,7 +619,7 @@ void ConstructIfcCalendarDateBlock(void* block) {
   using Block = IfcCalendarDateBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCalendarDate(IfcInstance&) {}
+void ReleaseBlocksIfcCalendarDate(IfcInstance&, const IfcLayout&) {}
 // IFCCARTESIANPOINT
 void ConstructIfcCartesianPointBlock(void* block) {
   using Block = IfcCartesianPointBlock;
@@ -629,8 +629,8 @@ void DestroyIfcCartesianPointBlock(void* block) {
   using Block = IfcCartesianPointBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcCartesianPoint(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCartesianPoint(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(63, DestroyIfcCartesianPointBlock);
 }
 // IFCCARTESIANTRANSFORMATIONOPERATOR
@@ -638,34 +638,34 @@ void ConstructIfcCartesianTransformationOperatorBlock(void* block) {
   using Block = IfcCartesianTransformationOperatorBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCartesianTransformationOperator(IfcInstance&) {}
+void ReleaseBlocksIfcCartesianTransformationOperator(IfcInstance&, const IfcLayout&) {}
 // IFCCARTESIANTRANSFORMATIONOPERATOR2D
-void ReleaseBlocksIfcCartesianTransformationOperator2D(IfcInstance&) {}
+void ReleaseBlocksIfcCartesianTransformationOperator2D(IfcInstance&, const IfcLayout&) {}
 // IFCCARTESIANTRANSFORMATIONOPERATOR2DNONUNIFORM
 void ConstructIfcCartesianTransformationOperator2DnonUniformBlock(void* block) {
   using Block = IfcCartesianTransformationOperator2DnonUniformBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCartesianTransformationOperator2DnonUniform(IfcInstance&) {}
+void ReleaseBlocksIfcCartesianTransformationOperator2DnonUniform(IfcInstance&, const IfcLayout&) {}
 // IFCCARTESIANTRANSFORMATIONOPERATOR3D
 void ConstructIfcCartesianTransformationOperator3DBlock(void* block) {
   using Block = IfcCartesianTransformationOperator3DBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCartesianTransformationOperator3D(IfcInstance&) {}
+void ReleaseBlocksIfcCartesianTransformationOperator3D(IfcInstance&, const IfcLayout&) {}
 // IFCCARTESIANTRANSFORMATIONOPERATOR3DNONUNIFORM
 void ConstructIfcCartesianTransformationOperator3DnonUniformBlock(void* block) {
   using Block = IfcCartesianTransformationOperator3DnonUniformBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCartesianTransformationOperator3DnonUniform(IfcInstance&) {}
+void ReleaseBlocksIfcCartesianTransformationOperator3DnonUniform(IfcInstance&, const IfcLayout&) {}
 // IFCCHAMFEREDGEFEATURE
 void ConstructIfcChamferEdgeFeatureBlock(void* block) {
   using Block = IfcChamferEdgeFeatureBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcChamferEdgeFeature(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcChamferEdgeFeature(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -675,8 +675,8 @@ void ConstructIfcChillerTypeBlock(void* block) {
   using Block = IfcChillerTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcChillerType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcChillerType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -687,8 +687,8 @@ void ConstructIfcCircleBlock(void* block) {
   using Block = IfcCircleBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCircle(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCircle(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(94, DestroyIfcConicBlock);
 }
 // IFCCIRCLEHOLLOWPROFILEDEF
@@ -696,8 +696,8 @@ void ConstructIfcCircleHollowProfileDefBlock(void* block) {
   using Block = IfcCircleHollowProfileDefBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCircleHollowProfileDef(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCircleHollowProfileDef(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCCIRCLEPROFILEDEF
@@ -705,8 +705,8 @@ void ConstructIfcCircleProfileDefBlock(void* block) {
   using Block = IfcCircleProfileDefBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCircleProfileDef(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCircleProfileDef(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCCLASSIFICATION
@@ -718,8 +718,8 @@ void DestroyIfcClassificationBlock(void* block) {
   using Block = IfcClassificationBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcClassification(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcClassification(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(74, DestroyIfcClassificationBlock);
 }
 // IFCCLASSIFICATIONITEM
@@ -731,8 +731,8 @@ void DestroyIfcClassificationItemBlock(void* block) {
   using Block = IfcClassificationItemBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcClassificationItem(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcClassificationItem(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(75, DestroyIfcClassificationItemBlock);
 }
 // IFCCLASSIFICATIONITEMRELATIONSHIP
@@ -744,8 +744,9 @@ void DestroyIfcClassificationItemRelationshipBlock(void* block) {
   using Block = IfcClassificationItemRelationshipBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcClassificationItemRelationship(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcClassificationItemRelationship(IfcInstance& instance,
+                                                    const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(76, DestroyIfcClassificationItemRelationshipBlock);
 }
 // IFCCLASSIFICATIONNOTATION
@@ -757,8 +758,8 @@ void DestroyIfcClassificationNotationBlock(void* block) {
   using Block = IfcClassificationNotationBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcClassificationNotation(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcClassificationNotation(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(77, DestroyIfcClassificationNotationBlock);
 }
 // IFCCLASSIFICATIONNOTATIONFACET
@@ -770,8 +771,8 @@ void DestroyIfcClassificationNotationFacetBlock(void* block) {
   using Block = IfcClassificationNotationFacetBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcClassificationNotationFacet(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcClassificationNotationFacet(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(78, DestroyIfcClassificationNotationFacetBlock);
 }
 // IFCCLASSIFICATIONREFERENCE
@@ -779,13 +780,13 @@ void ConstructIfcClassificationReferenceBlock(void* block) {
   using Block = IfcClassificationReferenceBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcClassificationReference(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcClassificationReference(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(208, DestroyIfcExternalReferenceBlock);
 }
 // IFCCLOSEDSHELL
-void ReleaseBlocksIfcClosedShell(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcClosedShell(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(95, DestroyIfcConnectedFaceSetBlock);
 }
 // IFCCOILTYPE
@@ -793,8 +794,8 @@ void ConstructIfcCoilTypeBlock(void* block) {
   using Block = IfcCoilTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCoilType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCoilType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -805,12 +806,12 @@ void ConstructIfcColourRgbBlock(void* block) {
   using Block = IfcColourRgbBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcColourRgb(IfcInstance&) {}
+void ReleaseBlocksIfcColourRgb(IfcInstance&, const IfcLayout&) {}
 // IFCCOLOURSPECIFICATION
-void ReleaseBlocksIfcColourSpecification(IfcInstance&) {}
+void ReleaseBlocksIfcColourSpecification(IfcInstance&, const IfcLayout&) {}
 // IFCCOLUMN
-void ReleaseBlocksIfcColumn(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcColumn(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -820,8 +821,8 @@ void ConstructIfcColumnTypeBlock(void* block) {
   using Block = IfcColumnTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcColumnType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcColumnType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -836,8 +837,8 @@ void DestroyIfcComplexPropertyBlock(void* block) {
   using Block = IfcComplexPropertyBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcComplexProperty(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcComplexProperty(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(380, DestroyIfcPropertyBlock);
   blocks.Destroy(86, DestroyIfcComplexPropertyBlock);
 }
@@ -850,8 +851,8 @@ void DestroyIfcCompositeCurveBlock(void* block) {
   using Block = IfcCompositeCurveBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcCompositeCurve(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCompositeCurve(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(87, DestroyIfcCompositeCurveBlock);
 }
 // IFCCOMPOSITECURVESEGMENT
@@ -859,7 +860,7 @@ void ConstructIfcCompositeCurveSegmentBlock(void* block) {
   using Block = IfcCompositeCurveSegmentBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCompositeCurveSegment(IfcInstance&) {}
+void ReleaseBlocksIfcCompositeCurveSegment(IfcInstance&, const IfcLayout&) {}
 // IFCCOMPOSITEPROFILEDEF
 void ConstructIfcCompositeProfileDefBlock(void* block) {
   using Block = IfcCompositeProfileDefBlock;
@@ -869,8 +870,8 @@ void DestroyIfcCompositeProfileDefBlock(void* block) {
   using Block = IfcCompositeProfileDefBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcCompositeProfileDef(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCompositeProfileDef(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(373, DestroyIfcProfileDefBlock);
   blocks.Destroy(89, DestroyIfcCompositeProfileDefBlock);
 }
@@ -879,8 +880,8 @@ void ConstructIfcCompressorTypeBlock(void* block) {
   using Block = IfcCompressorTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCompressorType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCompressorType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -891,16 +892,16 @@ void ConstructIfcCondenserTypeBlock(void* block) {
   using Block = IfcCondenserTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCondenserType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCondenserType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
   blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCCONDITION
-void ReleaseBlocksIfcCondition(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCondition(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
@@ -913,8 +914,8 @@ void DestroyIfcConditionCriterionBlock(void* block) {
   using Block = IfcConditionCriterionBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcConditionCriterion(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcConditionCriterion(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(93, DestroyIfcConditionCriterionBlock);
@@ -928,8 +929,8 @@ void DestroyIfcConicBlock(void* block) {
   using Block = IfcConicBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcConic(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcConic(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(94, DestroyIfcConicBlock);
 }
 // IFCCONNECTEDFACESET
@@ -941,8 +942,8 @@ void DestroyIfcConnectedFaceSetBlock(void* block) {
   using Block = IfcConnectedFaceSetBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcConnectedFaceSet(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcConnectedFaceSet(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(95, DestroyIfcConnectedFaceSetBlock);
 }
 // IFCCONNECTIONCURVEGEOMETRY
@@ -950,15 +951,15 @@ void ConstructIfcConnectionCurveGeometryBlock(void* block) {
   using Block = IfcConnectionCurveGeometryBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcConnectionCurveGeometry(IfcInstance&) {}
+void ReleaseBlocksIfcConnectionCurveGeometry(IfcInstance&, const IfcLayout&) {}
 // IFCCONNECTIONGEOMETRY
-void ReleaseBlocksIfcConnectionGeometry(IfcInstance&) {}
+void ReleaseBlocksIfcConnectionGeometry(IfcInstance&, const IfcLayout&) {}
 // IFCCONNECTIONPOINTGEOMETRY
 void ConstructIfcConnectionPointGeometryBlock(void* block) {
   using Block = IfcConnectionPointGeometryBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcConnectionPointGeometry(IfcInstance&) {}
+void ReleaseBlocksIfcConnectionPointGeometry(IfcInstance&, const IfcLayout&) {}
 // IFCCONNECTIONPORTGEOMETRY
 void ConstructIfcConnectionPortGeometryBlock(void* block) {
   using Block = IfcConnectionPortGeometryBlock;
@@ -968,8 +969,8 @@ void DestroyIfcConnectionPortGeometryBlock(void* block) {
   using Block = IfcConnectionPortGeometryBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcConnectionPortGeometry(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcConnectionPortGeometry(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(99, DestroyIfcConnectionPortGeometryBlock);
 }
 // IFCCONNECTIONSURFACEGEOMETRY
@@ -977,7 +978,7 @@ void ConstructIfcConnectionSurfaceGeometryBlock(void* block) {
   using Block = IfcConnectionSurfaceGeometryBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcConnectionSurfaceGeometry(IfcInstance&) {}
+void ReleaseBlocksIfcConnectionSurfaceGeometry(IfcInstance&, const IfcLayout&) {}
 // IFCCONSTRAINT
 void ConstructIfcConstraintBlock(void* block) {
   using Block = IfcConstraintBlock;
@@ -987,8 +988,8 @@ void DestroyIfcConstraintBlock(void* block) {
   using Block = IfcConstraintBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcConstraint(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcConstraint(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(101, DestroyIfcConstraintBlock);
 }
 // IFCCONSTRAINTAGGREGATIONRELATIONSHIP
@@ -1000,13 +1001,14 @@ void DestroyIfcConstraintAggregationRelationshipBlock(void* block) {
   using Block = IfcConstraintAggregationRelationshipBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcConstraintAggregationRelationship(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcConstraintAggregationRelationship(IfcInstance& instance,
+                                                       const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(102, DestroyIfcConstraintAggregationRelationshipBlock);
 }
 // IFCCONSTRUCTIONEQUIPMENTRESOURCE
-void ReleaseBlocksIfcConstructionEquipmentResource(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcConstructionEquipmentResource(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(106, DestroyIfcConstructionResourceBlock);
@@ -1020,16 +1022,16 @@ void DestroyIfcConstructionMaterialResourceBlock(void* block) {
   using Block = IfcConstructionMaterialResourceBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcConstructionMaterialResource(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcConstructionMaterialResource(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(106, DestroyIfcConstructionResourceBlock);
   blocks.Destroy(104, DestroyIfcConstructionMaterialResourceBlock);
 }
 // IFCCONSTRUCTIONPRODUCTRESOURCE
-void ReleaseBlocksIfcConstructionProductResource(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcConstructionProductResource(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(106, DestroyIfcConstructionResourceBlock);
@@ -1043,8 +1045,8 @@ void DestroyIfcConstructionResourceBlock(void* block) {
   using Block = IfcConstructionResourceBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcConstructionResource(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcConstructionResource(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(106, DestroyIfcConstructionResourceBlock);
@@ -1058,13 +1060,13 @@ void DestroyIfcContextDependentUnitBlock(void* block) {
   using Block = IfcContextDependentUnitBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcContextDependentUnit(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcContextDependentUnit(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(107, DestroyIfcContextDependentUnitBlock);
 }
 // IFCCONTROL
-void ReleaseBlocksIfcControl(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcControl(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
@@ -1073,8 +1075,8 @@ void ConstructIfcControllerTypeBlock(void* block) {
   using Block = IfcControllerTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcControllerType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcControllerType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -1089,8 +1091,8 @@ void DestroyIfcConversionBasedUnitBlock(void* block) {
   using Block = IfcConversionBasedUnitBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcConversionBasedUnit(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcConversionBasedUnit(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(110, DestroyIfcConversionBasedUnitBlock);
 }
 // IFCCOOLEDBEAMTYPE
@@ -1098,8 +1100,8 @@ void ConstructIfcCooledBeamTypeBlock(void* block) {
   using Block = IfcCooledBeamTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCooledBeamType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCooledBeamType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -1110,8 +1112,8 @@ void ConstructIfcCoolingTowerTypeBlock(void* block) {
   using Block = IfcCoolingTowerTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCoolingTowerType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCoolingTowerType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -1122,10 +1124,10 @@ void ConstructIfcCoordinatedUniversalTimeOffsetBlock(void* block) {
   using Block = IfcCoordinatedUniversalTimeOffsetBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCoordinatedUniversalTimeOffset(IfcInstance&) {}
+void ReleaseBlocksIfcCoordinatedUniversalTimeOffset(IfcInstance&, const IfcLayout&) {}
 // IFCCOSTITEM
-void ReleaseBlocksIfcCostItem(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCostItem(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
@@ -1138,8 +1140,8 @@ void DestroyIfcCostScheduleBlock(void* block) {
   using Block = IfcCostScheduleBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcCostSchedule(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCostSchedule(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(115, DestroyIfcCostScheduleBlock);
@@ -1153,8 +1155,8 @@ void DestroyIfcCostValueBlock(void* block) {
   using Block = IfcCostValueBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcCostValue(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCostValue(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(20, DestroyIfcAppliedValueBlock);
   blocks.Destroy(116, DestroyIfcCostValueBlock);
 }
@@ -1163,8 +1165,8 @@ void ConstructIfcCoveringBlock(void* block) {
   using Block = IfcCoveringBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCovering(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCovering(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -1174,8 +1176,8 @@ void ConstructIfcCoveringTypeBlock(void* block) {
   using Block = IfcCoveringTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCoveringType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCoveringType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -1186,8 +1188,8 @@ void ConstructIfcCraneRailAShapeProfileDefBlock(void* block) {
   using Block = IfcCraneRailAShapeProfileDefBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCraneRailAShapeProfileDef(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCraneRailAShapeProfileDef(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCCRANERAILFSHAPEPROFILEDEF
@@ -1195,13 +1197,13 @@ void ConstructIfcCraneRailFShapeProfileDefBlock(void* block) {
   using Block = IfcCraneRailFShapeProfileDefBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCraneRailFShapeProfileDef(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCraneRailFShapeProfileDef(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCCREWRESOURCE
-void ReleaseBlocksIfcCrewResource(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCrewResource(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(106, DestroyIfcConstructionResourceBlock);
@@ -1215,8 +1217,8 @@ void DestroyIfcCsgSolidBlock(void* block) {
   using Block = IfcCsgSolidBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcCsgSolid(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCsgSolid(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(122, DestroyIfcCsgSolidBlock);
 }
 // IFCCSHAPEPROFILEDEF
@@ -1224,8 +1226,8 @@ void ConstructIfcCShapeProfileDefBlock(void* block) {
   using Block = IfcCShapeProfileDefBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCShapeProfileDef(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCShapeProfileDef(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCCURRENCYRELATIONSHIP
@@ -1233,16 +1235,16 @@ void ConstructIfcCurrencyRelationshipBlock(void* block) {
   using Block = IfcCurrencyRelationshipBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCurrencyRelationship(IfcInstance&) {}
+void ReleaseBlocksIfcCurrencyRelationship(IfcInstance&, const IfcLayout&) {}
 // IFCCURTAINWALL
-void ReleaseBlocksIfcCurtainWall(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCurtainWall(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCCURVE
-void ReleaseBlocksIfcCurve(IfcInstance&) {}
+void ReleaseBlocksIfcCurve(IfcInstance&, const IfcLayout&) {}
 // IFCCURVEBOUNDEDPLANE
 void ConstructIfcCurveBoundedPlaneBlock(void* block) {
   using Block = IfcCurveBoundedPlaneBlock;
@@ -1252,8 +1254,8 @@ void DestroyIfcCurveBoundedPlaneBlock(void* block) {
   using Block = IfcCurveBoundedPlaneBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcCurveBoundedPlane(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCurveBoundedPlane(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(127, DestroyIfcCurveBoundedPlaneBlock);
 }
 

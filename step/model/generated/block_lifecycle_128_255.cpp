@@ -19,8 +19,8 @@ void DestroyIfcCurveStyleBlock(void* block) {
   using Block = IfcCurveStyleBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcCurveStyle(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCurveStyle(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(128, DestroyIfcCurveStyleBlock);
 }
 // IFCCURVESTYLEFONT
@@ -32,8 +32,8 @@ void DestroyIfcCurveStyleFontBlock(void* block) {
   using Block = IfcCurveStyleFontBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcCurveStyleFont(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCurveStyleFont(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(129, DestroyIfcCurveStyleFontBlock);
 }
 // IFCCURVESTYLEFONTANDSCALING
@@ -45,8 +45,8 @@ void DestroyIfcCurveStyleFontAndScalingBlock(void* block) {
   using Block = IfcCurveStyleFontAndScalingBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcCurveStyleFontAndScaling(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcCurveStyleFontAndScaling(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(130, DestroyIfcCurveStyleFontAndScalingBlock);
 }
 // IFCCURVESTYLEFONTPATTERN
@@ -54,14 +54,14 @@ void ConstructIfcCurveStyleFontPatternBlock(void* block) {
   using Block = IfcCurveStyleFontPatternBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcCurveStyleFontPattern(IfcInstance&) {}
+void ReleaseBlocksIfcCurveStyleFontPattern(IfcInstance&, const IfcLayout&) {}
 // IFCDAMPERTYPE
 void ConstructIfcDamperTypeBlock(void* block) {
   using Block = IfcDamperTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcDamperType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDamperType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -72,7 +72,7 @@ void ConstructIfcDateAndTimeBlock(void* block) {
   using Block = IfcDateAndTimeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcDateAndTime(IfcInstance&) {}
+void ReleaseBlocksIfcDateAndTime(IfcInstance&, const IfcLayout&) {}
 // IFCDEFINEDSYMBOL
 void ConstructIfcDefinedSymbolBlock(void* block) {
   using Block = IfcDefinedSymbolBlock;
@@ -82,8 +82,8 @@ void DestroyIfcDefinedSymbolBlock(void* block) {
   using Block = IfcDefinedSymbolBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcDefinedSymbol(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDefinedSymbol(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(134, DestroyIfcDefinedSymbolBlock);
 }
 // IFCDERIVEDPROFILEDEF
@@ -95,8 +95,8 @@ void DestroyIfcDerivedProfileDefBlock(void* block) {
   using Block = IfcDerivedProfileDefBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcDerivedProfileDef(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDerivedProfileDef(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(373, DestroyIfcProfileDefBlock);
   blocks.Destroy(135, DestroyIfcDerivedProfileDefBlock);
 }
@@ -109,8 +109,8 @@ void DestroyIfcDerivedUnitBlock(void* block) {
   using Block = IfcDerivedUnitBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcDerivedUnit(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDerivedUnit(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(136, DestroyIfcDerivedUnitBlock);
 }
 // IFCDERIVEDUNITELEMENT
@@ -118,10 +118,10 @@ void ConstructIfcDerivedUnitElementBlock(void* block) {
   using Block = IfcDerivedUnitElementBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcDerivedUnitElement(IfcInstance&) {}
+void ReleaseBlocksIfcDerivedUnitElement(IfcInstance&, const IfcLayout&) {}
 // IFCDIAMETERDIMENSION
-void ReleaseBlocksIfcDiameterDimension(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDiameterDimension(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(164, DestroyIfcDraughtingCalloutBlock);
 }
 // IFCDIMENSIONALEXPONENTS
@@ -129,21 +129,21 @@ void ConstructIfcDimensionalExponentsBlock(void* block) {
   using Block = IfcDimensionalExponentsBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcDimensionalExponents(IfcInstance&) {}
+void ReleaseBlocksIfcDimensionalExponents(IfcInstance&, const IfcLayout&) {}
 // IFCDIMENSIONCALLOUTRELATIONSHIP
-void ReleaseBlocksIfcDimensionCalloutRelationship(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDimensionCalloutRelationship(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(165, DestroyIfcDraughtingCalloutRelationshipBlock);
 }
 // IFCDIMENSIONCURVE
-void ReleaseBlocksIfcDimensionCurve(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDimensionCurve(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(541, DestroyIfcStyledItemBlock);
   blocks.Destroy(15, DestroyIfcAnnotationOccurrenceBlock);
 }
 // IFCDIMENSIONCURVEDIRECTEDCALLOUT
-void ReleaseBlocksIfcDimensionCurveDirectedCallout(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDimensionCurveDirectedCallout(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(164, DestroyIfcDraughtingCalloutBlock);
 }
 // IFCDIMENSIONCURVETERMINATOR
@@ -151,8 +151,8 @@ void ConstructIfcDimensionCurveTerminatorBlock(void* block) {
   using Block = IfcDimensionCurveTerminatorBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcDimensionCurveTerminator(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDimensionCurveTerminator(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(541, DestroyIfcStyledItemBlock);
   blocks.Destroy(15, DestroyIfcAnnotationOccurrenceBlock);
 }
@@ -165,28 +165,28 @@ void DestroyIfcDirectionBlock(void* block) {
   using Block = IfcDirectionBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcDirection(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDirection(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(144, DestroyIfcDirectionBlock);
 }
 // IFCDISCRETEACCESSORY
-void ReleaseBlocksIfcDiscreteAccessory(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDiscreteAccessory(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCDISCRETEACCESSORYTYPE
-void ReleaseBlocksIfcDiscreteAccessoryType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDiscreteAccessoryType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
   blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCDISTRIBUTIONCHAMBERELEMENT
-void ReleaseBlocksIfcDistributionChamberElement(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDistributionChamberElement(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -196,8 +196,9 @@ void ConstructIfcDistributionChamberElementTypeBlock(void* block) {
   using Block = IfcDistributionChamberElementTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcDistributionChamberElementType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDistributionChamberElementType(IfcInstance& instance,
+                                                    const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -212,46 +213,47 @@ void DestroyIfcDistributionControlElementBlock(void* block) {
   using Block = IfcDistributionControlElementBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcDistributionControlElement(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDistributionControlElement(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
   blocks.Destroy(149, DestroyIfcDistributionControlElementBlock);
 }
 // IFCDISTRIBUTIONCONTROLELEMENTTYPE
-void ReleaseBlocksIfcDistributionControlElementType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDistributionControlElementType(IfcInstance& instance,
+                                                    const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
   blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCDISTRIBUTIONELEMENT
-void ReleaseBlocksIfcDistributionElement(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDistributionElement(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCDISTRIBUTIONELEMENTTYPE
-void ReleaseBlocksIfcDistributionElementType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDistributionElementType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
   blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCDISTRIBUTIONFLOWELEMENT
-void ReleaseBlocksIfcDistributionFlowElement(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDistributionFlowElement(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCDISTRIBUTIONFLOWELEMENTTYPE
-void ReleaseBlocksIfcDistributionFlowElementType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDistributionFlowElementType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -262,8 +264,8 @@ void ConstructIfcDistributionPortBlock(void* block) {
   using Block = IfcDistributionPortBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcDistributionPort(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDistributionPort(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
@@ -276,8 +278,8 @@ void DestroyIfcDocumentElectronicFormatBlock(void* block) {
   using Block = IfcDocumentElectronicFormatBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcDocumentElectronicFormat(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDocumentElectronicFormat(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(156, DestroyIfcDocumentElectronicFormatBlock);
 }
 // IFCDOCUMENTINFORMATION
@@ -289,8 +291,8 @@ void DestroyIfcDocumentInformationBlock(void* block) {
   using Block = IfcDocumentInformationBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcDocumentInformation(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDocumentInformation(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(157, DestroyIfcDocumentInformationBlock);
 }
 // IFCDOCUMENTINFORMATIONRELATIONSHIP
@@ -302,13 +304,14 @@ void DestroyIfcDocumentInformationRelationshipBlock(void* block) {
   using Block = IfcDocumentInformationRelationshipBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcDocumentInformationRelationship(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDocumentInformationRelationship(IfcInstance& instance,
+                                                     const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(158, DestroyIfcDocumentInformationRelationshipBlock);
 }
 // IFCDOCUMENTREFERENCE
-void ReleaseBlocksIfcDocumentReference(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDocumentReference(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(208, DestroyIfcExternalReferenceBlock);
 }
 // IFCDOOR
@@ -316,8 +319,8 @@ void ConstructIfcDoorBlock(void* block) {
   using Block = IfcDoorBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcDoor(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDoor(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -327,8 +330,8 @@ void ConstructIfcDoorLiningPropertiesBlock(void* block) {
   using Block = IfcDoorLiningPropertiesBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcDoorLiningProperties(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDoorLiningProperties(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCDOORPANELPROPERTIES
@@ -336,8 +339,8 @@ void ConstructIfcDoorPanelPropertiesBlock(void* block) {
   using Block = IfcDoorPanelPropertiesBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcDoorPanelProperties(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDoorPanelProperties(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCDOORSTYLE
@@ -345,8 +348,8 @@ void ConstructIfcDoorStyleBlock(void* block) {
   using Block = IfcDoorStyleBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcDoorStyle(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDoorStyle(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -360,8 +363,8 @@ void DestroyIfcDraughtingCalloutBlock(void* block) {
   using Block = IfcDraughtingCalloutBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcDraughtingCallout(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDraughtingCallout(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(164, DestroyIfcDraughtingCalloutBlock);
 }
 // IFCDRAUGHTINGCALLOUTRELATIONSHIP
@@ -373,23 +376,23 @@ void DestroyIfcDraughtingCalloutRelationshipBlock(void* block) {
   using Block = IfcDraughtingCalloutRelationshipBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcDraughtingCalloutRelationship(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDraughtingCalloutRelationship(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(165, DestroyIfcDraughtingCalloutRelationshipBlock);
 }
 // IFCDRAUGHTINGPREDEFINEDCOLOUR
-void ReleaseBlocksIfcDraughtingPreDefinedColour(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDraughtingPreDefinedColour(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(359, DestroyIfcPreDefinedItemBlock);
 }
 // IFCDRAUGHTINGPREDEFINEDCURVEFONT
-void ReleaseBlocksIfcDraughtingPreDefinedCurveFont(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDraughtingPreDefinedCurveFont(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(359, DestroyIfcPreDefinedItemBlock);
 }
 // IFCDRAUGHTINGPREDEFINEDTEXTFONT
-void ReleaseBlocksIfcDraughtingPreDefinedTextFont(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDraughtingPreDefinedTextFont(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(359, DestroyIfcPreDefinedItemBlock);
 }
 // IFCDUCTFITTINGTYPE
@@ -397,8 +400,8 @@ void ConstructIfcDuctFittingTypeBlock(void* block) {
   using Block = IfcDuctFittingTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcDuctFittingType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDuctFittingType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -409,8 +412,8 @@ void ConstructIfcDuctSegmentTypeBlock(void* block) {
   using Block = IfcDuctSegmentTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcDuctSegmentType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDuctSegmentType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -421,8 +424,8 @@ void ConstructIfcDuctSilencerTypeBlock(void* block) {
   using Block = IfcDuctSilencerTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcDuctSilencerType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcDuctSilencerType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -433,20 +436,20 @@ void ConstructIfcEdgeBlock(void* block) {
   using Block = IfcEdgeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcEdge(IfcInstance&) {}
+void ReleaseBlocksIfcEdge(IfcInstance&, const IfcLayout&) {}
 // IFCEDGECURVE
 void ConstructIfcEdgeCurveBlock(void* block) {
   using Block = IfcEdgeCurveBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcEdgeCurve(IfcInstance&) {}
+void ReleaseBlocksIfcEdgeCurve(IfcInstance&, const IfcLayout&) {}
 // IFCEDGEFEATURE
 void ConstructIfcEdgeFeatureBlock(void* block) {
   using Block = IfcEdgeFeatureBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcEdgeFeature(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcEdgeFeature(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -460,8 +463,8 @@ void DestroyIfcEdgeLoopBlock(void* block) {
   using Block = IfcEdgeLoopBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcEdgeLoop(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcEdgeLoop(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(175, DestroyIfcEdgeLoopBlock);
 }
 // IFCELECTRICALBASEPROPERTIES
@@ -469,20 +472,20 @@ void ConstructIfcElectricalBasePropertiesBlock(void* block) {
   using Block = IfcElectricalBasePropertiesBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcElectricalBaseProperties(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcElectricalBaseProperties(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(197, DestroyIfcEnergyPropertiesBlock);
 }
 // IFCELECTRICALCIRCUIT
-void ReleaseBlocksIfcElectricalCircuit(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcElectricalCircuit(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCELECTRICALELEMENT
-void ReleaseBlocksIfcElectricalElement(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcElectricalElement(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -492,8 +495,8 @@ void ConstructIfcElectricApplianceTypeBlock(void* block) {
   using Block = IfcElectricApplianceTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcElectricApplianceType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcElectricApplianceType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -508,8 +511,8 @@ void DestroyIfcElectricDistributionPointBlock(void* block) {
   using Block = IfcElectricDistributionPointBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcElectricDistributionPoint(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcElectricDistributionPoint(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -520,8 +523,8 @@ void ConstructIfcElectricFlowStorageDeviceTypeBlock(void* block) {
   using Block = IfcElectricFlowStorageDeviceTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcElectricFlowStorageDeviceType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcElectricFlowStorageDeviceType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -532,8 +535,8 @@ void ConstructIfcElectricGeneratorTypeBlock(void* block) {
   using Block = IfcElectricGeneratorTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcElectricGeneratorType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcElectricGeneratorType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -544,8 +547,8 @@ void ConstructIfcElectricHeaterTypeBlock(void* block) {
   using Block = IfcElectricHeaterTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcElectricHeaterType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcElectricHeaterType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -556,8 +559,8 @@ void ConstructIfcElectricMotorTypeBlock(void* block) {
   using Block = IfcElectricMotorTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcElectricMotorType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcElectricMotorType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -568,8 +571,8 @@ void ConstructIfcElectricTimeControlTypeBlock(void* block) {
   using Block = IfcElectricTimeControlTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcElectricTimeControlType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcElectricTimeControlType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -584,8 +587,8 @@ void DestroyIfcElementBlock(void* block) {
   using Block = IfcElementBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcElement(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcElement(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -595,28 +598,28 @@ void ConstructIfcElementarySurfaceBlock(void* block) {
   using Block = IfcElementarySurfaceBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcElementarySurface(IfcInstance&) {}
+void ReleaseBlocksIfcElementarySurface(IfcInstance&, const IfcLayout&) {}
 // IFCELEMENTASSEMBLY
 void ConstructIfcElementAssemblyBlock(void* block) {
   using Block = IfcElementAssemblyBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcElementAssembly(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcElementAssembly(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCELEMENTCOMPONENT
-void ReleaseBlocksIfcElementComponent(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcElementComponent(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCELEMENTCOMPONENTTYPE
-void ReleaseBlocksIfcElementComponentType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcElementComponentType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -631,8 +634,8 @@ void DestroyIfcElementQuantityBlock(void* block) {
   using Block = IfcElementQuantityBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcElementQuantity(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcElementQuantity(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(191, DestroyIfcElementQuantityBlock);
 }
@@ -645,8 +648,8 @@ void DestroyIfcElementTypeBlock(void* block) {
   using Block = IfcElementTypeBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcElementType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcElementType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -657,8 +660,8 @@ void ConstructIfcEllipseBlock(void* block) {
   using Block = IfcEllipseBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcEllipse(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcEllipse(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(94, DestroyIfcConicBlock);
 }
 // IFCELLIPSEPROFILEDEF
@@ -666,20 +669,20 @@ void ConstructIfcEllipseProfileDefBlock(void* block) {
   using Block = IfcEllipseProfileDefBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcEllipseProfileDef(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcEllipseProfileDef(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCENERGYCONVERSIONDEVICE
-void ReleaseBlocksIfcEnergyConversionDevice(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcEnergyConversionDevice(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCENERGYCONVERSIONDEVICETYPE
-void ReleaseBlocksIfcEnergyConversionDeviceType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcEnergyConversionDeviceType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -694,8 +697,8 @@ void DestroyIfcEnergyPropertiesBlock(void* block) {
   using Block = IfcEnergyPropertiesBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcEnergyProperties(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcEnergyProperties(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(197, DestroyIfcEnergyPropertiesBlock);
 }
@@ -708,21 +711,21 @@ void DestroyIfcEnvironmentalImpactValueBlock(void* block) {
   using Block = IfcEnvironmentalImpactValueBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcEnvironmentalImpactValue(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcEnvironmentalImpactValue(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(20, DestroyIfcAppliedValueBlock);
   blocks.Destroy(198, DestroyIfcEnvironmentalImpactValueBlock);
 }
 // IFCEQUIPMENTELEMENT
-void ReleaseBlocksIfcEquipmentElement(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcEquipmentElement(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCEQUIPMENTSTANDARD
-void ReleaseBlocksIfcEquipmentStandard(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcEquipmentStandard(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
@@ -731,8 +734,8 @@ void ConstructIfcEvaporativeCoolerTypeBlock(void* block) {
   using Block = IfcEvaporativeCoolerTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcEvaporativeCoolerType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcEvaporativeCoolerType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -743,8 +746,8 @@ void ConstructIfcEvaporatorTypeBlock(void* block) {
   using Block = IfcEvaporatorTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcEvaporatorType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcEvaporatorType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -759,28 +762,28 @@ void DestroyIfcExtendedMaterialPropertiesBlock(void* block) {
   using Block = IfcExtendedMaterialPropertiesBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcExtendedMaterialProperties(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcExtendedMaterialProperties(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(203, DestroyIfcExtendedMaterialPropertiesBlock);
 }
 // IFCEXTERNALLYDEFINEDHATCHSTYLE
-void ReleaseBlocksIfcExternallyDefinedHatchStyle(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcExternallyDefinedHatchStyle(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(208, DestroyIfcExternalReferenceBlock);
 }
 // IFCEXTERNALLYDEFINEDSUFACESTYLE
-void ReleaseBlocksIfcExternallyDefinedSufaceStyle(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcExternallyDefinedSufaceStyle(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(208, DestroyIfcExternalReferenceBlock);
 }
 // IFCEXTERNALLYDEFINEDSYMBOL
-void ReleaseBlocksIfcExternallyDefinedSymbol(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcExternallyDefinedSymbol(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(208, DestroyIfcExternalReferenceBlock);
 }
 // IFCEXTERNALLYDEFINEDTEXTFONT
-void ReleaseBlocksIfcExternallyDefinedTextFont(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcExternallyDefinedTextFont(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(208, DestroyIfcExternalReferenceBlock);
 }
 // IFCEXTERNALREFERENCE
@@ -792,8 +795,8 @@ void DestroyIfcExternalReferenceBlock(void* block) {
   using Block = IfcExternalReferenceBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcExternalReference(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcExternalReference(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(208, DestroyIfcExternalReferenceBlock);
 }
 // IFCEXTRUDEDAREASOLID
@@ -801,7 +804,7 @@ void ConstructIfcExtrudedAreaSolidBlock(void* block) {
   using Block = IfcExtrudedAreaSolidBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcExtrudedAreaSolid(IfcInstance&) {}
+void ReleaseBlocksIfcExtrudedAreaSolid(IfcInstance&, const IfcLayout&) {}
 // IFCFACE
 void ConstructIfcFaceBlock(void* block) {
   using Block = IfcFaceBlock;
@@ -811,8 +814,8 @@ void DestroyIfcFaceBlock(void* block) {
   using Block = IfcFaceBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcFace(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFace(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(210, DestroyIfcFaceBlock);
 }
 // IFCFACEBASEDSURFACEMODEL
@@ -824,8 +827,8 @@ void DestroyIfcFaceBasedSurfaceModelBlock(void* block) {
   using Block = IfcFaceBasedSurfaceModelBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcFaceBasedSurfaceModel(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFaceBasedSurfaceModel(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(211, DestroyIfcFaceBasedSurfaceModelBlock);
 }
 // IFCFACEBOUND
@@ -833,20 +836,20 @@ void ConstructIfcFaceBoundBlock(void* block) {
   using Block = IfcFaceBoundBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcFaceBound(IfcInstance&) {}
+void ReleaseBlocksIfcFaceBound(IfcInstance&, const IfcLayout&) {}
 // IFCFACEOUTERBOUND
-void ReleaseBlocksIfcFaceOuterBound(IfcInstance&) {}
+void ReleaseBlocksIfcFaceOuterBound(IfcInstance&, const IfcLayout&) {}
 // IFCFACESURFACE
 void ConstructIfcFaceSurfaceBlock(void* block) {
   using Block = IfcFaceSurfaceBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcFaceSurface(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFaceSurface(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(210, DestroyIfcFaceBlock);
 }
 // IFCFACETEDBREP
-void ReleaseBlocksIfcFacetedBrep(IfcInstance&) {}
+void ReleaseBlocksIfcFacetedBrep(IfcInstance&, const IfcLayout&) {}
 // IFCFACETEDBREPWITHVOIDS
 void ConstructIfcFacetedBrepWithVoidsBlock(void* block) {
   using Block = IfcFacetedBrepWithVoidsBlock;
@@ -856,8 +859,8 @@ void DestroyIfcFacetedBrepWithVoidsBlock(void* block) {
   using Block = IfcFacetedBrepWithVoidsBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcFacetedBrepWithVoids(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFacetedBrepWithVoids(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(216, DestroyIfcFacetedBrepWithVoidsBlock);
 }
 // IFCFAILURECONNECTIONCONDITION
@@ -865,8 +868,8 @@ void ConstructIfcFailureConnectionConditionBlock(void* block) {
   using Block = IfcFailureConnectionConditionBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcFailureConnectionCondition(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFailureConnectionCondition(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(510, DestroyIfcStructuralConnectionConditionBlock);
 }
 // IFCFANTYPE
@@ -874,45 +877,45 @@ void ConstructIfcFanTypeBlock(void* block) {
   using Block = IfcFanTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcFanType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFanType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
   blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCFASTENER
-void ReleaseBlocksIfcFastener(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFastener(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCFASTENERTYPE
-void ReleaseBlocksIfcFastenerType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFastenerType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
   blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCFEATUREELEMENT
-void ReleaseBlocksIfcFeatureElement(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFeatureElement(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCFEATUREELEMENTADDITION
-void ReleaseBlocksIfcFeatureElementAddition(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFeatureElementAddition(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCFEATUREELEMENTSUBTRACTION
-void ReleaseBlocksIfcFeatureElementSubtraction(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFeatureElementSubtraction(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -926,8 +929,8 @@ void DestroyIfcFillAreaStyleBlock(void* block) {
   using Block = IfcFillAreaStyleBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcFillAreaStyle(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFillAreaStyle(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(224, DestroyIfcFillAreaStyleBlock);
 }
 // IFCFILLAREASTYLEHATCHING
@@ -935,7 +938,7 @@ void ConstructIfcFillAreaStyleHatchingBlock(void* block) {
   using Block = IfcFillAreaStyleHatchingBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcFillAreaStyleHatching(IfcInstance&) {}
+void ReleaseBlocksIfcFillAreaStyleHatching(IfcInstance&, const IfcLayout&) {}
 // IFCFILLAREASTYLETILES
 void ConstructIfcFillAreaStyleTilesBlock(void* block) {
   using Block = IfcFillAreaStyleTilesBlock;
@@ -945,8 +948,8 @@ void DestroyIfcFillAreaStyleTilesBlock(void* block) {
   using Block = IfcFillAreaStyleTilesBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcFillAreaStyleTiles(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFillAreaStyleTiles(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(226, DestroyIfcFillAreaStyleTilesBlock);
 }
 // IFCFILLAREASTYLETILESYMBOLWITHSTYLE
@@ -954,14 +957,14 @@ void ConstructIfcFillAreaStyleTileSymbolWithStyleBlock(void* block) {
   using Block = IfcFillAreaStyleTileSymbolWithStyleBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcFillAreaStyleTileSymbolWithStyle(IfcInstance&) {}
+void ReleaseBlocksIfcFillAreaStyleTileSymbolWithStyle(IfcInstance&, const IfcLayout&) {}
 // IFCFILTERTYPE
 void ConstructIfcFilterTypeBlock(void* block) {
   using Block = IfcFilterTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcFilterType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFilterType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -972,38 +975,38 @@ void ConstructIfcFireSuppressionTerminalTypeBlock(void* block) {
   using Block = IfcFireSuppressionTerminalTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcFireSuppressionTerminalType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFireSuppressionTerminalType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
   blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCFLOWCONTROLLER
-void ReleaseBlocksIfcFlowController(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFlowController(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCFLOWCONTROLLERTYPE
-void ReleaseBlocksIfcFlowControllerType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFlowControllerType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
   blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCFLOWFITTING
-void ReleaseBlocksIfcFlowFitting(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFlowFitting(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCFLOWFITTINGTYPE
-void ReleaseBlocksIfcFlowFittingType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFlowFittingType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -1014,8 +1017,8 @@ void ConstructIfcFlowInstrumentTypeBlock(void* block) {
   using Block = IfcFlowInstrumentTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcFlowInstrumentType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFlowInstrumentType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -1026,83 +1029,83 @@ void ConstructIfcFlowMeterTypeBlock(void* block) {
   using Block = IfcFlowMeterTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcFlowMeterType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFlowMeterType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
   blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCFLOWMOVINGDEVICE
-void ReleaseBlocksIfcFlowMovingDevice(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFlowMovingDevice(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCFLOWMOVINGDEVICETYPE
-void ReleaseBlocksIfcFlowMovingDeviceType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFlowMovingDeviceType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
   blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCFLOWSEGMENT
-void ReleaseBlocksIfcFlowSegment(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFlowSegment(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCFLOWSEGMENTTYPE
-void ReleaseBlocksIfcFlowSegmentType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFlowSegmentType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
   blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCFLOWSTORAGEDEVICE
-void ReleaseBlocksIfcFlowStorageDevice(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFlowStorageDevice(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCFLOWSTORAGEDEVICETYPE
-void ReleaseBlocksIfcFlowStorageDeviceType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFlowStorageDeviceType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
   blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCFLOWTERMINAL
-void ReleaseBlocksIfcFlowTerminal(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFlowTerminal(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCFLOWTERMINALTYPE
-void ReleaseBlocksIfcFlowTerminalType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFlowTerminalType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
   blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCFLOWTREATMENTDEVICE
-void ReleaseBlocksIfcFlowTreatmentDevice(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFlowTreatmentDevice(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCFLOWTREATMENTDEVICETYPE
-void ReleaseBlocksIfcFlowTreatmentDeviceType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFlowTreatmentDeviceType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -1117,8 +1120,8 @@ void DestroyIfcFluidFlowPropertiesBlock(void* block) {
   using Block = IfcFluidFlowPropertiesBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcFluidFlowProperties(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFluidFlowProperties(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(246, DestroyIfcFluidFlowPropertiesBlock);
 }
@@ -1127,8 +1130,8 @@ void ConstructIfcFootingBlock(void* block) {
   using Block = IfcFootingBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcFooting(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFooting(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -1138,25 +1141,25 @@ void ConstructIfcFuelPropertiesBlock(void* block) {
   using Block = IfcFuelPropertiesBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcFuelProperties(IfcInstance&) {}
+void ReleaseBlocksIfcFuelProperties(IfcInstance&, const IfcLayout&) {}
 // IFCFURNISHINGELEMENT
-void ReleaseBlocksIfcFurnishingElement(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFurnishingElement(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCFURNISHINGELEMENTTYPE
-void ReleaseBlocksIfcFurnishingElementType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFurnishingElementType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
   blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCFURNITURESTANDARD
-void ReleaseBlocksIfcFurnitureStandard(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFurnitureStandard(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
@@ -1165,8 +1168,8 @@ void ConstructIfcFurnitureTypeBlock(void* block) {
   using Block = IfcFurnitureTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcFurnitureType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcFurnitureType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -1177,8 +1180,8 @@ void ConstructIfcGasTerminalTypeBlock(void* block) {
   using Block = IfcGasTerminalTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcGasTerminalType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcGasTerminalType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -1189,14 +1192,14 @@ void ConstructIfcGeneralMaterialPropertiesBlock(void* block) {
   using Block = IfcGeneralMaterialPropertiesBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcGeneralMaterialProperties(IfcInstance&) {}
+void ReleaseBlocksIfcGeneralMaterialProperties(IfcInstance&, const IfcLayout&) {}
 // IFCGENERALPROFILEPROPERTIES
 void ConstructIfcGeneralProfilePropertiesBlock(void* block) {
   using Block = IfcGeneralProfilePropertiesBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcGeneralProfileProperties(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcGeneralProfileProperties(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(374, DestroyIfcProfilePropertiesBlock);
 }
 

@@ -11,8 +11,8 @@
 namespace ifc {
 
 // IFCGEOMETRICCURVESET
-void ReleaseBlocksIfcGeometricCurveSet(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcGeometricCurveSet(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(260, DestroyIfcGeometricSetBlock);
 }
 // IFCGEOMETRICREPRESENTATIONCONTEXT
@@ -24,13 +24,14 @@ void DestroyIfcGeometricRepresentationContextBlock(void* block) {
   using Block = IfcGeometricRepresentationContextBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcGeometricRepresentationContext(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcGeometricRepresentationContext(IfcInstance& instance,
+                                                    const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(467, DestroyIfcRepresentationContextBlock);
   blocks.Destroy(257, DestroyIfcGeometricRepresentationContextBlock);
 }
 // IFCGEOMETRICREPRESENTATIONITEM
-void ReleaseBlocksIfcGeometricRepresentationItem(IfcInstance&) {}
+void ReleaseBlocksIfcGeometricRepresentationItem(IfcInstance&, const IfcLayout&) {}
 // IFCGEOMETRICREPRESENTATIONSUBCONTEXT
 void ConstructIfcGeometricRepresentationSubContextBlock(void* block) {
   using Block = IfcGeometricRepresentationSubContextBlock;
@@ -40,8 +41,9 @@ void DestroyIfcGeometricRepresentationSubContextBlock(void* block) {
   using Block = IfcGeometricRepresentationSubContextBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcGeometricRepresentationSubContext(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcGeometricRepresentationSubContext(IfcInstance& instance,
+                                                       const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(467, DestroyIfcRepresentationContextBlock);
   blocks.Destroy(257, DestroyIfcGeometricRepresentationContextBlock);
   blocks.Destroy(259, DestroyIfcGeometricRepresentationSubContextBlock);
@@ -55,8 +57,8 @@ void DestroyIfcGeometricSetBlock(void* block) {
   using Block = IfcGeometricSetBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcGeometricSet(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcGeometricSet(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(260, DestroyIfcGeometricSetBlock);
 }
 // IFCGRID
@@ -68,8 +70,8 @@ void DestroyIfcGridBlock(void* block) {
   using Block = IfcGridBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcGrid(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcGrid(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(261, DestroyIfcGridBlock);
@@ -83,8 +85,8 @@ void DestroyIfcGridAxisBlock(void* block) {
   using Block = IfcGridAxisBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcGridAxis(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcGridAxis(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(262, DestroyIfcGridAxisBlock);
 }
 // IFCGRIDPLACEMENT
@@ -92,10 +94,10 @@ void ConstructIfcGridPlacementBlock(void* block) {
   using Block = IfcGridPlacementBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcGridPlacement(IfcInstance&) {}
+void ReleaseBlocksIfcGridPlacement(IfcInstance&, const IfcLayout&) {}
 // IFCGROUP
-void ReleaseBlocksIfcGroup(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcGroup(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
@@ -104,14 +106,14 @@ void ConstructIfcHalfSpaceSolidBlock(void* block) {
   using Block = IfcHalfSpaceSolidBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcHalfSpaceSolid(IfcInstance&) {}
+void ReleaseBlocksIfcHalfSpaceSolid(IfcInstance&, const IfcLayout&) {}
 // IFCHEATEXCHANGERTYPE
 void ConstructIfcHeatExchangerTypeBlock(void* block) {
   using Block = IfcHeatExchangerTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcHeatExchangerType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcHeatExchangerType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -122,8 +124,8 @@ void ConstructIfcHumidifierTypeBlock(void* block) {
   using Block = IfcHumidifierTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcHumidifierType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcHumidifierType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -134,7 +136,7 @@ void ConstructIfcHygroscopicMaterialPropertiesBlock(void* block) {
   using Block = IfcHygroscopicMaterialPropertiesBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcHygroscopicMaterialProperties(IfcInstance&) {}
+void ReleaseBlocksIfcHygroscopicMaterialProperties(IfcInstance&, const IfcLayout&) {}
 // IFCIMAGETEXTURE
 void ConstructIfcImageTextureBlock(void* block) {
   using Block = IfcImageTextureBlock;
@@ -144,8 +146,8 @@ void DestroyIfcImageTextureBlock(void* block) {
   using Block = IfcImageTextureBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcImageTexture(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcImageTexture(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(269, DestroyIfcImageTextureBlock);
 }
 // IFCINVENTORY
@@ -157,8 +159,8 @@ void DestroyIfcInventoryBlock(void* block) {
   using Block = IfcInventoryBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcInventory(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcInventory(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(270, DestroyIfcInventoryBlock);
@@ -172,8 +174,8 @@ void DestroyIfcIrregularTimeSeriesBlock(void* block) {
   using Block = IfcIrregularTimeSeriesBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcIrregularTimeSeries(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcIrregularTimeSeries(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(582, DestroyIfcTimeSeriesBlock);
   blocks.Destroy(271, DestroyIfcIrregularTimeSeriesBlock);
 }
@@ -186,8 +188,8 @@ void DestroyIfcIrregularTimeSeriesValueBlock(void* block) {
   using Block = IfcIrregularTimeSeriesValueBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcIrregularTimeSeriesValue(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcIrregularTimeSeriesValue(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(272, DestroyIfcIrregularTimeSeriesValueBlock);
 }
 // IFCISHAPEPROFILEDEF
@@ -195,8 +197,8 @@ void ConstructIfcIShapeProfileDefBlock(void* block) {
   using Block = IfcIShapeProfileDefBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcIShapeProfileDef(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcIShapeProfileDef(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCJUNCTIONBOXTYPE
@@ -204,8 +206,8 @@ void ConstructIfcJunctionBoxTypeBlock(void* block) {
   using Block = IfcJunctionBoxTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcJunctionBoxType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcJunctionBoxType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -220,8 +222,8 @@ void DestroyIfcLaborResourceBlock(void* block) {
   using Block = IfcLaborResourceBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcLaborResource(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcLaborResource(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(106, DestroyIfcConstructionResourceBlock);
@@ -236,13 +238,13 @@ void DestroyIfcLibraryInformationBlock(void* block) {
   using Block = IfcLibraryInformationBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcLibraryInformation(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcLibraryInformation(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(276, DestroyIfcLibraryInformationBlock);
 }
 // IFCLIBRARYREFERENCE
-void ReleaseBlocksIfcLibraryReference(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcLibraryReference(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(208, DestroyIfcExternalReferenceBlock);
 }
 // IFCLIGHTDISTRIBUTIONDATA
@@ -254,8 +256,8 @@ void DestroyIfcLightDistributionDataBlock(void* block) {
   using Block = IfcLightDistributionDataBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcLightDistributionData(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcLightDistributionData(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(278, DestroyIfcLightDistributionDataBlock);
 }
 // IFCLIGHTFIXTURETYPE
@@ -263,8 +265,8 @@ void ConstructIfcLightFixtureTypeBlock(void* block) {
   using Block = IfcLightFixtureTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcLightFixtureType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcLightFixtureType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -279,8 +281,8 @@ void DestroyIfcLightIntensityDistributionBlock(void* block) {
   using Block = IfcLightIntensityDistributionBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcLightIntensityDistribution(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcLightIntensityDistribution(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(280, DestroyIfcLightIntensityDistributionBlock);
 }
 // IFCLIGHTSOURCE
@@ -292,13 +294,13 @@ void DestroyIfcLightSourceBlock(void* block) {
   using Block = IfcLightSourceBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcLightSource(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcLightSource(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(281, DestroyIfcLightSourceBlock);
 }
 // IFCLIGHTSOURCEAMBIENT
-void ReleaseBlocksIfcLightSourceAmbient(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcLightSourceAmbient(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(281, DestroyIfcLightSourceBlock);
 }
 // IFCLIGHTSOURCEDIRECTIONAL
@@ -306,8 +308,8 @@ void ConstructIfcLightSourceDirectionalBlock(void* block) {
   using Block = IfcLightSourceDirectionalBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcLightSourceDirectional(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcLightSourceDirectional(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(281, DestroyIfcLightSourceBlock);
 }
 // IFCLIGHTSOURCEGONIOMETRIC
@@ -319,8 +321,8 @@ void DestroyIfcLightSourceGoniometricBlock(void* block) {
   using Block = IfcLightSourceGoniometricBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcLightSourceGoniometric(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcLightSourceGoniometric(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(281, DestroyIfcLightSourceBlock);
   blocks.Destroy(284, DestroyIfcLightSourceGoniometricBlock);
 }
@@ -329,8 +331,8 @@ void ConstructIfcLightSourcePositionalBlock(void* block) {
   using Block = IfcLightSourcePositionalBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcLightSourcePositional(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcLightSourcePositional(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(281, DestroyIfcLightSourceBlock);
 }
 // IFCLIGHTSOURCESPOT
@@ -338,8 +340,8 @@ void ConstructIfcLightSourceSpotBlock(void* block) {
   using Block = IfcLightSourceSpotBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcLightSourceSpot(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcLightSourceSpot(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(281, DestroyIfcLightSourceBlock);
 }
 // IFCLINE
@@ -347,10 +349,10 @@ void ConstructIfcLineBlock(void* block) {
   using Block = IfcLineBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcLine(IfcInstance&) {}
+void ReleaseBlocksIfcLine(IfcInstance&, const IfcLayout&) {}
 // IFCLINEARDIMENSION
-void ReleaseBlocksIfcLinearDimension(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcLinearDimension(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(164, DestroyIfcDraughtingCalloutBlock);
 }
 // IFCLOCALPLACEMENT
@@ -362,8 +364,8 @@ void DestroyIfcLocalPlacementBlock(void* block) {
   using Block = IfcLocalPlacementBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcLocalPlacement(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcLocalPlacement(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(289, DestroyIfcLocalPlacementBlock);
 }
 // IFCLOCALTIME
@@ -371,16 +373,16 @@ void ConstructIfcLocalTimeBlock(void* block) {
   using Block = IfcLocalTimeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcLocalTime(IfcInstance&) {}
+void ReleaseBlocksIfcLocalTime(IfcInstance&, const IfcLayout&) {}
 // IFCLOOP
-void ReleaseBlocksIfcLoop(IfcInstance&) {}
+void ReleaseBlocksIfcLoop(IfcInstance&, const IfcLayout&) {}
 // IFCLSHAPEPROFILEDEF
 void ConstructIfcLShapeProfileDefBlock(void* block) {
   using Block = IfcLShapeProfileDefBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcLShapeProfileDef(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcLShapeProfileDef(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCMANIFOLDSOLIDBREP
@@ -388,13 +390,13 @@ void ConstructIfcManifoldSolidBrepBlock(void* block) {
   using Block = IfcManifoldSolidBrepBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcManifoldSolidBrep(IfcInstance&) {}
+void ReleaseBlocksIfcManifoldSolidBrep(IfcInstance&, const IfcLayout&) {}
 // IFCMAPPEDITEM
 void ConstructIfcMappedItemBlock(void* block) {
   using Block = IfcMappedItemBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcMappedItem(IfcInstance&) {}
+void ReleaseBlocksIfcMappedItem(IfcInstance&, const IfcLayout&) {}
 // IFCMATERIAL
 void ConstructIfcMaterialBlock(void* block) {
   using Block = IfcMaterialBlock;
@@ -404,8 +406,8 @@ void DestroyIfcMaterialBlock(void* block) {
   using Block = IfcMaterialBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcMaterial(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcMaterial(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(295, DestroyIfcMaterialBlock);
 }
 // IFCMATERIALCLASSIFICATIONRELATIONSHIP
@@ -417,8 +419,9 @@ void DestroyIfcMaterialClassificationRelationshipBlock(void* block) {
   using Block = IfcMaterialClassificationRelationshipBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcMaterialClassificationRelationship(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcMaterialClassificationRelationship(IfcInstance& instance,
+                                                        const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(296, DestroyIfcMaterialClassificationRelationshipBlock);
 }
 // IFCMATERIALLAYER
@@ -426,7 +429,7 @@ void ConstructIfcMaterialLayerBlock(void* block) {
   using Block = IfcMaterialLayerBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcMaterialLayer(IfcInstance&) {}
+void ReleaseBlocksIfcMaterialLayer(IfcInstance&, const IfcLayout&) {}
 // IFCMATERIALLAYERSET
 void ConstructIfcMaterialLayerSetBlock(void* block) {
   using Block = IfcMaterialLayerSetBlock;
@@ -436,8 +439,8 @@ void DestroyIfcMaterialLayerSetBlock(void* block) {
   using Block = IfcMaterialLayerSetBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcMaterialLayerSet(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcMaterialLayerSet(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(298, DestroyIfcMaterialLayerSetBlock);
 }
 // IFCMATERIALLAYERSETUSAGE
@@ -445,7 +448,7 @@ void ConstructIfcMaterialLayerSetUsageBlock(void* block) {
   using Block = IfcMaterialLayerSetUsageBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcMaterialLayerSetUsage(IfcInstance&) {}
+void ReleaseBlocksIfcMaterialLayerSetUsage(IfcInstance&, const IfcLayout&) {}
 // IFCMATERIALLIST
 void ConstructIfcMaterialListBlock(void* block) {
   using Block = IfcMaterialListBlock;
@@ -455,8 +458,8 @@ void DestroyIfcMaterialListBlock(void* block) {
   using Block = IfcMaterialListBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcMaterialList(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcMaterialList(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(300, DestroyIfcMaterialListBlock);
 }
 // IFCMATERIALPROPERTIES
@@ -464,7 +467,7 @@ void ConstructIfcMaterialPropertiesBlock(void* block) {
   using Block = IfcMaterialPropertiesBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcMaterialProperties(IfcInstance&) {}
+void ReleaseBlocksIfcMaterialProperties(IfcInstance&, const IfcLayout&) {}
 // IFCMEASUREWITHUNIT
 void ConstructIfcMeasureWithUnitBlock(void* block) {
   using Block = IfcMeasureWithUnitBlock;
@@ -474,8 +477,8 @@ void DestroyIfcMeasureWithUnitBlock(void* block) {
   using Block = IfcMeasureWithUnitBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcMeasureWithUnit(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcMeasureWithUnit(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(302, DestroyIfcMeasureWithUnitBlock);
 }
 // IFCMECHANICALCONCRETEMATERIALPROPERTIES
@@ -487,8 +490,9 @@ void DestroyIfcMechanicalConcreteMaterialPropertiesBlock(void* block) {
   using Block = IfcMechanicalConcreteMaterialPropertiesBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcMechanicalConcreteMaterialProperties(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcMechanicalConcreteMaterialProperties(IfcInstance& instance,
+                                                          const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(303, DestroyIfcMechanicalConcreteMaterialPropertiesBlock);
 }
 // IFCMECHANICALFASTENER
@@ -496,15 +500,15 @@ void ConstructIfcMechanicalFastenerBlock(void* block) {
   using Block = IfcMechanicalFastenerBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcMechanicalFastener(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcMechanicalFastener(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCMECHANICALFASTENERTYPE
-void ReleaseBlocksIfcMechanicalFastenerType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcMechanicalFastenerType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -515,7 +519,7 @@ void ConstructIfcMechanicalMaterialPropertiesBlock(void* block) {
   using Block = IfcMechanicalMaterialPropertiesBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcMechanicalMaterialProperties(IfcInstance&) {}
+void ReleaseBlocksIfcMechanicalMaterialProperties(IfcInstance&, const IfcLayout&) {}
 // IFCMECHANICALSTEELMATERIALPROPERTIES
 void ConstructIfcMechanicalSteelMaterialPropertiesBlock(void* block) {
   using Block = IfcMechanicalSteelMaterialPropertiesBlock;
@@ -525,8 +529,9 @@ void DestroyIfcMechanicalSteelMaterialPropertiesBlock(void* block) {
   using Block = IfcMechanicalSteelMaterialPropertiesBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcMechanicalSteelMaterialProperties(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcMechanicalSteelMaterialProperties(IfcInstance& instance,
+                                                       const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(307, DestroyIfcMechanicalSteelMaterialPropertiesBlock);
 }
 // IFCMEMBERTYPE
@@ -534,8 +539,8 @@ void ConstructIfcMemberTypeBlock(void* block) {
   using Block = IfcMemberTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcMemberType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcMemberType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -550,8 +555,8 @@ void DestroyIfcMetricBlock(void* block) {
   using Block = IfcMetricBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcMetric(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcMetric(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(101, DestroyIfcConstraintBlock);
   blocks.Destroy(309, DestroyIfcMetricBlock);
 }
@@ -560,14 +565,14 @@ void ConstructIfcMonetaryUnitBlock(void* block) {
   using Block = IfcMonetaryUnitBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcMonetaryUnit(IfcInstance&) {}
+void ReleaseBlocksIfcMonetaryUnit(IfcInstance&, const IfcLayout&) {}
 // IFCMOTORCONNECTIONTYPE
 void ConstructIfcMotorConnectionTypeBlock(void* block) {
   using Block = IfcMotorConnectionTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcMotorConnectionType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcMotorConnectionType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -582,8 +587,8 @@ void DestroyIfcMoveBlock(void* block) {
   using Block = IfcMoveBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcMove(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcMove(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(566, DestroyIfcTaskBlock);
@@ -594,7 +599,7 @@ void ConstructIfcNamedUnitBlock(void* block) {
   using Block = IfcNamedUnitBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcNamedUnit(IfcInstance&) {}
+void ReleaseBlocksIfcNamedUnit(IfcInstance&, const IfcLayout&) {}
 // IFCOBJECT
 void ConstructIfcObjectBlock(void* block) {
   using Block = IfcObjectBlock;
@@ -604,8 +609,8 @@ void DestroyIfcObjectBlock(void* block) {
   using Block = IfcObjectBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcObject(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcObject(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
@@ -618,20 +623,20 @@ void DestroyIfcObjectiveBlock(void* block) {
   using Block = IfcObjectiveBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcObjective(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcObjective(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(101, DestroyIfcConstraintBlock);
   blocks.Destroy(315, DestroyIfcObjectiveBlock);
 }
 // IFCOBJECTPLACEMENT
-void ReleaseBlocksIfcObjectPlacement(IfcInstance&) {}
+void ReleaseBlocksIfcObjectPlacement(IfcInstance&, const IfcLayout&) {}
 // IFCOCCUPANT
 void ConstructIfcOccupantBlock(void* block) {
   using Block = IfcOccupantBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcOccupant(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcOccupant(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(2, DestroyIfcActorBlock);
@@ -641,29 +646,29 @@ void ConstructIfcOffsetCurve2DBlock(void* block) {
   using Block = IfcOffsetCurve2DBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcOffsetCurve2D(IfcInstance&) {}
+void ReleaseBlocksIfcOffsetCurve2D(IfcInstance&, const IfcLayout&) {}
 // IFCOFFSETCURVE3D
 void ConstructIfcOffsetCurve3DBlock(void* block) {
   using Block = IfcOffsetCurve3DBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcOffsetCurve3D(IfcInstance&) {}
+void ReleaseBlocksIfcOffsetCurve3D(IfcInstance&, const IfcLayout&) {}
 // IFCONEDIRECTIONREPEATFACTOR
 void ConstructIfcOneDirectionRepeatFactorBlock(void* block) {
   using Block = IfcOneDirectionRepeatFactorBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcOneDirectionRepeatFactor(IfcInstance&) {}
+void ReleaseBlocksIfcOneDirectionRepeatFactor(IfcInstance&, const IfcLayout&) {}
 // IFCOPENINGELEMENT
-void ReleaseBlocksIfcOpeningElement(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcOpeningElement(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCOPENSHELL
-void ReleaseBlocksIfcOpenShell(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcOpenShell(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(95, DestroyIfcConnectedFaceSetBlock);
 }
 // IFCOPTICALMATERIALPROPERTIES
@@ -671,7 +676,7 @@ void ConstructIfcOpticalMaterialPropertiesBlock(void* block) {
   using Block = IfcOpticalMaterialPropertiesBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcOpticalMaterialProperties(IfcInstance&) {}
+void ReleaseBlocksIfcOpticalMaterialProperties(IfcInstance&, const IfcLayout&) {}
 // IFCORDERACTION
 void ConstructIfcOrderActionBlock(void* block) {
   using Block = IfcOrderActionBlock;
@@ -681,8 +686,8 @@ void DestroyIfcOrderActionBlock(void* block) {
   using Block = IfcOrderActionBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcOrderAction(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcOrderAction(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(566, DestroyIfcTaskBlock);
@@ -697,8 +702,8 @@ void DestroyIfcOrganizationBlock(void* block) {
   using Block = IfcOrganizationBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcOrganization(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcOrganization(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(325, DestroyIfcOrganizationBlock);
 }
 // IFCORGANIZATIONRELATIONSHIP
@@ -710,8 +715,8 @@ void DestroyIfcOrganizationRelationshipBlock(void* block) {
   using Block = IfcOrganizationRelationshipBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcOrganizationRelationship(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcOrganizationRelationship(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(326, DestroyIfcOrganizationRelationshipBlock);
 }
 // IFCORIENTEDEDGE
@@ -719,14 +724,14 @@ void ConstructIfcOrientedEdgeBlock(void* block) {
   using Block = IfcOrientedEdgeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcOrientedEdge(IfcInstance&) {}
+void ReleaseBlocksIfcOrientedEdge(IfcInstance&, const IfcLayout&) {}
 // IFCOUTLETTYPE
 void ConstructIfcOutletTypeBlock(void* block) {
   using Block = IfcOutletTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcOutletType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcOutletType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -737,14 +742,14 @@ void ConstructIfcOwnerHistoryBlock(void* block) {
   using Block = IfcOwnerHistoryBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcOwnerHistory(IfcInstance&) {}
+void ReleaseBlocksIfcOwnerHistory(IfcInstance&, const IfcLayout&) {}
 // IFCPARAMETERIZEDPROFILEDEF
 void ConstructIfcParameterizedProfileDefBlock(void* block) {
   using Block = IfcParameterizedProfileDefBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcParameterizedProfileDef(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcParameterizedProfileDef(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCPATH
@@ -756,8 +761,8 @@ void DestroyIfcPathBlock(void* block) {
   using Block = IfcPathBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPath(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPath(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(331, DestroyIfcPathBlock);
 }
 // IFCPERFORMANCEHISTORY
@@ -769,8 +774,8 @@ void DestroyIfcPerformanceHistoryBlock(void* block) {
   using Block = IfcPerformanceHistoryBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPerformanceHistory(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPerformanceHistory(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(332, DestroyIfcPerformanceHistoryBlock);
@@ -780,8 +785,8 @@ void ConstructIfcPermeableCoveringPropertiesBlock(void* block) {
   using Block = IfcPermeableCoveringPropertiesBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcPermeableCoveringProperties(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPermeableCoveringProperties(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCPERMIT
@@ -793,8 +798,8 @@ void DestroyIfcPermitBlock(void* block) {
   using Block = IfcPermitBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPermit(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPermit(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(334, DestroyIfcPermitBlock);
@@ -808,8 +813,8 @@ void DestroyIfcPersonBlock(void* block) {
   using Block = IfcPersonBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPerson(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPerson(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(335, DestroyIfcPersonBlock);
 }
 // IFCPERSONANDORGANIZATION
@@ -821,8 +826,8 @@ void DestroyIfcPersonAndOrganizationBlock(void* block) {
   using Block = IfcPersonAndOrganizationBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPersonAndOrganization(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPersonAndOrganization(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(336, DestroyIfcPersonAndOrganizationBlock);
 }
 // IFCPHYSICALQUANTITY
@@ -834,8 +839,8 @@ void DestroyIfcPhysicalQuantityBlock(void* block) {
   using Block = IfcPhysicalQuantityBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPhysicalQuantity(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPhysicalQuantity(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(337, DestroyIfcPhysicalQuantityBlock);
 }
 // IFCPILE
@@ -843,8 +848,8 @@ void ConstructIfcPileBlock(void* block) {
   using Block = IfcPileBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcPile(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPile(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -854,8 +859,8 @@ void ConstructIfcPipeFittingTypeBlock(void* block) {
   using Block = IfcPipeFittingTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcPipeFittingType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPipeFittingType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -866,8 +871,8 @@ void ConstructIfcPipeSegmentTypeBlock(void* block) {
   using Block = IfcPipeSegmentTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcPipeSegmentType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPipeSegmentType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -882,8 +887,8 @@ void DestroyIfcPixelTextureBlock(void* block) {
   using Block = IfcPixelTextureBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPixelTexture(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPixelTexture(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(341, DestroyIfcPixelTextureBlock);
 }
 // IFCPLACEMENT
@@ -891,7 +896,7 @@ void ConstructIfcPlacementBlock(void* block) {
   using Block = IfcPlacementBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcPlacement(IfcInstance&) {}
+void ReleaseBlocksIfcPlacement(IfcInstance&, const IfcLayout&) {}
 // IFCPLANARBOX
 void ConstructIfcPlanarBoxBlock(void* block) {
   using Block = IfcPlanarBoxBlock;
@@ -901,8 +906,8 @@ void DestroyIfcPlanarBoxBlock(void* block) {
   using Block = IfcPlanarBoxBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPlanarBox(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPlanarBox(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(343, DestroyIfcPlanarBoxBlock);
 }
 // IFCPLANAREXTENT
@@ -910,12 +915,12 @@ void ConstructIfcPlanarExtentBlock(void* block) {
   using Block = IfcPlanarExtentBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcPlanarExtent(IfcInstance&) {}
+void ReleaseBlocksIfcPlanarExtent(IfcInstance&, const IfcLayout&) {}
 // IFCPLANE
-void ReleaseBlocksIfcPlane(IfcInstance&) {}
+void ReleaseBlocksIfcPlane(IfcInstance&, const IfcLayout&) {}
 // IFCPLATE
-void ReleaseBlocksIfcPlate(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPlate(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -925,33 +930,33 @@ void ConstructIfcPlateTypeBlock(void* block) {
   using Block = IfcPlateTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcPlateType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPlateType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
   blocks.Destroy(192, DestroyIfcElementTypeBlock);
 }
 // IFCPOINT
-void ReleaseBlocksIfcPoint(IfcInstance&) {}
+void ReleaseBlocksIfcPoint(IfcInstance&, const IfcLayout&) {}
 // IFCPOINTONCURVE
 void ConstructIfcPointOnCurveBlock(void* block) {
   using Block = IfcPointOnCurveBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcPointOnCurve(IfcInstance&) {}
+void ReleaseBlocksIfcPointOnCurve(IfcInstance&, const IfcLayout&) {}
 // IFCPOINTONSURFACE
 void ConstructIfcPointOnSurfaceBlock(void* block) {
   using Block = IfcPointOnSurfaceBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcPointOnSurface(IfcInstance&) {}
+void ReleaseBlocksIfcPointOnSurface(IfcInstance&, const IfcLayout&) {}
 // IFCPOLYGONALBOUNDEDHALFSPACE
 void ConstructIfcPolygonalBoundedHalfSpaceBlock(void* block) {
   using Block = IfcPolygonalBoundedHalfSpaceBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcPolygonalBoundedHalfSpace(IfcInstance&) {}
+void ReleaseBlocksIfcPolygonalBoundedHalfSpace(IfcInstance&, const IfcLayout&) {}
 // IFCPOLYLINE
 void ConstructIfcPolylineBlock(void* block) {
   using Block = IfcPolylineBlock;
@@ -961,8 +966,8 @@ void DestroyIfcPolylineBlock(void* block) {
   using Block = IfcPolylineBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPolyline(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPolyline(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(352, DestroyIfcPolylineBlock);
 }
 // IFCPOLYLOOP
@@ -974,13 +979,13 @@ void DestroyIfcPolyLoopBlock(void* block) {
   using Block = IfcPolyLoopBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPolyLoop(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPolyLoop(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(353, DestroyIfcPolyLoopBlock);
 }
 // IFCPORT
-void ReleaseBlocksIfcPort(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPort(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
@@ -993,24 +998,24 @@ void DestroyIfcPostalAddressBlock(void* block) {
   using Block = IfcPostalAddressBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPostalAddress(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPostalAddress(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(5, DestroyIfcAddressBlock);
   blocks.Destroy(355, DestroyIfcPostalAddressBlock);
 }
 // IFCPREDEFINEDCOLOUR
-void ReleaseBlocksIfcPreDefinedColour(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPreDefinedColour(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(359, DestroyIfcPreDefinedItemBlock);
 }
 // IFCPREDEFINEDCURVEFONT
-void ReleaseBlocksIfcPreDefinedCurveFont(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPreDefinedCurveFont(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(359, DestroyIfcPreDefinedItemBlock);
 }
 // IFCPREDEFINEDDIMENSIONSYMBOL
-void ReleaseBlocksIfcPreDefinedDimensionSymbol(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPreDefinedDimensionSymbol(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(359, DestroyIfcPreDefinedItemBlock);
 }
 // IFCPREDEFINEDITEM
@@ -1022,28 +1027,28 @@ void DestroyIfcPreDefinedItemBlock(void* block) {
   using Block = IfcPreDefinedItemBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPreDefinedItem(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPreDefinedItem(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(359, DestroyIfcPreDefinedItemBlock);
 }
 // IFCPREDEFINEDPOINTMARKERSYMBOL
-void ReleaseBlocksIfcPreDefinedPointMarkerSymbol(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPreDefinedPointMarkerSymbol(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(359, DestroyIfcPreDefinedItemBlock);
 }
 // IFCPREDEFINEDSYMBOL
-void ReleaseBlocksIfcPreDefinedSymbol(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPreDefinedSymbol(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(359, DestroyIfcPreDefinedItemBlock);
 }
 // IFCPREDEFINEDTERMINATORSYMBOL
-void ReleaseBlocksIfcPreDefinedTerminatorSymbol(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPreDefinedTerminatorSymbol(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(359, DestroyIfcPreDefinedItemBlock);
 }
 // IFCPREDEFINEDTEXTFONT
-void ReleaseBlocksIfcPreDefinedTextFont(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPreDefinedTextFont(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(359, DestroyIfcPreDefinedItemBlock);
 }
 // IFCPRESENTATIONLAYERASSIGNMENT
@@ -1055,8 +1060,8 @@ void DestroyIfcPresentationLayerAssignmentBlock(void* block) {
   using Block = IfcPresentationLayerAssignmentBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPresentationLayerAssignment(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPresentationLayerAssignment(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(364, DestroyIfcPresentationLayerAssignmentBlock);
 }
 // IFCPRESENTATIONLAYERASSIGNMENTWITHSTYLE
@@ -1068,8 +1073,9 @@ void DestroyIfcPresentationLayerAssignmentWithStyleBlock(void* block) {
   using Block = IfcPresentationLayerAssignmentWithStyleBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPresentationLayerAssignmentWithStyle(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPresentationLayerAssignmentWithStyle(IfcInstance& instance,
+                                                          const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(364, DestroyIfcPresentationLayerAssignmentBlock);
   blocks.Destroy(365, DestroyIfcPresentationLayerAssignmentWithStyleBlock);
 }
@@ -1082,8 +1088,8 @@ void DestroyIfcPresentationStyleAssignmentBlock(void* block) {
   using Block = IfcPresentationStyleAssignmentBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPresentationStyleAssignment(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPresentationStyleAssignment(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(366, DestroyIfcPresentationStyleAssignmentBlock);
 }
 // IFCPROCEDURE
@@ -1095,15 +1101,15 @@ void DestroyIfcProcedureBlock(void* block) {
   using Block = IfcProcedureBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcProcedure(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcProcedure(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(367, DestroyIfcProcedureBlock);
 }
 // IFCPROCESS
-void ReleaseBlocksIfcProcess(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcProcess(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
@@ -1112,14 +1118,14 @@ void ConstructIfcProductBlock(void* block) {
   using Block = IfcProductBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcProduct(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcProduct(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCPRODUCTDEFINITIONSHAPE
-void ReleaseBlocksIfcProductDefinitionShape(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcProductDefinitionShape(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(371, DestroyIfcProductRepresentationBlock);
 }
 // IFCPRODUCTREPRESENTATION
@@ -1131,8 +1137,8 @@ void DestroyIfcProductRepresentationBlock(void* block) {
   using Block = IfcProductRepresentationBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcProductRepresentation(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcProductRepresentation(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(371, DestroyIfcProductRepresentationBlock);
 }
 // IFCPRODUCTSOFCOMBUSTIONPROPERTIES
@@ -1140,7 +1146,7 @@ void ConstructIfcProductsOfCombustionPropertiesBlock(void* block) {
   using Block = IfcProductsOfCombustionPropertiesBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcProductsOfCombustionProperties(IfcInstance&) {}
+void ReleaseBlocksIfcProductsOfCombustionProperties(IfcInstance&, const IfcLayout&) {}
 // IFCPROFILEDEF
 void ConstructIfcProfileDefBlock(void* block) {
   using Block = IfcProfileDefBlock;
@@ -1150,8 +1156,8 @@ void DestroyIfcProfileDefBlock(void* block) {
   using Block = IfcProfileDefBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcProfileDef(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcProfileDef(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCPROFILEPROPERTIES
@@ -1163,8 +1169,8 @@ void DestroyIfcProfilePropertiesBlock(void* block) {
   using Block = IfcProfilePropertiesBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcProfileProperties(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcProfileProperties(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(374, DestroyIfcProfilePropertiesBlock);
 }
 // IFCPROJECT
@@ -1176,21 +1182,21 @@ void DestroyIfcProjectBlock(void* block) {
   using Block = IfcProjectBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcProject(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcProject(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(375, DestroyIfcProjectBlock);
 }
 // IFCPROJECTIONCURVE
-void ReleaseBlocksIfcProjectionCurve(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcProjectionCurve(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(541, DestroyIfcStyledItemBlock);
   blocks.Destroy(15, DestroyIfcAnnotationOccurrenceBlock);
 }
 // IFCPROJECTIONELEMENT
-void ReleaseBlocksIfcProjectionElement(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcProjectionElement(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -1204,8 +1210,8 @@ void DestroyIfcProjectOrderBlock(void* block) {
   using Block = IfcProjectOrderBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcProjectOrder(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcProjectOrder(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(378, DestroyIfcProjectOrderBlock);
@@ -1219,8 +1225,8 @@ void DestroyIfcProjectOrderRecordBlock(void* block) {
   using Block = IfcProjectOrderRecordBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcProjectOrderRecord(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcProjectOrderRecord(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(379, DestroyIfcProjectOrderRecordBlock);
@@ -1234,8 +1240,8 @@ void DestroyIfcPropertyBlock(void* block) {
   using Block = IfcPropertyBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcProperty(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcProperty(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(380, DestroyIfcPropertyBlock);
 }
 // IFCPROPERTYBOUNDEDVALUE
@@ -1247,8 +1253,8 @@ void DestroyIfcPropertyBoundedValueBlock(void* block) {
   using Block = IfcPropertyBoundedValueBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPropertyBoundedValue(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPropertyBoundedValue(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(380, DestroyIfcPropertyBlock);
   blocks.Destroy(381, DestroyIfcPropertyBoundedValueBlock);
 }
@@ -1261,13 +1267,14 @@ void DestroyIfcPropertyConstraintRelationshipBlock(void* block) {
   using Block = IfcPropertyConstraintRelationshipBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPropertyConstraintRelationship(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPropertyConstraintRelationship(IfcInstance& instance,
+                                                    const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(382, DestroyIfcPropertyConstraintRelationshipBlock);
 }
 // IFCPROPERTYDEFINITION
-void ReleaseBlocksIfcPropertyDefinition(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPropertyDefinition(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
 }
 

@@ -19,8 +19,9 @@ void DestroyIfcPropertyDependencyRelationshipBlock(void* block) {
   using Block = IfcPropertyDependencyRelationshipBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPropertyDependencyRelationship(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPropertyDependencyRelationship(IfcInstance& instance,
+                                                    const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(384, DestroyIfcPropertyDependencyRelationshipBlock);
 }
 // IFCPROPERTYENUMERATEDVALUE
@@ -32,8 +33,8 @@ void DestroyIfcPropertyEnumeratedValueBlock(void* block) {
   using Block = IfcPropertyEnumeratedValueBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPropertyEnumeratedValue(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPropertyEnumeratedValue(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(380, DestroyIfcPropertyBlock);
   blocks.Destroy(385, DestroyIfcPropertyEnumeratedValueBlock);
 }
@@ -46,8 +47,8 @@ void DestroyIfcPropertyEnumerationBlock(void* block) {
   using Block = IfcPropertyEnumerationBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPropertyEnumeration(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPropertyEnumeration(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(386, DestroyIfcPropertyEnumerationBlock);
 }
 // IFCPROPERTYLISTVALUE
@@ -59,8 +60,8 @@ void DestroyIfcPropertyListValueBlock(void* block) {
   using Block = IfcPropertyListValueBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPropertyListValue(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPropertyListValue(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(380, DestroyIfcPropertyBlock);
   blocks.Destroy(387, DestroyIfcPropertyListValueBlock);
 }
@@ -73,8 +74,8 @@ void DestroyIfcPropertyReferenceValueBlock(void* block) {
   using Block = IfcPropertyReferenceValueBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPropertyReferenceValue(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPropertyReferenceValue(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(380, DestroyIfcPropertyBlock);
   blocks.Destroy(388, DestroyIfcPropertyReferenceValueBlock);
 }
@@ -87,14 +88,14 @@ void DestroyIfcPropertySetBlock(void* block) {
   using Block = IfcPropertySetBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPropertySet(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPropertySet(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(389, DestroyIfcPropertySetBlock);
 }
 // IFCPROPERTYSETDEFINITION
-void ReleaseBlocksIfcPropertySetDefinition(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPropertySetDefinition(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCPROPERTYSINGLEVALUE
@@ -106,8 +107,8 @@ void DestroyIfcPropertySingleValueBlock(void* block) {
   using Block = IfcPropertySingleValueBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPropertySingleValue(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPropertySingleValue(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(380, DestroyIfcPropertyBlock);
   blocks.Destroy(391, DestroyIfcPropertySingleValueBlock);
 }
@@ -120,8 +121,8 @@ void DestroyIfcPropertyTableValueBlock(void* block) {
   using Block = IfcPropertyTableValueBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcPropertyTableValue(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPropertyTableValue(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(380, DestroyIfcPropertyBlock);
   blocks.Destroy(392, DestroyIfcPropertyTableValueBlock);
 }
@@ -130,8 +131,8 @@ void ConstructIfcProtectiveDeviceTypeBlock(void* block) {
   using Block = IfcProtectiveDeviceTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcProtectiveDeviceType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcProtectiveDeviceType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -146,8 +147,8 @@ void DestroyIfcProxyBlock(void* block) {
   using Block = IfcProxyBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcProxy(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcProxy(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(394, DestroyIfcProxyBlock);
@@ -157,8 +158,8 @@ void ConstructIfcPumpTypeBlock(void* block) {
   using Block = IfcPumpTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcPumpType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcPumpType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -169,8 +170,8 @@ void ConstructIfcQuantityAreaBlock(void* block) {
   using Block = IfcQuantityAreaBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcQuantityArea(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcQuantityArea(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(337, DestroyIfcPhysicalQuantityBlock);
 }
 // IFCQUANTITYCOUNT
@@ -178,8 +179,8 @@ void ConstructIfcQuantityCountBlock(void* block) {
   using Block = IfcQuantityCountBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcQuantityCount(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcQuantityCount(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(337, DestroyIfcPhysicalQuantityBlock);
 }
 // IFCQUANTITYLENGTH
@@ -187,8 +188,8 @@ void ConstructIfcQuantityLengthBlock(void* block) {
   using Block = IfcQuantityLengthBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcQuantityLength(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcQuantityLength(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(337, DestroyIfcPhysicalQuantityBlock);
 }
 // IFCQUANTITYTIME
@@ -196,8 +197,8 @@ void ConstructIfcQuantityTimeBlock(void* block) {
   using Block = IfcQuantityTimeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcQuantityTime(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcQuantityTime(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(337, DestroyIfcPhysicalQuantityBlock);
 }
 // IFCQUANTITYVOLUME
@@ -205,8 +206,8 @@ void ConstructIfcQuantityVolumeBlock(void* block) {
   using Block = IfcQuantityVolumeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcQuantityVolume(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcQuantityVolume(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(337, DestroyIfcPhysicalQuantityBlock);
 }
 // IFCQUANTITYWEIGHT
@@ -214,13 +215,13 @@ void ConstructIfcQuantityWeightBlock(void* block) {
   using Block = IfcQuantityWeightBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcQuantityWeight(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcQuantityWeight(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(337, DestroyIfcPhysicalQuantityBlock);
 }
 // IFCRADIUSDIMENSION
-void ReleaseBlocksIfcRadiusDimension(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRadiusDimension(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(164, DestroyIfcDraughtingCalloutBlock);
 }
 // IFCRAILING
@@ -228,8 +229,8 @@ void ConstructIfcRailingBlock(void* block) {
   using Block = IfcRailingBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRailing(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRailing(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -239,8 +240,8 @@ void ConstructIfcRailingTypeBlock(void* block) {
   using Block = IfcRailingTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRailingType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRailingType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -251,15 +252,15 @@ void ConstructIfcRampBlock(void* block) {
   using Block = IfcRampBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRamp(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRamp(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCRAMPFLIGHT
-void ReleaseBlocksIfcRampFlight(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRampFlight(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -269,8 +270,8 @@ void ConstructIfcRampFlightTypeBlock(void* block) {
   using Block = IfcRampFlightTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRampFlightType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRampFlightType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -285,8 +286,8 @@ void DestroyIfcRationalBezierCurveBlock(void* block) {
   using Block = IfcRationalBezierCurveBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcRationalBezierCurve(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRationalBezierCurve(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(50, DestroyIfcBSplineCurveBlock);
   blocks.Destroy(408, DestroyIfcRationalBezierCurveBlock);
 }
@@ -295,8 +296,8 @@ void ConstructIfcRectangleHollowProfileDefBlock(void* block) {
   using Block = IfcRectangleHollowProfileDefBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRectangleHollowProfileDef(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRectangleHollowProfileDef(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCRECTANGLEPROFILEDEF
@@ -304,8 +305,8 @@ void ConstructIfcRectangleProfileDefBlock(void* block) {
   using Block = IfcRectangleProfileDefBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRectangleProfileDef(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRectangleProfileDef(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCRECTANGULARTRIMMEDSURFACE
@@ -313,7 +314,7 @@ void ConstructIfcRectangularTrimmedSurfaceBlock(void* block) {
   using Block = IfcRectangularTrimmedSurfaceBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRectangularTrimmedSurface(IfcInstance&) {}
+void ReleaseBlocksIfcRectangularTrimmedSurface(IfcInstance&, const IfcLayout&) {}
 // IFCREFERENCESVALUEDOCUMENT
 void ConstructIfcReferencesValueDocumentBlock(void* block) {
   using Block = IfcReferencesValueDocumentBlock;
@@ -323,8 +324,8 @@ void DestroyIfcReferencesValueDocumentBlock(void* block) {
   using Block = IfcReferencesValueDocumentBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcReferencesValueDocument(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcReferencesValueDocument(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(412, DestroyIfcReferencesValueDocumentBlock);
 }
 // IFCREGULARTIMESERIES
@@ -336,8 +337,8 @@ void DestroyIfcRegularTimeSeriesBlock(void* block) {
   using Block = IfcRegularTimeSeriesBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcRegularTimeSeries(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRegularTimeSeries(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(582, DestroyIfcTimeSeriesBlock);
   blocks.Destroy(413, DestroyIfcRegularTimeSeriesBlock);
 }
@@ -350,8 +351,8 @@ void DestroyIfcReinforcementBarPropertiesBlock(void* block) {
   using Block = IfcReinforcementBarPropertiesBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcReinforcementBarProperties(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcReinforcementBarProperties(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(414, DestroyIfcReinforcementBarPropertiesBlock);
 }
 // IFCREINFORCEMENTDEFINITIONPROPERTIES
@@ -363,8 +364,9 @@ void DestroyIfcReinforcementDefinitionPropertiesBlock(void* block) {
   using Block = IfcReinforcementDefinitionPropertiesBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcReinforcementDefinitionProperties(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcReinforcementDefinitionProperties(IfcInstance& instance,
+                                                       const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(415, DestroyIfcReinforcementDefinitionPropertiesBlock);
 }
@@ -373,8 +375,8 @@ void ConstructIfcReinforcingBarBlock(void* block) {
   using Block = IfcReinforcingBarBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcReinforcingBar(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcReinforcingBar(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -389,8 +391,8 @@ void DestroyIfcReinforcingElementBlock(void* block) {
   using Block = IfcReinforcingElementBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcReinforcingElement(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcReinforcingElement(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -401,16 +403,16 @@ void ConstructIfcReinforcingMeshBlock(void* block) {
   using Block = IfcReinforcingMeshBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcReinforcingMesh(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcReinforcingMesh(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
   blocks.Destroy(417, DestroyIfcReinforcingElementBlock);
 }
 // IFCRELAGGREGATES
-void ReleaseBlocksIfcRelAggregates(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelAggregates(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(450, DestroyIfcRelDecomposesBlock);
 }
@@ -423,8 +425,8 @@ void DestroyIfcRelAssignsBlock(void* block) {
   using Block = IfcRelAssignsBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcRelAssigns(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelAssigns(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(420, DestroyIfcRelAssignsBlock);
 }
@@ -433,8 +435,8 @@ void ConstructIfcRelAssignsTasksBlock(void* block) {
   using Block = IfcRelAssignsTasksBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRelAssignsTasks(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelAssignsTasks(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(420, DestroyIfcRelAssignsBlock);
 }
@@ -443,8 +445,8 @@ void ConstructIfcRelAssignsToActorBlock(void* block) {
   using Block = IfcRelAssignsToActorBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRelAssignsToActor(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelAssignsToActor(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(420, DestroyIfcRelAssignsBlock);
 }
@@ -453,8 +455,8 @@ void ConstructIfcRelAssignsToControlBlock(void* block) {
   using Block = IfcRelAssignsToControlBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRelAssignsToControl(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelAssignsToControl(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(420, DestroyIfcRelAssignsBlock);
 }
@@ -463,8 +465,8 @@ void ConstructIfcRelAssignsToGroupBlock(void* block) {
   using Block = IfcRelAssignsToGroupBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRelAssignsToGroup(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelAssignsToGroup(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(420, DestroyIfcRelAssignsBlock);
 }
@@ -473,8 +475,8 @@ void ConstructIfcRelAssignsToProcessBlock(void* block) {
   using Block = IfcRelAssignsToProcessBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRelAssignsToProcess(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelAssignsToProcess(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(420, DestroyIfcRelAssignsBlock);
 }
@@ -483,14 +485,14 @@ void ConstructIfcRelAssignsToProductBlock(void* block) {
   using Block = IfcRelAssignsToProductBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRelAssignsToProduct(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelAssignsToProduct(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(420, DestroyIfcRelAssignsBlock);
 }
 // IFCRELASSIGNSTOPROJECTORDER
-void ReleaseBlocksIfcRelAssignsToProjectOrder(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelAssignsToProjectOrder(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(420, DestroyIfcRelAssignsBlock);
 }
@@ -499,8 +501,8 @@ void ConstructIfcRelAssignsToResourceBlock(void* block) {
   using Block = IfcRelAssignsToResourceBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRelAssignsToResource(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelAssignsToResource(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(420, DestroyIfcRelAssignsBlock);
 }
@@ -513,8 +515,8 @@ void DestroyIfcRelAssociatesBlock(void* block) {
   using Block = IfcRelAssociatesBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcRelAssociates(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelAssociates(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(429, DestroyIfcRelAssociatesBlock);
 }
@@ -523,8 +525,8 @@ void ConstructIfcRelAssociatesAppliedValueBlock(void* block) {
   using Block = IfcRelAssociatesAppliedValueBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRelAssociatesAppliedValue(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelAssociatesAppliedValue(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(429, DestroyIfcRelAssociatesBlock);
 }
@@ -533,8 +535,8 @@ void ConstructIfcRelAssociatesApprovalBlock(void* block) {
   using Block = IfcRelAssociatesApprovalBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRelAssociatesApproval(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelAssociatesApproval(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(429, DestroyIfcRelAssociatesBlock);
 }
@@ -547,8 +549,8 @@ void DestroyIfcRelAssociatesClassificationBlock(void* block) {
   using Block = IfcRelAssociatesClassificationBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcRelAssociatesClassification(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelAssociatesClassification(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(429, DestroyIfcRelAssociatesBlock);
   blocks.Destroy(432, DestroyIfcRelAssociatesClassificationBlock);
@@ -562,8 +564,8 @@ void DestroyIfcRelAssociatesConstraintBlock(void* block) {
   using Block = IfcRelAssociatesConstraintBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcRelAssociatesConstraint(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelAssociatesConstraint(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(429, DestroyIfcRelAssociatesBlock);
   blocks.Destroy(433, DestroyIfcRelAssociatesConstraintBlock);
@@ -577,8 +579,8 @@ void DestroyIfcRelAssociatesDocumentBlock(void* block) {
   using Block = IfcRelAssociatesDocumentBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcRelAssociatesDocument(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelAssociatesDocument(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(429, DestroyIfcRelAssociatesBlock);
   blocks.Destroy(434, DestroyIfcRelAssociatesDocumentBlock);
@@ -592,8 +594,8 @@ void DestroyIfcRelAssociatesLibraryBlock(void* block) {
   using Block = IfcRelAssociatesLibraryBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcRelAssociatesLibrary(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelAssociatesLibrary(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(429, DestroyIfcRelAssociatesBlock);
   blocks.Destroy(435, DestroyIfcRelAssociatesLibraryBlock);
@@ -607,8 +609,8 @@ void DestroyIfcRelAssociatesMaterialBlock(void* block) {
   using Block = IfcRelAssociatesMaterialBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcRelAssociatesMaterial(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelAssociatesMaterial(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(429, DestroyIfcRelAssociatesBlock);
   blocks.Destroy(436, DestroyIfcRelAssociatesMaterialBlock);
@@ -618,10 +620,10 @@ void ConstructIfcRelAssociatesProfilePropertiesBlock(void* block) {
   using Block = IfcRelAssociatesProfilePropertiesBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRelAssociatesProfileProperties(IfcInstance&) {}
+void ReleaseBlocksIfcRelAssociatesProfileProperties(IfcInstance&, const IfcLayout&) {}
 // IFCRELATIONSHIP
-void ReleaseBlocksIfcRelationship(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelationship(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCRELAXATION
@@ -629,10 +631,10 @@ void ConstructIfcRelaxationBlock(void* block) {
   using Block = IfcRelaxationBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRelaxation(IfcInstance&) {}
+void ReleaseBlocksIfcRelaxation(IfcInstance&, const IfcLayout&) {}
 // IFCRELCONNECTS
-void ReleaseBlocksIfcRelConnects(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelConnects(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCRELCONNECTSELEMENTS
@@ -640,8 +642,8 @@ void ConstructIfcRelConnectsElementsBlock(void* block) {
   using Block = IfcRelConnectsElementsBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRelConnectsElements(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelConnectsElements(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCRELCONNECTSPATHELEMENTS
@@ -653,8 +655,8 @@ void DestroyIfcRelConnectsPathElementsBlock(void* block) {
   using Block = IfcRelConnectsPathElementsBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcRelConnectsPathElements(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelConnectsPathElements(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(442, DestroyIfcRelConnectsPathElementsBlock);
 }
@@ -663,8 +665,8 @@ void ConstructIfcRelConnectsPortsBlock(void* block) {
   using Block = IfcRelConnectsPortsBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRelConnectsPorts(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelConnectsPorts(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCRELCONNECTSPORTTOELEMENT
@@ -672,8 +674,8 @@ void ConstructIfcRelConnectsPortToElementBlock(void* block) {
   using Block = IfcRelConnectsPortToElementBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRelConnectsPortToElement(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelConnectsPortToElement(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCRELCONNECTSSTRUCTURALACTIVITY
@@ -685,8 +687,8 @@ void DestroyIfcRelConnectsStructuralActivityBlock(void* block) {
   using Block = IfcRelConnectsStructuralActivityBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcRelConnectsStructuralActivity(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelConnectsStructuralActivity(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(445, DestroyIfcRelConnectsStructuralActivityBlock);
 }
@@ -695,8 +697,8 @@ void ConstructIfcRelConnectsStructuralMemberBlock(void* block) {
   using Block = IfcRelConnectsStructuralMemberBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRelConnectsStructuralMember(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelConnectsStructuralMember(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCRELCONNECTSWITHREALIZINGELEMENTS
@@ -708,8 +710,9 @@ void DestroyIfcRelConnectsWithRealizingElementsBlock(void* block) {
   using Block = IfcRelConnectsWithRealizingElementsBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcRelConnectsWithRealizingElements(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelConnectsWithRealizingElements(IfcInstance& instance,
+                                                      const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(447, DestroyIfcRelConnectsWithRealizingElementsBlock);
 }
@@ -722,8 +725,9 @@ void DestroyIfcRelContainedInSpatialStructureBlock(void* block) {
   using Block = IfcRelContainedInSpatialStructureBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcRelContainedInSpatialStructure(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelContainedInSpatialStructure(IfcInstance& instance,
+                                                    const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(448, DestroyIfcRelContainedInSpatialStructureBlock);
 }
@@ -736,8 +740,8 @@ void DestroyIfcRelCoversBldgElementsBlock(void* block) {
   using Block = IfcRelCoversBldgElementsBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcRelCoversBldgElements(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelCoversBldgElements(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(449, DestroyIfcRelCoversBldgElementsBlock);
 }
@@ -750,8 +754,8 @@ void DestroyIfcRelDecomposesBlock(void* block) {
   using Block = IfcRelDecomposesBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcRelDecomposes(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelDecomposes(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(450, DestroyIfcRelDecomposesBlock);
 }
@@ -764,8 +768,8 @@ void DestroyIfcRelDefinesBlock(void* block) {
   using Block = IfcRelDefinesBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcRelDefines(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelDefines(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(451, DestroyIfcRelDefinesBlock);
 }
@@ -774,8 +778,8 @@ void ConstructIfcRelDefinesByPropertiesBlock(void* block) {
   using Block = IfcRelDefinesByPropertiesBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRelDefinesByProperties(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelDefinesByProperties(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(451, DestroyIfcRelDefinesBlock);
 }
@@ -784,8 +788,8 @@ void ConstructIfcRelDefinesByTypeBlock(void* block) {
   using Block = IfcRelDefinesByTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRelDefinesByType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelDefinesByType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(451, DestroyIfcRelDefinesBlock);
 }
@@ -794,8 +798,8 @@ void ConstructIfcRelFillsElementBlock(void* block) {
   using Block = IfcRelFillsElementBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRelFillsElement(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelFillsElement(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCRELFLOWCONTROLELEMENTS
@@ -807,8 +811,8 @@ void DestroyIfcRelFlowControlElementsBlock(void* block) {
   using Block = IfcRelFlowControlElementsBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcRelFlowControlElements(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelFlowControlElements(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(455, DestroyIfcRelFlowControlElementsBlock);
 }
@@ -817,19 +821,19 @@ void ConstructIfcRelInteractionRequirementsBlock(void* block) {
   using Block = IfcRelInteractionRequirementsBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRelInteractionRequirements(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelInteractionRequirements(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCRELNESTS
-void ReleaseBlocksIfcRelNests(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelNests(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(450, DestroyIfcRelDecomposesBlock);
 }
 // IFCRELOCCUPIESSPACES
-void ReleaseBlocksIfcRelOccupiesSpaces(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelOccupiesSpaces(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(420, DestroyIfcRelAssignsBlock);
 }
@@ -842,8 +846,8 @@ void DestroyIfcRelOverridesPropertiesBlock(void* block) {
   using Block = IfcRelOverridesPropertiesBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcRelOverridesProperties(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelOverridesProperties(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(451, DestroyIfcRelDefinesBlock);
   blocks.Destroy(459, DestroyIfcRelOverridesPropertiesBlock);
@@ -853,13 +857,13 @@ void ConstructIfcRelProjectsElementBlock(void* block) {
   using Block = IfcRelProjectsElementBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRelProjectsElement(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelProjectsElement(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCRELSCHEDULESCOSTITEMS
-void ReleaseBlocksIfcRelSchedulesCostItems(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelSchedulesCostItems(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(420, DestroyIfcRelAssignsBlock);
 }
@@ -868,8 +872,8 @@ void ConstructIfcRelSequenceBlock(void* block) {
   using Block = IfcRelSequenceBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRelSequence(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelSequence(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCRELSERVICESBUILDINGS
@@ -881,8 +885,8 @@ void DestroyIfcRelServicesBuildingsBlock(void* block) {
   using Block = IfcRelServicesBuildingsBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcRelServicesBuildings(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelServicesBuildings(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(463, DestroyIfcRelServicesBuildingsBlock);
 }
@@ -891,8 +895,8 @@ void ConstructIfcRelSpaceBoundaryBlock(void* block) {
   using Block = IfcRelSpaceBoundaryBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRelSpaceBoundary(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelSpaceBoundary(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCRELVOIDSELEMENT
@@ -900,8 +904,8 @@ void ConstructIfcRelVoidsElementBlock(void* block) {
   using Block = IfcRelVoidsElementBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRelVoidsElement(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRelVoidsElement(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCREPRESENTATION
@@ -913,8 +917,8 @@ void DestroyIfcRepresentationBlock(void* block) {
   using Block = IfcRepresentationBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcRepresentation(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRepresentation(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(466, DestroyIfcRepresentationBlock);
 }
 // IFCREPRESENTATIONCONTEXT
@@ -926,12 +930,12 @@ void DestroyIfcRepresentationContextBlock(void* block) {
   using Block = IfcRepresentationContextBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcRepresentationContext(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRepresentationContext(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(467, DestroyIfcRepresentationContextBlock);
 }
 // IFCREPRESENTATIONITEM
-void ReleaseBlocksIfcRepresentationItem(IfcInstance&) {}
+void ReleaseBlocksIfcRepresentationItem(IfcInstance&, const IfcLayout&) {}
 // IFCREPRESENTATIONMAP
 void ConstructIfcRepresentationMapBlock(void* block) {
   using Block = IfcRepresentationMapBlock;
@@ -941,13 +945,13 @@ void DestroyIfcRepresentationMapBlock(void* block) {
   using Block = IfcRepresentationMapBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcRepresentationMap(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRepresentationMap(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(469, DestroyIfcRepresentationMapBlock);
 }
 // IFCRESOURCE
-void ReleaseBlocksIfcResource(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcResource(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
@@ -956,14 +960,14 @@ void ConstructIfcRevolvedAreaSolidBlock(void* block) {
   using Block = IfcRevolvedAreaSolidBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRevolvedAreaSolid(IfcInstance&) {}
+void ReleaseBlocksIfcRevolvedAreaSolid(IfcInstance&, const IfcLayout&) {}
 // IFCRIBPLATEPROFILEPROPERTIES
 void ConstructIfcRibPlateProfilePropertiesBlock(void* block) {
   using Block = IfcRibPlateProfilePropertiesBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRibPlateProfileProperties(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRibPlateProfileProperties(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(374, DestroyIfcProfilePropertiesBlock);
 }
 // IFCROOF
@@ -971,8 +975,8 @@ void ConstructIfcRoofBlock(void* block) {
   using Block = IfcRoofBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRoof(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRoof(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -986,8 +990,8 @@ void DestroyIfcRootBlock(void* block) {
   using Block = IfcRootBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcRoot(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRoot(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCROUNDEDEDGEFEATURE
@@ -995,8 +999,8 @@ void ConstructIfcRoundedEdgeFeatureBlock(void* block) {
   using Block = IfcRoundedEdgeFeatureBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRoundedEdgeFeature(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRoundedEdgeFeature(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -1006,8 +1010,8 @@ void ConstructIfcRoundedRectangleProfileDefBlock(void* block) {
   using Block = IfcRoundedRectangleProfileDefBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcRoundedRectangleProfileDef(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcRoundedRectangleProfileDef(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCSANITARYTERMINALTYPE
@@ -1015,8 +1019,8 @@ void ConstructIfcSanitaryTerminalTypeBlock(void* block) {
   using Block = IfcSanitaryTerminalTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcSanitaryTerminalType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcSanitaryTerminalType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -1031,8 +1035,8 @@ void DestroyIfcScheduleTimeControlBlock(void* block) {
   using Block = IfcScheduleTimeControlBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcScheduleTimeControl(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcScheduleTimeControl(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(478, DestroyIfcScheduleTimeControlBlock);
@@ -1046,8 +1050,8 @@ void DestroyIfcSectionedSpineBlock(void* block) {
   using Block = IfcSectionedSpineBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcSectionedSpine(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcSectionedSpine(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(479, DestroyIfcSectionedSpineBlock);
 }
 // IFCSECTIONPROPERTIES
@@ -1055,7 +1059,7 @@ void ConstructIfcSectionPropertiesBlock(void* block) {
   using Block = IfcSectionPropertiesBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcSectionProperties(IfcInstance&) {}
+void ReleaseBlocksIfcSectionProperties(IfcInstance&, const IfcLayout&) {}
 // IFCSECTIONREINFORCEMENTPROPERTIES
 void ConstructIfcSectionReinforcementPropertiesBlock(void* block) {
   using Block = IfcSectionReinforcementPropertiesBlock;
@@ -1065,8 +1069,9 @@ void DestroyIfcSectionReinforcementPropertiesBlock(void* block) {
   using Block = IfcSectionReinforcementPropertiesBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcSectionReinforcementProperties(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcSectionReinforcementProperties(IfcInstance& instance,
+                                                    const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(481, DestroyIfcSectionReinforcementPropertiesBlock);
 }
 // IFCSENSORTYPE
@@ -1074,8 +1079,8 @@ void ConstructIfcSensorTypeBlock(void* block) {
   using Block = IfcSensorTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcSensorType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcSensorType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -1086,8 +1091,8 @@ void ConstructIfcServiceLifeBlock(void* block) {
   using Block = IfcServiceLifeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcServiceLife(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcServiceLife(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
@@ -1100,8 +1105,8 @@ void DestroyIfcServiceLifeFactorBlock(void* block) {
   using Block = IfcServiceLifeFactorBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcServiceLifeFactor(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcServiceLifeFactor(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(484, DestroyIfcServiceLifeFactorBlock);
 }
@@ -1114,13 +1119,13 @@ void DestroyIfcShapeAspectBlock(void* block) {
   using Block = IfcShapeAspectBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcShapeAspect(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcShapeAspect(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(485, DestroyIfcShapeAspectBlock);
 }
 // IFCSHAPEREPRESENTATION
-void ReleaseBlocksIfcShapeRepresentation(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcShapeRepresentation(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(466, DestroyIfcRepresentationBlock);
 }
 // IFCSHELLBASEDSURFACEMODEL
@@ -1132,13 +1137,13 @@ void DestroyIfcShellBasedSurfaceModelBlock(void* block) {
   using Block = IfcShellBasedSurfaceModelBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcShellBasedSurfaceModel(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcShellBasedSurfaceModel(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(487, DestroyIfcShellBasedSurfaceModelBlock);
 }
 // IFCSIMPLEPROPERTY
-void ReleaseBlocksIfcSimpleProperty(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcSimpleProperty(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(380, DestroyIfcPropertyBlock);
 }
 // IFCSITE
@@ -1150,8 +1155,8 @@ void DestroyIfcSiteBlock(void* block) {
   using Block = IfcSiteBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcSite(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcSite(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(501, DestroyIfcSpatialStructureElementBlock);
@@ -1162,14 +1167,14 @@ void ConstructIfcSIUnitBlock(void* block) {
   using Block = IfcSIUnitBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcSIUnit(IfcInstance&) {}
+void ReleaseBlocksIfcSIUnit(IfcInstance&, const IfcLayout&) {}
 // IFCSLAB
 void ConstructIfcSlabBlock(void* block) {
   using Block = IfcSlabBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcSlab(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcSlab(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -1179,8 +1184,8 @@ void ConstructIfcSlabTypeBlock(void* block) {
   using Block = IfcSlabTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcSlabType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcSlabType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -1191,12 +1196,12 @@ void ConstructIfcSlippageConnectionConditionBlock(void* block) {
   using Block = IfcSlippageConnectionConditionBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcSlippageConnectionCondition(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcSlippageConnectionCondition(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(510, DestroyIfcStructuralConnectionConditionBlock);
 }
 // IFCSOLIDMODEL
-void ReleaseBlocksIfcSolidModel(IfcInstance&) {}
+void ReleaseBlocksIfcSolidModel(IfcInstance&, const IfcLayout&) {}
 // IFCSOUNDPROPERTIES
 void ConstructIfcSoundPropertiesBlock(void* block) {
   using Block = IfcSoundPropertiesBlock;
@@ -1206,8 +1211,8 @@ void DestroyIfcSoundPropertiesBlock(void* block) {
   using Block = IfcSoundPropertiesBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcSoundProperties(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcSoundProperties(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(495, DestroyIfcSoundPropertiesBlock);
 }
@@ -1220,8 +1225,8 @@ void DestroyIfcSoundValueBlock(void* block) {
   using Block = IfcSoundValueBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcSoundValue(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcSoundValue(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(496, DestroyIfcSoundValueBlock);
 }
@@ -1230,8 +1235,8 @@ void ConstructIfcSpaceBlock(void* block) {
   using Block = IfcSpaceBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcSpace(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcSpace(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(501, DestroyIfcSpatialStructureElementBlock);
@@ -1241,8 +1246,8 @@ void ConstructIfcSpaceHeaterTypeBlock(void* block) {
   using Block = IfcSpaceHeaterTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcSpaceHeaterType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcSpaceHeaterType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -1257,8 +1262,8 @@ void DestroyIfcSpaceProgramBlock(void* block) {
   using Block = IfcSpaceProgramBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcSpaceProgram(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcSpaceProgram(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(499, DestroyIfcSpaceProgramBlock);
@@ -1272,8 +1277,8 @@ void DestroyIfcSpaceThermalLoadPropertiesBlock(void* block) {
   using Block = IfcSpaceThermalLoadPropertiesBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcSpaceThermalLoadProperties(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcSpaceThermalLoadProperties(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(500, DestroyIfcSpaceThermalLoadPropertiesBlock);
 }
@@ -1286,8 +1291,8 @@ void DestroyIfcSpatialStructureElementBlock(void* block) {
   using Block = IfcSpatialStructureElementBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcSpatialStructureElement(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcSpatialStructureElement(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(501, DestroyIfcSpatialStructureElementBlock);
@@ -1297,8 +1302,8 @@ void ConstructIfcStackTerminalTypeBlock(void* block) {
   using Block = IfcStackTerminalTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcStackTerminalType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStackTerminalType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -1309,8 +1314,8 @@ void ConstructIfcStairBlock(void* block) {
   using Block = IfcStairBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcStair(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStair(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -1320,8 +1325,8 @@ void ConstructIfcStairFlightBlock(void* block) {
   using Block = IfcStairFlightBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcStairFlight(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStairFlight(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -1331,8 +1336,8 @@ void ConstructIfcStairFlightTypeBlock(void* block) {
   using Block = IfcStairFlightTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcStairFlightType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStairFlightType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -1343,8 +1348,8 @@ void ConstructIfcStructuralActionBlock(void* block) {
   using Block = IfcStructuralActionBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcStructuralAction(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralAction(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
@@ -1353,8 +1358,8 @@ void ConstructIfcStructuralActivityBlock(void* block) {
   using Block = IfcStructuralActivityBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcStructuralActivity(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralActivity(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
@@ -1367,8 +1372,8 @@ void DestroyIfcStructuralAnalysisModelBlock(void* block) {
   using Block = IfcStructuralAnalysisModelBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcStructuralAnalysisModel(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralAnalysisModel(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(508, DestroyIfcStructuralAnalysisModelBlock);
@@ -1378,8 +1383,8 @@ void ConstructIfcStructuralConnectionBlock(void* block) {
   using Block = IfcStructuralConnectionBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcStructuralConnection(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralConnection(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
@@ -1392,13 +1397,13 @@ void DestroyIfcStructuralConnectionConditionBlock(void* block) {
   using Block = IfcStructuralConnectionConditionBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcStructuralConnectionCondition(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralConnectionCondition(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(510, DestroyIfcStructuralConnectionConditionBlock);
 }
 // IFCSTRUCTURALCURVECONNECTION
-void ReleaseBlocksIfcStructuralCurveConnection(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralCurveConnection(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }

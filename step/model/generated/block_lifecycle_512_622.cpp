@@ -15,26 +15,26 @@ void ConstructIfcStructuralCurveMemberBlock(void* block) {
   using Block = IfcStructuralCurveMemberBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcStructuralCurveMember(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralCurveMember(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSTRUCTURALCURVEMEMBERVARYING
-void ReleaseBlocksIfcStructuralCurveMemberVarying(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralCurveMemberVarying(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSTRUCTURALITEM
-void ReleaseBlocksIfcStructuralItem(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralItem(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSTRUCTURALLINEARACTION
-void ReleaseBlocksIfcStructuralLinearAction(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralLinearAction(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
@@ -47,8 +47,8 @@ void DestroyIfcStructuralLinearActionVaryingBlock(void* block) {
   using Block = IfcStructuralLinearActionVaryingBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcStructuralLinearActionVarying(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralLinearActionVarying(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(516, DestroyIfcStructuralLinearActionVaryingBlock);
@@ -62,8 +62,8 @@ void DestroyIfcStructuralLoadBlock(void* block) {
   using Block = IfcStructuralLoadBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcStructuralLoad(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralLoad(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(517, DestroyIfcStructuralLoadBlock);
 }
 // IFCSTRUCTURALLOADGROUP
@@ -75,8 +75,8 @@ void DestroyIfcStructuralLoadGroupBlock(void* block) {
   using Block = IfcStructuralLoadGroupBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcStructuralLoadGroup(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralLoadGroup(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(518, DestroyIfcStructuralLoadGroupBlock);
@@ -86,8 +86,8 @@ void ConstructIfcStructuralLoadLinearForceBlock(void* block) {
   using Block = IfcStructuralLoadLinearForceBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcStructuralLoadLinearForce(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralLoadLinearForce(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(517, DestroyIfcStructuralLoadBlock);
 }
 // IFCSTRUCTURALLOADPLANARFORCE
@@ -95,8 +95,8 @@ void ConstructIfcStructuralLoadPlanarForceBlock(void* block) {
   using Block = IfcStructuralLoadPlanarForceBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcStructuralLoadPlanarForce(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralLoadPlanarForce(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(517, DestroyIfcStructuralLoadBlock);
 }
 // IFCSTRUCTURALLOADSINGLEDISPLACEMENT
@@ -104,8 +104,9 @@ void ConstructIfcStructuralLoadSingleDisplacementBlock(void* block) {
   using Block = IfcStructuralLoadSingleDisplacementBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcStructuralLoadSingleDisplacement(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralLoadSingleDisplacement(IfcInstance& instance,
+                                                      const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(517, DestroyIfcStructuralLoadBlock);
 }
 // IFCSTRUCTURALLOADSINGLEDISPLACEMENTDISTORTION
@@ -113,8 +114,9 @@ void ConstructIfcStructuralLoadSingleDisplacementDistortionBlock(void* block) {
   using Block = IfcStructuralLoadSingleDisplacementDistortionBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcStructuralLoadSingleDisplacementDistortion(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralLoadSingleDisplacementDistortion(IfcInstance& instance,
+                                                                const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(517, DestroyIfcStructuralLoadBlock);
 }
 // IFCSTRUCTURALLOADSINGLEFORCE
@@ -122,8 +124,8 @@ void ConstructIfcStructuralLoadSingleForceBlock(void* block) {
   using Block = IfcStructuralLoadSingleForceBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcStructuralLoadSingleForce(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralLoadSingleForce(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(517, DestroyIfcStructuralLoadBlock);
 }
 // IFCSTRUCTURALLOADSINGLEFORCEWARPING
@@ -131,13 +133,14 @@ void ConstructIfcStructuralLoadSingleForceWarpingBlock(void* block) {
   using Block = IfcStructuralLoadSingleForceWarpingBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcStructuralLoadSingleForceWarping(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralLoadSingleForceWarping(IfcInstance& instance,
+                                                      const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(517, DestroyIfcStructuralLoadBlock);
 }
 // IFCSTRUCTURALLOADSTATIC
-void ReleaseBlocksIfcStructuralLoadStatic(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralLoadStatic(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(517, DestroyIfcStructuralLoadBlock);
 }
 // IFCSTRUCTURALLOADTEMPERATURE
@@ -145,19 +148,19 @@ void ConstructIfcStructuralLoadTemperatureBlock(void* block) {
   using Block = IfcStructuralLoadTemperatureBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcStructuralLoadTemperature(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralLoadTemperature(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(517, DestroyIfcStructuralLoadBlock);
 }
 // IFCSTRUCTURALMEMBER
-void ReleaseBlocksIfcStructuralMember(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralMember(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSTRUCTURALPLANARACTION
-void ReleaseBlocksIfcStructuralPlanarAction(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralPlanarAction(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
@@ -170,27 +173,27 @@ void DestroyIfcStructuralPlanarActionVaryingBlock(void* block) {
   using Block = IfcStructuralPlanarActionVaryingBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcStructuralPlanarActionVarying(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralPlanarActionVarying(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(529, DestroyIfcStructuralPlanarActionVaryingBlock);
 }
 // IFCSTRUCTURALPOINTACTION
-void ReleaseBlocksIfcStructuralPointAction(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralPointAction(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSTRUCTURALPOINTCONNECTION
-void ReleaseBlocksIfcStructuralPointConnection(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralPointConnection(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSTRUCTURALPOINTREACTION
-void ReleaseBlocksIfcStructuralPointReaction(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralPointReaction(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
@@ -199,13 +202,13 @@ void ConstructIfcStructuralProfilePropertiesBlock(void* block) {
   using Block = IfcStructuralProfilePropertiesBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcStructuralProfileProperties(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralProfileProperties(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(374, DestroyIfcProfilePropertiesBlock);
 }
 // IFCSTRUCTURALREACTION
-void ReleaseBlocksIfcStructuralReaction(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralReaction(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
@@ -214,8 +217,8 @@ void ConstructIfcStructuralResultGroupBlock(void* block) {
   using Block = IfcStructuralResultGroupBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcStructuralResultGroup(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralResultGroup(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
@@ -224,13 +227,14 @@ void ConstructIfcStructuralSteelProfilePropertiesBlock(void* block) {
   using Block = IfcStructuralSteelProfilePropertiesBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcStructuralSteelProfileProperties(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralSteelProfileProperties(IfcInstance& instance,
+                                                      const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(374, DestroyIfcProfilePropertiesBlock);
 }
 // IFCSTRUCTURALSURFACECONNECTION
-void ReleaseBlocksIfcStructuralSurfaceConnection(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralSurfaceConnection(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
@@ -239,8 +243,8 @@ void ConstructIfcStructuralSurfaceMemberBlock(void* block) {
   using Block = IfcStructuralSurfaceMemberBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcStructuralSurfaceMember(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralSurfaceMember(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
@@ -253,15 +257,16 @@ void DestroyIfcStructuralSurfaceMemberVaryingBlock(void* block) {
   using Block = IfcStructuralSurfaceMemberVaryingBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcStructuralSurfaceMemberVarying(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuralSurfaceMemberVarying(IfcInstance& instance,
+                                                    const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(539, DestroyIfcStructuralSurfaceMemberVaryingBlock);
 }
 // IFCSTRUCTUREDDIMENSIONCALLOUT
-void ReleaseBlocksIfcStructuredDimensionCallout(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStructuredDimensionCallout(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(164, DestroyIfcDraughtingCalloutBlock);
 }
 // IFCSTYLEDITEM
@@ -273,13 +278,13 @@ void DestroyIfcStyledItemBlock(void* block) {
   using Block = IfcStyledItemBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcStyledItem(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStyledItem(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(541, DestroyIfcStyledItemBlock);
 }
 // IFCSTYLEDREPRESENTATION
-void ReleaseBlocksIfcStyledRepresentation(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcStyledRepresentation(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(466, DestroyIfcRepresentationBlock);
 }
 // IFCSUBCONTRACTRESOURCE
@@ -291,8 +296,8 @@ void DestroyIfcSubContractResourceBlock(void* block) {
   using Block = IfcSubContractResourceBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcSubContractResource(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcSubContractResource(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(106, DestroyIfcConstructionResourceBlock);
@@ -303,27 +308,27 @@ void ConstructIfcSubedgeBlock(void* block) {
   using Block = IfcSubedgeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcSubedge(IfcInstance&) {}
+void ReleaseBlocksIfcSubedge(IfcInstance&, const IfcLayout&) {}
 // IFCSURFACE
-void ReleaseBlocksIfcSurface(IfcInstance&) {}
+void ReleaseBlocksIfcSurface(IfcInstance&, const IfcLayout&) {}
 // IFCSURFACECURVESWEPTAREASOLID
 void ConstructIfcSurfaceCurveSweptAreaSolidBlock(void* block) {
   using Block = IfcSurfaceCurveSweptAreaSolidBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcSurfaceCurveSweptAreaSolid(IfcInstance&) {}
+void ReleaseBlocksIfcSurfaceCurveSweptAreaSolid(IfcInstance&, const IfcLayout&) {}
 // IFCSURFACEOFLINEAREXTRUSION
 void ConstructIfcSurfaceOfLinearExtrusionBlock(void* block) {
   using Block = IfcSurfaceOfLinearExtrusionBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcSurfaceOfLinearExtrusion(IfcInstance&) {}
+void ReleaseBlocksIfcSurfaceOfLinearExtrusion(IfcInstance&, const IfcLayout&) {}
 // IFCSURFACEOFREVOLUTION
 void ConstructIfcSurfaceOfRevolutionBlock(void* block) {
   using Block = IfcSurfaceOfRevolutionBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcSurfaceOfRevolution(IfcInstance&) {}
+void ReleaseBlocksIfcSurfaceOfRevolution(IfcInstance&, const IfcLayout&) {}
 // IFCSURFACESTYLE
 void ConstructIfcSurfaceStyleBlock(void* block) {
   using Block = IfcSurfaceStyleBlock;
@@ -333,8 +338,8 @@ void DestroyIfcSurfaceStyleBlock(void* block) {
   using Block = IfcSurfaceStyleBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcSurfaceStyle(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcSurfaceStyle(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(549, DestroyIfcSurfaceStyleBlock);
 }
 // IFCSURFACESTYLELIGHTING
@@ -342,13 +347,13 @@ void ConstructIfcSurfaceStyleLightingBlock(void* block) {
   using Block = IfcSurfaceStyleLightingBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcSurfaceStyleLighting(IfcInstance&) {}
+void ReleaseBlocksIfcSurfaceStyleLighting(IfcInstance&, const IfcLayout&) {}
 // IFCSURFACESTYLEREFRACTION
 void ConstructIfcSurfaceStyleRefractionBlock(void* block) {
   using Block = IfcSurfaceStyleRefractionBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcSurfaceStyleRefraction(IfcInstance&) {}
+void ReleaseBlocksIfcSurfaceStyleRefraction(IfcInstance&, const IfcLayout&) {}
 // IFCSURFACESTYLERENDERING
 void ConstructIfcSurfaceStyleRenderingBlock(void* block) {
   using Block = IfcSurfaceStyleRenderingBlock;
@@ -358,8 +363,8 @@ void DestroyIfcSurfaceStyleRenderingBlock(void* block) {
   using Block = IfcSurfaceStyleRenderingBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcSurfaceStyleRendering(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcSurfaceStyleRendering(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(552, DestroyIfcSurfaceStyleRenderingBlock);
 }
 // IFCSURFACESTYLESHADING
@@ -367,7 +372,7 @@ void ConstructIfcSurfaceStyleShadingBlock(void* block) {
   using Block = IfcSurfaceStyleShadingBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcSurfaceStyleShading(IfcInstance&) {}
+void ReleaseBlocksIfcSurfaceStyleShading(IfcInstance&, const IfcLayout&) {}
 // IFCSURFACESTYLEWITHTEXTURES
 void ConstructIfcSurfaceStyleWithTexturesBlock(void* block) {
   using Block = IfcSurfaceStyleWithTexturesBlock;
@@ -377,8 +382,8 @@ void DestroyIfcSurfaceStyleWithTexturesBlock(void* block) {
   using Block = IfcSurfaceStyleWithTexturesBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcSurfaceStyleWithTextures(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcSurfaceStyleWithTextures(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(554, DestroyIfcSurfaceStyleWithTexturesBlock);
 }
 // IFCSURFACETEXTURE
@@ -386,32 +391,32 @@ void ConstructIfcSurfaceTextureBlock(void* block) {
   using Block = IfcSurfaceTextureBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcSurfaceTexture(IfcInstance&) {}
+void ReleaseBlocksIfcSurfaceTexture(IfcInstance&, const IfcLayout&) {}
 // IFCSWEPTAREASOLID
 void ConstructIfcSweptAreaSolidBlock(void* block) {
   using Block = IfcSweptAreaSolidBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcSweptAreaSolid(IfcInstance&) {}
+void ReleaseBlocksIfcSweptAreaSolid(IfcInstance&, const IfcLayout&) {}
 // IFCSWEPTDISKSOLID
 void ConstructIfcSweptDiskSolidBlock(void* block) {
   using Block = IfcSweptDiskSolidBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcSweptDiskSolid(IfcInstance&) {}
+void ReleaseBlocksIfcSweptDiskSolid(IfcInstance&, const IfcLayout&) {}
 // IFCSWEPTSURFACE
 void ConstructIfcSweptSurfaceBlock(void* block) {
   using Block = IfcSweptSurfaceBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcSweptSurface(IfcInstance&) {}
+void ReleaseBlocksIfcSweptSurface(IfcInstance&, const IfcLayout&) {}
 // IFCSWITCHINGDEVICETYPE
 void ConstructIfcSwitchingDeviceTypeBlock(void* block) {
   using Block = IfcSwitchingDeviceTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcSwitchingDeviceType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcSwitchingDeviceType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -426,19 +431,19 @@ void DestroyIfcSymbolStyleBlock(void* block) {
   using Block = IfcSymbolStyleBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcSymbolStyle(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcSymbolStyle(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(560, DestroyIfcSymbolStyleBlock);
 }
 // IFCSYSTEM
-void ReleaseBlocksIfcSystem(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcSystem(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
 // IFCSYSTEMFURNITUREELEMENTTYPE
-void ReleaseBlocksIfcSystemFurnitureElementType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcSystemFurnitureElementType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -453,8 +458,8 @@ void DestroyIfcTableBlock(void* block) {
   using Block = IfcTableBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcTable(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTable(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(563, DestroyIfcTableBlock);
 }
 // IFCTABLEROW
@@ -466,8 +471,8 @@ void DestroyIfcTableRowBlock(void* block) {
   using Block = IfcTableRowBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcTableRow(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTableRow(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(564, DestroyIfcTableRowBlock);
 }
 // IFCTANKTYPE
@@ -475,8 +480,8 @@ void ConstructIfcTankTypeBlock(void* block) {
   using Block = IfcTankTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcTankType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTankType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -491,8 +496,8 @@ void DestroyIfcTaskBlock(void* block) {
   using Block = IfcTaskBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcTask(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTask(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(566, DestroyIfcTaskBlock);
@@ -506,8 +511,8 @@ void DestroyIfcTelecomAddressBlock(void* block) {
   using Block = IfcTelecomAddressBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcTelecomAddress(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTelecomAddress(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(5, DestroyIfcAddressBlock);
   blocks.Destroy(567, DestroyIfcTelecomAddressBlock);
 }
@@ -516,16 +521,16 @@ void ConstructIfcTendonBlock(void* block) {
   using Block = IfcTendonBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcTendon(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTendon(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
   blocks.Destroy(417, DestroyIfcReinforcingElementBlock);
 }
 // IFCTENDONANCHOR
-void ReleaseBlocksIfcTendonAnchor(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTendonAnchor(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -536,8 +541,8 @@ void ConstructIfcTerminatorSymbolBlock(void* block) {
   using Block = IfcTerminatorSymbolBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcTerminatorSymbol(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTerminatorSymbol(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(541, DestroyIfcStyledItemBlock);
   blocks.Destroy(15, DestroyIfcAnnotationOccurrenceBlock);
 }
@@ -550,8 +555,8 @@ void DestroyIfcTextLiteralBlock(void* block) {
   using Block = IfcTextLiteralBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcTextLiteral(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTextLiteral(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(571, DestroyIfcTextLiteralBlock);
 }
 // IFCTEXTLITERALWITHEXTENT
@@ -559,8 +564,8 @@ void ConstructIfcTextLiteralWithExtentBlock(void* block) {
   using Block = IfcTextLiteralWithExtentBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcTextLiteralWithExtent(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTextLiteralWithExtent(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(571, DestroyIfcTextLiteralBlock);
 }
 // IFCTEXTSTYLE
@@ -572,8 +577,8 @@ void DestroyIfcTextStyleBlock(void* block) {
   using Block = IfcTextStyleBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcTextStyle(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTextStyle(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(573, DestroyIfcTextStyleBlock);
 }
 // IFCTEXTSTYLEWITHBOXCHARACTERISTICS
@@ -581,7 +586,7 @@ void ConstructIfcTextStyleWithBoxCharacteristicsBlock(void* block) {
   using Block = IfcTextStyleWithBoxCharacteristicsBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcTextStyleWithBoxCharacteristics(IfcInstance&) {}
+void ReleaseBlocksIfcTextStyleWithBoxCharacteristics(IfcInstance&, const IfcLayout&) {}
 // IFCTEXTSTYLEWITHMIRROR
 void ConstructIfcTextStyleWithMirrorBlock(void* block) {
   using Block = IfcTextStyleWithMirrorBlock;
@@ -591,8 +596,8 @@ void DestroyIfcTextStyleWithMirrorBlock(void* block) {
   using Block = IfcTextStyleWithMirrorBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcTextStyleWithMirror(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTextStyleWithMirror(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(575, DestroyIfcTextStyleWithMirrorBlock);
 }
 // IFCTEXTSTYLEWITHSPACING
@@ -604,8 +609,8 @@ void DestroyIfcTextStyleWithSpacingBlock(void* block) {
   using Block = IfcTextStyleWithSpacingBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcTextStyleWithSpacing(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTextStyleWithSpacing(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(576, DestroyIfcTextStyleWithSpacingBlock);
 }
 // IFCTEXTURECOORDINATE
@@ -613,7 +618,7 @@ void ConstructIfcTextureCoordinateBlock(void* block) {
   using Block = IfcTextureCoordinateBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcTextureCoordinate(IfcInstance&) {}
+void ReleaseBlocksIfcTextureCoordinate(IfcInstance&, const IfcLayout&) {}
 // IFCTEXTURECOORDINATEGENERATOR
 void ConstructIfcTextureCoordinateGeneratorBlock(void* block) {
   using Block = IfcTextureCoordinateGeneratorBlock;
@@ -623,8 +628,8 @@ void DestroyIfcTextureCoordinateGeneratorBlock(void* block) {
   using Block = IfcTextureCoordinateGeneratorBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcTextureCoordinateGenerator(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTextureCoordinateGenerator(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(578, DestroyIfcTextureCoordinateGeneratorBlock);
 }
 // IFCTEXTUREMAP
@@ -636,8 +641,8 @@ void DestroyIfcTextureMapBlock(void* block) {
   using Block = IfcTextureMapBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcTextureMap(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTextureMap(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(579, DestroyIfcTextureMapBlock);
 }
 // IFCTEXTUREVERTEX
@@ -649,8 +654,8 @@ void DestroyIfcTextureVertexBlock(void* block) {
   using Block = IfcTextureVertexBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcTextureVertex(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTextureVertex(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(580, DestroyIfcTextureVertexBlock);
 }
 // IFCTHERMALMATERIALPROPERTIES
@@ -658,7 +663,7 @@ void ConstructIfcThermalMaterialPropertiesBlock(void* block) {
   using Block = IfcThermalMaterialPropertiesBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcThermalMaterialProperties(IfcInstance&) {}
+void ReleaseBlocksIfcThermalMaterialProperties(IfcInstance&, const IfcLayout&) {}
 // IFCTIMESERIES
 void ConstructIfcTimeSeriesBlock(void* block) {
   using Block = IfcTimeSeriesBlock;
@@ -668,8 +673,8 @@ void DestroyIfcTimeSeriesBlock(void* block) {
   using Block = IfcTimeSeriesBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcTimeSeries(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTimeSeries(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(582, DestroyIfcTimeSeriesBlock);
 }
 // IFCTIMESERIESREFERENCERELATIONSHIP
@@ -681,8 +686,9 @@ void DestroyIfcTimeSeriesReferenceRelationshipBlock(void* block) {
   using Block = IfcTimeSeriesReferenceRelationshipBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcTimeSeriesReferenceRelationship(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTimeSeriesReferenceRelationship(IfcInstance& instance,
+                                                     const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(583, DestroyIfcTimeSeriesReferenceRelationshipBlock);
 }
 // IFCTIMESERIESSCHEDULE
@@ -694,8 +700,8 @@ void DestroyIfcTimeSeriesScheduleBlock(void* block) {
   using Block = IfcTimeSeriesScheduleBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcTimeSeriesSchedule(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTimeSeriesSchedule(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(584, DestroyIfcTimeSeriesScheduleBlock);
@@ -709,15 +715,15 @@ void DestroyIfcTimeSeriesValueBlock(void* block) {
   using Block = IfcTimeSeriesValueBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcTimeSeriesValue(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTimeSeriesValue(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(585, DestroyIfcTimeSeriesValueBlock);
 }
 // IFCTOPOLOGICALREPRESENTATIONITEM
-void ReleaseBlocksIfcTopologicalRepresentationItem(IfcInstance&) {}
+void ReleaseBlocksIfcTopologicalRepresentationItem(IfcInstance&, const IfcLayout&) {}
 // IFCTOPOLOGYREPRESENTATION
-void ReleaseBlocksIfcTopologyRepresentation(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTopologyRepresentation(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(466, DestroyIfcRepresentationBlock);
 }
 // IFCTRANSFORMERTYPE
@@ -725,8 +731,8 @@ void ConstructIfcTransformerTypeBlock(void* block) {
   using Block = IfcTransformerTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcTransformerType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTransformerType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -737,8 +743,8 @@ void ConstructIfcTransportElementBlock(void* block) {
   using Block = IfcTransportElementBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcTransportElement(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTransportElement(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -748,8 +754,8 @@ void ConstructIfcTransportElementTypeBlock(void* block) {
   using Block = IfcTransportElementTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcTransportElementType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTransportElementType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -760,8 +766,8 @@ void ConstructIfcTrapeziumProfileDefBlock(void* block) {
   using Block = IfcTrapeziumProfileDefBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcTrapeziumProfileDef(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTrapeziumProfileDef(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCTRIMMEDCURVE
@@ -773,8 +779,8 @@ void DestroyIfcTrimmedCurveBlock(void* block) {
   using Block = IfcTrimmedCurveBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcTrimmedCurve(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTrimmedCurve(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(592, DestroyIfcTrimmedCurveBlock);
 }
 // IFCTSHAPEPROFILEDEF
@@ -782,8 +788,8 @@ void ConstructIfcTShapeProfileDefBlock(void* block) {
   using Block = IfcTShapeProfileDefBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcTShapeProfileDef(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTShapeProfileDef(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCTUBEBUNDLETYPE
@@ -791,8 +797,8 @@ void ConstructIfcTubeBundleTypeBlock(void* block) {
   using Block = IfcTubeBundleTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcTubeBundleType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTubeBundleType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -803,7 +809,7 @@ void ConstructIfcTwoDirectionRepeatFactorBlock(void* block) {
   using Block = IfcTwoDirectionRepeatFactorBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcTwoDirectionRepeatFactor(IfcInstance&) {}
+void ReleaseBlocksIfcTwoDirectionRepeatFactor(IfcInstance&, const IfcLayout&) {}
 // IFCTYPEOBJECT
 void ConstructIfcTypeObjectBlock(void* block) {
   using Block = IfcTypeObjectBlock;
@@ -813,8 +819,8 @@ void DestroyIfcTypeObjectBlock(void* block) {
   using Block = IfcTypeObjectBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcTypeObject(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTypeObject(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
 }
@@ -827,8 +833,8 @@ void DestroyIfcTypeProductBlock(void* block) {
   using Block = IfcTypeProductBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcTypeProduct(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcTypeProduct(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -838,8 +844,8 @@ void ConstructIfcUnitaryEquipmentTypeBlock(void* block) {
   using Block = IfcUnitaryEquipmentTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcUnitaryEquipmentType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcUnitaryEquipmentType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -854,8 +860,8 @@ void DestroyIfcUnitAssignmentBlock(void* block) {
   using Block = IfcUnitAssignmentBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcUnitAssignment(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcUnitAssignment(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(599, DestroyIfcUnitAssignmentBlock);
 }
 // IFCUSHAPEPROFILEDEF
@@ -863,8 +869,8 @@ void ConstructIfcUShapeProfileDefBlock(void* block) {
   using Block = IfcUShapeProfileDefBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcUShapeProfileDef(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcUShapeProfileDef(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 // IFCVALVETYPE
@@ -872,8 +878,8 @@ void ConstructIfcValveTypeBlock(void* block) {
   using Block = IfcValveTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcValveType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcValveType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -884,9 +890,9 @@ void ConstructIfcVectorBlock(void* block) {
   using Block = IfcVectorBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcVector(IfcInstance&) {}
+void ReleaseBlocksIfcVector(IfcInstance&, const IfcLayout&) {}
 // IFCVERTEX
-void ReleaseBlocksIfcVertex(IfcInstance&) {}
+void ReleaseBlocksIfcVertex(IfcInstance&, const IfcLayout&) {}
 // IFCVERTEXBASEDTEXTUREMAP
 void ConstructIfcVertexBasedTextureMapBlock(void* block) {
   using Block = IfcVertexBasedTextureMapBlock;
@@ -896,8 +902,8 @@ void DestroyIfcVertexBasedTextureMapBlock(void* block) {
   using Block = IfcVertexBasedTextureMapBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcVertexBasedTextureMap(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcVertexBasedTextureMap(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(604, DestroyIfcVertexBasedTextureMapBlock);
 }
 // IFCVERTEXLOOP
@@ -905,20 +911,20 @@ void ConstructIfcVertexLoopBlock(void* block) {
   using Block = IfcVertexLoopBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcVertexLoop(IfcInstance&) {}
+void ReleaseBlocksIfcVertexLoop(IfcInstance&, const IfcLayout&) {}
 // IFCVERTEXPOINT
 void ConstructIfcVertexPointBlock(void* block) {
   using Block = IfcVertexPointBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcVertexPoint(IfcInstance&) {}
+void ReleaseBlocksIfcVertexPoint(IfcInstance&, const IfcLayout&) {}
 // IFCVIBRATIONISOLATORTYPE
 void ConstructIfcVibrationIsolatorTypeBlock(void* block) {
   using Block = IfcVibrationIsolatorTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcVibrationIsolatorType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcVibrationIsolatorType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -933,20 +939,20 @@ void DestroyIfcVirtualGridIntersectionBlock(void* block) {
   using Block = IfcVirtualGridIntersectionBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcVirtualGridIntersection(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcVirtualGridIntersection(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(608, DestroyIfcVirtualGridIntersectionBlock);
 }
 // IFCWALL
-void ReleaseBlocksIfcWall(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcWall(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
 }
 // IFCWALLSTANDARDCASE
-void ReleaseBlocksIfcWallStandardCase(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcWallStandardCase(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -956,8 +962,8 @@ void ConstructIfcWallTypeBlock(void* block) {
   using Block = IfcWallTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcWallType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcWallType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -968,8 +974,8 @@ void ConstructIfcWasteTerminalTypeBlock(void* block) {
   using Block = IfcWasteTerminalTypeBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcWasteTerminalType(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcWasteTerminalType(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -980,14 +986,14 @@ void ConstructIfcWaterPropertiesBlock(void* block) {
   using Block = IfcWaterPropertiesBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcWaterProperties(IfcInstance&) {}
+void ReleaseBlocksIfcWaterProperties(IfcInstance&, const IfcLayout&) {}
 // IFCWINDOW
 void ConstructIfcWindowBlock(void* block) {
   using Block = IfcWindowBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcWindow(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcWindow(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(186, DestroyIfcElementBlock);
@@ -997,8 +1003,8 @@ void ConstructIfcWindowLiningPropertiesBlock(void* block) {
   using Block = IfcWindowLiningPropertiesBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcWindowLiningProperties(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcWindowLiningProperties(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCWINDOWPANELPROPERTIES
@@ -1006,8 +1012,8 @@ void ConstructIfcWindowPanelPropertiesBlock(void* block) {
   using Block = IfcWindowPanelPropertiesBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcWindowPanelProperties(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcWindowPanelProperties(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
 }
 // IFCWINDOWSTYLE
@@ -1015,8 +1021,8 @@ void ConstructIfcWindowStyleBlock(void* block) {
   using Block = IfcWindowStyleBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcWindowStyle(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcWindowStyle(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(596, DestroyIfcTypeObjectBlock);
   blocks.Destroy(597, DestroyIfcTypeProductBlock);
@@ -1030,29 +1036,29 @@ void DestroyIfcWorkControlBlock(void* block) {
   using Block = IfcWorkControlBlock;
   static_cast<Block*>(block)->~Block();
 }
-void ReleaseBlocksIfcWorkControl(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcWorkControl(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(618, DestroyIfcWorkControlBlock);
 }
 // IFCWORKPLAN
-void ReleaseBlocksIfcWorkPlan(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcWorkPlan(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(618, DestroyIfcWorkControlBlock);
 }
 // IFCWORKSCHEDULE
-void ReleaseBlocksIfcWorkSchedule(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcWorkSchedule(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
   blocks.Destroy(618, DestroyIfcWorkControlBlock);
 }
 // IFCZONE
-void ReleaseBlocksIfcZone(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcZone(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(474, DestroyIfcRootBlock);
   blocks.Destroy(314, DestroyIfcObjectBlock);
 }
@@ -1061,8 +1067,8 @@ void ConstructIfcZShapeProfileDefBlock(void* block) {
   using Block = IfcZShapeProfileDefBlock;
   new (block) Block;
 }
-void ReleaseBlocksIfcZShapeProfileDef(IfcInstance& instance) {
-  const IfcReleasedBlocks blocks(instance);
+void ReleaseBlocksIfcZShapeProfileDef(IfcInstance& instance, const IfcLayout& layout) {
+  const IfcReleasedBlocks blocks(instance, layout);
   blocks.Destroy(373, DestroyIfcProfileDefBlock);
 }
 

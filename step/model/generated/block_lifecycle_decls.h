@@ -8,1929 +8,1962 @@
 namespace ifc {
 
 // IFC2DCOMPOSITECURVE
-void ReleaseBlocksIfcD2CompositeCurve(IfcInstance& instance);
+void ReleaseBlocksIfcD2CompositeCurve(IfcInstance& instance, const IfcLayout& layout);
 // IFCACTIONREQUEST
 void ConstructIfcActionRequestBlock(void* block);
 void DestroyIfcActionRequestBlock(void* block);
-void ReleaseBlocksIfcActionRequest(IfcInstance& instance);
+void ReleaseBlocksIfcActionRequest(IfcInstance& instance, const IfcLayout& layout);
 // IFCACTOR
 void ConstructIfcActorBlock(void* block);
 void DestroyIfcActorBlock(void* block);
-void ReleaseBlocksIfcActor(IfcInstance& instance);
+void ReleaseBlocksIfcActor(IfcInstance& instance, const IfcLayout& layout);
 // IFCACTORROLE
 void ConstructIfcActorRoleBlock(void* block);
 void DestroyIfcActorRoleBlock(void* block);
-void ReleaseBlocksIfcActorRole(IfcInstance& instance);
+void ReleaseBlocksIfcActorRole(IfcInstance& instance, const IfcLayout& layout);
 // IFCACTUATORTYPE
 void ConstructIfcActuatorTypeBlock(void* block);
-void ReleaseBlocksIfcActuatorType(IfcInstance& instance);
+void ReleaseBlocksIfcActuatorType(IfcInstance& instance, const IfcLayout& layout);
 // IFCADDRESS
 void ConstructIfcAddressBlock(void* block);
 void DestroyIfcAddressBlock(void* block);
-void ReleaseBlocksIfcAddress(IfcInstance& instance);
+void ReleaseBlocksIfcAddress(IfcInstance& instance, const IfcLayout& layout);
 // IFCAIRTERMINALBOXTYPE
 void ConstructIfcAirTerminalBoxTypeBlock(void* block);
-void ReleaseBlocksIfcAirTerminalBoxType(IfcInstance& instance);
+void ReleaseBlocksIfcAirTerminalBoxType(IfcInstance& instance, const IfcLayout& layout);
 // IFCAIRTERMINALTYPE
 void ConstructIfcAirTerminalTypeBlock(void* block);
-void ReleaseBlocksIfcAirTerminalType(IfcInstance& instance);
+void ReleaseBlocksIfcAirTerminalType(IfcInstance& instance, const IfcLayout& layout);
 // IFCAIRTOAIRHEATRECOVERYTYPE
 void ConstructIfcAirToAirHeatRecoveryTypeBlock(void* block);
-void ReleaseBlocksIfcAirToAirHeatRecoveryType(IfcInstance& instance);
+void ReleaseBlocksIfcAirToAirHeatRecoveryType(IfcInstance& instance, const IfcLayout& layout);
 // IFCALARMTYPE
 void ConstructIfcAlarmTypeBlock(void* block);
-void ReleaseBlocksIfcAlarmType(IfcInstance& instance);
+void ReleaseBlocksIfcAlarmType(IfcInstance& instance, const IfcLayout& layout);
 // IFCANGULARDIMENSION
-void ReleaseBlocksIfcAngularDimension(IfcInstance& instance);
+void ReleaseBlocksIfcAngularDimension(IfcInstance& instance, const IfcLayout& layout);
 // IFCANNOTATION
-void ReleaseBlocksIfcAnnotation(IfcInstance& instance);
+void ReleaseBlocksIfcAnnotation(IfcInstance& instance, const IfcLayout& layout);
 // IFCANNOTATIONCURVEOCCURRENCE
-void ReleaseBlocksIfcAnnotationCurveOccurrence(IfcInstance& instance);
+void ReleaseBlocksIfcAnnotationCurveOccurrence(IfcInstance& instance, const IfcLayout& layout);
 // IFCANNOTATIONFILLAREA
 void ConstructIfcAnnotationFillAreaBlock(void* block);
 void DestroyIfcAnnotationFillAreaBlock(void* block);
-void ReleaseBlocksIfcAnnotationFillArea(IfcInstance& instance);
+void ReleaseBlocksIfcAnnotationFillArea(IfcInstance& instance, const IfcLayout& layout);
 // IFCANNOTATIONFILLAREAOCCURRENCE
 void ConstructIfcAnnotationFillAreaOccurrenceBlock(void* block);
-void ReleaseBlocksIfcAnnotationFillAreaOccurrence(IfcInstance& instance);
+void ReleaseBlocksIfcAnnotationFillAreaOccurrence(IfcInstance& instance, const IfcLayout& layout);
 // IFCANNOTATIONOCCURRENCE
 void ConstructIfcAnnotationOccurrenceBlock(void* block);
 void DestroyIfcAnnotationOccurrenceBlock(void* block);
-void ReleaseBlocksIfcAnnotationOccurrence(IfcInstance& instance);
+void ReleaseBlocksIfcAnnotationOccurrence(IfcInstance& instance, const IfcLayout& layout);
 // IFCANNOTATIONSURFACEOCCURRENCE
-void ReleaseBlocksIfcAnnotationSurfaceOccurrence(IfcInstance& instance);
+void ReleaseBlocksIfcAnnotationSurfaceOccurrence(IfcInstance& instance, const IfcLayout& layout);
 // IFCANNOTATIONSYMBOLOCCURRENCE
-void ReleaseBlocksIfcAnnotationSymbolOccurrence(IfcInstance& instance);
+void ReleaseBlocksIfcAnnotationSymbolOccurrence(IfcInstance& instance, const IfcLayout& layout);
 // IFCANNOTATIONTEXTOCCURRENCE
-void ReleaseBlocksIfcAnnotationTextOccurrence(IfcInstance& instance);
+void ReleaseBlocksIfcAnnotationTextOccurrence(IfcInstance& instance, const IfcLayout& layout);
 // IFCAPPLICATION
 void ConstructIfcApplicationBlock(void* block);
 void DestroyIfcApplicationBlock(void* block);
-void ReleaseBlocksIfcApplication(IfcInstance& instance);
+void ReleaseBlocksIfcApplication(IfcInstance& instance, const IfcLayout& layout);
 // IFCAPPLIEDVALUE
 void ConstructIfcAppliedValueBlock(void* block);
 void DestroyIfcAppliedValueBlock(void* block);
-void ReleaseBlocksIfcAppliedValue(IfcInstance& instance);
+void ReleaseBlocksIfcAppliedValue(IfcInstance& instance, const IfcLayout& layout);
 // IFCAPPLIEDVALUERELATIONSHIP
 void ConstructIfcAppliedValueRelationshipBlock(void* block);
 void DestroyIfcAppliedValueRelationshipBlock(void* block);
-void ReleaseBlocksIfcAppliedValueRelationship(IfcInstance& instance);
+void ReleaseBlocksIfcAppliedValueRelationship(IfcInstance& instance, const IfcLayout& layout);
 // IFCAPPROVAL
 void ConstructIfcApprovalBlock(void* block);
 void DestroyIfcApprovalBlock(void* block);
-void ReleaseBlocksIfcApproval(IfcInstance& instance);
+void ReleaseBlocksIfcApproval(IfcInstance& instance, const IfcLayout& layout);
 // IFCAPPROVALACTORRELATIONSHIP
 void ConstructIfcApprovalActorRelationshipBlock(void* block);
 void DestroyIfcApprovalActorRelationshipBlock(void* block);
-void ReleaseBlocksIfcApprovalActorRelationship(IfcInstance& instance);
+void ReleaseBlocksIfcApprovalActorRelationship(IfcInstance& instance, const IfcLayout& layout);
 // IFCAPPROVALPROPERTYRELATIONSHIP
 void ConstructIfcApprovalPropertyRelationshipBlock(void* block);
 void DestroyIfcApprovalPropertyRelationshipBlock(void* block);
-void ReleaseBlocksIfcApprovalPropertyRelationship(IfcInstance& instance);
+void ReleaseBlocksIfcApprovalPropertyRelationship(IfcInstance& instance, const IfcLayout& layout);
 // IFCAPPROVALRELATIONSHIP
 void ConstructIfcApprovalRelationshipBlock(void* block);
 void DestroyIfcApprovalRelationshipBlock(void* block);
-void ReleaseBlocksIfcApprovalRelationship(IfcInstance& instance);
+void ReleaseBlocksIfcApprovalRelationship(IfcInstance& instance, const IfcLayout& layout);
 // IFCARBITRARYCLOSEDPROFILEDEF
 void ConstructIfcArbitraryClosedProfileDefBlock(void* block);
-void ReleaseBlocksIfcArbitraryClosedProfileDef(IfcInstance& instance);
+void ReleaseBlocksIfcArbitraryClosedProfileDef(IfcInstance& instance, const IfcLayout& layout);
 // IFCARBITRARYOPENPROFILEDEF
 void ConstructIfcArbitraryOpenProfileDefBlock(void* block);
-void ReleaseBlocksIfcArbitraryOpenProfileDef(IfcInstance& instance);
+void ReleaseBlocksIfcArbitraryOpenProfileDef(IfcInstance& instance, const IfcLayout& layout);
 // IFCARBITRARYPROFILEDEFWITHVOIDS
 void ConstructIfcArbitraryProfileDefWithVoidsBlock(void* block);
 void DestroyIfcArbitraryProfileDefWithVoidsBlock(void* block);
-void ReleaseBlocksIfcArbitraryProfileDefWithVoids(IfcInstance& instance);
+void ReleaseBlocksIfcArbitraryProfileDefWithVoids(IfcInstance& instance, const IfcLayout& layout);
 // IFCASSET
 void ConstructIfcAssetBlock(void* block);
 void DestroyIfcAssetBlock(void* block);
-void ReleaseBlocksIfcAsset(IfcInstance& instance);
+void ReleaseBlocksIfcAsset(IfcInstance& instance, const IfcLayout& layout);
 // IFCASYMMETRICISHAPEPROFILEDEF
 void ConstructIfcAsymmetricIShapeProfileDefBlock(void* block);
-void ReleaseBlocksIfcAsymmetricIShapeProfileDef(IfcInstance& instance);
+void ReleaseBlocksIfcAsymmetricIShapeProfileDef(IfcInstance& instance, const IfcLayout& layout);
 // IFCAXIS1PLACEMENT
 void ConstructIfcAxis1PlacementBlock(void* block);
-void ReleaseBlocksIfcAxis1Placement(IfcInstance& instance);
+void ReleaseBlocksIfcAxis1Placement(IfcInstance& instance, const IfcLayout& layout);
 // IFCAXIS2PLACEMENT2D
 void ConstructIfcAxis2Placement2DBlock(void* block);
-void ReleaseBlocksIfcAxis2Placement2D(IfcInstance& instance);
+void ReleaseBlocksIfcAxis2Placement2D(IfcInstance& instance, const IfcLayout& layout);
 // IFCAXIS2PLACEMENT3D
 void ConstructIfcAxis2Placement3DBlock(void* block);
-void ReleaseBlocksIfcAxis2Placement3D(IfcInstance& instance);
+void ReleaseBlocksIfcAxis2Placement3D(IfcInstance& instance, const IfcLayout& layout);
 // IFCBEAM
-void ReleaseBlocksIfcBeam(IfcInstance& instance);
+void ReleaseBlocksIfcBeam(IfcInstance& instance, const IfcLayout& layout);
 // IFCBEAMANDCOLUMNTYPE
-void ReleaseBlocksIfcBeamAndColumnType(IfcInstance& instance);
+void ReleaseBlocksIfcBeamAndColumnType(IfcInstance& instance, const IfcLayout& layout);
 // IFCBEAMTYPE
 void ConstructIfcBeamTypeBlock(void* block);
-void ReleaseBlocksIfcBeamType(IfcInstance& instance);
+void ReleaseBlocksIfcBeamType(IfcInstance& instance, const IfcLayout& layout);
 // IFCBEZIERCURVE
-void ReleaseBlocksIfcBezierCurve(IfcInstance& instance);
+void ReleaseBlocksIfcBezierCurve(IfcInstance& instance, const IfcLayout& layout);
 // IFCBOILERTYPE
 void ConstructIfcBoilerTypeBlock(void* block);
-void ReleaseBlocksIfcBoilerType(IfcInstance& instance);
+void ReleaseBlocksIfcBoilerType(IfcInstance& instance, const IfcLayout& layout);
 // IFCBOOLEANCLIPPINGRESULT
-void ReleaseBlocksIfcBooleanClippingResult(IfcInstance& instance);
+void ReleaseBlocksIfcBooleanClippingResult(IfcInstance& instance, const IfcLayout& layout);
 // IFCBOOLEANRESULT
 void ConstructIfcBooleanResultBlock(void* block);
 void DestroyIfcBooleanResultBlock(void* block);
-void ReleaseBlocksIfcBooleanResult(IfcInstance& instance);
+void ReleaseBlocksIfcBooleanResult(IfcInstance& instance, const IfcLayout& layout);
 // IFCBOUNDARYCONDITION
 void ConstructIfcBoundaryConditionBlock(void* block);
 void DestroyIfcBoundaryConditionBlock(void* block);
-void ReleaseBlocksIfcBoundaryCondition(IfcInstance& instance);
+void ReleaseBlocksIfcBoundaryCondition(IfcInstance& instance, const IfcLayout& layout);
 // IFCBOUNDARYEDGECONDITION
 void ConstructIfcBoundaryEdgeConditionBlock(void* block);
-void ReleaseBlocksIfcBoundaryEdgeCondition(IfcInstance& instance);
+void ReleaseBlocksIfcBoundaryEdgeCondition(IfcInstance& instance, const IfcLayout& layout);
 // IFCBOUNDARYFACECONDITION
 void ConstructIfcBoundaryFaceConditionBlock(void* block);
-void ReleaseBlocksIfcBoundaryFaceCondition(IfcInstance& instance);
+void ReleaseBlocksIfcBoundaryFaceCondition(IfcInstance& instance, const IfcLayout& layout);
 // IFCBOUNDARYNODECONDITION
 void ConstructIfcBoundaryNodeConditionBlock(void* block);
-void ReleaseBlocksIfcBoundaryNodeCondition(IfcInstance& instance);
+void ReleaseBlocksIfcBoundaryNodeCondition(IfcInstance& instance, const IfcLayout& layout);
 // IFCBOUNDARYNODECONDITIONWARPING
 void ConstructIfcBoundaryNodeConditionWarpingBlock(void* block);
-void ReleaseBlocksIfcBoundaryNodeConditionWarping(IfcInstance& instance);
+void ReleaseBlocksIfcBoundaryNodeConditionWarping(IfcInstance& instance, const IfcLayout& layout);
 // IFCBOUNDEDCURVE
-void ReleaseBlocksIfcBoundedCurve(IfcInstance& instance);
+void ReleaseBlocksIfcBoundedCurve(IfcInstance& instance, const IfcLayout& layout);
 // IFCBOUNDEDSURFACE
-void ReleaseBlocksIfcBoundedSurface(IfcInstance& instance);
+void ReleaseBlocksIfcBoundedSurface(IfcInstance& instance, const IfcLayout& layout);
 // IFCBOUNDINGBOX
 void ConstructIfcBoundingBoxBlock(void* block);
-void ReleaseBlocksIfcBoundingBox(IfcInstance& instance);
+void ReleaseBlocksIfcBoundingBox(IfcInstance& instance, const IfcLayout& layout);
 // IFCBOXEDHALFSPACE
 void ConstructIfcBoxedHalfSpaceBlock(void* block);
-void ReleaseBlocksIfcBoxedHalfSpace(IfcInstance& instance);
+void ReleaseBlocksIfcBoxedHalfSpace(IfcInstance& instance, const IfcLayout& layout);
 // IFCBSPLINECURVE
 void ConstructIfcBSplineCurveBlock(void* block);
 void DestroyIfcBSplineCurveBlock(void* block);
-void ReleaseBlocksIfcBSplineCurve(IfcInstance& instance);
+void ReleaseBlocksIfcBSplineCurve(IfcInstance& instance, const IfcLayout& layout);
 // IFCBUILDING
 void ConstructIfcBuildingBlock(void* block);
-void ReleaseBlocksIfcBuilding(IfcInstance& instance);
+void ReleaseBlocksIfcBuilding(IfcInstance& instance, const IfcLayout& layout);
 // IFCBUILDINGELEMENT
-void ReleaseBlocksIfcBuildingElement(IfcInstance& instance);
+void ReleaseBlocksIfcBuildingElement(IfcInstance& instance, const IfcLayout& layout);
 // IFCBUILDINGELEMENTCOMPONENT
-void ReleaseBlocksIfcBuildingElementComponent(IfcInstance& instance);
+void ReleaseBlocksIfcBuildingElementComponent(IfcInstance& instance, const IfcLayout& layout);
 // IFCBUILDINGELEMENTCOMPONENTTYPE
-void ReleaseBlocksIfcBuildingElementComponentType(IfcInstance& instance);
+void ReleaseBlocksIfcBuildingElementComponentType(IfcInstance& instance, const IfcLayout& layout);
 // IFCBUILDINGELEMENTPART
-void ReleaseBlocksIfcBuildingElementPart(IfcInstance& instance);
+void ReleaseBlocksIfcBuildingElementPart(IfcInstance& instance, const IfcLayout& layout);
 // IFCBUILDINGELEMENTPROXY
 void ConstructIfcBuildingElementProxyBlock(void* block);
-void ReleaseBlocksIfcBuildingElementProxy(IfcInstance& instance);
+void ReleaseBlocksIfcBuildingElementProxy(IfcInstance& instance, const IfcLayout& layout);
 // IFCBUILDINGELEMENTTYPE
-void ReleaseBlocksIfcBuildingElementType(IfcInstance& instance);
+void ReleaseBlocksIfcBuildingElementType(IfcInstance& instance, const IfcLayout& layout);
 // IFCBUILDINGSTOREY
 void ConstructIfcBuildingStoreyBlock(void* block);
-void ReleaseBlocksIfcBuildingStorey(IfcInstance& instance);
+void ReleaseBlocksIfcBuildingStorey(IfcInstance& instance, const IfcLayout& layout);
 // IFCCABLECARRIERFITTINGTYPE
 void ConstructIfcCableCarrierFittingTypeBlock(void* block);
-void ReleaseBlocksIfcCableCarrierFittingType(IfcInstance& instance);
+void ReleaseBlocksIfcCableCarrierFittingType(IfcInstance& instance, const IfcLayout& layout);
 // IFCCABLECARRIERSEGMENTTYPE
 void ConstructIfcCableCarrierSegmentTypeBlock(void* block);
-void ReleaseBlocksIfcCableCarrierSegmentType(IfcInstance& instance);
+void ReleaseBlocksIfcCableCarrierSegmentType(IfcInstance& instance, const IfcLayout& layout);
 // IFCCABLESEGMENTTYPE
 void ConstructIfcCableSegmentTypeBlock(void* block);
-void ReleaseBlocksIfcCableSegmentType(IfcInstance& instance);
+void ReleaseBlocksIfcCableSegmentType(IfcInstance& instance, const IfcLayout& layout);
 // IFCCALENDARDATE
 void ConstructIfcCalendarDateBlock(void* block);
-void ReleaseBlocksIfcCalendarDate(IfcInstance& instance);
+void ReleaseBlocksIfcCalendarDate(IfcInstance& instance, const IfcLayout& layout);
 // IFCCARTESIANPOINT
 void ConstructIfcCartesianPointBlock(void* block);
 void DestroyIfcCartesianPointBlock(void* block);
-void ReleaseBlocksIfcCartesianPoint(IfcInstance& instance);
+void ReleaseBlocksIfcCartesianPoint(IfcInstance& instance, const IfcLayout& layout);
 // IFCCARTESIANTRANSFORMATIONOPERATOR
 void ConstructIfcCartesianTransformationOperatorBlock(void* block);
-void ReleaseBlocksIfcCartesianTransformationOperator(IfcInstance& instance);
+void ReleaseBlocksIfcCartesianTransformationOperator(IfcInstance& instance,
+                                                     const IfcLayout& layout);
 // IFCCARTESIANTRANSFORMATIONOPERATOR2D
-void ReleaseBlocksIfcCartesianTransformationOperator2D(IfcInstance& instance);
+void ReleaseBlocksIfcCartesianTransformationOperator2D(IfcInstance& instance,
+                                                       const IfcLayout& layout);
 // IFCCARTESIANTRANSFORMATIONOPERATOR2DNONUNIFORM
 void ConstructIfcCartesianTransformationOperator2DnonUniformBlock(void* block);
-void ReleaseBlocksIfcCartesianTransformationOperator2DnonUniform(IfcInstance& instance);
+void ReleaseBlocksIfcCartesianTransformationOperator2DnonUniform(IfcInstance& instance,
+                                                                 const IfcLayout& layout);
 // IFCCARTESIANTRANSFORMATIONOPERATOR3D
 void ConstructIfcCartesianTransformationOperator3DBlock(void* block);
-void ReleaseBlocksIfcCartesianTransformationOperator3D(IfcInstance& instance);
+void ReleaseBlocksIfcCartesianTransformationOperator3D(IfcInstance& instance,
+                                                       const IfcLayout& layout);
 // IFCCARTESIANTRANSFORMATIONOPERATOR3DNONUNIFORM
 void ConstructIfcCartesianTransformationOperator3DnonUniformBlock(void* block);
-void ReleaseBlocksIfcCartesianTransformationOperator3DnonUniform(IfcInstance& instance);
+void ReleaseBlocksIfcCartesianTransformationOperator3DnonUniform(IfcInstance& instance,
+                                                                 const IfcLayout& layout);
 // IFCCHAMFEREDGEFEATURE
 void ConstructIfcChamferEdgeFeatureBlock(void* block);
-void ReleaseBlocksIfcChamferEdgeFeature(IfcInstance& instance);
+void ReleaseBlocksIfcChamferEdgeFeature(IfcInstance& instance, const IfcLayout& layout);
 // IFCCHILLERTYPE
 void ConstructIfcChillerTypeBlock(void* block);
-void ReleaseBlocksIfcChillerType(IfcInstance& instance);
+void ReleaseBlocksIfcChillerType(IfcInstance& instance, const IfcLayout& layout);
 // IFCCIRCLE
 void ConstructIfcCircleBlock(void* block);
-void ReleaseBlocksIfcCircle(IfcInstance& instance);
+void ReleaseBlocksIfcCircle(IfcInstance& instance, const IfcLayout& layout);
 // IFCCIRCLEHOLLOWPROFILEDEF
 void ConstructIfcCircleHollowProfileDefBlock(void* block);
-void ReleaseBlocksIfcCircleHollowProfileDef(IfcInstance& instance);
+void ReleaseBlocksIfcCircleHollowProfileDef(IfcInstance& instance, const IfcLayout& layout);
 // IFCCIRCLEPROFILEDEF
 void ConstructIfcCircleProfileDefBlock(void* block);
-void ReleaseBlocksIfcCircleProfileDef(IfcInstance& instance);
+void ReleaseBlocksIfcCircleProfileDef(IfcInstance& instance, const IfcLayout& layout);
 // IFCCLASSIFICATION
 void ConstructIfcClassificationBlock(void* block);
 void DestroyIfcClassificationBlock(void* block);
-void ReleaseBlocksIfcClassification(IfcInstance& instance);
+void ReleaseBlocksIfcClassification(IfcInstance& instance, const IfcLayout& layout);
 // IFCCLASSIFICATIONITEM
 void ConstructIfcClassificationItemBlock(void* block);
 void DestroyIfcClassificationItemBlock(void* block);
-void ReleaseBlocksIfcClassificationItem(IfcInstance& instance);
+void ReleaseBlocksIfcClassificationItem(IfcInstance& instance, const IfcLayout& layout);
 // IFCCLASSIFICATIONITEMRELATIONSHIP
 void ConstructIfcClassificationItemRelationshipBlock(void* block);
 void DestroyIfcClassificationItemRelationshipBlock(void* block);
-void ReleaseBlocksIfcClassificationItemRelationship(IfcInstance& instance);
+void ReleaseBlocksIfcClassificationItemRelationship(IfcInstance& instance,
+                                                    const IfcLayout& layout);
 // IFCCLASSIFICATIONNOTATION
 void ConstructIfcClassificationNotationBlock(void* block);
 void DestroyIfcClassificationNotationBlock(void* block);
-void ReleaseBlocksIfcClassificationNotation(IfcInstance& instance);
+void ReleaseBlocksIfcClassificationNotation(IfcInstance& instance, const IfcLayout& layout);
 // IFCCLASSIFICATIONNOTATIONFACET
 void ConstructIfcClassificationNotationFacetBlock(void* block);
 void DestroyIfcClassificationNotationFacetBlock(void* block);
-void ReleaseBlocksIfcClassificationNotationFacet(IfcInstance& instance);
+void ReleaseBlocksIfcClassificationNotationFacet(IfcInstance& instance, const IfcLayout& layout);
 // IFCCLASSIFICATIONREFERENCE
 void ConstructIfcClassificationReferenceBlock(void* block);
-void ReleaseBlocksIfcClassificationReference(IfcInstance& instance);
+void ReleaseBlocksIfcClassificationReference(IfcInstance& instance, const IfcLayout& layout);
 // IFCCLOSEDSHELL
-void ReleaseBlocksIfcClosedShell(IfcInstance& instance);
+void ReleaseBlocksIfcClosedShell(IfcInstance& instance, const IfcLayout& layout);
 // IFCCOILTYPE
 void ConstructIfcCoilTypeBlock(void* block);
-void ReleaseBlocksIfcCoilType(IfcInstance& instance);
+void ReleaseBlocksIfcCoilType(IfcInstance& instance, const IfcLayout& layout);
 // IFCCOLOURRGB
 void ConstructIfcColourRgbBlock(void* block);
-void ReleaseBlocksIfcColourRgb(IfcInstance& instance);
+void ReleaseBlocksIfcColourRgb(IfcInstance& instance, const IfcLayout& layout);
 // IFCCOLOURSPECIFICATION
-void ReleaseBlocksIfcColourSpecification(IfcInstance& instance);
+void ReleaseBlocksIfcColourSpecification(IfcInstance& instance, const IfcLayout& layout);
 // IFCCOLUMN
-void ReleaseBlocksIfcColumn(IfcInstance& instance);
+void ReleaseBlocksIfcColumn(IfcInstance& instance, const IfcLayout& layout);
 // IFCCOLUMNTYPE
 void ConstructIfcColumnTypeBlock(void* block);
-void ReleaseBlocksIfcColumnType(IfcInstance& instance);
+void ReleaseBlocksIfcColumnType(IfcInstance& instance, const IfcLayout& layout);
 // IFCCOMPLEXPROPERTY
 void ConstructIfcComplexPropertyBlock(void* block);
 void DestroyIfcComplexPropertyBlock(void* block);
-void ReleaseBlocksIfcComplexProperty(IfcInstance& instance);
+void ReleaseBlocksIfcComplexProperty(IfcInstance& instance, const IfcLayout& layout);
 // IFCCOMPOSITECURVE
 void ConstructIfcCompositeCurveBlock(void* block);
 void DestroyIfcCompositeCurveBlock(void* block);
-void ReleaseBlocksIfcCompositeCurve(IfcInstance& instance);
+void ReleaseBlocksIfcCompositeCurve(IfcInstance& instance, const IfcLayout& layout);
 // IFCCOMPOSITECURVESEGMENT
 void ConstructIfcCompositeCurveSegmentBlock(void* block);
-void ReleaseBlocksIfcCompositeCurveSegment(IfcInstance& instance);
+void ReleaseBlocksIfcCompositeCurveSegment(IfcInstance& instance, const IfcLayout& layout);
 // IFCCOMPOSITEPROFILEDEF
 void ConstructIfcCompositeProfileDefBlock(void* block);
 void DestroyIfcCompositeProfileDefBlock(void* block);
-void ReleaseBlocksIfcCompositeProfileDef(IfcInstance& instance);
+void ReleaseBlocksIfcCompositeProfileDef(IfcInstance& instance, const IfcLayout& layout);
 // IFCCOMPRESSORTYPE
 void ConstructIfcCompressorTypeBlock(void* block);
-void ReleaseBlocksIfcCompressorType(IfcInstance& instance);
+void ReleaseBlocksIfcCompressorType(IfcInstance& instance, const IfcLayout& layout);
 // IFCCONDENSERTYPE
 void ConstructIfcCondenserTypeBlock(void* block);
-void ReleaseBlocksIfcCondenserType(IfcInstance& instance);
+void ReleaseBlocksIfcCondenserType(IfcInstance& instance, const IfcLayout& layout);
 // IFCCONDITION
-void ReleaseBlocksIfcCondition(IfcInstance& instance);
+void ReleaseBlocksIfcCondition(IfcInstance& instance, const IfcLayout& layout);
 // IFCCONDITIONCRITERION
 void ConstructIfcConditionCriterionBlock(void* block);
 void DestroyIfcConditionCriterionBlock(void* block);
-void ReleaseBlocksIfcConditionCriterion(IfcInstance& instance);
+void ReleaseBlocksIfcConditionCriterion(IfcInstance& instance, const IfcLayout& layout);
 // IFCCONIC
 void ConstructIfcConicBlock(void* block);
 void DestroyIfcConicBlock(void* block);
-void ReleaseBlocksIfcConic(IfcInstance& instance);
+void ReleaseBlocksIfcConic(IfcInstance& instance, const IfcLayout& layout);
 // IFCCONNECTEDFACESET
 void ConstructIfcConnectedFaceSetBlock(void* block);
 void DestroyIfcConnectedFaceSetBlock(void* block);
-void ReleaseBlocksIfcConnectedFaceSet(IfcInstance& instance);
+void ReleaseBlocksIfcConnectedFaceSet(IfcInstance& instance, const IfcLayout& layout);
 // IFCCONNECTIONCURVEGEOMETRY
 void ConstructIfcConnectionCurveGeometryBlock(void* block);
-void ReleaseBlocksIfcConnectionCurveGeometry(IfcInstance& instance);
+void ReleaseBlocksIfcConnectionCurveGeometry(IfcInstance& instance, const IfcLayout& layout);
 // IFCCONNECTIONGEOMETRY
-void ReleaseBlocksIfcConnectionGeometry(IfcInstance& instance);
+void ReleaseBlocksIfcConnectionGeometry(IfcInstance& instance, const IfcLayout& layout);
 // IFCCONNECTIONPOINTGEOMETRY
 void ConstructIfcConnectionPointGeometryBlock(void* block);
-void ReleaseBlocksIfcConnectionPointGeometry(IfcInstance& instance);
+void ReleaseBlocksIfcConnectionPointGeometry(IfcInstance& instance, const IfcLayout& layout);
 // IFCCONNECTIONPORTGEOMETRY
 void ConstructIfcConnectionPortGeometryBlock(void* block);
 void DestroyIfcConnectionPortGeometryBlock(void* block);
-void ReleaseBlocksIfcConnectionPortGeometry(IfcInstance& instance);
+void ReleaseBlocksIfcConnectionPortGeometry(IfcInstance& instance, const IfcLayout& layout);
 // IFCCONNECTIONSURFACEGEOMETRY
 void ConstructIfcConnectionSurfaceGeometryBlock(void* block);
-void ReleaseBlocksIfcConnectionSurfaceGeometry(IfcInstance& instance);
+void ReleaseBlocksIfcConnectionSurfaceGeometry(IfcInstance& instance, const IfcLayout& layout);
 // IFCCONSTRAINT
 void ConstructIfcConstraintBlock(void* block);
 void DestroyIfcConstraintBlock(void* block);
-void ReleaseBlocksIfcConstraint(IfcInstance& instance);
+void ReleaseBlocksIfcConstraint(IfcInstance& instance, const IfcLayout& layout);
 // IFCCONSTRAINTAGGREGATIONRELATIONSHIP
 void ConstructIfcConstraintAggregationRelationshipBlock(void* block);
 void DestroyIfcConstraintAggregationRelationshipBlock(void* block);
-void ReleaseBlocksIfcConstraintAggregationRelationship(IfcInstance& instance);
+void ReleaseBlocksIfcConstraintAggregationRelationship(IfcInstance& instance,
+                                                       const IfcLayout& layout);
 // IFCCONSTRUCTIONEQUIPMENTRESOURCE
-void ReleaseBlocksIfcConstructionEquipmentResource(IfcInstance& instance);
+void ReleaseBlocksIfcConstructionEquipmentResource(IfcInstance& instance, const IfcLayout& layout);
 // IFCCONSTRUCTIONMATERIALRESOURCE
 void ConstructIfcConstructionMaterialResourceBlock(void* block);
 void DestroyIfcConstructionMaterialResourceBlock(void* block);
-void ReleaseBlocksIfcConstructionMaterialResource(IfcInstance& instance);
+void ReleaseBlocksIfcConstructionMaterialResource(IfcInstance& instance, const IfcLayout& layout);
 // IFCCONSTRUCTIONPRODUCTRESOURCE
-void ReleaseBlocksIfcConstructionProductResource(IfcInstance& instance);
+void ReleaseBlocksIfcConstructionProductResource(IfcInstance& instance, const IfcLayout& layout);
 // IFCCONSTRUCTIONRESOURCE
 void ConstructIfcConstructionResourceBlock(void* block);
 void DestroyIfcConstructionResourceBlock(void* block);
-void ReleaseBlocksIfcConstructionResource(IfcInstance& instance);
+void ReleaseBlocksIfcConstructionResource(IfcInstance& instance, const IfcLayout& layout);
 // IFCCONTEXTDEPENDENTUNIT
 void ConstructIfcContextDependentUnitBlock(void* block);
 void DestroyIfcContextDependentUnitBlock(void* block);
-void ReleaseBlocksIfcContextDependentUnit(IfcInstance& instance);
+void ReleaseBlocksIfcContextDependentUnit(IfcInstance& instance, const IfcLayout& layout);
 // IFCCONTROL
-void ReleaseBlocksIfcControl(IfcInstance& instance);
+void ReleaseBlocksIfcControl(IfcInstance& instance, const IfcLayout& layout);
 // IFCCONTROLLERTYPE
 void ConstructIfcControllerTypeBlock(void* block);
-void ReleaseBlocksIfcControllerType(IfcInstance& instance);
+void ReleaseBlocksIfcControllerType(IfcInstance& instance, const IfcLayout& layout);
 // IFCCONVERSIONBASEDUNIT
 void ConstructIfcConversionBasedUnitBlock(void* block);
 void DestroyIfcConversionBasedUnitBlock(void* block);
-void ReleaseBlocksIfcConversionBasedUnit(IfcInstance& instance);
+void ReleaseBlocksIfcConversionBasedUnit(IfcInstance& instance, const IfcLayout& layout);
 // IFCCOOLEDBEAMTYPE
 void ConstructIfcCooledBeamTypeBlock(void* block);
-void ReleaseBlocksIfcCooledBeamType(IfcInstance& instance);
+void ReleaseBlocksIfcCooledBeamType(IfcInstance& instance, const IfcLayout& layout);
 // IFCCOOLINGTOWERTYPE
 void ConstructIfcCoolingTowerTypeBlock(void* block);
-void ReleaseBlocksIfcCoolingTowerType(IfcInstance& instance);
+void ReleaseBlocksIfcCoolingTowerType(IfcInstance& instance, const IfcLayout& layout);
 // IFCCOORDINATEDUNIVERSALTIMEOFFSET
 void ConstructIfcCoordinatedUniversalTimeOffsetBlock(void* block);
-void ReleaseBlocksIfcCoordinatedUniversalTimeOffset(IfcInstance& instance);
+void ReleaseBlocksIfcCoordinatedUniversalTimeOffset(IfcInstance& instance,
+                                                    const IfcLayout& layout);
 // IFCCOSTITEM
-void ReleaseBlocksIfcCostItem(IfcInstance& instance);
+void ReleaseBlocksIfcCostItem(IfcInstance& instance, const IfcLayout& layout);
 // IFCCOSTSCHEDULE
 void ConstructIfcCostScheduleBlock(void* block);
 void DestroyIfcCostScheduleBlock(void* block);
-void ReleaseBlocksIfcCostSchedule(IfcInstance& instance);
+void ReleaseBlocksIfcCostSchedule(IfcInstance& instance, const IfcLayout& layout);
 // IFCCOSTVALUE
 void ConstructIfcCostValueBlock(void* block);
 void DestroyIfcCostValueBlock(void* block);
-void ReleaseBlocksIfcCostValue(IfcInstance& instance);
+void ReleaseBlocksIfcCostValue(IfcInstance& instance, const IfcLayout& layout);
 // IFCCOVERING
 void ConstructIfcCoveringBlock(void* block);
-void ReleaseBlocksIfcCovering(IfcInstance& instance);
+void ReleaseBlocksIfcCovering(IfcInstance& instance, const IfcLayout& layout);
 // IFCCOVERINGTYPE
 void ConstructIfcCoveringTypeBlock(void* block);
-void ReleaseBlocksIfcCoveringType(IfcInstance& instance);
+void ReleaseBlocksIfcCoveringType(IfcInstance& instance, const IfcLayout& layout);
 // IFCCRANERAILASHAPEPROFILEDEF
 void ConstructIfcCraneRailAShapeProfileDefBlock(void* block);
-void ReleaseBlocksIfcCraneRailAShapeProfileDef(IfcInstance& instance);
+void ReleaseBlocksIfcCraneRailAShapeProfileDef(IfcInstance& instance, const IfcLayout& layout);
 // IFCCRANERAILFSHAPEPROFILEDEF
 void ConstructIfcCraneRailFShapeProfileDefBlock(void* block);
-void ReleaseBlocksIfcCraneRailFShapeProfileDef(IfcInstance& instance);
+void ReleaseBlocksIfcCraneRailFShapeProfileDef(IfcInstance& instance, const IfcLayout& layout);
 // IFCCREWRESOURCE
-void ReleaseBlocksIfcCrewResource(IfcInstance& instance);
+void ReleaseBlocksIfcCrewResource(IfcInstance& instance, const IfcLayout& layout);
 // IFCCSGSOLID
 void ConstructIfcCsgSolidBlock(void* block);
 void DestroyIfcCsgSolidBlock(void* block);
-void ReleaseBlocksIfcCsgSolid(IfcInstance& instance);
+void ReleaseBlocksIfcCsgSolid(IfcInstance& instance, const IfcLayout& layout);
 // IFCCSHAPEPROFILEDEF
 void ConstructIfcCShapeProfileDefBlock(void* block);
-void ReleaseBlocksIfcCShapeProfileDef(IfcInstance& instance);
+void ReleaseBlocksIfcCShapeProfileDef(IfcInstance& instance, const IfcLayout& layout);
 // IFCCURRENCYRELATIONSHIP
 void ConstructIfcCurrencyRelationshipBlock(void* block);
-void ReleaseBlocksIfcCurrencyRelationship(IfcInstance& instance);
+void ReleaseBlocksIfcCurrencyRelationship(IfcInstance& instance, const IfcLayout& layout);
 // IFCCURTAINWALL
-void ReleaseBlocksIfcCurtainWall(IfcInstance& instance);
+void ReleaseBlocksIfcCurtainWall(IfcInstance& instance, const IfcLayout& layout);
 // IFCCURVE
-void ReleaseBlocksIfcCurve(IfcInstance& instance);
+void ReleaseBlocksIfcCurve(IfcInstance& instance, const IfcLayout& layout);
 // IFCCURVEBOUNDEDPLANE
 void ConstructIfcCurveBoundedPlaneBlock(void* block);
 void DestroyIfcCurveBoundedPlaneBlock(void* block);
-void ReleaseBlocksIfcCurveBoundedPlane(IfcInstance& instance);
+void ReleaseBlocksIfcCurveBoundedPlane(IfcInstance& instance, const IfcLayout& layout);
 // IFCCURVESTYLE
 void ConstructIfcCurveStyleBlock(void* block);
 void DestroyIfcCurveStyleBlock(void* block);
-void ReleaseBlocksIfcCurveStyle(IfcInstance& instance);
+void ReleaseBlocksIfcCurveStyle(IfcInstance& instance, const IfcLayout& layout);
 // IFCCURVESTYLEFONT
 void ConstructIfcCurveStyleFontBlock(void* block);
 void DestroyIfcCurveStyleFontBlock(void* block);
-void ReleaseBlocksIfcCurveStyleFont(IfcInstance& instance);
+void ReleaseBlocksIfcCurveStyleFont(IfcInstance& instance, const IfcLayout& layout);
 // IFCCURVESTYLEFONTANDSCALING
 void ConstructIfcCurveStyleFontAndScalingBlock(void* block);
 void DestroyIfcCurveStyleFontAndScalingBlock(void* block);
-void ReleaseBlocksIfcCurveStyleFontAndScaling(IfcInstance& instance);
+void ReleaseBlocksIfcCurveStyleFontAndScaling(IfcInstance& instance, const IfcLayout& layout);
 // IFCCURVESTYLEFONTPATTERN
 void ConstructIfcCurveStyleFontPatternBlock(void* block);
-void ReleaseBlocksIfcCurveStyleFontPattern(IfcInstance& instance);
+void ReleaseBlocksIfcCurveStyleFontPattern(IfcInstance& instance, const IfcLayout& layout);
 // IFCDAMPERTYPE
 void ConstructIfcDamperTypeBlock(void* block);
-void ReleaseBlocksIfcDamperType(IfcInstance& instance);
+void ReleaseBlocksIfcDamperType(IfcInstance& instance, const IfcLayout& layout);
 // IFCDATEANDTIME
 void ConstructIfcDateAndTimeBlock(void* block);
-void ReleaseBlocksIfcDateAndTime(IfcInstance& instance);
+void ReleaseBlocksIfcDateAndTime(IfcInstance& instance, const IfcLayout& layout);
 // IFCDEFINEDSYMBOL
 void ConstructIfcDefinedSymbolBlock(void* block);
 void DestroyIfcDefinedSymbolBlock(void* block);
-void ReleaseBlocksIfcDefinedSymbol(IfcInstance& instance);
+void ReleaseBlocksIfcDefinedSymbol(IfcInstance& instance, const IfcLayout& layout);
 // IFCDERIVEDPROFILEDEF
 void ConstructIfcDerivedProfileDefBlock(void* block);
 void DestroyIfcDerivedProfileDefBlock(void* block);
-void ReleaseBlocksIfcDerivedProfileDef(IfcInstance& instance);
+void ReleaseBlocksIfcDerivedProfileDef(IfcInstance& instance, const IfcLayout& layout);
 // IFCDERIVEDUNIT
 void ConstructIfcDerivedUnitBlock(void* block);
 void DestroyIfcDerivedUnitBlock(void* block);
-void ReleaseBlocksIfcDerivedUnit(IfcInstance& instance);
+void ReleaseBlocksIfcDerivedUnit(IfcInstance& instance, const IfcLayout& layout);
 // IFCDERIVEDUNITELEMENT
 void ConstructIfcDerivedUnitElementBlock(void* block);
-void ReleaseBlocksIfcDerivedUnitElement(IfcInstance& instance);
+void ReleaseBlocksIfcDerivedUnitElement(IfcInstance& instance, const IfcLayout& layout);
 // IFCDIAMETERDIMENSION
-void ReleaseBlocksIfcDiameterDimension(IfcInstance& instance);
+void ReleaseBlocksIfcDiameterDimension(IfcInstance& instance, const IfcLayout& layout);
 // IFCDIMENSIONALEXPONENTS
 void ConstructIfcDimensionalExponentsBlock(void* block);
-void ReleaseBlocksIfcDimensionalExponents(IfcInstance& instance);
+void ReleaseBlocksIfcDimensionalExponents(IfcInstance& instance, const IfcLayout& layout);
 // IFCDIMENSIONCALLOUTRELATIONSHIP
-void ReleaseBlocksIfcDimensionCalloutRelationship(IfcInstance& instance);
+void ReleaseBlocksIfcDimensionCalloutRelationship(IfcInstance& instance, const IfcLayout& layout);
 // IFCDIMENSIONCURVE
-void ReleaseBlocksIfcDimensionCurve(IfcInstance& instance);
+void ReleaseBlocksIfcDimensionCurve(IfcInstance& instance, const IfcLayout& layout);
 // IFCDIMENSIONCURVEDIRECTEDCALLOUT
-void ReleaseBlocksIfcDimensionCurveDirectedCallout(IfcInstance& instance);
+void ReleaseBlocksIfcDimensionCurveDirectedCallout(IfcInstance& instance, const IfcLayout& layout);
 // IFCDIMENSIONCURVETERMINATOR
 void ConstructIfcDimensionCurveTerminatorBlock(void* block);
-void ReleaseBlocksIfcDimensionCurveTerminator(IfcInstance& instance);
+void ReleaseBlocksIfcDimensionCurveTerminator(IfcInstance& instance, const IfcLayout& layout);
 // IFCDIRECTION
 void ConstructIfcDirectionBlock(void* block);
 void DestroyIfcDirectionBlock(void* block);
-void ReleaseBlocksIfcDirection(IfcInstance& instance);
+void ReleaseBlocksIfcDirection(IfcInstance& instance, const IfcLayout& layout);
 // IFCDISCRETEACCESSORY
-void ReleaseBlocksIfcDiscreteAccessory(IfcInstance& instance);
+void ReleaseBlocksIfcDiscreteAccessory(IfcInstance& instance, const IfcLayout& layout);
 // IFCDISCRETEACCESSORYTYPE
-void ReleaseBlocksIfcDiscreteAccessoryType(IfcInstance& instance);
+void ReleaseBlocksIfcDiscreteAccessoryType(IfcInstance& instance, const IfcLayout& layout);
 // IFCDISTRIBUTIONCHAMBERELEMENT
-void ReleaseBlocksIfcDistributionChamberElement(IfcInstance& instance);
+void ReleaseBlocksIfcDistributionChamberElement(IfcInstance& instance, const IfcLayout& layout);
 // IFCDISTRIBUTIONCHAMBERELEMENTTYPE
 void ConstructIfcDistributionChamberElementTypeBlock(void* block);
-void ReleaseBlocksIfcDistributionChamberElementType(IfcInstance& instance);
+void ReleaseBlocksIfcDistributionChamberElementType(IfcInstance& instance,
+                                                    const IfcLayout& layout);
 // IFCDISTRIBUTIONCONTROLELEMENT
 void ConstructIfcDistributionControlElementBlock(void* block);
 void DestroyIfcDistributionControlElementBlock(void* block);
-void ReleaseBlocksIfcDistributionControlElement(IfcInstance& instance);
+void ReleaseBlocksIfcDistributionControlElement(IfcInstance& instance, const IfcLayout& layout);
 // IFCDISTRIBUTIONCONTROLELEMENTTYPE
-void ReleaseBlocksIfcDistributionControlElementType(IfcInstance& instance);
+void ReleaseBlocksIfcDistributionControlElementType(IfcInstance& instance,
+                                                    const IfcLayout& layout);
 // IFCDISTRIBUTIONELEMENT
-void ReleaseBlocksIfcDistributionElement(IfcInstance& instance);
+void ReleaseBlocksIfcDistributionElement(IfcInstance& instance, const IfcLayout& layout);
 // IFCDISTRIBUTIONELEMENTTYPE
-void ReleaseBlocksIfcDistributionElementType(IfcInstance& instance);
+void ReleaseBlocksIfcDistributionElementType(IfcInstance& instance, const IfcLayout& layout);
 // IFCDISTRIBUTIONFLOWELEMENT
-void ReleaseBlocksIfcDistributionFlowElement(IfcInstance& instance);
+void ReleaseBlocksIfcDistributionFlowElement(IfcInstance& instance, const IfcLayout& layout);
 // IFCDISTRIBUTIONFLOWELEMENTTYPE
-void ReleaseBlocksIfcDistributionFlowElementType(IfcInstance& instance);
+void ReleaseBlocksIfcDistributionFlowElementType(IfcInstance& instance, const IfcLayout& layout);
 // IFCDISTRIBUTIONPORT
 void ConstructIfcDistributionPortBlock(void* block);
-void ReleaseBlocksIfcDistributionPort(IfcInstance& instance);
+void ReleaseBlocksIfcDistributionPort(IfcInstance& instance, const IfcLayout& layout);
 // IFCDOCUMENTELECTRONICFORMAT
 void ConstructIfcDocumentElectronicFormatBlock(void* block);
 void DestroyIfcDocumentElectronicFormatBlock(void* block);
-void ReleaseBlocksIfcDocumentElectronicFormat(IfcInstance& instance);
+void ReleaseBlocksIfcDocumentElectronicFormat(IfcInstance& instance, const IfcLayout& layout);
 // IFCDOCUMENTINFORMATION
 void ConstructIfcDocumentInformationBlock(void* block);
 void DestroyIfcDocumentInformationBlock(void* block);
-void ReleaseBlocksIfcDocumentInformation(IfcInstance& instance);
+void ReleaseBlocksIfcDocumentInformation(IfcInstance& instance, const IfcLayout& layout);
 // IFCDOCUMENTINFORMATIONRELATIONSHIP
 void ConstructIfcDocumentInformationRelationshipBlock(void* block);
 void DestroyIfcDocumentInformationRelationshipBlock(void* block);
-void ReleaseBlocksIfcDocumentInformationRelationship(IfcInstance& instance);
+void ReleaseBlocksIfcDocumentInformationRelationship(IfcInstance& instance,
+                                                     const IfcLayout& layout);
 // IFCDOCUMENTREFERENCE
-void ReleaseBlocksIfcDocumentReference(IfcInstance& instance);
+void ReleaseBlocksIfcDocumentReference(IfcInstance& instance, const IfcLayout& layout);
 // IFCDOOR
 void ConstructIfcDoorBlock(void* block);
-void ReleaseBlocksIfcDoor(IfcInstance& instance);
+void ReleaseBlocksIfcDoor(IfcInstance& instance, const IfcLayout& layout);
 // IFCDOORLININGPROPERTIES
 void ConstructIfcDoorLiningPropertiesBlock(void* block);
-void ReleaseBlocksIfcDoorLiningProperties(IfcInstance& instance);
+void ReleaseBlocksIfcDoorLiningProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCDOORPANELPROPERTIES
 void ConstructIfcDoorPanelPropertiesBlock(void* block);
-void ReleaseBlocksIfcDoorPanelProperties(IfcInstance& instance);
+void ReleaseBlocksIfcDoorPanelProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCDOORSTYLE
 void ConstructIfcDoorStyleBlock(void* block);
-void ReleaseBlocksIfcDoorStyle(IfcInstance& instance);
+void ReleaseBlocksIfcDoorStyle(IfcInstance& instance, const IfcLayout& layout);
 // IFCDRAUGHTINGCALLOUT
 void ConstructIfcDraughtingCalloutBlock(void* block);
 void DestroyIfcDraughtingCalloutBlock(void* block);
-void ReleaseBlocksIfcDraughtingCallout(IfcInstance& instance);
+void ReleaseBlocksIfcDraughtingCallout(IfcInstance& instance, const IfcLayout& layout);
 // IFCDRAUGHTINGCALLOUTRELATIONSHIP
 void ConstructIfcDraughtingCalloutRelationshipBlock(void* block);
 void DestroyIfcDraughtingCalloutRelationshipBlock(void* block);
-void ReleaseBlocksIfcDraughtingCalloutRelationship(IfcInstance& instance);
+void ReleaseBlocksIfcDraughtingCalloutRelationship(IfcInstance& instance, const IfcLayout& layout);
 // IFCDRAUGHTINGPREDEFINEDCOLOUR
-void ReleaseBlocksIfcDraughtingPreDefinedColour(IfcInstance& instance);
+void ReleaseBlocksIfcDraughtingPreDefinedColour(IfcInstance& instance, const IfcLayout& layout);
 // IFCDRAUGHTINGPREDEFINEDCURVEFONT
-void ReleaseBlocksIfcDraughtingPreDefinedCurveFont(IfcInstance& instance);
+void ReleaseBlocksIfcDraughtingPreDefinedCurveFont(IfcInstance& instance, const IfcLayout& layout);
 // IFCDRAUGHTINGPREDEFINEDTEXTFONT
-void ReleaseBlocksIfcDraughtingPreDefinedTextFont(IfcInstance& instance);
+void ReleaseBlocksIfcDraughtingPreDefinedTextFont(IfcInstance& instance, const IfcLayout& layout);
 // IFCDUCTFITTINGTYPE
 void ConstructIfcDuctFittingTypeBlock(void* block);
-void ReleaseBlocksIfcDuctFittingType(IfcInstance& instance);
+void ReleaseBlocksIfcDuctFittingType(IfcInstance& instance, const IfcLayout& layout);
 // IFCDUCTSEGMENTTYPE
 void ConstructIfcDuctSegmentTypeBlock(void* block);
-void ReleaseBlocksIfcDuctSegmentType(IfcInstance& instance);
+void ReleaseBlocksIfcDuctSegmentType(IfcInstance& instance, const IfcLayout& layout);
 // IFCDUCTSILENCERTYPE
 void ConstructIfcDuctSilencerTypeBlock(void* block);
-void ReleaseBlocksIfcDuctSilencerType(IfcInstance& instance);
+void ReleaseBlocksIfcDuctSilencerType(IfcInstance& instance, const IfcLayout& layout);
 // IFCEDGE
 void ConstructIfcEdgeBlock(void* block);
-void ReleaseBlocksIfcEdge(IfcInstance& instance);
+void ReleaseBlocksIfcEdge(IfcInstance& instance, const IfcLayout& layout);
 // IFCEDGECURVE
 void ConstructIfcEdgeCurveBlock(void* block);
-void ReleaseBlocksIfcEdgeCurve(IfcInstance& instance);
+void ReleaseBlocksIfcEdgeCurve(IfcInstance& instance, const IfcLayout& layout);
 // IFCEDGEFEATURE
 void ConstructIfcEdgeFeatureBlock(void* block);
-void ReleaseBlocksIfcEdgeFeature(IfcInstance& instance);
+void ReleaseBlocksIfcEdgeFeature(IfcInstance& instance, const IfcLayout& layout);
 // IFCEDGELOOP
 void ConstructIfcEdgeLoopBlock(void* block);
 void DestroyIfcEdgeLoopBlock(void* block);
-void ReleaseBlocksIfcEdgeLoop(IfcInstance& instance);
+void ReleaseBlocksIfcEdgeLoop(IfcInstance& instance, const IfcLayout& layout);
 // IFCELECTRICALBASEPROPERTIES
 void ConstructIfcElectricalBasePropertiesBlock(void* block);
-void ReleaseBlocksIfcElectricalBaseProperties(IfcInstance& instance);
+void ReleaseBlocksIfcElectricalBaseProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCELECTRICALCIRCUIT
-void ReleaseBlocksIfcElectricalCircuit(IfcInstance& instance);
+void ReleaseBlocksIfcElectricalCircuit(IfcInstance& instance, const IfcLayout& layout);
 // IFCELECTRICALELEMENT
-void ReleaseBlocksIfcElectricalElement(IfcInstance& instance);
+void ReleaseBlocksIfcElectricalElement(IfcInstance& instance, const IfcLayout& layout);
 // IFCELECTRICAPPLIANCETYPE
 void ConstructIfcElectricApplianceTypeBlock(void* block);
-void ReleaseBlocksIfcElectricApplianceType(IfcInstance& instance);
+void ReleaseBlocksIfcElectricApplianceType(IfcInstance& instance, const IfcLayout& layout);
 // IFCELECTRICDISTRIBUTIONPOINT
 void ConstructIfcElectricDistributionPointBlock(void* block);
 void DestroyIfcElectricDistributionPointBlock(void* block);
-void ReleaseBlocksIfcElectricDistributionPoint(IfcInstance& instance);
+void ReleaseBlocksIfcElectricDistributionPoint(IfcInstance& instance, const IfcLayout& layout);
 // IFCELECTRICFLOWSTORAGEDEVICETYPE
 void ConstructIfcElectricFlowStorageDeviceTypeBlock(void* block);
-void ReleaseBlocksIfcElectricFlowStorageDeviceType(IfcInstance& instance);
+void ReleaseBlocksIfcElectricFlowStorageDeviceType(IfcInstance& instance, const IfcLayout& layout);
 // IFCELECTRICGENERATORTYPE
 void ConstructIfcElectricGeneratorTypeBlock(void* block);
-void ReleaseBlocksIfcElectricGeneratorType(IfcInstance& instance);
+void ReleaseBlocksIfcElectricGeneratorType(IfcInstance& instance, const IfcLayout& layout);
 // IFCELECTRICHEATERTYPE
 void ConstructIfcElectricHeaterTypeBlock(void* block);
-void ReleaseBlocksIfcElectricHeaterType(IfcInstance& instance);
+void ReleaseBlocksIfcElectricHeaterType(IfcInstance& instance, const IfcLayout& layout);
 // IFCELECTRICMOTORTYPE
 void ConstructIfcElectricMotorTypeBlock(void* block);
-void ReleaseBlocksIfcElectricMotorType(IfcInstance& instance);
+void ReleaseBlocksIfcElectricMotorType(IfcInstance& instance, const IfcLayout& layout);
 // IFCELECTRICTIMECONTROLTYPE
 void ConstructIfcElectricTimeControlTypeBlock(void* block);
-void ReleaseBlocksIfcElectricTimeControlType(IfcInstance& instance);
+void ReleaseBlocksIfcElectricTimeControlType(IfcInstance& instance, const IfcLayout& layout);
 // IFCELEMENT
 void ConstructIfcElementBlock(void* block);
 void DestroyIfcElementBlock(void* block);
-void ReleaseBlocksIfcElement(IfcInstance& instance);
+void ReleaseBlocksIfcElement(IfcInstance& instance, const IfcLayout& layout);
 // IFCELEMENTARYSURFACE
 void ConstructIfcElementarySurfaceBlock(void* block);
-void ReleaseBlocksIfcElementarySurface(IfcInstance& instance);
+void ReleaseBlocksIfcElementarySurface(IfcInstance& instance, const IfcLayout& layout);
 // IFCELEMENTASSEMBLY
 void ConstructIfcElementAssemblyBlock(void* block);
-void ReleaseBlocksIfcElementAssembly(IfcInstance& instance);
+void ReleaseBlocksIfcElementAssembly(IfcInstance& instance, const IfcLayout& layout);
 // IFCELEMENTCOMPONENT
-void ReleaseBlocksIfcElementComponent(IfcInstance& instance);
+void ReleaseBlocksIfcElementComponent(IfcInstance& instance, const IfcLayout& layout);
 // IFCELEMENTCOMPONENTTYPE
-void ReleaseBlocksIfcElementComponentType(IfcInstance& instance);
+void ReleaseBlocksIfcElementComponentType(IfcInstance& instance, const IfcLayout& layout);
 // IFCELEMENTQUANTITY
 void ConstructIfcElementQuantityBlock(void* block);
 void DestroyIfcElementQuantityBlock(void* block);
-void ReleaseBlocksIfcElementQuantity(IfcInstance& instance);
+void ReleaseBlocksIfcElementQuantity(IfcInstance& instance, const IfcLayout& layout);
 // IFCELEMENTTYPE
 void ConstructIfcElementTypeBlock(void* block);
 void DestroyIfcElementTypeBlock(void* block);
-void ReleaseBlocksIfcElementType(IfcInstance& instance);
+void ReleaseBlocksIfcElementType(IfcInstance& instance, const IfcLayout& layout);
 // IFCELLIPSE
 void ConstructIfcEllipseBlock(void* block);
-void ReleaseBlocksIfcEllipse(IfcInstance& instance);
+void ReleaseBlocksIfcEllipse(IfcInstance& instance, const IfcLayout& layout);
 // IFCELLIPSEPROFILEDEF
 void ConstructIfcEllipseProfileDefBlock(void* block);
-void ReleaseBlocksIfcEllipseProfileDef(IfcInstance& instance);
+void ReleaseBlocksIfcEllipseProfileDef(IfcInstance& instance, const IfcLayout& layout);
 // IFCENERGYCONVERSIONDEVICE
-void ReleaseBlocksIfcEnergyConversionDevice(IfcInstance& instance);
+void ReleaseBlocksIfcEnergyConversionDevice(IfcInstance& instance, const IfcLayout& layout);
 // IFCENERGYCONVERSIONDEVICETYPE
-void ReleaseBlocksIfcEnergyConversionDeviceType(IfcInstance& instance);
+void ReleaseBlocksIfcEnergyConversionDeviceType(IfcInstance& instance, const IfcLayout& layout);
 // IFCENERGYPROPERTIES
 void ConstructIfcEnergyPropertiesBlock(void* block);
 void DestroyIfcEnergyPropertiesBlock(void* block);
-void ReleaseBlocksIfcEnergyProperties(IfcInstance& instance);
+void ReleaseBlocksIfcEnergyProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCENVIRONMENTALIMPACTVALUE
 void ConstructIfcEnvironmentalImpactValueBlock(void* block);
 void DestroyIfcEnvironmentalImpactValueBlock(void* block);
-void ReleaseBlocksIfcEnvironmentalImpactValue(IfcInstance& instance);
+void ReleaseBlocksIfcEnvironmentalImpactValue(IfcInstance& instance, const IfcLayout& layout);
 // IFCEQUIPMENTELEMENT
-void ReleaseBlocksIfcEquipmentElement(IfcInstance& instance);
+void ReleaseBlocksIfcEquipmentElement(IfcInstance& instance, const IfcLayout& layout);
 // IFCEQUIPMENTSTANDARD
-void ReleaseBlocksIfcEquipmentStandard(IfcInstance& instance);
+void ReleaseBlocksIfcEquipmentStandard(IfcInstance& instance, const IfcLayout& layout);
 // IFCEVAPORATIVECOOLERTYPE
 void ConstructIfcEvaporativeCoolerTypeBlock(void* block);
-void ReleaseBlocksIfcEvaporativeCoolerType(IfcInstance& instance);
+void ReleaseBlocksIfcEvaporativeCoolerType(IfcInstance& instance, const IfcLayout& layout);
 // IFCEVAPORATORTYPE
 void ConstructIfcEvaporatorTypeBlock(void* block);
-void ReleaseBlocksIfcEvaporatorType(IfcInstance& instance);
+void ReleaseBlocksIfcEvaporatorType(IfcInstance& instance, const IfcLayout& layout);
 // IFCEXTENDEDMATERIALPROPERTIES
 void ConstructIfcExtendedMaterialPropertiesBlock(void* block);
 void DestroyIfcExtendedMaterialPropertiesBlock(void* block);
-void ReleaseBlocksIfcExtendedMaterialProperties(IfcInstance& instance);
+void ReleaseBlocksIfcExtendedMaterialProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCEXTERNALLYDEFINEDHATCHSTYLE
-void ReleaseBlocksIfcExternallyDefinedHatchStyle(IfcInstance& instance);
+void ReleaseBlocksIfcExternallyDefinedHatchStyle(IfcInstance& instance, const IfcLayout& layout);
 // IFCEXTERNALLYDEFINEDSUFACESTYLE
-void ReleaseBlocksIfcExternallyDefinedSufaceStyle(IfcInstance& instance);
+void ReleaseBlocksIfcExternallyDefinedSufaceStyle(IfcInstance& instance, const IfcLayout& layout);
 // IFCEXTERNALLYDEFINEDSYMBOL
-void ReleaseBlocksIfcExternallyDefinedSymbol(IfcInstance& instance);
+void ReleaseBlocksIfcExternallyDefinedSymbol(IfcInstance& instance, const IfcLayout& layout);
 // IFCEXTERNALLYDEFINEDTEXTFONT
-void ReleaseBlocksIfcExternallyDefinedTextFont(IfcInstance& instance);
+void ReleaseBlocksIfcExternallyDefinedTextFont(IfcInstance& instance, const IfcLayout& layout);
 // IFCEXTERNALREFERENCE
 void ConstructIfcExternalReferenceBlock(void* block);
 void DestroyIfcExternalReferenceBlock(void* block);
-void ReleaseBlocksIfcExternalReference(IfcInstance& instance);
+void ReleaseBlocksIfcExternalReference(IfcInstance& instance, const IfcLayout& layout);
 // IFCEXTRUDEDAREASOLID
 void ConstructIfcExtrudedAreaSolidBlock(void* block);
-void ReleaseBlocksIfcExtrudedAreaSolid(IfcInstance& instance);
+void ReleaseBlocksIfcExtrudedAreaSolid(IfcInstance& instance, const IfcLayout& layout);
 // IFCFACE
 void ConstructIfcFaceBlock(void* block);
 void DestroyIfcFaceBlock(void* block);
-void ReleaseBlocksIfcFace(IfcInstance& instance);
+void ReleaseBlocksIfcFace(IfcInstance& instance, const IfcLayout& layout);
 // IFCFACEBASEDSURFACEMODEL
 void ConstructIfcFaceBasedSurfaceModelBlock(void* block);
 void DestroyIfcFaceBasedSurfaceModelBlock(void* block);
-void ReleaseBlocksIfcFaceBasedSurfaceModel(IfcInstance& instance);
+void ReleaseBlocksIfcFaceBasedSurfaceModel(IfcInstance& instance, const IfcLayout& layout);
 // IFCFACEBOUND
 void ConstructIfcFaceBoundBlock(void* block);
-void ReleaseBlocksIfcFaceBound(IfcInstance& instance);
+void ReleaseBlocksIfcFaceBound(IfcInstance& instance, const IfcLayout& layout);
 // IFCFACEOUTERBOUND
-void ReleaseBlocksIfcFaceOuterBound(IfcInstance& instance);
+void ReleaseBlocksIfcFaceOuterBound(IfcInstance& instance, const IfcLayout& layout);
 // IFCFACESURFACE
 void ConstructIfcFaceSurfaceBlock(void* block);
-void ReleaseBlocksIfcFaceSurface(IfcInstance& instance);
+void ReleaseBlocksIfcFaceSurface(IfcInstance& instance, const IfcLayout& layout);
 // IFCFACETEDBREP
-void ReleaseBlocksIfcFacetedBrep(IfcInstance& instance);
+void ReleaseBlocksIfcFacetedBrep(IfcInstance& instance, const IfcLayout& layout);
 // IFCFACETEDBREPWITHVOIDS
 void ConstructIfcFacetedBrepWithVoidsBlock(void* block);
 void DestroyIfcFacetedBrepWithVoidsBlock(void* block);
-void ReleaseBlocksIfcFacetedBrepWithVoids(IfcInstance& instance);
+void ReleaseBlocksIfcFacetedBrepWithVoids(IfcInstance& instance, const IfcLayout& layout);
 // IFCFAILURECONNECTIONCONDITION
 void ConstructIfcFailureConnectionConditionBlock(void* block);
-void ReleaseBlocksIfcFailureConnectionCondition(IfcInstance& instance);
+void ReleaseBlocksIfcFailureConnectionCondition(IfcInstance& instance, const IfcLayout& layout);
 // IFCFANTYPE
 void ConstructIfcFanTypeBlock(void* block);
-void ReleaseBlocksIfcFanType(IfcInstance& instance);
+void ReleaseBlocksIfcFanType(IfcInstance& instance, const IfcLayout& layout);
 // IFCFASTENER
-void ReleaseBlocksIfcFastener(IfcInstance& instance);
+void ReleaseBlocksIfcFastener(IfcInstance& instance, const IfcLayout& layout);
 // IFCFASTENERTYPE
-void ReleaseBlocksIfcFastenerType(IfcInstance& instance);
+void ReleaseBlocksIfcFastenerType(IfcInstance& instance, const IfcLayout& layout);
 // IFCFEATUREELEMENT
-void ReleaseBlocksIfcFeatureElement(IfcInstance& instance);
+void ReleaseBlocksIfcFeatureElement(IfcInstance& instance, const IfcLayout& layout);
 // IFCFEATUREELEMENTADDITION
-void ReleaseBlocksIfcFeatureElementAddition(IfcInstance& instance);
+void ReleaseBlocksIfcFeatureElementAddition(IfcInstance& instance, const IfcLayout& layout);
 // IFCFEATUREELEMENTSUBTRACTION
-void ReleaseBlocksIfcFeatureElementSubtraction(IfcInstance& instance);
+void ReleaseBlocksIfcFeatureElementSubtraction(IfcInstance& instance, const IfcLayout& layout);
 // IFCFILLAREASTYLE
 void ConstructIfcFillAreaStyleBlock(void* block);
 void DestroyIfcFillAreaStyleBlock(void* block);
-void ReleaseBlocksIfcFillAreaStyle(IfcInstance& instance);
+void ReleaseBlocksIfcFillAreaStyle(IfcInstance& instance, const IfcLayout& layout);
 // IFCFILLAREASTYLEHATCHING
 void ConstructIfcFillAreaStyleHatchingBlock(void* block);
-void ReleaseBlocksIfcFillAreaStyleHatching(IfcInstance& instance);
+void ReleaseBlocksIfcFillAreaStyleHatching(IfcInstance& instance, const IfcLayout& layout);
 // IFCFILLAREASTYLETILES
 void ConstructIfcFillAreaStyleTilesBlock(void* block);
 void DestroyIfcFillAreaStyleTilesBlock(void* block);
-void ReleaseBlocksIfcFillAreaStyleTiles(IfcInstance& instance);
+void ReleaseBlocksIfcFillAreaStyleTiles(IfcInstance& instance, const IfcLayout& layout);
 // IFCFILLAREASTYLETILESYMBOLWITHSTYLE
 void ConstructIfcFillAreaStyleTileSymbolWithStyleBlock(void* block);
-void ReleaseBlocksIfcFillAreaStyleTileSymbolWithStyle(IfcInstance& instance);
+void ReleaseBlocksIfcFillAreaStyleTileSymbolWithStyle(IfcInstance& instance,
+                                                      const IfcLayout& layout);
 // IFCFILTERTYPE
 void ConstructIfcFilterTypeBlock(void* block);
-void ReleaseBlocksIfcFilterType(IfcInstance& instance);
+void ReleaseBlocksIfcFilterType(IfcInstance& instance, const IfcLayout& layout);
 // IFCFIRESUPPRESSIONTERMINALTYPE
 void ConstructIfcFireSuppressionTerminalTypeBlock(void* block);
-void ReleaseBlocksIfcFireSuppressionTerminalType(IfcInstance& instance);
+void ReleaseBlocksIfcFireSuppressionTerminalType(IfcInstance& instance, const IfcLayout& layout);
 // IFCFLOWCONTROLLER
-void ReleaseBlocksIfcFlowController(IfcInstance& instance);
+void ReleaseBlocksIfcFlowController(IfcInstance& instance, const IfcLayout& layout);
 // IFCFLOWCONTROLLERTYPE
-void ReleaseBlocksIfcFlowControllerType(IfcInstance& instance);
+void ReleaseBlocksIfcFlowControllerType(IfcInstance& instance, const IfcLayout& layout);
 // IFCFLOWFITTING
-void ReleaseBlocksIfcFlowFitting(IfcInstance& instance);
+void ReleaseBlocksIfcFlowFitting(IfcInstance& instance, const IfcLayout& layout);
 // IFCFLOWFITTINGTYPE
-void ReleaseBlocksIfcFlowFittingType(IfcInstance& instance);
+void ReleaseBlocksIfcFlowFittingType(IfcInstance& instance, const IfcLayout& layout);
 // IFCFLOWINSTRUMENTTYPE
 void ConstructIfcFlowInstrumentTypeBlock(void* block);
-void ReleaseBlocksIfcFlowInstrumentType(IfcInstance& instance);
+void ReleaseBlocksIfcFlowInstrumentType(IfcInstance& instance, const IfcLayout& layout);
 // IFCFLOWMETERTYPE
 void ConstructIfcFlowMeterTypeBlock(void* block);
-void ReleaseBlocksIfcFlowMeterType(IfcInstance& instance);
+void ReleaseBlocksIfcFlowMeterType(IfcInstance& instance, const IfcLayout& layout);
 // IFCFLOWMOVINGDEVICE
-void ReleaseBlocksIfcFlowMovingDevice(IfcInstance& instance);
+void ReleaseBlocksIfcFlowMovingDevice(IfcInstance& instance, const IfcLayout& layout);
 // IFCFLOWMOVINGDEVICETYPE
-void ReleaseBlocksIfcFlowMovingDeviceType(IfcInstance& instance);
+void ReleaseBlocksIfcFlowMovingDeviceType(IfcInstance& instance, const IfcLayout& layout);
 // IFCFLOWSEGMENT
-void ReleaseBlocksIfcFlowSegment(IfcInstance& instance);
+void ReleaseBlocksIfcFlowSegment(IfcInstance& instance, const IfcLayout& layout);
 // IFCFLOWSEGMENTTYPE
-void ReleaseBlocksIfcFlowSegmentType(IfcInstance& instance);
+void ReleaseBlocksIfcFlowSegmentType(IfcInstance& instance, const IfcLayout& layout);
 // IFCFLOWSTORAGEDEVICE
-void ReleaseBlocksIfcFlowStorageDevice(IfcInstance& instance);
+void ReleaseBlocksIfcFlowStorageDevice(IfcInstance& instance, const IfcLayout& layout);
 // IFCFLOWSTORAGEDEVICETYPE
-void ReleaseBlocksIfcFlowStorageDeviceType(IfcInstance& instance);
+void ReleaseBlocksIfcFlowStorageDeviceType(IfcInstance& instance, const IfcLayout& layout);
 // IFCFLOWTERMINAL
-void ReleaseBlocksIfcFlowTerminal(IfcInstance& instance);
+void ReleaseBlocksIfcFlowTerminal(IfcInstance& instance, const IfcLayout& layout);
 // IFCFLOWTERMINALTYPE
-void ReleaseBlocksIfcFlowTerminalType(IfcInstance& instance);
+void ReleaseBlocksIfcFlowTerminalType(IfcInstance& instance, const IfcLayout& layout);
 // IFCFLOWTREATMENTDEVICE
-void ReleaseBlocksIfcFlowTreatmentDevice(IfcInstance& instance);
+void ReleaseBlocksIfcFlowTreatmentDevice(IfcInstance& instance, const IfcLayout& layout);
 // IFCFLOWTREATMENTDEVICETYPE
-void ReleaseBlocksIfcFlowTreatmentDeviceType(IfcInstance& instance);
+void ReleaseBlocksIfcFlowTreatmentDeviceType(IfcInstance& instance, const IfcLayout& layout);
 // IFCFLUIDFLOWPROPERTIES
 void ConstructIfcFluidFlowPropertiesBlock(void* block);
 void DestroyIfcFluidFlowPropertiesBlock(void* block);
-void ReleaseBlocksIfcFluidFlowProperties(IfcInstance& instance);
+void ReleaseBlocksIfcFluidFlowProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCFOOTING
 void ConstructIfcFootingBlock(void* block);
-void ReleaseBlocksIfcFooting(IfcInstance& instance);
+void ReleaseBlocksIfcFooting(IfcInstance& instance, const IfcLayout& layout);
 // IFCFUELPROPERTIES
 void ConstructIfcFuelPropertiesBlock(void* block);
-void ReleaseBlocksIfcFuelProperties(IfcInstance& instance);
+void ReleaseBlocksIfcFuelProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCFURNISHINGELEMENT
-void ReleaseBlocksIfcFurnishingElement(IfcInstance& instance);
+void ReleaseBlocksIfcFurnishingElement(IfcInstance& instance, const IfcLayout& layout);
 // IFCFURNISHINGELEMENTTYPE
-void ReleaseBlocksIfcFurnishingElementType(IfcInstance& instance);
+void ReleaseBlocksIfcFurnishingElementType(IfcInstance& instance, const IfcLayout& layout);
 // IFCFURNITURESTANDARD
-void ReleaseBlocksIfcFurnitureStandard(IfcInstance& instance);
+void ReleaseBlocksIfcFurnitureStandard(IfcInstance& instance, const IfcLayout& layout);
 // IFCFURNITURETYPE
 void ConstructIfcFurnitureTypeBlock(void* block);
-void ReleaseBlocksIfcFurnitureType(IfcInstance& instance);
+void ReleaseBlocksIfcFurnitureType(IfcInstance& instance, const IfcLayout& layout);
 // IFCGASTERMINALTYPE
 void ConstructIfcGasTerminalTypeBlock(void* block);
-void ReleaseBlocksIfcGasTerminalType(IfcInstance& instance);
+void ReleaseBlocksIfcGasTerminalType(IfcInstance& instance, const IfcLayout& layout);
 // IFCGENERALMATERIALPROPERTIES
 void ConstructIfcGeneralMaterialPropertiesBlock(void* block);
-void ReleaseBlocksIfcGeneralMaterialProperties(IfcInstance& instance);
+void ReleaseBlocksIfcGeneralMaterialProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCGENERALPROFILEPROPERTIES
 void ConstructIfcGeneralProfilePropertiesBlock(void* block);
-void ReleaseBlocksIfcGeneralProfileProperties(IfcInstance& instance);
+void ReleaseBlocksIfcGeneralProfileProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCGEOMETRICCURVESET
-void ReleaseBlocksIfcGeometricCurveSet(IfcInstance& instance);
+void ReleaseBlocksIfcGeometricCurveSet(IfcInstance& instance, const IfcLayout& layout);
 // IFCGEOMETRICREPRESENTATIONCONTEXT
 void ConstructIfcGeometricRepresentationContextBlock(void* block);
 void DestroyIfcGeometricRepresentationContextBlock(void* block);
-void ReleaseBlocksIfcGeometricRepresentationContext(IfcInstance& instance);
+void ReleaseBlocksIfcGeometricRepresentationContext(IfcInstance& instance,
+                                                    const IfcLayout& layout);
 // IFCGEOMETRICREPRESENTATIONITEM
-void ReleaseBlocksIfcGeometricRepresentationItem(IfcInstance& instance);
+void ReleaseBlocksIfcGeometricRepresentationItem(IfcInstance& instance, const IfcLayout& layout);
 // IFCGEOMETRICREPRESENTATIONSUBCONTEXT
 void ConstructIfcGeometricRepresentationSubContextBlock(void* block);
 void DestroyIfcGeometricRepresentationSubContextBlock(void* block);
-void ReleaseBlocksIfcGeometricRepresentationSubContext(IfcInstance& instance);
+void ReleaseBlocksIfcGeometricRepresentationSubContext(IfcInstance& instance,
+                                                       const IfcLayout& layout);
 // IFCGEOMETRICSET
 void ConstructIfcGeometricSetBlock(void* block);
 void DestroyIfcGeometricSetBlock(void* block);
-void ReleaseBlocksIfcGeometricSet(IfcInstance& instance);
+void ReleaseBlocksIfcGeometricSet(IfcInstance& instance, const IfcLayout& layout);
 // IFCGRID
 void ConstructIfcGridBlock(void* block);
 void DestroyIfcGridBlock(void* block);
-void ReleaseBlocksIfcGrid(IfcInstance& instance);
+void ReleaseBlocksIfcGrid(IfcInstance& instance, const IfcLayout& layout);
 // IFCGRIDAXIS
 void ConstructIfcGridAxisBlock(void* block);
 void DestroyIfcGridAxisBlock(void* block);
-void ReleaseBlocksIfcGridAxis(IfcInstance& instance);
+void ReleaseBlocksIfcGridAxis(IfcInstance& instance, const IfcLayout& layout);
 // IFCGRIDPLACEMENT
 void ConstructIfcGridPlacementBlock(void* block);
-void ReleaseBlocksIfcGridPlacement(IfcInstance& instance);
+void ReleaseBlocksIfcGridPlacement(IfcInstance& instance, const IfcLayout& layout);
 // IFCGROUP
-void ReleaseBlocksIfcGroup(IfcInstance& instance);
+void ReleaseBlocksIfcGroup(IfcInstance& instance, const IfcLayout& layout);
 // IFCHALFSPACESOLID
 void ConstructIfcHalfSpaceSolidBlock(void* block);
-void ReleaseBlocksIfcHalfSpaceSolid(IfcInstance& instance);
+void ReleaseBlocksIfcHalfSpaceSolid(IfcInstance& instance, const IfcLayout& layout);
 // IFCHEATEXCHANGERTYPE
 void ConstructIfcHeatExchangerTypeBlock(void* block);
-void ReleaseBlocksIfcHeatExchangerType(IfcInstance& instance);
+void ReleaseBlocksIfcHeatExchangerType(IfcInstance& instance, const IfcLayout& layout);
 // IFCHUMIDIFIERTYPE
 void ConstructIfcHumidifierTypeBlock(void* block);
-void ReleaseBlocksIfcHumidifierType(IfcInstance& instance);
+void ReleaseBlocksIfcHumidifierType(IfcInstance& instance, const IfcLayout& layout);
 // IFCHYGROSCOPICMATERIALPROPERTIES
 void ConstructIfcHygroscopicMaterialPropertiesBlock(void* block);
-void ReleaseBlocksIfcHygroscopicMaterialProperties(IfcInstance& instance);
+void ReleaseBlocksIfcHygroscopicMaterialProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCIMAGETEXTURE
 void ConstructIfcImageTextureBlock(void* block);
 void DestroyIfcImageTextureBlock(void* block);
-void ReleaseBlocksIfcImageTexture(IfcInstance& instance);
+void ReleaseBlocksIfcImageTexture(IfcInstance& instance, const IfcLayout& layout);
 // IFCINVENTORY
 void ConstructIfcInventoryBlock(void* block);
 void DestroyIfcInventoryBlock(void* block);
-void ReleaseBlocksIfcInventory(IfcInstance& instance);
+void ReleaseBlocksIfcInventory(IfcInstance& instance, const IfcLayout& layout);
 // IFCIRREGULARTIMESERIES
 void ConstructIfcIrregularTimeSeriesBlock(void* block);
 void DestroyIfcIrregularTimeSeriesBlock(void* block);
-void ReleaseBlocksIfcIrregularTimeSeries(IfcInstance& instance);
+void ReleaseBlocksIfcIrregularTimeSeries(IfcInstance& instance, const IfcLayout& layout);
 // IFCIRREGULARTIMESERIESVALUE
 void ConstructIfcIrregularTimeSeriesValueBlock(void* block);
 void DestroyIfcIrregularTimeSeriesValueBlock(void* block);
-void ReleaseBlocksIfcIrregularTimeSeriesValue(IfcInstance& instance);
+void ReleaseBlocksIfcIrregularTimeSeriesValue(IfcInstance& instance, const IfcLayout& layout);
 // IFCISHAPEPROFILEDEF
 void ConstructIfcIShapeProfileDefBlock(void* block);
-void ReleaseBlocksIfcIShapeProfileDef(IfcInstance& instance);
+void ReleaseBlocksIfcIShapeProfileDef(IfcInstance& instance, const IfcLayout& layout);
 // IFCJUNCTIONBOXTYPE
 void ConstructIfcJunctionBoxTypeBlock(void* block);
-void ReleaseBlocksIfcJunctionBoxType(IfcInstance& instance);
+void ReleaseBlocksIfcJunctionBoxType(IfcInstance& instance, const IfcLayout& layout);
 // IFCLABORRESOURCE
 void ConstructIfcLaborResourceBlock(void* block);
 void DestroyIfcLaborResourceBlock(void* block);
-void ReleaseBlocksIfcLaborResource(IfcInstance& instance);
+void ReleaseBlocksIfcLaborResource(IfcInstance& instance, const IfcLayout& layout);
 // IFCLIBRARYINFORMATION
 void ConstructIfcLibraryInformationBlock(void* block);
 void DestroyIfcLibraryInformationBlock(void* block);
-void ReleaseBlocksIfcLibraryInformation(IfcInstance& instance);
+void ReleaseBlocksIfcLibraryInformation(IfcInstance& instance, const IfcLayout& layout);
 // IFCLIBRARYREFERENCE
-void ReleaseBlocksIfcLibraryReference(IfcInstance& instance);
+void ReleaseBlocksIfcLibraryReference(IfcInstance& instance, const IfcLayout& layout);
 // IFCLIGHTDISTRIBUTIONDATA
 void ConstructIfcLightDistributionDataBlock(void* block);
 void DestroyIfcLightDistributionDataBlock(void* block);
-void ReleaseBlocksIfcLightDistributionData(IfcInstance& instance);
+void ReleaseBlocksIfcLightDistributionData(IfcInstance& instance, const IfcLayout& layout);
 // IFCLIGHTFIXTURETYPE
 void ConstructIfcLightFixtureTypeBlock(void* block);
-void ReleaseBlocksIfcLightFixtureType(IfcInstance& instance);
+void ReleaseBlocksIfcLightFixtureType(IfcInstance& instance, const IfcLayout& layout);
 // IFCLIGHTINTENSITYDISTRIBUTION
 void ConstructIfcLightIntensityDistributionBlock(void* block);
 void DestroyIfcLightIntensityDistributionBlock(void* block);
-void ReleaseBlocksIfcLightIntensityDistribution(IfcInstance& instance);
+void ReleaseBlocksIfcLightIntensityDistribution(IfcInstance& instance, const IfcLayout& layout);
 // IFCLIGHTSOURCE
 void ConstructIfcLightSourceBlock(void* block);
 void DestroyIfcLightSourceBlock(void* block);
-void ReleaseBlocksIfcLightSource(IfcInstance& instance);
+void ReleaseBlocksIfcLightSource(IfcInstance& instance, const IfcLayout& layout);
 // IFCLIGHTSOURCEAMBIENT
-void ReleaseBlocksIfcLightSourceAmbient(IfcInstance& instance);
+void ReleaseBlocksIfcLightSourceAmbient(IfcInstance& instance, const IfcLayout& layout);
 // IFCLIGHTSOURCEDIRECTIONAL
 void ConstructIfcLightSourceDirectionalBlock(void* block);
-void ReleaseBlocksIfcLightSourceDirectional(IfcInstance& instance);
+void ReleaseBlocksIfcLightSourceDirectional(IfcInstance& instance, const IfcLayout& layout);
 // IFCLIGHTSOURCEGONIOMETRIC
 void ConstructIfcLightSourceGoniometricBlock(void* block);
 void DestroyIfcLightSourceGoniometricBlock(void* block);
-void ReleaseBlocksIfcLightSourceGoniometric(IfcInstance& instance);
+void ReleaseBlocksIfcLightSourceGoniometric(IfcInstance& instance, const IfcLayout& layout);
 // IFCLIGHTSOURCEPOSITIONAL
 void ConstructIfcLightSourcePositionalBlock(void* block);
-void ReleaseBlocksIfcLightSourcePositional(IfcInstance& instance);
+void ReleaseBlocksIfcLightSourcePositional(IfcInstance& instance, const IfcLayout& layout);
 // IFCLIGHTSOURCESPOT
 void ConstructIfcLightSourceSpotBlock(void* block);
-void ReleaseBlocksIfcLightSourceSpot(IfcInstance& instance);
+void ReleaseBlocksIfcLightSourceSpot(IfcInstance& instance, const IfcLayout& layout);
 // IFCLINE
 void ConstructIfcLineBlock(void* block);
-void ReleaseBlocksIfcLine(IfcInstance& instance);
+void ReleaseBlocksIfcLine(IfcInstance& instance, const IfcLayout& layout);
 // IFCLINEARDIMENSION
-void ReleaseBlocksIfcLinearDimension(IfcInstance& instance);
+void ReleaseBlocksIfcLinearDimension(IfcInstance& instance, const IfcLayout& layout);
 // IFCLOCALPLACEMENT
 void ConstructIfcLocalPlacementBlock(void* block);
 void DestroyIfcLocalPlacementBlock(void* block);
-void ReleaseBlocksIfcLocalPlacement(IfcInstance& instance);
+void ReleaseBlocksIfcLocalPlacement(IfcInstance& instance, const IfcLayout& layout);
 // IFCLOCALTIME
 void ConstructIfcLocalTimeBlock(void* block);
-void ReleaseBlocksIfcLocalTime(IfcInstance& instance);
+void ReleaseBlocksIfcLocalTime(IfcInstance& instance, const IfcLayout& layout);
 // IFCLOOP
-void ReleaseBlocksIfcLoop(IfcInstance& instance);
+void ReleaseBlocksIfcLoop(IfcInstance& instance, const IfcLayout& layout);
 // IFCLSHAPEPROFILEDEF
 void ConstructIfcLShapeProfileDefBlock(void* block);
-void ReleaseBlocksIfcLShapeProfileDef(IfcInstance& instance);
+void ReleaseBlocksIfcLShapeProfileDef(IfcInstance& instance, const IfcLayout& layout);
 // IFCMANIFOLDSOLIDBREP
 void ConstructIfcManifoldSolidBrepBlock(void* block);
-void ReleaseBlocksIfcManifoldSolidBrep(IfcInstance& instance);
+void ReleaseBlocksIfcManifoldSolidBrep(IfcInstance& instance, const IfcLayout& layout);
 // IFCMAPPEDITEM
 void ConstructIfcMappedItemBlock(void* block);
-void ReleaseBlocksIfcMappedItem(IfcInstance& instance);
+void ReleaseBlocksIfcMappedItem(IfcInstance& instance, const IfcLayout& layout);
 // IFCMATERIAL
 void ConstructIfcMaterialBlock(void* block);
 void DestroyIfcMaterialBlock(void* block);
-void ReleaseBlocksIfcMaterial(IfcInstance& instance);
+void ReleaseBlocksIfcMaterial(IfcInstance& instance, const IfcLayout& layout);
 // IFCMATERIALCLASSIFICATIONRELATIONSHIP
 void ConstructIfcMaterialClassificationRelationshipBlock(void* block);
 void DestroyIfcMaterialClassificationRelationshipBlock(void* block);
-void ReleaseBlocksIfcMaterialClassificationRelationship(IfcInstance& instance);
+void ReleaseBlocksIfcMaterialClassificationRelationship(IfcInstance& instance,
+                                                        const IfcLayout& layout);
 // IFCMATERIALLAYER
 void ConstructIfcMaterialLayerBlock(void* block);
-void ReleaseBlocksIfcMaterialLayer(IfcInstance& instance);
+void ReleaseBlocksIfcMaterialLayer(IfcInstance& instance, const IfcLayout& layout);
 // IFCMATERIALLAYERSET
 void ConstructIfcMaterialLayerSetBlock(void* block);
 void DestroyIfcMaterialLayerSetBlock(void* block);
-void ReleaseBlocksIfcMaterialLayerSet(IfcInstance& instance);
+void ReleaseBlocksIfcMaterialLayerSet(IfcInstance& instance, const IfcLayout& layout);
 // IFCMATERIALLAYERSETUSAGE
 void ConstructIfcMaterialLayerSetUsageBlock(void* block);
-void ReleaseBlocksIfcMaterialLayerSetUsage(IfcInstance& instance);
+void ReleaseBlocksIfcMaterialLayerSetUsage(IfcInstance& instance, const IfcLayout& layout);
 // IFCMATERIALLIST
 void ConstructIfcMaterialListBlock(void* block);
 void DestroyIfcMaterialListBlock(void* block);
-void ReleaseBlocksIfcMaterialList(IfcInstance& instance);
+void ReleaseBlocksIfcMaterialList(IfcInstance& instance, const IfcLayout& layout);
 // IFCMATERIALPROPERTIES
 void ConstructIfcMaterialPropertiesBlock(void* block);
-void ReleaseBlocksIfcMaterialProperties(IfcInstance& instance);
+void ReleaseBlocksIfcMaterialProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCMEASUREWITHUNIT
 void ConstructIfcMeasureWithUnitBlock(void* block);
 void DestroyIfcMeasureWithUnitBlock(void* block);
-void ReleaseBlocksIfcMeasureWithUnit(IfcInstance& instance);
+void ReleaseBlocksIfcMeasureWithUnit(IfcInstance& instance, const IfcLayout& layout);
 // IFCMECHANICALCONCRETEMATERIALPROPERTIES
 void ConstructIfcMechanicalConcreteMaterialPropertiesBlock(void* block);
 void DestroyIfcMechanicalConcreteMaterialPropertiesBlock(void* block);
-void ReleaseBlocksIfcMechanicalConcreteMaterialProperties(IfcInstance& instance);
+void ReleaseBlocksIfcMechanicalConcreteMaterialProperties(IfcInstance& instance,
+                                                          const IfcLayout& layout);
 // IFCMECHANICALFASTENER
 void ConstructIfcMechanicalFastenerBlock(void* block);
-void ReleaseBlocksIfcMechanicalFastener(IfcInstance& instance);
+void ReleaseBlocksIfcMechanicalFastener(IfcInstance& instance, const IfcLayout& layout);
 // IFCMECHANICALFASTENERTYPE
-void ReleaseBlocksIfcMechanicalFastenerType(IfcInstance& instance);
+void ReleaseBlocksIfcMechanicalFastenerType(IfcInstance& instance, const IfcLayout& layout);
 // IFCMECHANICALMATERIALPROPERTIES
 void ConstructIfcMechanicalMaterialPropertiesBlock(void* block);
-void ReleaseBlocksIfcMechanicalMaterialProperties(IfcInstance& instance);
+void ReleaseBlocksIfcMechanicalMaterialProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCMECHANICALSTEELMATERIALPROPERTIES
 void ConstructIfcMechanicalSteelMaterialPropertiesBlock(void* block);
 void DestroyIfcMechanicalSteelMaterialPropertiesBlock(void* block);
-void ReleaseBlocksIfcMechanicalSteelMaterialProperties(IfcInstance& instance);
+void ReleaseBlocksIfcMechanicalSteelMaterialProperties(IfcInstance& instance,
+                                                       const IfcLayout& layout);
 // IFCMEMBERTYPE
 void ConstructIfcMemberTypeBlock(void* block);
-void ReleaseBlocksIfcMemberType(IfcInstance& instance);
+void ReleaseBlocksIfcMemberType(IfcInstance& instance, const IfcLayout& layout);
 // IFCMETRIC
 void ConstructIfcMetricBlock(void* block);
 void DestroyIfcMetricBlock(void* block);
-void ReleaseBlocksIfcMetric(IfcInstance& instance);
+void ReleaseBlocksIfcMetric(IfcInstance& instance, const IfcLayout& layout);
 // IFCMONETARYUNIT
 void ConstructIfcMonetaryUnitBlock(void* block);
-void ReleaseBlocksIfcMonetaryUnit(IfcInstance& instance);
+void ReleaseBlocksIfcMonetaryUnit(IfcInstance& instance, const IfcLayout& layout);
 // IFCMOTORCONNECTIONTYPE
 void ConstructIfcMotorConnectionTypeBlock(void* block);
-void ReleaseBlocksIfcMotorConnectionType(IfcInstance& instance);
+void ReleaseBlocksIfcMotorConnectionType(IfcInstance& instance, const IfcLayout& layout);
 // IFCMOVE
 void ConstructIfcMoveBlock(void* block);
 void DestroyIfcMoveBlock(void* block);
-void ReleaseBlocksIfcMove(IfcInstance& instance);
+void ReleaseBlocksIfcMove(IfcInstance& instance, const IfcLayout& layout);
 // IFCNAMEDUNIT
 void ConstructIfcNamedUnitBlock(void* block);
-void ReleaseBlocksIfcNamedUnit(IfcInstance& instance);
+void ReleaseBlocksIfcNamedUnit(IfcInstance& instance, const IfcLayout& layout);
 // IFCOBJECT
 void ConstructIfcObjectBlock(void* block);
 void DestroyIfcObjectBlock(void* block);
-void ReleaseBlocksIfcObject(IfcInstance& instance);
+void ReleaseBlocksIfcObject(IfcInstance& instance, const IfcLayout& layout);
 // IFCOBJECTIVE
 void ConstructIfcObjectiveBlock(void* block);
 void DestroyIfcObjectiveBlock(void* block);
-void ReleaseBlocksIfcObjective(IfcInstance& instance);
+void ReleaseBlocksIfcObjective(IfcInstance& instance, const IfcLayout& layout);
 // IFCOBJECTPLACEMENT
-void ReleaseBlocksIfcObjectPlacement(IfcInstance& instance);
+void ReleaseBlocksIfcObjectPlacement(IfcInstance& instance, const IfcLayout& layout);
 // IFCOCCUPANT
 void ConstructIfcOccupantBlock(void* block);
-void ReleaseBlocksIfcOccupant(IfcInstance& instance);
+void ReleaseBlocksIfcOccupant(IfcInstance& instance, const IfcLayout& layout);
 // IFCOFFSETCURVE2D
 void ConstructIfcOffsetCurve2DBlock(void* block);
-void ReleaseBlocksIfcOffsetCurve2D(IfcInstance& instance);
+void ReleaseBlocksIfcOffsetCurve2D(IfcInstance& instance, const IfcLayout& layout);
 // IFCOFFSETCURVE3D
 void ConstructIfcOffsetCurve3DBlock(void* block);
-void ReleaseBlocksIfcOffsetCurve3D(IfcInstance& instance);
+void ReleaseBlocksIfcOffsetCurve3D(IfcInstance& instance, const IfcLayout& layout);
 // IFCONEDIRECTIONREPEATFACTOR
 void ConstructIfcOneDirectionRepeatFactorBlock(void* block);
-void ReleaseBlocksIfcOneDirectionRepeatFactor(IfcInstance& instance);
+void ReleaseBlocksIfcOneDirectionRepeatFactor(IfcInstance& instance, const IfcLayout& layout);
 // IFCOPENINGELEMENT
-void ReleaseBlocksIfcOpeningElement(IfcInstance& instance);
+void ReleaseBlocksIfcOpeningElement(IfcInstance& instance, const IfcLayout& layout);
 // IFCOPENSHELL
-void ReleaseBlocksIfcOpenShell(IfcInstance& instance);
+void ReleaseBlocksIfcOpenShell(IfcInstance& instance, const IfcLayout& layout);
 // IFCOPTICALMATERIALPROPERTIES
 void ConstructIfcOpticalMaterialPropertiesBlock(void* block);
-void ReleaseBlocksIfcOpticalMaterialProperties(IfcInstance& instance);
+void ReleaseBlocksIfcOpticalMaterialProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCORDERACTION
 void ConstructIfcOrderActionBlock(void* block);
 void DestroyIfcOrderActionBlock(void* block);
-void ReleaseBlocksIfcOrderAction(IfcInstance& instance);
+void ReleaseBlocksIfcOrderAction(IfcInstance& instance, const IfcLayout& layout);
 // IFCORGANIZATION
 void ConstructIfcOrganizationBlock(void* block);
 void DestroyIfcOrganizationBlock(void* block);
-void ReleaseBlocksIfcOrganization(IfcInstance& instance);
+void ReleaseBlocksIfcOrganization(IfcInstance& instance, const IfcLayout& layout);
 // IFCORGANIZATIONRELATIONSHIP
 void ConstructIfcOrganizationRelationshipBlock(void* block);
 void DestroyIfcOrganizationRelationshipBlock(void* block);
-void ReleaseBlocksIfcOrganizationRelationship(IfcInstance& instance);
+void ReleaseBlocksIfcOrganizationRelationship(IfcInstance& instance, const IfcLayout& layout);
 // IFCORIENTEDEDGE
 void ConstructIfcOrientedEdgeBlock(void* block);
-void ReleaseBlocksIfcOrientedEdge(IfcInstance& instance);
+void ReleaseBlocksIfcOrientedEdge(IfcInstance& instance, const IfcLayout& layout);
 // IFCOUTLETTYPE
 void ConstructIfcOutletTypeBlock(void* block);
-void ReleaseBlocksIfcOutletType(IfcInstance& instance);
+void ReleaseBlocksIfcOutletType(IfcInstance& instance, const IfcLayout& layout);
 // IFCOWNERHISTORY
 void ConstructIfcOwnerHistoryBlock(void* block);
-void ReleaseBlocksIfcOwnerHistory(IfcInstance& instance);
+void ReleaseBlocksIfcOwnerHistory(IfcInstance& instance, const IfcLayout& layout);
 // IFCPARAMETERIZEDPROFILEDEF
 void ConstructIfcParameterizedProfileDefBlock(void* block);
-void ReleaseBlocksIfcParameterizedProfileDef(IfcInstance& instance);
+void ReleaseBlocksIfcParameterizedProfileDef(IfcInstance& instance, const IfcLayout& layout);
 // IFCPATH
 void ConstructIfcPathBlock(void* block);
 void DestroyIfcPathBlock(void* block);
-void ReleaseBlocksIfcPath(IfcInstance& instance);
+void ReleaseBlocksIfcPath(IfcInstance& instance, const IfcLayout& layout);
 // IFCPERFORMANCEHISTORY
 void ConstructIfcPerformanceHistoryBlock(void* block);
 void DestroyIfcPerformanceHistoryBlock(void* block);
-void ReleaseBlocksIfcPerformanceHistory(IfcInstance& instance);
+void ReleaseBlocksIfcPerformanceHistory(IfcInstance& instance, const IfcLayout& layout);
 // IFCPERMEABLECOVERINGPROPERTIES
 void ConstructIfcPermeableCoveringPropertiesBlock(void* block);
-void ReleaseBlocksIfcPermeableCoveringProperties(IfcInstance& instance);
+void ReleaseBlocksIfcPermeableCoveringProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCPERMIT
 void ConstructIfcPermitBlock(void* block);
 void DestroyIfcPermitBlock(void* block);
-void ReleaseBlocksIfcPermit(IfcInstance& instance);
+void ReleaseBlocksIfcPermit(IfcInstance& instance, const IfcLayout& layout);
 // IFCPERSON
 void ConstructIfcPersonBlock(void* block);
 void DestroyIfcPersonBlock(void* block);
-void ReleaseBlocksIfcPerson(IfcInstance& instance);
+void ReleaseBlocksIfcPerson(IfcInstance& instance, const IfcLayout& layout);
 // IFCPERSONANDORGANIZATION
 void ConstructIfcPersonAndOrganizationBlock(void* block);
 void DestroyIfcPersonAndOrganizationBlock(void* block);
-void ReleaseBlocksIfcPersonAndOrganization(IfcInstance& instance);
+void ReleaseBlocksIfcPersonAndOrganization(IfcInstance& instance, const IfcLayout& layout);
 // IFCPHYSICALQUANTITY
 void ConstructIfcPhysicalQuantityBlock(void* block);
 void DestroyIfcPhysicalQuantityBlock(void* block);
-void ReleaseBlocksIfcPhysicalQuantity(IfcInstance& instance);
+void ReleaseBlocksIfcPhysicalQuantity(IfcInstance& instance, const IfcLayout& layout);
 // IFCPILE
 void ConstructIfcPileBlock(void* block);
-void ReleaseBlocksIfcPile(IfcInstance& instance);
+void ReleaseBlocksIfcPile(IfcInstance& instance, const IfcLayout& layout);
 // IFCPIPEFITTINGTYPE
 void ConstructIfcPipeFittingTypeBlock(void* block);
-void ReleaseBlocksIfcPipeFittingType(IfcInstance& instance);
+void ReleaseBlocksIfcPipeFittingType(IfcInstance& instance, const IfcLayout& layout);
 // IFCPIPESEGMENTTYPE
 void ConstructIfcPipeSegmentTypeBlock(void* block);
-void ReleaseBlocksIfcPipeSegmentType(IfcInstance& instance);
+void ReleaseBlocksIfcPipeSegmentType(IfcInstance& instance, const IfcLayout& layout);
 // IFCPIXELTEXTURE
 void ConstructIfcPixelTextureBlock(void* block);
 void DestroyIfcPixelTextureBlock(void* block);
-void ReleaseBlocksIfcPixelTexture(IfcInstance& instance);
+void ReleaseBlocksIfcPixelTexture(IfcInstance& instance, const IfcLayout& layout);
 // IFCPLACEMENT
 void ConstructIfcPlacementBlock(void* block);
-void ReleaseBlocksIfcPlacement(IfcInstance& instance);
+void ReleaseBlocksIfcPlacement(IfcInstance& instance, const IfcLayout& layout);
 // IFCPLANARBOX
 void ConstructIfcPlanarBoxBlock(void* block);
 void DestroyIfcPlanarBoxBlock(void* block);
-void ReleaseBlocksIfcPlanarBox(IfcInstance& instance);
+void ReleaseBlocksIfcPlanarBox(IfcInstance& instance, const IfcLayout& layout);
 // IFCPLANAREXTENT
 void ConstructIfcPlanarExtentBlock(void* block);
-void ReleaseBlocksIfcPlanarExtent(IfcInstance& instance);
+void ReleaseBlocksIfcPlanarExtent(IfcInstance& instance, const IfcLayout& layout);
 // IFCPLANE
-void ReleaseBlocksIfcPlane(IfcInstance& instance);
+void ReleaseBlocksIfcPlane(IfcInstance& instance, const IfcLayout& layout);
 // IFCPLATE
-void ReleaseBlocksIfcPlate(IfcInstance& instance);
+void ReleaseBlocksIfcPlate(IfcInstance& instance, const IfcLayout& layout);
 // IFCPLATETYPE
 void ConstructIfcPlateTypeBlock(void* block);
-void ReleaseBlocksIfcPlateType(IfcInstance& instance);
+void ReleaseBlocksIfcPlateType(IfcInstance& instance, const IfcLayout& layout);
 // IFCPOINT
-void ReleaseBlocksIfcPoint(IfcInstance& instance);
+void ReleaseBlocksIfcPoint(IfcInstance& instance, const IfcLayout& layout);
 // IFCPOINTONCURVE
 void ConstructIfcPointOnCurveBlock(void* block);
-void ReleaseBlocksIfcPointOnCurve(IfcInstance& instance);
+void ReleaseBlocksIfcPointOnCurve(IfcInstance& instance, const IfcLayout& layout);
 // IFCPOINTONSURFACE
 void ConstructIfcPointOnSurfaceBlock(void* block);
-void ReleaseBlocksIfcPointOnSurface(IfcInstance& instance);
+void ReleaseBlocksIfcPointOnSurface(IfcInstance& instance, const IfcLayout& layout);
 // IFCPOLYGONALBOUNDEDHALFSPACE
 void ConstructIfcPolygonalBoundedHalfSpaceBlock(void* block);
-void ReleaseBlocksIfcPolygonalBoundedHalfSpace(IfcInstance& instance);
+void ReleaseBlocksIfcPolygonalBoundedHalfSpace(IfcInstance& instance, const IfcLayout& layout);
 // IFCPOLYLINE
 void ConstructIfcPolylineBlock(void* block);
 void DestroyIfcPolylineBlock(void* block);
-void ReleaseBlocksIfcPolyline(IfcInstance& instance);
+void ReleaseBlocksIfcPolyline(IfcInstance& instance, const IfcLayout& layout);
 // IFCPOLYLOOP
 void ConstructIfcPolyLoopBlock(void* block);
 void DestroyIfcPolyLoopBlock(void* block);
-void ReleaseBlocksIfcPolyLoop(IfcInstance& instance);
+void ReleaseBlocksIfcPolyLoop(IfcInstance& instance, const IfcLayout& layout);
 // IFCPORT
-void ReleaseBlocksIfcPort(IfcInstance& instance);
+void ReleaseBlocksIfcPort(IfcInstance& instance, const IfcLayout& layout);
 // IFCPOSTALADDRESS
 void ConstructIfcPostalAddressBlock(void* block);
 void DestroyIfcPostalAddressBlock(void* block);
-void ReleaseBlocksIfcPostalAddress(IfcInstance& instance);
+void ReleaseBlocksIfcPostalAddress(IfcInstance& instance, const IfcLayout& layout);
 // IFCPREDEFINEDCOLOUR
-void ReleaseBlocksIfcPreDefinedColour(IfcInstance& instance);
+void ReleaseBlocksIfcPreDefinedColour(IfcInstance& instance, const IfcLayout& layout);
 // IFCPREDEFINEDCURVEFONT
-void ReleaseBlocksIfcPreDefinedCurveFont(IfcInstance& instance);
+void ReleaseBlocksIfcPreDefinedCurveFont(IfcInstance& instance, const IfcLayout& layout);
 // IFCPREDEFINEDDIMENSIONSYMBOL
-void ReleaseBlocksIfcPreDefinedDimensionSymbol(IfcInstance& instance);
+void ReleaseBlocksIfcPreDefinedDimensionSymbol(IfcInstance& instance, const IfcLayout& layout);
 // IFCPREDEFINEDITEM
 void ConstructIfcPreDefinedItemBlock(void* block);
 void DestroyIfcPreDefinedItemBlock(void* block);
-void ReleaseBlocksIfcPreDefinedItem(IfcInstance& instance);
+void ReleaseBlocksIfcPreDefinedItem(IfcInstance& instance, const IfcLayout& layout);
 // IFCPREDEFINEDPOINTMARKERSYMBOL
-void ReleaseBlocksIfcPreDefinedPointMarkerSymbol(IfcInstance& instance);
+void ReleaseBlocksIfcPreDefinedPointMarkerSymbol(IfcInstance& instance, const IfcLayout& layout);
 // IFCPREDEFINEDSYMBOL
-void ReleaseBlocksIfcPreDefinedSymbol(IfcInstance& instance);
+void ReleaseBlocksIfcPreDefinedSymbol(IfcInstance& instance, const IfcLayout& layout);
 // IFCPREDEFINEDTERMINATORSYMBOL
-void ReleaseBlocksIfcPreDefinedTerminatorSymbol(IfcInstance& instance);
+void ReleaseBlocksIfcPreDefinedTerminatorSymbol(IfcInstance& instance, const IfcLayout& layout);
 // IFCPREDEFINEDTEXTFONT
-void ReleaseBlocksIfcPreDefinedTextFont(IfcInstance& instance);
+void ReleaseBlocksIfcPreDefinedTextFont(IfcInstance& instance, const IfcLayout& layout);
 // IFCPRESENTATIONLAYERASSIGNMENT
 void ConstructIfcPresentationLayerAssignmentBlock(void* block);
 void DestroyIfcPresentationLayerAssignmentBlock(void* block);
-void ReleaseBlocksIfcPresentationLayerAssignment(IfcInstance& instance);
+void ReleaseBlocksIfcPresentationLayerAssignment(IfcInstance& instance, const IfcLayout& layout);
 // IFCPRESENTATIONLAYERASSIGNMENTWITHSTYLE
 void ConstructIfcPresentationLayerAssignmentWithStyleBlock(void* block);
 void DestroyIfcPresentationLayerAssignmentWithStyleBlock(void* block);
-void ReleaseBlocksIfcPresentationLayerAssignmentWithStyle(IfcInstance& instance);
+void ReleaseBlocksIfcPresentationLayerAssignmentWithStyle(IfcInstance& instance,
+                                                          const IfcLayout& layout);
 // IFCPRESENTATIONSTYLEASSIGNMENT
 void ConstructIfcPresentationStyleAssignmentBlock(void* block);
 void DestroyIfcPresentationStyleAssignmentBlock(void* block);
-void ReleaseBlocksIfcPresentationStyleAssignment(IfcInstance& instance);
+void ReleaseBlocksIfcPresentationStyleAssignment(IfcInstance& instance, const IfcLayout& layout);
 // IFCPROCEDURE
 void ConstructIfcProcedureBlock(void* block);
 void DestroyIfcProcedureBlock(void* block);
-void ReleaseBlocksIfcProcedure(IfcInstance& instance);
+void ReleaseBlocksIfcProcedure(IfcInstance& instance, const IfcLayout& layout);
 // IFCPROCESS
-void ReleaseBlocksIfcProcess(IfcInstance& instance);
+void ReleaseBlocksIfcProcess(IfcInstance& instance, const IfcLayout& layout);
 // IFCPRODUCT
 void ConstructIfcProductBlock(void* block);
-void ReleaseBlocksIfcProduct(IfcInstance& instance);
+void ReleaseBlocksIfcProduct(IfcInstance& instance, const IfcLayout& layout);
 // IFCPRODUCTDEFINITIONSHAPE
-void ReleaseBlocksIfcProductDefinitionShape(IfcInstance& instance);
+void ReleaseBlocksIfcProductDefinitionShape(IfcInstance& instance, const IfcLayout& layout);
 // IFCPRODUCTREPRESENTATION
 void ConstructIfcProductRepresentationBlock(void* block);
 void DestroyIfcProductRepresentationBlock(void* block);
-void ReleaseBlocksIfcProductRepresentation(IfcInstance& instance);
+void ReleaseBlocksIfcProductRepresentation(IfcInstance& instance, const IfcLayout& layout);
 // IFCPRODUCTSOFCOMBUSTIONPROPERTIES
 void ConstructIfcProductsOfCombustionPropertiesBlock(void* block);
-void ReleaseBlocksIfcProductsOfCombustionProperties(IfcInstance& instance);
+void ReleaseBlocksIfcProductsOfCombustionProperties(IfcInstance& instance,
+                                                    const IfcLayout& layout);
 // IFCPROFILEDEF
 void ConstructIfcProfileDefBlock(void* block);
 void DestroyIfcProfileDefBlock(void* block);
-void ReleaseBlocksIfcProfileDef(IfcInstance& instance);
+void ReleaseBlocksIfcProfileDef(IfcInstance& instance, const IfcLayout& layout);
 // IFCPROFILEPROPERTIES
 void ConstructIfcProfilePropertiesBlock(void* block);
 void DestroyIfcProfilePropertiesBlock(void* block);
-void ReleaseBlocksIfcProfileProperties(IfcInstance& instance);
+void ReleaseBlocksIfcProfileProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCPROJECT
 void ConstructIfcProjectBlock(void* block);
 void DestroyIfcProjectBlock(void* block);
-void ReleaseBlocksIfcProject(IfcInstance& instance);
+void ReleaseBlocksIfcProject(IfcInstance& instance, const IfcLayout& layout);
 // IFCPROJECTIONCURVE
-void ReleaseBlocksIfcProjectionCurve(IfcInstance& instance);
+void ReleaseBlocksIfcProjectionCurve(IfcInstance& instance, const IfcLayout& layout);
 // IFCPROJECTIONELEMENT
-void ReleaseBlocksIfcProjectionElement(IfcInstance& instance);
+void ReleaseBlocksIfcProjectionElement(IfcInstance& instance, const IfcLayout& layout);
 // IFCPROJECTORDER
 void ConstructIfcProjectOrderBlock(void* block);
 void DestroyIfcProjectOrderBlock(void* block);
-void ReleaseBlocksIfcProjectOrder(IfcInstance& instance);
+void ReleaseBlocksIfcProjectOrder(IfcInstance& instance, const IfcLayout& layout);
 // IFCPROJECTORDERRECORD
 void ConstructIfcProjectOrderRecordBlock(void* block);
 void DestroyIfcProjectOrderRecordBlock(void* block);
-void ReleaseBlocksIfcProjectOrderRecord(IfcInstance& instance);
+void ReleaseBlocksIfcProjectOrderRecord(IfcInstance& instance, const IfcLayout& layout);
 // IFCPROPERTY
 void ConstructIfcPropertyBlock(void* block);
 void DestroyIfcPropertyBlock(void* block);
-void ReleaseBlocksIfcProperty(IfcInstance& instance);
+void ReleaseBlocksIfcProperty(IfcInstance& instance, const IfcLayout& layout);
 // IFCPROPERTYBOUNDEDVALUE
 void ConstructIfcPropertyBoundedValueBlock(void* block);
 void DestroyIfcPropertyBoundedValueBlock(void* block);
-void ReleaseBlocksIfcPropertyBoundedValue(IfcInstance& instance);
+void ReleaseBlocksIfcPropertyBoundedValue(IfcInstance& instance, const IfcLayout& layout);
 // IFCPROPERTYCONSTRAINTRELATIONSHIP
 void ConstructIfcPropertyConstraintRelationshipBlock(void* block);
 void DestroyIfcPropertyConstraintRelationshipBlock(void* block);
-void ReleaseBlocksIfcPropertyConstraintRelationship(IfcInstance& instance);
+void ReleaseBlocksIfcPropertyConstraintRelationship(IfcInstance& instance,
+                                                    const IfcLayout& layout);
 // IFCPROPERTYDEFINITION
-void ReleaseBlocksIfcPropertyDefinition(IfcInstance& instance);
+void ReleaseBlocksIfcPropertyDefinition(IfcInstance& instance, const IfcLayout& layout);
 // IFCPROPERTYDEPENDENCYRELATIONSHIP
 void ConstructIfcPropertyDependencyRelationshipBlock(void* block);
 void DestroyIfcPropertyDependencyRelationshipBlock(void* block);
-void ReleaseBlocksIfcPropertyDependencyRelationship(IfcInstance& instance);
+void ReleaseBlocksIfcPropertyDependencyRelationship(IfcInstance& instance,
+                                                    const IfcLayout& layout);
 // IFCPROPERTYENUMERATEDVALUE
 void ConstructIfcPropertyEnumeratedValueBlock(void* block);
 void DestroyIfcPropertyEnumeratedValueBlock(void* block);
-void ReleaseBlocksIfcPropertyEnumeratedValue(IfcInstance& instance);
+void ReleaseBlocksIfcPropertyEnumeratedValue(IfcInstance& instance, const IfcLayout& layout);
 // IFCPROPERTYENUMERATION
 void ConstructIfcPropertyEnumerationBlock(void* block);
 void DestroyIfcPropertyEnumerationBlock(void* block);
-void ReleaseBlocksIfcPropertyEnumeration(IfcInstance& instance);
+void ReleaseBlocksIfcPropertyEnumeration(IfcInstance& instance, const IfcLayout& layout);
 // IFCPROPERTYLISTVALUE
 void ConstructIfcPropertyListValueBlock(void* block);
 void DestroyIfcPropertyListValueBlock(void* block);
-void ReleaseBlocksIfcPropertyListValue(IfcInstance& instance);
+void ReleaseBlocksIfcPropertyListValue(IfcInstance& instance, const IfcLayout& layout);
 // IFCPROPERTYREFERENCEVALUE
 void ConstructIfcPropertyReferenceValueBlock(void* block);
 void DestroyIfcPropertyReferenceValueBlock(void* block);
-void ReleaseBlocksIfcPropertyReferenceValue(IfcInstance& instance);
+void ReleaseBlocksIfcPropertyReferenceValue(IfcInstance& instance, const IfcLayout& layout);
 // IFCPROPERTYSET
 void ConstructIfcPropertySetBlock(void* block);
 void DestroyIfcPropertySetBlock(void* block);
-void ReleaseBlocksIfcPropertySet(IfcInstance& instance);
+void ReleaseBlocksIfcPropertySet(IfcInstance& instance, const IfcLayout& layout);
 // IFCPROPERTYSETDEFINITION
-void ReleaseBlocksIfcPropertySetDefinition(IfcInstance& instance);
+void ReleaseBlocksIfcPropertySetDefinition(IfcInstance& instance, const IfcLayout& layout);
 // IFCPROPERTYSINGLEVALUE
 void ConstructIfcPropertySingleValueBlock(void* block);
 void DestroyIfcPropertySingleValueBlock(void* block);
-void ReleaseBlocksIfcPropertySingleValue(IfcInstance& instance);
+void ReleaseBlocksIfcPropertySingleValue(IfcInstance& instance, const IfcLayout& layout);
 // IFCPROPERTYTABLEVALUE
 void ConstructIfcPropertyTableValueBlock(void* block);
 void DestroyIfcPropertyTableValueBlock(void* block);
-void ReleaseBlocksIfcPropertyTableValue(IfcInstance& instance);
+void ReleaseBlocksIfcPropertyTableValue(IfcInstance& instance, const IfcLayout& layout);
 // IFCPROTECTIVEDEVICETYPE
 void ConstructIfcProtectiveDeviceTypeBlock(void* block);
-void ReleaseBlocksIfcProtectiveDeviceType(IfcInstance& instance);
+void ReleaseBlocksIfcProtectiveDeviceType(IfcInstance& instance, const IfcLayout& layout);
 // IFCPROXY
 void ConstructIfcProxyBlock(void* block);
 void DestroyIfcProxyBlock(void* block);
-void ReleaseBlocksIfcProxy(IfcInstance& instance);
+void ReleaseBlocksIfcProxy(IfcInstance& instance, const IfcLayout& layout);
 // IFCPUMPTYPE
 void ConstructIfcPumpTypeBlock(void* block);
-void ReleaseBlocksIfcPumpType(IfcInstance& instance);
+void ReleaseBlocksIfcPumpType(IfcInstance& instance, const IfcLayout& layout);
 // IFCQUANTITYAREA
 void ConstructIfcQuantityAreaBlock(void* block);
-void ReleaseBlocksIfcQuantityArea(IfcInstance& instance);
+void ReleaseBlocksIfcQuantityArea(IfcInstance& instance, const IfcLayout& layout);
 // IFCQUANTITYCOUNT
 void ConstructIfcQuantityCountBlock(void* block);
-void ReleaseBlocksIfcQuantityCount(IfcInstance& instance);
+void ReleaseBlocksIfcQuantityCount(IfcInstance& instance, const IfcLayout& layout);
 // IFCQUANTITYLENGTH
 void ConstructIfcQuantityLengthBlock(void* block);
-void ReleaseBlocksIfcQuantityLength(IfcInstance& instance);
+void ReleaseBlocksIfcQuantityLength(IfcInstance& instance, const IfcLayout& layout);
 // IFCQUANTITYTIME
 void ConstructIfcQuantityTimeBlock(void* block);
-void ReleaseBlocksIfcQuantityTime(IfcInstance& instance);
+void ReleaseBlocksIfcQuantityTime(IfcInstance& instance, const IfcLayout& layout);
 // IFCQUANTITYVOLUME
 void ConstructIfcQuantityVolumeBlock(void* block);
-void ReleaseBlocksIfcQuantityVolume(IfcInstance& instance);
+void ReleaseBlocksIfcQuantityVolume(IfcInstance& instance, const IfcLayout& layout);
 // IFCQUANTITYWEIGHT
 void ConstructIfcQuantityWeightBlock(void* block);
-void ReleaseBlocksIfcQuantityWeight(IfcInstance& instance);
+void ReleaseBlocksIfcQuantityWeight(IfcInstance& instance, const IfcLayout& layout);
 // IFCRADIUSDIMENSION
-void ReleaseBlocksIfcRadiusDimension(IfcInstance& instance);
+void ReleaseBlocksIfcRadiusDimension(IfcInstance& instance, const IfcLayout& layout);
 // IFCRAILING
 void ConstructIfcRailingBlock(void* block);
-void ReleaseBlocksIfcRailing(IfcInstance& instance);
+void ReleaseBlocksIfcRailing(IfcInstance& instance, const IfcLayout& layout);
 // IFCRAILINGTYPE
 void ConstructIfcRailingTypeBlock(void* block);
-void ReleaseBlocksIfcRailingType(IfcInstance& instance);
+void ReleaseBlocksIfcRailingType(IfcInstance& instance, const IfcLayout& layout);
 // IFCRAMP
 void ConstructIfcRampBlock(void* block);
-void ReleaseBlocksIfcRamp(IfcInstance& instance);
+void ReleaseBlocksIfcRamp(IfcInstance& instance, const IfcLayout& layout);
 // IFCRAMPFLIGHT
-void ReleaseBlocksIfcRampFlight(IfcInstance& instance);
+void ReleaseBlocksIfcRampFlight(IfcInstance& instance, const IfcLayout& layout);
 // IFCRAMPFLIGHTTYPE
 void ConstructIfcRampFlightTypeBlock(void* block);
-void ReleaseBlocksIfcRampFlightType(IfcInstance& instance);
+void ReleaseBlocksIfcRampFlightType(IfcInstance& instance, const IfcLayout& layout);
 // IFCRATIONALBEZIERCURVE
 void ConstructIfcRationalBezierCurveBlock(void* block);
 void DestroyIfcRationalBezierCurveBlock(void* block);
-void ReleaseBlocksIfcRationalBezierCurve(IfcInstance& instance);
+void ReleaseBlocksIfcRationalBezierCurve(IfcInstance& instance, const IfcLayout& layout);
 // IFCRECTANGLEHOLLOWPROFILEDEF
 void ConstructIfcRectangleHollowProfileDefBlock(void* block);
-void ReleaseBlocksIfcRectangleHollowProfileDef(IfcInstance& instance);
+void ReleaseBlocksIfcRectangleHollowProfileDef(IfcInstance& instance, const IfcLayout& layout);
 // IFCRECTANGLEPROFILEDEF
 void ConstructIfcRectangleProfileDefBlock(void* block);
-void ReleaseBlocksIfcRectangleProfileDef(IfcInstance& instance);
+void ReleaseBlocksIfcRectangleProfileDef(IfcInstance& instance, const IfcLayout& layout);
 // IFCRECTANGULARTRIMMEDSURFACE
 void ConstructIfcRectangularTrimmedSurfaceBlock(void* block);
-void ReleaseBlocksIfcRectangularTrimmedSurface(IfcInstance& instance);
+void ReleaseBlocksIfcRectangularTrimmedSurface(IfcInstance& instance, const IfcLayout& layout);
 // IFCREFERENCESVALUEDOCUMENT
 void ConstructIfcReferencesValueDocumentBlock(void* block);
 void DestroyIfcReferencesValueDocumentBlock(void* block);
-void ReleaseBlocksIfcReferencesValueDocument(IfcInstance& instance);
+void ReleaseBlocksIfcReferencesValueDocument(IfcInstance& instance, const IfcLayout& layout);
 // IFCREGULARTIMESERIES
 void ConstructIfcRegularTimeSeriesBlock(void* block);
 void DestroyIfcRegularTimeSeriesBlock(void* block);
-void ReleaseBlocksIfcRegularTimeSeries(IfcInstance& instance);
+void ReleaseBlocksIfcRegularTimeSeries(IfcInstance& instance, const IfcLayout& layout);
 // IFCREINFORCEMENTBARPROPERTIES
 void ConstructIfcReinforcementBarPropertiesBlock(void* block);
 void DestroyIfcReinforcementBarPropertiesBlock(void* block);
-void ReleaseBlocksIfcReinforcementBarProperties(IfcInstance& instance);
+void ReleaseBlocksIfcReinforcementBarProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCREINFORCEMENTDEFINITIONPROPERTIES
 void ConstructIfcReinforcementDefinitionPropertiesBlock(void* block);
 void DestroyIfcReinforcementDefinitionPropertiesBlock(void* block);
-void ReleaseBlocksIfcReinforcementDefinitionProperties(IfcInstance& instance);
+void ReleaseBlocksIfcReinforcementDefinitionProperties(IfcInstance& instance,
+                                                       const IfcLayout& layout);
 // IFCREINFORCINGBAR
 void ConstructIfcReinforcingBarBlock(void* block);
-void ReleaseBlocksIfcReinforcingBar(IfcInstance& instance);
+void ReleaseBlocksIfcReinforcingBar(IfcInstance& instance, const IfcLayout& layout);
 // IFCREINFORCINGELEMENT
 void ConstructIfcReinforcingElementBlock(void* block);
 void DestroyIfcReinforcingElementBlock(void* block);
-void ReleaseBlocksIfcReinforcingElement(IfcInstance& instance);
+void ReleaseBlocksIfcReinforcingElement(IfcInstance& instance, const IfcLayout& layout);
 // IFCREINFORCINGMESH
 void ConstructIfcReinforcingMeshBlock(void* block);
-void ReleaseBlocksIfcReinforcingMesh(IfcInstance& instance);
+void ReleaseBlocksIfcReinforcingMesh(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELAGGREGATES
-void ReleaseBlocksIfcRelAggregates(IfcInstance& instance);
+void ReleaseBlocksIfcRelAggregates(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELASSIGNS
 void ConstructIfcRelAssignsBlock(void* block);
 void DestroyIfcRelAssignsBlock(void* block);
-void ReleaseBlocksIfcRelAssigns(IfcInstance& instance);
+void ReleaseBlocksIfcRelAssigns(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELASSIGNSTASKS
 void ConstructIfcRelAssignsTasksBlock(void* block);
-void ReleaseBlocksIfcRelAssignsTasks(IfcInstance& instance);
+void ReleaseBlocksIfcRelAssignsTasks(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELASSIGNSTOACTOR
 void ConstructIfcRelAssignsToActorBlock(void* block);
-void ReleaseBlocksIfcRelAssignsToActor(IfcInstance& instance);
+void ReleaseBlocksIfcRelAssignsToActor(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELASSIGNSTOCONTROL
 void ConstructIfcRelAssignsToControlBlock(void* block);
-void ReleaseBlocksIfcRelAssignsToControl(IfcInstance& instance);
+void ReleaseBlocksIfcRelAssignsToControl(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELASSIGNSTOGROUP
 void ConstructIfcRelAssignsToGroupBlock(void* block);
-void ReleaseBlocksIfcRelAssignsToGroup(IfcInstance& instance);
+void ReleaseBlocksIfcRelAssignsToGroup(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELASSIGNSTOPROCESS
 void ConstructIfcRelAssignsToProcessBlock(void* block);
-void ReleaseBlocksIfcRelAssignsToProcess(IfcInstance& instance);
+void ReleaseBlocksIfcRelAssignsToProcess(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELASSIGNSTOPRODUCT
 void ConstructIfcRelAssignsToProductBlock(void* block);
-void ReleaseBlocksIfcRelAssignsToProduct(IfcInstance& instance);
+void ReleaseBlocksIfcRelAssignsToProduct(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELASSIGNSTOPROJECTORDER
-void ReleaseBlocksIfcRelAssignsToProjectOrder(IfcInstance& instance);
+void ReleaseBlocksIfcRelAssignsToProjectOrder(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELASSIGNSTORESOURCE
 void ConstructIfcRelAssignsToResourceBlock(void* block);
-void ReleaseBlocksIfcRelAssignsToResource(IfcInstance& instance);
+void ReleaseBlocksIfcRelAssignsToResource(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELASSOCIATES
 void ConstructIfcRelAssociatesBlock(void* block);
 void DestroyIfcRelAssociatesBlock(void* block);
-void ReleaseBlocksIfcRelAssociates(IfcInstance& instance);
+void ReleaseBlocksIfcRelAssociates(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELASSOCIATESAPPLIEDVALUE
 void ConstructIfcRelAssociatesAppliedValueBlock(void* block);
-void ReleaseBlocksIfcRelAssociatesAppliedValue(IfcInstance& instance);
+void ReleaseBlocksIfcRelAssociatesAppliedValue(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELASSOCIATESAPPROVAL
 void ConstructIfcRelAssociatesApprovalBlock(void* block);
-void ReleaseBlocksIfcRelAssociatesApproval(IfcInstance& instance);
+void ReleaseBlocksIfcRelAssociatesApproval(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELASSOCIATESCLASSIFICATION
 void ConstructIfcRelAssociatesClassificationBlock(void* block);
 void DestroyIfcRelAssociatesClassificationBlock(void* block);
-void ReleaseBlocksIfcRelAssociatesClassification(IfcInstance& instance);
+void ReleaseBlocksIfcRelAssociatesClassification(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELASSOCIATESCONSTRAINT
 void ConstructIfcRelAssociatesConstraintBlock(void* block);
 void DestroyIfcRelAssociatesConstraintBlock(void* block);
-void ReleaseBlocksIfcRelAssociatesConstraint(IfcInstance& instance);
+void ReleaseBlocksIfcRelAssociatesConstraint(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELASSOCIATESDOCUMENT
 void ConstructIfcRelAssociatesDocumentBlock(void* block);
 void DestroyIfcRelAssociatesDocumentBlock(void* block);
-void ReleaseBlocksIfcRelAssociatesDocument(IfcInstance& instance);
+void ReleaseBlocksIfcRelAssociatesDocument(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELASSOCIATESLIBRARY
 void ConstructIfcRelAssociatesLibraryBlock(void* block);
 void DestroyIfcRelAssociatesLibraryBlock(void* block);
-void ReleaseBlocksIfcRelAssociatesLibrary(IfcInstance& instance);
+void ReleaseBlocksIfcRelAssociatesLibrary(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELASSOCIATESMATERIAL
 void ConstructIfcRelAssociatesMaterialBlock(void* block);
 void DestroyIfcRelAssociatesMaterialBlock(void* block);
-void ReleaseBlocksIfcRelAssociatesMaterial(IfcInstance& instance);
+void ReleaseBlocksIfcRelAssociatesMaterial(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELASSOCIATESPROFILEPROPERTIES
 void ConstructIfcRelAssociatesProfilePropertiesBlock(void* block);
-void ReleaseBlocksIfcRelAssociatesProfileProperties(IfcInstance& instance);
+void ReleaseBlocksIfcRelAssociatesProfileProperties(IfcInstance& instance,
+                                                    const IfcLayout& layout);
 // IFCRELATIONSHIP
-void ReleaseBlocksIfcRelationship(IfcInstance& instance);
+void ReleaseBlocksIfcRelationship(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELAXATION
 void ConstructIfcRelaxationBlock(void* block);
-void ReleaseBlocksIfcRelaxation(IfcInstance& instance);
+void ReleaseBlocksIfcRelaxation(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELCONNECTS
-void ReleaseBlocksIfcRelConnects(IfcInstance& instance);
+void ReleaseBlocksIfcRelConnects(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELCONNECTSELEMENTS
 void ConstructIfcRelConnectsElementsBlock(void* block);
-void ReleaseBlocksIfcRelConnectsElements(IfcInstance& instance);
+void ReleaseBlocksIfcRelConnectsElements(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELCONNECTSPATHELEMENTS
 void ConstructIfcRelConnectsPathElementsBlock(void* block);
 void DestroyIfcRelConnectsPathElementsBlock(void* block);
-void ReleaseBlocksIfcRelConnectsPathElements(IfcInstance& instance);
+void ReleaseBlocksIfcRelConnectsPathElements(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELCONNECTSPORTS
 void ConstructIfcRelConnectsPortsBlock(void* block);
-void ReleaseBlocksIfcRelConnectsPorts(IfcInstance& instance);
+void ReleaseBlocksIfcRelConnectsPorts(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELCONNECTSPORTTOELEMENT
 void ConstructIfcRelConnectsPortToElementBlock(void* block);
-void ReleaseBlocksIfcRelConnectsPortToElement(IfcInstance& instance);
+void ReleaseBlocksIfcRelConnectsPortToElement(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELCONNECTSSTRUCTURALACTIVITY
 void ConstructIfcRelConnectsStructuralActivityBlock(void* block);
 void DestroyIfcRelConnectsStructuralActivityBlock(void* block);
-void ReleaseBlocksIfcRelConnectsStructuralActivity(IfcInstance& instance);
+void ReleaseBlocksIfcRelConnectsStructuralActivity(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELCONNECTSSTRUCTURALMEMBER
 void ConstructIfcRelConnectsStructuralMemberBlock(void* block);
-void ReleaseBlocksIfcRelConnectsStructuralMember(IfcInstance& instance);
+void ReleaseBlocksIfcRelConnectsStructuralMember(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELCONNECTSWITHREALIZINGELEMENTS
 void ConstructIfcRelConnectsWithRealizingElementsBlock(void* block);
 void DestroyIfcRelConnectsWithRealizingElementsBlock(void* block);
-void ReleaseBlocksIfcRelConnectsWithRealizingElements(IfcInstance& instance);
+void ReleaseBlocksIfcRelConnectsWithRealizingElements(IfcInstance& instance,
+                                                      const IfcLayout& layout);
 // IFCRELCONTAINEDINSPATIALSTRUCTURE
 void ConstructIfcRelContainedInSpatialStructureBlock(void* block);
 void DestroyIfcRelContainedInSpatialStructureBlock(void* block);
-void ReleaseBlocksIfcRelContainedInSpatialStructure(IfcInstance& instance);
+void ReleaseBlocksIfcRelContainedInSpatialStructure(IfcInstance& instance,
+                                                    const IfcLayout& layout);
 // IFCRELCOVERSBLDGELEMENTS
 void ConstructIfcRelCoversBldgElementsBlock(void* block);
 void DestroyIfcRelCoversBldgElementsBlock(void* block);
-void ReleaseBlocksIfcRelCoversBldgElements(IfcInstance& instance);
+void ReleaseBlocksIfcRelCoversBldgElements(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELDECOMPOSES
 void ConstructIfcRelDecomposesBlock(void* block);
 void DestroyIfcRelDecomposesBlock(void* block);
-void ReleaseBlocksIfcRelDecomposes(IfcInstance& instance);
+void ReleaseBlocksIfcRelDecomposes(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELDEFINES
 void ConstructIfcRelDefinesBlock(void* block);
 void DestroyIfcRelDefinesBlock(void* block);
-void ReleaseBlocksIfcRelDefines(IfcInstance& instance);
+void ReleaseBlocksIfcRelDefines(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELDEFINESBYPROPERTIES
 void ConstructIfcRelDefinesByPropertiesBlock(void* block);
-void ReleaseBlocksIfcRelDefinesByProperties(IfcInstance& instance);
+void ReleaseBlocksIfcRelDefinesByProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELDEFINESBYTYPE
 void ConstructIfcRelDefinesByTypeBlock(void* block);
-void ReleaseBlocksIfcRelDefinesByType(IfcInstance& instance);
+void ReleaseBlocksIfcRelDefinesByType(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELFILLSELEMENT
 void ConstructIfcRelFillsElementBlock(void* block);
-void ReleaseBlocksIfcRelFillsElement(IfcInstance& instance);
+void ReleaseBlocksIfcRelFillsElement(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELFLOWCONTROLELEMENTS
 void ConstructIfcRelFlowControlElementsBlock(void* block);
 void DestroyIfcRelFlowControlElementsBlock(void* block);
-void ReleaseBlocksIfcRelFlowControlElements(IfcInstance& instance);
+void ReleaseBlocksIfcRelFlowControlElements(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELINTERACTIONREQUIREMENTS
 void ConstructIfcRelInteractionRequirementsBlock(void* block);
-void ReleaseBlocksIfcRelInteractionRequirements(IfcInstance& instance);
+void ReleaseBlocksIfcRelInteractionRequirements(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELNESTS
-void ReleaseBlocksIfcRelNests(IfcInstance& instance);
+void ReleaseBlocksIfcRelNests(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELOCCUPIESSPACES
-void ReleaseBlocksIfcRelOccupiesSpaces(IfcInstance& instance);
+void ReleaseBlocksIfcRelOccupiesSpaces(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELOVERRIDESPROPERTIES
 void ConstructIfcRelOverridesPropertiesBlock(void* block);
 void DestroyIfcRelOverridesPropertiesBlock(void* block);
-void ReleaseBlocksIfcRelOverridesProperties(IfcInstance& instance);
+void ReleaseBlocksIfcRelOverridesProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELPROJECTSELEMENT
 void ConstructIfcRelProjectsElementBlock(void* block);
-void ReleaseBlocksIfcRelProjectsElement(IfcInstance& instance);
+void ReleaseBlocksIfcRelProjectsElement(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELSCHEDULESCOSTITEMS
-void ReleaseBlocksIfcRelSchedulesCostItems(IfcInstance& instance);
+void ReleaseBlocksIfcRelSchedulesCostItems(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELSEQUENCE
 void ConstructIfcRelSequenceBlock(void* block);
-void ReleaseBlocksIfcRelSequence(IfcInstance& instance);
+void ReleaseBlocksIfcRelSequence(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELSERVICESBUILDINGS
 void ConstructIfcRelServicesBuildingsBlock(void* block);
 void DestroyIfcRelServicesBuildingsBlock(void* block);
-void ReleaseBlocksIfcRelServicesBuildings(IfcInstance& instance);
+void ReleaseBlocksIfcRelServicesBuildings(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELSPACEBOUNDARY
 void ConstructIfcRelSpaceBoundaryBlock(void* block);
-void ReleaseBlocksIfcRelSpaceBoundary(IfcInstance& instance);
+void ReleaseBlocksIfcRelSpaceBoundary(IfcInstance& instance, const IfcLayout& layout);
 // IFCRELVOIDSELEMENT
 void ConstructIfcRelVoidsElementBlock(void* block);
-void ReleaseBlocksIfcRelVoidsElement(IfcInstance& instance);
+void ReleaseBlocksIfcRelVoidsElement(IfcInstance& instance, const IfcLayout& layout);
 // IFCREPRESENTATION
 void ConstructIfcRepresentationBlock(void* block);
 void DestroyIfcRepresentationBlock(void* block);
-void ReleaseBlocksIfcRepresentation(IfcInstance& instance);
+void ReleaseBlocksIfcRepresentation(IfcInstance& instance, const IfcLayout& layout);
 // IFCREPRESENTATIONCONTEXT
 void ConstructIfcRepresentationContextBlock(void* block);
 void DestroyIfcRepresentationContextBlock(void* block);
-void ReleaseBlocksIfcRepresentationContext(IfcInstance& instance);
+void ReleaseBlocksIfcRepresentationContext(IfcInstance& instance, const IfcLayout& layout);
 // IFCREPRESENTATIONITEM
-void ReleaseBlocksIfcRepresentationItem(IfcInstance& instance);
+void ReleaseBlocksIfcRepresentationItem(IfcInstance& instance, const IfcLayout& layout);
 // IFCREPRESENTATIONMAP
 void ConstructIfcRepresentationMapBlock(void* block);
 void DestroyIfcRepresentationMapBlock(void* block);
-void ReleaseBlocksIfcRepresentationMap(IfcInstance& instance);
+void ReleaseBlocksIfcRepresentationMap(IfcInstance& instance, const IfcLayout& layout);
 // IFCRESOURCE
-void ReleaseBlocksIfcResource(IfcInstance& instance);
+void ReleaseBlocksIfcResource(IfcInstance& instance, const IfcLayout& layout);
 // IFCREVOLVEDAREASOLID
 void ConstructIfcRevolvedAreaSolidBlock(void* block);
-void ReleaseBlocksIfcRevolvedAreaSolid(IfcInstance& instance);
+void ReleaseBlocksIfcRevolvedAreaSolid(IfcInstance& instance, const IfcLayout& layout);
 // IFCRIBPLATEPROFILEPROPERTIES
 void ConstructIfcRibPlateProfilePropertiesBlock(void* block);
-void ReleaseBlocksIfcRibPlateProfileProperties(IfcInstance& instance);
+void ReleaseBlocksIfcRibPlateProfileProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCROOF
 void ConstructIfcRoofBlock(void* block);
-void ReleaseBlocksIfcRoof(IfcInstance& instance);
+void ReleaseBlocksIfcRoof(IfcInstance& instance, const IfcLayout& layout);
 // IFCROOT
 void ConstructIfcRootBlock(void* block);
 void DestroyIfcRootBlock(void* block);
-void ReleaseBlocksIfcRoot(IfcInstance& instance);
+void ReleaseBlocksIfcRoot(IfcInstance& instance, const IfcLayout& layout);
 // IFCROUNDEDEDGEFEATURE
 void ConstructIfcRoundedEdgeFeatureBlock(void* block);
-void ReleaseBlocksIfcRoundedEdgeFeature(IfcInstance& instance);
+void ReleaseBlocksIfcRoundedEdgeFeature(IfcInstance& instance, const IfcLayout& layout);
 // IFCROUNDEDRECTANGLEPROFILEDEF
 void ConstructIfcRoundedRectangleProfileDefBlock(void* block);
-void ReleaseBlocksIfcRoundedRectangleProfileDef(IfcInstance& instance);
+void ReleaseBlocksIfcRoundedRectangleProfileDef(IfcInstance& instance, const IfcLayout& layout);
 // IFCSANITARYTERMINALTYPE
 void ConstructIfcSanitaryTerminalTypeBlock(void* block);
-void ReleaseBlocksIfcSanitaryTerminalType(IfcInstance& instance);
+void ReleaseBlocksIfcSanitaryTerminalType(IfcInstance& instance, const IfcLayout& layout);
 // IFCSCHEDULETIMECONTROL
 void ConstructIfcScheduleTimeControlBlock(void* block);
 void DestroyIfcScheduleTimeControlBlock(void* block);
-void ReleaseBlocksIfcScheduleTimeControl(IfcInstance& instance);
+void ReleaseBlocksIfcScheduleTimeControl(IfcInstance& instance, const IfcLayout& layout);
 // IFCSECTIONEDSPINE
 void ConstructIfcSectionedSpineBlock(void* block);
 void DestroyIfcSectionedSpineBlock(void* block);
-void ReleaseBlocksIfcSectionedSpine(IfcInstance& instance);
+void ReleaseBlocksIfcSectionedSpine(IfcInstance& instance, const IfcLayout& layout);
 // IFCSECTIONPROPERTIES
 void ConstructIfcSectionPropertiesBlock(void* block);
-void ReleaseBlocksIfcSectionProperties(IfcInstance& instance);
+void ReleaseBlocksIfcSectionProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCSECTIONREINFORCEMENTPROPERTIES
 void ConstructIfcSectionReinforcementPropertiesBlock(void* block);
 void DestroyIfcSectionReinforcementPropertiesBlock(void* block);
-void ReleaseBlocksIfcSectionReinforcementProperties(IfcInstance& instance);
+void ReleaseBlocksIfcSectionReinforcementProperties(IfcInstance& instance,
+                                                    const IfcLayout& layout);
 // IFCSENSORTYPE
 void ConstructIfcSensorTypeBlock(void* block);
-void ReleaseBlocksIfcSensorType(IfcInstance& instance);
+void ReleaseBlocksIfcSensorType(IfcInstance& instance, const IfcLayout& layout);
 // IFCSERVICELIFE
 void ConstructIfcServiceLifeBlock(void* block);
-void ReleaseBlocksIfcServiceLife(IfcInstance& instance);
+void ReleaseBlocksIfcServiceLife(IfcInstance& instance, const IfcLayout& layout);
 // IFCSERVICELIFEFACTOR
 void ConstructIfcServiceLifeFactorBlock(void* block);
 void DestroyIfcServiceLifeFactorBlock(void* block);
-void ReleaseBlocksIfcServiceLifeFactor(IfcInstance& instance);
+void ReleaseBlocksIfcServiceLifeFactor(IfcInstance& instance, const IfcLayout& layout);
 // IFCSHAPEASPECT
 void ConstructIfcShapeAspectBlock(void* block);
 void DestroyIfcShapeAspectBlock(void* block);
-void ReleaseBlocksIfcShapeAspect(IfcInstance& instance);
+void ReleaseBlocksIfcShapeAspect(IfcInstance& instance, const IfcLayout& layout);
 // IFCSHAPEREPRESENTATION
-void ReleaseBlocksIfcShapeRepresentation(IfcInstance& instance);
+void ReleaseBlocksIfcShapeRepresentation(IfcInstance& instance, const IfcLayout& layout);
 // IFCSHELLBASEDSURFACEMODEL
 void ConstructIfcShellBasedSurfaceModelBlock(void* block);
 void DestroyIfcShellBasedSurfaceModelBlock(void* block);
-void ReleaseBlocksIfcShellBasedSurfaceModel(IfcInstance& instance);
+void ReleaseBlocksIfcShellBasedSurfaceModel(IfcInstance& instance, const IfcLayout& layout);
 // IFCSIMPLEPROPERTY
-void ReleaseBlocksIfcSimpleProperty(IfcInstance& instance);
+void ReleaseBlocksIfcSimpleProperty(IfcInstance& instance, const IfcLayout& layout);
 // IFCSITE
 void ConstructIfcSiteBlock(void* block);
 void DestroyIfcSiteBlock(void* block);
-void ReleaseBlocksIfcSite(IfcInstance& instance);
+void ReleaseBlocksIfcSite(IfcInstance& instance, const IfcLayout& layout);
 // IFCSIUNIT
 void ConstructIfcSIUnitBlock(void* block);
-void ReleaseBlocksIfcSIUnit(IfcInstance& instance);
+void ReleaseBlocksIfcSIUnit(IfcInstance& instance, const IfcLayout& layout);
 // IFCSLAB
 void ConstructIfcSlabBlock(void* block);
-void ReleaseBlocksIfcSlab(IfcInstance& instance);
+void ReleaseBlocksIfcSlab(IfcInstance& instance, const IfcLayout& layout);
 // IFCSLABTYPE
 void ConstructIfcSlabTypeBlock(void* block);
-void ReleaseBlocksIfcSlabType(IfcInstance& instance);
+void ReleaseBlocksIfcSlabType(IfcInstance& instance, const IfcLayout& layout);
 // IFCSLIPPAGECONNECTIONCONDITION
 void ConstructIfcSlippageConnectionConditionBlock(void* block);
-void ReleaseBlocksIfcSlippageConnectionCondition(IfcInstance& instance);
+void ReleaseBlocksIfcSlippageConnectionCondition(IfcInstance& instance, const IfcLayout& layout);
 // IFCSOLIDMODEL
-void ReleaseBlocksIfcSolidModel(IfcInstance& instance);
+void ReleaseBlocksIfcSolidModel(IfcInstance& instance, const IfcLayout& layout);
 // IFCSOUNDPROPERTIES
 void ConstructIfcSoundPropertiesBlock(void* block);
 void DestroyIfcSoundPropertiesBlock(void* block);
-void ReleaseBlocksIfcSoundProperties(IfcInstance& instance);
+void ReleaseBlocksIfcSoundProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCSOUNDVALUE
 void ConstructIfcSoundValueBlock(void* block);
 void DestroyIfcSoundValueBlock(void* block);
-void ReleaseBlocksIfcSoundValue(IfcInstance& instance);
+void ReleaseBlocksIfcSoundValue(IfcInstance& instance, const IfcLayout& layout);
 // IFCSPACE
 void ConstructIfcSpaceBlock(void* block);
-void ReleaseBlocksIfcSpace(IfcInstance& instance);
+void ReleaseBlocksIfcSpace(IfcInstance& instance, const IfcLayout& layout);
 // IFCSPACEHEATERTYPE
 void ConstructIfcSpaceHeaterTypeBlock(void* block);
-void ReleaseBlocksIfcSpaceHeaterType(IfcInstance& instance);
+void ReleaseBlocksIfcSpaceHeaterType(IfcInstance& instance, const IfcLayout& layout);
 // IFCSPACEPROGRAM
 void ConstructIfcSpaceProgramBlock(void* block);
 void DestroyIfcSpaceProgramBlock(void* block);
-void ReleaseBlocksIfcSpaceProgram(IfcInstance& instance);
+void ReleaseBlocksIfcSpaceProgram(IfcInstance& instance, const IfcLayout& layout);
 // IFCSPACETHERMALLOADPROPERTIES
 void ConstructIfcSpaceThermalLoadPropertiesBlock(void* block);
 void DestroyIfcSpaceThermalLoadPropertiesBlock(void* block);
-void ReleaseBlocksIfcSpaceThermalLoadProperties(IfcInstance& instance);
+void ReleaseBlocksIfcSpaceThermalLoadProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCSPATIALSTRUCTUREELEMENT
 void ConstructIfcSpatialStructureElementBlock(void* block);
 void DestroyIfcSpatialStructureElementBlock(void* block);
-void ReleaseBlocksIfcSpatialStructureElement(IfcInstance& instance);
+void ReleaseBlocksIfcSpatialStructureElement(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTACKTERMINALTYPE
 void ConstructIfcStackTerminalTypeBlock(void* block);
-void ReleaseBlocksIfcStackTerminalType(IfcInstance& instance);
+void ReleaseBlocksIfcStackTerminalType(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTAIR
 void ConstructIfcStairBlock(void* block);
-void ReleaseBlocksIfcStair(IfcInstance& instance);
+void ReleaseBlocksIfcStair(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTAIRFLIGHT
 void ConstructIfcStairFlightBlock(void* block);
-void ReleaseBlocksIfcStairFlight(IfcInstance& instance);
+void ReleaseBlocksIfcStairFlight(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTAIRFLIGHTTYPE
 void ConstructIfcStairFlightTypeBlock(void* block);
-void ReleaseBlocksIfcStairFlightType(IfcInstance& instance);
+void ReleaseBlocksIfcStairFlightType(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALACTION
 void ConstructIfcStructuralActionBlock(void* block);
-void ReleaseBlocksIfcStructuralAction(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralAction(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALACTIVITY
 void ConstructIfcStructuralActivityBlock(void* block);
-void ReleaseBlocksIfcStructuralActivity(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralActivity(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALANALYSISMODEL
 void ConstructIfcStructuralAnalysisModelBlock(void* block);
 void DestroyIfcStructuralAnalysisModelBlock(void* block);
-void ReleaseBlocksIfcStructuralAnalysisModel(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralAnalysisModel(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALCONNECTION
 void ConstructIfcStructuralConnectionBlock(void* block);
-void ReleaseBlocksIfcStructuralConnection(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralConnection(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALCONNECTIONCONDITION
 void ConstructIfcStructuralConnectionConditionBlock(void* block);
 void DestroyIfcStructuralConnectionConditionBlock(void* block);
-void ReleaseBlocksIfcStructuralConnectionCondition(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralConnectionCondition(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALCURVECONNECTION
-void ReleaseBlocksIfcStructuralCurveConnection(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralCurveConnection(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALCURVEMEMBER
 void ConstructIfcStructuralCurveMemberBlock(void* block);
-void ReleaseBlocksIfcStructuralCurveMember(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralCurveMember(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALCURVEMEMBERVARYING
-void ReleaseBlocksIfcStructuralCurveMemberVarying(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralCurveMemberVarying(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALITEM
-void ReleaseBlocksIfcStructuralItem(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralItem(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALLINEARACTION
-void ReleaseBlocksIfcStructuralLinearAction(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralLinearAction(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALLINEARACTIONVARYING
 void ConstructIfcStructuralLinearActionVaryingBlock(void* block);
 void DestroyIfcStructuralLinearActionVaryingBlock(void* block);
-void ReleaseBlocksIfcStructuralLinearActionVarying(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralLinearActionVarying(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALLOAD
 void ConstructIfcStructuralLoadBlock(void* block);
 void DestroyIfcStructuralLoadBlock(void* block);
-void ReleaseBlocksIfcStructuralLoad(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralLoad(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALLOADGROUP
 void ConstructIfcStructuralLoadGroupBlock(void* block);
 void DestroyIfcStructuralLoadGroupBlock(void* block);
-void ReleaseBlocksIfcStructuralLoadGroup(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralLoadGroup(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALLOADLINEARFORCE
 void ConstructIfcStructuralLoadLinearForceBlock(void* block);
-void ReleaseBlocksIfcStructuralLoadLinearForce(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralLoadLinearForce(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALLOADPLANARFORCE
 void ConstructIfcStructuralLoadPlanarForceBlock(void* block);
-void ReleaseBlocksIfcStructuralLoadPlanarForce(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralLoadPlanarForce(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALLOADSINGLEDISPLACEMENT
 void ConstructIfcStructuralLoadSingleDisplacementBlock(void* block);
-void ReleaseBlocksIfcStructuralLoadSingleDisplacement(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralLoadSingleDisplacement(IfcInstance& instance,
+                                                      const IfcLayout& layout);
 // IFCSTRUCTURALLOADSINGLEDISPLACEMENTDISTORTION
 void ConstructIfcStructuralLoadSingleDisplacementDistortionBlock(void* block);
-void ReleaseBlocksIfcStructuralLoadSingleDisplacementDistortion(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralLoadSingleDisplacementDistortion(IfcInstance& instance,
+                                                                const IfcLayout& layout);
 // IFCSTRUCTURALLOADSINGLEFORCE
 void ConstructIfcStructuralLoadSingleForceBlock(void* block);
-void ReleaseBlocksIfcStructuralLoadSingleForce(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralLoadSingleForce(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALLOADSINGLEFORCEWARPING
 void ConstructIfcStructuralLoadSingleForceWarpingBlock(void* block);
-void ReleaseBlocksIfcStructuralLoadSingleForceWarping(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralLoadSingleForceWarping(IfcInstance& instance,
+                                                      const IfcLayout& layout);
 // IFCSTRUCTURALLOADSTATIC
-void ReleaseBlocksIfcStructuralLoadStatic(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralLoadStatic(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALLOADTEMPERATURE
 void ConstructIfcStructuralLoadTemperatureBlock(void* block);
-void ReleaseBlocksIfcStructuralLoadTemperature(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralLoadTemperature(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALMEMBER
-void ReleaseBlocksIfcStructuralMember(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralMember(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALPLANARACTION
-void ReleaseBlocksIfcStructuralPlanarAction(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralPlanarAction(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALPLANARACTIONVARYING
 void ConstructIfcStructuralPlanarActionVaryingBlock(void* block);
 void DestroyIfcStructuralPlanarActionVaryingBlock(void* block);
-void ReleaseBlocksIfcStructuralPlanarActionVarying(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralPlanarActionVarying(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALPOINTACTION
-void ReleaseBlocksIfcStructuralPointAction(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralPointAction(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALPOINTCONNECTION
-void ReleaseBlocksIfcStructuralPointConnection(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralPointConnection(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALPOINTREACTION
-void ReleaseBlocksIfcStructuralPointReaction(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralPointReaction(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALPROFILEPROPERTIES
 void ConstructIfcStructuralProfilePropertiesBlock(void* block);
-void ReleaseBlocksIfcStructuralProfileProperties(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralProfileProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALREACTION
-void ReleaseBlocksIfcStructuralReaction(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralReaction(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALRESULTGROUP
 void ConstructIfcStructuralResultGroupBlock(void* block);
-void ReleaseBlocksIfcStructuralResultGroup(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralResultGroup(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALSTEELPROFILEPROPERTIES
 void ConstructIfcStructuralSteelProfilePropertiesBlock(void* block);
-void ReleaseBlocksIfcStructuralSteelProfileProperties(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralSteelProfileProperties(IfcInstance& instance,
+                                                      const IfcLayout& layout);
 // IFCSTRUCTURALSURFACECONNECTION
-void ReleaseBlocksIfcStructuralSurfaceConnection(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralSurfaceConnection(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALSURFACEMEMBER
 void ConstructIfcStructuralSurfaceMemberBlock(void* block);
-void ReleaseBlocksIfcStructuralSurfaceMember(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralSurfaceMember(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTRUCTURALSURFACEMEMBERVARYING
 void ConstructIfcStructuralSurfaceMemberVaryingBlock(void* block);
 void DestroyIfcStructuralSurfaceMemberVaryingBlock(void* block);
-void ReleaseBlocksIfcStructuralSurfaceMemberVarying(IfcInstance& instance);
+void ReleaseBlocksIfcStructuralSurfaceMemberVarying(IfcInstance& instance,
+                                                    const IfcLayout& layout);
 // IFCSTRUCTUREDDIMENSIONCALLOUT
-void ReleaseBlocksIfcStructuredDimensionCallout(IfcInstance& instance);
+void ReleaseBlocksIfcStructuredDimensionCallout(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTYLEDITEM
 void ConstructIfcStyledItemBlock(void* block);
 void DestroyIfcStyledItemBlock(void* block);
-void ReleaseBlocksIfcStyledItem(IfcInstance& instance);
+void ReleaseBlocksIfcStyledItem(IfcInstance& instance, const IfcLayout& layout);
 // IFCSTYLEDREPRESENTATION
-void ReleaseBlocksIfcStyledRepresentation(IfcInstance& instance);
+void ReleaseBlocksIfcStyledRepresentation(IfcInstance& instance, const IfcLayout& layout);
 // IFCSUBCONTRACTRESOURCE
 void ConstructIfcSubContractResourceBlock(void* block);
 void DestroyIfcSubContractResourceBlock(void* block);
-void ReleaseBlocksIfcSubContractResource(IfcInstance& instance);
+void ReleaseBlocksIfcSubContractResource(IfcInstance& instance, const IfcLayout& layout);
 // IFCSUBEDGE
 void ConstructIfcSubedgeBlock(void* block);
-void ReleaseBlocksIfcSubedge(IfcInstance& instance);
+void ReleaseBlocksIfcSubedge(IfcInstance& instance, const IfcLayout& layout);
 // IFCSURFACE
-void ReleaseBlocksIfcSurface(IfcInstance& instance);
+void ReleaseBlocksIfcSurface(IfcInstance& instance, const IfcLayout& layout);
 // IFCSURFACECURVESWEPTAREASOLID
 void ConstructIfcSurfaceCurveSweptAreaSolidBlock(void* block);
-void ReleaseBlocksIfcSurfaceCurveSweptAreaSolid(IfcInstance& instance);
+void ReleaseBlocksIfcSurfaceCurveSweptAreaSolid(IfcInstance& instance, const IfcLayout& layout);
 // IFCSURFACEOFLINEAREXTRUSION
 void ConstructIfcSurfaceOfLinearExtrusionBlock(void* block);
-void ReleaseBlocksIfcSurfaceOfLinearExtrusion(IfcInstance& instance);
+void ReleaseBlocksIfcSurfaceOfLinearExtrusion(IfcInstance& instance, const IfcLayout& layout);
 // IFCSURFACEOFREVOLUTION
 void ConstructIfcSurfaceOfRevolutionBlock(void* block);
-void ReleaseBlocksIfcSurfaceOfRevolution(IfcInstance& instance);
+void ReleaseBlocksIfcSurfaceOfRevolution(IfcInstance& instance, const IfcLayout& layout);
 // IFCSURFACESTYLE
 void ConstructIfcSurfaceStyleBlock(void* block);
 void DestroyIfcSurfaceStyleBlock(void* block);
-void ReleaseBlocksIfcSurfaceStyle(IfcInstance& instance);
+void ReleaseBlocksIfcSurfaceStyle(IfcInstance& instance, const IfcLayout& layout);
 // IFCSURFACESTYLELIGHTING
 void ConstructIfcSurfaceStyleLightingBlock(void* block);
-void ReleaseBlocksIfcSurfaceStyleLighting(IfcInstance& instance);
+void ReleaseBlocksIfcSurfaceStyleLighting(IfcInstance& instance, const IfcLayout& layout);
 // IFCSURFACESTYLEREFRACTION
 void ConstructIfcSurfaceStyleRefractionBlock(void* block);
-void ReleaseBlocksIfcSurfaceStyleRefraction(IfcInstance& instance);
+void ReleaseBlocksIfcSurfaceStyleRefraction(IfcInstance& instance, const IfcLayout& layout);
 // IFCSURFACESTYLERENDERING
 void ConstructIfcSurfaceStyleRenderingBlock(void* block);
 void DestroyIfcSurfaceStyleRenderingBlock(void* block);
-void ReleaseBlocksIfcSurfaceStyleRendering(IfcInstance& instance);
+void ReleaseBlocksIfcSurfaceStyleRendering(IfcInstance& instance, const IfcLayout& layout);
 // IFCSURFACESTYLESHADING
 void ConstructIfcSurfaceStyleShadingBlock(void* block);
-void ReleaseBlocksIfcSurfaceStyleShading(IfcInstance& instance);
+void ReleaseBlocksIfcSurfaceStyleShading(IfcInstance& instance, const IfcLayout& layout);
 // IFCSURFACESTYLEWITHTEXTURES
 void ConstructIfcSurfaceStyleWithTexturesBlock(void* block);
 void DestroyIfcSurfaceStyleWithTexturesBlock(void* block);
-void ReleaseBlocksIfcSurfaceStyleWithTextures(IfcInstance& instance);
+void ReleaseBlocksIfcSurfaceStyleWithTextures(IfcInstance& instance, const IfcLayout& layout);
 // IFCSURFACETEXTURE
 void ConstructIfcSurfaceTextureBlock(void* block);
-void ReleaseBlocksIfcSurfaceTexture(IfcInstance& instance);
+void ReleaseBlocksIfcSurfaceTexture(IfcInstance& instance, const IfcLayout& layout);
 // IFCSWEPTAREASOLID
 void ConstructIfcSweptAreaSolidBlock(void* block);
-void ReleaseBlocksIfcSweptAreaSolid(IfcInstance& instance);
+void ReleaseBlocksIfcSweptAreaSolid(IfcInstance& instance, const IfcLayout& layout);
 // IFCSWEPTDISKSOLID
 void ConstructIfcSweptDiskSolidBlock(void* block);
-void ReleaseBlocksIfcSweptDiskSolid(IfcInstance& instance);
+void ReleaseBlocksIfcSweptDiskSolid(IfcInstance& instance, const IfcLayout& layout);
 // IFCSWEPTSURFACE
 void ConstructIfcSweptSurfaceBlock(void* block);
-void ReleaseBlocksIfcSweptSurface(IfcInstance& instance);
+void ReleaseBlocksIfcSweptSurface(IfcInstance& instance, const IfcLayout& layout);
 // IFCSWITCHINGDEVICETYPE
 void ConstructIfcSwitchingDeviceTypeBlock(void* block);
-void ReleaseBlocksIfcSwitchingDeviceType(IfcInstance& instance);
+void ReleaseBlocksIfcSwitchingDeviceType(IfcInstance& instance, const IfcLayout& layout);
 // IFCSYMBOLSTYLE
 void ConstructIfcSymbolStyleBlock(void* block);
 void DestroyIfcSymbolStyleBlock(void* block);
-void ReleaseBlocksIfcSymbolStyle(IfcInstance& instance);
+void ReleaseBlocksIfcSymbolStyle(IfcInstance& instance, const IfcLayout& layout);
 // IFCSYSTEM
-void ReleaseBlocksIfcSystem(IfcInstance& instance);
+void ReleaseBlocksIfcSystem(IfcInstance& instance, const IfcLayout& layout);
 // IFCSYSTEMFURNITUREELEMENTTYPE
-void ReleaseBlocksIfcSystemFurnitureElementType(IfcInstance& instance);
+void ReleaseBlocksIfcSystemFurnitureElementType(IfcInstance& instance, const IfcLayout& layout);
 // IFCTABLE
 void ConstructIfcTableBlock(void* block);
 void DestroyIfcTableBlock(void* block);
-void ReleaseBlocksIfcTable(IfcInstance& instance);
+void ReleaseBlocksIfcTable(IfcInstance& instance, const IfcLayout& layout);
 // IFCTABLEROW
 void ConstructIfcTableRowBlock(void* block);
 void DestroyIfcTableRowBlock(void* block);
-void ReleaseBlocksIfcTableRow(IfcInstance& instance);
+void ReleaseBlocksIfcTableRow(IfcInstance& instance, const IfcLayout& layout);
 // IFCTANKTYPE
 void ConstructIfcTankTypeBlock(void* block);
-void ReleaseBlocksIfcTankType(IfcInstance& instance);
+void ReleaseBlocksIfcTankType(IfcInstance& instance, const IfcLayout& layout);
 // IFCTASK
 void ConstructIfcTaskBlock(void* block);
 void DestroyIfcTaskBlock(void* block);
-void ReleaseBlocksIfcTask(IfcInstance& instance);
+void ReleaseBlocksIfcTask(IfcInstance& instance, const IfcLayout& layout);
 // IFCTELECOMADDRESS
 void ConstructIfcTelecomAddressBlock(void* block);
 void DestroyIfcTelecomAddressBlock(void* block);
-void ReleaseBlocksIfcTelecomAddress(IfcInstance& instance);
+void ReleaseBlocksIfcTelecomAddress(IfcInstance& instance, const IfcLayout& layout);
 // IFCTENDON
 void ConstructIfcTendonBlock(void* block);
-void ReleaseBlocksIfcTendon(IfcInstance& instance);
+void ReleaseBlocksIfcTendon(IfcInstance& instance, const IfcLayout& layout);
 // IFCTENDONANCHOR
-void ReleaseBlocksIfcTendonAnchor(IfcInstance& instance);
+void ReleaseBlocksIfcTendonAnchor(IfcInstance& instance, const IfcLayout& layout);
 // IFCTERMINATORSYMBOL
 void ConstructIfcTerminatorSymbolBlock(void* block);
-void ReleaseBlocksIfcTerminatorSymbol(IfcInstance& instance);
+void ReleaseBlocksIfcTerminatorSymbol(IfcInstance& instance, const IfcLayout& layout);
 // IFCTEXTLITERAL
 void ConstructIfcTextLiteralBlock(void* block);
 void DestroyIfcTextLiteralBlock(void* block);
-void ReleaseBlocksIfcTextLiteral(IfcInstance& instance);
+void ReleaseBlocksIfcTextLiteral(IfcInstance& instance, const IfcLayout& layout);
 // IFCTEXTLITERALWITHEXTENT
 void ConstructIfcTextLiteralWithExtentBlock(void* block);
-void ReleaseBlocksIfcTextLiteralWithExtent(IfcInstance& instance);
+void ReleaseBlocksIfcTextLiteralWithExtent(IfcInstance& instance, const IfcLayout& layout);
 // IFCTEXTSTYLE
 void ConstructIfcTextStyleBlock(void* block);
 void DestroyIfcTextStyleBlock(void* block);
-void ReleaseBlocksIfcTextStyle(IfcInstance& instance);
+void ReleaseBlocksIfcTextStyle(IfcInstance& instance, const IfcLayout& layout);
 // IFCTEXTSTYLEWITHBOXCHARACTERISTICS
 void ConstructIfcTextStyleWithBoxCharacteristicsBlock(void* block);
-void ReleaseBlocksIfcTextStyleWithBoxCharacteristics(IfcInstance& instance);
+void ReleaseBlocksIfcTextStyleWithBoxCharacteristics(IfcInstance& instance,
+                                                     const IfcLayout& layout);
 // IFCTEXTSTYLEWITHMIRROR
 void ConstructIfcTextStyleWithMirrorBlock(void* block);
 void DestroyIfcTextStyleWithMirrorBlock(void* block);
-void ReleaseBlocksIfcTextStyleWithMirror(IfcInstance& instance);
+void ReleaseBlocksIfcTextStyleWithMirror(IfcInstance& instance, const IfcLayout& layout);
 // IFCTEXTSTYLEWITHSPACING
 void ConstructIfcTextStyleWithSpacingBlock(void* block);
 void DestroyIfcTextStyleWithSpacingBlock(void* block);
-void ReleaseBlocksIfcTextStyleWithSpacing(IfcInstance& instance);
+void ReleaseBlocksIfcTextStyleWithSpacing(IfcInstance& instance, const IfcLayout& layout);
 // IFCTEXTURECOORDINATE
 void ConstructIfcTextureCoordinateBlock(void* block);
-void ReleaseBlocksIfcTextureCoordinate(IfcInstance& instance);
+void ReleaseBlocksIfcTextureCoordinate(IfcInstance& instance, const IfcLayout& layout);
 // IFCTEXTURECOORDINATEGENERATOR
 void ConstructIfcTextureCoordinateGeneratorBlock(void* block);
 void DestroyIfcTextureCoordinateGeneratorBlock(void* block);
-void ReleaseBlocksIfcTextureCoordinateGenerator(IfcInstance& instance);
+void ReleaseBlocksIfcTextureCoordinateGenerator(IfcInstance& instance, const IfcLayout& layout);
 // IFCTEXTUREMAP
 void ConstructIfcTextureMapBlock(void* block);
 void DestroyIfcTextureMapBlock(void* block);
-void ReleaseBlocksIfcTextureMap(IfcInstance& instance);
+void ReleaseBlocksIfcTextureMap(IfcInstance& instance, const IfcLayout& layout);
 // IFCTEXTUREVERTEX
 void ConstructIfcTextureVertexBlock(void* block);
 void DestroyIfcTextureVertexBlock(void* block);
-void ReleaseBlocksIfcTextureVertex(IfcInstance& instance);
+void ReleaseBlocksIfcTextureVertex(IfcInstance& instance, const IfcLayout& layout);
 // IFCTHERMALMATERIALPROPERTIES
 void ConstructIfcThermalMaterialPropertiesBlock(void* block);
-void ReleaseBlocksIfcThermalMaterialProperties(IfcInstance& instance);
+void ReleaseBlocksIfcThermalMaterialProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCTIMESERIES
 void ConstructIfcTimeSeriesBlock(void* block);
 void DestroyIfcTimeSeriesBlock(void* block);
-void ReleaseBlocksIfcTimeSeries(IfcInstance& instance);
+void ReleaseBlocksIfcTimeSeries(IfcInstance& instance, const IfcLayout& layout);
 // IFCTIMESERIESREFERENCERELATIONSHIP
 void ConstructIfcTimeSeriesReferenceRelationshipBlock(void* block);
 void DestroyIfcTimeSeriesReferenceRelationshipBlock(void* block);
-void ReleaseBlocksIfcTimeSeriesReferenceRelationship(IfcInstance& instance);
+void ReleaseBlocksIfcTimeSeriesReferenceRelationship(IfcInstance& instance,
+                                                     const IfcLayout& layout);
 // IFCTIMESERIESSCHEDULE
 void ConstructIfcTimeSeriesScheduleBlock(void* block);
 void DestroyIfcTimeSeriesScheduleBlock(void* block);
-void ReleaseBlocksIfcTimeSeriesSchedule(IfcInstance& instance);
+void ReleaseBlocksIfcTimeSeriesSchedule(IfcInstance& instance, const IfcLayout& layout);
 // IFCTIMESERIESVALUE
 void ConstructIfcTimeSeriesValueBlock(void* block);
 void DestroyIfcTimeSeriesValueBlock(void* block);
-void ReleaseBlocksIfcTimeSeriesValue(IfcInstance& instance);
+void ReleaseBlocksIfcTimeSeriesValue(IfcInstance& instance, const IfcLayout& layout);
 // IFCTOPOLOGICALREPRESENTATIONITEM
-void ReleaseBlocksIfcTopologicalRepresentationItem(IfcInstance& instance);
+void ReleaseBlocksIfcTopologicalRepresentationItem(IfcInstance& instance, const IfcLayout& layout);
 // IFCTOPOLOGYREPRESENTATION
-void ReleaseBlocksIfcTopologyRepresentation(IfcInstance& instance);
+void ReleaseBlocksIfcTopologyRepresentation(IfcInstance& instance, const IfcLayout& layout);
 // IFCTRANSFORMERTYPE
 void ConstructIfcTransformerTypeBlock(void* block);
-void ReleaseBlocksIfcTransformerType(IfcInstance& instance);
+void ReleaseBlocksIfcTransformerType(IfcInstance& instance, const IfcLayout& layout);
 // IFCTRANSPORTELEMENT
 void ConstructIfcTransportElementBlock(void* block);
-void ReleaseBlocksIfcTransportElement(IfcInstance& instance);
+void ReleaseBlocksIfcTransportElement(IfcInstance& instance, const IfcLayout& layout);
 // IFCTRANSPORTELEMENTTYPE
 void ConstructIfcTransportElementTypeBlock(void* block);
-void ReleaseBlocksIfcTransportElementType(IfcInstance& instance);
+void ReleaseBlocksIfcTransportElementType(IfcInstance& instance, const IfcLayout& layout);
 // IFCTRAPEZIUMPROFILEDEF
 void ConstructIfcTrapeziumProfileDefBlock(void* block);
-void ReleaseBlocksIfcTrapeziumProfileDef(IfcInstance& instance);
+void ReleaseBlocksIfcTrapeziumProfileDef(IfcInstance& instance, const IfcLayout& layout);
 // IFCTRIMMEDCURVE
 void ConstructIfcTrimmedCurveBlock(void* block);
 void DestroyIfcTrimmedCurveBlock(void* block);
-void ReleaseBlocksIfcTrimmedCurve(IfcInstance& instance);
+void ReleaseBlocksIfcTrimmedCurve(IfcInstance& instance, const IfcLayout& layout);
 // IFCTSHAPEPROFILEDEF
 void ConstructIfcTShapeProfileDefBlock(void* block);
-void ReleaseBlocksIfcTShapeProfileDef(IfcInstance& instance);
+void ReleaseBlocksIfcTShapeProfileDef(IfcInstance& instance, const IfcLayout& layout);
 // IFCTUBEBUNDLETYPE
 void ConstructIfcTubeBundleTypeBlock(void* block);
-void ReleaseBlocksIfcTubeBundleType(IfcInstance& instance);
+void ReleaseBlocksIfcTubeBundleType(IfcInstance& instance, const IfcLayout& layout);
 // IFCTWODIRECTIONREPEATFACTOR
 void ConstructIfcTwoDirectionRepeatFactorBlock(void* block);
-void ReleaseBlocksIfcTwoDirectionRepeatFactor(IfcInstance& instance);
+void ReleaseBlocksIfcTwoDirectionRepeatFactor(IfcInstance& instance, const IfcLayout& layout);
 // IFCTYPEOBJECT
 void ConstructIfcTypeObjectBlock(void* block);
 void DestroyIfcTypeObjectBlock(void* block);
-void ReleaseBlocksIfcTypeObject(IfcInstance& instance);
+void ReleaseBlocksIfcTypeObject(IfcInstance& instance, const IfcLayout& layout);
 // IFCTYPEPRODUCT
 void ConstructIfcTypeProductBlock(void* block);
 void DestroyIfcTypeProductBlock(void* block);
-void ReleaseBlocksIfcTypeProduct(IfcInstance& instance);
+void ReleaseBlocksIfcTypeProduct(IfcInstance& instance, const IfcLayout& layout);
 // IFCUNITARYEQUIPMENTTYPE
 void ConstructIfcUnitaryEquipmentTypeBlock(void* block);
-void ReleaseBlocksIfcUnitaryEquipmentType(IfcInstance& instance);
+void ReleaseBlocksIfcUnitaryEquipmentType(IfcInstance& instance, const IfcLayout& layout);
 // IFCUNITASSIGNMENT
 void ConstructIfcUnitAssignmentBlock(void* block);
 void DestroyIfcUnitAssignmentBlock(void* block);
-void ReleaseBlocksIfcUnitAssignment(IfcInstance& instance);
+void ReleaseBlocksIfcUnitAssignment(IfcInstance& instance, const IfcLayout& layout);
 // IFCUSHAPEPROFILEDEF
 void ConstructIfcUShapeProfileDefBlock(void* block);
-void ReleaseBlocksIfcUShapeProfileDef(IfcInstance& instance);
+void ReleaseBlocksIfcUShapeProfileDef(IfcInstance& instance, const IfcLayout& layout);
 // IFCVALVETYPE
 void ConstructIfcValveTypeBlock(void* block);
-void ReleaseBlocksIfcValveType(IfcInstance& instance);
+void ReleaseBlocksIfcValveType(IfcInstance& instance, const IfcLayout& layout);
 // IFCVECTOR
 void ConstructIfcVectorBlock(void* block);
-void ReleaseBlocksIfcVector(IfcInstance& instance);
+void ReleaseBlocksIfcVector(IfcInstance& instance, const IfcLayout& layout);
 // IFCVERTEX
-void ReleaseBlocksIfcVertex(IfcInstance& instance);
+void ReleaseBlocksIfcVertex(IfcInstance& instance, const IfcLayout& layout);
 // IFCVERTEXBASEDTEXTUREMAP
 void ConstructIfcVertexBasedTextureMapBlock(void* block);
 void DestroyIfcVertexBasedTextureMapBlock(void* block);
-void ReleaseBlocksIfcVertexBasedTextureMap(IfcInstance& instance);
+void ReleaseBlocksIfcVertexBasedTextureMap(IfcInstance& instance, const IfcLayout& layout);
 // IFCVERTEXLOOP
 void ConstructIfcVertexLoopBlock(void* block);
-void ReleaseBlocksIfcVertexLoop(IfcInstance& instance);
+void ReleaseBlocksIfcVertexLoop(IfcInstance& instance, const IfcLayout& layout);
 // IFCVERTEXPOINT
 void ConstructIfcVertexPointBlock(void* block);
-void ReleaseBlocksIfcVertexPoint(IfcInstance& instance);
+void ReleaseBlocksIfcVertexPoint(IfcInstance& instance, const IfcLayout& layout);
 // IFCVIBRATIONISOLATORTYPE
 void ConstructIfcVibrationIsolatorTypeBlock(void* block);
-void ReleaseBlocksIfcVibrationIsolatorType(IfcInstance& instance);
+void ReleaseBlocksIfcVibrationIsolatorType(IfcInstance& instance, const IfcLayout& layout);
 // IFCVIRTUALGRIDINTERSECTION
 void ConstructIfcVirtualGridIntersectionBlock(void* block);
 void DestroyIfcVirtualGridIntersectionBlock(void* block);
-void ReleaseBlocksIfcVirtualGridIntersection(IfcInstance& instance);
+void ReleaseBlocksIfcVirtualGridIntersection(IfcInstance& instance, const IfcLayout& layout);
 // IFCWALL
-void ReleaseBlocksIfcWall(IfcInstance& instance);
+void ReleaseBlocksIfcWall(IfcInstance& instance, const IfcLayout& layout);
 // IFCWALLSTANDARDCASE
-void ReleaseBlocksIfcWallStandardCase(IfcInstance& instance);
+void ReleaseBlocksIfcWallStandardCase(IfcInstance& instance, const IfcLayout& layout);
 // IFCWALLTYPE
 void ConstructIfcWallTypeBlock(void* block);
-void ReleaseBlocksIfcWallType(IfcInstance& instance);
+void ReleaseBlocksIfcWallType(IfcInstance& instance, const IfcLayout& layout);
 // IFCWASTETERMINALTYPE
 void ConstructIfcWasteTerminalTypeBlock(void* block);
-void ReleaseBlocksIfcWasteTerminalType(IfcInstance& instance);
+void ReleaseBlocksIfcWasteTerminalType(IfcInstance& instance, const IfcLayout& layout);
 // IFCWATERPROPERTIES
 void ConstructIfcWaterPropertiesBlock(void* block);
-void ReleaseBlocksIfcWaterProperties(IfcInstance& instance);
+void ReleaseBlocksIfcWaterProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCWINDOW
 void ConstructIfcWindowBlock(void* block);
-void ReleaseBlocksIfcWindow(IfcInstance& instance);
+void ReleaseBlocksIfcWindow(IfcInstance& instance, const IfcLayout& layout);
 // IFCWINDOWLININGPROPERTIES
 void ConstructIfcWindowLiningPropertiesBlock(void* block);
-void ReleaseBlocksIfcWindowLiningProperties(IfcInstance& instance);
+void ReleaseBlocksIfcWindowLiningProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCWINDOWPANELPROPERTIES
 void ConstructIfcWindowPanelPropertiesBlock(void* block);
-void ReleaseBlocksIfcWindowPanelProperties(IfcInstance& instance);
+void ReleaseBlocksIfcWindowPanelProperties(IfcInstance& instance, const IfcLayout& layout);
 // IFCWINDOWSTYLE
 void ConstructIfcWindowStyleBlock(void* block);
-void ReleaseBlocksIfcWindowStyle(IfcInstance& instance);
+void ReleaseBlocksIfcWindowStyle(IfcInstance& instance, const IfcLayout& layout);
 // IFCWORKCONTROL
 void ConstructIfcWorkControlBlock(void* block);
 void DestroyIfcWorkControlBlock(void* block);
-void ReleaseBlocksIfcWorkControl(IfcInstance& instance);
+void ReleaseBlocksIfcWorkControl(IfcInstance& instance, const IfcLayout& layout);
 // IFCWORKPLAN
-void ReleaseBlocksIfcWorkPlan(IfcInstance& instance);
+void ReleaseBlocksIfcWorkPlan(IfcInstance& instance, const IfcLayout& layout);
 // IFCWORKSCHEDULE
-void ReleaseBlocksIfcWorkSchedule(IfcInstance& instance);
+void ReleaseBlocksIfcWorkSchedule(IfcInstance& instance, const IfcLayout& layout);
 // IFCZONE
-void ReleaseBlocksIfcZone(IfcInstance& instance);
+void ReleaseBlocksIfcZone(IfcInstance& instance, const IfcLayout& layout);
 // IFCZSHAPEPROFILEDEF
 void ConstructIfcZShapeProfileDefBlock(void* block);
-void ReleaseBlocksIfcZShapeProfileDef(IfcInstance& instance);
+void ReleaseBlocksIfcZShapeProfileDef(IfcInstance& instance, const IfcLayout& layout);
 
 }  // namespace ifc

@@ -97,7 +97,7 @@ TEST(BlockLifecycle, EveryReleaseGivesBackEveryTextOfItsChainsBlocks) {
     int given = 0;
     for (int c = 0; c < n; ++c) given += GiveTextToBlock(BlockAddress(instance, chain[c]), chain[c], held);
     ASSERT_EQ(held.Shares(), given) << EntityDescriptors[e].name;
-    ReleaseBlocksTable[e](instance);
+    ReleaseBlocksTable[e](instance, *instance.Layout());
     EXPECT_EQ(held.Shares(), 0) << EntityDescriptors[e].name;
     std::free(instance.body);
     instance.body = nullptr;
@@ -148,7 +148,7 @@ TEST(BlockLifecycle, AReleaseFindsEachBlockWhereTheInstancesOwnLayoutPlacesIt) {
       kept = GiveTextToBlock(root, kIfcRoot, held);
     }
     ASSERT_EQ(held.Shares(), given + kept) << c.what;
-    ReleaseBlocksTable[kIfcActionRequest](instance);
+    ReleaseBlocksTable[kIfcActionRequest](instance, layout);
     EXPECT_EQ(held.Shares(), kept) << c.what;
     if (rootBeyond) BlockDestructors[kIfcRoot](root);
     std::free(body);

@@ -79,7 +79,7 @@ class InstanceArena {
   static void Release(IfcInstance& instance) {
     if (instance.body == nullptr || (instance.flags & kInstanceSwappedOut) != 0) return;
     if (instance.Layout()->leaf >= 0) {
-      ReleaseBlocksTable[instance.Layout()->leaf](instance);
+      ReleaseBlocksTable[instance.Layout()->leaf](instance, *instance.Layout());
     } else {
       ReleaseAllBlocks(instance);
     }

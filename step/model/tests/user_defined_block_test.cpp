@@ -90,11 +90,11 @@ TEST_F(UserDefinedBlockTest, ReleaseFollowsTheFormAndKeepsBothWords) {
   IfcInstance& simple = arena_->Make(layout_);
   UserDefinedBlock* block = GetUserDefinedBlock(simple);
   void* record = block->record;
-  ReleaseBlocksTable[kUserDefinedEntity](simple);
+  ReleaseBlocksTable[kUserDefinedEntity](simple, *simple.Layout());
   EXPECT_EQ(TestRecords::deleted, (std::vector<std::string>{"UNNAMED"}));
   EXPECT_EQ(block->record, record);
   block->record = nullptr;
-  ReleaseBlocksUserDefined(simple);
+  ReleaseBlocksUserDefined(simple, *simple.Layout());
   EXPECT_EQ(TestRecords::deleted.size(), 1u) << "a null record gives nothing back";
 
   IfcInstance& complex = arena_->Make(layout_);
