@@ -31,6 +31,31 @@ IfcAggrHead* NewExactBlock(uint32_t count, size_t elementBytes) {
   return new (head) IfcAggrHead{count, 0, static_cast<uint8_t>(elementBytes), 0, true};
 }
 
+// The block of an unset list of n plain elements read whole from its first
+// parameters. The list is read into room of its own here first, so that one
+// met lately takes the equal block the shares keep, and no block of its own
+// is made and freed; else the list takes a block of its own, which the shares
+// then keep. Null, with nothing read, when the list is too long to share.
+[[gnu::always_inline]] inline IfcAggrHead* ReadSharedBlock(const IfcAnyAggr& list, const StepParam* const* params,
+                                                           uint32_t n, IfcListShares& shares,
+                                                           IfcReadFileBase& reader) {
+  const size_t elementBytes = list.ElementBytes();
+  const size_t bytes = size_t{n} * elementBytes;
+  if (bytes > IfcListShares::kSharedListBytes) return nullptr;
+  alignas(IfcAggrHead) char room[sizeof(IfcAggrHead) + IfcListShares::kSharedListBytes];
+  auto* read = new (room) IfcAggrHead{n, 0, static_cast<uint8_t>(elementBytes), 0, true};
+  auto* first = reinterpret_cast<IfcAggrNode*>(read->Elements());
+  list.ConstructElements(first, n);
+  list.ReadElements(first, params, n, reader);
+  uint64_t hash = 0;
+  if (IfcAggrHead* kept = shares.TakeEqual(*read, &hash)) return kept;
+  // Plain values own nothing and keep no address of their own: the block
+  // takes their bytes.
+  IfcAggrHead* block = NewExactBlock(n, elementBytes);
+  std::memcpy(block->Elements(), read->Elements(), bytes);
+  return shares.Share(block, hash);
+}
+
 }  // namespace
 
 IfcAggrHead* IfcAnyAggr::NewBlock(uint32_t room, bool exact) const {
@@ -275,6 +300,13 @@ const StepParam* IfcAnyAggr::ReadStepToNext(const StepParam* param, IfcReadFileB
         ++n;
       }
       char* at;
+      const bool plain = PlainElements();
+      if (!head_ && plain) {
+        if (IfcListShares* shares = reader.ListShares()) {
+          head_ = ReadSharedBlock(*this, kept.data(), n, *shares, reader);
+          if (head_) return param->NextAfterList(last);
+        }
+      }
       if (!head_) {
         // The common case, an unset aggregate read whole: one block with
         // exactly the room of its elements, and no empty one before it.
@@ -295,7 +327,7 @@ const StepParam* IfcAnyAggr::ReadStepToNext(const StepParam* param, IfcReadFileB
         ReadElement(reinterpret_cast<IfcAggrNode*>(at), p, reader);
       }
       // Only lists of plain values are shared: the others skip the call.
-      if (fresh && PlainElements()) ShareBlockIn(reader.ListShares());
+      if (fresh && plain) ShareBlockIn(reader.ListShares());
       return param->NextAfterList(last);
     }
     case StepParamKind::Unset:

@@ -8,9 +8,6 @@
 namespace ifc {
 namespace {
 
-// Lists up to this many bytes are shared: coordinates, directions and the
-// like; longer ones are seldom repeated.
-constexpr size_t kSharedListBytes = 64;
 constexpr size_t kSlots = 4096;
 // A block takes 255 holders besides its first.
 constexpr uint8_t kMostShares = 255;
@@ -33,21 +30,44 @@ constexpr uint8_t kMostShares = 255;
   return h ^ (h >> 29);
 }
 
+size_t ListBytes(const IfcAggrHead& list) { return size_t{list.count} * list.elementBytes; }
+
+// The same bytes in elements of another size are another list (two integers
+// against one real).
+[[gnu::always_inline]] inline uint64_t ListHash(const IfcAggrHead& list) {
+  return HashOf(list.Elements(), ListBytes(list)) ^ list.elementBytes;
+}
+
+[[gnu::always_inline]] inline bool SameList(const IfcAggrHead& kept, uint64_t keptHash, const IfcAggrHead& list,
+                                            uint64_t hash) {
+  return keptHash == hash && kept.count == list.count && kept.elementBytes == list.elementBytes &&
+         SameShortBytes(kept.Elements(), list.Elements(), ListBytes(list));
+}
+
 }  // namespace
 
 uint64_t ShortBytesHash(std::string_view bytes) { return HashOf(bytes.data(), bytes.size()); }
 
 IfcAggrHead* IfcListShares::Share(IfcAggrHead* block) {
-  const size_t bytes = size_t{block->count} * block->elementBytes;
-  if (bytes > kSharedListBytes || block->share != 0 || !block->exactRoom) return block;
+  if (ListBytes(*block) > kSharedListBytes || block->share != 0 || !block->exactRoom) return block;
+  return Share(block, ListHash(*block));
+}
+
+IfcAggrHead* IfcListShares::TakeEqual(const IfcAggrHead& list, uint64_t* hash) {
+  *hash = ListHash(list);
+  if (!slots_) return nullptr;
+  const Slot& slot = slots_[static_cast<size_t>(*hash) & (kSlots - 1)];
+  IfcAggrHead* kept = slot.block;
+  if (!kept || !SameList(*kept, slot.hash, list, *hash) || kept->share >= kMostShares) return nullptr;
+  ++kept->share;
+  return kept;
+}
+
+IfcAggrHead* IfcListShares::Share(IfcAggrHead* block, uint64_t hash) {
   if (!slots_) slots_ = std::make_unique<Slot[]>(kSlots);
-  // The same bytes in elements of another size are another list (two
-  // integers against one real).
-  const uint64_t hash = HashOf(block->Elements(), bytes) ^ block->elementBytes;
   Slot& slot = slots_[static_cast<size_t>(hash) & (kSlots - 1)];
   IfcAggrHead* kept = slot.block;
-  if (kept && slot.hash == hash && kept->count == block->count && kept->elementBytes == block->elementBytes &&
-      SameShortBytes(kept->Elements(), block->Elements(), bytes)) {
+  if (kept && SameList(*kept, slot.hash, *block, hash)) {
     if (kept->share < kMostShares) {
       ++kept->share;
       return kept;

@@ -4,6 +4,7 @@
 // that an equal list met later takes a share instead of holding a copy.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -22,11 +23,23 @@ class IfcListShares {
   IfcListShares& operator=(const IfcListShares&) = delete;
   ~IfcListShares() { Forget(); }
 
+  // Lists of up to this many bytes of elements are shared: coordinates,
+  // directions and the like; longer ones are seldom repeated.
+  static constexpr size_t kSharedListBytes = 64;
+
   // Given a block of plain elements just filled, with room for exactly its
   // elements and no other holder: the block itself, or an equal block met
   // lately with a share taken for one more holder, which the caller then
   // holds instead of its own.
   IfcAggrHead* Share(IfcAggrHead* block);
+  // The first step of Share for a list read into room of the caller's own
+  // (a head and at most kSharedListBytes of plain elements, exact room, no
+  // holder), so that a list met lately needs no block: the equal block that
+  // Share would answer, with the share taken, or null, and the list's hash.
+  // After null the caller gives its own block of the same list to Share
+  // with that hash.
+  IfcAggrHead* TakeEqual(const IfcAggrHead& list, uint64_t* hash);
+  IfcAggrHead* Share(IfcAggrHead* block, uint64_t hash);
   // Gives up the shares of the blocks kept.
   void Forget();
 
