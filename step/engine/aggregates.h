@@ -179,6 +179,13 @@ class IfcAnyAggr {
   static void ReleasePlainBlock(IfcAggrHead* head);
 
  protected:
+  // ReleaseList for elements that give nothing back and need no
+  // destructor: the holder's share of the block given up, or the block
+  // freed.
+  void ReleaseBlockOfBareValues() {
+    ReleasePlainBlock(head_);
+    head_ = nullptr;
+  }
   void TakeHeadFrom(IfcAnyAggr& other) noexcept {
     head_ = other.head_;
     other.head_ = nullptr;
@@ -340,7 +347,13 @@ class IfcBag : public IfcAnyAggr {
     }
     return *this;
   }
-  ~IfcBag() override { ReleaseList(); }
+  ~IfcBag() override {
+    if constexpr (ValuesOwnNothing()) {
+      ReleaseBlockOfBareValues();
+    } else {
+      ReleaseList();
+    }
+  }
 
   static const Value& ValueOf(const IfcAggrNode* node) { return static_cast<const Node*>(node)->value; }
   static Value& ValueOf(IfcAggrNode* node) { return static_cast<Node*>(node)->value; }
@@ -447,6 +460,12 @@ class IfcBag : public IfcAnyAggr {
   }
 
  private:
+  // References and plain values give nothing back: their block goes without
+  // a call on its elements.
+  static constexpr bool ValuesOwnNothing() {
+    return (IfcEntityHandle<T> || std::is_base_of_v<IfcPlainElement<Value>, Traits>) &&
+           std::is_trivially_destructible_v<Node>;
+  }
   static constexpr bool SavedAsBytes() {
     if constexpr (requires { Traits::kSavedAsBytes; }) {
       return Traits::kSavedAsBytes;

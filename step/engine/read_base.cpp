@@ -41,7 +41,12 @@ char* IfcReadFileBase::ShareText(std::string_view text, uint64_t hash) {
   SharedTextSlot& slot = sharedTexts_[static_cast<size_t>(hash) & (kSharedTextSlots - 1)];
   if (slot.buffer && slot.hash == hash && slot.size == text.size() &&
       SameShortBytes(CountedText(slot.buffer), text.data(), text.size())) {
-    if (static_cast<unsigned char>(slot.buffer[0]) < kMostShares) return ShareCountedString(slot.buffer);
+    // The share is taken here: the count is below the most a buffer takes.
+    auto* shares = reinterpret_cast<unsigned char*>(slot.buffer);
+    if (*shares < kMostShares) {
+      ++*shares;
+      return slot.buffer;
+    }
   } else if (slot.buffer && slot.missed != hash) {
     // Texts met once (GlobalIds) leave the ones that repeat in their slots.
     slot.missed = hash;

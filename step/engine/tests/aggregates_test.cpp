@@ -173,6 +173,48 @@ TEST(Aggregates, SharingSaturatesAt255) {
   EXPECT_EQ(source.ShareCount(), 0);
 }
 
+// A holder that goes gives up its share of the block and leaves the values
+// to the others; the last one frees the block and gives back what its
+// elements hold. For each kind: plain values, references and texts.
+template <class List>
+void CheckHoldersGoOneByOne(List first, const std::string& written, const IfcString* text) {
+  const IfcAggrHead* head = first.Head();
+  const int textShares = text ? text->ShareCount() : 0;
+  auto second = std::make_unique<List>(first);
+  auto third = std::make_unique<List>(first);
+  ASSERT_EQ(second->Head(), head);
+  EXPECT_EQ(first.ShareCount(), 2);
+  third.reset();
+  EXPECT_EQ(first.ShareCount(), 1);
+  second.reset();
+  EXPECT_EQ(first.ShareCount(), 0);
+  EXPECT_EQ(first.Head(), head);
+  EXPECT_EQ(Write(first), written);
+  if (text) {
+    EXPECT_EQ(text->ShareCount(), textShares) << "the block's holders share one holder of the text";
+  }
+  {
+    List last(std::move(first));
+  }
+  if (text) {
+    EXPECT_EQ(text->ShareCount(), textShares - 1) << "the last holder gives the text back";
+  }
+}
+
+TEST(Aggregates, HoldersThatGoGiveUpTheirSharesAndTheLastReleasesTheElements) {
+  CheckHoldersGoOneByOne(Ints({4, 5, 6}), "(4,5,6)", nullptr);
+  Instances in;
+  IfcList<PersonHnd> people;
+  people.Add(&in.records[0]);
+  people.Add(&in.records[1]);
+  CheckHoldersGoOneByOne(std::move(people), "(#10,#11)", nullptr);
+  const IfcString text("a text");
+  IfcList<IfcString> texts;
+  texts.Add(text);
+  texts.Add(IfcString("b"));
+  CheckHoldersGoOneByOne(std::move(texts), "('a text','b')", &text);
+}
+
 TEST(Aggregates, ChangesCopyASharedListFirst) {
   IfcList<IfcInt> a = Ints({1, 2});
   IfcList<IfcInt> b(a);
