@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -42,7 +43,8 @@ IfcAggrHead* NewExactBlock(uint32_t count, size_t elementBytes) {
   const size_t elementBytes = list.ElementBytes();
   const size_t bytes = size_t{n} * elementBytes;
   if (bytes > IfcListShares::kSharedListBytes) return nullptr;
-  alignas(IfcAggrHead) char room[sizeof(IfcAggrHead) + IfcListShares::kSharedListBytes];
+  // Aligned for any element kind: the elements after the head may be reals.
+  alignas(std::max_align_t) char room[sizeof(IfcAggrHead) + IfcListShares::kSharedListBytes];
   auto* read = new (room) IfcAggrHead{n, 0, static_cast<uint8_t>(elementBytes), 0, true};
   auto* first = reinterpret_cast<IfcAggrNode*>(read->Elements());
   list.ConstructElements(first, n);
