@@ -316,9 +316,7 @@ bool CXAttributeSet::Read(CXStream& stream) {
 
 bool CXAttributeSet::ReadValues(CXStream& stream, StoredValue take) {
   StoredValueReader reader{*this, take, {}, {}};
-  if (!ReadStoredSet(stream, reader)) return false;
-  ShareEmptyLeaves();
-  return true;
+  return ReadStoredSet(stream, reader);
 }
 
 int32_t CXAttributeSet::Tag() const { return kTag; }

@@ -91,8 +91,7 @@ class CXAttributeSet : public CXAttribute {
   // Reads a set's record as Read does, and is false exactly where Read is,
   // but makes no children: each stored value, depth first, goes straight
   // into this set's attribute of the same id, as a copy from the read set
-  // would put it. The values taken before a failure stay taken; after a
-  // whole read the set's empty leaves are shared (ShareEmptyLeaves).
+  // would put it. The values taken before a failure stay taken.
   [[nodiscard]] bool ReadValues(CXStream& stream, StoredValue take);
   int32_t Tag() const override;
   void Write(CXStream& stream) const override;
