@@ -14,56 +14,68 @@ enum : uint8_t { kFlagHasValue = 1, kFlagOptional = 2, kFlagFixed = 4 };
 // only when the bytes left could hold that many.
 constexpr int32_t kLeastChildBytes = 4 + 4 + 4 + 1 + 1;
 
-// The shared empty sets of the process, one for each id and flags asked
-// for, in room of their own that is never given back: no heap block, so
-// nothing outlives the module, and no destructor, so a set that is
-// destroyed late still finds its shared children where they were. A
-// process asks for one or two.
-constexpr int32_t kSharedSets = 4;
+// Room of its own for the objects the whole process shares, never given
+// back: no heap block, so nothing outlives the module, and no destructor,
+// so an owner destroyed late still finds its shared children where they
+// were. An object once made there never changes, so it is looked up
+// without the lock.
+template <class T, int32_t N>
+class SharedRoom {
+ public:
+  // The object that same answers true for, made on first use in the next
+  // room and given its fields by fill; null when the room is full.
+  template <class Same, class Fill>
+  T* Find(Same same, Fill fill) {
+    const int32_t seen = made_.load(std::memory_order_acquire);
+    if (T* found = FindIn(same, 0, seen)) return found;
+    std::lock_guard<std::mutex> hold(lock_);
+    const int32_t made = made_.load(std::memory_order_relaxed);
+    if (T* found = FindIn(same, seen, made)) return found;
+    if (made == N) return nullptr;
+    T* into = new (room_[made]) T;
+    fill(*into);
+    made_.store(made + 1, std::memory_order_release);
+    return into;
+  }
+  // Compared as integers, since most objects lie outside the room.
+  bool Holds(const void* object) const {
+    return reinterpret_cast<uintptr_t>(object) - reinterpret_cast<uintptr_t>(&room_[0][0]) < sizeof(room_);
+  }
 
-struct SharedSets {
-  std::mutex lock;
-  int32_t made = 0;
-  alignas(CXAttributeSet) unsigned char room[kSharedSets][sizeof(CXAttributeSet)] = {};
+ private:
+  T* At(int32_t i) { return std::launder(reinterpret_cast<T*>(room_[i])); }
+  template <class Same>
+  T* FindIn(Same same, int32_t from, int32_t to) {
+    for (int32_t i = from; i < to; ++i) {
+      if (same(*At(i))) return At(i);
+    }
+    return nullptr;
+  }
+
+  std::mutex lock_;
+  std::atomic<int32_t> made_{0};
+  alignas(T) unsigned char room_[static_cast<size_t>(N)][sizeof(T)] = {};
 };
 
-constinit SharedSets shared;
+// The shared empty sets, one for each id and flags asked for: a process
+// asks for one or two.
+constinit SharedRoom<CXAttributeSet, 4> sharedSets;
 
-// The set in room i, once made there.
-CXAttributeSet* SharedAt(int32_t i) { return std::launder(reinterpret_cast<CXAttributeSet*>(shared.room[i])); }
+// The shared leaves, one for each set of fields asked for: a tree's
+// layouts ask for a few dozen.
+constinit SharedRoom<CXAttribute, 64> sharedLeaves;
 
 // The shared set of this id and flags, made on first use; null when the
 // room is full.
 CXAttributeSet* SharedSet(int32_t id, bool fixed, bool optional) {
-  std::lock_guard<std::mutex> hold(shared.lock);
-  for (int32_t i = 0; i < shared.made; ++i) {
-    CXAttributeSet* set = SharedAt(i);
-    if (set->id == id && set->fixed == fixed && set->optional == optional) return set;
-  }
-  if (shared.made == kSharedSets) return nullptr;
-  auto* set = new (shared.room[shared.made]) CXAttributeSet;
-  set->id = id;
-  set->fixed = fixed;
-  set->optional = optional;
-  ++shared.made;
-  return set;
+  return sharedSets.Find(
+      [&](const CXAttributeSet& set) { return set.id == id && set.fixed == fixed && set.optional == optional; },
+      [&](CXAttributeSet& set) {
+        set.id = id;
+        set.fixed = fixed;
+        set.optional = optional;
+      });
 }
-
-// The shared leaves of the process, one for each set of fields asked for,
-// in room of their own kept as the shared sets' is. A leaf once made there
-// never changes, so it is looked up without the lock; a tree's layouts ask
-// for a few dozen.
-constexpr int32_t kSharedLeaves = 64;
-
-struct SharedLeaves {
-  std::mutex lock;
-  std::atomic<int32_t> made{0};
-  alignas(CXAttribute) unsigned char room[kSharedLeaves][sizeof(CXAttribute)] = {};
-};
-
-constinit SharedLeaves leaves;
-
-CXAttribute* SharedLeafAt(int32_t i) { return std::launder(reinterpret_cast<CXAttribute*>(leaves.room[i])); }
 
 // A leaf that may be shared: a plain one whose text is empty and takes no
 // heap block, with the growth step every text starts with. Its text then
@@ -97,26 +109,11 @@ CXAttribute* CopyOfLeaf(const CXAttribute& leaf) {
   return copy;
 }
 
-CXAttribute* FindSharedLeaf(const CXAttribute& leaf, int32_t from, int32_t to) {
-  for (int32_t i = from; i < to; ++i) {
-    if (SameLeaf(*SharedLeafAt(i), leaf)) return SharedLeafAt(i);
-  }
-  return nullptr;
-}
-
 // The shared leaf of the shareable leaf's fields, made on first use; null
 // when the room is full.
 CXAttribute* SharedLeaf(const CXAttribute& leaf) {
-  const int32_t seen = leaves.made.load(std::memory_order_acquire);
-  if (CXAttribute* found = FindSharedLeaf(leaf, 0, seen)) return found;
-  std::lock_guard<std::mutex> hold(leaves.lock);
-  const int32_t made = leaves.made.load(std::memory_order_relaxed);
-  if (CXAttribute* found = FindSharedLeaf(leaf, seen, made)) return found;
-  if (made == kSharedLeaves) return nullptr;
-  auto* into = new (leaves.room[made]) CXAttribute;
-  CopyLeafFields(leaf, *into);
-  leaves.made.store(made + 1, std::memory_order_release);
-  return into;
+  return sharedLeaves.Find([&](const CXAttribute& kept) { return SameLeaf(kept, leaf); },
+                           [&](CXAttribute& into) { CopyLeafFields(leaf, into); });
 }
 
 }  // namespace
@@ -376,10 +373,7 @@ bool CXAttributeSet::AppendShared(CXAttributeSet& parent, int32_t setId, bool is
 }
 
 bool CXAttributeSet::IsShared(const CXAttribute* attribute) {
-  // Compared as integers, since most attributes lie outside the rooms.
-  const auto address = reinterpret_cast<uintptr_t>(attribute);
-  return address - reinterpret_cast<uintptr_t>(&shared.room[0][0]) < sizeof(shared.room) ||
-         address - reinterpret_cast<uintptr_t>(&leaves.room[0][0]) < sizeof(leaves.room);
+  return sharedSets.Holds(attribute) || sharedLeaves.Holds(attribute);
 }
 
 CXAttributeSet* CXAttributeSet::OwnSetAt(int32_t i) {
