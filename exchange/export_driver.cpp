@@ -63,7 +63,9 @@ bool WriteModel(ExportContext& context, bool newFile, bool treeLoaded) {
   const ExportSeams& seams = GetExportSeams();
   tree::CXIfcTree* tree = context.Tree();
   bool missing = false;
-  if (!tree || !(treeLoaded || tree->Load(&missing))) return false;
+  // The tree is saved here only once a building node has been added, which
+  // no digest of the loaded form could match, so its load takes none.
+  if (!tree || !(treeLoaded || tree->LoadWithoutDigest(&missing))) return false;
   if (tree->CreateSpatialRoot(GetSiteOption() != 0)) {
     (void)tree->Save();
     // The user may look at the spatial structure the save just made up;

@@ -94,11 +94,12 @@ void InitUnits(int16_t page, const OptionsImage& o) {
 
 // The site choice as the project's stored tree allows it: with a site node
 // "No site" is not offered, without one there is no site to choose. Before
-// an export the tree loaded here is the one the export works on.
+// an export the tree loaded here is the one the export works on; that
+// tree, or this one let go unsaved, needs no digest of the stored form.
 int32_t InitSiteChoice(int16_t page, int32_t choice) {
   tree::CXIfcTree* tree = tree::CreateIfcTree();
   bool missing = false;
-  if (tree && tree->Load(&missing) && !missing) {
+  if (tree && tree->LoadWithoutDigest(&missing) && !missing) {
     if (tree->FindNode(tree::kSiteNode)) {
       if (choice == 0) choice = 1;
       Pnl().popupEnableEntry(page, kSitePopup, 1, 0);

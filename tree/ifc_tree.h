@@ -86,6 +86,10 @@ class CXIfcTree {
   // leaves the tree as it was, says so in the report and keeps Save from
   // writing over it.
   virtual bool Load(bool* missing);
+  // Load without the digest of what the records hold, for a tree that is
+  // let go unsaved or saved only after a change of its own: its Save then
+  // writes the records, as a compare with the loaded form would have.
+  bool LoadWithoutDigest(bool* missing);
   virtual bool Save();
   void WriteNodes(CXStream& stream) const;
   // False, the tree unchanged, for a payload that is not whole and sound.
@@ -122,6 +126,7 @@ class CXIfcTree {
 
   // What the project's records hold, as this tree would write them.
   void RememberStored();
+  bool ReadStored(bool* missing, bool remember);
 
  protected:
   // The tree does not write over the project's records (a story list

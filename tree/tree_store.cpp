@@ -264,12 +264,16 @@ void CXIfcTree::RememberStored() {
   haveStored_ = true;
 }
 
-bool CXIfcTree::Load(bool* missing) {
+bool CXIfcTree::Load(bool* missing) { return ReadStored(missing, true); }
+
+bool CXIfcTree::LoadWithoutDigest(bool* missing) { return ReadStored(missing, false); }
+
+bool CXIfcTree::ReadStored(bool* missing, bool remember) {
   CXStream stream;
   const int32_t result = ReadModuleDataStream(kTreeRecord, stream);
   if (result == hostapi::kModuleDataNone) {
     // A project without a tree keeps none until the tree changes.
-    RememberStored();
+    if (remember) RememberStored();
     if (!missing) return false;
     *missing = true;
     return true;
@@ -287,7 +291,7 @@ bool CXIfcTree::Load(bool* missing) {
     storeDamaged_ = true;
     return false;
   }
-  RememberStored();
+  if (remember) RememberStored();
   return true;
 }
 

@@ -313,6 +313,71 @@ TEST_F(StoreTest, ASaveStoresOnlyATreeThatChangedSinceItsLoad) {
   EXPECT_EQ(Saved(*back), Saved(*tree));
 }
 
+// A load without the digest reads what a load reads; its tree differs only
+// in that a save stores it even unchanged. On the export's path (a building
+// added, then a save) both store the same records: nothing stored, an old
+// record and a current one, each without a selection, so that the building
+// is added.
+TEST_F(StoreTest, ALoadWithoutTheDigestStoresWhatALoadStoresAfterAChange) {
+  const std::string tree5 = Fixture(5, false).Bytes(), tree11 = Fixture(11, false).Bytes();
+  const auto put = [&](const std::string* bytes, int32_t version) {
+    std::vector<planora::ModuleDataRecordView> records;
+    if (bytes)
+      records.push_back({planora::kSignThisOrder, uint32_t(TypeCodeOf("TREE")), version,
+                         std::vector<uint8_t>(bytes->begin(), bytes->end())});
+    h.addonData().Store(Owner(), planora::BuildModuleDataBlock(records, planora::kSignThisOrder));
+  };
+  const auto stored = [] {
+    std::string text;
+    for (const uint32_t sign : {uint32_t(TypeCodeOf("TREE")), uint32_t(TypeCodeOf("TRSP"))}) {
+      CXStream record;
+      const int32_t result = ReadModuleDataStream(sign, record);
+      text += std::to_string(result) + "/" + std::to_string(record.GetVersion()) + ":" + BytesOf(record) + ";";
+    }
+    return text;
+  };
+  struct Case {
+    const std::string* bytes;
+    int32_t version;
+  };
+  for (const Case& c : {Case{nullptr, 0}, Case{&tree5, 5}, Case{&tree11, 11}}) {
+    SCOPED_TRACE(c.version);
+    put(c.bytes, c.version);
+    const std::unique_ptr<CXIfcTarvosTree> digested(CreateIfcTree()), plain(CreateIfcTree());
+    bool missing = false, plainMissing = true;
+    ASSERT_TRUE(digested->Load(&missing));
+    ASSERT_TRUE(plain->LoadWithoutDigest(&plainMissing));
+    EXPECT_EQ(plainMissing, missing);
+    EXPECT_EQ(missing, c.bytes == nullptr);
+    EXPECT_EQ(Outline(*plain), Outline(*digested));
+    EXPECT_EQ(Saved(*plain), Saved(*digested));
+    EXPECT_EQ(plain->SpatialSelection(), digested->SpatialSelection());
+    if (!c.bytes) {
+      EXPECT_FALSE(plain->LoadWithoutDigest(nullptr)) << "no tree stored, none to load";
+    }
+
+    const std::string before = stored();
+    ASSERT_TRUE(digested->Save());
+    EXPECT_EQ(stored(), before) << "an unchanged tree loaded with its digest stores nothing";
+    ASSERT_TRUE(plain->LoadWithoutDigest(&plainMissing));
+    ASSERT_TRUE(plain->Save());
+    EXPECT_NE(stored(), before) << "without the digest the save stores";
+    EXPECT_NE(stored().find("/11:"), std::string::npos);
+
+    put(c.bytes, c.version);
+    ASSERT_TRUE(digested->Load(&missing));
+    ASSERT_TRUE(digested->CreateSpatialNodes(true, "P", "S", "B"));
+    ASSERT_TRUE(digested->Save());
+    const std::string expected = stored();
+    EXPECT_NE(expected, before);
+    put(c.bytes, c.version);
+    ASSERT_TRUE(plain->LoadWithoutDigest(&plainMissing));
+    ASSERT_TRUE(plain->CreateSpatialNodes(true, "P", "S", "B"));
+    ASSERT_TRUE(plain->Save());
+    EXPECT_EQ(stored(), expected);
+  }
+}
+
 TEST_F(StoreTest, SelectionRecordFormats) {
   const std::unique_ptr<CXIfcTarvosTree> tree(CreateIfcTree());
   struct Case {
