@@ -8,7 +8,9 @@
 // record becomes an instance, nothing is an error, writing what was written
 // gives the same bytes, the parser meets every record without a message and
 // the byte scan counts the line feeds the file has. Peak memory is taken for
-// one whole pass, with and without paging.
+// one whole pass, with and without paging. The paged and the unpaged passes
+// run in pairs, so that their ratio compares passes that met the machine in
+// about the same state.
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
@@ -143,10 +145,23 @@ struct Result {
   // thread, and of the process.
   double threadRate = 0, processRate = 0;
   // The paged passes; swapPeak is -1 where the workload cannot be paged.
-  double swapPeak = 0, swapReadAndValidate = 0;
+  // The ratio is the median over the pairs of the paged read and validation
+  // against the unpaged one of its pair; low and high, the least and the
+  // greatest pair's.
+  double swapPeak = 0, swapReadAndValidate = 0, swapRatio = 0, swapRatioLow = 0, swapRatioHigh = 0;
   uint64_t records = 0;
   int32_t checkErrors = 0;
 };
+
+// The median of values, not empty: with an even count, the mean of the two
+// middle ones. With two pairs, one unpaged pass first and one paged pass
+// first, that is their mean, in which a drift of the machine's speed that
+// is even over the pairs cancels.
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 enum class Workload { Building, UserDefined };
 
@@ -210,19 +225,21 @@ bool Measure(const std::string& dir, Workload workload, double megabytes, int ru
   r->mb = mb;
   r->records = g.records;
   r->checkErrors = check.checkErrors;
+  // Bodies without a swap form stay in memory, and every swap-out walks past
+  // them: the paged pass runs only where the workload's entities can be
+  // paged.
+  const bool pageable = workload == Workload::UserDefined || ifc::SwapOutTable[ifc::kIfcCartesianPoint] != nullptr;
   double scan = 1e100, parse = 1e100, read = 1e100, validate = 1e100, readAndValidate = 1e100, write = 1e100;
-  double threadCpu = 1e100, processCpu = 1e100;
-  for (int i = 0; i < runs; ++i) {
-    auto t0 = Clock::now();
-    const uint64_t scanned = ByteScan(in);
-    scan = std::min(scan, Seconds(t0, Clock::now()));
-    t0 = Clock::now();
-    const bench::Counts reparsed = ParseOnly(in);
-    parse = std::min(parse, Seconds(t0, Clock::now()));
+  double threadCpu = 1e100, processCpu = 1e100, swapped = 1e100;
+  // Each unpaged pass is paired with a paged one run just before or after
+  // it, in turn, so that the two passes of a pair meet the machine in about
+  // the same state, and a drift of its speed over a pair tells on the first
+  // pair one way and on the next the other.
+  std::vector<double> ratios;
+  auto unpagedPass = [&](double* seconds) {
     const Pass p = RunInChild(in, out, swap, 0, 0);
-    if (!p.ok || scanned != lines || reparsed.items != g.records) {
+    if (!p.ok) {
       std::fprintf(stderr, "bench_read: a timed run gave another result\n");
-      cleanup();
       return false;
     }
     r->peak = std::max(r->peak, p.peak);
@@ -232,6 +249,43 @@ bool Measure(const std::string& dir, Workload workload, double megabytes, int ru
     write = std::min(write, p.write);
     threadCpu = std::min(threadCpu, p.threadCpu);
     processCpu = std::min(processCpu, p.processCpu);
+    *seconds = p.read + p.validate;
+    return true;
+  };
+  auto pagedPass = [&](double* seconds) {
+    const Pass p = RunInChild(in, out, swap, swapLower, swapUpper);
+    if (!p.ok || p.instances != check.instances || p.checkErrors != check.checkErrors) {
+      std::fprintf(stderr, "bench_read: the paged pass gave another result\n");
+      return false;
+    }
+    r->swapPeak = std::max(r->swapPeak, p.peak);
+    swapped = std::min(swapped, p.read + p.validate);
+    *seconds = p.read + p.validate;
+    return true;
+  };
+  r->swapPeak = pageable ? 0 : -1;
+  for (int i = 0; i < runs; ++i) {
+    auto t0 = Clock::now();
+    const uint64_t scanned = ByteScan(in);
+    scan = std::min(scan, Seconds(t0, Clock::now()));
+    t0 = Clock::now();
+    const bench::Counts reparsed = ParseOnly(in);
+    parse = std::min(parse, Seconds(t0, Clock::now()));
+    if (scanned != lines || reparsed.items != g.records) {
+      std::fprintf(stderr, "bench_read: a timed run gave another result\n");
+      cleanup();
+      return false;
+    }
+    double unpaged = 0, paged = 0;
+    const bool pagedFirst = i % 2 == 1;
+    const bool passed = !pageable ? unpagedPass(&unpaged)
+                        : pagedFirst ? pagedPass(&paged) && unpagedPass(&unpaged)
+                                     : unpagedPass(&unpaged) && pagedPass(&paged);
+    if (!passed) {
+      cleanup();
+      return false;
+    }
+    if (pageable) ratios.push_back(unpaged / paged);
   }
   r->threadRate = mb / threadCpu;
   r->processRate = mb / processCpu;
@@ -241,27 +295,13 @@ bool Measure(const std::string& dir, Workload workload, double megabytes, int ru
   r->validate = mb / validate;
   r->readAndValidate = mb / readAndValidate;
   r->write = mb / write;
-  // Bodies without a swap form stay in memory, and every swap-out walks past
-  // them: the paged pass runs only where the workload's entities can be
-  // paged.
-  const bool pageable = workload == Workload::UserDefined || ifc::SwapOutTable[ifc::kIfcCartesianPoint] != nullptr;
-  r->swapPeak = -1;
-  if (!pageable) {
-    cleanup();
-    return true;
+  if (pageable) {
+    r->swapReadAndValidate = mb / swapped;
+    r->swapRatio = Median(ratios);
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    r->swapRatioLow = *low;
+    r->swapRatioHigh = *high;
   }
-  double swapped = 1e100;
-  for (int i = 0; i < runs; ++i) {
-    const Pass p = RunInChild(in, out, swap, swapLower, swapUpper);
-    if (!p.ok || p.instances != check.instances || p.checkErrors != check.checkErrors) {
-      std::fprintf(stderr, "bench_read: the paged pass gave another result\n");
-      cleanup();
-      return false;
-    }
-    r->swapPeak = std::max(r->swapPeak, p.peak);
-    swapped = std::min(swapped, p.read + p.validate);
-  }
-  r->swapReadAndValidate = mb / swapped;
   cleanup();
   return true;
 }
@@ -280,7 +320,7 @@ int main(int argc, char** argv) {
                                    "128 else)");
   app.add_option("--workload", workloads, "building, user-defined or all")
       ->check(CLI::IsMember({"building", "user-defined", "all"}));
-  app.add_option("--runs", runs, "Timed runs per size (the best counts)")->check(CLI::PositiveNumber);
+  app.add_option("--runs", runs, "Timed runs per size, each an unpaged and a paged pass (the best counts)")->check(CLI::PositiveNumber);
   app.add_option("--dir", dir, "Folder for the generated and written files");
   app.add_option("--swap-lower", swapLower, "Lower paging limit of the paged pass, bytes");
   app.add_option("--swap-upper", swapUpper, "Upper paging limit of the paged pass, bytes");
@@ -306,9 +346,9 @@ int main(int argc, char** argv) {
   ifc::IfcSetMessageHook(nullptr);
   for (Workload workload : chosen) {
     std::printf("%s records\n", workload == Workload::Building ? "building model" : "user-defined");
-    std::printf("%7s %9s %9s %9s %9s %9s %9s %9s %8s %8s %8s %8s %8s %7s | %9s %9s %6s\n", "MB", "records",
+    std::printf("%7s %9s %9s %9s %9s %9s %9s %9s %8s %8s %8s %8s %8s %7s | %9s %9s %6s %11s\n", "MB", "records",
                 "scan MB/s", "parse/s", "read/s", "check/s", "r+c MB/s", "write/s", "r+c/prs", "r+c s/MB", "thread/s",
-                "cpu/s", "peak MiB", "invalid", "paged MiB", "paged r+c", "ratio");
+                "cpu/s", "peak MiB", "invalid", "paged MiB", "paged r+c", "ratio", "pairs");
     std::vector<double> own = sizes;
     if (own.empty()) own = workload == Workload::Building ? std::vector<double>{50, 200} : std::vector<double>{32, 128};
     for (double size : own) {
@@ -319,17 +359,19 @@ int main(int argc, char** argv) {
                   r.write, r.readAndValidate / r.parse, 1.0 / r.readAndValidate, r.threadRate, r.processRate, r.peak,
                   r.checkErrors);
       if (r.swapPeak < 0) {
-        std::printf("%9s %9s %6s\n", "-", "-", "-");
+        std::printf("%9s %9s %6s %11s\n", "-", "-", "-", "-");
       } else {
-        std::printf("%9.0f %9.1f %6.3f\n", r.swapPeak, r.swapReadAndValidate,
-                    r.swapReadAndValidate / r.readAndValidate);
+        std::printf("%9.0f %9.1f %6.3f %5.3f-%5.3f\n", r.swapPeak, r.swapReadAndValidate, r.swapRatio,
+                    r.swapRatioLow, r.swapRatioHigh);
       }
     }
   }
   std::printf("MB: 10^6 bytes; parse: the parser alone on the same file; invalid: errors of the validation;\n"
               "thread/s, cpu/s: read and validation per second of processor time of the building thread and of\n"
               "the process;\n"
-              "paged pass: limits %llu and %llu bytes, ratio: its read and validation against the unpaged one;\n"
+              "paged pass: limits %llu and %llu bytes, each run beside an unpaged one, first and second in turn;\n"
+              "ratio: the median over those pairs of the unpaged read and validation's time against the paged\n"
+              "one's (paged speed against unpaged), pairs: the least and the greatest pair's;\n"
               "instance records %zu bytes each; read threads %d (0: the file object's choice)\n",
               static_cast<unsigned long long>(swapLower), static_cast<unsigned long long>(swapUpper),
               sizeof(ifc::IfcInstance), g_readThreads);
