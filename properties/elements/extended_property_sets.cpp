@@ -1,5 +1,7 @@
 #include "properties/elements/extended_property_sets.h"
 
+#include <optional>
+
 #include "addon/hostapi/hostapi.h"
 #include "properties/model/ifc_property_access.h"
 
@@ -36,12 +38,15 @@ CXString ExtendedSetTag() {
 std::vector<IfcInstance*> ExtendedPropertySets(const ifc::IfcObject_Hnd& object) {
   std::vector<IfcInstance*> sets;
   if (!ifc::IsLiveInstance(object.instance)) return sets;
-  const CXString tag = ExtendedSetTag();
+  // The tag is a resource text: read once a set could need it, which a
+  // new object, related to nothing yet, never does.
+  std::optional<CXString> tag;
   for (IfcInstance* rel : Members(ifc::GetIsDefinedBy(*object.instance))) {
     if (!IsExtendedRelation(rel)) continue;
     IfcInstance* set = ifc::IfcRelDefinesByProperties_Hnd(rel).GetRelatingPropertyDefinition().instance;
-    if (IsA<ifc::IfcPropertySet_Hnd>(set) && SameText(ifc::IfcRoot_Hnd(set).GetDescription(), tag.GetText()))
-      sets.push_back(set);
+    if (!IsA<ifc::IfcPropertySet_Hnd>(set)) continue;
+    if (!tag) tag = ExtendedSetTag();
+    if (SameText(ifc::IfcRoot_Hnd(set).GetDescription(), tag->GetText())) sets.push_back(set);
   }
   return sets;
 }
