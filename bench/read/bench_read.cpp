@@ -147,8 +147,11 @@ struct Result {
   // The paged passes; swapPeak is -1 where the workload cannot be paged.
   // The ratio is the median over the pairs of the paged read and validation
   // against the unpaged one of its pair; low and high, the least and the
-  // greatest pair's.
+  // greatest pair's. The thread ratio is the same median of the building
+  // thread's processor time, which other processes on the cores do not
+  // lengthen as they do the time on the clock.
   double swapPeak = 0, swapReadAndValidate = 0, swapRatio = 0, swapRatioLow = 0, swapRatioHigh = 0;
+  double swapThreadRatio = 0;
   uint64_t records = 0;
   int32_t checkErrors = 0;
 };
@@ -235,8 +238,8 @@ bool Measure(const std::string& dir, Workload workload, double megabytes, int ru
   // it, in turn, so that the two passes of a pair meet the machine in about
   // the same state, and a drift of its speed over a pair tells on the first
   // pair one way and on the next the other.
-  std::vector<double> ratios;
-  auto unpagedPass = [&](double* seconds) {
+  std::vector<double> ratios, threadRatios;
+  auto unpagedPass = [&](double* seconds, double* thread) {
     const Pass p = RunInChild(in, out, swap, 0, 0);
     if (!p.ok) {
       std::fprintf(stderr, "bench_read: a timed run gave another result\n");
@@ -250,9 +253,10 @@ bool Measure(const std::string& dir, Workload workload, double megabytes, int ru
     threadCpu = std::min(threadCpu, p.threadCpu);
     processCpu = std::min(processCpu, p.processCpu);
     *seconds = p.read + p.validate;
+    *thread = p.threadCpu;
     return true;
   };
-  auto pagedPass = [&](double* seconds) {
+  auto pagedPass = [&](double* seconds, double* thread) {
     const Pass p = RunInChild(in, out, swap, swapLower, swapUpper);
     if (!p.ok || p.instances != check.instances || p.checkErrors != check.checkErrors) {
       std::fprintf(stderr, "bench_read: the paged pass gave another result\n");
@@ -261,6 +265,7 @@ bool Measure(const std::string& dir, Workload workload, double megabytes, int ru
     r->swapPeak = std::max(r->swapPeak, p.peak);
     swapped = std::min(swapped, p.read + p.validate);
     *seconds = p.read + p.validate;
+    *thread = p.threadCpu;
     return true;
   };
   r->swapPeak = pageable ? 0 : -1;
@@ -276,16 +281,19 @@ bool Measure(const std::string& dir, Workload workload, double megabytes, int ru
       cleanup();
       return false;
     }
-    double unpaged = 0, paged = 0;
+    double unpaged = 0, paged = 0, unpagedThread = 0, pagedThread = 0;
     const bool pagedFirst = i % 2 == 1;
-    const bool passed = !pageable ? unpagedPass(&unpaged)
-                        : pagedFirst ? pagedPass(&paged) && unpagedPass(&unpaged)
-                                     : unpagedPass(&unpaged) && pagedPass(&paged);
+    const bool passed = !pageable ? unpagedPass(&unpaged, &unpagedThread)
+                        : pagedFirst ? pagedPass(&paged, &pagedThread) && unpagedPass(&unpaged, &unpagedThread)
+                                     : unpagedPass(&unpaged, &unpagedThread) && pagedPass(&paged, &pagedThread);
     if (!passed) {
       cleanup();
       return false;
     }
-    if (pageable) ratios.push_back(unpaged / paged);
+    if (pageable) {
+      ratios.push_back(unpaged / paged);
+      threadRatios.push_back(unpagedThread / pagedThread);
+    }
   }
   r->threadRate = mb / threadCpu;
   r->processRate = mb / processCpu;
@@ -301,6 +309,7 @@ bool Measure(const std::string& dir, Workload workload, double megabytes, int ru
     const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
     r->swapRatioLow = *low;
     r->swapRatioHigh = *high;
+    r->swapThreadRatio = Median(threadRatios);
   }
   cleanup();
   return true;
@@ -346,9 +355,9 @@ int main(int argc, char** argv) {
   ifc::IfcSetMessageHook(nullptr);
   for (Workload workload : chosen) {
     std::printf("%s records\n", workload == Workload::Building ? "building model" : "user-defined");
-    std::printf("%7s %9s %9s %9s %9s %9s %9s %9s %8s %8s %8s %8s %8s %7s | %9s %9s %6s %11s\n", "MB", "records",
+    std::printf("%7s %9s %9s %9s %9s %9s %9s %9s %8s %8s %8s %8s %8s %7s | %9s %9s %6s %11s %6s\n", "MB", "records",
                 "scan MB/s", "parse/s", "read/s", "check/s", "r+c MB/s", "write/s", "r+c/prs", "r+c s/MB", "thread/s",
-                "cpu/s", "peak MiB", "invalid", "paged MiB", "paged r+c", "ratio", "pairs");
+                "cpu/s", "peak MiB", "invalid", "paged MiB", "paged r+c", "ratio", "pairs", "thread");
     std::vector<double> own = sizes;
     if (own.empty()) own = workload == Workload::Building ? std::vector<double>{50, 200} : std::vector<double>{32, 128};
     for (double size : own) {
@@ -359,10 +368,10 @@ int main(int argc, char** argv) {
                   r.write, r.readAndValidate / r.parse, 1.0 / r.readAndValidate, r.threadRate, r.processRate, r.peak,
                   r.checkErrors);
       if (r.swapPeak < 0) {
-        std::printf("%9s %9s %6s %11s\n", "-", "-", "-", "-");
+        std::printf("%9s %9s %6s %11s %6s\n", "-", "-", "-", "-", "-");
       } else {
-        std::printf("%9.0f %9.1f %6.3f %5.3f-%5.3f\n", r.swapPeak, r.swapReadAndValidate, r.swapRatio,
-                    r.swapRatioLow, r.swapRatioHigh);
+        std::printf("%9.0f %9.1f %6.3f %5.3f-%5.3f %6.3f\n", r.swapPeak, r.swapReadAndValidate, r.swapRatio,
+                    r.swapRatioLow, r.swapRatioHigh, r.swapThreadRatio);
       }
     }
   }
@@ -371,7 +380,8 @@ int main(int argc, char** argv) {
               "the process;\n"
               "paged pass: limits %llu and %llu bytes, each run beside an unpaged one, first and second in turn;\n"
               "ratio: the median over those pairs of the unpaged read and validation's time against the paged\n"
-              "one's (paged speed against unpaged), pairs: the least and the greatest pair's;\n"
+              "one's (paged speed against unpaged), pairs: the least and the greatest pair's; thread: the same\n"
+              "median of the building thread's processor time;\n"
               "instance records %zu bytes each; read threads %d (0: the file object's choice)\n",
               static_cast<unsigned long long>(swapLower), static_cast<unsigned long long>(swapUpper),
               sizeof(ifc::IfcInstance), g_readThreads);
