@@ -10,18 +10,19 @@ namespace {
 // is the entity's own attribute at the position.
 const StepParam* ReadField(void* block, const IfcBlockField& f, int32_t entityIndex, int32_t position,
                            const StepParam* p, IfcFile& file) {
+  void* const field = static_cast<char*>(block) + f.offset;
   switch (f.kind) {
-    case kFieldInteger: return ReadFieldOfKind<kFieldInteger>(block, f, entityIndex, position, p, file);
-    case kFieldReal: return ReadFieldOfKind<kFieldReal>(block, f, entityIndex, position, p, file);
-    case kFieldNumber: return ReadFieldOfKind<kFieldNumber>(block, f, entityIndex, position, p, file);
-    case kFieldBoolean: return ReadFieldOfKind<kFieldBoolean>(block, f, entityIndex, position, p, file);
-    case kFieldLogical: return ReadFieldOfKind<kFieldLogical>(block, f, entityIndex, position, p, file);
-    case kFieldString: return ReadFieldOfKind<kFieldString>(block, f, entityIndex, position, p, file);
-    case kFieldBinary: return ReadFieldOfKind<kFieldBinary>(block, f, entityIndex, position, p, file);
-    case kFieldEnumeration: return ReadFieldOfKind<kFieldEnumeration>(block, f, entityIndex, position, p, file);
-    case kFieldReference: return ReadFieldOfKind<kFieldReference>(block, f, entityIndex, position, p, file);
-    case kFieldSelect: return ReadFieldOfKind<kFieldSelect>(block, f, entityIndex, position, p, file);
-    case kFieldAggregate: return ReadFieldOfKind<kFieldAggregate>(block, f, entityIndex, position, p, file);
+    case kFieldInteger: return ReadFieldOfKind<kFieldInteger>(field, f, entityIndex, position, p, file);
+    case kFieldReal: return ReadFieldOfKind<kFieldReal>(field, f, entityIndex, position, p, file);
+    case kFieldNumber: return ReadFieldOfKind<kFieldNumber>(field, f, entityIndex, position, p, file);
+    case kFieldBoolean: return ReadFieldOfKind<kFieldBoolean>(field, f, entityIndex, position, p, file);
+    case kFieldLogical: return ReadFieldOfKind<kFieldLogical>(field, f, entityIndex, position, p, file);
+    case kFieldString: return ReadFieldOfKind<kFieldString>(field, f, entityIndex, position, p, file);
+    case kFieldBinary: return ReadFieldOfKind<kFieldBinary>(field, f, entityIndex, position, p, file);
+    case kFieldEnumeration: return ReadFieldOfKind<kFieldEnumeration>(field, f, entityIndex, position, p, file);
+    case kFieldReference: return ReadFieldOfKind<kFieldReference>(field, f, entityIndex, position, p, file);
+    case kFieldSelect: return ReadFieldOfKind<kFieldSelect>(field, f, entityIndex, position, p, file);
+    case kFieldAggregate: return ReadFieldOfKind<kFieldAggregate>(field, f, entityIndex, position, p, file);
   }
   return p->Next();
 }

@@ -27,49 +27,63 @@ inline bool DerivedIn(const IfcBlockField& f, const IfcLayout& layout) {
   return f.derivedIn >= 0 && layout.HasEntity(f.derivedIn);
 }
 
-// Reads the value of a field of kind K from p; answers the parameter after
-// p. The field is the entity's own attribute at the position.
+template <class T>
+T& ValueAt(void* field) {
+  return *static_cast<T*>(field);
+}
+
+// Reads the value of a field of kind K from p into the field's storage;
+// answers the parameter after p. The field is the entity's own attribute at
+// the position, f its row, which only a select reads (its type).
 template <IfcFieldKind K>
-[[gnu::always_inline]] inline const StepParam* ReadFieldOfKind(void* block, const IfcBlockField& f, int32_t entityIndex,
+[[gnu::always_inline]] inline const StepParam* ReadFieldOfKind(void* field, const IfcBlockField& f, int32_t entityIndex,
                                                                int32_t position, const StepParam* p, IfcFile& file) {
   if constexpr (K == kFieldInteger) {
-    FieldAt<IfcInt>(block, f).ReadStep(p, file);
+    ValueAt<IfcInt>(field).ReadStep(p, file);
   } else if constexpr (K == kFieldReal) {
-    FieldAt<IfcReal>(block, f).ReadStep(p, file);
+    ValueAt<IfcReal>(field).ReadStep(p, file);
   } else if constexpr (K == kFieldNumber) {
-    FieldAt<IfcNumber>(block, f).ReadStep(p, file);
+    ValueAt<IfcNumber>(field).ReadStep(p, file);
   } else if constexpr (K == kFieldBoolean) {
-    FieldAt<IfcBool>(block, f).ReadStep(p, file);
+    ValueAt<IfcBool>(field).ReadStep(p, file);
   } else if constexpr (K == kFieldLogical) {
-    FieldAt<IfcLogic>(block, f).ReadStep(p, file);
+    ValueAt<IfcLogic>(field).ReadStep(p, file);
   } else if constexpr (K == kFieldString) {
-    return FieldAt<IfcString>(block, f).ReadStepToNext(p, file);
+    return ValueAt<IfcString>(field).ReadStepToNext(p, file);
   } else if constexpr (K == kFieldBinary) {
-    FieldAt<IfcBinary>(block, f).ReadStep(p, file);
+    ValueAt<IfcBinary>(field).ReadStep(p, file);
   } else if constexpr (K == kFieldEnumeration) {
     // An entity with an enumeration attribute has its codecs.
-    (void)FieldEnumerationTable[entityIndex][position]->read(static_cast<char*>(block) + f.offset, p, file);
+    (void)FieldEnumerationTable[entityIndex][position]->read(field, p, file);
   } else if constexpr (K == kFieldReference) {
     // A reference, the most common field, without the call of the general
     // reading, which answers the same.
     if (p->Kind() == StepParamKind::Reference) {
-      FieldAt<IfcInstance*>(block, f) = file.ReferenceInstance(p->Reference());
+      ValueAt<IfcInstance*>(field) = file.ReferenceInstance(p->Reference());
     } else {
-      detail::ReadReference(FieldAt<IfcInstance*>(block, f), p, file);
+      detail::ReadReference(ValueAt<IfcInstance*>(field), p, file);
     }
   } else if constexpr (K == kFieldSelect) {
-    ReadSelect(FieldAt<IfcSelectBox*>(block, f), p, file, f.select());
+    ReadSelect(ValueAt<IfcSelectBox*>(field), p, file, f.select());
   } else {
     static_assert(K == kFieldAggregate);
     // A list is walked once, by its reading.
-    return FieldAt<IfcAnyAggr>(block, f).ReadStepToNext(p, file);
+    return ValueAt<IfcAnyAggr>(field).ReadStepToNext(p, file);
   }
   return p->Next();
 }
 
+// What the generator knows of a block beyond its fields: whether the block
+// registers back-references (its entity has inverse links) and whether it
+// can hold heap bytes (a text, a select or a list). The chain reader skips
+// each step its block has no use for.
+enum IfcChainBlockTraits : unsigned { kBlockPlain = 0, kBlockLinks = 1, kBlockHeap = 2 };
+
 // The blocks of one simple record, read in chain order by a generated chain
 // reader: for each block Begin, then its fields in declaration order, each
-// only while the one before found its parameter, then End.
+// only while the one before found its parameter, then End. The generator
+// gives each field's offset in the native block (the field table's offset)
+// and each block's traits.
 class IfcLaidOutRead {
  public:
   IfcLaidOutRead(char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file)
@@ -78,54 +92,56 @@ class IfcLaidOutRead {
   // Default-constructs entity E's block, when the layout holds it; true when
   // its entry of BlockReaders is the generated reader own, so that the chain
   // reader reads its fields. Any other entry reads the block here, and the
-  // answer is false, as it is without the block.
+  // answer is false, as it is without the block. Every block with
+  // attributes has its constructor.
   template <int32_t E>
   [[gnu::always_inline]] bool Begin(IfcBlockReader own) {
     const int32_t offset = layout_.offsets[E];
     if (offset == -1) return false;
     block_ = body_ + offset;
-    if (const IfcBlockConstructor construct = BlockConstructors[E]) construct(block_);
+    BlockConstructors[E](block_);
     const IfcBlockReader read = BlockReaders[E];
-    if (read == own) {
-      fields_ = BlockChecks[E].fields;
-      return true;
-    }
+    if (read == own) return true;
     const StepParam* cursor = p_;
     heap_ += read(block_, cursor, layout_, file_);
     p_ = cursor;
     return false;
   }
 
-  // Entity E's own attribute at the position, of kind K; false, after
-  // 20028, when the parameters ran out before it. Only an attribute that a
-  // subtype derives is Derivable: "*" stands in its place when the layout
-  // holds that subtype.
-  template <int32_t E, int32_t Position, IfcFieldKind K, bool Derivable = false>
+  // Entity E's own attribute at the position, of kind K, at the offset in
+  // its block; false, after 20028, when the parameters ran out before it.
+  // Only an attribute that a subtype derives is Derivable: "*" stands in its
+  // place when the layout holds that subtype.
+  template <int32_t E, int32_t Position, IfcFieldKind K, uint16_t Offset, bool Derivable = false>
   [[gnu::always_inline]] bool Field() {
     if (!p_) {
       file_.ReportMissingAttribute();
       return false;
     }
-    if (Derivable && DerivedIn(fields_[Position], layout_)) {
+    const IfcBlockField& f = BlockChecks[E].fields[Position];
+    if (Derivable && DerivedIn(f, layout_)) {
       if (p_->Kind() != StepParamKind::Derived) file_.ReportExpectedDerived(p_);
       p_ = p_->Next();
     } else {
-      p_ = ReadFieldOfKind<K>(block_, fields_[Position], E, Position, p_, file_);
+      p_ = ReadFieldOfKind<K>(block_ + Offset, f, E, Position, p_, file_);
     }
     file_.NextAttribute();
     return true;
   }
-  template <int32_t E, int32_t Position, IfcFieldKind K>
+  template <int32_t E, int32_t Position, IfcFieldKind K, uint16_t Offset>
   [[gnu::always_inline]] bool FieldOrDerived() {
-    return Field<E, Position, K, true>();
+    return Field<E, Position, K, Offset, true>();
   }
 
   // After entity E's fields: the back-references of what its block holds,
-  // and its heap bytes for a file that keeps body heads.
-  template <int32_t E>
+  // and its heap bytes for a file that keeps body heads, where its traits
+  // say the block has them.
+  template <int32_t E, unsigned Traits>
   [[gnu::always_inline]] void End() {
-    if (InverseLinkTable[E].count != 0) LinkBlockInverses(E, block_, file_);
-    if (file_.KeepsBodyHeads()) heap_ += BlockHeapBytes(E, block_);
+    if constexpr ((Traits & kBlockLinks) != 0) LinkBlockInverses(E, block_, file_);
+    if constexpr ((Traits & kBlockHeap) != 0) {
+      if (file_.KeepsBodyHeads()) heap_ += BlockHeapBytes(E, block_);
+    }
   }
 
   // The cursor after the last block read; answers the heap bytes read.
@@ -139,8 +155,7 @@ class IfcLaidOutRead {
   const StepParam* p_;
   const IfcLayout& layout_;
   IfcFile& file_;
-  void* block_ = nullptr;
-  const IfcBlockField* fields_ = nullptr;
+  char* block_ = nullptr;
   size_t heap_ = 0;
 };
 

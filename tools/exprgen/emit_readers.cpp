@@ -100,10 +100,21 @@ void EmitDeclarations(EmitContext& context) {
   out.Add("\n}  // namespace ifc\n");
 }
 
+// What the chain reader's End does for the block: its inverse links (the
+// rows of InverseLinkTable) and its heap bytes (the fields of kinds that own
+// heap data, which BlockHeapBytes visits).
+std::string BlockTraits(const EntityInfo& block) {
+  const bool links = !block.inverseLinks.empty();
+  if (links && block.ownsHeapData) return "kBlockLinks | kBlockHeap";
+  if (links) return "kBlockLinks";
+  return block.ownsHeapData ? "kBlockHeap" : "kBlockPlain";
+}
+
 // The chain reader of an entity with attributes: the blocks of its
 // supertype chain that have attributes, root first, each begun, its fields
-// read in declaration order while the parameters last, and ended. Only an
-// attribute that a subtype derives is tested for it.
+// read in declaration order while the parameters last, at its offset in the
+// native block, and ended with what the block needs. Only an attribute that
+// a subtype derives is tested for it.
 std::string ChainReaderBody(const SchemaModel& model, const EntityInfo& entity) {
   std::string body = "  IfcLaidOutRead r(body, cursor, layout, file);\n";
   for (int index : entity.chain) {
@@ -116,10 +127,11 @@ std::string ChainReaderBody(const SchemaModel& model, const EntityInfo& entity) 
     for (std::size_t a = 0; a < block.attributes.size(); ++a) {
       const char* read = block.redeclaredBy[a] >= 0 ? "FieldOrDerived" : "Field";
       body += std::string(a == 0 ? "    (void)(" : "           ") + "r." + read + "<" + constant + ", " +
-              Int(static_cast<std::int64_t>(a)) + ", " + FieldKindName(block.attributes[a].type.kind) + ">()" +
+              Int(static_cast<std::int64_t>(a)) + ", " + FieldKindName(block.attributes[a].type.kind) + ", " +
+              Int(block.layoutNative.fields[a].offset) + ">()" +
               (a + 1 == block.attributes.size() ? ");\n" : " &&\n");
     }
-    body += "    r.End<" + constant + ">();\n  }\n";
+    body += "    r.End<" + constant + ", " + BlockTraits(block) + ">();\n  }\n";
   }
   return body + "  return r.Finish(cursor);\n";
 }

@@ -25,19 +25,19 @@ size_t ReadStepIfcActionRequestChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcActionRequest>(ReadStepIfcActionRequestBlock)) {
-    (void)(r.Field<kIfcActionRequest, 0, kFieldString>());
-    r.End<kIfcActionRequest>();
+    (void)(r.Field<kIfcActionRequest, 0, kFieldString, 0>());
+    r.End<kIfcActionRequest, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -58,19 +58,19 @@ size_t ReadStepIfcActorChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcActor>(ReadStepIfcActorBlock)) {
-    (void)(r.Field<kIfcActor, 0, kFieldSelect>());
-    r.End<kIfcActor>();
+    (void)(r.Field<kIfcActor, 0, kFieldSelect, 0>());
+    r.End<kIfcActor, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -91,10 +91,10 @@ size_t ReadStepIfcActorRoleChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcActorRole>(ReadStepIfcActorRoleBlock)) {
-    (void)(r.Field<kIfcActorRole, 0, kFieldEnumeration>() &&
-           r.Field<kIfcActorRole, 1, kFieldString>() &&
-           r.Field<kIfcActorRole, 2, kFieldString>());
-    r.End<kIfcActorRole>();
+    (void)(r.Field<kIfcActorRole, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcActorRole, 1, kFieldString, 8>() &&
+           r.Field<kIfcActorRole, 2, kFieldString, 16>());
+    r.End<kIfcActorRole, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -115,29 +115,29 @@ size_t ReadStepIfcActuatorTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcActuatorType>(ReadStepIfcActuatorTypeBlock)) {
-    (void)(r.Field<kIfcActuatorType, 0, kFieldEnumeration>());
-    r.End<kIfcActuatorType>();
+    (void)(r.Field<kIfcActuatorType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcActuatorType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -158,10 +158,10 @@ size_t ReadStepIfcAddressChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcAddress>(ReadStepIfcAddressBlock)) {
-    (void)(r.Field<kIfcAddress, 0, kFieldEnumeration>() &&
-           r.Field<kIfcAddress, 1, kFieldString>() &&
-           r.Field<kIfcAddress, 2, kFieldString>());
-    r.End<kIfcAddress>();
+    (void)(r.Field<kIfcAddress, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcAddress, 1, kFieldString, 8>() &&
+           r.Field<kIfcAddress, 2, kFieldString, 16>());
+    r.End<kIfcAddress, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -182,29 +182,29 @@ size_t ReadStepIfcAirTerminalBoxTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcAirTerminalBoxType>(ReadStepIfcAirTerminalBoxTypeBlock)) {
-    (void)(r.Field<kIfcAirTerminalBoxType, 0, kFieldEnumeration>());
-    r.End<kIfcAirTerminalBoxType>();
+    (void)(r.Field<kIfcAirTerminalBoxType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcAirTerminalBoxType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -225,29 +225,29 @@ size_t ReadStepIfcAirTerminalTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcAirTerminalType>(ReadStepIfcAirTerminalTypeBlock)) {
-    (void)(r.Field<kIfcAirTerminalType, 0, kFieldEnumeration>());
-    r.End<kIfcAirTerminalType>();
+    (void)(r.Field<kIfcAirTerminalType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcAirTerminalType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -268,29 +268,29 @@ size_t ReadStepIfcAirToAirHeatRecoveryTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcAirToAirHeatRecoveryType>(ReadStepIfcAirToAirHeatRecoveryTypeBlock)) {
-    (void)(r.Field<kIfcAirToAirHeatRecoveryType, 0, kFieldEnumeration>());
-    r.End<kIfcAirToAirHeatRecoveryType>();
+    (void)(r.Field<kIfcAirToAirHeatRecoveryType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcAirToAirHeatRecoveryType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -311,29 +311,29 @@ size_t ReadStepIfcAlarmTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcAlarmType>(ReadStepIfcAlarmTypeBlock)) {
-    (void)(r.Field<kIfcAlarmType, 0, kFieldEnumeration>());
-    r.End<kIfcAlarmType>();
+    (void)(r.Field<kIfcAlarmType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcAlarmType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -369,8 +369,8 @@ size_t ReadStepIfcAnnotationFillAreaChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcAnnotationFillArea>(ReadStepIfcAnnotationFillAreaBlock)) {
-    (void)(r.Field<kIfcAnnotationFillArea, 0, kFieldAggregate>());
-    r.End<kIfcAnnotationFillArea>();
+    (void)(r.Field<kIfcAnnotationFillArea, 0, kFieldAggregate, 0>());
+    r.End<kIfcAnnotationFillArea, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -391,17 +391,17 @@ size_t ReadStepIfcAnnotationFillAreaOccurrenceChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcStyledItem>(ReadStepIfcStyledItemBlock)) {
-    (void)(r.Field<kIfcStyledItem, 0, kFieldReference>() &&
-           r.Field<kIfcStyledItem, 1, kFieldAggregate>());
-    r.End<kIfcStyledItem>();
+    (void)(r.Field<kIfcStyledItem, 0, kFieldReference, 0>() &&
+           r.Field<kIfcStyledItem, 1, kFieldAggregate, 8>());
+    r.End<kIfcStyledItem, kBlockHeap>();
   }
   if (r.Begin<kIfcAnnotationOccurrence>(ReadStepIfcAnnotationOccurrenceBlock)) {
-    (void)(r.Field<kIfcAnnotationOccurrence, 0, kFieldString>());
-    r.End<kIfcAnnotationOccurrence>();
+    (void)(r.Field<kIfcAnnotationOccurrence, 0, kFieldString, 0>());
+    r.End<kIfcAnnotationOccurrence, kBlockHeap>();
   }
   if (r.Begin<kIfcAnnotationFillAreaOccurrence>(ReadStepIfcAnnotationFillAreaOccurrenceBlock)) {
-    (void)(r.Field<kIfcAnnotationFillAreaOccurrence, 0, kFieldReference>());
-    r.End<kIfcAnnotationFillAreaOccurrence>();
+    (void)(r.Field<kIfcAnnotationFillAreaOccurrence, 0, kFieldReference, 0>());
+    r.End<kIfcAnnotationFillAreaOccurrence, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -422,13 +422,13 @@ size_t ReadStepIfcAnnotationOccurrenceChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcStyledItem>(ReadStepIfcStyledItemBlock)) {
-    (void)(r.Field<kIfcStyledItem, 0, kFieldReference>() &&
-           r.Field<kIfcStyledItem, 1, kFieldAggregate>());
-    r.End<kIfcStyledItem>();
+    (void)(r.Field<kIfcStyledItem, 0, kFieldReference, 0>() &&
+           r.Field<kIfcStyledItem, 1, kFieldAggregate, 8>());
+    r.End<kIfcStyledItem, kBlockHeap>();
   }
   if (r.Begin<kIfcAnnotationOccurrence>(ReadStepIfcAnnotationOccurrenceBlock)) {
-    (void)(r.Field<kIfcAnnotationOccurrence, 0, kFieldString>());
-    r.End<kIfcAnnotationOccurrence>();
+    (void)(r.Field<kIfcAnnotationOccurrence, 0, kFieldString, 0>());
+    r.End<kIfcAnnotationOccurrence, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -464,11 +464,11 @@ size_t ReadStepIfcApplicationChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcApplication>(ReadStepIfcApplicationBlock)) {
-    (void)(r.Field<kIfcApplication, 0, kFieldReference>() &&
-           r.Field<kIfcApplication, 1, kFieldString>() &&
-           r.Field<kIfcApplication, 2, kFieldString>() &&
-           r.Field<kIfcApplication, 3, kFieldString>());
-    r.End<kIfcApplication>();
+    (void)(r.Field<kIfcApplication, 0, kFieldReference, 0>() &&
+           r.Field<kIfcApplication, 1, kFieldString, 8>() &&
+           r.Field<kIfcApplication, 2, kFieldString, 16>() &&
+           r.Field<kIfcApplication, 3, kFieldString, 24>());
+    r.End<kIfcApplication, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -489,13 +489,13 @@ size_t ReadStepIfcAppliedValueChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcAppliedValue>(ReadStepIfcAppliedValueBlock)) {
-    (void)(r.Field<kIfcAppliedValue, 0, kFieldString>() &&
-           r.Field<kIfcAppliedValue, 1, kFieldString>() &&
-           r.Field<kIfcAppliedValue, 2, kFieldSelect>() &&
-           r.Field<kIfcAppliedValue, 3, kFieldReference>() &&
-           r.Field<kIfcAppliedValue, 4, kFieldSelect>() &&
-           r.Field<kIfcAppliedValue, 5, kFieldSelect>());
-    r.End<kIfcAppliedValue>();
+    (void)(r.Field<kIfcAppliedValue, 0, kFieldString, 0>() &&
+           r.Field<kIfcAppliedValue, 1, kFieldString, 8>() &&
+           r.Field<kIfcAppliedValue, 2, kFieldSelect, 16>() &&
+           r.Field<kIfcAppliedValue, 3, kFieldReference, 24>() &&
+           r.Field<kIfcAppliedValue, 4, kFieldSelect, 32>() &&
+           r.Field<kIfcAppliedValue, 5, kFieldSelect, 40>());
+    r.End<kIfcAppliedValue, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -516,12 +516,12 @@ size_t ReadStepIfcAppliedValueRelationshipChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcAppliedValueRelationship>(ReadStepIfcAppliedValueRelationshipBlock)) {
-    (void)(r.Field<kIfcAppliedValueRelationship, 0, kFieldReference>() &&
-           r.Field<kIfcAppliedValueRelationship, 1, kFieldAggregate>() &&
-           r.Field<kIfcAppliedValueRelationship, 2, kFieldEnumeration>() &&
-           r.Field<kIfcAppliedValueRelationship, 3, kFieldString>() &&
-           r.Field<kIfcAppliedValueRelationship, 4, kFieldString>());
-    r.End<kIfcAppliedValueRelationship>();
+    (void)(r.Field<kIfcAppliedValueRelationship, 0, kFieldReference, 0>() &&
+           r.Field<kIfcAppliedValueRelationship, 1, kFieldAggregate, 8>() &&
+           r.Field<kIfcAppliedValueRelationship, 2, kFieldEnumeration, 24>() &&
+           r.Field<kIfcAppliedValueRelationship, 3, kFieldString, 32>() &&
+           r.Field<kIfcAppliedValueRelationship, 4, kFieldString, 40>());
+    r.End<kIfcAppliedValueRelationship, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -546,14 +546,14 @@ size_t ReadStepIfcApprovalChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcApproval>(ReadStepIfcApprovalBlock)) {
-    (void)(r.Field<kIfcApproval, 0, kFieldString>() &&
-           r.Field<kIfcApproval, 1, kFieldSelect>() &&
-           r.Field<kIfcApproval, 2, kFieldString>() &&
-           r.Field<kIfcApproval, 3, kFieldString>() &&
-           r.Field<kIfcApproval, 4, kFieldString>() &&
-           r.Field<kIfcApproval, 5, kFieldString>() &&
-           r.Field<kIfcApproval, 6, kFieldString>());
-    r.End<kIfcApproval>();
+    (void)(r.Field<kIfcApproval, 0, kFieldString, 0>() &&
+           r.Field<kIfcApproval, 1, kFieldSelect, 8>() &&
+           r.Field<kIfcApproval, 2, kFieldString, 16>() &&
+           r.Field<kIfcApproval, 3, kFieldString, 24>() &&
+           r.Field<kIfcApproval, 4, kFieldString, 32>() &&
+           r.Field<kIfcApproval, 5, kFieldString, 40>() &&
+           r.Field<kIfcApproval, 6, kFieldString, 48>());
+    r.End<kIfcApproval, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -574,10 +574,10 @@ size_t ReadStepIfcApprovalActorRelationshipChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcApprovalActorRelationship>(ReadStepIfcApprovalActorRelationshipBlock)) {
-    (void)(r.Field<kIfcApprovalActorRelationship, 0, kFieldSelect>() &&
-           r.Field<kIfcApprovalActorRelationship, 1, kFieldReference>() &&
-           r.Field<kIfcApprovalActorRelationship, 2, kFieldReference>());
-    r.End<kIfcApprovalActorRelationship>();
+    (void)(r.Field<kIfcApprovalActorRelationship, 0, kFieldSelect, 0>() &&
+           r.Field<kIfcApprovalActorRelationship, 1, kFieldReference, 8>() &&
+           r.Field<kIfcApprovalActorRelationship, 2, kFieldReference, 16>());
+    r.End<kIfcApprovalActorRelationship, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -602,9 +602,9 @@ size_t ReadStepIfcApprovalPropertyRelationshipChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcApprovalPropertyRelationship>(ReadStepIfcApprovalPropertyRelationshipBlock)) {
-    (void)(r.Field<kIfcApprovalPropertyRelationship, 0, kFieldAggregate>() &&
-           r.Field<kIfcApprovalPropertyRelationship, 1, kFieldReference>());
-    r.End<kIfcApprovalPropertyRelationship>();
+    (void)(r.Field<kIfcApprovalPropertyRelationship, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcApprovalPropertyRelationship, 1, kFieldReference, 16>());
+    r.End<kIfcApprovalPropertyRelationship, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -625,11 +625,11 @@ size_t ReadStepIfcApprovalRelationshipChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcApprovalRelationship>(ReadStepIfcApprovalRelationshipBlock)) {
-    (void)(r.Field<kIfcApprovalRelationship, 0, kFieldReference>() &&
-           r.Field<kIfcApprovalRelationship, 1, kFieldReference>() &&
-           r.Field<kIfcApprovalRelationship, 2, kFieldString>() &&
-           r.Field<kIfcApprovalRelationship, 3, kFieldString>());
-    r.End<kIfcApprovalRelationship>();
+    (void)(r.Field<kIfcApprovalRelationship, 0, kFieldReference, 0>() &&
+           r.Field<kIfcApprovalRelationship, 1, kFieldReference, 8>() &&
+           r.Field<kIfcApprovalRelationship, 2, kFieldString, 16>() &&
+           r.Field<kIfcApprovalRelationship, 3, kFieldString, 24>());
+    r.End<kIfcApprovalRelationship, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -654,13 +654,13 @@ size_t ReadStepIfcArbitraryClosedProfileDefChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
-    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
-           r.Field<kIfcProfileDef, 1, kFieldString>());
-    r.End<kIfcProfileDef>();
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString, 8>());
+    r.End<kIfcProfileDef, kBlockHeap>();
   }
   if (r.Begin<kIfcArbitraryClosedProfileDef>(ReadStepIfcArbitraryClosedProfileDefBlock)) {
-    (void)(r.Field<kIfcArbitraryClosedProfileDef, 0, kFieldReference>());
-    r.End<kIfcArbitraryClosedProfileDef>();
+    (void)(r.Field<kIfcArbitraryClosedProfileDef, 0, kFieldReference, 0>());
+    r.End<kIfcArbitraryClosedProfileDef, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -681,13 +681,13 @@ size_t ReadStepIfcArbitraryOpenProfileDefChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
-    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
-           r.Field<kIfcProfileDef, 1, kFieldString>());
-    r.End<kIfcProfileDef>();
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString, 8>());
+    r.End<kIfcProfileDef, kBlockHeap>();
   }
   if (r.Begin<kIfcArbitraryOpenProfileDef>(ReadStepIfcArbitraryOpenProfileDefBlock)) {
-    (void)(r.Field<kIfcArbitraryOpenProfileDef, 0, kFieldReference>());
-    r.End<kIfcArbitraryOpenProfileDef>();
+    (void)(r.Field<kIfcArbitraryOpenProfileDef, 0, kFieldReference, 0>());
+    r.End<kIfcArbitraryOpenProfileDef, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -708,17 +708,17 @@ size_t ReadStepIfcArbitraryProfileDefWithVoidsChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
-    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
-           r.Field<kIfcProfileDef, 1, kFieldString>());
-    r.End<kIfcProfileDef>();
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString, 8>());
+    r.End<kIfcProfileDef, kBlockHeap>();
   }
   if (r.Begin<kIfcArbitraryClosedProfileDef>(ReadStepIfcArbitraryClosedProfileDefBlock)) {
-    (void)(r.Field<kIfcArbitraryClosedProfileDef, 0, kFieldReference>());
-    r.End<kIfcArbitraryClosedProfileDef>();
+    (void)(r.Field<kIfcArbitraryClosedProfileDef, 0, kFieldReference, 0>());
+    r.End<kIfcArbitraryClosedProfileDef, kBlockPlain>();
   }
   if (r.Begin<kIfcArbitraryProfileDefWithVoids>(ReadStepIfcArbitraryProfileDefWithVoidsBlock)) {
-    (void)(r.Field<kIfcArbitraryProfileDefWithVoids, 0, kFieldAggregate>());
-    r.End<kIfcArbitraryProfileDefWithVoids>();
+    (void)(r.Field<kIfcArbitraryProfileDefWithVoids, 0, kFieldAggregate, 0>());
+    r.End<kIfcArbitraryProfileDefWithVoids, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -739,27 +739,27 @@ size_t ReadStepIfcAssetChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcAsset>(ReadStepIfcAssetBlock)) {
-    (void)(r.Field<kIfcAsset, 0, kFieldString>() &&
-           r.Field<kIfcAsset, 1, kFieldReference>() &&
-           r.Field<kIfcAsset, 2, kFieldReference>() &&
-           r.Field<kIfcAsset, 3, kFieldReference>() &&
-           r.Field<kIfcAsset, 4, kFieldSelect>() &&
-           r.Field<kIfcAsset, 5, kFieldSelect>() &&
-           r.Field<kIfcAsset, 6, kFieldReference>() &&
-           r.Field<kIfcAsset, 7, kFieldReference>() &&
-           r.Field<kIfcAsset, 8, kFieldReference>());
-    r.End<kIfcAsset>();
+    (void)(r.Field<kIfcAsset, 0, kFieldString, 0>() &&
+           r.Field<kIfcAsset, 1, kFieldReference, 8>() &&
+           r.Field<kIfcAsset, 2, kFieldReference, 16>() &&
+           r.Field<kIfcAsset, 3, kFieldReference, 24>() &&
+           r.Field<kIfcAsset, 4, kFieldSelect, 32>() &&
+           r.Field<kIfcAsset, 5, kFieldSelect, 40>() &&
+           r.Field<kIfcAsset, 6, kFieldReference, 48>() &&
+           r.Field<kIfcAsset, 7, kFieldReference, 56>() &&
+           r.Field<kIfcAsset, 8, kFieldReference, 64>());
+    r.End<kIfcAsset, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -780,28 +780,28 @@ size_t ReadStepIfcAsymmetricIShapeProfileDefChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
-    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
-           r.Field<kIfcProfileDef, 1, kFieldString>());
-    r.End<kIfcProfileDef>();
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString, 8>());
+    r.End<kIfcProfileDef, kBlockHeap>();
   }
   if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
-    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
-    r.End<kIfcParameterizedProfileDef>();
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference, 0>());
+    r.End<kIfcParameterizedProfileDef, kBlockPlain>();
   }
   if (r.Begin<kIfcIShapeProfileDef>(ReadStepIfcIShapeProfileDefBlock)) {
-    (void)(r.Field<kIfcIShapeProfileDef, 0, kFieldReal>() &&
-           r.Field<kIfcIShapeProfileDef, 1, kFieldReal>() &&
-           r.Field<kIfcIShapeProfileDef, 2, kFieldReal>() &&
-           r.Field<kIfcIShapeProfileDef, 3, kFieldReal>() &&
-           r.Field<kIfcIShapeProfileDef, 4, kFieldReal>());
-    r.End<kIfcIShapeProfileDef>();
+    (void)(r.Field<kIfcIShapeProfileDef, 0, kFieldReal, 0>() &&
+           r.Field<kIfcIShapeProfileDef, 1, kFieldReal, 8>() &&
+           r.Field<kIfcIShapeProfileDef, 2, kFieldReal, 16>() &&
+           r.Field<kIfcIShapeProfileDef, 3, kFieldReal, 24>() &&
+           r.Field<kIfcIShapeProfileDef, 4, kFieldReal, 32>());
+    r.End<kIfcIShapeProfileDef, kBlockPlain>();
   }
   if (r.Begin<kIfcAsymmetricIShapeProfileDef>(ReadStepIfcAsymmetricIShapeProfileDefBlock)) {
-    (void)(r.Field<kIfcAsymmetricIShapeProfileDef, 0, kFieldReal>() &&
-           r.Field<kIfcAsymmetricIShapeProfileDef, 1, kFieldReal>() &&
-           r.Field<kIfcAsymmetricIShapeProfileDef, 2, kFieldReal>() &&
-           r.Field<kIfcAsymmetricIShapeProfileDef, 3, kFieldReal>());
-    r.End<kIfcAsymmetricIShapeProfileDef>();
+    (void)(r.Field<kIfcAsymmetricIShapeProfileDef, 0, kFieldReal, 0>() &&
+           r.Field<kIfcAsymmetricIShapeProfileDef, 1, kFieldReal, 8>() &&
+           r.Field<kIfcAsymmetricIShapeProfileDef, 2, kFieldReal, 16>() &&
+           r.Field<kIfcAsymmetricIShapeProfileDef, 3, kFieldReal, 24>());
+    r.End<kIfcAsymmetricIShapeProfileDef, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -822,12 +822,12 @@ size_t ReadStepIfcAxis1PlacementChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPlacement>(ReadStepIfcPlacementBlock)) {
-    (void)(r.Field<kIfcPlacement, 0, kFieldReference>());
-    r.End<kIfcPlacement>();
+    (void)(r.Field<kIfcPlacement, 0, kFieldReference, 0>());
+    r.End<kIfcPlacement, kBlockPlain>();
   }
   if (r.Begin<kIfcAxis1Placement>(ReadStepIfcAxis1PlacementBlock)) {
-    (void)(r.Field<kIfcAxis1Placement, 0, kFieldReference>());
-    r.End<kIfcAxis1Placement>();
+    (void)(r.Field<kIfcAxis1Placement, 0, kFieldReference, 0>());
+    r.End<kIfcAxis1Placement, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -848,12 +848,12 @@ size_t ReadStepIfcAxis2Placement2DChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPlacement>(ReadStepIfcPlacementBlock)) {
-    (void)(r.Field<kIfcPlacement, 0, kFieldReference>());
-    r.End<kIfcPlacement>();
+    (void)(r.Field<kIfcPlacement, 0, kFieldReference, 0>());
+    r.End<kIfcPlacement, kBlockPlain>();
   }
   if (r.Begin<kIfcAxis2Placement2D>(ReadStepIfcAxis2Placement2DBlock)) {
-    (void)(r.Field<kIfcAxis2Placement2D, 0, kFieldReference>());
-    r.End<kIfcAxis2Placement2D>();
+    (void)(r.Field<kIfcAxis2Placement2D, 0, kFieldReference, 0>());
+    r.End<kIfcAxis2Placement2D, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -874,13 +874,13 @@ size_t ReadStepIfcAxis2Placement3DChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPlacement>(ReadStepIfcPlacementBlock)) {
-    (void)(r.Field<kIfcPlacement, 0, kFieldReference>());
-    r.End<kIfcPlacement>();
+    (void)(r.Field<kIfcPlacement, 0, kFieldReference, 0>());
+    r.End<kIfcPlacement, kBlockPlain>();
   }
   if (r.Begin<kIfcAxis2Placement3D>(ReadStepIfcAxis2Placement3DBlock)) {
-    (void)(r.Field<kIfcAxis2Placement3D, 0, kFieldReference>() &&
-           r.Field<kIfcAxis2Placement3D, 1, kFieldReference>());
-    r.End<kIfcAxis2Placement3D>();
+    (void)(r.Field<kIfcAxis2Placement3D, 0, kFieldReference, 0>() &&
+           r.Field<kIfcAxis2Placement3D, 1, kFieldReference, 8>());
+    r.End<kIfcAxis2Placement3D, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -911,29 +911,29 @@ size_t ReadStepIfcBeamTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcBeamType>(ReadStepIfcBeamTypeBlock)) {
-    (void)(r.Field<kIfcBeamType, 0, kFieldEnumeration>());
-    r.End<kIfcBeamType>();
+    (void)(r.Field<kIfcBeamType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcBeamType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -959,29 +959,29 @@ size_t ReadStepIfcBoilerTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcBoilerType>(ReadStepIfcBoilerTypeBlock)) {
-    (void)(r.Field<kIfcBoilerType, 0, kFieldEnumeration>());
-    r.End<kIfcBoilerType>();
+    (void)(r.Field<kIfcBoilerType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcBoilerType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1007,10 +1007,10 @@ size_t ReadStepIfcBooleanResultChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcBooleanResult>(ReadStepIfcBooleanResultBlock)) {
-    (void)(r.Field<kIfcBooleanResult, 0, kFieldEnumeration>() &&
-           r.Field<kIfcBooleanResult, 1, kFieldSelect>() &&
-           r.Field<kIfcBooleanResult, 2, kFieldSelect>());
-    r.End<kIfcBooleanResult>();
+    (void)(r.Field<kIfcBooleanResult, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcBooleanResult, 1, kFieldSelect, 8>() &&
+           r.Field<kIfcBooleanResult, 2, kFieldSelect, 16>());
+    r.End<kIfcBooleanResult, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1031,8 +1031,8 @@ size_t ReadStepIfcBoundaryConditionChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcBoundaryCondition>(ReadStepIfcBoundaryConditionBlock)) {
-    (void)(r.Field<kIfcBoundaryCondition, 0, kFieldString>());
-    r.End<kIfcBoundaryCondition>();
+    (void)(r.Field<kIfcBoundaryCondition, 0, kFieldString, 0>());
+    r.End<kIfcBoundaryCondition, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1053,17 +1053,17 @@ size_t ReadStepIfcBoundaryEdgeConditionChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcBoundaryCondition>(ReadStepIfcBoundaryConditionBlock)) {
-    (void)(r.Field<kIfcBoundaryCondition, 0, kFieldString>());
-    r.End<kIfcBoundaryCondition>();
+    (void)(r.Field<kIfcBoundaryCondition, 0, kFieldString, 0>());
+    r.End<kIfcBoundaryCondition, kBlockHeap>();
   }
   if (r.Begin<kIfcBoundaryEdgeCondition>(ReadStepIfcBoundaryEdgeConditionBlock)) {
-    (void)(r.Field<kIfcBoundaryEdgeCondition, 0, kFieldReal>() &&
-           r.Field<kIfcBoundaryEdgeCondition, 1, kFieldReal>() &&
-           r.Field<kIfcBoundaryEdgeCondition, 2, kFieldReal>() &&
-           r.Field<kIfcBoundaryEdgeCondition, 3, kFieldReal>() &&
-           r.Field<kIfcBoundaryEdgeCondition, 4, kFieldReal>() &&
-           r.Field<kIfcBoundaryEdgeCondition, 5, kFieldReal>());
-    r.End<kIfcBoundaryEdgeCondition>();
+    (void)(r.Field<kIfcBoundaryEdgeCondition, 0, kFieldReal, 0>() &&
+           r.Field<kIfcBoundaryEdgeCondition, 1, kFieldReal, 8>() &&
+           r.Field<kIfcBoundaryEdgeCondition, 2, kFieldReal, 16>() &&
+           r.Field<kIfcBoundaryEdgeCondition, 3, kFieldReal, 24>() &&
+           r.Field<kIfcBoundaryEdgeCondition, 4, kFieldReal, 32>() &&
+           r.Field<kIfcBoundaryEdgeCondition, 5, kFieldReal, 40>());
+    r.End<kIfcBoundaryEdgeCondition, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1084,14 +1084,14 @@ size_t ReadStepIfcBoundaryFaceConditionChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcBoundaryCondition>(ReadStepIfcBoundaryConditionBlock)) {
-    (void)(r.Field<kIfcBoundaryCondition, 0, kFieldString>());
-    r.End<kIfcBoundaryCondition>();
+    (void)(r.Field<kIfcBoundaryCondition, 0, kFieldString, 0>());
+    r.End<kIfcBoundaryCondition, kBlockHeap>();
   }
   if (r.Begin<kIfcBoundaryFaceCondition>(ReadStepIfcBoundaryFaceConditionBlock)) {
-    (void)(r.Field<kIfcBoundaryFaceCondition, 0, kFieldReal>() &&
-           r.Field<kIfcBoundaryFaceCondition, 1, kFieldReal>() &&
-           r.Field<kIfcBoundaryFaceCondition, 2, kFieldReal>());
-    r.End<kIfcBoundaryFaceCondition>();
+    (void)(r.Field<kIfcBoundaryFaceCondition, 0, kFieldReal, 0>() &&
+           r.Field<kIfcBoundaryFaceCondition, 1, kFieldReal, 8>() &&
+           r.Field<kIfcBoundaryFaceCondition, 2, kFieldReal, 16>());
+    r.End<kIfcBoundaryFaceCondition, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1112,17 +1112,17 @@ size_t ReadStepIfcBoundaryNodeConditionChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcBoundaryCondition>(ReadStepIfcBoundaryConditionBlock)) {
-    (void)(r.Field<kIfcBoundaryCondition, 0, kFieldString>());
-    r.End<kIfcBoundaryCondition>();
+    (void)(r.Field<kIfcBoundaryCondition, 0, kFieldString, 0>());
+    r.End<kIfcBoundaryCondition, kBlockHeap>();
   }
   if (r.Begin<kIfcBoundaryNodeCondition>(ReadStepIfcBoundaryNodeConditionBlock)) {
-    (void)(r.Field<kIfcBoundaryNodeCondition, 0, kFieldReal>() &&
-           r.Field<kIfcBoundaryNodeCondition, 1, kFieldReal>() &&
-           r.Field<kIfcBoundaryNodeCondition, 2, kFieldReal>() &&
-           r.Field<kIfcBoundaryNodeCondition, 3, kFieldReal>() &&
-           r.Field<kIfcBoundaryNodeCondition, 4, kFieldReal>() &&
-           r.Field<kIfcBoundaryNodeCondition, 5, kFieldReal>());
-    r.End<kIfcBoundaryNodeCondition>();
+    (void)(r.Field<kIfcBoundaryNodeCondition, 0, kFieldReal, 0>() &&
+           r.Field<kIfcBoundaryNodeCondition, 1, kFieldReal, 8>() &&
+           r.Field<kIfcBoundaryNodeCondition, 2, kFieldReal, 16>() &&
+           r.Field<kIfcBoundaryNodeCondition, 3, kFieldReal, 24>() &&
+           r.Field<kIfcBoundaryNodeCondition, 4, kFieldReal, 32>() &&
+           r.Field<kIfcBoundaryNodeCondition, 5, kFieldReal, 40>());
+    r.End<kIfcBoundaryNodeCondition, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1143,21 +1143,21 @@ size_t ReadStepIfcBoundaryNodeConditionWarpingChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcBoundaryCondition>(ReadStepIfcBoundaryConditionBlock)) {
-    (void)(r.Field<kIfcBoundaryCondition, 0, kFieldString>());
-    r.End<kIfcBoundaryCondition>();
+    (void)(r.Field<kIfcBoundaryCondition, 0, kFieldString, 0>());
+    r.End<kIfcBoundaryCondition, kBlockHeap>();
   }
   if (r.Begin<kIfcBoundaryNodeCondition>(ReadStepIfcBoundaryNodeConditionBlock)) {
-    (void)(r.Field<kIfcBoundaryNodeCondition, 0, kFieldReal>() &&
-           r.Field<kIfcBoundaryNodeCondition, 1, kFieldReal>() &&
-           r.Field<kIfcBoundaryNodeCondition, 2, kFieldReal>() &&
-           r.Field<kIfcBoundaryNodeCondition, 3, kFieldReal>() &&
-           r.Field<kIfcBoundaryNodeCondition, 4, kFieldReal>() &&
-           r.Field<kIfcBoundaryNodeCondition, 5, kFieldReal>());
-    r.End<kIfcBoundaryNodeCondition>();
+    (void)(r.Field<kIfcBoundaryNodeCondition, 0, kFieldReal, 0>() &&
+           r.Field<kIfcBoundaryNodeCondition, 1, kFieldReal, 8>() &&
+           r.Field<kIfcBoundaryNodeCondition, 2, kFieldReal, 16>() &&
+           r.Field<kIfcBoundaryNodeCondition, 3, kFieldReal, 24>() &&
+           r.Field<kIfcBoundaryNodeCondition, 4, kFieldReal, 32>() &&
+           r.Field<kIfcBoundaryNodeCondition, 5, kFieldReal, 40>());
+    r.End<kIfcBoundaryNodeCondition, kBlockPlain>();
   }
   if (r.Begin<kIfcBoundaryNodeConditionWarping>(ReadStepIfcBoundaryNodeConditionWarpingBlock)) {
-    (void)(r.Field<kIfcBoundaryNodeConditionWarping, 0, kFieldReal>());
-    r.End<kIfcBoundaryNodeConditionWarping>();
+    (void)(r.Field<kIfcBoundaryNodeConditionWarping, 0, kFieldReal, 0>());
+    r.End<kIfcBoundaryNodeConditionWarping, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1188,11 +1188,11 @@ size_t ReadStepIfcBoundingBoxChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcBoundingBox>(ReadStepIfcBoundingBoxBlock)) {
-    (void)(r.Field<kIfcBoundingBox, 0, kFieldReference>() &&
-           r.Field<kIfcBoundingBox, 1, kFieldReal>() &&
-           r.Field<kIfcBoundingBox, 2, kFieldReal>() &&
-           r.Field<kIfcBoundingBox, 3, kFieldReal>());
-    r.End<kIfcBoundingBox>();
+    (void)(r.Field<kIfcBoundingBox, 0, kFieldReference, 0>() &&
+           r.Field<kIfcBoundingBox, 1, kFieldReal, 8>() &&
+           r.Field<kIfcBoundingBox, 2, kFieldReal, 16>() &&
+           r.Field<kIfcBoundingBox, 3, kFieldReal, 24>());
+    r.End<kIfcBoundingBox, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1213,13 +1213,13 @@ size_t ReadStepIfcBoxedHalfSpaceChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcHalfSpaceSolid>(ReadStepIfcHalfSpaceSolidBlock)) {
-    (void)(r.Field<kIfcHalfSpaceSolid, 0, kFieldReference>() &&
-           r.Field<kIfcHalfSpaceSolid, 1, kFieldBoolean>());
-    r.End<kIfcHalfSpaceSolid>();
+    (void)(r.Field<kIfcHalfSpaceSolid, 0, kFieldReference, 0>() &&
+           r.Field<kIfcHalfSpaceSolid, 1, kFieldBoolean, 8>());
+    r.End<kIfcHalfSpaceSolid, kBlockPlain>();
   }
   if (r.Begin<kIfcBoxedHalfSpace>(ReadStepIfcBoxedHalfSpaceBlock)) {
-    (void)(r.Field<kIfcBoxedHalfSpace, 0, kFieldReference>());
-    r.End<kIfcBoxedHalfSpace>();
+    (void)(r.Field<kIfcBoxedHalfSpace, 0, kFieldReference, 0>());
+    r.End<kIfcBoxedHalfSpace, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1240,12 +1240,12 @@ size_t ReadStepIfcBSplineCurveChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcBSplineCurve>(ReadStepIfcBSplineCurveBlock)) {
-    (void)(r.Field<kIfcBSplineCurve, 0, kFieldInteger>() &&
-           r.Field<kIfcBSplineCurve, 1, kFieldAggregate>() &&
-           r.Field<kIfcBSplineCurve, 2, kFieldEnumeration>() &&
-           r.Field<kIfcBSplineCurve, 3, kFieldLogical>() &&
-           r.Field<kIfcBSplineCurve, 4, kFieldLogical>());
-    r.End<kIfcBSplineCurve>();
+    (void)(r.Field<kIfcBSplineCurve, 0, kFieldInteger, 0>() &&
+           r.Field<kIfcBSplineCurve, 1, kFieldAggregate, 8>() &&
+           r.Field<kIfcBSplineCurve, 2, kFieldEnumeration, 24>() &&
+           r.Field<kIfcBSplineCurve, 3, kFieldLogical, 28>() &&
+           r.Field<kIfcBSplineCurve, 4, kFieldLogical, 32>());
+    r.End<kIfcBSplineCurve, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1266,31 +1266,31 @@ size_t ReadStepIfcBuildingChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcSpatialStructureElement>(ReadStepIfcSpatialStructureElementBlock)) {
-    (void)(r.Field<kIfcSpatialStructureElement, 0, kFieldString>() &&
-           r.Field<kIfcSpatialStructureElement, 1, kFieldEnumeration>());
-    r.End<kIfcSpatialStructureElement>();
+    (void)(r.Field<kIfcSpatialStructureElement, 0, kFieldString, 0>() &&
+           r.Field<kIfcSpatialStructureElement, 1, kFieldEnumeration, 8>());
+    r.End<kIfcSpatialStructureElement, kBlockHeap>();
   }
   if (r.Begin<kIfcBuilding>(ReadStepIfcBuildingBlock)) {
-    (void)(r.Field<kIfcBuilding, 0, kFieldReal>() &&
-           r.Field<kIfcBuilding, 1, kFieldReal>() &&
-           r.Field<kIfcBuilding, 2, kFieldReference>());
-    r.End<kIfcBuilding>();
+    (void)(r.Field<kIfcBuilding, 0, kFieldReal, 0>() &&
+           r.Field<kIfcBuilding, 1, kFieldReal, 8>() &&
+           r.Field<kIfcBuilding, 2, kFieldReference, 16>());
+    r.End<kIfcBuilding, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1331,28 +1331,28 @@ size_t ReadStepIfcBuildingElementProxyChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   if (r.Begin<kIfcBuildingElementProxy>(ReadStepIfcBuildingElementProxyBlock)) {
-    (void)(r.Field<kIfcBuildingElementProxy, 0, kFieldEnumeration>());
-    r.End<kIfcBuildingElementProxy>();
+    (void)(r.Field<kIfcBuildingElementProxy, 0, kFieldEnumeration, 0>());
+    r.End<kIfcBuildingElementProxy, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1378,29 +1378,29 @@ size_t ReadStepIfcBuildingStoreyChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcSpatialStructureElement>(ReadStepIfcSpatialStructureElementBlock)) {
-    (void)(r.Field<kIfcSpatialStructureElement, 0, kFieldString>() &&
-           r.Field<kIfcSpatialStructureElement, 1, kFieldEnumeration>());
-    r.End<kIfcSpatialStructureElement>();
+    (void)(r.Field<kIfcSpatialStructureElement, 0, kFieldString, 0>() &&
+           r.Field<kIfcSpatialStructureElement, 1, kFieldEnumeration, 8>());
+    r.End<kIfcSpatialStructureElement, kBlockHeap>();
   }
   if (r.Begin<kIfcBuildingStorey>(ReadStepIfcBuildingStoreyBlock)) {
-    (void)(r.Field<kIfcBuildingStorey, 0, kFieldReal>());
-    r.End<kIfcBuildingStorey>();
+    (void)(r.Field<kIfcBuildingStorey, 0, kFieldReal, 0>());
+    r.End<kIfcBuildingStorey, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1421,29 +1421,29 @@ size_t ReadStepIfcCableCarrierFittingTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcCableCarrierFittingType>(ReadStepIfcCableCarrierFittingTypeBlock)) {
-    (void)(r.Field<kIfcCableCarrierFittingType, 0, kFieldEnumeration>());
-    r.End<kIfcCableCarrierFittingType>();
+    (void)(r.Field<kIfcCableCarrierFittingType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcCableCarrierFittingType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1464,29 +1464,29 @@ size_t ReadStepIfcCableCarrierSegmentTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcCableCarrierSegmentType>(ReadStepIfcCableCarrierSegmentTypeBlock)) {
-    (void)(r.Field<kIfcCableCarrierSegmentType, 0, kFieldEnumeration>());
-    r.End<kIfcCableCarrierSegmentType>();
+    (void)(r.Field<kIfcCableCarrierSegmentType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcCableCarrierSegmentType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1507,29 +1507,29 @@ size_t ReadStepIfcCableSegmentTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcCableSegmentType>(ReadStepIfcCableSegmentTypeBlock)) {
-    (void)(r.Field<kIfcCableSegmentType, 0, kFieldEnumeration>());
-    r.End<kIfcCableSegmentType>();
+    (void)(r.Field<kIfcCableSegmentType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcCableSegmentType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1550,10 +1550,10 @@ size_t ReadStepIfcCalendarDateChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcCalendarDate>(ReadStepIfcCalendarDateBlock)) {
-    (void)(r.Field<kIfcCalendarDate, 0, kFieldInteger>() &&
-           r.Field<kIfcCalendarDate, 1, kFieldInteger>() &&
-           r.Field<kIfcCalendarDate, 2, kFieldInteger>());
-    r.End<kIfcCalendarDate>();
+    (void)(r.Field<kIfcCalendarDate, 0, kFieldInteger, 0>() &&
+           r.Field<kIfcCalendarDate, 1, kFieldInteger, 4>() &&
+           r.Field<kIfcCalendarDate, 2, kFieldInteger, 8>());
+    r.End<kIfcCalendarDate, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1574,8 +1574,8 @@ size_t ReadStepIfcCartesianPointChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcCartesianPoint>(ReadStepIfcCartesianPointBlock)) {
-    (void)(r.Field<kIfcCartesianPoint, 0, kFieldAggregate>());
-    r.End<kIfcCartesianPoint>();
+    (void)(r.Field<kIfcCartesianPoint, 0, kFieldAggregate, 0>());
+    r.End<kIfcCartesianPoint, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1597,11 +1597,11 @@ size_t ReadStepIfcCartesianTransformationOperatorChain(
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcCartesianTransformationOperator>(
           ReadStepIfcCartesianTransformationOperatorBlock)) {
-    (void)(r.Field<kIfcCartesianTransformationOperator, 0, kFieldReference>() &&
-           r.Field<kIfcCartesianTransformationOperator, 1, kFieldReference>() &&
-           r.Field<kIfcCartesianTransformationOperator, 2, kFieldReference>() &&
-           r.Field<kIfcCartesianTransformationOperator, 3, kFieldReal>());
-    r.End<kIfcCartesianTransformationOperator>();
+    (void)(r.Field<kIfcCartesianTransformationOperator, 0, kFieldReference, 0>() &&
+           r.Field<kIfcCartesianTransformationOperator, 1, kFieldReference, 8>() &&
+           r.Field<kIfcCartesianTransformationOperator, 2, kFieldReference, 16>() &&
+           r.Field<kIfcCartesianTransformationOperator, 3, kFieldReal, 24>());
+    r.End<kIfcCartesianTransformationOperator, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1629,16 +1629,16 @@ size_t ReadStepIfcCartesianTransformationOperator2DnonUniformChain(
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcCartesianTransformationOperator>(
           ReadStepIfcCartesianTransformationOperatorBlock)) {
-    (void)(r.Field<kIfcCartesianTransformationOperator, 0, kFieldReference>() &&
-           r.Field<kIfcCartesianTransformationOperator, 1, kFieldReference>() &&
-           r.Field<kIfcCartesianTransformationOperator, 2, kFieldReference>() &&
-           r.Field<kIfcCartesianTransformationOperator, 3, kFieldReal>());
-    r.End<kIfcCartesianTransformationOperator>();
+    (void)(r.Field<kIfcCartesianTransformationOperator, 0, kFieldReference, 0>() &&
+           r.Field<kIfcCartesianTransformationOperator, 1, kFieldReference, 8>() &&
+           r.Field<kIfcCartesianTransformationOperator, 2, kFieldReference, 16>() &&
+           r.Field<kIfcCartesianTransformationOperator, 3, kFieldReal, 24>());
+    r.End<kIfcCartesianTransformationOperator, kBlockPlain>();
   }
   if (r.Begin<kIfcCartesianTransformationOperator2DnonUniform>(
           ReadStepIfcCartesianTransformationOperator2DnonUniformBlock)) {
-    (void)(r.Field<kIfcCartesianTransformationOperator2DnonUniform, 0, kFieldReal>());
-    r.End<kIfcCartesianTransformationOperator2DnonUniform>();
+    (void)(r.Field<kIfcCartesianTransformationOperator2DnonUniform, 0, kFieldReal, 0>());
+    r.End<kIfcCartesianTransformationOperator2DnonUniform, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1661,16 +1661,16 @@ size_t ReadStepIfcCartesianTransformationOperator3DChain(
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcCartesianTransformationOperator>(
           ReadStepIfcCartesianTransformationOperatorBlock)) {
-    (void)(r.Field<kIfcCartesianTransformationOperator, 0, kFieldReference>() &&
-           r.Field<kIfcCartesianTransformationOperator, 1, kFieldReference>() &&
-           r.Field<kIfcCartesianTransformationOperator, 2, kFieldReference>() &&
-           r.Field<kIfcCartesianTransformationOperator, 3, kFieldReal>());
-    r.End<kIfcCartesianTransformationOperator>();
+    (void)(r.Field<kIfcCartesianTransformationOperator, 0, kFieldReference, 0>() &&
+           r.Field<kIfcCartesianTransformationOperator, 1, kFieldReference, 8>() &&
+           r.Field<kIfcCartesianTransformationOperator, 2, kFieldReference, 16>() &&
+           r.Field<kIfcCartesianTransformationOperator, 3, kFieldReal, 24>());
+    r.End<kIfcCartesianTransformationOperator, kBlockPlain>();
   }
   if (r.Begin<kIfcCartesianTransformationOperator3D>(
           ReadStepIfcCartesianTransformationOperator3DBlock)) {
-    (void)(r.Field<kIfcCartesianTransformationOperator3D, 0, kFieldReference>());
-    r.End<kIfcCartesianTransformationOperator3D>();
+    (void)(r.Field<kIfcCartesianTransformationOperator3D, 0, kFieldReference, 0>());
+    r.End<kIfcCartesianTransformationOperator3D, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1693,22 +1693,22 @@ size_t ReadStepIfcCartesianTransformationOperator3DnonUniformChain(
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcCartesianTransformationOperator>(
           ReadStepIfcCartesianTransformationOperatorBlock)) {
-    (void)(r.Field<kIfcCartesianTransformationOperator, 0, kFieldReference>() &&
-           r.Field<kIfcCartesianTransformationOperator, 1, kFieldReference>() &&
-           r.Field<kIfcCartesianTransformationOperator, 2, kFieldReference>() &&
-           r.Field<kIfcCartesianTransformationOperator, 3, kFieldReal>());
-    r.End<kIfcCartesianTransformationOperator>();
+    (void)(r.Field<kIfcCartesianTransformationOperator, 0, kFieldReference, 0>() &&
+           r.Field<kIfcCartesianTransformationOperator, 1, kFieldReference, 8>() &&
+           r.Field<kIfcCartesianTransformationOperator, 2, kFieldReference, 16>() &&
+           r.Field<kIfcCartesianTransformationOperator, 3, kFieldReal, 24>());
+    r.End<kIfcCartesianTransformationOperator, kBlockPlain>();
   }
   if (r.Begin<kIfcCartesianTransformationOperator3D>(
           ReadStepIfcCartesianTransformationOperator3DBlock)) {
-    (void)(r.Field<kIfcCartesianTransformationOperator3D, 0, kFieldReference>());
-    r.End<kIfcCartesianTransformationOperator3D>();
+    (void)(r.Field<kIfcCartesianTransformationOperator3D, 0, kFieldReference, 0>());
+    r.End<kIfcCartesianTransformationOperator3D, kBlockPlain>();
   }
   if (r.Begin<kIfcCartesianTransformationOperator3DnonUniform>(
           ReadStepIfcCartesianTransformationOperator3DnonUniformBlock)) {
-    (void)(r.Field<kIfcCartesianTransformationOperator3DnonUniform, 0, kFieldReal>() &&
-           r.Field<kIfcCartesianTransformationOperator3DnonUniform, 1, kFieldReal>());
-    r.End<kIfcCartesianTransformationOperator3DnonUniform>();
+    (void)(r.Field<kIfcCartesianTransformationOperator3DnonUniform, 0, kFieldReal, 0>() &&
+           r.Field<kIfcCartesianTransformationOperator3DnonUniform, 1, kFieldReal, 8>());
+    r.End<kIfcCartesianTransformationOperator3DnonUniform, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1730,33 +1730,33 @@ size_t ReadStepIfcChamferEdgeFeatureChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   if (r.Begin<kIfcEdgeFeature>(ReadStepIfcEdgeFeatureBlock)) {
-    (void)(r.Field<kIfcEdgeFeature, 0, kFieldReal>());
-    r.End<kIfcEdgeFeature>();
+    (void)(r.Field<kIfcEdgeFeature, 0, kFieldReal, 0>());
+    r.End<kIfcEdgeFeature, kBlockPlain>();
   }
   if (r.Begin<kIfcChamferEdgeFeature>(ReadStepIfcChamferEdgeFeatureBlock)) {
-    (void)(r.Field<kIfcChamferEdgeFeature, 0, kFieldReal>() &&
-           r.Field<kIfcChamferEdgeFeature, 1, kFieldReal>());
-    r.End<kIfcChamferEdgeFeature>();
+    (void)(r.Field<kIfcChamferEdgeFeature, 0, kFieldReal, 0>() &&
+           r.Field<kIfcChamferEdgeFeature, 1, kFieldReal, 8>());
+    r.End<kIfcChamferEdgeFeature, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1777,29 +1777,29 @@ size_t ReadStepIfcChillerTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcChillerType>(ReadStepIfcChillerTypeBlock)) {
-    (void)(r.Field<kIfcChillerType, 0, kFieldEnumeration>());
-    r.End<kIfcChillerType>();
+    (void)(r.Field<kIfcChillerType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcChillerType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1820,12 +1820,12 @@ size_t ReadStepIfcCircleChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcConic>(ReadStepIfcConicBlock)) {
-    (void)(r.Field<kIfcConic, 0, kFieldSelect>());
-    r.End<kIfcConic>();
+    (void)(r.Field<kIfcConic, 0, kFieldSelect, 0>());
+    r.End<kIfcConic, kBlockHeap>();
   }
   if (r.Begin<kIfcCircle>(ReadStepIfcCircleBlock)) {
-    (void)(r.Field<kIfcCircle, 0, kFieldReal>());
-    r.End<kIfcCircle>();
+    (void)(r.Field<kIfcCircle, 0, kFieldReal, 0>());
+    r.End<kIfcCircle, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1846,21 +1846,21 @@ size_t ReadStepIfcCircleHollowProfileDefChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
-    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
-           r.Field<kIfcProfileDef, 1, kFieldString>());
-    r.End<kIfcProfileDef>();
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString, 8>());
+    r.End<kIfcProfileDef, kBlockHeap>();
   }
   if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
-    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
-    r.End<kIfcParameterizedProfileDef>();
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference, 0>());
+    r.End<kIfcParameterizedProfileDef, kBlockPlain>();
   }
   if (r.Begin<kIfcCircleProfileDef>(ReadStepIfcCircleProfileDefBlock)) {
-    (void)(r.Field<kIfcCircleProfileDef, 0, kFieldReal>());
-    r.End<kIfcCircleProfileDef>();
+    (void)(r.Field<kIfcCircleProfileDef, 0, kFieldReal, 0>());
+    r.End<kIfcCircleProfileDef, kBlockPlain>();
   }
   if (r.Begin<kIfcCircleHollowProfileDef>(ReadStepIfcCircleHollowProfileDefBlock)) {
-    (void)(r.Field<kIfcCircleHollowProfileDef, 0, kFieldReal>());
-    r.End<kIfcCircleHollowProfileDef>();
+    (void)(r.Field<kIfcCircleHollowProfileDef, 0, kFieldReal, 0>());
+    r.End<kIfcCircleHollowProfileDef, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1881,17 +1881,17 @@ size_t ReadStepIfcCircleProfileDefChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
-    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
-           r.Field<kIfcProfileDef, 1, kFieldString>());
-    r.End<kIfcProfileDef>();
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString, 8>());
+    r.End<kIfcProfileDef, kBlockHeap>();
   }
   if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
-    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
-    r.End<kIfcParameterizedProfileDef>();
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference, 0>());
+    r.End<kIfcParameterizedProfileDef, kBlockPlain>();
   }
   if (r.Begin<kIfcCircleProfileDef>(ReadStepIfcCircleProfileDefBlock)) {
-    (void)(r.Field<kIfcCircleProfileDef, 0, kFieldReal>());
-    r.End<kIfcCircleProfileDef>();
+    (void)(r.Field<kIfcCircleProfileDef, 0, kFieldReal, 0>());
+    r.End<kIfcCircleProfileDef, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1912,11 +1912,11 @@ size_t ReadStepIfcClassificationChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcClassification>(ReadStepIfcClassificationBlock)) {
-    (void)(r.Field<kIfcClassification, 0, kFieldString>() &&
-           r.Field<kIfcClassification, 1, kFieldString>() &&
-           r.Field<kIfcClassification, 2, kFieldReference>() &&
-           r.Field<kIfcClassification, 3, kFieldString>());
-    r.End<kIfcClassification>();
+    (void)(r.Field<kIfcClassification, 0, kFieldString, 0>() &&
+           r.Field<kIfcClassification, 1, kFieldString, 8>() &&
+           r.Field<kIfcClassification, 2, kFieldReference, 16>() &&
+           r.Field<kIfcClassification, 3, kFieldString, 24>());
+    r.End<kIfcClassification, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1937,10 +1937,10 @@ size_t ReadStepIfcClassificationItemChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcClassificationItem>(ReadStepIfcClassificationItemBlock)) {
-    (void)(r.Field<kIfcClassificationItem, 0, kFieldReference>() &&
-           r.Field<kIfcClassificationItem, 1, kFieldReference>() &&
-           r.Field<kIfcClassificationItem, 2, kFieldString>());
-    r.End<kIfcClassificationItem>();
+    (void)(r.Field<kIfcClassificationItem, 0, kFieldReference, 0>() &&
+           r.Field<kIfcClassificationItem, 1, kFieldReference, 8>() &&
+           r.Field<kIfcClassificationItem, 2, kFieldString, 16>());
+    r.End<kIfcClassificationItem, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1965,9 +1965,9 @@ size_t ReadStepIfcClassificationItemRelationshipChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcClassificationItemRelationship>(ReadStepIfcClassificationItemRelationshipBlock)) {
-    (void)(r.Field<kIfcClassificationItemRelationship, 0, kFieldReference>() &&
-           r.Field<kIfcClassificationItemRelationship, 1, kFieldAggregate>());
-    r.End<kIfcClassificationItemRelationship>();
+    (void)(r.Field<kIfcClassificationItemRelationship, 0, kFieldReference, 0>() &&
+           r.Field<kIfcClassificationItemRelationship, 1, kFieldAggregate, 8>());
+    r.End<kIfcClassificationItemRelationship, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1992,8 +1992,8 @@ size_t ReadStepIfcClassificationNotationChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcClassificationNotation>(ReadStepIfcClassificationNotationBlock)) {
-    (void)(r.Field<kIfcClassificationNotation, 0, kFieldAggregate>());
-    r.End<kIfcClassificationNotation>();
+    (void)(r.Field<kIfcClassificationNotation, 0, kFieldAggregate, 0>());
+    r.End<kIfcClassificationNotation, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2014,8 +2014,8 @@ size_t ReadStepIfcClassificationNotationFacetChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcClassificationNotationFacet>(ReadStepIfcClassificationNotationFacetBlock)) {
-    (void)(r.Field<kIfcClassificationNotationFacet, 0, kFieldString>());
-    r.End<kIfcClassificationNotationFacet>();
+    (void)(r.Field<kIfcClassificationNotationFacet, 0, kFieldString, 0>());
+    r.End<kIfcClassificationNotationFacet, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2036,14 +2036,14 @@ size_t ReadStepIfcClassificationReferenceChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcExternalReference>(ReadStepIfcExternalReferenceBlock)) {
-    (void)(r.Field<kIfcExternalReference, 0, kFieldString>() &&
-           r.Field<kIfcExternalReference, 1, kFieldString>() &&
-           r.Field<kIfcExternalReference, 2, kFieldString>());
-    r.End<kIfcExternalReference>();
+    (void)(r.Field<kIfcExternalReference, 0, kFieldString, 0>() &&
+           r.Field<kIfcExternalReference, 1, kFieldString, 8>() &&
+           r.Field<kIfcExternalReference, 2, kFieldString, 16>());
+    r.End<kIfcExternalReference, kBlockHeap>();
   }
   if (r.Begin<kIfcClassificationReference>(ReadStepIfcClassificationReferenceBlock)) {
-    (void)(r.Field<kIfcClassificationReference, 0, kFieldReference>());
-    r.End<kIfcClassificationReference>();
+    (void)(r.Field<kIfcClassificationReference, 0, kFieldReference, 0>());
+    r.End<kIfcClassificationReference, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2069,29 +2069,29 @@ size_t ReadStepIfcCoilTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcCoilType>(ReadStepIfcCoilTypeBlock)) {
-    (void)(r.Field<kIfcCoilType, 0, kFieldEnumeration>());
-    r.End<kIfcCoilType>();
+    (void)(r.Field<kIfcCoilType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcCoilType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2112,10 +2112,10 @@ size_t ReadStepIfcColourRgbChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcColourRgb>(ReadStepIfcColourRgbBlock)) {
-    (void)(r.Field<kIfcColourRgb, 0, kFieldReal>() &&
-           r.Field<kIfcColourRgb, 1, kFieldReal>() &&
-           r.Field<kIfcColourRgb, 2, kFieldReal>());
-    r.End<kIfcColourRgb>();
+    (void)(r.Field<kIfcColourRgb, 0, kFieldReal, 0>() &&
+           r.Field<kIfcColourRgb, 1, kFieldReal, 8>() &&
+           r.Field<kIfcColourRgb, 2, kFieldReal, 16>());
+    r.End<kIfcColourRgb, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2146,29 +2146,29 @@ size_t ReadStepIfcColumnTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcColumnType>(ReadStepIfcColumnTypeBlock)) {
-    (void)(r.Field<kIfcColumnType, 0, kFieldEnumeration>());
-    r.End<kIfcColumnType>();
+    (void)(r.Field<kIfcColumnType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcColumnType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2189,14 +2189,14 @@ size_t ReadStepIfcComplexPropertyChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProperty>(ReadStepIfcPropertyBlock)) {
-    (void)(r.Field<kIfcProperty, 0, kFieldString>() &&
-           r.Field<kIfcProperty, 1, kFieldString>());
-    r.End<kIfcProperty>();
+    (void)(r.Field<kIfcProperty, 0, kFieldString, 0>() &&
+           r.Field<kIfcProperty, 1, kFieldString, 8>());
+    r.End<kIfcProperty, kBlockHeap>();
   }
   if (r.Begin<kIfcComplexProperty>(ReadStepIfcComplexPropertyBlock)) {
-    (void)(r.Field<kIfcComplexProperty, 0, kFieldString>() &&
-           r.Field<kIfcComplexProperty, 1, kFieldAggregate>());
-    r.End<kIfcComplexProperty>();
+    (void)(r.Field<kIfcComplexProperty, 0, kFieldString, 0>() &&
+           r.Field<kIfcComplexProperty, 1, kFieldAggregate, 8>());
+    r.End<kIfcComplexProperty, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2221,9 +2221,9 @@ size_t ReadStepIfcCompositeCurveChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcCompositeCurve>(ReadStepIfcCompositeCurveBlock)) {
-    (void)(r.Field<kIfcCompositeCurve, 0, kFieldAggregate>() &&
-           r.Field<kIfcCompositeCurve, 1, kFieldLogical>());
-    r.End<kIfcCompositeCurve>();
+    (void)(r.Field<kIfcCompositeCurve, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcCompositeCurve, 1, kFieldLogical, 16>());
+    r.End<kIfcCompositeCurve, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2248,10 +2248,10 @@ size_t ReadStepIfcCompositeCurveSegmentChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcCompositeCurveSegment>(ReadStepIfcCompositeCurveSegmentBlock)) {
-    (void)(r.Field<kIfcCompositeCurveSegment, 0, kFieldEnumeration>() &&
-           r.Field<kIfcCompositeCurveSegment, 1, kFieldBoolean>() &&
-           r.Field<kIfcCompositeCurveSegment, 2, kFieldReference>());
-    r.End<kIfcCompositeCurveSegment>();
+    (void)(r.Field<kIfcCompositeCurveSegment, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcCompositeCurveSegment, 1, kFieldBoolean, 4>() &&
+           r.Field<kIfcCompositeCurveSegment, 2, kFieldReference, 8>());
+    r.End<kIfcCompositeCurveSegment, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2272,14 +2272,14 @@ size_t ReadStepIfcCompositeProfileDefChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
-    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
-           r.Field<kIfcProfileDef, 1, kFieldString>());
-    r.End<kIfcProfileDef>();
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString, 8>());
+    r.End<kIfcProfileDef, kBlockHeap>();
   }
   if (r.Begin<kIfcCompositeProfileDef>(ReadStepIfcCompositeProfileDefBlock)) {
-    (void)(r.Field<kIfcCompositeProfileDef, 0, kFieldAggregate>() &&
-           r.Field<kIfcCompositeProfileDef, 1, kFieldString>());
-    r.End<kIfcCompositeProfileDef>();
+    (void)(r.Field<kIfcCompositeProfileDef, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcCompositeProfileDef, 1, kFieldString, 16>());
+    r.End<kIfcCompositeProfileDef, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2300,29 +2300,29 @@ size_t ReadStepIfcCompressorTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcCompressorType>(ReadStepIfcCompressorTypeBlock)) {
-    (void)(r.Field<kIfcCompressorType, 0, kFieldEnumeration>());
-    r.End<kIfcCompressorType>();
+    (void)(r.Field<kIfcCompressorType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcCompressorType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2343,29 +2343,29 @@ size_t ReadStepIfcCondenserTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcCondenserType>(ReadStepIfcCondenserTypeBlock)) {
-    (void)(r.Field<kIfcCondenserType, 0, kFieldEnumeration>());
-    r.End<kIfcCondenserType>();
+    (void)(r.Field<kIfcCondenserType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcCondenserType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2391,20 +2391,20 @@ size_t ReadStepIfcConditionCriterionChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcConditionCriterion>(ReadStepIfcConditionCriterionBlock)) {
-    (void)(r.Field<kIfcConditionCriterion, 0, kFieldSelect>() &&
-           r.Field<kIfcConditionCriterion, 1, kFieldSelect>());
-    r.End<kIfcConditionCriterion>();
+    (void)(r.Field<kIfcConditionCriterion, 0, kFieldSelect, 0>() &&
+           r.Field<kIfcConditionCriterion, 1, kFieldSelect, 8>());
+    r.End<kIfcConditionCriterion, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2425,8 +2425,8 @@ size_t ReadStepIfcConicChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcConic>(ReadStepIfcConicBlock)) {
-    (void)(r.Field<kIfcConic, 0, kFieldSelect>());
-    r.End<kIfcConic>();
+    (void)(r.Field<kIfcConic, 0, kFieldSelect, 0>());
+    r.End<kIfcConic, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2447,8 +2447,8 @@ size_t ReadStepIfcConnectedFaceSetChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcConnectedFaceSet>(ReadStepIfcConnectedFaceSetBlock)) {
-    (void)(r.Field<kIfcConnectedFaceSet, 0, kFieldAggregate>());
-    r.End<kIfcConnectedFaceSet>();
+    (void)(r.Field<kIfcConnectedFaceSet, 0, kFieldAggregate, 0>());
+    r.End<kIfcConnectedFaceSet, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2469,9 +2469,9 @@ size_t ReadStepIfcConnectionCurveGeometryChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcConnectionCurveGeometry>(ReadStepIfcConnectionCurveGeometryBlock)) {
-    (void)(r.Field<kIfcConnectionCurveGeometry, 0, kFieldReference>() &&
-           r.Field<kIfcConnectionCurveGeometry, 1, kFieldReference>());
-    r.End<kIfcConnectionCurveGeometry>();
+    (void)(r.Field<kIfcConnectionCurveGeometry, 0, kFieldReference, 0>() &&
+           r.Field<kIfcConnectionCurveGeometry, 1, kFieldReference, 8>());
+    r.End<kIfcConnectionCurveGeometry, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2497,9 +2497,9 @@ size_t ReadStepIfcConnectionPointGeometryChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcConnectionPointGeometry>(ReadStepIfcConnectionPointGeometryBlock)) {
-    (void)(r.Field<kIfcConnectionPointGeometry, 0, kFieldReference>() &&
-           r.Field<kIfcConnectionPointGeometry, 1, kFieldReference>());
-    r.End<kIfcConnectionPointGeometry>();
+    (void)(r.Field<kIfcConnectionPointGeometry, 0, kFieldReference, 0>() &&
+           r.Field<kIfcConnectionPointGeometry, 1, kFieldReference, 8>());
+    r.End<kIfcConnectionPointGeometry, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2520,10 +2520,10 @@ size_t ReadStepIfcConnectionPortGeometryChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcConnectionPortGeometry>(ReadStepIfcConnectionPortGeometryBlock)) {
-    (void)(r.Field<kIfcConnectionPortGeometry, 0, kFieldSelect>() &&
-           r.Field<kIfcConnectionPortGeometry, 1, kFieldSelect>() &&
-           r.Field<kIfcConnectionPortGeometry, 2, kFieldReference>());
-    r.End<kIfcConnectionPortGeometry>();
+    (void)(r.Field<kIfcConnectionPortGeometry, 0, kFieldSelect, 0>() &&
+           r.Field<kIfcConnectionPortGeometry, 1, kFieldSelect, 8>() &&
+           r.Field<kIfcConnectionPortGeometry, 2, kFieldReference, 16>());
+    r.End<kIfcConnectionPortGeometry, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2544,9 +2544,9 @@ size_t ReadStepIfcConnectionSurfaceGeometryChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcConnectionSurfaceGeometry>(ReadStepIfcConnectionSurfaceGeometryBlock)) {
-    (void)(r.Field<kIfcConnectionSurfaceGeometry, 0, kFieldReference>() &&
-           r.Field<kIfcConnectionSurfaceGeometry, 1, kFieldReference>());
-    r.End<kIfcConnectionSurfaceGeometry>();
+    (void)(r.Field<kIfcConnectionSurfaceGeometry, 0, kFieldReference, 0>() &&
+           r.Field<kIfcConnectionSurfaceGeometry, 1, kFieldReference, 8>());
+    r.End<kIfcConnectionSurfaceGeometry, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2567,14 +2567,14 @@ size_t ReadStepIfcConstraintChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcConstraint>(ReadStepIfcConstraintBlock)) {
-    (void)(r.Field<kIfcConstraint, 0, kFieldString>() &&
-           r.Field<kIfcConstraint, 1, kFieldString>() &&
-           r.Field<kIfcConstraint, 2, kFieldEnumeration>() &&
-           r.Field<kIfcConstraint, 3, kFieldString>() &&
-           r.Field<kIfcConstraint, 4, kFieldSelect>() &&
-           r.Field<kIfcConstraint, 5, kFieldSelect>() &&
-           r.Field<kIfcConstraint, 6, kFieldString>());
-    r.End<kIfcConstraint>();
+    (void)(r.Field<kIfcConstraint, 0, kFieldString, 0>() &&
+           r.Field<kIfcConstraint, 1, kFieldString, 8>() &&
+           r.Field<kIfcConstraint, 2, kFieldEnumeration, 16>() &&
+           r.Field<kIfcConstraint, 3, kFieldString, 24>() &&
+           r.Field<kIfcConstraint, 4, kFieldSelect, 32>() &&
+           r.Field<kIfcConstraint, 5, kFieldSelect, 40>() &&
+           r.Field<kIfcConstraint, 6, kFieldString, 48>());
+    r.End<kIfcConstraint, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2596,12 +2596,12 @@ size_t ReadStepIfcConstraintAggregationRelationshipChain(
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcConstraintAggregationRelationship>(
           ReadStepIfcConstraintAggregationRelationshipBlock)) {
-    (void)(r.Field<kIfcConstraintAggregationRelationship, 0, kFieldString>() &&
-           r.Field<kIfcConstraintAggregationRelationship, 1, kFieldString>() &&
-           r.Field<kIfcConstraintAggregationRelationship, 2, kFieldReference>() &&
-           r.Field<kIfcConstraintAggregationRelationship, 3, kFieldAggregate>() &&
-           r.Field<kIfcConstraintAggregationRelationship, 4, kFieldEnumeration>());
-    r.End<kIfcConstraintAggregationRelationship>();
+    (void)(r.Field<kIfcConstraintAggregationRelationship, 0, kFieldString, 0>() &&
+           r.Field<kIfcConstraintAggregationRelationship, 1, kFieldString, 8>() &&
+           r.Field<kIfcConstraintAggregationRelationship, 2, kFieldReference, 16>() &&
+           r.Field<kIfcConstraintAggregationRelationship, 3, kFieldAggregate, 24>() &&
+           r.Field<kIfcConstraintAggregationRelationship, 4, kFieldEnumeration, 40>());
+    r.End<kIfcConstraintAggregationRelationship, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2631,27 +2631,27 @@ size_t ReadStepIfcConstructionMaterialResourceChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcConstructionResource>(ReadStepIfcConstructionResourceBlock)) {
-    (void)(r.Field<kIfcConstructionResource, 0, kFieldString>() &&
-           r.Field<kIfcConstructionResource, 1, kFieldString>() &&
-           r.Field<kIfcConstructionResource, 2, kFieldEnumeration>() &&
-           r.Field<kIfcConstructionResource, 3, kFieldReference>());
-    r.End<kIfcConstructionResource>();
+    (void)(r.Field<kIfcConstructionResource, 0, kFieldString, 0>() &&
+           r.Field<kIfcConstructionResource, 1, kFieldString, 8>() &&
+           r.Field<kIfcConstructionResource, 2, kFieldEnumeration, 16>() &&
+           r.Field<kIfcConstructionResource, 3, kFieldReference, 24>());
+    r.End<kIfcConstructionResource, kBlockHeap>();
   }
   if (r.Begin<kIfcConstructionMaterialResource>(ReadStepIfcConstructionMaterialResourceBlock)) {
-    (void)(r.Field<kIfcConstructionMaterialResource, 0, kFieldAggregate>() &&
-           r.Field<kIfcConstructionMaterialResource, 1, kFieldReal>());
-    r.End<kIfcConstructionMaterialResource>();
+    (void)(r.Field<kIfcConstructionMaterialResource, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcConstructionMaterialResource, 1, kFieldReal, 16>());
+    r.End<kIfcConstructionMaterialResource, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2677,22 +2677,22 @@ size_t ReadStepIfcConstructionResourceChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcConstructionResource>(ReadStepIfcConstructionResourceBlock)) {
-    (void)(r.Field<kIfcConstructionResource, 0, kFieldString>() &&
-           r.Field<kIfcConstructionResource, 1, kFieldString>() &&
-           r.Field<kIfcConstructionResource, 2, kFieldEnumeration>() &&
-           r.Field<kIfcConstructionResource, 3, kFieldReference>());
-    r.End<kIfcConstructionResource>();
+    (void)(r.Field<kIfcConstructionResource, 0, kFieldString, 0>() &&
+           r.Field<kIfcConstructionResource, 1, kFieldString, 8>() &&
+           r.Field<kIfcConstructionResource, 2, kFieldEnumeration, 16>() &&
+           r.Field<kIfcConstructionResource, 3, kFieldReference, 24>());
+    r.End<kIfcConstructionResource, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2713,13 +2713,13 @@ size_t ReadStepIfcContextDependentUnitChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcNamedUnit>(ReadStepIfcNamedUnitBlock)) {
-    (void)(r.FieldOrDerived<kIfcNamedUnit, 0, kFieldReference>() &&
-           r.Field<kIfcNamedUnit, 1, kFieldEnumeration>());
-    r.End<kIfcNamedUnit>();
+    (void)(r.FieldOrDerived<kIfcNamedUnit, 0, kFieldReference, 0>() &&
+           r.Field<kIfcNamedUnit, 1, kFieldEnumeration, 8>());
+    r.End<kIfcNamedUnit, kBlockPlain>();
   }
   if (r.Begin<kIfcContextDependentUnit>(ReadStepIfcContextDependentUnitBlock)) {
-    (void)(r.Field<kIfcContextDependentUnit, 0, kFieldString>());
-    r.End<kIfcContextDependentUnit>();
+    (void)(r.Field<kIfcContextDependentUnit, 0, kFieldString, 0>());
+    r.End<kIfcContextDependentUnit, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2745,29 +2745,29 @@ size_t ReadStepIfcControllerTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcControllerType>(ReadStepIfcControllerTypeBlock)) {
-    (void)(r.Field<kIfcControllerType, 0, kFieldEnumeration>());
-    r.End<kIfcControllerType>();
+    (void)(r.Field<kIfcControllerType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcControllerType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2788,14 +2788,14 @@ size_t ReadStepIfcConversionBasedUnitChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcNamedUnit>(ReadStepIfcNamedUnitBlock)) {
-    (void)(r.FieldOrDerived<kIfcNamedUnit, 0, kFieldReference>() &&
-           r.Field<kIfcNamedUnit, 1, kFieldEnumeration>());
-    r.End<kIfcNamedUnit>();
+    (void)(r.FieldOrDerived<kIfcNamedUnit, 0, kFieldReference, 0>() &&
+           r.Field<kIfcNamedUnit, 1, kFieldEnumeration, 8>());
+    r.End<kIfcNamedUnit, kBlockPlain>();
   }
   if (r.Begin<kIfcConversionBasedUnit>(ReadStepIfcConversionBasedUnitBlock)) {
-    (void)(r.Field<kIfcConversionBasedUnit, 0, kFieldString>() &&
-           r.Field<kIfcConversionBasedUnit, 1, kFieldReference>());
-    r.End<kIfcConversionBasedUnit>();
+    (void)(r.Field<kIfcConversionBasedUnit, 0, kFieldString, 0>() &&
+           r.Field<kIfcConversionBasedUnit, 1, kFieldReference, 8>());
+    r.End<kIfcConversionBasedUnit, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2816,29 +2816,29 @@ size_t ReadStepIfcCooledBeamTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcCooledBeamType>(ReadStepIfcCooledBeamTypeBlock)) {
-    (void)(r.Field<kIfcCooledBeamType, 0, kFieldEnumeration>());
-    r.End<kIfcCooledBeamType>();
+    (void)(r.Field<kIfcCooledBeamType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcCooledBeamType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2859,29 +2859,29 @@ size_t ReadStepIfcCoolingTowerTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcCoolingTowerType>(ReadStepIfcCoolingTowerTypeBlock)) {
-    (void)(r.Field<kIfcCoolingTowerType, 0, kFieldEnumeration>());
-    r.End<kIfcCoolingTowerType>();
+    (void)(r.Field<kIfcCoolingTowerType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcCoolingTowerType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2902,10 +2902,10 @@ size_t ReadStepIfcCoordinatedUniversalTimeOffsetChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcCoordinatedUniversalTimeOffset>(ReadStepIfcCoordinatedUniversalTimeOffsetBlock)) {
-    (void)(r.Field<kIfcCoordinatedUniversalTimeOffset, 0, kFieldInteger>() &&
-           r.Field<kIfcCoordinatedUniversalTimeOffset, 1, kFieldInteger>() &&
-           r.Field<kIfcCoordinatedUniversalTimeOffset, 2, kFieldEnumeration>());
-    r.End<kIfcCoordinatedUniversalTimeOffset>();
+    (void)(r.Field<kIfcCoordinatedUniversalTimeOffset, 0, kFieldInteger, 0>() &&
+           r.Field<kIfcCoordinatedUniversalTimeOffset, 1, kFieldInteger, 4>() &&
+           r.Field<kIfcCoordinatedUniversalTimeOffset, 2, kFieldEnumeration, 8>());
+    r.End<kIfcCoordinatedUniversalTimeOffset, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2931,26 +2931,26 @@ size_t ReadStepIfcCostScheduleChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcCostSchedule>(ReadStepIfcCostScheduleBlock)) {
-    (void)(r.Field<kIfcCostSchedule, 0, kFieldSelect>() &&
-           r.Field<kIfcCostSchedule, 1, kFieldSelect>() &&
-           r.Field<kIfcCostSchedule, 2, kFieldSelect>() &&
-           r.Field<kIfcCostSchedule, 3, kFieldString>() &&
-           r.Field<kIfcCostSchedule, 4, kFieldAggregate>() &&
-           r.Field<kIfcCostSchedule, 5, kFieldSelect>() &&
-           r.Field<kIfcCostSchedule, 6, kFieldString>() &&
-           r.Field<kIfcCostSchedule, 7, kFieldEnumeration>());
-    r.End<kIfcCostSchedule>();
+    (void)(r.Field<kIfcCostSchedule, 0, kFieldSelect, 0>() &&
+           r.Field<kIfcCostSchedule, 1, kFieldSelect, 8>() &&
+           r.Field<kIfcCostSchedule, 2, kFieldSelect, 16>() &&
+           r.Field<kIfcCostSchedule, 3, kFieldString, 24>() &&
+           r.Field<kIfcCostSchedule, 4, kFieldAggregate, 32>() &&
+           r.Field<kIfcCostSchedule, 5, kFieldSelect, 48>() &&
+           r.Field<kIfcCostSchedule, 6, kFieldString, 56>() &&
+           r.Field<kIfcCostSchedule, 7, kFieldEnumeration, 64>());
+    r.End<kIfcCostSchedule, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2971,18 +2971,18 @@ size_t ReadStepIfcCostValueChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcAppliedValue>(ReadStepIfcAppliedValueBlock)) {
-    (void)(r.Field<kIfcAppliedValue, 0, kFieldString>() &&
-           r.Field<kIfcAppliedValue, 1, kFieldString>() &&
-           r.Field<kIfcAppliedValue, 2, kFieldSelect>() &&
-           r.Field<kIfcAppliedValue, 3, kFieldReference>() &&
-           r.Field<kIfcAppliedValue, 4, kFieldSelect>() &&
-           r.Field<kIfcAppliedValue, 5, kFieldSelect>());
-    r.End<kIfcAppliedValue>();
+    (void)(r.Field<kIfcAppliedValue, 0, kFieldString, 0>() &&
+           r.Field<kIfcAppliedValue, 1, kFieldString, 8>() &&
+           r.Field<kIfcAppliedValue, 2, kFieldSelect, 16>() &&
+           r.Field<kIfcAppliedValue, 3, kFieldReference, 24>() &&
+           r.Field<kIfcAppliedValue, 4, kFieldSelect, 32>() &&
+           r.Field<kIfcAppliedValue, 5, kFieldSelect, 40>());
+    r.End<kIfcAppliedValue, kBlockHeap>();
   }
   if (r.Begin<kIfcCostValue>(ReadStepIfcCostValueBlock)) {
-    (void)(r.Field<kIfcCostValue, 0, kFieldString>() &&
-           r.Field<kIfcCostValue, 1, kFieldString>());
-    r.End<kIfcCostValue>();
+    (void)(r.Field<kIfcCostValue, 0, kFieldString, 0>() &&
+           r.Field<kIfcCostValue, 1, kFieldString, 8>());
+    r.End<kIfcCostValue, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -3003,28 +3003,28 @@ size_t ReadStepIfcCoveringChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   if (r.Begin<kIfcCovering>(ReadStepIfcCoveringBlock)) {
-    (void)(r.Field<kIfcCovering, 0, kFieldEnumeration>());
-    r.End<kIfcCovering>();
+    (void)(r.Field<kIfcCovering, 0, kFieldEnumeration, 0>());
+    r.End<kIfcCovering, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -3045,29 +3045,29 @@ size_t ReadStepIfcCoveringTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcCoveringType>(ReadStepIfcCoveringTypeBlock)) {
-    (void)(r.Field<kIfcCoveringType, 0, kFieldEnumeration>());
-    r.End<kIfcCoveringType>();
+    (void)(r.Field<kIfcCoveringType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcCoveringType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -3088,28 +3088,28 @@ size_t ReadStepIfcCraneRailAShapeProfileDefChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
-    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
-           r.Field<kIfcProfileDef, 1, kFieldString>());
-    r.End<kIfcProfileDef>();
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString, 8>());
+    r.End<kIfcProfileDef, kBlockHeap>();
   }
   if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
-    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
-    r.End<kIfcParameterizedProfileDef>();
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference, 0>());
+    r.End<kIfcParameterizedProfileDef, kBlockPlain>();
   }
   if (r.Begin<kIfcCraneRailAShapeProfileDef>(ReadStepIfcCraneRailAShapeProfileDefBlock)) {
-    (void)(r.Field<kIfcCraneRailAShapeProfileDef, 0, kFieldReal>() &&
-           r.Field<kIfcCraneRailAShapeProfileDef, 1, kFieldReal>() &&
-           r.Field<kIfcCraneRailAShapeProfileDef, 2, kFieldReal>() &&
-           r.Field<kIfcCraneRailAShapeProfileDef, 3, kFieldReal>() &&
-           r.Field<kIfcCraneRailAShapeProfileDef, 4, kFieldReal>() &&
-           r.Field<kIfcCraneRailAShapeProfileDef, 5, kFieldReal>() &&
-           r.Field<kIfcCraneRailAShapeProfileDef, 6, kFieldReal>() &&
-           r.Field<kIfcCraneRailAShapeProfileDef, 7, kFieldReal>() &&
-           r.Field<kIfcCraneRailAShapeProfileDef, 8, kFieldReal>() &&
-           r.Field<kIfcCraneRailAShapeProfileDef, 9, kFieldReal>() &&
-           r.Field<kIfcCraneRailAShapeProfileDef, 10, kFieldReal>() &&
-           r.Field<kIfcCraneRailAShapeProfileDef, 11, kFieldReal>());
-    r.End<kIfcCraneRailAShapeProfileDef>();
+    (void)(r.Field<kIfcCraneRailAShapeProfileDef, 0, kFieldReal, 0>() &&
+           r.Field<kIfcCraneRailAShapeProfileDef, 1, kFieldReal, 8>() &&
+           r.Field<kIfcCraneRailAShapeProfileDef, 2, kFieldReal, 16>() &&
+           r.Field<kIfcCraneRailAShapeProfileDef, 3, kFieldReal, 24>() &&
+           r.Field<kIfcCraneRailAShapeProfileDef, 4, kFieldReal, 32>() &&
+           r.Field<kIfcCraneRailAShapeProfileDef, 5, kFieldReal, 40>() &&
+           r.Field<kIfcCraneRailAShapeProfileDef, 6, kFieldReal, 48>() &&
+           r.Field<kIfcCraneRailAShapeProfileDef, 7, kFieldReal, 56>() &&
+           r.Field<kIfcCraneRailAShapeProfileDef, 8, kFieldReal, 64>() &&
+           r.Field<kIfcCraneRailAShapeProfileDef, 9, kFieldReal, 72>() &&
+           r.Field<kIfcCraneRailAShapeProfileDef, 10, kFieldReal, 80>() &&
+           r.Field<kIfcCraneRailAShapeProfileDef, 11, kFieldReal, 88>());
+    r.End<kIfcCraneRailAShapeProfileDef, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -3130,25 +3130,25 @@ size_t ReadStepIfcCraneRailFShapeProfileDefChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
-    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
-           r.Field<kIfcProfileDef, 1, kFieldString>());
-    r.End<kIfcProfileDef>();
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString, 8>());
+    r.End<kIfcProfileDef, kBlockHeap>();
   }
   if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
-    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
-    r.End<kIfcParameterizedProfileDef>();
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference, 0>());
+    r.End<kIfcParameterizedProfileDef, kBlockPlain>();
   }
   if (r.Begin<kIfcCraneRailFShapeProfileDef>(ReadStepIfcCraneRailFShapeProfileDefBlock)) {
-    (void)(r.Field<kIfcCraneRailFShapeProfileDef, 0, kFieldReal>() &&
-           r.Field<kIfcCraneRailFShapeProfileDef, 1, kFieldReal>() &&
-           r.Field<kIfcCraneRailFShapeProfileDef, 2, kFieldReal>() &&
-           r.Field<kIfcCraneRailFShapeProfileDef, 3, kFieldReal>() &&
-           r.Field<kIfcCraneRailFShapeProfileDef, 4, kFieldReal>() &&
-           r.Field<kIfcCraneRailFShapeProfileDef, 5, kFieldReal>() &&
-           r.Field<kIfcCraneRailFShapeProfileDef, 6, kFieldReal>() &&
-           r.Field<kIfcCraneRailFShapeProfileDef, 7, kFieldReal>() &&
-           r.Field<kIfcCraneRailFShapeProfileDef, 8, kFieldReal>());
-    r.End<kIfcCraneRailFShapeProfileDef>();
+    (void)(r.Field<kIfcCraneRailFShapeProfileDef, 0, kFieldReal, 0>() &&
+           r.Field<kIfcCraneRailFShapeProfileDef, 1, kFieldReal, 8>() &&
+           r.Field<kIfcCraneRailFShapeProfileDef, 2, kFieldReal, 16>() &&
+           r.Field<kIfcCraneRailFShapeProfileDef, 3, kFieldReal, 24>() &&
+           r.Field<kIfcCraneRailFShapeProfileDef, 4, kFieldReal, 32>() &&
+           r.Field<kIfcCraneRailFShapeProfileDef, 5, kFieldReal, 40>() &&
+           r.Field<kIfcCraneRailFShapeProfileDef, 6, kFieldReal, 48>() &&
+           r.Field<kIfcCraneRailFShapeProfileDef, 7, kFieldReal, 56>() &&
+           r.Field<kIfcCraneRailFShapeProfileDef, 8, kFieldReal, 64>());
+    r.End<kIfcCraneRailFShapeProfileDef, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -3174,8 +3174,8 @@ size_t ReadStepIfcCsgSolidChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcCsgSolid>(ReadStepIfcCsgSolidBlock)) {
-    (void)(r.Field<kIfcCsgSolid, 0, kFieldSelect>());
-    r.End<kIfcCsgSolid>();
+    (void)(r.Field<kIfcCsgSolid, 0, kFieldSelect, 0>());
+    r.End<kIfcCsgSolid, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -3196,22 +3196,22 @@ size_t ReadStepIfcCShapeProfileDefChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
-    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
-           r.Field<kIfcProfileDef, 1, kFieldString>());
-    r.End<kIfcProfileDef>();
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString, 8>());
+    r.End<kIfcProfileDef, kBlockHeap>();
   }
   if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
-    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
-    r.End<kIfcParameterizedProfileDef>();
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference, 0>());
+    r.End<kIfcParameterizedProfileDef, kBlockPlain>();
   }
   if (r.Begin<kIfcCShapeProfileDef>(ReadStepIfcCShapeProfileDefBlock)) {
-    (void)(r.Field<kIfcCShapeProfileDef, 0, kFieldReal>() &&
-           r.Field<kIfcCShapeProfileDef, 1, kFieldReal>() &&
-           r.Field<kIfcCShapeProfileDef, 2, kFieldReal>() &&
-           r.Field<kIfcCShapeProfileDef, 3, kFieldReal>() &&
-           r.Field<kIfcCShapeProfileDef, 4, kFieldReal>() &&
-           r.Field<kIfcCShapeProfileDef, 5, kFieldReal>());
-    r.End<kIfcCShapeProfileDef>();
+    (void)(r.Field<kIfcCShapeProfileDef, 0, kFieldReal, 0>() &&
+           r.Field<kIfcCShapeProfileDef, 1, kFieldReal, 8>() &&
+           r.Field<kIfcCShapeProfileDef, 2, kFieldReal, 16>() &&
+           r.Field<kIfcCShapeProfileDef, 3, kFieldReal, 24>() &&
+           r.Field<kIfcCShapeProfileDef, 4, kFieldReal, 32>() &&
+           r.Field<kIfcCShapeProfileDef, 5, kFieldReal, 40>());
+    r.End<kIfcCShapeProfileDef, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -3232,12 +3232,12 @@ size_t ReadStepIfcCurrencyRelationshipChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcCurrencyRelationship>(ReadStepIfcCurrencyRelationshipBlock)) {
-    (void)(r.Field<kIfcCurrencyRelationship, 0, kFieldReference>() &&
-           r.Field<kIfcCurrencyRelationship, 1, kFieldReference>() &&
-           r.Field<kIfcCurrencyRelationship, 2, kFieldReal>() &&
-           r.Field<kIfcCurrencyRelationship, 3, kFieldReference>() &&
-           r.Field<kIfcCurrencyRelationship, 4, kFieldReference>());
-    r.End<kIfcCurrencyRelationship>();
+    (void)(r.Field<kIfcCurrencyRelationship, 0, kFieldReference, 0>() &&
+           r.Field<kIfcCurrencyRelationship, 1, kFieldReference, 8>() &&
+           r.Field<kIfcCurrencyRelationship, 2, kFieldReal, 16>() &&
+           r.Field<kIfcCurrencyRelationship, 3, kFieldReference, 24>() &&
+           r.Field<kIfcCurrencyRelationship, 4, kFieldReference, 32>());
+    r.End<kIfcCurrencyRelationship, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -3268,10 +3268,10 @@ size_t ReadStepIfcCurveBoundedPlaneChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcCurveBoundedPlane>(ReadStepIfcCurveBoundedPlaneBlock)) {
-    (void)(r.Field<kIfcCurveBoundedPlane, 0, kFieldReference>() &&
-           r.Field<kIfcCurveBoundedPlane, 1, kFieldReference>() &&
-           r.Field<kIfcCurveBoundedPlane, 2, kFieldAggregate>());
-    r.End<kIfcCurveBoundedPlane>();
+    (void)(r.Field<kIfcCurveBoundedPlane, 0, kFieldReference, 0>() &&
+           r.Field<kIfcCurveBoundedPlane, 1, kFieldReference, 8>() &&
+           r.Field<kIfcCurveBoundedPlane, 2, kFieldAggregate, 16>());
+    r.End<kIfcCurveBoundedPlane, kBlockHeap>();
   }
   return r.Finish(cursor);
 }

@@ -20,11 +20,11 @@ size_t ReadStepIfcCurveStyleChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcCurveStyle>(ReadStepIfcCurveStyleBlock)) {
-    (void)(r.Field<kIfcCurveStyle, 0, kFieldString>() &&
-           r.Field<kIfcCurveStyle, 1, kFieldSelect>() &&
-           r.Field<kIfcCurveStyle, 2, kFieldSelect>() &&
-           r.Field<kIfcCurveStyle, 3, kFieldSelect>());
-    r.End<kIfcCurveStyle>();
+    (void)(r.Field<kIfcCurveStyle, 0, kFieldString, 0>() &&
+           r.Field<kIfcCurveStyle, 1, kFieldSelect, 8>() &&
+           r.Field<kIfcCurveStyle, 2, kFieldSelect, 16>() &&
+           r.Field<kIfcCurveStyle, 3, kFieldSelect, 24>());
+    r.End<kIfcCurveStyle, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -45,9 +45,9 @@ size_t ReadStepIfcCurveStyleFontChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcCurveStyleFont>(ReadStepIfcCurveStyleFontBlock)) {
-    (void)(r.Field<kIfcCurveStyleFont, 0, kFieldString>() &&
-           r.Field<kIfcCurveStyleFont, 1, kFieldAggregate>());
-    r.End<kIfcCurveStyleFont>();
+    (void)(r.Field<kIfcCurveStyleFont, 0, kFieldString, 0>() &&
+           r.Field<kIfcCurveStyleFont, 1, kFieldAggregate, 8>());
+    r.End<kIfcCurveStyleFont, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -68,10 +68,10 @@ size_t ReadStepIfcCurveStyleFontAndScalingChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcCurveStyleFontAndScaling>(ReadStepIfcCurveStyleFontAndScalingBlock)) {
-    (void)(r.Field<kIfcCurveStyleFontAndScaling, 0, kFieldString>() &&
-           r.Field<kIfcCurveStyleFontAndScaling, 1, kFieldSelect>() &&
-           r.Field<kIfcCurveStyleFontAndScaling, 2, kFieldReal>());
-    r.End<kIfcCurveStyleFontAndScaling>();
+    (void)(r.Field<kIfcCurveStyleFontAndScaling, 0, kFieldString, 0>() &&
+           r.Field<kIfcCurveStyleFontAndScaling, 1, kFieldSelect, 8>() &&
+           r.Field<kIfcCurveStyleFontAndScaling, 2, kFieldReal, 16>());
+    r.End<kIfcCurveStyleFontAndScaling, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -92,9 +92,9 @@ size_t ReadStepIfcCurveStyleFontPatternChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcCurveStyleFontPattern>(ReadStepIfcCurveStyleFontPatternBlock)) {
-    (void)(r.Field<kIfcCurveStyleFontPattern, 0, kFieldReal>() &&
-           r.Field<kIfcCurveStyleFontPattern, 1, kFieldReal>());
-    r.End<kIfcCurveStyleFontPattern>();
+    (void)(r.Field<kIfcCurveStyleFontPattern, 0, kFieldReal, 0>() &&
+           r.Field<kIfcCurveStyleFontPattern, 1, kFieldReal, 8>());
+    r.End<kIfcCurveStyleFontPattern, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -115,29 +115,29 @@ size_t ReadStepIfcDamperTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcDamperType>(ReadStepIfcDamperTypeBlock)) {
-    (void)(r.Field<kIfcDamperType, 0, kFieldEnumeration>());
-    r.End<kIfcDamperType>();
+    (void)(r.Field<kIfcDamperType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcDamperType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -158,9 +158,9 @@ size_t ReadStepIfcDateAndTimeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcDateAndTime>(ReadStepIfcDateAndTimeBlock)) {
-    (void)(r.Field<kIfcDateAndTime, 0, kFieldReference>() &&
-           r.Field<kIfcDateAndTime, 1, kFieldReference>());
-    r.End<kIfcDateAndTime>();
+    (void)(r.Field<kIfcDateAndTime, 0, kFieldReference, 0>() &&
+           r.Field<kIfcDateAndTime, 1, kFieldReference, 8>());
+    r.End<kIfcDateAndTime, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -181,9 +181,9 @@ size_t ReadStepIfcDefinedSymbolChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcDefinedSymbol>(ReadStepIfcDefinedSymbolBlock)) {
-    (void)(r.Field<kIfcDefinedSymbol, 0, kFieldSelect>() &&
-           r.Field<kIfcDefinedSymbol, 1, kFieldReference>());
-    r.End<kIfcDefinedSymbol>();
+    (void)(r.Field<kIfcDefinedSymbol, 0, kFieldSelect, 0>() &&
+           r.Field<kIfcDefinedSymbol, 1, kFieldReference, 8>());
+    r.End<kIfcDefinedSymbol, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -204,15 +204,15 @@ size_t ReadStepIfcDerivedProfileDefChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
-    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
-           r.Field<kIfcProfileDef, 1, kFieldString>());
-    r.End<kIfcProfileDef>();
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString, 8>());
+    r.End<kIfcProfileDef, kBlockHeap>();
   }
   if (r.Begin<kIfcDerivedProfileDef>(ReadStepIfcDerivedProfileDefBlock)) {
-    (void)(r.Field<kIfcDerivedProfileDef, 0, kFieldReference>() &&
-           r.Field<kIfcDerivedProfileDef, 1, kFieldReference>() &&
-           r.Field<kIfcDerivedProfileDef, 2, kFieldString>());
-    r.End<kIfcDerivedProfileDef>();
+    (void)(r.Field<kIfcDerivedProfileDef, 0, kFieldReference, 0>() &&
+           r.Field<kIfcDerivedProfileDef, 1, kFieldReference, 8>() &&
+           r.Field<kIfcDerivedProfileDef, 2, kFieldString, 16>());
+    r.End<kIfcDerivedProfileDef, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -233,10 +233,10 @@ size_t ReadStepIfcDerivedUnitChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcDerivedUnit>(ReadStepIfcDerivedUnitBlock)) {
-    (void)(r.Field<kIfcDerivedUnit, 0, kFieldAggregate>() &&
-           r.Field<kIfcDerivedUnit, 1, kFieldEnumeration>() &&
-           r.Field<kIfcDerivedUnit, 2, kFieldString>());
-    r.End<kIfcDerivedUnit>();
+    (void)(r.Field<kIfcDerivedUnit, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcDerivedUnit, 1, kFieldEnumeration, 16>() &&
+           r.Field<kIfcDerivedUnit, 2, kFieldString, 24>());
+    r.End<kIfcDerivedUnit, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -257,9 +257,9 @@ size_t ReadStepIfcDerivedUnitElementChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcDerivedUnitElement>(ReadStepIfcDerivedUnitElementBlock)) {
-    (void)(r.Field<kIfcDerivedUnitElement, 0, kFieldReference>() &&
-           r.Field<kIfcDerivedUnitElement, 1, kFieldInteger>());
-    r.End<kIfcDerivedUnitElement>();
+    (void)(r.Field<kIfcDerivedUnitElement, 0, kFieldReference, 0>() &&
+           r.Field<kIfcDerivedUnitElement, 1, kFieldInteger, 8>());
+    r.End<kIfcDerivedUnitElement, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -285,14 +285,14 @@ size_t ReadStepIfcDimensionalExponentsChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcDimensionalExponents>(ReadStepIfcDimensionalExponentsBlock)) {
-    (void)(r.Field<kIfcDimensionalExponents, 0, kFieldInteger>() &&
-           r.Field<kIfcDimensionalExponents, 1, kFieldInteger>() &&
-           r.Field<kIfcDimensionalExponents, 2, kFieldInteger>() &&
-           r.Field<kIfcDimensionalExponents, 3, kFieldInteger>() &&
-           r.Field<kIfcDimensionalExponents, 4, kFieldInteger>() &&
-           r.Field<kIfcDimensionalExponents, 5, kFieldInteger>() &&
-           r.Field<kIfcDimensionalExponents, 6, kFieldInteger>());
-    r.End<kIfcDimensionalExponents>();
+    (void)(r.Field<kIfcDimensionalExponents, 0, kFieldInteger, 0>() &&
+           r.Field<kIfcDimensionalExponents, 1, kFieldInteger, 4>() &&
+           r.Field<kIfcDimensionalExponents, 2, kFieldInteger, 8>() &&
+           r.Field<kIfcDimensionalExponents, 3, kFieldInteger, 12>() &&
+           r.Field<kIfcDimensionalExponents, 4, kFieldInteger, 16>() &&
+           r.Field<kIfcDimensionalExponents, 5, kFieldInteger, 20>() &&
+           r.Field<kIfcDimensionalExponents, 6, kFieldInteger, 24>());
+    r.End<kIfcDimensionalExponents, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -328,21 +328,21 @@ size_t ReadStepIfcDimensionCurveTerminatorChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcStyledItem>(ReadStepIfcStyledItemBlock)) {
-    (void)(r.Field<kIfcStyledItem, 0, kFieldReference>() &&
-           r.Field<kIfcStyledItem, 1, kFieldAggregate>());
-    r.End<kIfcStyledItem>();
+    (void)(r.Field<kIfcStyledItem, 0, kFieldReference, 0>() &&
+           r.Field<kIfcStyledItem, 1, kFieldAggregate, 8>());
+    r.End<kIfcStyledItem, kBlockHeap>();
   }
   if (r.Begin<kIfcAnnotationOccurrence>(ReadStepIfcAnnotationOccurrenceBlock)) {
-    (void)(r.Field<kIfcAnnotationOccurrence, 0, kFieldString>());
-    r.End<kIfcAnnotationOccurrence>();
+    (void)(r.Field<kIfcAnnotationOccurrence, 0, kFieldString, 0>());
+    r.End<kIfcAnnotationOccurrence, kBlockHeap>();
   }
   if (r.Begin<kIfcTerminatorSymbol>(ReadStepIfcTerminatorSymbolBlock)) {
-    (void)(r.Field<kIfcTerminatorSymbol, 0, kFieldReference>());
-    r.End<kIfcTerminatorSymbol>();
+    (void)(r.Field<kIfcTerminatorSymbol, 0, kFieldReference, 0>());
+    r.End<kIfcTerminatorSymbol, kBlockLinks>();
   }
   if (r.Begin<kIfcDimensionCurveTerminator>(ReadStepIfcDimensionCurveTerminatorBlock)) {
-    (void)(r.Field<kIfcDimensionCurveTerminator, 0, kFieldEnumeration>());
-    r.End<kIfcDimensionCurveTerminator>();
+    (void)(r.Field<kIfcDimensionCurveTerminator, 0, kFieldEnumeration, 0>());
+    r.End<kIfcDimensionCurveTerminator, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -363,8 +363,8 @@ size_t ReadStepIfcDirectionChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcDirection>(ReadStepIfcDirectionBlock)) {
-    (void)(r.Field<kIfcDirection, 0, kFieldAggregate>());
-    r.End<kIfcDirection>();
+    (void)(r.Field<kIfcDirection, 0, kFieldAggregate, 0>());
+    r.End<kIfcDirection, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -400,29 +400,29 @@ size_t ReadStepIfcDistributionChamberElementTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcDistributionChamberElementType>(ReadStepIfcDistributionChamberElementTypeBlock)) {
-    (void)(r.Field<kIfcDistributionChamberElementType, 0, kFieldEnumeration>());
-    r.End<kIfcDistributionChamberElementType>();
+    (void)(r.Field<kIfcDistributionChamberElementType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcDistributionChamberElementType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -443,28 +443,28 @@ size_t ReadStepIfcDistributionControlElementChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   if (r.Begin<kIfcDistributionControlElement>(ReadStepIfcDistributionControlElementBlock)) {
-    (void)(r.Field<kIfcDistributionControlElement, 0, kFieldString>());
-    r.End<kIfcDistributionControlElement>();
+    (void)(r.Field<kIfcDistributionControlElement, 0, kFieldString, 0>());
+    r.End<kIfcDistributionControlElement, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -510,24 +510,24 @@ size_t ReadStepIfcDistributionPortChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcDistributionPort>(ReadStepIfcDistributionPortBlock)) {
-    (void)(r.Field<kIfcDistributionPort, 0, kFieldEnumeration>());
-    r.End<kIfcDistributionPort>();
+    (void)(r.Field<kIfcDistributionPort, 0, kFieldEnumeration, 0>());
+    r.End<kIfcDistributionPort, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -548,10 +548,10 @@ size_t ReadStepIfcDocumentElectronicFormatChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcDocumentElectronicFormat>(ReadStepIfcDocumentElectronicFormatBlock)) {
-    (void)(r.Field<kIfcDocumentElectronicFormat, 0, kFieldString>() &&
-           r.Field<kIfcDocumentElectronicFormat, 1, kFieldString>() &&
-           r.Field<kIfcDocumentElectronicFormat, 2, kFieldString>());
-    r.End<kIfcDocumentElectronicFormat>();
+    (void)(r.Field<kIfcDocumentElectronicFormat, 0, kFieldString, 0>() &&
+           r.Field<kIfcDocumentElectronicFormat, 1, kFieldString, 8>() &&
+           r.Field<kIfcDocumentElectronicFormat, 2, kFieldString, 16>());
+    r.End<kIfcDocumentElectronicFormat, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -572,24 +572,24 @@ size_t ReadStepIfcDocumentInformationChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcDocumentInformation>(ReadStepIfcDocumentInformationBlock)) {
-    (void)(r.Field<kIfcDocumentInformation, 0, kFieldString>() &&
-           r.Field<kIfcDocumentInformation, 1, kFieldString>() &&
-           r.Field<kIfcDocumentInformation, 2, kFieldString>() &&
-           r.Field<kIfcDocumentInformation, 3, kFieldAggregate>() &&
-           r.Field<kIfcDocumentInformation, 4, kFieldString>() &&
-           r.Field<kIfcDocumentInformation, 5, kFieldString>() &&
-           r.Field<kIfcDocumentInformation, 6, kFieldString>() &&
-           r.Field<kIfcDocumentInformation, 7, kFieldString>() &&
-           r.Field<kIfcDocumentInformation, 8, kFieldSelect>() &&
-           r.Field<kIfcDocumentInformation, 9, kFieldAggregate>() &&
-           r.Field<kIfcDocumentInformation, 10, kFieldReference>() &&
-           r.Field<kIfcDocumentInformation, 11, kFieldReference>() &&
-           r.Field<kIfcDocumentInformation, 12, kFieldReference>() &&
-           r.Field<kIfcDocumentInformation, 13, kFieldReference>() &&
-           r.Field<kIfcDocumentInformation, 14, kFieldReference>() &&
-           r.Field<kIfcDocumentInformation, 15, kFieldEnumeration>() &&
-           r.Field<kIfcDocumentInformation, 16, kFieldEnumeration>());
-    r.End<kIfcDocumentInformation>();
+    (void)(r.Field<kIfcDocumentInformation, 0, kFieldString, 0>() &&
+           r.Field<kIfcDocumentInformation, 1, kFieldString, 8>() &&
+           r.Field<kIfcDocumentInformation, 2, kFieldString, 16>() &&
+           r.Field<kIfcDocumentInformation, 3, kFieldAggregate, 24>() &&
+           r.Field<kIfcDocumentInformation, 4, kFieldString, 40>() &&
+           r.Field<kIfcDocumentInformation, 5, kFieldString, 48>() &&
+           r.Field<kIfcDocumentInformation, 6, kFieldString, 56>() &&
+           r.Field<kIfcDocumentInformation, 7, kFieldString, 64>() &&
+           r.Field<kIfcDocumentInformation, 8, kFieldSelect, 72>() &&
+           r.Field<kIfcDocumentInformation, 9, kFieldAggregate, 80>() &&
+           r.Field<kIfcDocumentInformation, 10, kFieldReference, 96>() &&
+           r.Field<kIfcDocumentInformation, 11, kFieldReference, 104>() &&
+           r.Field<kIfcDocumentInformation, 12, kFieldReference, 112>() &&
+           r.Field<kIfcDocumentInformation, 13, kFieldReference, 120>() &&
+           r.Field<kIfcDocumentInformation, 14, kFieldReference, 128>() &&
+           r.Field<kIfcDocumentInformation, 15, kFieldEnumeration, 136>() &&
+           r.Field<kIfcDocumentInformation, 16, kFieldEnumeration, 140>());
+    r.End<kIfcDocumentInformation, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -615,10 +615,10 @@ size_t ReadStepIfcDocumentInformationRelationshipChain(
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcDocumentInformationRelationship>(
           ReadStepIfcDocumentInformationRelationshipBlock)) {
-    (void)(r.Field<kIfcDocumentInformationRelationship, 0, kFieldReference>() &&
-           r.Field<kIfcDocumentInformationRelationship, 1, kFieldAggregate>() &&
-           r.Field<kIfcDocumentInformationRelationship, 2, kFieldString>());
-    r.End<kIfcDocumentInformationRelationship>();
+    (void)(r.Field<kIfcDocumentInformationRelationship, 0, kFieldReference, 0>() &&
+           r.Field<kIfcDocumentInformationRelationship, 1, kFieldAggregate, 8>() &&
+           r.Field<kIfcDocumentInformationRelationship, 2, kFieldString, 24>());
+    r.End<kIfcDocumentInformationRelationship, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -648,29 +648,29 @@ size_t ReadStepIfcDoorChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   if (r.Begin<kIfcDoor>(ReadStepIfcDoorBlock)) {
-    (void)(r.Field<kIfcDoor, 0, kFieldReal>() &&
-           r.Field<kIfcDoor, 1, kFieldReal>());
-    r.End<kIfcDoor>();
+    (void)(r.Field<kIfcDoor, 0, kFieldReal, 0>() &&
+           r.Field<kIfcDoor, 1, kFieldReal, 8>());
+    r.End<kIfcDoor, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -691,25 +691,25 @@ size_t ReadStepIfcDoorLiningPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcDoorLiningProperties>(ReadStepIfcDoorLiningPropertiesBlock)) {
-    (void)(r.Field<kIfcDoorLiningProperties, 0, kFieldReal>() &&
-           r.Field<kIfcDoorLiningProperties, 1, kFieldReal>() &&
-           r.Field<kIfcDoorLiningProperties, 2, kFieldReal>() &&
-           r.Field<kIfcDoorLiningProperties, 3, kFieldReal>() &&
-           r.Field<kIfcDoorLiningProperties, 4, kFieldReal>() &&
-           r.Field<kIfcDoorLiningProperties, 5, kFieldReal>() &&
-           r.Field<kIfcDoorLiningProperties, 6, kFieldReal>() &&
-           r.Field<kIfcDoorLiningProperties, 7, kFieldReal>() &&
-           r.Field<kIfcDoorLiningProperties, 8, kFieldReal>() &&
-           r.Field<kIfcDoorLiningProperties, 9, kFieldReal>() &&
-           r.Field<kIfcDoorLiningProperties, 10, kFieldReference>());
-    r.End<kIfcDoorLiningProperties>();
+    (void)(r.Field<kIfcDoorLiningProperties, 0, kFieldReal, 0>() &&
+           r.Field<kIfcDoorLiningProperties, 1, kFieldReal, 8>() &&
+           r.Field<kIfcDoorLiningProperties, 2, kFieldReal, 16>() &&
+           r.Field<kIfcDoorLiningProperties, 3, kFieldReal, 24>() &&
+           r.Field<kIfcDoorLiningProperties, 4, kFieldReal, 32>() &&
+           r.Field<kIfcDoorLiningProperties, 5, kFieldReal, 40>() &&
+           r.Field<kIfcDoorLiningProperties, 6, kFieldReal, 48>() &&
+           r.Field<kIfcDoorLiningProperties, 7, kFieldReal, 56>() &&
+           r.Field<kIfcDoorLiningProperties, 8, kFieldReal, 64>() &&
+           r.Field<kIfcDoorLiningProperties, 9, kFieldReal, 72>() &&
+           r.Field<kIfcDoorLiningProperties, 10, kFieldReference, 80>());
+    r.End<kIfcDoorLiningProperties, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -730,19 +730,19 @@ size_t ReadStepIfcDoorPanelPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcDoorPanelProperties>(ReadStepIfcDoorPanelPropertiesBlock)) {
-    (void)(r.Field<kIfcDoorPanelProperties, 0, kFieldReal>() &&
-           r.Field<kIfcDoorPanelProperties, 1, kFieldEnumeration>() &&
-           r.Field<kIfcDoorPanelProperties, 2, kFieldReal>() &&
-           r.Field<kIfcDoorPanelProperties, 3, kFieldEnumeration>() &&
-           r.Field<kIfcDoorPanelProperties, 4, kFieldReference>());
-    r.End<kIfcDoorPanelProperties>();
+    (void)(r.Field<kIfcDoorPanelProperties, 0, kFieldReal, 0>() &&
+           r.Field<kIfcDoorPanelProperties, 1, kFieldEnumeration, 8>() &&
+           r.Field<kIfcDoorPanelProperties, 2, kFieldReal, 16>() &&
+           r.Field<kIfcDoorPanelProperties, 3, kFieldEnumeration, 24>() &&
+           r.Field<kIfcDoorPanelProperties, 4, kFieldReference, 32>());
+    r.End<kIfcDoorPanelProperties, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -763,28 +763,28 @@ size_t ReadStepIfcDoorStyleChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcDoorStyle>(ReadStepIfcDoorStyleBlock)) {
-    (void)(r.Field<kIfcDoorStyle, 0, kFieldEnumeration>() &&
-           r.Field<kIfcDoorStyle, 1, kFieldEnumeration>() &&
-           r.Field<kIfcDoorStyle, 2, kFieldBoolean>() &&
-           r.Field<kIfcDoorStyle, 3, kFieldBoolean>());
-    r.End<kIfcDoorStyle>();
+    (void)(r.Field<kIfcDoorStyle, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcDoorStyle, 1, kFieldEnumeration, 4>() &&
+           r.Field<kIfcDoorStyle, 2, kFieldBoolean, 8>() &&
+           r.Field<kIfcDoorStyle, 3, kFieldBoolean, 12>());
+    r.End<kIfcDoorStyle, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -805,8 +805,8 @@ size_t ReadStepIfcDraughtingCalloutChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcDraughtingCallout>(ReadStepIfcDraughtingCalloutBlock)) {
-    (void)(r.Field<kIfcDraughtingCallout, 0, kFieldAggregate>());
-    r.End<kIfcDraughtingCallout>();
+    (void)(r.Field<kIfcDraughtingCallout, 0, kFieldAggregate, 0>());
+    r.End<kIfcDraughtingCallout, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -827,11 +827,11 @@ size_t ReadStepIfcDraughtingCalloutRelationshipChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcDraughtingCalloutRelationship>(ReadStepIfcDraughtingCalloutRelationshipBlock)) {
-    (void)(r.Field<kIfcDraughtingCalloutRelationship, 0, kFieldString>() &&
-           r.Field<kIfcDraughtingCalloutRelationship, 1, kFieldString>() &&
-           r.Field<kIfcDraughtingCalloutRelationship, 2, kFieldReference>() &&
-           r.Field<kIfcDraughtingCalloutRelationship, 3, kFieldReference>());
-    r.End<kIfcDraughtingCalloutRelationship>();
+    (void)(r.Field<kIfcDraughtingCalloutRelationship, 0, kFieldString, 0>() &&
+           r.Field<kIfcDraughtingCalloutRelationship, 1, kFieldString, 8>() &&
+           r.Field<kIfcDraughtingCalloutRelationship, 2, kFieldReference, 16>() &&
+           r.Field<kIfcDraughtingCalloutRelationship, 3, kFieldReference, 24>());
+    r.End<kIfcDraughtingCalloutRelationship, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -871,29 +871,29 @@ size_t ReadStepIfcDuctFittingTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcDuctFittingType>(ReadStepIfcDuctFittingTypeBlock)) {
-    (void)(r.Field<kIfcDuctFittingType, 0, kFieldEnumeration>());
-    r.End<kIfcDuctFittingType>();
+    (void)(r.Field<kIfcDuctFittingType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcDuctFittingType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -914,29 +914,29 @@ size_t ReadStepIfcDuctSegmentTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcDuctSegmentType>(ReadStepIfcDuctSegmentTypeBlock)) {
-    (void)(r.Field<kIfcDuctSegmentType, 0, kFieldEnumeration>());
-    r.End<kIfcDuctSegmentType>();
+    (void)(r.Field<kIfcDuctSegmentType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcDuctSegmentType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -957,29 +957,29 @@ size_t ReadStepIfcDuctSilencerTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcDuctSilencerType>(ReadStepIfcDuctSilencerTypeBlock)) {
-    (void)(r.Field<kIfcDuctSilencerType, 0, kFieldEnumeration>());
-    r.End<kIfcDuctSilencerType>();
+    (void)(r.Field<kIfcDuctSilencerType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcDuctSilencerType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1000,9 +1000,9 @@ size_t ReadStepIfcEdgeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcEdge>(ReadStepIfcEdgeBlock)) {
-    (void)(r.FieldOrDerived<kIfcEdge, 0, kFieldReference>() &&
-           r.FieldOrDerived<kIfcEdge, 1, kFieldReference>());
-    r.End<kIfcEdge>();
+    (void)(r.FieldOrDerived<kIfcEdge, 0, kFieldReference, 0>() &&
+           r.FieldOrDerived<kIfcEdge, 1, kFieldReference, 8>());
+    r.End<kIfcEdge, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1023,14 +1023,14 @@ size_t ReadStepIfcEdgeCurveChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcEdge>(ReadStepIfcEdgeBlock)) {
-    (void)(r.FieldOrDerived<kIfcEdge, 0, kFieldReference>() &&
-           r.FieldOrDerived<kIfcEdge, 1, kFieldReference>());
-    r.End<kIfcEdge>();
+    (void)(r.FieldOrDerived<kIfcEdge, 0, kFieldReference, 0>() &&
+           r.FieldOrDerived<kIfcEdge, 1, kFieldReference, 8>());
+    r.End<kIfcEdge, kBlockPlain>();
   }
   if (r.Begin<kIfcEdgeCurve>(ReadStepIfcEdgeCurveBlock)) {
-    (void)(r.Field<kIfcEdgeCurve, 0, kFieldReference>() &&
-           r.Field<kIfcEdgeCurve, 1, kFieldBoolean>());
-    r.End<kIfcEdgeCurve>();
+    (void)(r.Field<kIfcEdgeCurve, 0, kFieldReference, 0>() &&
+           r.Field<kIfcEdgeCurve, 1, kFieldBoolean, 8>());
+    r.End<kIfcEdgeCurve, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1051,28 +1051,28 @@ size_t ReadStepIfcEdgeFeatureChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   if (r.Begin<kIfcEdgeFeature>(ReadStepIfcEdgeFeatureBlock)) {
-    (void)(r.Field<kIfcEdgeFeature, 0, kFieldReal>());
-    r.End<kIfcEdgeFeature>();
+    (void)(r.Field<kIfcEdgeFeature, 0, kFieldReal, 0>());
+    r.End<kIfcEdgeFeature, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1093,8 +1093,8 @@ size_t ReadStepIfcEdgeLoopChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcEdgeLoop>(ReadStepIfcEdgeLoopBlock)) {
-    (void)(r.Field<kIfcEdgeLoop, 0, kFieldAggregate>());
-    r.End<kIfcEdgeLoop>();
+    (void)(r.Field<kIfcEdgeLoop, 0, kFieldAggregate, 0>());
+    r.End<kIfcEdgeLoop, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1115,27 +1115,27 @@ size_t ReadStepIfcElectricalBasePropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcEnergyProperties>(ReadStepIfcEnergyPropertiesBlock)) {
-    (void)(r.Field<kIfcEnergyProperties, 0, kFieldEnumeration>() &&
-           r.Field<kIfcEnergyProperties, 1, kFieldString>());
-    r.End<kIfcEnergyProperties>();
+    (void)(r.Field<kIfcEnergyProperties, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcEnergyProperties, 1, kFieldString, 8>());
+    r.End<kIfcEnergyProperties, kBlockHeap>();
   }
   if (r.Begin<kIfcElectricalBaseProperties>(ReadStepIfcElectricalBasePropertiesBlock)) {
-    (void)(r.Field<kIfcElectricalBaseProperties, 0, kFieldEnumeration>() &&
-           r.Field<kIfcElectricalBaseProperties, 1, kFieldReal>() &&
-           r.Field<kIfcElectricalBaseProperties, 2, kFieldReal>() &&
-           r.Field<kIfcElectricalBaseProperties, 3, kFieldReal>() &&
-           r.Field<kIfcElectricalBaseProperties, 4, kFieldReal>() &&
-           r.Field<kIfcElectricalBaseProperties, 5, kFieldReal>() &&
-           r.Field<kIfcElectricalBaseProperties, 6, kFieldReal>() &&
-           r.Field<kIfcElectricalBaseProperties, 7, kFieldInteger>());
-    r.End<kIfcElectricalBaseProperties>();
+    (void)(r.Field<kIfcElectricalBaseProperties, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcElectricalBaseProperties, 1, kFieldReal, 8>() &&
+           r.Field<kIfcElectricalBaseProperties, 2, kFieldReal, 16>() &&
+           r.Field<kIfcElectricalBaseProperties, 3, kFieldReal, 24>() &&
+           r.Field<kIfcElectricalBaseProperties, 4, kFieldReal, 32>() &&
+           r.Field<kIfcElectricalBaseProperties, 5, kFieldReal, 40>() &&
+           r.Field<kIfcElectricalBaseProperties, 6, kFieldReal, 48>() &&
+           r.Field<kIfcElectricalBaseProperties, 7, kFieldInteger, 56>());
+    r.End<kIfcElectricalBaseProperties, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1166,29 +1166,29 @@ size_t ReadStepIfcElectricApplianceTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcElectricApplianceType>(ReadStepIfcElectricApplianceTypeBlock)) {
-    (void)(r.Field<kIfcElectricApplianceType, 0, kFieldEnumeration>());
-    r.End<kIfcElectricApplianceType>();
+    (void)(r.Field<kIfcElectricApplianceType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcElectricApplianceType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1209,29 +1209,29 @@ size_t ReadStepIfcElectricDistributionPointChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   if (r.Begin<kIfcElectricDistributionPoint>(ReadStepIfcElectricDistributionPointBlock)) {
-    (void)(r.Field<kIfcElectricDistributionPoint, 0, kFieldEnumeration>() &&
-           r.Field<kIfcElectricDistributionPoint, 1, kFieldString>());
-    r.End<kIfcElectricDistributionPoint>();
+    (void)(r.Field<kIfcElectricDistributionPoint, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcElectricDistributionPoint, 1, kFieldString, 8>());
+    r.End<kIfcElectricDistributionPoint, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1252,29 +1252,29 @@ size_t ReadStepIfcElectricFlowStorageDeviceTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcElectricFlowStorageDeviceType>(ReadStepIfcElectricFlowStorageDeviceTypeBlock)) {
-    (void)(r.Field<kIfcElectricFlowStorageDeviceType, 0, kFieldEnumeration>());
-    r.End<kIfcElectricFlowStorageDeviceType>();
+    (void)(r.Field<kIfcElectricFlowStorageDeviceType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcElectricFlowStorageDeviceType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1295,29 +1295,29 @@ size_t ReadStepIfcElectricGeneratorTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcElectricGeneratorType>(ReadStepIfcElectricGeneratorTypeBlock)) {
-    (void)(r.Field<kIfcElectricGeneratorType, 0, kFieldEnumeration>());
-    r.End<kIfcElectricGeneratorType>();
+    (void)(r.Field<kIfcElectricGeneratorType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcElectricGeneratorType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1338,29 +1338,29 @@ size_t ReadStepIfcElectricHeaterTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcElectricHeaterType>(ReadStepIfcElectricHeaterTypeBlock)) {
-    (void)(r.Field<kIfcElectricHeaterType, 0, kFieldEnumeration>());
-    r.End<kIfcElectricHeaterType>();
+    (void)(r.Field<kIfcElectricHeaterType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcElectricHeaterType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1381,29 +1381,29 @@ size_t ReadStepIfcElectricMotorTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcElectricMotorType>(ReadStepIfcElectricMotorTypeBlock)) {
-    (void)(r.Field<kIfcElectricMotorType, 0, kFieldEnumeration>());
-    r.End<kIfcElectricMotorType>();
+    (void)(r.Field<kIfcElectricMotorType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcElectricMotorType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1424,29 +1424,29 @@ size_t ReadStepIfcElectricTimeControlTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcElectricTimeControlType>(ReadStepIfcElectricTimeControlTypeBlock)) {
-    (void)(r.Field<kIfcElectricTimeControlType, 0, kFieldEnumeration>());
-    r.End<kIfcElectricTimeControlType>();
+    (void)(r.Field<kIfcElectricTimeControlType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcElectricTimeControlType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1467,24 +1467,24 @@ size_t ReadStepIfcElementChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1505,8 +1505,8 @@ size_t ReadStepIfcElementarySurfaceChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcElementarySurface>(ReadStepIfcElementarySurfaceBlock)) {
-    (void)(r.Field<kIfcElementarySurface, 0, kFieldReference>());
-    r.End<kIfcElementarySurface>();
+    (void)(r.Field<kIfcElementarySurface, 0, kFieldReference, 0>());
+    r.End<kIfcElementarySurface, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1527,29 +1527,29 @@ size_t ReadStepIfcElementAssemblyChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   if (r.Begin<kIfcElementAssembly>(ReadStepIfcElementAssemblyBlock)) {
-    (void)(r.Field<kIfcElementAssembly, 0, kFieldEnumeration>() &&
-           r.Field<kIfcElementAssembly, 1, kFieldEnumeration>());
-    r.End<kIfcElementAssembly>();
+    (void)(r.Field<kIfcElementAssembly, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcElementAssembly, 1, kFieldEnumeration, 4>());
+    r.End<kIfcElementAssembly, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1580,16 +1580,16 @@ size_t ReadStepIfcElementQuantityChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcElementQuantity>(ReadStepIfcElementQuantityBlock)) {
-    (void)(r.Field<kIfcElementQuantity, 0, kFieldString>() &&
-           r.Field<kIfcElementQuantity, 1, kFieldAggregate>());
-    r.End<kIfcElementQuantity>();
+    (void)(r.Field<kIfcElementQuantity, 0, kFieldString, 0>() &&
+           r.Field<kIfcElementQuantity, 1, kFieldAggregate, 8>());
+    r.End<kIfcElementQuantity, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1610,25 +1610,25 @@ size_t ReadStepIfcElementTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1649,13 +1649,13 @@ size_t ReadStepIfcEllipseChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcConic>(ReadStepIfcConicBlock)) {
-    (void)(r.Field<kIfcConic, 0, kFieldSelect>());
-    r.End<kIfcConic>();
+    (void)(r.Field<kIfcConic, 0, kFieldSelect, 0>());
+    r.End<kIfcConic, kBlockHeap>();
   }
   if (r.Begin<kIfcEllipse>(ReadStepIfcEllipseBlock)) {
-    (void)(r.Field<kIfcEllipse, 0, kFieldReal>() &&
-           r.Field<kIfcEllipse, 1, kFieldReal>());
-    r.End<kIfcEllipse>();
+    (void)(r.Field<kIfcEllipse, 0, kFieldReal, 0>() &&
+           r.Field<kIfcEllipse, 1, kFieldReal, 8>());
+    r.End<kIfcEllipse, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1676,18 +1676,18 @@ size_t ReadStepIfcEllipseProfileDefChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
-    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
-           r.Field<kIfcProfileDef, 1, kFieldString>());
-    r.End<kIfcProfileDef>();
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString, 8>());
+    r.End<kIfcProfileDef, kBlockHeap>();
   }
   if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
-    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
-    r.End<kIfcParameterizedProfileDef>();
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference, 0>());
+    r.End<kIfcParameterizedProfileDef, kBlockPlain>();
   }
   if (r.Begin<kIfcEllipseProfileDef>(ReadStepIfcEllipseProfileDefBlock)) {
-    (void)(r.Field<kIfcEllipseProfileDef, 0, kFieldReal>() &&
-           r.Field<kIfcEllipseProfileDef, 1, kFieldReal>());
-    r.End<kIfcEllipseProfileDef>();
+    (void)(r.Field<kIfcEllipseProfileDef, 0, kFieldReal, 0>() &&
+           r.Field<kIfcEllipseProfileDef, 1, kFieldReal, 8>());
+    r.End<kIfcEllipseProfileDef, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1718,16 +1718,16 @@ size_t ReadStepIfcEnergyPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcEnergyProperties>(ReadStepIfcEnergyPropertiesBlock)) {
-    (void)(r.Field<kIfcEnergyProperties, 0, kFieldEnumeration>() &&
-           r.Field<kIfcEnergyProperties, 1, kFieldString>());
-    r.End<kIfcEnergyProperties>();
+    (void)(r.Field<kIfcEnergyProperties, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcEnergyProperties, 1, kFieldString, 8>());
+    r.End<kIfcEnergyProperties, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1748,19 +1748,19 @@ size_t ReadStepIfcEnvironmentalImpactValueChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcAppliedValue>(ReadStepIfcAppliedValueBlock)) {
-    (void)(r.Field<kIfcAppliedValue, 0, kFieldString>() &&
-           r.Field<kIfcAppliedValue, 1, kFieldString>() &&
-           r.Field<kIfcAppliedValue, 2, kFieldSelect>() &&
-           r.Field<kIfcAppliedValue, 3, kFieldReference>() &&
-           r.Field<kIfcAppliedValue, 4, kFieldSelect>() &&
-           r.Field<kIfcAppliedValue, 5, kFieldSelect>());
-    r.End<kIfcAppliedValue>();
+    (void)(r.Field<kIfcAppliedValue, 0, kFieldString, 0>() &&
+           r.Field<kIfcAppliedValue, 1, kFieldString, 8>() &&
+           r.Field<kIfcAppliedValue, 2, kFieldSelect, 16>() &&
+           r.Field<kIfcAppliedValue, 3, kFieldReference, 24>() &&
+           r.Field<kIfcAppliedValue, 4, kFieldSelect, 32>() &&
+           r.Field<kIfcAppliedValue, 5, kFieldSelect, 40>());
+    r.End<kIfcAppliedValue, kBlockHeap>();
   }
   if (r.Begin<kIfcEnvironmentalImpactValue>(ReadStepIfcEnvironmentalImpactValueBlock)) {
-    (void)(r.Field<kIfcEnvironmentalImpactValue, 0, kFieldString>() &&
-           r.Field<kIfcEnvironmentalImpactValue, 1, kFieldEnumeration>() &&
-           r.Field<kIfcEnvironmentalImpactValue, 2, kFieldString>());
-    r.End<kIfcEnvironmentalImpactValue>();
+    (void)(r.Field<kIfcEnvironmentalImpactValue, 0, kFieldString, 0>() &&
+           r.Field<kIfcEnvironmentalImpactValue, 1, kFieldEnumeration, 8>() &&
+           r.Field<kIfcEnvironmentalImpactValue, 2, kFieldString, 16>());
+    r.End<kIfcEnvironmentalImpactValue, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1791,29 +1791,29 @@ size_t ReadStepIfcEvaporativeCoolerTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcEvaporativeCoolerType>(ReadStepIfcEvaporativeCoolerTypeBlock)) {
-    (void)(r.Field<kIfcEvaporativeCoolerType, 0, kFieldEnumeration>());
-    r.End<kIfcEvaporativeCoolerType>();
+    (void)(r.Field<kIfcEvaporativeCoolerType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcEvaporativeCoolerType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1834,29 +1834,29 @@ size_t ReadStepIfcEvaporatorTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcEvaporatorType>(ReadStepIfcEvaporatorTypeBlock)) {
-    (void)(r.Field<kIfcEvaporatorType, 0, kFieldEnumeration>());
-    r.End<kIfcEvaporatorType>();
+    (void)(r.Field<kIfcEvaporatorType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcEvaporatorType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1877,14 +1877,14 @@ size_t ReadStepIfcExtendedMaterialPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
-    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference>());
-    r.End<kIfcMaterialProperties>();
+    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference, 0>());
+    r.End<kIfcMaterialProperties, kBlockPlain>();
   }
   if (r.Begin<kIfcExtendedMaterialProperties>(ReadStepIfcExtendedMaterialPropertiesBlock)) {
-    (void)(r.Field<kIfcExtendedMaterialProperties, 0, kFieldAggregate>() &&
-           r.Field<kIfcExtendedMaterialProperties, 1, kFieldString>() &&
-           r.Field<kIfcExtendedMaterialProperties, 2, kFieldString>());
-    r.End<kIfcExtendedMaterialProperties>();
+    (void)(r.Field<kIfcExtendedMaterialProperties, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcExtendedMaterialProperties, 1, kFieldString, 16>() &&
+           r.Field<kIfcExtendedMaterialProperties, 2, kFieldString, 24>());
+    r.End<kIfcExtendedMaterialProperties, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1925,10 +1925,10 @@ size_t ReadStepIfcExternalReferenceChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcExternalReference>(ReadStepIfcExternalReferenceBlock)) {
-    (void)(r.Field<kIfcExternalReference, 0, kFieldString>() &&
-           r.Field<kIfcExternalReference, 1, kFieldString>() &&
-           r.Field<kIfcExternalReference, 2, kFieldString>());
-    r.End<kIfcExternalReference>();
+    (void)(r.Field<kIfcExternalReference, 0, kFieldString, 0>() &&
+           r.Field<kIfcExternalReference, 1, kFieldString, 8>() &&
+           r.Field<kIfcExternalReference, 2, kFieldString, 16>());
+    r.End<kIfcExternalReference, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1949,14 +1949,14 @@ size_t ReadStepIfcExtrudedAreaSolidChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcSweptAreaSolid>(ReadStepIfcSweptAreaSolidBlock)) {
-    (void)(r.Field<kIfcSweptAreaSolid, 0, kFieldReference>() &&
-           r.Field<kIfcSweptAreaSolid, 1, kFieldReference>());
-    r.End<kIfcSweptAreaSolid>();
+    (void)(r.Field<kIfcSweptAreaSolid, 0, kFieldReference, 0>() &&
+           r.Field<kIfcSweptAreaSolid, 1, kFieldReference, 8>());
+    r.End<kIfcSweptAreaSolid, kBlockPlain>();
   }
   if (r.Begin<kIfcExtrudedAreaSolid>(ReadStepIfcExtrudedAreaSolidBlock)) {
-    (void)(r.Field<kIfcExtrudedAreaSolid, 0, kFieldReference>() &&
-           r.Field<kIfcExtrudedAreaSolid, 1, kFieldReal>());
-    r.End<kIfcExtrudedAreaSolid>();
+    (void)(r.Field<kIfcExtrudedAreaSolid, 0, kFieldReference, 0>() &&
+           r.Field<kIfcExtrudedAreaSolid, 1, kFieldReal, 8>());
+    r.End<kIfcExtrudedAreaSolid, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1977,8 +1977,8 @@ size_t ReadStepIfcFaceChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcFace>(ReadStepIfcFaceBlock)) {
-    (void)(r.Field<kIfcFace, 0, kFieldAggregate>());
-    r.End<kIfcFace>();
+    (void)(r.Field<kIfcFace, 0, kFieldAggregate, 0>());
+    r.End<kIfcFace, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1999,8 +1999,8 @@ size_t ReadStepIfcFaceBasedSurfaceModelChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcFaceBasedSurfaceModel>(ReadStepIfcFaceBasedSurfaceModelBlock)) {
-    (void)(r.Field<kIfcFaceBasedSurfaceModel, 0, kFieldAggregate>());
-    r.End<kIfcFaceBasedSurfaceModel>();
+    (void)(r.Field<kIfcFaceBasedSurfaceModel, 0, kFieldAggregate, 0>());
+    r.End<kIfcFaceBasedSurfaceModel, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2021,9 +2021,9 @@ size_t ReadStepIfcFaceBoundChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcFaceBound>(ReadStepIfcFaceBoundBlock)) {
-    (void)(r.Field<kIfcFaceBound, 0, kFieldReference>() &&
-           r.Field<kIfcFaceBound, 1, kFieldBoolean>());
-    r.End<kIfcFaceBound>();
+    (void)(r.Field<kIfcFaceBound, 0, kFieldReference, 0>() &&
+           r.Field<kIfcFaceBound, 1, kFieldBoolean, 8>());
+    r.End<kIfcFaceBound, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2049,13 +2049,13 @@ size_t ReadStepIfcFaceSurfaceChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcFace>(ReadStepIfcFaceBlock)) {
-    (void)(r.Field<kIfcFace, 0, kFieldAggregate>());
-    r.End<kIfcFace>();
+    (void)(r.Field<kIfcFace, 0, kFieldAggregate, 0>());
+    r.End<kIfcFace, kBlockHeap>();
   }
   if (r.Begin<kIfcFaceSurface>(ReadStepIfcFaceSurfaceBlock)) {
-    (void)(r.Field<kIfcFaceSurface, 0, kFieldReference>() &&
-           r.Field<kIfcFaceSurface, 1, kFieldBoolean>());
-    r.End<kIfcFaceSurface>();
+    (void)(r.Field<kIfcFaceSurface, 0, kFieldReference, 0>() &&
+           r.Field<kIfcFaceSurface, 1, kFieldBoolean, 8>());
+    r.End<kIfcFaceSurface, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2081,12 +2081,12 @@ size_t ReadStepIfcFacetedBrepWithVoidsChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcManifoldSolidBrep>(ReadStepIfcManifoldSolidBrepBlock)) {
-    (void)(r.Field<kIfcManifoldSolidBrep, 0, kFieldReference>());
-    r.End<kIfcManifoldSolidBrep>();
+    (void)(r.Field<kIfcManifoldSolidBrep, 0, kFieldReference, 0>());
+    r.End<kIfcManifoldSolidBrep, kBlockPlain>();
   }
   if (r.Begin<kIfcFacetedBrepWithVoids>(ReadStepIfcFacetedBrepWithVoidsBlock)) {
-    (void)(r.Field<kIfcFacetedBrepWithVoids, 0, kFieldAggregate>());
-    r.End<kIfcFacetedBrepWithVoids>();
+    (void)(r.Field<kIfcFacetedBrepWithVoids, 0, kFieldAggregate, 0>());
+    r.End<kIfcFacetedBrepWithVoids, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2107,17 +2107,17 @@ size_t ReadStepIfcFailureConnectionConditionChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcStructuralConnectionCondition>(ReadStepIfcStructuralConnectionConditionBlock)) {
-    (void)(r.Field<kIfcStructuralConnectionCondition, 0, kFieldString>());
-    r.End<kIfcStructuralConnectionCondition>();
+    (void)(r.Field<kIfcStructuralConnectionCondition, 0, kFieldString, 0>());
+    r.End<kIfcStructuralConnectionCondition, kBlockHeap>();
   }
   if (r.Begin<kIfcFailureConnectionCondition>(ReadStepIfcFailureConnectionConditionBlock)) {
-    (void)(r.Field<kIfcFailureConnectionCondition, 0, kFieldReal>() &&
-           r.Field<kIfcFailureConnectionCondition, 1, kFieldReal>() &&
-           r.Field<kIfcFailureConnectionCondition, 2, kFieldReal>() &&
-           r.Field<kIfcFailureConnectionCondition, 3, kFieldReal>() &&
-           r.Field<kIfcFailureConnectionCondition, 4, kFieldReal>() &&
-           r.Field<kIfcFailureConnectionCondition, 5, kFieldReal>());
-    r.End<kIfcFailureConnectionCondition>();
+    (void)(r.Field<kIfcFailureConnectionCondition, 0, kFieldReal, 0>() &&
+           r.Field<kIfcFailureConnectionCondition, 1, kFieldReal, 8>() &&
+           r.Field<kIfcFailureConnectionCondition, 2, kFieldReal, 16>() &&
+           r.Field<kIfcFailureConnectionCondition, 3, kFieldReal, 24>() &&
+           r.Field<kIfcFailureConnectionCondition, 4, kFieldReal, 32>() &&
+           r.Field<kIfcFailureConnectionCondition, 5, kFieldReal, 40>());
+    r.End<kIfcFailureConnectionCondition, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2138,29 +2138,29 @@ size_t ReadStepIfcFanTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcFanType>(ReadStepIfcFanTypeBlock)) {
-    (void)(r.Field<kIfcFanType, 0, kFieldEnumeration>());
-    r.End<kIfcFanType>();
+    (void)(r.Field<kIfcFanType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcFanType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2206,9 +2206,9 @@ size_t ReadStepIfcFillAreaStyleChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcFillAreaStyle>(ReadStepIfcFillAreaStyleBlock)) {
-    (void)(r.Field<kIfcFillAreaStyle, 0, kFieldAggregate>() &&
-           r.Field<kIfcFillAreaStyle, 1, kFieldString>());
-    r.End<kIfcFillAreaStyle>();
+    (void)(r.Field<kIfcFillAreaStyle, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcFillAreaStyle, 1, kFieldString, 16>());
+    r.End<kIfcFillAreaStyle, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2229,12 +2229,12 @@ size_t ReadStepIfcFillAreaStyleHatchingChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcFillAreaStyleHatching>(ReadStepIfcFillAreaStyleHatchingBlock)) {
-    (void)(r.Field<kIfcFillAreaStyleHatching, 0, kFieldReference>() &&
-           r.Field<kIfcFillAreaStyleHatching, 1, kFieldReference>() &&
-           r.Field<kIfcFillAreaStyleHatching, 2, kFieldReference>() &&
-           r.Field<kIfcFillAreaStyleHatching, 3, kFieldReference>() &&
-           r.Field<kIfcFillAreaStyleHatching, 4, kFieldReal>());
-    r.End<kIfcFillAreaStyleHatching>();
+    (void)(r.Field<kIfcFillAreaStyleHatching, 0, kFieldReference, 0>() &&
+           r.Field<kIfcFillAreaStyleHatching, 1, kFieldReference, 8>() &&
+           r.Field<kIfcFillAreaStyleHatching, 2, kFieldReference, 16>() &&
+           r.Field<kIfcFillAreaStyleHatching, 3, kFieldReference, 24>() &&
+           r.Field<kIfcFillAreaStyleHatching, 4, kFieldReal, 32>());
+    r.End<kIfcFillAreaStyleHatching, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2255,10 +2255,10 @@ size_t ReadStepIfcFillAreaStyleTilesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcFillAreaStyleTiles>(ReadStepIfcFillAreaStyleTilesBlock)) {
-    (void)(r.Field<kIfcFillAreaStyleTiles, 0, kFieldReference>() &&
-           r.Field<kIfcFillAreaStyleTiles, 1, kFieldAggregate>() &&
-           r.Field<kIfcFillAreaStyleTiles, 2, kFieldReal>());
-    r.End<kIfcFillAreaStyleTiles>();
+    (void)(r.Field<kIfcFillAreaStyleTiles, 0, kFieldReference, 0>() &&
+           r.Field<kIfcFillAreaStyleTiles, 1, kFieldAggregate, 8>() &&
+           r.Field<kIfcFillAreaStyleTiles, 2, kFieldReal, 24>());
+    r.End<kIfcFillAreaStyleTiles, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2280,8 +2280,8 @@ size_t ReadStepIfcFillAreaStyleTileSymbolWithStyleChain(
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcFillAreaStyleTileSymbolWithStyle>(
           ReadStepIfcFillAreaStyleTileSymbolWithStyleBlock)) {
-    (void)(r.Field<kIfcFillAreaStyleTileSymbolWithStyle, 0, kFieldReference>());
-    r.End<kIfcFillAreaStyleTileSymbolWithStyle>();
+    (void)(r.Field<kIfcFillAreaStyleTileSymbolWithStyle, 0, kFieldReference, 0>());
+    r.End<kIfcFillAreaStyleTileSymbolWithStyle, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2302,29 +2302,29 @@ size_t ReadStepIfcFilterTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcFilterType>(ReadStepIfcFilterTypeBlock)) {
-    (void)(r.Field<kIfcFilterType, 0, kFieldEnumeration>());
-    r.End<kIfcFilterType>();
+    (void)(r.Field<kIfcFilterType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcFilterType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2345,29 +2345,29 @@ size_t ReadStepIfcFireSuppressionTerminalTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcFireSuppressionTerminalType>(ReadStepIfcFireSuppressionTerminalTypeBlock)) {
-    (void)(r.Field<kIfcFireSuppressionTerminalType, 0, kFieldEnumeration>());
-    r.End<kIfcFireSuppressionTerminalType>();
+    (void)(r.Field<kIfcFireSuppressionTerminalType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcFireSuppressionTerminalType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2408,29 +2408,29 @@ size_t ReadStepIfcFlowInstrumentTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcFlowInstrumentType>(ReadStepIfcFlowInstrumentTypeBlock)) {
-    (void)(r.Field<kIfcFlowInstrumentType, 0, kFieldEnumeration>());
-    r.End<kIfcFlowInstrumentType>();
+    (void)(r.Field<kIfcFlowInstrumentType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcFlowInstrumentType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2451,29 +2451,29 @@ size_t ReadStepIfcFlowMeterTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcFlowMeterType>(ReadStepIfcFlowMeterTypeBlock)) {
-    (void)(r.Field<kIfcFlowMeterType, 0, kFieldEnumeration>());
-    r.End<kIfcFlowMeterType>();
+    (void)(r.Field<kIfcFlowMeterType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcFlowMeterType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2544,29 +2544,29 @@ size_t ReadStepIfcFluidFlowPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcFluidFlowProperties>(ReadStepIfcFluidFlowPropertiesBlock)) {
-    (void)(r.Field<kIfcFluidFlowProperties, 0, kFieldEnumeration>() &&
-           r.Field<kIfcFluidFlowProperties, 1, kFieldReference>() &&
-           r.Field<kIfcFluidFlowProperties, 2, kFieldReference>() &&
-           r.Field<kIfcFluidFlowProperties, 3, kFieldReference>() &&
-           r.Field<kIfcFluidFlowProperties, 4, kFieldReference>() &&
-           r.Field<kIfcFluidFlowProperties, 5, kFieldReference>() &&
-           r.Field<kIfcFluidFlowProperties, 6, kFieldString>() &&
-           r.Field<kIfcFluidFlowProperties, 7, kFieldReal>() &&
-           r.Field<kIfcFluidFlowProperties, 8, kFieldReal>() &&
-           r.Field<kIfcFluidFlowProperties, 9, kFieldReference>() &&
-           r.Field<kIfcFluidFlowProperties, 10, kFieldReference>() &&
-           r.Field<kIfcFluidFlowProperties, 11, kFieldSelect>() &&
-           r.Field<kIfcFluidFlowProperties, 12, kFieldReal>() &&
-           r.Field<kIfcFluidFlowProperties, 13, kFieldReal>() &&
-           r.Field<kIfcFluidFlowProperties, 14, kFieldReal>());
-    r.End<kIfcFluidFlowProperties>();
+    (void)(r.Field<kIfcFluidFlowProperties, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcFluidFlowProperties, 1, kFieldReference, 8>() &&
+           r.Field<kIfcFluidFlowProperties, 2, kFieldReference, 16>() &&
+           r.Field<kIfcFluidFlowProperties, 3, kFieldReference, 24>() &&
+           r.Field<kIfcFluidFlowProperties, 4, kFieldReference, 32>() &&
+           r.Field<kIfcFluidFlowProperties, 5, kFieldReference, 40>() &&
+           r.Field<kIfcFluidFlowProperties, 6, kFieldString, 48>() &&
+           r.Field<kIfcFluidFlowProperties, 7, kFieldReal, 56>() &&
+           r.Field<kIfcFluidFlowProperties, 8, kFieldReal, 64>() &&
+           r.Field<kIfcFluidFlowProperties, 9, kFieldReference, 72>() &&
+           r.Field<kIfcFluidFlowProperties, 10, kFieldReference, 80>() &&
+           r.Field<kIfcFluidFlowProperties, 11, kFieldSelect, 88>() &&
+           r.Field<kIfcFluidFlowProperties, 12, kFieldReal, 96>() &&
+           r.Field<kIfcFluidFlowProperties, 13, kFieldReal, 104>() &&
+           r.Field<kIfcFluidFlowProperties, 14, kFieldReal, 112>());
+    r.End<kIfcFluidFlowProperties, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2587,28 +2587,28 @@ size_t ReadStepIfcFootingChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   if (r.Begin<kIfcFooting>(ReadStepIfcFootingBlock)) {
-    (void)(r.Field<kIfcFooting, 0, kFieldEnumeration>());
-    r.End<kIfcFooting>();
+    (void)(r.Field<kIfcFooting, 0, kFieldEnumeration, 0>());
+    r.End<kIfcFooting, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2629,15 +2629,15 @@ size_t ReadStepIfcFuelPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
-    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference>());
-    r.End<kIfcMaterialProperties>();
+    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference, 0>());
+    r.End<kIfcMaterialProperties, kBlockPlain>();
   }
   if (r.Begin<kIfcFuelProperties>(ReadStepIfcFuelPropertiesBlock)) {
-    (void)(r.Field<kIfcFuelProperties, 0, kFieldReal>() &&
-           r.Field<kIfcFuelProperties, 1, kFieldReal>() &&
-           r.Field<kIfcFuelProperties, 2, kFieldReal>() &&
-           r.Field<kIfcFuelProperties, 3, kFieldReal>());
-    r.End<kIfcFuelProperties>();
+    (void)(r.Field<kIfcFuelProperties, 0, kFieldReal, 0>() &&
+           r.Field<kIfcFuelProperties, 1, kFieldReal, 8>() &&
+           r.Field<kIfcFuelProperties, 2, kFieldReal, 16>() &&
+           r.Field<kIfcFuelProperties, 3, kFieldReal, 24>());
+    r.End<kIfcFuelProperties, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2673,29 +2673,29 @@ size_t ReadStepIfcFurnitureTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcFurnitureType>(ReadStepIfcFurnitureTypeBlock)) {
-    (void)(r.Field<kIfcFurnitureType, 0, kFieldEnumeration>());
-    r.End<kIfcFurnitureType>();
+    (void)(r.Field<kIfcFurnitureType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcFurnitureType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2716,29 +2716,29 @@ size_t ReadStepIfcGasTerminalTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcGasTerminalType>(ReadStepIfcGasTerminalTypeBlock)) {
-    (void)(r.Field<kIfcGasTerminalType, 0, kFieldEnumeration>());
-    r.End<kIfcGasTerminalType>();
+    (void)(r.Field<kIfcGasTerminalType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcGasTerminalType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2759,14 +2759,14 @@ size_t ReadStepIfcGeneralMaterialPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
-    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference>());
-    r.End<kIfcMaterialProperties>();
+    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference, 0>());
+    r.End<kIfcMaterialProperties, kBlockPlain>();
   }
   if (r.Begin<kIfcGeneralMaterialProperties>(ReadStepIfcGeneralMaterialPropertiesBlock)) {
-    (void)(r.Field<kIfcGeneralMaterialProperties, 0, kFieldReal>() &&
-           r.Field<kIfcGeneralMaterialProperties, 1, kFieldReal>() &&
-           r.Field<kIfcGeneralMaterialProperties, 2, kFieldReal>());
-    r.End<kIfcGeneralMaterialProperties>();
+    (void)(r.Field<kIfcGeneralMaterialProperties, 0, kFieldReal, 0>() &&
+           r.Field<kIfcGeneralMaterialProperties, 1, kFieldReal, 8>() &&
+           r.Field<kIfcGeneralMaterialProperties, 2, kFieldReal, 16>());
+    r.End<kIfcGeneralMaterialProperties, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2787,17 +2787,17 @@ size_t ReadStepIfcGeneralProfilePropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileProperties>(ReadStepIfcProfilePropertiesBlock)) {
-    (void)(r.Field<kIfcProfileProperties, 0, kFieldString>() &&
-           r.Field<kIfcProfileProperties, 1, kFieldReference>());
-    r.End<kIfcProfileProperties>();
+    (void)(r.Field<kIfcProfileProperties, 0, kFieldString, 0>() &&
+           r.Field<kIfcProfileProperties, 1, kFieldReference, 8>());
+    r.End<kIfcProfileProperties, kBlockHeap>();
   }
   if (r.Begin<kIfcGeneralProfileProperties>(ReadStepIfcGeneralProfilePropertiesBlock)) {
-    (void)(r.Field<kIfcGeneralProfileProperties, 0, kFieldReal>() &&
-           r.Field<kIfcGeneralProfileProperties, 1, kFieldReal>() &&
-           r.Field<kIfcGeneralProfileProperties, 2, kFieldReal>() &&
-           r.Field<kIfcGeneralProfileProperties, 3, kFieldReal>() &&
-           r.Field<kIfcGeneralProfileProperties, 4, kFieldReal>());
-    r.End<kIfcGeneralProfileProperties>();
+    (void)(r.Field<kIfcGeneralProfileProperties, 0, kFieldReal, 0>() &&
+           r.Field<kIfcGeneralProfileProperties, 1, kFieldReal, 8>() &&
+           r.Field<kIfcGeneralProfileProperties, 2, kFieldReal, 16>() &&
+           r.Field<kIfcGeneralProfileProperties, 3, kFieldReal, 24>() &&
+           r.Field<kIfcGeneralProfileProperties, 4, kFieldReal, 32>());
+    r.End<kIfcGeneralProfileProperties, kBlockPlain>();
   }
   return r.Finish(cursor);
 }

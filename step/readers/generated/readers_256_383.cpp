@@ -25,16 +25,16 @@ size_t ReadStepIfcGeometricRepresentationContextChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRepresentationContext>(ReadStepIfcRepresentationContextBlock)) {
-    (void)(r.Field<kIfcRepresentationContext, 0, kFieldString>() &&
-           r.Field<kIfcRepresentationContext, 1, kFieldString>());
-    r.End<kIfcRepresentationContext>();
+    (void)(r.Field<kIfcRepresentationContext, 0, kFieldString, 0>() &&
+           r.Field<kIfcRepresentationContext, 1, kFieldString, 8>());
+    r.End<kIfcRepresentationContext, kBlockHeap>();
   }
   if (r.Begin<kIfcGeometricRepresentationContext>(ReadStepIfcGeometricRepresentationContextBlock)) {
-    (void)(r.FieldOrDerived<kIfcGeometricRepresentationContext, 0, kFieldInteger>() &&
-           r.FieldOrDerived<kIfcGeometricRepresentationContext, 1, kFieldReal>() &&
-           r.FieldOrDerived<kIfcGeometricRepresentationContext, 2, kFieldSelect>() &&
-           r.FieldOrDerived<kIfcGeometricRepresentationContext, 3, kFieldReference>());
-    r.End<kIfcGeometricRepresentationContext>();
+    (void)(r.FieldOrDerived<kIfcGeometricRepresentationContext, 0, kFieldInteger, 0>() &&
+           r.FieldOrDerived<kIfcGeometricRepresentationContext, 1, kFieldReal, 8>() &&
+           r.FieldOrDerived<kIfcGeometricRepresentationContext, 2, kFieldSelect, 16>() &&
+           r.FieldOrDerived<kIfcGeometricRepresentationContext, 3, kFieldReference, 24>());
+    r.End<kIfcGeometricRepresentationContext, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -60,24 +60,24 @@ size_t ReadStepIfcGeometricRepresentationSubContextChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRepresentationContext>(ReadStepIfcRepresentationContextBlock)) {
-    (void)(r.Field<kIfcRepresentationContext, 0, kFieldString>() &&
-           r.Field<kIfcRepresentationContext, 1, kFieldString>());
-    r.End<kIfcRepresentationContext>();
+    (void)(r.Field<kIfcRepresentationContext, 0, kFieldString, 0>() &&
+           r.Field<kIfcRepresentationContext, 1, kFieldString, 8>());
+    r.End<kIfcRepresentationContext, kBlockHeap>();
   }
   if (r.Begin<kIfcGeometricRepresentationContext>(ReadStepIfcGeometricRepresentationContextBlock)) {
-    (void)(r.FieldOrDerived<kIfcGeometricRepresentationContext, 0, kFieldInteger>() &&
-           r.FieldOrDerived<kIfcGeometricRepresentationContext, 1, kFieldReal>() &&
-           r.FieldOrDerived<kIfcGeometricRepresentationContext, 2, kFieldSelect>() &&
-           r.FieldOrDerived<kIfcGeometricRepresentationContext, 3, kFieldReference>());
-    r.End<kIfcGeometricRepresentationContext>();
+    (void)(r.FieldOrDerived<kIfcGeometricRepresentationContext, 0, kFieldInteger, 0>() &&
+           r.FieldOrDerived<kIfcGeometricRepresentationContext, 1, kFieldReal, 8>() &&
+           r.FieldOrDerived<kIfcGeometricRepresentationContext, 2, kFieldSelect, 16>() &&
+           r.FieldOrDerived<kIfcGeometricRepresentationContext, 3, kFieldReference, 24>());
+    r.End<kIfcGeometricRepresentationContext, kBlockHeap>();
   }
   if (r.Begin<kIfcGeometricRepresentationSubContext>(
           ReadStepIfcGeometricRepresentationSubContextBlock)) {
-    (void)(r.Field<kIfcGeometricRepresentationSubContext, 0, kFieldReference>() &&
-           r.Field<kIfcGeometricRepresentationSubContext, 1, kFieldReal>() &&
-           r.Field<kIfcGeometricRepresentationSubContext, 2, kFieldEnumeration>() &&
-           r.Field<kIfcGeometricRepresentationSubContext, 3, kFieldString>());
-    r.End<kIfcGeometricRepresentationSubContext>();
+    (void)(r.Field<kIfcGeometricRepresentationSubContext, 0, kFieldReference, 0>() &&
+           r.Field<kIfcGeometricRepresentationSubContext, 1, kFieldReal, 8>() &&
+           r.Field<kIfcGeometricRepresentationSubContext, 2, kFieldEnumeration, 16>() &&
+           r.Field<kIfcGeometricRepresentationSubContext, 3, kFieldString, 24>());
+    r.End<kIfcGeometricRepresentationSubContext, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -98,8 +98,8 @@ size_t ReadStepIfcGeometricSetChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcGeometricSet>(ReadStepIfcGeometricSetBlock)) {
-    (void)(r.Field<kIfcGeometricSet, 0, kFieldAggregate>());
-    r.End<kIfcGeometricSet>();
+    (void)(r.Field<kIfcGeometricSet, 0, kFieldAggregate, 0>());
+    r.End<kIfcGeometricSet, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -120,26 +120,26 @@ size_t ReadStepIfcGridChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcGrid>(ReadStepIfcGridBlock)) {
-    (void)(r.Field<kIfcGrid, 0, kFieldAggregate>() &&
-           r.Field<kIfcGrid, 1, kFieldAggregate>() &&
-           r.Field<kIfcGrid, 2, kFieldAggregate>());
-    r.End<kIfcGrid>();
+    (void)(r.Field<kIfcGrid, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcGrid, 1, kFieldAggregate, 16>() &&
+           r.Field<kIfcGrid, 2, kFieldAggregate, 32>());
+    r.End<kIfcGrid, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -160,10 +160,10 @@ size_t ReadStepIfcGridAxisChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcGridAxis>(ReadStepIfcGridAxisBlock)) {
-    (void)(r.Field<kIfcGridAxis, 0, kFieldString>() &&
-           r.Field<kIfcGridAxis, 1, kFieldReference>() &&
-           r.Field<kIfcGridAxis, 2, kFieldBoolean>());
-    r.End<kIfcGridAxis>();
+    (void)(r.Field<kIfcGridAxis, 0, kFieldString, 0>() &&
+           r.Field<kIfcGridAxis, 1, kFieldReference, 8>() &&
+           r.Field<kIfcGridAxis, 2, kFieldBoolean, 16>());
+    r.End<kIfcGridAxis, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -184,9 +184,9 @@ size_t ReadStepIfcGridPlacementChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcGridPlacement>(ReadStepIfcGridPlacementBlock)) {
-    (void)(r.Field<kIfcGridPlacement, 0, kFieldReference>() &&
-           r.Field<kIfcGridPlacement, 1, kFieldReference>());
-    r.End<kIfcGridPlacement>();
+    (void)(r.Field<kIfcGridPlacement, 0, kFieldReference, 0>() &&
+           r.Field<kIfcGridPlacement, 1, kFieldReference, 8>());
+    r.End<kIfcGridPlacement, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -212,9 +212,9 @@ size_t ReadStepIfcHalfSpaceSolidChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcHalfSpaceSolid>(ReadStepIfcHalfSpaceSolidBlock)) {
-    (void)(r.Field<kIfcHalfSpaceSolid, 0, kFieldReference>() &&
-           r.Field<kIfcHalfSpaceSolid, 1, kFieldBoolean>());
-    r.End<kIfcHalfSpaceSolid>();
+    (void)(r.Field<kIfcHalfSpaceSolid, 0, kFieldReference, 0>() &&
+           r.Field<kIfcHalfSpaceSolid, 1, kFieldBoolean, 8>());
+    r.End<kIfcHalfSpaceSolid, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -235,29 +235,29 @@ size_t ReadStepIfcHeatExchangerTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcHeatExchangerType>(ReadStepIfcHeatExchangerTypeBlock)) {
-    (void)(r.Field<kIfcHeatExchangerType, 0, kFieldEnumeration>());
-    r.End<kIfcHeatExchangerType>();
+    (void)(r.Field<kIfcHeatExchangerType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcHeatExchangerType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -278,29 +278,29 @@ size_t ReadStepIfcHumidifierTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcHumidifierType>(ReadStepIfcHumidifierTypeBlock)) {
-    (void)(r.Field<kIfcHumidifierType, 0, kFieldEnumeration>());
-    r.End<kIfcHumidifierType>();
+    (void)(r.Field<kIfcHumidifierType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcHumidifierType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -321,16 +321,16 @@ size_t ReadStepIfcHygroscopicMaterialPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
-    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference>());
-    r.End<kIfcMaterialProperties>();
+    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference, 0>());
+    r.End<kIfcMaterialProperties, kBlockPlain>();
   }
   if (r.Begin<kIfcHygroscopicMaterialProperties>(ReadStepIfcHygroscopicMaterialPropertiesBlock)) {
-    (void)(r.Field<kIfcHygroscopicMaterialProperties, 0, kFieldReal>() &&
-           r.Field<kIfcHygroscopicMaterialProperties, 1, kFieldReal>() &&
-           r.Field<kIfcHygroscopicMaterialProperties, 2, kFieldReal>() &&
-           r.Field<kIfcHygroscopicMaterialProperties, 3, kFieldReal>() &&
-           r.Field<kIfcHygroscopicMaterialProperties, 4, kFieldReal>());
-    r.End<kIfcHygroscopicMaterialProperties>();
+    (void)(r.Field<kIfcHygroscopicMaterialProperties, 0, kFieldReal, 0>() &&
+           r.Field<kIfcHygroscopicMaterialProperties, 1, kFieldReal, 8>() &&
+           r.Field<kIfcHygroscopicMaterialProperties, 2, kFieldReal, 16>() &&
+           r.Field<kIfcHygroscopicMaterialProperties, 3, kFieldReal, 24>() &&
+           r.Field<kIfcHygroscopicMaterialProperties, 4, kFieldReal, 32>());
+    r.End<kIfcHygroscopicMaterialProperties, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -351,15 +351,15 @@ size_t ReadStepIfcImageTextureChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcSurfaceTexture>(ReadStepIfcSurfaceTextureBlock)) {
-    (void)(r.Field<kIfcSurfaceTexture, 0, kFieldBoolean>() &&
-           r.Field<kIfcSurfaceTexture, 1, kFieldBoolean>() &&
-           r.Field<kIfcSurfaceTexture, 2, kFieldEnumeration>() &&
-           r.Field<kIfcSurfaceTexture, 3, kFieldReference>());
-    r.End<kIfcSurfaceTexture>();
+    (void)(r.Field<kIfcSurfaceTexture, 0, kFieldBoolean, 0>() &&
+           r.Field<kIfcSurfaceTexture, 1, kFieldBoolean, 4>() &&
+           r.Field<kIfcSurfaceTexture, 2, kFieldEnumeration, 8>() &&
+           r.Field<kIfcSurfaceTexture, 3, kFieldReference, 16>());
+    r.End<kIfcSurfaceTexture, kBlockPlain>();
   }
   if (r.Begin<kIfcImageTexture>(ReadStepIfcImageTextureBlock)) {
-    (void)(r.Field<kIfcImageTexture, 0, kFieldString>());
-    r.End<kIfcImageTexture>();
+    (void)(r.Field<kIfcImageTexture, 0, kFieldString, 0>());
+    r.End<kIfcImageTexture, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -380,24 +380,24 @@ size_t ReadStepIfcInventoryChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcInventory>(ReadStepIfcInventoryBlock)) {
-    (void)(r.Field<kIfcInventory, 0, kFieldEnumeration>() &&
-           r.Field<kIfcInventory, 1, kFieldSelect>() &&
-           r.Field<kIfcInventory, 2, kFieldAggregate>() &&
-           r.Field<kIfcInventory, 3, kFieldReference>() &&
-           r.Field<kIfcInventory, 4, kFieldReference>() &&
-           r.Field<kIfcInventory, 5, kFieldReference>());
-    r.End<kIfcInventory>();
+    (void)(r.Field<kIfcInventory, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcInventory, 1, kFieldSelect, 8>() &&
+           r.Field<kIfcInventory, 2, kFieldAggregate, 16>() &&
+           r.Field<kIfcInventory, 3, kFieldReference, 32>() &&
+           r.Field<kIfcInventory, 4, kFieldReference, 40>() &&
+           r.Field<kIfcInventory, 5, kFieldReference, 48>());
+    r.End<kIfcInventory, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -418,19 +418,19 @@ size_t ReadStepIfcIrregularTimeSeriesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcTimeSeries>(ReadStepIfcTimeSeriesBlock)) {
-    (void)(r.Field<kIfcTimeSeries, 0, kFieldString>() &&
-           r.Field<kIfcTimeSeries, 1, kFieldString>() &&
-           r.Field<kIfcTimeSeries, 2, kFieldSelect>() &&
-           r.Field<kIfcTimeSeries, 3, kFieldSelect>() &&
-           r.Field<kIfcTimeSeries, 4, kFieldEnumeration>() &&
-           r.Field<kIfcTimeSeries, 5, kFieldEnumeration>() &&
-           r.Field<kIfcTimeSeries, 6, kFieldString>() &&
-           r.Field<kIfcTimeSeries, 7, kFieldSelect>());
-    r.End<kIfcTimeSeries>();
+    (void)(r.Field<kIfcTimeSeries, 0, kFieldString, 0>() &&
+           r.Field<kIfcTimeSeries, 1, kFieldString, 8>() &&
+           r.Field<kIfcTimeSeries, 2, kFieldSelect, 16>() &&
+           r.Field<kIfcTimeSeries, 3, kFieldSelect, 24>() &&
+           r.Field<kIfcTimeSeries, 4, kFieldEnumeration, 32>() &&
+           r.Field<kIfcTimeSeries, 5, kFieldEnumeration, 36>() &&
+           r.Field<kIfcTimeSeries, 6, kFieldString, 40>() &&
+           r.Field<kIfcTimeSeries, 7, kFieldSelect, 48>());
+    r.End<kIfcTimeSeries, kBlockHeap>();
   }
   if (r.Begin<kIfcIrregularTimeSeries>(ReadStepIfcIrregularTimeSeriesBlock)) {
-    (void)(r.Field<kIfcIrregularTimeSeries, 0, kFieldAggregate>());
-    r.End<kIfcIrregularTimeSeries>();
+    (void)(r.Field<kIfcIrregularTimeSeries, 0, kFieldAggregate, 0>());
+    r.End<kIfcIrregularTimeSeries, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -451,9 +451,9 @@ size_t ReadStepIfcIrregularTimeSeriesValueChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcIrregularTimeSeriesValue>(ReadStepIfcIrregularTimeSeriesValueBlock)) {
-    (void)(r.Field<kIfcIrregularTimeSeriesValue, 0, kFieldSelect>() &&
-           r.Field<kIfcIrregularTimeSeriesValue, 1, kFieldAggregate>());
-    r.End<kIfcIrregularTimeSeriesValue>();
+    (void)(r.Field<kIfcIrregularTimeSeriesValue, 0, kFieldSelect, 0>() &&
+           r.Field<kIfcIrregularTimeSeriesValue, 1, kFieldAggregate, 8>());
+    r.End<kIfcIrregularTimeSeriesValue, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -474,21 +474,21 @@ size_t ReadStepIfcIShapeProfileDefChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
-    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
-           r.Field<kIfcProfileDef, 1, kFieldString>());
-    r.End<kIfcProfileDef>();
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString, 8>());
+    r.End<kIfcProfileDef, kBlockHeap>();
   }
   if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
-    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
-    r.End<kIfcParameterizedProfileDef>();
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference, 0>());
+    r.End<kIfcParameterizedProfileDef, kBlockPlain>();
   }
   if (r.Begin<kIfcIShapeProfileDef>(ReadStepIfcIShapeProfileDefBlock)) {
-    (void)(r.Field<kIfcIShapeProfileDef, 0, kFieldReal>() &&
-           r.Field<kIfcIShapeProfileDef, 1, kFieldReal>() &&
-           r.Field<kIfcIShapeProfileDef, 2, kFieldReal>() &&
-           r.Field<kIfcIShapeProfileDef, 3, kFieldReal>() &&
-           r.Field<kIfcIShapeProfileDef, 4, kFieldReal>());
-    r.End<kIfcIShapeProfileDef>();
+    (void)(r.Field<kIfcIShapeProfileDef, 0, kFieldReal, 0>() &&
+           r.Field<kIfcIShapeProfileDef, 1, kFieldReal, 8>() &&
+           r.Field<kIfcIShapeProfileDef, 2, kFieldReal, 16>() &&
+           r.Field<kIfcIShapeProfileDef, 3, kFieldReal, 24>() &&
+           r.Field<kIfcIShapeProfileDef, 4, kFieldReal, 32>());
+    r.End<kIfcIShapeProfileDef, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -509,29 +509,29 @@ size_t ReadStepIfcJunctionBoxTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcJunctionBoxType>(ReadStepIfcJunctionBoxTypeBlock)) {
-    (void)(r.Field<kIfcJunctionBoxType, 0, kFieldEnumeration>());
-    r.End<kIfcJunctionBoxType>();
+    (void)(r.Field<kIfcJunctionBoxType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcJunctionBoxType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -552,26 +552,26 @@ size_t ReadStepIfcLaborResourceChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcConstructionResource>(ReadStepIfcConstructionResourceBlock)) {
-    (void)(r.Field<kIfcConstructionResource, 0, kFieldString>() &&
-           r.Field<kIfcConstructionResource, 1, kFieldString>() &&
-           r.Field<kIfcConstructionResource, 2, kFieldEnumeration>() &&
-           r.Field<kIfcConstructionResource, 3, kFieldReference>());
-    r.End<kIfcConstructionResource>();
+    (void)(r.Field<kIfcConstructionResource, 0, kFieldString, 0>() &&
+           r.Field<kIfcConstructionResource, 1, kFieldString, 8>() &&
+           r.Field<kIfcConstructionResource, 2, kFieldEnumeration, 16>() &&
+           r.Field<kIfcConstructionResource, 3, kFieldReference, 24>());
+    r.End<kIfcConstructionResource, kBlockHeap>();
   }
   if (r.Begin<kIfcLaborResource>(ReadStepIfcLaborResourceBlock)) {
-    (void)(r.Field<kIfcLaborResource, 0, kFieldString>());
-    r.End<kIfcLaborResource>();
+    (void)(r.Field<kIfcLaborResource, 0, kFieldString, 0>());
+    r.End<kIfcLaborResource, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -592,12 +592,12 @@ size_t ReadStepIfcLibraryInformationChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcLibraryInformation>(ReadStepIfcLibraryInformationBlock)) {
-    (void)(r.Field<kIfcLibraryInformation, 0, kFieldString>() &&
-           r.Field<kIfcLibraryInformation, 1, kFieldString>() &&
-           r.Field<kIfcLibraryInformation, 2, kFieldReference>() &&
-           r.Field<kIfcLibraryInformation, 3, kFieldReference>() &&
-           r.Field<kIfcLibraryInformation, 4, kFieldAggregate>());
-    r.End<kIfcLibraryInformation>();
+    (void)(r.Field<kIfcLibraryInformation, 0, kFieldString, 0>() &&
+           r.Field<kIfcLibraryInformation, 1, kFieldString, 8>() &&
+           r.Field<kIfcLibraryInformation, 2, kFieldReference, 16>() &&
+           r.Field<kIfcLibraryInformation, 3, kFieldReference, 24>() &&
+           r.Field<kIfcLibraryInformation, 4, kFieldAggregate, 32>());
+    r.End<kIfcLibraryInformation, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -627,10 +627,10 @@ size_t ReadStepIfcLightDistributionDataChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcLightDistributionData>(ReadStepIfcLightDistributionDataBlock)) {
-    (void)(r.Field<kIfcLightDistributionData, 0, kFieldReal>() &&
-           r.Field<kIfcLightDistributionData, 1, kFieldAggregate>() &&
-           r.Field<kIfcLightDistributionData, 2, kFieldAggregate>());
-    r.End<kIfcLightDistributionData>();
+    (void)(r.Field<kIfcLightDistributionData, 0, kFieldReal, 0>() &&
+           r.Field<kIfcLightDistributionData, 1, kFieldAggregate, 8>() &&
+           r.Field<kIfcLightDistributionData, 2, kFieldAggregate, 24>());
+    r.End<kIfcLightDistributionData, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -651,29 +651,29 @@ size_t ReadStepIfcLightFixtureTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcLightFixtureType>(ReadStepIfcLightFixtureTypeBlock)) {
-    (void)(r.Field<kIfcLightFixtureType, 0, kFieldEnumeration>());
-    r.End<kIfcLightFixtureType>();
+    (void)(r.Field<kIfcLightFixtureType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcLightFixtureType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -694,9 +694,9 @@ size_t ReadStepIfcLightIntensityDistributionChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcLightIntensityDistribution>(ReadStepIfcLightIntensityDistributionBlock)) {
-    (void)(r.Field<kIfcLightIntensityDistribution, 0, kFieldEnumeration>() &&
-           r.Field<kIfcLightIntensityDistribution, 1, kFieldAggregate>());
-    r.End<kIfcLightIntensityDistribution>();
+    (void)(r.Field<kIfcLightIntensityDistribution, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcLightIntensityDistribution, 1, kFieldAggregate, 8>());
+    r.End<kIfcLightIntensityDistribution, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -717,11 +717,11 @@ size_t ReadStepIfcLightSourceChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcLightSource>(ReadStepIfcLightSourceBlock)) {
-    (void)(r.Field<kIfcLightSource, 0, kFieldString>() &&
-           r.Field<kIfcLightSource, 1, kFieldReference>() &&
-           r.Field<kIfcLightSource, 2, kFieldReal>() &&
-           r.Field<kIfcLightSource, 3, kFieldReal>());
-    r.End<kIfcLightSource>();
+    (void)(r.Field<kIfcLightSource, 0, kFieldString, 0>() &&
+           r.Field<kIfcLightSource, 1, kFieldReference, 8>() &&
+           r.Field<kIfcLightSource, 2, kFieldReal, 16>() &&
+           r.Field<kIfcLightSource, 3, kFieldReal, 24>());
+    r.End<kIfcLightSource, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -747,15 +747,15 @@ size_t ReadStepIfcLightSourceDirectionalChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcLightSource>(ReadStepIfcLightSourceBlock)) {
-    (void)(r.Field<kIfcLightSource, 0, kFieldString>() &&
-           r.Field<kIfcLightSource, 1, kFieldReference>() &&
-           r.Field<kIfcLightSource, 2, kFieldReal>() &&
-           r.Field<kIfcLightSource, 3, kFieldReal>());
-    r.End<kIfcLightSource>();
+    (void)(r.Field<kIfcLightSource, 0, kFieldString, 0>() &&
+           r.Field<kIfcLightSource, 1, kFieldReference, 8>() &&
+           r.Field<kIfcLightSource, 2, kFieldReal, 16>() &&
+           r.Field<kIfcLightSource, 3, kFieldReal, 24>());
+    r.End<kIfcLightSource, kBlockHeap>();
   }
   if (r.Begin<kIfcLightSourceDirectional>(ReadStepIfcLightSourceDirectionalBlock)) {
-    (void)(r.Field<kIfcLightSourceDirectional, 0, kFieldReference>());
-    r.End<kIfcLightSourceDirectional>();
+    (void)(r.Field<kIfcLightSourceDirectional, 0, kFieldReference, 0>());
+    r.End<kIfcLightSourceDirectional, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -776,20 +776,20 @@ size_t ReadStepIfcLightSourceGoniometricChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcLightSource>(ReadStepIfcLightSourceBlock)) {
-    (void)(r.Field<kIfcLightSource, 0, kFieldString>() &&
-           r.Field<kIfcLightSource, 1, kFieldReference>() &&
-           r.Field<kIfcLightSource, 2, kFieldReal>() &&
-           r.Field<kIfcLightSource, 3, kFieldReal>());
-    r.End<kIfcLightSource>();
+    (void)(r.Field<kIfcLightSource, 0, kFieldString, 0>() &&
+           r.Field<kIfcLightSource, 1, kFieldReference, 8>() &&
+           r.Field<kIfcLightSource, 2, kFieldReal, 16>() &&
+           r.Field<kIfcLightSource, 3, kFieldReal, 24>());
+    r.End<kIfcLightSource, kBlockHeap>();
   }
   if (r.Begin<kIfcLightSourceGoniometric>(ReadStepIfcLightSourceGoniometricBlock)) {
-    (void)(r.Field<kIfcLightSourceGoniometric, 0, kFieldReference>() &&
-           r.Field<kIfcLightSourceGoniometric, 1, kFieldReference>() &&
-           r.Field<kIfcLightSourceGoniometric, 2, kFieldReal>() &&
-           r.Field<kIfcLightSourceGoniometric, 3, kFieldReal>() &&
-           r.Field<kIfcLightSourceGoniometric, 4, kFieldEnumeration>() &&
-           r.Field<kIfcLightSourceGoniometric, 5, kFieldSelect>());
-    r.End<kIfcLightSourceGoniometric>();
+    (void)(r.Field<kIfcLightSourceGoniometric, 0, kFieldReference, 0>() &&
+           r.Field<kIfcLightSourceGoniometric, 1, kFieldReference, 8>() &&
+           r.Field<kIfcLightSourceGoniometric, 2, kFieldReal, 16>() &&
+           r.Field<kIfcLightSourceGoniometric, 3, kFieldReal, 24>() &&
+           r.Field<kIfcLightSourceGoniometric, 4, kFieldEnumeration, 32>() &&
+           r.Field<kIfcLightSourceGoniometric, 5, kFieldSelect, 40>());
+    r.End<kIfcLightSourceGoniometric, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -810,19 +810,19 @@ size_t ReadStepIfcLightSourcePositionalChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcLightSource>(ReadStepIfcLightSourceBlock)) {
-    (void)(r.Field<kIfcLightSource, 0, kFieldString>() &&
-           r.Field<kIfcLightSource, 1, kFieldReference>() &&
-           r.Field<kIfcLightSource, 2, kFieldReal>() &&
-           r.Field<kIfcLightSource, 3, kFieldReal>());
-    r.End<kIfcLightSource>();
+    (void)(r.Field<kIfcLightSource, 0, kFieldString, 0>() &&
+           r.Field<kIfcLightSource, 1, kFieldReference, 8>() &&
+           r.Field<kIfcLightSource, 2, kFieldReal, 16>() &&
+           r.Field<kIfcLightSource, 3, kFieldReal, 24>());
+    r.End<kIfcLightSource, kBlockHeap>();
   }
   if (r.Begin<kIfcLightSourcePositional>(ReadStepIfcLightSourcePositionalBlock)) {
-    (void)(r.Field<kIfcLightSourcePositional, 0, kFieldReference>() &&
-           r.Field<kIfcLightSourcePositional, 1, kFieldReal>() &&
-           r.Field<kIfcLightSourcePositional, 2, kFieldReal>() &&
-           r.Field<kIfcLightSourcePositional, 3, kFieldReal>() &&
-           r.Field<kIfcLightSourcePositional, 4, kFieldReal>());
-    r.End<kIfcLightSourcePositional>();
+    (void)(r.Field<kIfcLightSourcePositional, 0, kFieldReference, 0>() &&
+           r.Field<kIfcLightSourcePositional, 1, kFieldReal, 8>() &&
+           r.Field<kIfcLightSourcePositional, 2, kFieldReal, 16>() &&
+           r.Field<kIfcLightSourcePositional, 3, kFieldReal, 24>() &&
+           r.Field<kIfcLightSourcePositional, 4, kFieldReal, 32>());
+    r.End<kIfcLightSourcePositional, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -843,26 +843,26 @@ size_t ReadStepIfcLightSourceSpotChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcLightSource>(ReadStepIfcLightSourceBlock)) {
-    (void)(r.Field<kIfcLightSource, 0, kFieldString>() &&
-           r.Field<kIfcLightSource, 1, kFieldReference>() &&
-           r.Field<kIfcLightSource, 2, kFieldReal>() &&
-           r.Field<kIfcLightSource, 3, kFieldReal>());
-    r.End<kIfcLightSource>();
+    (void)(r.Field<kIfcLightSource, 0, kFieldString, 0>() &&
+           r.Field<kIfcLightSource, 1, kFieldReference, 8>() &&
+           r.Field<kIfcLightSource, 2, kFieldReal, 16>() &&
+           r.Field<kIfcLightSource, 3, kFieldReal, 24>());
+    r.End<kIfcLightSource, kBlockHeap>();
   }
   if (r.Begin<kIfcLightSourcePositional>(ReadStepIfcLightSourcePositionalBlock)) {
-    (void)(r.Field<kIfcLightSourcePositional, 0, kFieldReference>() &&
-           r.Field<kIfcLightSourcePositional, 1, kFieldReal>() &&
-           r.Field<kIfcLightSourcePositional, 2, kFieldReal>() &&
-           r.Field<kIfcLightSourcePositional, 3, kFieldReal>() &&
-           r.Field<kIfcLightSourcePositional, 4, kFieldReal>());
-    r.End<kIfcLightSourcePositional>();
+    (void)(r.Field<kIfcLightSourcePositional, 0, kFieldReference, 0>() &&
+           r.Field<kIfcLightSourcePositional, 1, kFieldReal, 8>() &&
+           r.Field<kIfcLightSourcePositional, 2, kFieldReal, 16>() &&
+           r.Field<kIfcLightSourcePositional, 3, kFieldReal, 24>() &&
+           r.Field<kIfcLightSourcePositional, 4, kFieldReal, 32>());
+    r.End<kIfcLightSourcePositional, kBlockPlain>();
   }
   if (r.Begin<kIfcLightSourceSpot>(ReadStepIfcLightSourceSpotBlock)) {
-    (void)(r.Field<kIfcLightSourceSpot, 0, kFieldReference>() &&
-           r.Field<kIfcLightSourceSpot, 1, kFieldReal>() &&
-           r.Field<kIfcLightSourceSpot, 2, kFieldReal>() &&
-           r.Field<kIfcLightSourceSpot, 3, kFieldReal>());
-    r.End<kIfcLightSourceSpot>();
+    (void)(r.Field<kIfcLightSourceSpot, 0, kFieldReference, 0>() &&
+           r.Field<kIfcLightSourceSpot, 1, kFieldReal, 8>() &&
+           r.Field<kIfcLightSourceSpot, 2, kFieldReal, 16>() &&
+           r.Field<kIfcLightSourceSpot, 3, kFieldReal, 24>());
+    r.End<kIfcLightSourceSpot, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -883,9 +883,9 @@ size_t ReadStepIfcLineChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcLine>(ReadStepIfcLineBlock)) {
-    (void)(r.Field<kIfcLine, 0, kFieldReference>() &&
-           r.Field<kIfcLine, 1, kFieldReference>());
-    r.End<kIfcLine>();
+    (void)(r.Field<kIfcLine, 0, kFieldReference, 0>() &&
+           r.Field<kIfcLine, 1, kFieldReference, 8>());
+    r.End<kIfcLine, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -911,9 +911,9 @@ size_t ReadStepIfcLocalPlacementChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcLocalPlacement>(ReadStepIfcLocalPlacementBlock)) {
-    (void)(r.Field<kIfcLocalPlacement, 0, kFieldReference>() &&
-           r.Field<kIfcLocalPlacement, 1, kFieldSelect>());
-    r.End<kIfcLocalPlacement>();
+    (void)(r.Field<kIfcLocalPlacement, 0, kFieldReference, 0>() &&
+           r.Field<kIfcLocalPlacement, 1, kFieldSelect, 8>());
+    r.End<kIfcLocalPlacement, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -938,12 +938,12 @@ size_t ReadStepIfcLocalTimeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcLocalTime>(ReadStepIfcLocalTimeBlock)) {
-    (void)(r.Field<kIfcLocalTime, 0, kFieldInteger>() &&
-           r.Field<kIfcLocalTime, 1, kFieldInteger>() &&
-           r.Field<kIfcLocalTime, 2, kFieldReal>() &&
-           r.Field<kIfcLocalTime, 3, kFieldReference>() &&
-           r.Field<kIfcLocalTime, 4, kFieldInteger>());
-    r.End<kIfcLocalTime>();
+    (void)(r.Field<kIfcLocalTime, 0, kFieldInteger, 0>() &&
+           r.Field<kIfcLocalTime, 1, kFieldInteger, 4>() &&
+           r.Field<kIfcLocalTime, 2, kFieldReal, 8>() &&
+           r.Field<kIfcLocalTime, 3, kFieldReference, 16>() &&
+           r.Field<kIfcLocalTime, 4, kFieldInteger, 24>());
+    r.End<kIfcLocalTime, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -969,24 +969,24 @@ size_t ReadStepIfcLShapeProfileDefChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
-    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
-           r.Field<kIfcProfileDef, 1, kFieldString>());
-    r.End<kIfcProfileDef>();
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString, 8>());
+    r.End<kIfcProfileDef, kBlockHeap>();
   }
   if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
-    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
-    r.End<kIfcParameterizedProfileDef>();
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference, 0>());
+    r.End<kIfcParameterizedProfileDef, kBlockPlain>();
   }
   if (r.Begin<kIfcLShapeProfileDef>(ReadStepIfcLShapeProfileDefBlock)) {
-    (void)(r.Field<kIfcLShapeProfileDef, 0, kFieldReal>() &&
-           r.Field<kIfcLShapeProfileDef, 1, kFieldReal>() &&
-           r.Field<kIfcLShapeProfileDef, 2, kFieldReal>() &&
-           r.Field<kIfcLShapeProfileDef, 3, kFieldReal>() &&
-           r.Field<kIfcLShapeProfileDef, 4, kFieldReal>() &&
-           r.Field<kIfcLShapeProfileDef, 5, kFieldReal>() &&
-           r.Field<kIfcLShapeProfileDef, 6, kFieldReal>() &&
-           r.Field<kIfcLShapeProfileDef, 7, kFieldReal>());
-    r.End<kIfcLShapeProfileDef>();
+    (void)(r.Field<kIfcLShapeProfileDef, 0, kFieldReal, 0>() &&
+           r.Field<kIfcLShapeProfileDef, 1, kFieldReal, 8>() &&
+           r.Field<kIfcLShapeProfileDef, 2, kFieldReal, 16>() &&
+           r.Field<kIfcLShapeProfileDef, 3, kFieldReal, 24>() &&
+           r.Field<kIfcLShapeProfileDef, 4, kFieldReal, 32>() &&
+           r.Field<kIfcLShapeProfileDef, 5, kFieldReal, 40>() &&
+           r.Field<kIfcLShapeProfileDef, 6, kFieldReal, 48>() &&
+           r.Field<kIfcLShapeProfileDef, 7, kFieldReal, 56>());
+    r.End<kIfcLShapeProfileDef, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1007,8 +1007,8 @@ size_t ReadStepIfcManifoldSolidBrepChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcManifoldSolidBrep>(ReadStepIfcManifoldSolidBrepBlock)) {
-    (void)(r.Field<kIfcManifoldSolidBrep, 0, kFieldReference>());
-    r.End<kIfcManifoldSolidBrep>();
+    (void)(r.Field<kIfcManifoldSolidBrep, 0, kFieldReference, 0>());
+    r.End<kIfcManifoldSolidBrep, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1029,9 +1029,9 @@ size_t ReadStepIfcMappedItemChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcMappedItem>(ReadStepIfcMappedItemBlock)) {
-    (void)(r.Field<kIfcMappedItem, 0, kFieldReference>() &&
-           r.Field<kIfcMappedItem, 1, kFieldReference>());
-    r.End<kIfcMappedItem>();
+    (void)(r.Field<kIfcMappedItem, 0, kFieldReference, 0>() &&
+           r.Field<kIfcMappedItem, 1, kFieldReference, 8>());
+    r.End<kIfcMappedItem, kBlockLinks>();
   }
   return r.Finish(cursor);
 }
@@ -1056,8 +1056,8 @@ size_t ReadStepIfcMaterialChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcMaterial>(ReadStepIfcMaterialBlock)) {
-    (void)(r.Field<kIfcMaterial, 0, kFieldString>());
-    r.End<kIfcMaterial>();
+    (void)(r.Field<kIfcMaterial, 0, kFieldString, 0>());
+    r.End<kIfcMaterial, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1079,9 +1079,9 @@ size_t ReadStepIfcMaterialClassificationRelationshipChain(
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcMaterialClassificationRelationship>(
           ReadStepIfcMaterialClassificationRelationshipBlock)) {
-    (void)(r.Field<kIfcMaterialClassificationRelationship, 0, kFieldAggregate>() &&
-           r.Field<kIfcMaterialClassificationRelationship, 1, kFieldReference>());
-    r.End<kIfcMaterialClassificationRelationship>();
+    (void)(r.Field<kIfcMaterialClassificationRelationship, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcMaterialClassificationRelationship, 1, kFieldReference, 16>());
+    r.End<kIfcMaterialClassificationRelationship, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1106,10 +1106,10 @@ size_t ReadStepIfcMaterialLayerChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcMaterialLayer>(ReadStepIfcMaterialLayerBlock)) {
-    (void)(r.Field<kIfcMaterialLayer, 0, kFieldReference>() &&
-           r.Field<kIfcMaterialLayer, 1, kFieldReal>() &&
-           r.Field<kIfcMaterialLayer, 2, kFieldBoolean>());
-    r.End<kIfcMaterialLayer>();
+    (void)(r.Field<kIfcMaterialLayer, 0, kFieldReference, 0>() &&
+           r.Field<kIfcMaterialLayer, 1, kFieldReal, 8>() &&
+           r.Field<kIfcMaterialLayer, 2, kFieldBoolean, 16>());
+    r.End<kIfcMaterialLayer, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1130,9 +1130,9 @@ size_t ReadStepIfcMaterialLayerSetChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcMaterialLayerSet>(ReadStepIfcMaterialLayerSetBlock)) {
-    (void)(r.Field<kIfcMaterialLayerSet, 0, kFieldAggregate>() &&
-           r.Field<kIfcMaterialLayerSet, 1, kFieldString>());
-    r.End<kIfcMaterialLayerSet>();
+    (void)(r.Field<kIfcMaterialLayerSet, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcMaterialLayerSet, 1, kFieldString, 16>());
+    r.End<kIfcMaterialLayerSet, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1157,11 +1157,11 @@ size_t ReadStepIfcMaterialLayerSetUsageChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcMaterialLayerSetUsage>(ReadStepIfcMaterialLayerSetUsageBlock)) {
-    (void)(r.Field<kIfcMaterialLayerSetUsage, 0, kFieldReference>() &&
-           r.Field<kIfcMaterialLayerSetUsage, 1, kFieldEnumeration>() &&
-           r.Field<kIfcMaterialLayerSetUsage, 2, kFieldEnumeration>() &&
-           r.Field<kIfcMaterialLayerSetUsage, 3, kFieldReal>());
-    r.End<kIfcMaterialLayerSetUsage>();
+    (void)(r.Field<kIfcMaterialLayerSetUsage, 0, kFieldReference, 0>() &&
+           r.Field<kIfcMaterialLayerSetUsage, 1, kFieldEnumeration, 8>() &&
+           r.Field<kIfcMaterialLayerSetUsage, 2, kFieldEnumeration, 12>() &&
+           r.Field<kIfcMaterialLayerSetUsage, 3, kFieldReal, 16>());
+    r.End<kIfcMaterialLayerSetUsage, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1182,8 +1182,8 @@ size_t ReadStepIfcMaterialListChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcMaterialList>(ReadStepIfcMaterialListBlock)) {
-    (void)(r.Field<kIfcMaterialList, 0, kFieldAggregate>());
-    r.End<kIfcMaterialList>();
+    (void)(r.Field<kIfcMaterialList, 0, kFieldAggregate, 0>());
+    r.End<kIfcMaterialList, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1204,8 +1204,8 @@ size_t ReadStepIfcMaterialPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
-    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference>());
-    r.End<kIfcMaterialProperties>();
+    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference, 0>());
+    r.End<kIfcMaterialProperties, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1226,9 +1226,9 @@ size_t ReadStepIfcMeasureWithUnitChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcMeasureWithUnit>(ReadStepIfcMeasureWithUnitBlock)) {
-    (void)(r.Field<kIfcMeasureWithUnit, 0, kFieldSelect>() &&
-           r.Field<kIfcMeasureWithUnit, 1, kFieldSelect>());
-    r.End<kIfcMeasureWithUnit>();
+    (void)(r.Field<kIfcMeasureWithUnit, 0, kFieldSelect, 0>() &&
+           r.Field<kIfcMeasureWithUnit, 1, kFieldSelect, 8>());
+    r.End<kIfcMeasureWithUnit, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1249,26 +1249,26 @@ size_t ReadStepIfcMechanicalConcreteMaterialPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
-    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference>());
-    r.End<kIfcMaterialProperties>();
+    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference, 0>());
+    r.End<kIfcMaterialProperties, kBlockPlain>();
   }
   if (r.Begin<kIfcMechanicalMaterialProperties>(ReadStepIfcMechanicalMaterialPropertiesBlock)) {
-    (void)(r.Field<kIfcMechanicalMaterialProperties, 0, kFieldReal>() &&
-           r.Field<kIfcMechanicalMaterialProperties, 1, kFieldReal>() &&
-           r.Field<kIfcMechanicalMaterialProperties, 2, kFieldReal>() &&
-           r.Field<kIfcMechanicalMaterialProperties, 3, kFieldReal>() &&
-           r.Field<kIfcMechanicalMaterialProperties, 4, kFieldReal>());
-    r.End<kIfcMechanicalMaterialProperties>();
+    (void)(r.Field<kIfcMechanicalMaterialProperties, 0, kFieldReal, 0>() &&
+           r.Field<kIfcMechanicalMaterialProperties, 1, kFieldReal, 8>() &&
+           r.Field<kIfcMechanicalMaterialProperties, 2, kFieldReal, 16>() &&
+           r.Field<kIfcMechanicalMaterialProperties, 3, kFieldReal, 24>() &&
+           r.Field<kIfcMechanicalMaterialProperties, 4, kFieldReal, 32>());
+    r.End<kIfcMechanicalMaterialProperties, kBlockPlain>();
   }
   if (r.Begin<kIfcMechanicalConcreteMaterialProperties>(
           ReadStepIfcMechanicalConcreteMaterialPropertiesBlock)) {
-    (void)(r.Field<kIfcMechanicalConcreteMaterialProperties, 0, kFieldReal>() &&
-           r.Field<kIfcMechanicalConcreteMaterialProperties, 1, kFieldReal>() &&
-           r.Field<kIfcMechanicalConcreteMaterialProperties, 2, kFieldString>() &&
-           r.Field<kIfcMechanicalConcreteMaterialProperties, 3, kFieldString>() &&
-           r.Field<kIfcMechanicalConcreteMaterialProperties, 4, kFieldReal>() &&
-           r.Field<kIfcMechanicalConcreteMaterialProperties, 5, kFieldString>());
-    r.End<kIfcMechanicalConcreteMaterialProperties>();
+    (void)(r.Field<kIfcMechanicalConcreteMaterialProperties, 0, kFieldReal, 0>() &&
+           r.Field<kIfcMechanicalConcreteMaterialProperties, 1, kFieldReal, 8>() &&
+           r.Field<kIfcMechanicalConcreteMaterialProperties, 2, kFieldString, 16>() &&
+           r.Field<kIfcMechanicalConcreteMaterialProperties, 3, kFieldString, 24>() &&
+           r.Field<kIfcMechanicalConcreteMaterialProperties, 4, kFieldReal, 32>() &&
+           r.Field<kIfcMechanicalConcreteMaterialProperties, 5, kFieldString, 40>());
+    r.End<kIfcMechanicalConcreteMaterialProperties, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1289,29 +1289,29 @@ size_t ReadStepIfcMechanicalFastenerChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   if (r.Begin<kIfcMechanicalFastener>(ReadStepIfcMechanicalFastenerBlock)) {
-    (void)(r.Field<kIfcMechanicalFastener, 0, kFieldReal>() &&
-           r.Field<kIfcMechanicalFastener, 1, kFieldReal>());
-    r.End<kIfcMechanicalFastener>();
+    (void)(r.Field<kIfcMechanicalFastener, 0, kFieldReal, 0>() &&
+           r.Field<kIfcMechanicalFastener, 1, kFieldReal, 8>());
+    r.End<kIfcMechanicalFastener, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1337,16 +1337,16 @@ size_t ReadStepIfcMechanicalMaterialPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
-    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference>());
-    r.End<kIfcMaterialProperties>();
+    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference, 0>());
+    r.End<kIfcMaterialProperties, kBlockPlain>();
   }
   if (r.Begin<kIfcMechanicalMaterialProperties>(ReadStepIfcMechanicalMaterialPropertiesBlock)) {
-    (void)(r.Field<kIfcMechanicalMaterialProperties, 0, kFieldReal>() &&
-           r.Field<kIfcMechanicalMaterialProperties, 1, kFieldReal>() &&
-           r.Field<kIfcMechanicalMaterialProperties, 2, kFieldReal>() &&
-           r.Field<kIfcMechanicalMaterialProperties, 3, kFieldReal>() &&
-           r.Field<kIfcMechanicalMaterialProperties, 4, kFieldReal>());
-    r.End<kIfcMechanicalMaterialProperties>();
+    (void)(r.Field<kIfcMechanicalMaterialProperties, 0, kFieldReal, 0>() &&
+           r.Field<kIfcMechanicalMaterialProperties, 1, kFieldReal, 8>() &&
+           r.Field<kIfcMechanicalMaterialProperties, 2, kFieldReal, 16>() &&
+           r.Field<kIfcMechanicalMaterialProperties, 3, kFieldReal, 24>() &&
+           r.Field<kIfcMechanicalMaterialProperties, 4, kFieldReal, 32>());
+    r.End<kIfcMechanicalMaterialProperties, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1367,27 +1367,27 @@ size_t ReadStepIfcMechanicalSteelMaterialPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
-    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference>());
-    r.End<kIfcMaterialProperties>();
+    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference, 0>());
+    r.End<kIfcMaterialProperties, kBlockPlain>();
   }
   if (r.Begin<kIfcMechanicalMaterialProperties>(ReadStepIfcMechanicalMaterialPropertiesBlock)) {
-    (void)(r.Field<kIfcMechanicalMaterialProperties, 0, kFieldReal>() &&
-           r.Field<kIfcMechanicalMaterialProperties, 1, kFieldReal>() &&
-           r.Field<kIfcMechanicalMaterialProperties, 2, kFieldReal>() &&
-           r.Field<kIfcMechanicalMaterialProperties, 3, kFieldReal>() &&
-           r.Field<kIfcMechanicalMaterialProperties, 4, kFieldReal>());
-    r.End<kIfcMechanicalMaterialProperties>();
+    (void)(r.Field<kIfcMechanicalMaterialProperties, 0, kFieldReal, 0>() &&
+           r.Field<kIfcMechanicalMaterialProperties, 1, kFieldReal, 8>() &&
+           r.Field<kIfcMechanicalMaterialProperties, 2, kFieldReal, 16>() &&
+           r.Field<kIfcMechanicalMaterialProperties, 3, kFieldReal, 24>() &&
+           r.Field<kIfcMechanicalMaterialProperties, 4, kFieldReal, 32>());
+    r.End<kIfcMechanicalMaterialProperties, kBlockPlain>();
   }
   if (r.Begin<kIfcMechanicalSteelMaterialProperties>(
           ReadStepIfcMechanicalSteelMaterialPropertiesBlock)) {
-    (void)(r.Field<kIfcMechanicalSteelMaterialProperties, 0, kFieldReal>() &&
-           r.Field<kIfcMechanicalSteelMaterialProperties, 1, kFieldReal>() &&
-           r.Field<kIfcMechanicalSteelMaterialProperties, 2, kFieldReal>() &&
-           r.Field<kIfcMechanicalSteelMaterialProperties, 3, kFieldReal>() &&
-           r.Field<kIfcMechanicalSteelMaterialProperties, 4, kFieldReal>() &&
-           r.Field<kIfcMechanicalSteelMaterialProperties, 5, kFieldReal>() &&
-           r.Field<kIfcMechanicalSteelMaterialProperties, 6, kFieldAggregate>());
-    r.End<kIfcMechanicalSteelMaterialProperties>();
+    (void)(r.Field<kIfcMechanicalSteelMaterialProperties, 0, kFieldReal, 0>() &&
+           r.Field<kIfcMechanicalSteelMaterialProperties, 1, kFieldReal, 8>() &&
+           r.Field<kIfcMechanicalSteelMaterialProperties, 2, kFieldReal, 16>() &&
+           r.Field<kIfcMechanicalSteelMaterialProperties, 3, kFieldReal, 24>() &&
+           r.Field<kIfcMechanicalSteelMaterialProperties, 4, kFieldReal, 32>() &&
+           r.Field<kIfcMechanicalSteelMaterialProperties, 5, kFieldReal, 40>() &&
+           r.Field<kIfcMechanicalSteelMaterialProperties, 6, kFieldAggregate, 48>());
+    r.End<kIfcMechanicalSteelMaterialProperties, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1408,29 +1408,29 @@ size_t ReadStepIfcMemberTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcMemberType>(ReadStepIfcMemberTypeBlock)) {
-    (void)(r.Field<kIfcMemberType, 0, kFieldEnumeration>());
-    r.End<kIfcMemberType>();
+    (void)(r.Field<kIfcMemberType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcMemberType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1451,20 +1451,20 @@ size_t ReadStepIfcMetricChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcConstraint>(ReadStepIfcConstraintBlock)) {
-    (void)(r.Field<kIfcConstraint, 0, kFieldString>() &&
-           r.Field<kIfcConstraint, 1, kFieldString>() &&
-           r.Field<kIfcConstraint, 2, kFieldEnumeration>() &&
-           r.Field<kIfcConstraint, 3, kFieldString>() &&
-           r.Field<kIfcConstraint, 4, kFieldSelect>() &&
-           r.Field<kIfcConstraint, 5, kFieldSelect>() &&
-           r.Field<kIfcConstraint, 6, kFieldString>());
-    r.End<kIfcConstraint>();
+    (void)(r.Field<kIfcConstraint, 0, kFieldString, 0>() &&
+           r.Field<kIfcConstraint, 1, kFieldString, 8>() &&
+           r.Field<kIfcConstraint, 2, kFieldEnumeration, 16>() &&
+           r.Field<kIfcConstraint, 3, kFieldString, 24>() &&
+           r.Field<kIfcConstraint, 4, kFieldSelect, 32>() &&
+           r.Field<kIfcConstraint, 5, kFieldSelect, 40>() &&
+           r.Field<kIfcConstraint, 6, kFieldString, 48>());
+    r.End<kIfcConstraint, kBlockHeap>();
   }
   if (r.Begin<kIfcMetric>(ReadStepIfcMetricBlock)) {
-    (void)(r.Field<kIfcMetric, 0, kFieldEnumeration>() &&
-           r.Field<kIfcMetric, 1, kFieldString>() &&
-           r.Field<kIfcMetric, 2, kFieldSelect>());
-    r.End<kIfcMetric>();
+    (void)(r.Field<kIfcMetric, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcMetric, 1, kFieldString, 8>() &&
+           r.Field<kIfcMetric, 2, kFieldSelect, 16>());
+    r.End<kIfcMetric, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1485,8 +1485,8 @@ size_t ReadStepIfcMonetaryUnitChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcMonetaryUnit>(ReadStepIfcMonetaryUnitBlock)) {
-    (void)(r.Field<kIfcMonetaryUnit, 0, kFieldEnumeration>());
-    r.End<kIfcMonetaryUnit>();
+    (void)(r.Field<kIfcMonetaryUnit, 0, kFieldEnumeration, 0>());
+    r.End<kIfcMonetaryUnit, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1507,29 +1507,29 @@ size_t ReadStepIfcMotorConnectionTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcMotorConnectionType>(ReadStepIfcMotorConnectionTypeBlock)) {
-    (void)(r.Field<kIfcMotorConnectionType, 0, kFieldEnumeration>());
-    r.End<kIfcMotorConnectionType>();
+    (void)(r.Field<kIfcMotorConnectionType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcMotorConnectionType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1550,29 +1550,29 @@ size_t ReadStepIfcMoveChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcTask>(ReadStepIfcTaskBlock)) {
-    (void)(r.Field<kIfcTask, 0, kFieldString>() &&
-           r.Field<kIfcTask, 1, kFieldString>() &&
-           r.Field<kIfcTask, 2, kFieldString>() &&
-           r.Field<kIfcTask, 3, kFieldBoolean>() &&
-           r.Field<kIfcTask, 4, kFieldInteger>());
-    r.End<kIfcTask>();
+    (void)(r.Field<kIfcTask, 0, kFieldString, 0>() &&
+           r.Field<kIfcTask, 1, kFieldString, 8>() &&
+           r.Field<kIfcTask, 2, kFieldString, 16>() &&
+           r.Field<kIfcTask, 3, kFieldBoolean, 24>() &&
+           r.Field<kIfcTask, 4, kFieldInteger, 28>());
+    r.End<kIfcTask, kBlockHeap>();
   }
   if (r.Begin<kIfcMove>(ReadStepIfcMoveBlock)) {
-    (void)(r.Field<kIfcMove, 0, kFieldReference>() &&
-           r.Field<kIfcMove, 1, kFieldReference>() &&
-           r.Field<kIfcMove, 2, kFieldAggregate>());
-    r.End<kIfcMove>();
+    (void)(r.Field<kIfcMove, 0, kFieldReference, 0>() &&
+           r.Field<kIfcMove, 1, kFieldReference, 8>() &&
+           r.Field<kIfcMove, 2, kFieldAggregate, 16>());
+    r.End<kIfcMove, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1593,9 +1593,9 @@ size_t ReadStepIfcNamedUnitChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcNamedUnit>(ReadStepIfcNamedUnitBlock)) {
-    (void)(r.FieldOrDerived<kIfcNamedUnit, 0, kFieldReference>() &&
-           r.Field<kIfcNamedUnit, 1, kFieldEnumeration>());
-    r.End<kIfcNamedUnit>();
+    (void)(r.FieldOrDerived<kIfcNamedUnit, 0, kFieldReference, 0>() &&
+           r.Field<kIfcNamedUnit, 1, kFieldEnumeration, 8>());
+    r.End<kIfcNamedUnit, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1616,15 +1616,15 @@ size_t ReadStepIfcObjectChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1645,21 +1645,21 @@ size_t ReadStepIfcObjectiveChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcConstraint>(ReadStepIfcConstraintBlock)) {
-    (void)(r.Field<kIfcConstraint, 0, kFieldString>() &&
-           r.Field<kIfcConstraint, 1, kFieldString>() &&
-           r.Field<kIfcConstraint, 2, kFieldEnumeration>() &&
-           r.Field<kIfcConstraint, 3, kFieldString>() &&
-           r.Field<kIfcConstraint, 4, kFieldSelect>() &&
-           r.Field<kIfcConstraint, 5, kFieldSelect>() &&
-           r.Field<kIfcConstraint, 6, kFieldString>());
-    r.End<kIfcConstraint>();
+    (void)(r.Field<kIfcConstraint, 0, kFieldString, 0>() &&
+           r.Field<kIfcConstraint, 1, kFieldString, 8>() &&
+           r.Field<kIfcConstraint, 2, kFieldEnumeration, 16>() &&
+           r.Field<kIfcConstraint, 3, kFieldString, 24>() &&
+           r.Field<kIfcConstraint, 4, kFieldSelect, 32>() &&
+           r.Field<kIfcConstraint, 5, kFieldSelect, 40>() &&
+           r.Field<kIfcConstraint, 6, kFieldString, 48>());
+    r.End<kIfcConstraint, kBlockHeap>();
   }
   if (r.Begin<kIfcObjective>(ReadStepIfcObjectiveBlock)) {
-    (void)(r.Field<kIfcObjective, 0, kFieldReference>() &&
-           r.Field<kIfcObjective, 1, kFieldReference>() &&
-           r.Field<kIfcObjective, 2, kFieldEnumeration>() &&
-           r.Field<kIfcObjective, 3, kFieldString>());
-    r.End<kIfcObjective>();
+    (void)(r.Field<kIfcObjective, 0, kFieldReference, 0>() &&
+           r.Field<kIfcObjective, 1, kFieldReference, 8>() &&
+           r.Field<kIfcObjective, 2, kFieldEnumeration, 16>() &&
+           r.Field<kIfcObjective, 3, kFieldString, 24>());
+    r.End<kIfcObjective, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1685,23 +1685,23 @@ size_t ReadStepIfcOccupantChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcActor>(ReadStepIfcActorBlock)) {
-    (void)(r.Field<kIfcActor, 0, kFieldSelect>());
-    r.End<kIfcActor>();
+    (void)(r.Field<kIfcActor, 0, kFieldSelect, 0>());
+    r.End<kIfcActor, kBlockHeap>();
   }
   if (r.Begin<kIfcOccupant>(ReadStepIfcOccupantBlock)) {
-    (void)(r.Field<kIfcOccupant, 0, kFieldEnumeration>());
-    r.End<kIfcOccupant>();
+    (void)(r.Field<kIfcOccupant, 0, kFieldEnumeration, 0>());
+    r.End<kIfcOccupant, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1722,10 +1722,10 @@ size_t ReadStepIfcOffsetCurve2DChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcOffsetCurve2D>(ReadStepIfcOffsetCurve2DBlock)) {
-    (void)(r.Field<kIfcOffsetCurve2D, 0, kFieldReference>() &&
-           r.Field<kIfcOffsetCurve2D, 1, kFieldReal>() &&
-           r.Field<kIfcOffsetCurve2D, 2, kFieldLogical>());
-    r.End<kIfcOffsetCurve2D>();
+    (void)(r.Field<kIfcOffsetCurve2D, 0, kFieldReference, 0>() &&
+           r.Field<kIfcOffsetCurve2D, 1, kFieldReal, 8>() &&
+           r.Field<kIfcOffsetCurve2D, 2, kFieldLogical, 16>());
+    r.End<kIfcOffsetCurve2D, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1746,11 +1746,11 @@ size_t ReadStepIfcOffsetCurve3DChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcOffsetCurve3D>(ReadStepIfcOffsetCurve3DBlock)) {
-    (void)(r.Field<kIfcOffsetCurve3D, 0, kFieldReference>() &&
-           r.Field<kIfcOffsetCurve3D, 1, kFieldReal>() &&
-           r.Field<kIfcOffsetCurve3D, 2, kFieldLogical>() &&
-           r.Field<kIfcOffsetCurve3D, 3, kFieldReference>());
-    r.End<kIfcOffsetCurve3D>();
+    (void)(r.Field<kIfcOffsetCurve3D, 0, kFieldReference, 0>() &&
+           r.Field<kIfcOffsetCurve3D, 1, kFieldReal, 8>() &&
+           r.Field<kIfcOffsetCurve3D, 2, kFieldLogical, 16>() &&
+           r.Field<kIfcOffsetCurve3D, 3, kFieldReference, 24>());
+    r.End<kIfcOffsetCurve3D, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1771,8 +1771,8 @@ size_t ReadStepIfcOneDirectionRepeatFactorChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcOneDirectionRepeatFactor>(ReadStepIfcOneDirectionRepeatFactorBlock)) {
-    (void)(r.Field<kIfcOneDirectionRepeatFactor, 0, kFieldReference>());
-    r.End<kIfcOneDirectionRepeatFactor>();
+    (void)(r.Field<kIfcOneDirectionRepeatFactor, 0, kFieldReference, 0>());
+    r.End<kIfcOneDirectionRepeatFactor, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1803,20 +1803,20 @@ size_t ReadStepIfcOpticalMaterialPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
-    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference>());
-    r.End<kIfcMaterialProperties>();
+    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference, 0>());
+    r.End<kIfcMaterialProperties, kBlockPlain>();
   }
   if (r.Begin<kIfcOpticalMaterialProperties>(ReadStepIfcOpticalMaterialPropertiesBlock)) {
-    (void)(r.Field<kIfcOpticalMaterialProperties, 0, kFieldReal>() &&
-           r.Field<kIfcOpticalMaterialProperties, 1, kFieldReal>() &&
-           r.Field<kIfcOpticalMaterialProperties, 2, kFieldReal>() &&
-           r.Field<kIfcOpticalMaterialProperties, 3, kFieldReal>() &&
-           r.Field<kIfcOpticalMaterialProperties, 4, kFieldReal>() &&
-           r.Field<kIfcOpticalMaterialProperties, 5, kFieldReal>() &&
-           r.Field<kIfcOpticalMaterialProperties, 6, kFieldReal>() &&
-           r.Field<kIfcOpticalMaterialProperties, 7, kFieldReal>() &&
-           r.Field<kIfcOpticalMaterialProperties, 8, kFieldReal>());
-    r.End<kIfcOpticalMaterialProperties>();
+    (void)(r.Field<kIfcOpticalMaterialProperties, 0, kFieldReal, 0>() &&
+           r.Field<kIfcOpticalMaterialProperties, 1, kFieldReal, 8>() &&
+           r.Field<kIfcOpticalMaterialProperties, 2, kFieldReal, 16>() &&
+           r.Field<kIfcOpticalMaterialProperties, 3, kFieldReal, 24>() &&
+           r.Field<kIfcOpticalMaterialProperties, 4, kFieldReal, 32>() &&
+           r.Field<kIfcOpticalMaterialProperties, 5, kFieldReal, 40>() &&
+           r.Field<kIfcOpticalMaterialProperties, 6, kFieldReal, 48>() &&
+           r.Field<kIfcOpticalMaterialProperties, 7, kFieldReal, 56>() &&
+           r.Field<kIfcOpticalMaterialProperties, 8, kFieldReal, 64>());
+    r.End<kIfcOpticalMaterialProperties, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1837,27 +1837,27 @@ size_t ReadStepIfcOrderActionChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcTask>(ReadStepIfcTaskBlock)) {
-    (void)(r.Field<kIfcTask, 0, kFieldString>() &&
-           r.Field<kIfcTask, 1, kFieldString>() &&
-           r.Field<kIfcTask, 2, kFieldString>() &&
-           r.Field<kIfcTask, 3, kFieldBoolean>() &&
-           r.Field<kIfcTask, 4, kFieldInteger>());
-    r.End<kIfcTask>();
+    (void)(r.Field<kIfcTask, 0, kFieldString, 0>() &&
+           r.Field<kIfcTask, 1, kFieldString, 8>() &&
+           r.Field<kIfcTask, 2, kFieldString, 16>() &&
+           r.Field<kIfcTask, 3, kFieldBoolean, 24>() &&
+           r.Field<kIfcTask, 4, kFieldInteger, 28>());
+    r.End<kIfcTask, kBlockHeap>();
   }
   if (r.Begin<kIfcOrderAction>(ReadStepIfcOrderActionBlock)) {
-    (void)(r.Field<kIfcOrderAction, 0, kFieldString>());
-    r.End<kIfcOrderAction>();
+    (void)(r.Field<kIfcOrderAction, 0, kFieldString, 0>());
+    r.End<kIfcOrderAction, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1878,12 +1878,12 @@ size_t ReadStepIfcOrganizationChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcOrganization>(ReadStepIfcOrganizationBlock)) {
-    (void)(r.Field<kIfcOrganization, 0, kFieldString>() &&
-           r.Field<kIfcOrganization, 1, kFieldString>() &&
-           r.Field<kIfcOrganization, 2, kFieldString>() &&
-           r.Field<kIfcOrganization, 3, kFieldAggregate>() &&
-           r.Field<kIfcOrganization, 4, kFieldAggregate>());
-    r.End<kIfcOrganization>();
+    (void)(r.Field<kIfcOrganization, 0, kFieldString, 0>() &&
+           r.Field<kIfcOrganization, 1, kFieldString, 8>() &&
+           r.Field<kIfcOrganization, 2, kFieldString, 16>() &&
+           r.Field<kIfcOrganization, 3, kFieldAggregate, 24>() &&
+           r.Field<kIfcOrganization, 4, kFieldAggregate, 40>());
+    r.End<kIfcOrganization, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1908,11 +1908,11 @@ size_t ReadStepIfcOrganizationRelationshipChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcOrganizationRelationship>(ReadStepIfcOrganizationRelationshipBlock)) {
-    (void)(r.Field<kIfcOrganizationRelationship, 0, kFieldString>() &&
-           r.Field<kIfcOrganizationRelationship, 1, kFieldString>() &&
-           r.Field<kIfcOrganizationRelationship, 2, kFieldReference>() &&
-           r.Field<kIfcOrganizationRelationship, 3, kFieldAggregate>());
-    r.End<kIfcOrganizationRelationship>();
+    (void)(r.Field<kIfcOrganizationRelationship, 0, kFieldString, 0>() &&
+           r.Field<kIfcOrganizationRelationship, 1, kFieldString, 8>() &&
+           r.Field<kIfcOrganizationRelationship, 2, kFieldReference, 16>() &&
+           r.Field<kIfcOrganizationRelationship, 3, kFieldAggregate, 24>());
+    r.End<kIfcOrganizationRelationship, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1937,14 +1937,14 @@ size_t ReadStepIfcOrientedEdgeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcEdge>(ReadStepIfcEdgeBlock)) {
-    (void)(r.FieldOrDerived<kIfcEdge, 0, kFieldReference>() &&
-           r.FieldOrDerived<kIfcEdge, 1, kFieldReference>());
-    r.End<kIfcEdge>();
+    (void)(r.FieldOrDerived<kIfcEdge, 0, kFieldReference, 0>() &&
+           r.FieldOrDerived<kIfcEdge, 1, kFieldReference, 8>());
+    r.End<kIfcEdge, kBlockPlain>();
   }
   if (r.Begin<kIfcOrientedEdge>(ReadStepIfcOrientedEdgeBlock)) {
-    (void)(r.Field<kIfcOrientedEdge, 0, kFieldReference>() &&
-           r.Field<kIfcOrientedEdge, 1, kFieldBoolean>());
-    r.End<kIfcOrientedEdge>();
+    (void)(r.Field<kIfcOrientedEdge, 0, kFieldReference, 0>() &&
+           r.Field<kIfcOrientedEdge, 1, kFieldBoolean, 8>());
+    r.End<kIfcOrientedEdge, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1965,29 +1965,29 @@ size_t ReadStepIfcOutletTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcOutletType>(ReadStepIfcOutletTypeBlock)) {
-    (void)(r.Field<kIfcOutletType, 0, kFieldEnumeration>());
-    r.End<kIfcOutletType>();
+    (void)(r.Field<kIfcOutletType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcOutletType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2008,15 +2008,15 @@ size_t ReadStepIfcOwnerHistoryChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcOwnerHistory>(ReadStepIfcOwnerHistoryBlock)) {
-    (void)(r.Field<kIfcOwnerHistory, 0, kFieldReference>() &&
-           r.Field<kIfcOwnerHistory, 1, kFieldReference>() &&
-           r.Field<kIfcOwnerHistory, 2, kFieldEnumeration>() &&
-           r.Field<kIfcOwnerHistory, 3, kFieldEnumeration>() &&
-           r.Field<kIfcOwnerHistory, 4, kFieldInteger>() &&
-           r.Field<kIfcOwnerHistory, 5, kFieldReference>() &&
-           r.Field<kIfcOwnerHistory, 6, kFieldReference>() &&
-           r.Field<kIfcOwnerHistory, 7, kFieldInteger>());
-    r.End<kIfcOwnerHistory>();
+    (void)(r.Field<kIfcOwnerHistory, 0, kFieldReference, 0>() &&
+           r.Field<kIfcOwnerHistory, 1, kFieldReference, 8>() &&
+           r.Field<kIfcOwnerHistory, 2, kFieldEnumeration, 16>() &&
+           r.Field<kIfcOwnerHistory, 3, kFieldEnumeration, 20>() &&
+           r.Field<kIfcOwnerHistory, 4, kFieldInteger, 24>() &&
+           r.Field<kIfcOwnerHistory, 5, kFieldReference, 32>() &&
+           r.Field<kIfcOwnerHistory, 6, kFieldReference, 40>() &&
+           r.Field<kIfcOwnerHistory, 7, kFieldInteger, 48>());
+    r.End<kIfcOwnerHistory, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2037,13 +2037,13 @@ size_t ReadStepIfcParameterizedProfileDefChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
-    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
-           r.Field<kIfcProfileDef, 1, kFieldString>());
-    r.End<kIfcProfileDef>();
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString, 8>());
+    r.End<kIfcProfileDef, kBlockHeap>();
   }
   if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
-    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
-    r.End<kIfcParameterizedProfileDef>();
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference, 0>());
+    r.End<kIfcParameterizedProfileDef, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2064,8 +2064,8 @@ size_t ReadStepIfcPathChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPath>(ReadStepIfcPathBlock)) {
-    (void)(r.Field<kIfcPath, 0, kFieldAggregate>());
-    r.End<kIfcPath>();
+    (void)(r.Field<kIfcPath, 0, kFieldAggregate, 0>());
+    r.End<kIfcPath, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2086,19 +2086,19 @@ size_t ReadStepIfcPerformanceHistoryChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcPerformanceHistory>(ReadStepIfcPerformanceHistoryBlock)) {
-    (void)(r.Field<kIfcPerformanceHistory, 0, kFieldString>());
-    r.End<kIfcPerformanceHistory>();
+    (void)(r.Field<kIfcPerformanceHistory, 0, kFieldString, 0>());
+    r.End<kIfcPerformanceHistory, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2119,19 +2119,19 @@ size_t ReadStepIfcPermeableCoveringPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcPermeableCoveringProperties>(ReadStepIfcPermeableCoveringPropertiesBlock)) {
-    (void)(r.Field<kIfcPermeableCoveringProperties, 0, kFieldEnumeration>() &&
-           r.Field<kIfcPermeableCoveringProperties, 1, kFieldEnumeration>() &&
-           r.Field<kIfcPermeableCoveringProperties, 2, kFieldReal>() &&
-           r.Field<kIfcPermeableCoveringProperties, 3, kFieldReal>() &&
-           r.Field<kIfcPermeableCoveringProperties, 4, kFieldReference>());
-    r.End<kIfcPermeableCoveringProperties>();
+    (void)(r.Field<kIfcPermeableCoveringProperties, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcPermeableCoveringProperties, 1, kFieldEnumeration, 4>() &&
+           r.Field<kIfcPermeableCoveringProperties, 2, kFieldReal, 8>() &&
+           r.Field<kIfcPermeableCoveringProperties, 3, kFieldReal, 16>() &&
+           r.Field<kIfcPermeableCoveringProperties, 4, kFieldReference, 24>());
+    r.End<kIfcPermeableCoveringProperties, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2152,19 +2152,19 @@ size_t ReadStepIfcPermitChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcPermit>(ReadStepIfcPermitBlock)) {
-    (void)(r.Field<kIfcPermit, 0, kFieldString>());
-    r.End<kIfcPermit>();
+    (void)(r.Field<kIfcPermit, 0, kFieldString, 0>());
+    r.End<kIfcPermit, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2185,15 +2185,15 @@ size_t ReadStepIfcPersonChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPerson>(ReadStepIfcPersonBlock)) {
-    (void)(r.Field<kIfcPerson, 0, kFieldString>() &&
-           r.Field<kIfcPerson, 1, kFieldString>() &&
-           r.Field<kIfcPerson, 2, kFieldString>() &&
-           r.Field<kIfcPerson, 3, kFieldAggregate>() &&
-           r.Field<kIfcPerson, 4, kFieldAggregate>() &&
-           r.Field<kIfcPerson, 5, kFieldAggregate>() &&
-           r.Field<kIfcPerson, 6, kFieldAggregate>() &&
-           r.Field<kIfcPerson, 7, kFieldAggregate>());
-    r.End<kIfcPerson>();
+    (void)(r.Field<kIfcPerson, 0, kFieldString, 0>() &&
+           r.Field<kIfcPerson, 1, kFieldString, 8>() &&
+           r.Field<kIfcPerson, 2, kFieldString, 16>() &&
+           r.Field<kIfcPerson, 3, kFieldAggregate, 24>() &&
+           r.Field<kIfcPerson, 4, kFieldAggregate, 40>() &&
+           r.Field<kIfcPerson, 5, kFieldAggregate, 56>() &&
+           r.Field<kIfcPerson, 6, kFieldAggregate, 72>() &&
+           r.Field<kIfcPerson, 7, kFieldAggregate, 88>());
+    r.End<kIfcPerson, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2218,10 +2218,10 @@ size_t ReadStepIfcPersonAndOrganizationChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPersonAndOrganization>(ReadStepIfcPersonAndOrganizationBlock)) {
-    (void)(r.Field<kIfcPersonAndOrganization, 0, kFieldReference>() &&
-           r.Field<kIfcPersonAndOrganization, 1, kFieldReference>() &&
-           r.Field<kIfcPersonAndOrganization, 2, kFieldAggregate>());
-    r.End<kIfcPersonAndOrganization>();
+    (void)(r.Field<kIfcPersonAndOrganization, 0, kFieldReference, 0>() &&
+           r.Field<kIfcPersonAndOrganization, 1, kFieldReference, 8>() &&
+           r.Field<kIfcPersonAndOrganization, 2, kFieldAggregate, 16>());
+    r.End<kIfcPersonAndOrganization, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2246,10 +2246,10 @@ size_t ReadStepIfcPhysicalQuantityChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPhysicalQuantity>(ReadStepIfcPhysicalQuantityBlock)) {
-    (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString>() &&
-           r.Field<kIfcPhysicalQuantity, 1, kFieldString>() &&
-           r.Field<kIfcPhysicalQuantity, 2, kFieldReference>());
-    r.End<kIfcPhysicalQuantity>();
+    (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString, 0>() &&
+           r.Field<kIfcPhysicalQuantity, 1, kFieldString, 8>() &&
+           r.Field<kIfcPhysicalQuantity, 2, kFieldReference, 16>());
+    r.End<kIfcPhysicalQuantity, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2270,29 +2270,29 @@ size_t ReadStepIfcPileChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   if (r.Begin<kIfcPile>(ReadStepIfcPileBlock)) {
-    (void)(r.Field<kIfcPile, 0, kFieldEnumeration>() &&
-           r.Field<kIfcPile, 1, kFieldEnumeration>());
-    r.End<kIfcPile>();
+    (void)(r.Field<kIfcPile, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcPile, 1, kFieldEnumeration, 4>());
+    r.End<kIfcPile, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2313,29 +2313,29 @@ size_t ReadStepIfcPipeFittingTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcPipeFittingType>(ReadStepIfcPipeFittingTypeBlock)) {
-    (void)(r.Field<kIfcPipeFittingType, 0, kFieldEnumeration>());
-    r.End<kIfcPipeFittingType>();
+    (void)(r.Field<kIfcPipeFittingType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcPipeFittingType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2356,29 +2356,29 @@ size_t ReadStepIfcPipeSegmentTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcPipeSegmentType>(ReadStepIfcPipeSegmentTypeBlock)) {
-    (void)(r.Field<kIfcPipeSegmentType, 0, kFieldEnumeration>());
-    r.End<kIfcPipeSegmentType>();
+    (void)(r.Field<kIfcPipeSegmentType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcPipeSegmentType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2399,18 +2399,18 @@ size_t ReadStepIfcPixelTextureChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcSurfaceTexture>(ReadStepIfcSurfaceTextureBlock)) {
-    (void)(r.Field<kIfcSurfaceTexture, 0, kFieldBoolean>() &&
-           r.Field<kIfcSurfaceTexture, 1, kFieldBoolean>() &&
-           r.Field<kIfcSurfaceTexture, 2, kFieldEnumeration>() &&
-           r.Field<kIfcSurfaceTexture, 3, kFieldReference>());
-    r.End<kIfcSurfaceTexture>();
+    (void)(r.Field<kIfcSurfaceTexture, 0, kFieldBoolean, 0>() &&
+           r.Field<kIfcSurfaceTexture, 1, kFieldBoolean, 4>() &&
+           r.Field<kIfcSurfaceTexture, 2, kFieldEnumeration, 8>() &&
+           r.Field<kIfcSurfaceTexture, 3, kFieldReference, 16>());
+    r.End<kIfcSurfaceTexture, kBlockPlain>();
   }
   if (r.Begin<kIfcPixelTexture>(ReadStepIfcPixelTextureBlock)) {
-    (void)(r.Field<kIfcPixelTexture, 0, kFieldInteger>() &&
-           r.Field<kIfcPixelTexture, 1, kFieldInteger>() &&
-           r.Field<kIfcPixelTexture, 2, kFieldInteger>() &&
-           r.Field<kIfcPixelTexture, 3, kFieldAggregate>());
-    r.End<kIfcPixelTexture>();
+    (void)(r.Field<kIfcPixelTexture, 0, kFieldInteger, 0>() &&
+           r.Field<kIfcPixelTexture, 1, kFieldInteger, 4>() &&
+           r.Field<kIfcPixelTexture, 2, kFieldInteger, 8>() &&
+           r.Field<kIfcPixelTexture, 3, kFieldAggregate, 16>());
+    r.End<kIfcPixelTexture, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2431,8 +2431,8 @@ size_t ReadStepIfcPlacementChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPlacement>(ReadStepIfcPlacementBlock)) {
-    (void)(r.Field<kIfcPlacement, 0, kFieldReference>());
-    r.End<kIfcPlacement>();
+    (void)(r.Field<kIfcPlacement, 0, kFieldReference, 0>());
+    r.End<kIfcPlacement, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2453,13 +2453,13 @@ size_t ReadStepIfcPlanarBoxChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPlanarExtent>(ReadStepIfcPlanarExtentBlock)) {
-    (void)(r.Field<kIfcPlanarExtent, 0, kFieldReal>() &&
-           r.Field<kIfcPlanarExtent, 1, kFieldReal>());
-    r.End<kIfcPlanarExtent>();
+    (void)(r.Field<kIfcPlanarExtent, 0, kFieldReal, 0>() &&
+           r.Field<kIfcPlanarExtent, 1, kFieldReal, 8>());
+    r.End<kIfcPlanarExtent, kBlockPlain>();
   }
   if (r.Begin<kIfcPlanarBox>(ReadStepIfcPlanarBoxBlock)) {
-    (void)(r.Field<kIfcPlanarBox, 0, kFieldSelect>());
-    r.End<kIfcPlanarBox>();
+    (void)(r.Field<kIfcPlanarBox, 0, kFieldSelect, 0>());
+    r.End<kIfcPlanarBox, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2480,9 +2480,9 @@ size_t ReadStepIfcPlanarExtentChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPlanarExtent>(ReadStepIfcPlanarExtentBlock)) {
-    (void)(r.Field<kIfcPlanarExtent, 0, kFieldReal>() &&
-           r.Field<kIfcPlanarExtent, 1, kFieldReal>());
-    r.End<kIfcPlanarExtent>();
+    (void)(r.Field<kIfcPlanarExtent, 0, kFieldReal, 0>() &&
+           r.Field<kIfcPlanarExtent, 1, kFieldReal, 8>());
+    r.End<kIfcPlanarExtent, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2513,29 +2513,29 @@ size_t ReadStepIfcPlateTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcPlateType>(ReadStepIfcPlateTypeBlock)) {
-    (void)(r.Field<kIfcPlateType, 0, kFieldEnumeration>());
-    r.End<kIfcPlateType>();
+    (void)(r.Field<kIfcPlateType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcPlateType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2561,9 +2561,9 @@ size_t ReadStepIfcPointOnCurveChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPointOnCurve>(ReadStepIfcPointOnCurveBlock)) {
-    (void)(r.Field<kIfcPointOnCurve, 0, kFieldReference>() &&
-           r.Field<kIfcPointOnCurve, 1, kFieldReal>());
-    r.End<kIfcPointOnCurve>();
+    (void)(r.Field<kIfcPointOnCurve, 0, kFieldReference, 0>() &&
+           r.Field<kIfcPointOnCurve, 1, kFieldReal, 8>());
+    r.End<kIfcPointOnCurve, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2584,10 +2584,10 @@ size_t ReadStepIfcPointOnSurfaceChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPointOnSurface>(ReadStepIfcPointOnSurfaceBlock)) {
-    (void)(r.Field<kIfcPointOnSurface, 0, kFieldReference>() &&
-           r.Field<kIfcPointOnSurface, 1, kFieldReal>() &&
-           r.Field<kIfcPointOnSurface, 2, kFieldReal>());
-    r.End<kIfcPointOnSurface>();
+    (void)(r.Field<kIfcPointOnSurface, 0, kFieldReference, 0>() &&
+           r.Field<kIfcPointOnSurface, 1, kFieldReal, 8>() &&
+           r.Field<kIfcPointOnSurface, 2, kFieldReal, 16>());
+    r.End<kIfcPointOnSurface, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2608,14 +2608,14 @@ size_t ReadStepIfcPolygonalBoundedHalfSpaceChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcHalfSpaceSolid>(ReadStepIfcHalfSpaceSolidBlock)) {
-    (void)(r.Field<kIfcHalfSpaceSolid, 0, kFieldReference>() &&
-           r.Field<kIfcHalfSpaceSolid, 1, kFieldBoolean>());
-    r.End<kIfcHalfSpaceSolid>();
+    (void)(r.Field<kIfcHalfSpaceSolid, 0, kFieldReference, 0>() &&
+           r.Field<kIfcHalfSpaceSolid, 1, kFieldBoolean, 8>());
+    r.End<kIfcHalfSpaceSolid, kBlockPlain>();
   }
   if (r.Begin<kIfcPolygonalBoundedHalfSpace>(ReadStepIfcPolygonalBoundedHalfSpaceBlock)) {
-    (void)(r.Field<kIfcPolygonalBoundedHalfSpace, 0, kFieldReference>() &&
-           r.Field<kIfcPolygonalBoundedHalfSpace, 1, kFieldReference>());
-    r.End<kIfcPolygonalBoundedHalfSpace>();
+    (void)(r.Field<kIfcPolygonalBoundedHalfSpace, 0, kFieldReference, 0>() &&
+           r.Field<kIfcPolygonalBoundedHalfSpace, 1, kFieldReference, 8>());
+    r.End<kIfcPolygonalBoundedHalfSpace, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2636,8 +2636,8 @@ size_t ReadStepIfcPolylineChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPolyline>(ReadStepIfcPolylineBlock)) {
-    (void)(r.Field<kIfcPolyline, 0, kFieldAggregate>());
-    r.End<kIfcPolyline>();
+    (void)(r.Field<kIfcPolyline, 0, kFieldAggregate, 0>());
+    r.End<kIfcPolyline, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2658,8 +2658,8 @@ size_t ReadStepIfcPolyLoopChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPolyLoop>(ReadStepIfcPolyLoopBlock)) {
-    (void)(r.Field<kIfcPolyLoop, 0, kFieldAggregate>());
-    r.End<kIfcPolyLoop>();
+    (void)(r.Field<kIfcPolyLoop, 0, kFieldAggregate, 0>());
+    r.End<kIfcPolyLoop, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2685,20 +2685,20 @@ size_t ReadStepIfcPostalAddressChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcAddress>(ReadStepIfcAddressBlock)) {
-    (void)(r.Field<kIfcAddress, 0, kFieldEnumeration>() &&
-           r.Field<kIfcAddress, 1, kFieldString>() &&
-           r.Field<kIfcAddress, 2, kFieldString>());
-    r.End<kIfcAddress>();
+    (void)(r.Field<kIfcAddress, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcAddress, 1, kFieldString, 8>() &&
+           r.Field<kIfcAddress, 2, kFieldString, 16>());
+    r.End<kIfcAddress, kBlockHeap>();
   }
   if (r.Begin<kIfcPostalAddress>(ReadStepIfcPostalAddressBlock)) {
-    (void)(r.Field<kIfcPostalAddress, 0, kFieldString>() &&
-           r.Field<kIfcPostalAddress, 1, kFieldAggregate>() &&
-           r.Field<kIfcPostalAddress, 2, kFieldString>() &&
-           r.Field<kIfcPostalAddress, 3, kFieldString>() &&
-           r.Field<kIfcPostalAddress, 4, kFieldString>() &&
-           r.Field<kIfcPostalAddress, 5, kFieldString>() &&
-           r.Field<kIfcPostalAddress, 6, kFieldString>());
-    r.End<kIfcPostalAddress>();
+    (void)(r.Field<kIfcPostalAddress, 0, kFieldString, 0>() &&
+           r.Field<kIfcPostalAddress, 1, kFieldAggregate, 8>() &&
+           r.Field<kIfcPostalAddress, 2, kFieldString, 24>() &&
+           r.Field<kIfcPostalAddress, 3, kFieldString, 32>() &&
+           r.Field<kIfcPostalAddress, 4, kFieldString, 40>() &&
+           r.Field<kIfcPostalAddress, 5, kFieldString, 48>() &&
+           r.Field<kIfcPostalAddress, 6, kFieldString, 56>());
+    r.End<kIfcPostalAddress, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2734,8 +2734,8 @@ size_t ReadStepIfcPreDefinedItemChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPreDefinedItem>(ReadStepIfcPreDefinedItemBlock)) {
-    (void)(r.Field<kIfcPreDefinedItem, 0, kFieldString>());
-    r.End<kIfcPreDefinedItem>();
+    (void)(r.Field<kIfcPreDefinedItem, 0, kFieldString, 0>());
+    r.End<kIfcPreDefinedItem, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2776,10 +2776,10 @@ size_t ReadStepIfcPresentationLayerAssignmentChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPresentationLayerAssignment>(ReadStepIfcPresentationLayerAssignmentBlock)) {
-    (void)(r.Field<kIfcPresentationLayerAssignment, 0, kFieldString>() &&
-           r.Field<kIfcPresentationLayerAssignment, 1, kFieldString>() &&
-           r.Field<kIfcPresentationLayerAssignment, 2, kFieldAggregate>());
-    r.End<kIfcPresentationLayerAssignment>();
+    (void)(r.Field<kIfcPresentationLayerAssignment, 0, kFieldString, 0>() &&
+           r.Field<kIfcPresentationLayerAssignment, 1, kFieldString, 8>() &&
+           r.Field<kIfcPresentationLayerAssignment, 2, kFieldAggregate, 16>());
+    r.End<kIfcPresentationLayerAssignment, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2800,23 +2800,23 @@ size_t ReadStepIfcPresentationLayerAssignmentWithStyleChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPresentationLayerAssignment>(ReadStepIfcPresentationLayerAssignmentBlock)) {
-    (void)(r.Field<kIfcPresentationLayerAssignment, 0, kFieldString>() &&
-           r.Field<kIfcPresentationLayerAssignment, 1, kFieldString>() &&
-           r.Field<kIfcPresentationLayerAssignment, 2, kFieldAggregate>());
-    r.End<kIfcPresentationLayerAssignment>();
+    (void)(r.Field<kIfcPresentationLayerAssignment, 0, kFieldString, 0>() &&
+           r.Field<kIfcPresentationLayerAssignment, 1, kFieldString, 8>() &&
+           r.Field<kIfcPresentationLayerAssignment, 2, kFieldAggregate, 16>());
+    r.End<kIfcPresentationLayerAssignment, kBlockHeap>();
   }
   if (r.Begin<kIfcPresentationLayerAssignmentWithStyle>(
           ReadStepIfcPresentationLayerAssignmentWithStyleBlock)) {
-    (void)(r.Field<kIfcPresentationLayerAssignmentWithStyle, 0, kFieldInteger>() &&
-           r.Field<kIfcPresentationLayerAssignmentWithStyle, 1, kFieldLogical>() &&
-           r.Field<kIfcPresentationLayerAssignmentWithStyle, 2, kFieldLogical>() &&
-           r.Field<kIfcPresentationLayerAssignmentWithStyle, 3, kFieldLogical>() &&
-           r.Field<kIfcPresentationLayerAssignmentWithStyle, 4, kFieldLogical>() &&
-           r.Field<kIfcPresentationLayerAssignmentWithStyle, 5, kFieldLogical>() &&
-           r.Field<kIfcPresentationLayerAssignmentWithStyle, 6, kFieldSelect>() &&
-           r.Field<kIfcPresentationLayerAssignmentWithStyle, 7, kFieldSelect>() &&
-           r.Field<kIfcPresentationLayerAssignmentWithStyle, 8, kFieldSelect>());
-    r.End<kIfcPresentationLayerAssignmentWithStyle>();
+    (void)(r.Field<kIfcPresentationLayerAssignmentWithStyle, 0, kFieldInteger, 0>() &&
+           r.Field<kIfcPresentationLayerAssignmentWithStyle, 1, kFieldLogical, 4>() &&
+           r.Field<kIfcPresentationLayerAssignmentWithStyle, 2, kFieldLogical, 8>() &&
+           r.Field<kIfcPresentationLayerAssignmentWithStyle, 3, kFieldLogical, 12>() &&
+           r.Field<kIfcPresentationLayerAssignmentWithStyle, 4, kFieldLogical, 16>() &&
+           r.Field<kIfcPresentationLayerAssignmentWithStyle, 5, kFieldLogical, 20>() &&
+           r.Field<kIfcPresentationLayerAssignmentWithStyle, 6, kFieldSelect, 24>() &&
+           r.Field<kIfcPresentationLayerAssignmentWithStyle, 7, kFieldSelect, 32>() &&
+           r.Field<kIfcPresentationLayerAssignmentWithStyle, 8, kFieldSelect, 40>());
+    r.End<kIfcPresentationLayerAssignmentWithStyle, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2837,8 +2837,8 @@ size_t ReadStepIfcPresentationStyleAssignmentChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPresentationStyleAssignment>(ReadStepIfcPresentationStyleAssignmentBlock)) {
-    (void)(r.Field<kIfcPresentationStyleAssignment, 0, kFieldAggregate>());
-    r.End<kIfcPresentationStyleAssignment>();
+    (void)(r.Field<kIfcPresentationStyleAssignment, 0, kFieldAggregate, 0>());
+    r.End<kIfcPresentationStyleAssignment, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2859,21 +2859,21 @@ size_t ReadStepIfcProcedureChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProcedure>(ReadStepIfcProcedureBlock)) {
-    (void)(r.Field<kIfcProcedure, 0, kFieldString>() &&
-           r.Field<kIfcProcedure, 1, kFieldEnumeration>() &&
-           r.Field<kIfcProcedure, 2, kFieldString>());
-    r.End<kIfcProcedure>();
+    (void)(r.Field<kIfcProcedure, 0, kFieldString, 0>() &&
+           r.Field<kIfcProcedure, 1, kFieldEnumeration, 8>() &&
+           r.Field<kIfcProcedure, 2, kFieldString, 16>());
+    r.End<kIfcProcedure, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2899,20 +2899,20 @@ size_t ReadStepIfcProductChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2938,10 +2938,10 @@ size_t ReadStepIfcProductRepresentationChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProductRepresentation>(ReadStepIfcProductRepresentationBlock)) {
-    (void)(r.Field<kIfcProductRepresentation, 0, kFieldString>() &&
-           r.Field<kIfcProductRepresentation, 1, kFieldString>() &&
-           r.Field<kIfcProductRepresentation, 2, kFieldAggregate>());
-    r.End<kIfcProductRepresentation>();
+    (void)(r.Field<kIfcProductRepresentation, 0, kFieldString, 0>() &&
+           r.Field<kIfcProductRepresentation, 1, kFieldString, 8>() &&
+           r.Field<kIfcProductRepresentation, 2, kFieldAggregate, 16>());
+    r.End<kIfcProductRepresentation, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2966,15 +2966,15 @@ size_t ReadStepIfcProductsOfCombustionPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
-    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference>());
-    r.End<kIfcMaterialProperties>();
+    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference, 0>());
+    r.End<kIfcMaterialProperties, kBlockPlain>();
   }
   if (r.Begin<kIfcProductsOfCombustionProperties>(ReadStepIfcProductsOfCombustionPropertiesBlock)) {
-    (void)(r.Field<kIfcProductsOfCombustionProperties, 0, kFieldReal>() &&
-           r.Field<kIfcProductsOfCombustionProperties, 1, kFieldReal>() &&
-           r.Field<kIfcProductsOfCombustionProperties, 2, kFieldReal>() &&
-           r.Field<kIfcProductsOfCombustionProperties, 3, kFieldReal>());
-    r.End<kIfcProductsOfCombustionProperties>();
+    (void)(r.Field<kIfcProductsOfCombustionProperties, 0, kFieldReal, 0>() &&
+           r.Field<kIfcProductsOfCombustionProperties, 1, kFieldReal, 8>() &&
+           r.Field<kIfcProductsOfCombustionProperties, 2, kFieldReal, 16>() &&
+           r.Field<kIfcProductsOfCombustionProperties, 3, kFieldReal, 24>());
+    r.End<kIfcProductsOfCombustionProperties, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2995,9 +2995,9 @@ size_t ReadStepIfcProfileDefChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
-    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
-           r.Field<kIfcProfileDef, 1, kFieldString>());
-    r.End<kIfcProfileDef>();
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString, 8>());
+    r.End<kIfcProfileDef, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -3018,9 +3018,9 @@ size_t ReadStepIfcProfilePropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileProperties>(ReadStepIfcProfilePropertiesBlock)) {
-    (void)(r.Field<kIfcProfileProperties, 0, kFieldString>() &&
-           r.Field<kIfcProfileProperties, 1, kFieldReference>());
-    r.End<kIfcProfileProperties>();
+    (void)(r.Field<kIfcProfileProperties, 0, kFieldString, 0>() &&
+           r.Field<kIfcProfileProperties, 1, kFieldReference, 8>());
+    r.End<kIfcProfileProperties, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -3041,22 +3041,22 @@ size_t ReadStepIfcProjectChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProject>(ReadStepIfcProjectBlock)) {
-    (void)(r.Field<kIfcProject, 0, kFieldString>() &&
-           r.Field<kIfcProject, 1, kFieldString>() &&
-           r.Field<kIfcProject, 2, kFieldAggregate>() &&
-           r.Field<kIfcProject, 3, kFieldReference>());
-    r.End<kIfcProject>();
+    (void)(r.Field<kIfcProject, 0, kFieldString, 0>() &&
+           r.Field<kIfcProject, 1, kFieldString, 8>() &&
+           r.Field<kIfcProject, 2, kFieldAggregate, 16>() &&
+           r.Field<kIfcProject, 3, kFieldReference, 32>());
+    r.End<kIfcProject, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -3087,21 +3087,21 @@ size_t ReadStepIfcProjectOrderChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProjectOrder>(ReadStepIfcProjectOrderBlock)) {
-    (void)(r.Field<kIfcProjectOrder, 0, kFieldString>() &&
-           r.Field<kIfcProjectOrder, 1, kFieldEnumeration>() &&
-           r.Field<kIfcProjectOrder, 2, kFieldString>());
-    r.End<kIfcProjectOrder>();
+    (void)(r.Field<kIfcProjectOrder, 0, kFieldString, 0>() &&
+           r.Field<kIfcProjectOrder, 1, kFieldEnumeration, 8>() &&
+           r.Field<kIfcProjectOrder, 2, kFieldString, 16>());
+    r.End<kIfcProjectOrder, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -3122,20 +3122,20 @@ size_t ReadStepIfcProjectOrderRecordChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProjectOrderRecord>(ReadStepIfcProjectOrderRecordBlock)) {
-    (void)(r.Field<kIfcProjectOrderRecord, 0, kFieldAggregate>() &&
-           r.Field<kIfcProjectOrderRecord, 1, kFieldEnumeration>());
-    r.End<kIfcProjectOrderRecord>();
+    (void)(r.Field<kIfcProjectOrderRecord, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcProjectOrderRecord, 1, kFieldEnumeration, 16>());
+    r.End<kIfcProjectOrderRecord, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -3156,9 +3156,9 @@ size_t ReadStepIfcPropertyChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProperty>(ReadStepIfcPropertyBlock)) {
-    (void)(r.Field<kIfcProperty, 0, kFieldString>() &&
-           r.Field<kIfcProperty, 1, kFieldString>());
-    r.End<kIfcProperty>();
+    (void)(r.Field<kIfcProperty, 0, kFieldString, 0>() &&
+           r.Field<kIfcProperty, 1, kFieldString, 8>());
+    r.End<kIfcProperty, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -3179,15 +3179,15 @@ size_t ReadStepIfcPropertyBoundedValueChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProperty>(ReadStepIfcPropertyBlock)) {
-    (void)(r.Field<kIfcProperty, 0, kFieldString>() &&
-           r.Field<kIfcProperty, 1, kFieldString>());
-    r.End<kIfcProperty>();
+    (void)(r.Field<kIfcProperty, 0, kFieldString, 0>() &&
+           r.Field<kIfcProperty, 1, kFieldString, 8>());
+    r.End<kIfcProperty, kBlockHeap>();
   }
   if (r.Begin<kIfcPropertyBoundedValue>(ReadStepIfcPropertyBoundedValueBlock)) {
-    (void)(r.Field<kIfcPropertyBoundedValue, 0, kFieldSelect>() &&
-           r.Field<kIfcPropertyBoundedValue, 1, kFieldSelect>() &&
-           r.Field<kIfcPropertyBoundedValue, 2, kFieldSelect>());
-    r.End<kIfcPropertyBoundedValue>();
+    (void)(r.Field<kIfcPropertyBoundedValue, 0, kFieldSelect, 0>() &&
+           r.Field<kIfcPropertyBoundedValue, 1, kFieldSelect, 8>() &&
+           r.Field<kIfcPropertyBoundedValue, 2, kFieldSelect, 16>());
+    r.End<kIfcPropertyBoundedValue, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -3208,11 +3208,11 @@ size_t ReadStepIfcPropertyConstraintRelationshipChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPropertyConstraintRelationship>(ReadStepIfcPropertyConstraintRelationshipBlock)) {
-    (void)(r.Field<kIfcPropertyConstraintRelationship, 0, kFieldReference>() &&
-           r.Field<kIfcPropertyConstraintRelationship, 1, kFieldAggregate>() &&
-           r.Field<kIfcPropertyConstraintRelationship, 2, kFieldString>() &&
-           r.Field<kIfcPropertyConstraintRelationship, 3, kFieldString>());
-    r.End<kIfcPropertyConstraintRelationship>();
+    (void)(r.Field<kIfcPropertyConstraintRelationship, 0, kFieldReference, 0>() &&
+           r.Field<kIfcPropertyConstraintRelationship, 1, kFieldAggregate, 8>() &&
+           r.Field<kIfcPropertyConstraintRelationship, 2, kFieldString, 24>() &&
+           r.Field<kIfcPropertyConstraintRelationship, 3, kFieldString, 32>());
+    r.End<kIfcPropertyConstraintRelationship, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }

@@ -20,12 +20,12 @@ size_t ReadStepIfcPropertyDependencyRelationshipChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPropertyDependencyRelationship>(ReadStepIfcPropertyDependencyRelationshipBlock)) {
-    (void)(r.Field<kIfcPropertyDependencyRelationship, 0, kFieldReference>() &&
-           r.Field<kIfcPropertyDependencyRelationship, 1, kFieldReference>() &&
-           r.Field<kIfcPropertyDependencyRelationship, 2, kFieldString>() &&
-           r.Field<kIfcPropertyDependencyRelationship, 3, kFieldString>() &&
-           r.Field<kIfcPropertyDependencyRelationship, 4, kFieldString>());
-    r.End<kIfcPropertyDependencyRelationship>();
+    (void)(r.Field<kIfcPropertyDependencyRelationship, 0, kFieldReference, 0>() &&
+           r.Field<kIfcPropertyDependencyRelationship, 1, kFieldReference, 8>() &&
+           r.Field<kIfcPropertyDependencyRelationship, 2, kFieldString, 16>() &&
+           r.Field<kIfcPropertyDependencyRelationship, 3, kFieldString, 24>() &&
+           r.Field<kIfcPropertyDependencyRelationship, 4, kFieldString, 32>());
+    r.End<kIfcPropertyDependencyRelationship, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -50,14 +50,14 @@ size_t ReadStepIfcPropertyEnumeratedValueChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProperty>(ReadStepIfcPropertyBlock)) {
-    (void)(r.Field<kIfcProperty, 0, kFieldString>() &&
-           r.Field<kIfcProperty, 1, kFieldString>());
-    r.End<kIfcProperty>();
+    (void)(r.Field<kIfcProperty, 0, kFieldString, 0>() &&
+           r.Field<kIfcProperty, 1, kFieldString, 8>());
+    r.End<kIfcProperty, kBlockHeap>();
   }
   if (r.Begin<kIfcPropertyEnumeratedValue>(ReadStepIfcPropertyEnumeratedValueBlock)) {
-    (void)(r.Field<kIfcPropertyEnumeratedValue, 0, kFieldAggregate>() &&
-           r.Field<kIfcPropertyEnumeratedValue, 1, kFieldReference>());
-    r.End<kIfcPropertyEnumeratedValue>();
+    (void)(r.Field<kIfcPropertyEnumeratedValue, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcPropertyEnumeratedValue, 1, kFieldReference, 16>());
+    r.End<kIfcPropertyEnumeratedValue, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -78,10 +78,10 @@ size_t ReadStepIfcPropertyEnumerationChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPropertyEnumeration>(ReadStepIfcPropertyEnumerationBlock)) {
-    (void)(r.Field<kIfcPropertyEnumeration, 0, kFieldString>() &&
-           r.Field<kIfcPropertyEnumeration, 1, kFieldAggregate>() &&
-           r.Field<kIfcPropertyEnumeration, 2, kFieldSelect>());
-    r.End<kIfcPropertyEnumeration>();
+    (void)(r.Field<kIfcPropertyEnumeration, 0, kFieldString, 0>() &&
+           r.Field<kIfcPropertyEnumeration, 1, kFieldAggregate, 8>() &&
+           r.Field<kIfcPropertyEnumeration, 2, kFieldSelect, 24>());
+    r.End<kIfcPropertyEnumeration, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -102,14 +102,14 @@ size_t ReadStepIfcPropertyListValueChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProperty>(ReadStepIfcPropertyBlock)) {
-    (void)(r.Field<kIfcProperty, 0, kFieldString>() &&
-           r.Field<kIfcProperty, 1, kFieldString>());
-    r.End<kIfcProperty>();
+    (void)(r.Field<kIfcProperty, 0, kFieldString, 0>() &&
+           r.Field<kIfcProperty, 1, kFieldString, 8>());
+    r.End<kIfcProperty, kBlockHeap>();
   }
   if (r.Begin<kIfcPropertyListValue>(ReadStepIfcPropertyListValueBlock)) {
-    (void)(r.Field<kIfcPropertyListValue, 0, kFieldAggregate>() &&
-           r.Field<kIfcPropertyListValue, 1, kFieldSelect>());
-    r.End<kIfcPropertyListValue>();
+    (void)(r.Field<kIfcPropertyListValue, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcPropertyListValue, 1, kFieldSelect, 16>());
+    r.End<kIfcPropertyListValue, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -130,14 +130,14 @@ size_t ReadStepIfcPropertyReferenceValueChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProperty>(ReadStepIfcPropertyBlock)) {
-    (void)(r.Field<kIfcProperty, 0, kFieldString>() &&
-           r.Field<kIfcProperty, 1, kFieldString>());
-    r.End<kIfcProperty>();
+    (void)(r.Field<kIfcProperty, 0, kFieldString, 0>() &&
+           r.Field<kIfcProperty, 1, kFieldString, 8>());
+    r.End<kIfcProperty, kBlockHeap>();
   }
   if (r.Begin<kIfcPropertyReferenceValue>(ReadStepIfcPropertyReferenceValueBlock)) {
-    (void)(r.Field<kIfcPropertyReferenceValue, 0, kFieldString>() &&
-           r.Field<kIfcPropertyReferenceValue, 1, kFieldSelect>());
-    r.End<kIfcPropertyReferenceValue>();
+    (void)(r.Field<kIfcPropertyReferenceValue, 0, kFieldString, 0>() &&
+           r.Field<kIfcPropertyReferenceValue, 1, kFieldSelect, 8>());
+    r.End<kIfcPropertyReferenceValue, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -158,15 +158,15 @@ size_t ReadStepIfcPropertySetChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcPropertySet>(ReadStepIfcPropertySetBlock)) {
-    (void)(r.Field<kIfcPropertySet, 0, kFieldAggregate>());
-    r.End<kIfcPropertySet>();
+    (void)(r.Field<kIfcPropertySet, 0, kFieldAggregate, 0>());
+    r.End<kIfcPropertySet, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -192,14 +192,14 @@ size_t ReadStepIfcPropertySingleValueChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProperty>(ReadStepIfcPropertyBlock)) {
-    (void)(r.Field<kIfcProperty, 0, kFieldString>() &&
-           r.Field<kIfcProperty, 1, kFieldString>());
-    r.End<kIfcProperty>();
+    (void)(r.Field<kIfcProperty, 0, kFieldString, 0>() &&
+           r.Field<kIfcProperty, 1, kFieldString, 8>());
+    r.End<kIfcProperty, kBlockHeap>();
   }
   if (r.Begin<kIfcPropertySingleValue>(ReadStepIfcPropertySingleValueBlock)) {
-    (void)(r.Field<kIfcPropertySingleValue, 0, kFieldSelect>() &&
-           r.Field<kIfcPropertySingleValue, 1, kFieldSelect>());
-    r.End<kIfcPropertySingleValue>();
+    (void)(r.Field<kIfcPropertySingleValue, 0, kFieldSelect, 0>() &&
+           r.Field<kIfcPropertySingleValue, 1, kFieldSelect, 8>());
+    r.End<kIfcPropertySingleValue, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -220,17 +220,17 @@ size_t ReadStepIfcPropertyTableValueChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProperty>(ReadStepIfcPropertyBlock)) {
-    (void)(r.Field<kIfcProperty, 0, kFieldString>() &&
-           r.Field<kIfcProperty, 1, kFieldString>());
-    r.End<kIfcProperty>();
+    (void)(r.Field<kIfcProperty, 0, kFieldString, 0>() &&
+           r.Field<kIfcProperty, 1, kFieldString, 8>());
+    r.End<kIfcProperty, kBlockHeap>();
   }
   if (r.Begin<kIfcPropertyTableValue>(ReadStepIfcPropertyTableValueBlock)) {
-    (void)(r.Field<kIfcPropertyTableValue, 0, kFieldAggregate>() &&
-           r.Field<kIfcPropertyTableValue, 1, kFieldAggregate>() &&
-           r.Field<kIfcPropertyTableValue, 2, kFieldString>() &&
-           r.Field<kIfcPropertyTableValue, 3, kFieldSelect>() &&
-           r.Field<kIfcPropertyTableValue, 4, kFieldSelect>());
-    r.End<kIfcPropertyTableValue>();
+    (void)(r.Field<kIfcPropertyTableValue, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcPropertyTableValue, 1, kFieldAggregate, 16>() &&
+           r.Field<kIfcPropertyTableValue, 2, kFieldString, 32>() &&
+           r.Field<kIfcPropertyTableValue, 3, kFieldSelect, 40>() &&
+           r.Field<kIfcPropertyTableValue, 4, kFieldSelect, 48>());
+    r.End<kIfcPropertyTableValue, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -251,29 +251,29 @@ size_t ReadStepIfcProtectiveDeviceTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcProtectiveDeviceType>(ReadStepIfcProtectiveDeviceTypeBlock)) {
-    (void)(r.Field<kIfcProtectiveDeviceType, 0, kFieldEnumeration>());
-    r.End<kIfcProtectiveDeviceType>();
+    (void)(r.Field<kIfcProtectiveDeviceType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcProtectiveDeviceType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -294,25 +294,25 @@ size_t ReadStepIfcProxyChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcProxy>(ReadStepIfcProxyBlock)) {
-    (void)(r.Field<kIfcProxy, 0, kFieldEnumeration>() &&
-           r.Field<kIfcProxy, 1, kFieldString>());
-    r.End<kIfcProxy>();
+    (void)(r.Field<kIfcProxy, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcProxy, 1, kFieldString, 8>());
+    r.End<kIfcProxy, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -333,29 +333,29 @@ size_t ReadStepIfcPumpTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcPumpType>(ReadStepIfcPumpTypeBlock)) {
-    (void)(r.Field<kIfcPumpType, 0, kFieldEnumeration>());
-    r.End<kIfcPumpType>();
+    (void)(r.Field<kIfcPumpType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcPumpType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -376,14 +376,14 @@ size_t ReadStepIfcQuantityAreaChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPhysicalQuantity>(ReadStepIfcPhysicalQuantityBlock)) {
-    (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString>() &&
-           r.Field<kIfcPhysicalQuantity, 1, kFieldString>() &&
-           r.Field<kIfcPhysicalQuantity, 2, kFieldReference>());
-    r.End<kIfcPhysicalQuantity>();
+    (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString, 0>() &&
+           r.Field<kIfcPhysicalQuantity, 1, kFieldString, 8>() &&
+           r.Field<kIfcPhysicalQuantity, 2, kFieldReference, 16>());
+    r.End<kIfcPhysicalQuantity, kBlockHeap>();
   }
   if (r.Begin<kIfcQuantityArea>(ReadStepIfcQuantityAreaBlock)) {
-    (void)(r.Field<kIfcQuantityArea, 0, kFieldReal>());
-    r.End<kIfcQuantityArea>();
+    (void)(r.Field<kIfcQuantityArea, 0, kFieldReal, 0>());
+    r.End<kIfcQuantityArea, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -404,14 +404,14 @@ size_t ReadStepIfcQuantityCountChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPhysicalQuantity>(ReadStepIfcPhysicalQuantityBlock)) {
-    (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString>() &&
-           r.Field<kIfcPhysicalQuantity, 1, kFieldString>() &&
-           r.Field<kIfcPhysicalQuantity, 2, kFieldReference>());
-    r.End<kIfcPhysicalQuantity>();
+    (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString, 0>() &&
+           r.Field<kIfcPhysicalQuantity, 1, kFieldString, 8>() &&
+           r.Field<kIfcPhysicalQuantity, 2, kFieldReference, 16>());
+    r.End<kIfcPhysicalQuantity, kBlockHeap>();
   }
   if (r.Begin<kIfcQuantityCount>(ReadStepIfcQuantityCountBlock)) {
-    (void)(r.Field<kIfcQuantityCount, 0, kFieldNumber>());
-    r.End<kIfcQuantityCount>();
+    (void)(r.Field<kIfcQuantityCount, 0, kFieldNumber, 0>());
+    r.End<kIfcQuantityCount, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -432,14 +432,14 @@ size_t ReadStepIfcQuantityLengthChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPhysicalQuantity>(ReadStepIfcPhysicalQuantityBlock)) {
-    (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString>() &&
-           r.Field<kIfcPhysicalQuantity, 1, kFieldString>() &&
-           r.Field<kIfcPhysicalQuantity, 2, kFieldReference>());
-    r.End<kIfcPhysicalQuantity>();
+    (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString, 0>() &&
+           r.Field<kIfcPhysicalQuantity, 1, kFieldString, 8>() &&
+           r.Field<kIfcPhysicalQuantity, 2, kFieldReference, 16>());
+    r.End<kIfcPhysicalQuantity, kBlockHeap>();
   }
   if (r.Begin<kIfcQuantityLength>(ReadStepIfcQuantityLengthBlock)) {
-    (void)(r.Field<kIfcQuantityLength, 0, kFieldReal>());
-    r.End<kIfcQuantityLength>();
+    (void)(r.Field<kIfcQuantityLength, 0, kFieldReal, 0>());
+    r.End<kIfcQuantityLength, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -460,14 +460,14 @@ size_t ReadStepIfcQuantityTimeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPhysicalQuantity>(ReadStepIfcPhysicalQuantityBlock)) {
-    (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString>() &&
-           r.Field<kIfcPhysicalQuantity, 1, kFieldString>() &&
-           r.Field<kIfcPhysicalQuantity, 2, kFieldReference>());
-    r.End<kIfcPhysicalQuantity>();
+    (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString, 0>() &&
+           r.Field<kIfcPhysicalQuantity, 1, kFieldString, 8>() &&
+           r.Field<kIfcPhysicalQuantity, 2, kFieldReference, 16>());
+    r.End<kIfcPhysicalQuantity, kBlockHeap>();
   }
   if (r.Begin<kIfcQuantityTime>(ReadStepIfcQuantityTimeBlock)) {
-    (void)(r.Field<kIfcQuantityTime, 0, kFieldReal>());
-    r.End<kIfcQuantityTime>();
+    (void)(r.Field<kIfcQuantityTime, 0, kFieldReal, 0>());
+    r.End<kIfcQuantityTime, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -488,14 +488,14 @@ size_t ReadStepIfcQuantityVolumeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPhysicalQuantity>(ReadStepIfcPhysicalQuantityBlock)) {
-    (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString>() &&
-           r.Field<kIfcPhysicalQuantity, 1, kFieldString>() &&
-           r.Field<kIfcPhysicalQuantity, 2, kFieldReference>());
-    r.End<kIfcPhysicalQuantity>();
+    (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString, 0>() &&
+           r.Field<kIfcPhysicalQuantity, 1, kFieldString, 8>() &&
+           r.Field<kIfcPhysicalQuantity, 2, kFieldReference, 16>());
+    r.End<kIfcPhysicalQuantity, kBlockHeap>();
   }
   if (r.Begin<kIfcQuantityVolume>(ReadStepIfcQuantityVolumeBlock)) {
-    (void)(r.Field<kIfcQuantityVolume, 0, kFieldReal>());
-    r.End<kIfcQuantityVolume>();
+    (void)(r.Field<kIfcQuantityVolume, 0, kFieldReal, 0>());
+    r.End<kIfcQuantityVolume, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -516,14 +516,14 @@ size_t ReadStepIfcQuantityWeightChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcPhysicalQuantity>(ReadStepIfcPhysicalQuantityBlock)) {
-    (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString>() &&
-           r.Field<kIfcPhysicalQuantity, 1, kFieldString>() &&
-           r.Field<kIfcPhysicalQuantity, 2, kFieldReference>());
-    r.End<kIfcPhysicalQuantity>();
+    (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString, 0>() &&
+           r.Field<kIfcPhysicalQuantity, 1, kFieldString, 8>() &&
+           r.Field<kIfcPhysicalQuantity, 2, kFieldReference, 16>());
+    r.End<kIfcPhysicalQuantity, kBlockHeap>();
   }
   if (r.Begin<kIfcQuantityWeight>(ReadStepIfcQuantityWeightBlock)) {
-    (void)(r.Field<kIfcQuantityWeight, 0, kFieldReal>());
-    r.End<kIfcQuantityWeight>();
+    (void)(r.Field<kIfcQuantityWeight, 0, kFieldReal, 0>());
+    r.End<kIfcQuantityWeight, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -549,28 +549,28 @@ size_t ReadStepIfcRailingChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   if (r.Begin<kIfcRailing>(ReadStepIfcRailingBlock)) {
-    (void)(r.Field<kIfcRailing, 0, kFieldEnumeration>());
-    r.End<kIfcRailing>();
+    (void)(r.Field<kIfcRailing, 0, kFieldEnumeration, 0>());
+    r.End<kIfcRailing, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -591,29 +591,29 @@ size_t ReadStepIfcRailingTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcRailingType>(ReadStepIfcRailingTypeBlock)) {
-    (void)(r.Field<kIfcRailingType, 0, kFieldEnumeration>());
-    r.End<kIfcRailingType>();
+    (void)(r.Field<kIfcRailingType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcRailingType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -634,28 +634,28 @@ size_t ReadStepIfcRampChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   if (r.Begin<kIfcRamp>(ReadStepIfcRampBlock)) {
-    (void)(r.Field<kIfcRamp, 0, kFieldEnumeration>());
-    r.End<kIfcRamp>();
+    (void)(r.Field<kIfcRamp, 0, kFieldEnumeration, 0>());
+    r.End<kIfcRamp, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -681,29 +681,29 @@ size_t ReadStepIfcRampFlightTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcRampFlightType>(ReadStepIfcRampFlightTypeBlock)) {
-    (void)(r.Field<kIfcRampFlightType, 0, kFieldEnumeration>());
-    r.End<kIfcRampFlightType>();
+    (void)(r.Field<kIfcRampFlightType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcRampFlightType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -724,16 +724,16 @@ size_t ReadStepIfcRationalBezierCurveChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcBSplineCurve>(ReadStepIfcBSplineCurveBlock)) {
-    (void)(r.Field<kIfcBSplineCurve, 0, kFieldInteger>() &&
-           r.Field<kIfcBSplineCurve, 1, kFieldAggregate>() &&
-           r.Field<kIfcBSplineCurve, 2, kFieldEnumeration>() &&
-           r.Field<kIfcBSplineCurve, 3, kFieldLogical>() &&
-           r.Field<kIfcBSplineCurve, 4, kFieldLogical>());
-    r.End<kIfcBSplineCurve>();
+    (void)(r.Field<kIfcBSplineCurve, 0, kFieldInteger, 0>() &&
+           r.Field<kIfcBSplineCurve, 1, kFieldAggregate, 8>() &&
+           r.Field<kIfcBSplineCurve, 2, kFieldEnumeration, 24>() &&
+           r.Field<kIfcBSplineCurve, 3, kFieldLogical, 28>() &&
+           r.Field<kIfcBSplineCurve, 4, kFieldLogical, 32>());
+    r.End<kIfcBSplineCurve, kBlockHeap>();
   }
   if (r.Begin<kIfcRationalBezierCurve>(ReadStepIfcRationalBezierCurveBlock)) {
-    (void)(r.Field<kIfcRationalBezierCurve, 0, kFieldAggregate>());
-    r.End<kIfcRationalBezierCurve>();
+    (void)(r.Field<kIfcRationalBezierCurve, 0, kFieldAggregate, 0>());
+    r.End<kIfcRationalBezierCurve, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -754,24 +754,24 @@ size_t ReadStepIfcRectangleHollowProfileDefChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
-    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
-           r.Field<kIfcProfileDef, 1, kFieldString>());
-    r.End<kIfcProfileDef>();
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString, 8>());
+    r.End<kIfcProfileDef, kBlockHeap>();
   }
   if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
-    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
-    r.End<kIfcParameterizedProfileDef>();
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference, 0>());
+    r.End<kIfcParameterizedProfileDef, kBlockPlain>();
   }
   if (r.Begin<kIfcRectangleProfileDef>(ReadStepIfcRectangleProfileDefBlock)) {
-    (void)(r.Field<kIfcRectangleProfileDef, 0, kFieldReal>() &&
-           r.Field<kIfcRectangleProfileDef, 1, kFieldReal>());
-    r.End<kIfcRectangleProfileDef>();
+    (void)(r.Field<kIfcRectangleProfileDef, 0, kFieldReal, 0>() &&
+           r.Field<kIfcRectangleProfileDef, 1, kFieldReal, 8>());
+    r.End<kIfcRectangleProfileDef, kBlockPlain>();
   }
   if (r.Begin<kIfcRectangleHollowProfileDef>(ReadStepIfcRectangleHollowProfileDefBlock)) {
-    (void)(r.Field<kIfcRectangleHollowProfileDef, 0, kFieldReal>() &&
-           r.Field<kIfcRectangleHollowProfileDef, 1, kFieldReal>() &&
-           r.Field<kIfcRectangleHollowProfileDef, 2, kFieldReal>());
-    r.End<kIfcRectangleHollowProfileDef>();
+    (void)(r.Field<kIfcRectangleHollowProfileDef, 0, kFieldReal, 0>() &&
+           r.Field<kIfcRectangleHollowProfileDef, 1, kFieldReal, 8>() &&
+           r.Field<kIfcRectangleHollowProfileDef, 2, kFieldReal, 16>());
+    r.End<kIfcRectangleHollowProfileDef, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -792,18 +792,18 @@ size_t ReadStepIfcRectangleProfileDefChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
-    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
-           r.Field<kIfcProfileDef, 1, kFieldString>());
-    r.End<kIfcProfileDef>();
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString, 8>());
+    r.End<kIfcProfileDef, kBlockHeap>();
   }
   if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
-    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
-    r.End<kIfcParameterizedProfileDef>();
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference, 0>());
+    r.End<kIfcParameterizedProfileDef, kBlockPlain>();
   }
   if (r.Begin<kIfcRectangleProfileDef>(ReadStepIfcRectangleProfileDefBlock)) {
-    (void)(r.Field<kIfcRectangleProfileDef, 0, kFieldReal>() &&
-           r.Field<kIfcRectangleProfileDef, 1, kFieldReal>());
-    r.End<kIfcRectangleProfileDef>();
+    (void)(r.Field<kIfcRectangleProfileDef, 0, kFieldReal, 0>() &&
+           r.Field<kIfcRectangleProfileDef, 1, kFieldReal, 8>());
+    r.End<kIfcRectangleProfileDef, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -824,14 +824,14 @@ size_t ReadStepIfcRectangularTrimmedSurfaceChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRectangularTrimmedSurface>(ReadStepIfcRectangularTrimmedSurfaceBlock)) {
-    (void)(r.Field<kIfcRectangularTrimmedSurface, 0, kFieldReference>() &&
-           r.Field<kIfcRectangularTrimmedSurface, 1, kFieldReal>() &&
-           r.Field<kIfcRectangularTrimmedSurface, 2, kFieldReal>() &&
-           r.Field<kIfcRectangularTrimmedSurface, 3, kFieldReal>() &&
-           r.Field<kIfcRectangularTrimmedSurface, 4, kFieldReal>() &&
-           r.Field<kIfcRectangularTrimmedSurface, 5, kFieldBoolean>() &&
-           r.Field<kIfcRectangularTrimmedSurface, 6, kFieldBoolean>());
-    r.End<kIfcRectangularTrimmedSurface>();
+    (void)(r.Field<kIfcRectangularTrimmedSurface, 0, kFieldReference, 0>() &&
+           r.Field<kIfcRectangularTrimmedSurface, 1, kFieldReal, 8>() &&
+           r.Field<kIfcRectangularTrimmedSurface, 2, kFieldReal, 16>() &&
+           r.Field<kIfcRectangularTrimmedSurface, 3, kFieldReal, 24>() &&
+           r.Field<kIfcRectangularTrimmedSurface, 4, kFieldReal, 32>() &&
+           r.Field<kIfcRectangularTrimmedSurface, 5, kFieldBoolean, 40>() &&
+           r.Field<kIfcRectangularTrimmedSurface, 6, kFieldBoolean, 44>());
+    r.End<kIfcRectangularTrimmedSurface, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -852,11 +852,11 @@ size_t ReadStepIfcReferencesValueDocumentChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcReferencesValueDocument>(ReadStepIfcReferencesValueDocumentBlock)) {
-    (void)(r.Field<kIfcReferencesValueDocument, 0, kFieldSelect>() &&
-           r.Field<kIfcReferencesValueDocument, 1, kFieldAggregate>() &&
-           r.Field<kIfcReferencesValueDocument, 2, kFieldString>() &&
-           r.Field<kIfcReferencesValueDocument, 3, kFieldString>());
-    r.End<kIfcReferencesValueDocument>();
+    (void)(r.Field<kIfcReferencesValueDocument, 0, kFieldSelect, 0>() &&
+           r.Field<kIfcReferencesValueDocument, 1, kFieldAggregate, 8>() &&
+           r.Field<kIfcReferencesValueDocument, 2, kFieldString, 24>() &&
+           r.Field<kIfcReferencesValueDocument, 3, kFieldString, 32>());
+    r.End<kIfcReferencesValueDocument, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -881,20 +881,20 @@ size_t ReadStepIfcRegularTimeSeriesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcTimeSeries>(ReadStepIfcTimeSeriesBlock)) {
-    (void)(r.Field<kIfcTimeSeries, 0, kFieldString>() &&
-           r.Field<kIfcTimeSeries, 1, kFieldString>() &&
-           r.Field<kIfcTimeSeries, 2, kFieldSelect>() &&
-           r.Field<kIfcTimeSeries, 3, kFieldSelect>() &&
-           r.Field<kIfcTimeSeries, 4, kFieldEnumeration>() &&
-           r.Field<kIfcTimeSeries, 5, kFieldEnumeration>() &&
-           r.Field<kIfcTimeSeries, 6, kFieldString>() &&
-           r.Field<kIfcTimeSeries, 7, kFieldSelect>());
-    r.End<kIfcTimeSeries>();
+    (void)(r.Field<kIfcTimeSeries, 0, kFieldString, 0>() &&
+           r.Field<kIfcTimeSeries, 1, kFieldString, 8>() &&
+           r.Field<kIfcTimeSeries, 2, kFieldSelect, 16>() &&
+           r.Field<kIfcTimeSeries, 3, kFieldSelect, 24>() &&
+           r.Field<kIfcTimeSeries, 4, kFieldEnumeration, 32>() &&
+           r.Field<kIfcTimeSeries, 5, kFieldEnumeration, 36>() &&
+           r.Field<kIfcTimeSeries, 6, kFieldString, 40>() &&
+           r.Field<kIfcTimeSeries, 7, kFieldSelect, 48>());
+    r.End<kIfcTimeSeries, kBlockHeap>();
   }
   if (r.Begin<kIfcRegularTimeSeries>(ReadStepIfcRegularTimeSeriesBlock)) {
-    (void)(r.Field<kIfcRegularTimeSeries, 0, kFieldReal>() &&
-           r.Field<kIfcRegularTimeSeries, 1, kFieldAggregate>());
-    r.End<kIfcRegularTimeSeries>();
+    (void)(r.Field<kIfcRegularTimeSeries, 0, kFieldReal, 0>() &&
+           r.Field<kIfcRegularTimeSeries, 1, kFieldAggregate, 8>());
+    r.End<kIfcRegularTimeSeries, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -915,13 +915,13 @@ size_t ReadStepIfcReinforcementBarPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcReinforcementBarProperties>(ReadStepIfcReinforcementBarPropertiesBlock)) {
-    (void)(r.Field<kIfcReinforcementBarProperties, 0, kFieldReal>() &&
-           r.Field<kIfcReinforcementBarProperties, 1, kFieldString>() &&
-           r.Field<kIfcReinforcementBarProperties, 2, kFieldEnumeration>() &&
-           r.Field<kIfcReinforcementBarProperties, 3, kFieldReal>() &&
-           r.Field<kIfcReinforcementBarProperties, 4, kFieldReal>() &&
-           r.Field<kIfcReinforcementBarProperties, 5, kFieldNumber>());
-    r.End<kIfcReinforcementBarProperties>();
+    (void)(r.Field<kIfcReinforcementBarProperties, 0, kFieldReal, 0>() &&
+           r.Field<kIfcReinforcementBarProperties, 1, kFieldString, 8>() &&
+           r.Field<kIfcReinforcementBarProperties, 2, kFieldEnumeration, 16>() &&
+           r.Field<kIfcReinforcementBarProperties, 3, kFieldReal, 24>() &&
+           r.Field<kIfcReinforcementBarProperties, 4, kFieldReal, 32>() &&
+           r.Field<kIfcReinforcementBarProperties, 5, kFieldNumber, 40>());
+    r.End<kIfcReinforcementBarProperties, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -942,17 +942,17 @@ size_t ReadStepIfcReinforcementDefinitionPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcReinforcementDefinitionProperties>(
           ReadStepIfcReinforcementDefinitionPropertiesBlock)) {
-    (void)(r.Field<kIfcReinforcementDefinitionProperties, 0, kFieldString>() &&
-           r.Field<kIfcReinforcementDefinitionProperties, 1, kFieldAggregate>());
-    r.End<kIfcReinforcementDefinitionProperties>();
+    (void)(r.Field<kIfcReinforcementDefinitionProperties, 0, kFieldString, 0>() &&
+           r.Field<kIfcReinforcementDefinitionProperties, 1, kFieldAggregate, 8>());
+    r.End<kIfcReinforcementDefinitionProperties, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -973,36 +973,36 @@ size_t ReadStepIfcReinforcingBarChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   if (r.Begin<kIfcReinforcingElement>(ReadStepIfcReinforcingElementBlock)) {
-    (void)(r.Field<kIfcReinforcingElement, 0, kFieldString>());
-    r.End<kIfcReinforcingElement>();
+    (void)(r.Field<kIfcReinforcingElement, 0, kFieldString, 0>());
+    r.End<kIfcReinforcingElement, kBlockHeap>();
   }
   if (r.Begin<kIfcReinforcingBar>(ReadStepIfcReinforcingBarBlock)) {
-    (void)(r.Field<kIfcReinforcingBar, 0, kFieldReal>() &&
-           r.Field<kIfcReinforcingBar, 1, kFieldReal>() &&
-           r.Field<kIfcReinforcingBar, 2, kFieldReal>() &&
-           r.Field<kIfcReinforcingBar, 3, kFieldEnumeration>() &&
-           r.Field<kIfcReinforcingBar, 4, kFieldEnumeration>());
-    r.End<kIfcReinforcingBar>();
+    (void)(r.Field<kIfcReinforcingBar, 0, kFieldReal, 0>() &&
+           r.Field<kIfcReinforcingBar, 1, kFieldReal, 8>() &&
+           r.Field<kIfcReinforcingBar, 2, kFieldReal, 16>() &&
+           r.Field<kIfcReinforcingBar, 3, kFieldEnumeration, 24>() &&
+           r.Field<kIfcReinforcingBar, 4, kFieldEnumeration, 28>());
+    r.End<kIfcReinforcingBar, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1023,28 +1023,28 @@ size_t ReadStepIfcReinforcingElementChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   if (r.Begin<kIfcReinforcingElement>(ReadStepIfcReinforcingElementBlock)) {
-    (void)(r.Field<kIfcReinforcingElement, 0, kFieldString>());
-    r.End<kIfcReinforcingElement>();
+    (void)(r.Field<kIfcReinforcingElement, 0, kFieldString, 0>());
+    r.End<kIfcReinforcingElement, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1065,39 +1065,39 @@ size_t ReadStepIfcReinforcingMeshChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   if (r.Begin<kIfcReinforcingElement>(ReadStepIfcReinforcingElementBlock)) {
-    (void)(r.Field<kIfcReinforcingElement, 0, kFieldString>());
-    r.End<kIfcReinforcingElement>();
+    (void)(r.Field<kIfcReinforcingElement, 0, kFieldString, 0>());
+    r.End<kIfcReinforcingElement, kBlockHeap>();
   }
   if (r.Begin<kIfcReinforcingMesh>(ReadStepIfcReinforcingMeshBlock)) {
-    (void)(r.Field<kIfcReinforcingMesh, 0, kFieldReal>() &&
-           r.Field<kIfcReinforcingMesh, 1, kFieldReal>() &&
-           r.Field<kIfcReinforcingMesh, 2, kFieldReal>() &&
-           r.Field<kIfcReinforcingMesh, 3, kFieldReal>() &&
-           r.Field<kIfcReinforcingMesh, 4, kFieldReal>() &&
-           r.Field<kIfcReinforcingMesh, 5, kFieldReal>() &&
-           r.Field<kIfcReinforcingMesh, 6, kFieldReal>() &&
-           r.Field<kIfcReinforcingMesh, 7, kFieldReal>());
-    r.End<kIfcReinforcingMesh>();
+    (void)(r.Field<kIfcReinforcingMesh, 0, kFieldReal, 0>() &&
+           r.Field<kIfcReinforcingMesh, 1, kFieldReal, 8>() &&
+           r.Field<kIfcReinforcingMesh, 2, kFieldReal, 16>() &&
+           r.Field<kIfcReinforcingMesh, 3, kFieldReal, 24>() &&
+           r.Field<kIfcReinforcingMesh, 4, kFieldReal, 32>() &&
+           r.Field<kIfcReinforcingMesh, 5, kFieldReal, 40>() &&
+           r.Field<kIfcReinforcingMesh, 6, kFieldReal, 48>() &&
+           r.Field<kIfcReinforcingMesh, 7, kFieldReal, 56>());
+    r.End<kIfcReinforcingMesh, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1123,16 +1123,16 @@ size_t ReadStepIfcRelAssignsChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssigns>(ReadStepIfcRelAssignsBlock)) {
-    (void)(r.Field<kIfcRelAssigns, 0, kFieldAggregate>() &&
-           r.Field<kIfcRelAssigns, 1, kFieldEnumeration>());
-    r.End<kIfcRelAssigns>();
+    (void)(r.Field<kIfcRelAssigns, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcRelAssigns, 1, kFieldEnumeration, 16>());
+    r.End<kIfcRelAssigns, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1157,24 +1157,24 @@ size_t ReadStepIfcRelAssignsTasksChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssigns>(ReadStepIfcRelAssignsBlock)) {
-    (void)(r.Field<kIfcRelAssigns, 0, kFieldAggregate>() &&
-           r.Field<kIfcRelAssigns, 1, kFieldEnumeration>());
-    r.End<kIfcRelAssigns>();
+    (void)(r.Field<kIfcRelAssigns, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcRelAssigns, 1, kFieldEnumeration, 16>());
+    r.End<kIfcRelAssigns, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssignsToControl>(ReadStepIfcRelAssignsToControlBlock)) {
-    (void)(r.Field<kIfcRelAssignsToControl, 0, kFieldReference>());
-    r.End<kIfcRelAssignsToControl>();
+    (void)(r.Field<kIfcRelAssignsToControl, 0, kFieldReference, 0>());
+    r.End<kIfcRelAssignsToControl, kBlockLinks>();
   }
   if (r.Begin<kIfcRelAssignsTasks>(ReadStepIfcRelAssignsTasksBlock)) {
-    (void)(r.Field<kIfcRelAssignsTasks, 0, kFieldReference>());
-    r.End<kIfcRelAssignsTasks>();
+    (void)(r.Field<kIfcRelAssignsTasks, 0, kFieldReference, 0>());
+    r.End<kIfcRelAssignsTasks, kBlockLinks>();
   }
   return r.Finish(cursor);
 }
@@ -1199,21 +1199,21 @@ size_t ReadStepIfcRelAssignsToActorChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssigns>(ReadStepIfcRelAssignsBlock)) {
-    (void)(r.Field<kIfcRelAssigns, 0, kFieldAggregate>() &&
-           r.Field<kIfcRelAssigns, 1, kFieldEnumeration>());
-    r.End<kIfcRelAssigns>();
+    (void)(r.Field<kIfcRelAssigns, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcRelAssigns, 1, kFieldEnumeration, 16>());
+    r.End<kIfcRelAssigns, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssignsToActor>(ReadStepIfcRelAssignsToActorBlock)) {
-    (void)(r.Field<kIfcRelAssignsToActor, 0, kFieldReference>() &&
-           r.Field<kIfcRelAssignsToActor, 1, kFieldReference>());
-    r.End<kIfcRelAssignsToActor>();
+    (void)(r.Field<kIfcRelAssignsToActor, 0, kFieldReference, 0>() &&
+           r.Field<kIfcRelAssignsToActor, 1, kFieldReference, 8>());
+    r.End<kIfcRelAssignsToActor, kBlockLinks>();
   }
   return r.Finish(cursor);
 }
@@ -1238,20 +1238,20 @@ size_t ReadStepIfcRelAssignsToControlChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssigns>(ReadStepIfcRelAssignsBlock)) {
-    (void)(r.Field<kIfcRelAssigns, 0, kFieldAggregate>() &&
-           r.Field<kIfcRelAssigns, 1, kFieldEnumeration>());
-    r.End<kIfcRelAssigns>();
+    (void)(r.Field<kIfcRelAssigns, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcRelAssigns, 1, kFieldEnumeration, 16>());
+    r.End<kIfcRelAssigns, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssignsToControl>(ReadStepIfcRelAssignsToControlBlock)) {
-    (void)(r.Field<kIfcRelAssignsToControl, 0, kFieldReference>());
-    r.End<kIfcRelAssignsToControl>();
+    (void)(r.Field<kIfcRelAssignsToControl, 0, kFieldReference, 0>());
+    r.End<kIfcRelAssignsToControl, kBlockLinks>();
   }
   return r.Finish(cursor);
 }
@@ -1276,20 +1276,20 @@ size_t ReadStepIfcRelAssignsToGroupChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssigns>(ReadStepIfcRelAssignsBlock)) {
-    (void)(r.Field<kIfcRelAssigns, 0, kFieldAggregate>() &&
-           r.Field<kIfcRelAssigns, 1, kFieldEnumeration>());
-    r.End<kIfcRelAssigns>();
+    (void)(r.Field<kIfcRelAssigns, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcRelAssigns, 1, kFieldEnumeration, 16>());
+    r.End<kIfcRelAssigns, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssignsToGroup>(ReadStepIfcRelAssignsToGroupBlock)) {
-    (void)(r.Field<kIfcRelAssignsToGroup, 0, kFieldReference>());
-    r.End<kIfcRelAssignsToGroup>();
+    (void)(r.Field<kIfcRelAssignsToGroup, 0, kFieldReference, 0>());
+    r.End<kIfcRelAssignsToGroup, kBlockLinks>();
   }
   return r.Finish(cursor);
 }
@@ -1314,21 +1314,21 @@ size_t ReadStepIfcRelAssignsToProcessChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssigns>(ReadStepIfcRelAssignsBlock)) {
-    (void)(r.Field<kIfcRelAssigns, 0, kFieldAggregate>() &&
-           r.Field<kIfcRelAssigns, 1, kFieldEnumeration>());
-    r.End<kIfcRelAssigns>();
+    (void)(r.Field<kIfcRelAssigns, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcRelAssigns, 1, kFieldEnumeration, 16>());
+    r.End<kIfcRelAssigns, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssignsToProcess>(ReadStepIfcRelAssignsToProcessBlock)) {
-    (void)(r.Field<kIfcRelAssignsToProcess, 0, kFieldReference>() &&
-           r.Field<kIfcRelAssignsToProcess, 1, kFieldReference>());
-    r.End<kIfcRelAssignsToProcess>();
+    (void)(r.Field<kIfcRelAssignsToProcess, 0, kFieldReference, 0>() &&
+           r.Field<kIfcRelAssignsToProcess, 1, kFieldReference, 8>());
+    r.End<kIfcRelAssignsToProcess, kBlockLinks>();
   }
   return r.Finish(cursor);
 }
@@ -1353,20 +1353,20 @@ size_t ReadStepIfcRelAssignsToProductChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssigns>(ReadStepIfcRelAssignsBlock)) {
-    (void)(r.Field<kIfcRelAssigns, 0, kFieldAggregate>() &&
-           r.Field<kIfcRelAssigns, 1, kFieldEnumeration>());
-    r.End<kIfcRelAssigns>();
+    (void)(r.Field<kIfcRelAssigns, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcRelAssigns, 1, kFieldEnumeration, 16>());
+    r.End<kIfcRelAssigns, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssignsToProduct>(ReadStepIfcRelAssignsToProductBlock)) {
-    (void)(r.Field<kIfcRelAssignsToProduct, 0, kFieldReference>());
-    r.End<kIfcRelAssignsToProduct>();
+    (void)(r.Field<kIfcRelAssignsToProduct, 0, kFieldReference, 0>());
+    r.End<kIfcRelAssignsToProduct, kBlockLinks>();
   }
   return r.Finish(cursor);
 }
@@ -1396,20 +1396,20 @@ size_t ReadStepIfcRelAssignsToResourceChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssigns>(ReadStepIfcRelAssignsBlock)) {
-    (void)(r.Field<kIfcRelAssigns, 0, kFieldAggregate>() &&
-           r.Field<kIfcRelAssigns, 1, kFieldEnumeration>());
-    r.End<kIfcRelAssigns>();
+    (void)(r.Field<kIfcRelAssigns, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcRelAssigns, 1, kFieldEnumeration, 16>());
+    r.End<kIfcRelAssigns, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssignsToResource>(ReadStepIfcRelAssignsToResourceBlock)) {
-    (void)(r.Field<kIfcRelAssignsToResource, 0, kFieldReference>());
-    r.End<kIfcRelAssignsToResource>();
+    (void)(r.Field<kIfcRelAssignsToResource, 0, kFieldReference, 0>());
+    r.End<kIfcRelAssignsToResource, kBlockLinks>();
   }
   return r.Finish(cursor);
 }
@@ -1434,15 +1434,15 @@ size_t ReadStepIfcRelAssociatesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssociates>(ReadStepIfcRelAssociatesBlock)) {
-    (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate>());
-    r.End<kIfcRelAssociates>();
+    (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate, 0>());
+    r.End<kIfcRelAssociates, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1467,19 +1467,19 @@ size_t ReadStepIfcRelAssociatesAppliedValueChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssociates>(ReadStepIfcRelAssociatesBlock)) {
-    (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate>());
-    r.End<kIfcRelAssociates>();
+    (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate, 0>());
+    r.End<kIfcRelAssociates, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssociatesAppliedValue>(ReadStepIfcRelAssociatesAppliedValueBlock)) {
-    (void)(r.Field<kIfcRelAssociatesAppliedValue, 0, kFieldReference>());
-    r.End<kIfcRelAssociatesAppliedValue>();
+    (void)(r.Field<kIfcRelAssociatesAppliedValue, 0, kFieldReference, 0>());
+    r.End<kIfcRelAssociatesAppliedValue, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1500,19 +1500,19 @@ size_t ReadStepIfcRelAssociatesApprovalChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssociates>(ReadStepIfcRelAssociatesBlock)) {
-    (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate>());
-    r.End<kIfcRelAssociates>();
+    (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate, 0>());
+    r.End<kIfcRelAssociates, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssociatesApproval>(ReadStepIfcRelAssociatesApprovalBlock)) {
-    (void)(r.Field<kIfcRelAssociatesApproval, 0, kFieldReference>());
-    r.End<kIfcRelAssociatesApproval>();
+    (void)(r.Field<kIfcRelAssociatesApproval, 0, kFieldReference, 0>());
+    r.End<kIfcRelAssociatesApproval, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1533,19 +1533,19 @@ size_t ReadStepIfcRelAssociatesClassificationChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssociates>(ReadStepIfcRelAssociatesBlock)) {
-    (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate>());
-    r.End<kIfcRelAssociates>();
+    (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate, 0>());
+    r.End<kIfcRelAssociates, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssociatesClassification>(ReadStepIfcRelAssociatesClassificationBlock)) {
-    (void)(r.Field<kIfcRelAssociatesClassification, 0, kFieldSelect>());
-    r.End<kIfcRelAssociatesClassification>();
+    (void)(r.Field<kIfcRelAssociatesClassification, 0, kFieldSelect, 0>());
+    r.End<kIfcRelAssociatesClassification, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1566,20 +1566,20 @@ size_t ReadStepIfcRelAssociatesConstraintChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssociates>(ReadStepIfcRelAssociatesBlock)) {
-    (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate>());
-    r.End<kIfcRelAssociates>();
+    (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate, 0>());
+    r.End<kIfcRelAssociates, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssociatesConstraint>(ReadStepIfcRelAssociatesConstraintBlock)) {
-    (void)(r.Field<kIfcRelAssociatesConstraint, 0, kFieldString>() &&
-           r.Field<kIfcRelAssociatesConstraint, 1, kFieldReference>());
-    r.End<kIfcRelAssociatesConstraint>();
+    (void)(r.Field<kIfcRelAssociatesConstraint, 0, kFieldString, 0>() &&
+           r.Field<kIfcRelAssociatesConstraint, 1, kFieldReference, 8>());
+    r.End<kIfcRelAssociatesConstraint, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1600,19 +1600,19 @@ size_t ReadStepIfcRelAssociatesDocumentChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssociates>(ReadStepIfcRelAssociatesBlock)) {
-    (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate>());
-    r.End<kIfcRelAssociates>();
+    (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate, 0>());
+    r.End<kIfcRelAssociates, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssociatesDocument>(ReadStepIfcRelAssociatesDocumentBlock)) {
-    (void)(r.Field<kIfcRelAssociatesDocument, 0, kFieldSelect>());
-    r.End<kIfcRelAssociatesDocument>();
+    (void)(r.Field<kIfcRelAssociatesDocument, 0, kFieldSelect, 0>());
+    r.End<kIfcRelAssociatesDocument, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1633,19 +1633,19 @@ size_t ReadStepIfcRelAssociatesLibraryChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssociates>(ReadStepIfcRelAssociatesBlock)) {
-    (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate>());
-    r.End<kIfcRelAssociates>();
+    (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate, 0>());
+    r.End<kIfcRelAssociates, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssociatesLibrary>(ReadStepIfcRelAssociatesLibraryBlock)) {
-    (void)(r.Field<kIfcRelAssociatesLibrary, 0, kFieldSelect>());
-    r.End<kIfcRelAssociatesLibrary>();
+    (void)(r.Field<kIfcRelAssociatesLibrary, 0, kFieldSelect, 0>());
+    r.End<kIfcRelAssociatesLibrary, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1666,19 +1666,19 @@ size_t ReadStepIfcRelAssociatesMaterialChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssociates>(ReadStepIfcRelAssociatesBlock)) {
-    (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate>());
-    r.End<kIfcRelAssociates>();
+    (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate, 0>());
+    r.End<kIfcRelAssociates, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcRelAssociatesMaterial>(ReadStepIfcRelAssociatesMaterialBlock)) {
-    (void)(r.Field<kIfcRelAssociatesMaterial, 0, kFieldSelect>());
-    r.End<kIfcRelAssociatesMaterial>();
+    (void)(r.Field<kIfcRelAssociatesMaterial, 0, kFieldSelect, 0>());
+    r.End<kIfcRelAssociatesMaterial, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1699,9 +1699,9 @@ size_t ReadStepIfcRelAssociatesProfilePropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRelAssociatesProfileProperties>(ReadStepIfcRelAssociatesProfilePropertiesBlock)) {
-    (void)(r.Field<kIfcRelAssociatesProfileProperties, 0, kFieldReference>() &&
-           r.Field<kIfcRelAssociatesProfileProperties, 1, kFieldReference>());
-    r.End<kIfcRelAssociatesProfileProperties>();
+    (void)(r.Field<kIfcRelAssociatesProfileProperties, 0, kFieldReference, 0>() &&
+           r.Field<kIfcRelAssociatesProfileProperties, 1, kFieldReference, 8>());
+    r.End<kIfcRelAssociatesProfileProperties, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1727,9 +1727,9 @@ size_t ReadStepIfcRelaxationChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRelaxation>(ReadStepIfcRelaxationBlock)) {
-    (void)(r.Field<kIfcRelaxation, 0, kFieldReal>() &&
-           r.Field<kIfcRelaxation, 1, kFieldReal>());
-    r.End<kIfcRelaxation>();
+    (void)(r.Field<kIfcRelaxation, 0, kFieldReal, 0>() &&
+           r.Field<kIfcRelaxation, 1, kFieldReal, 8>());
+    r.End<kIfcRelaxation, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1755,17 +1755,17 @@ size_t ReadStepIfcRelConnectsElementsChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelConnectsElements>(ReadStepIfcRelConnectsElementsBlock)) {
-    (void)(r.Field<kIfcRelConnectsElements, 0, kFieldReference>() &&
-           r.Field<kIfcRelConnectsElements, 1, kFieldReference>() &&
-           r.Field<kIfcRelConnectsElements, 2, kFieldReference>());
-    r.End<kIfcRelConnectsElements>();
+    (void)(r.Field<kIfcRelConnectsElements, 0, kFieldReference, 0>() &&
+           r.Field<kIfcRelConnectsElements, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRelConnectsElements, 2, kFieldReference, 16>());
+    r.End<kIfcRelConnectsElements, kBlockLinks>();
   }
   return r.Finish(cursor);
 }
@@ -1790,24 +1790,24 @@ size_t ReadStepIfcRelConnectsPathElementsChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelConnectsElements>(ReadStepIfcRelConnectsElementsBlock)) {
-    (void)(r.Field<kIfcRelConnectsElements, 0, kFieldReference>() &&
-           r.Field<kIfcRelConnectsElements, 1, kFieldReference>() &&
-           r.Field<kIfcRelConnectsElements, 2, kFieldReference>());
-    r.End<kIfcRelConnectsElements>();
+    (void)(r.Field<kIfcRelConnectsElements, 0, kFieldReference, 0>() &&
+           r.Field<kIfcRelConnectsElements, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRelConnectsElements, 2, kFieldReference, 16>());
+    r.End<kIfcRelConnectsElements, kBlockLinks>();
   }
   if (r.Begin<kIfcRelConnectsPathElements>(ReadStepIfcRelConnectsPathElementsBlock)) {
-    (void)(r.Field<kIfcRelConnectsPathElements, 0, kFieldAggregate>() &&
-           r.Field<kIfcRelConnectsPathElements, 1, kFieldAggregate>() &&
-           r.Field<kIfcRelConnectsPathElements, 2, kFieldEnumeration>() &&
-           r.Field<kIfcRelConnectsPathElements, 3, kFieldEnumeration>());
-    r.End<kIfcRelConnectsPathElements>();
+    (void)(r.Field<kIfcRelConnectsPathElements, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcRelConnectsPathElements, 1, kFieldAggregate, 16>() &&
+           r.Field<kIfcRelConnectsPathElements, 2, kFieldEnumeration, 32>() &&
+           r.Field<kIfcRelConnectsPathElements, 3, kFieldEnumeration, 36>());
+    r.End<kIfcRelConnectsPathElements, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1828,17 +1828,17 @@ size_t ReadStepIfcRelConnectsPortsChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelConnectsPorts>(ReadStepIfcRelConnectsPortsBlock)) {
-    (void)(r.Field<kIfcRelConnectsPorts, 0, kFieldReference>() &&
-           r.Field<kIfcRelConnectsPorts, 1, kFieldReference>() &&
-           r.Field<kIfcRelConnectsPorts, 2, kFieldReference>());
-    r.End<kIfcRelConnectsPorts>();
+    (void)(r.Field<kIfcRelConnectsPorts, 0, kFieldReference, 0>() &&
+           r.Field<kIfcRelConnectsPorts, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRelConnectsPorts, 2, kFieldReference, 16>());
+    r.End<kIfcRelConnectsPorts, kBlockLinks>();
   }
   return r.Finish(cursor);
 }
@@ -1863,16 +1863,16 @@ size_t ReadStepIfcRelConnectsPortToElementChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelConnectsPortToElement>(ReadStepIfcRelConnectsPortToElementBlock)) {
-    (void)(r.Field<kIfcRelConnectsPortToElement, 0, kFieldReference>() &&
-           r.Field<kIfcRelConnectsPortToElement, 1, kFieldReference>());
-    r.End<kIfcRelConnectsPortToElement>();
+    (void)(r.Field<kIfcRelConnectsPortToElement, 0, kFieldReference, 0>() &&
+           r.Field<kIfcRelConnectsPortToElement, 1, kFieldReference, 8>());
+    r.End<kIfcRelConnectsPortToElement, kBlockLinks>();
   }
   return r.Finish(cursor);
 }
@@ -1897,16 +1897,16 @@ size_t ReadStepIfcRelConnectsStructuralActivityChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelConnectsStructuralActivity>(ReadStepIfcRelConnectsStructuralActivityBlock)) {
-    (void)(r.Field<kIfcRelConnectsStructuralActivity, 0, kFieldSelect>() &&
-           r.Field<kIfcRelConnectsStructuralActivity, 1, kFieldReference>());
-    r.End<kIfcRelConnectsStructuralActivity>();
+    (void)(r.Field<kIfcRelConnectsStructuralActivity, 0, kFieldSelect, 0>() &&
+           r.Field<kIfcRelConnectsStructuralActivity, 1, kFieldReference, 8>());
+    r.End<kIfcRelConnectsStructuralActivity, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1931,20 +1931,20 @@ size_t ReadStepIfcRelConnectsStructuralMemberChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelConnectsStructuralMember>(ReadStepIfcRelConnectsStructuralMemberBlock)) {
-    (void)(r.Field<kIfcRelConnectsStructuralMember, 0, kFieldReference>() &&
-           r.Field<kIfcRelConnectsStructuralMember, 1, kFieldReference>() &&
-           r.Field<kIfcRelConnectsStructuralMember, 2, kFieldReference>() &&
-           r.Field<kIfcRelConnectsStructuralMember, 3, kFieldReference>() &&
-           r.Field<kIfcRelConnectsStructuralMember, 4, kFieldReal>() &&
-           r.Field<kIfcRelConnectsStructuralMember, 5, kFieldReference>());
-    r.End<kIfcRelConnectsStructuralMember>();
+    (void)(r.Field<kIfcRelConnectsStructuralMember, 0, kFieldReference, 0>() &&
+           r.Field<kIfcRelConnectsStructuralMember, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRelConnectsStructuralMember, 2, kFieldReference, 16>() &&
+           r.Field<kIfcRelConnectsStructuralMember, 3, kFieldReference, 24>() &&
+           r.Field<kIfcRelConnectsStructuralMember, 4, kFieldReal, 32>() &&
+           r.Field<kIfcRelConnectsStructuralMember, 5, kFieldReference, 40>());
+    r.End<kIfcRelConnectsStructuralMember, kBlockLinks>();
   }
   return r.Finish(cursor);
 }
@@ -1969,23 +1969,23 @@ size_t ReadStepIfcRelConnectsWithRealizingElementsChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelConnectsElements>(ReadStepIfcRelConnectsElementsBlock)) {
-    (void)(r.Field<kIfcRelConnectsElements, 0, kFieldReference>() &&
-           r.Field<kIfcRelConnectsElements, 1, kFieldReference>() &&
-           r.Field<kIfcRelConnectsElements, 2, kFieldReference>());
-    r.End<kIfcRelConnectsElements>();
+    (void)(r.Field<kIfcRelConnectsElements, 0, kFieldReference, 0>() &&
+           r.Field<kIfcRelConnectsElements, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRelConnectsElements, 2, kFieldReference, 16>());
+    r.End<kIfcRelConnectsElements, kBlockLinks>();
   }
   if (r.Begin<kIfcRelConnectsWithRealizingElements>(
           ReadStepIfcRelConnectsWithRealizingElementsBlock)) {
-    (void)(r.Field<kIfcRelConnectsWithRealizingElements, 0, kFieldAggregate>() &&
-           r.Field<kIfcRelConnectsWithRealizingElements, 1, kFieldString>());
-    r.End<kIfcRelConnectsWithRealizingElements>();
+    (void)(r.Field<kIfcRelConnectsWithRealizingElements, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcRelConnectsWithRealizingElements, 1, kFieldString, 16>());
+    r.End<kIfcRelConnectsWithRealizingElements, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2010,16 +2010,16 @@ size_t ReadStepIfcRelContainedInSpatialStructureChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelContainedInSpatialStructure>(ReadStepIfcRelContainedInSpatialStructureBlock)) {
-    (void)(r.Field<kIfcRelContainedInSpatialStructure, 0, kFieldAggregate>() &&
-           r.Field<kIfcRelContainedInSpatialStructure, 1, kFieldReference>());
-    r.End<kIfcRelContainedInSpatialStructure>();
+    (void)(r.Field<kIfcRelContainedInSpatialStructure, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcRelContainedInSpatialStructure, 1, kFieldReference, 16>());
+    r.End<kIfcRelContainedInSpatialStructure, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2044,16 +2044,16 @@ size_t ReadStepIfcRelCoversBldgElementsChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelCoversBldgElements>(ReadStepIfcRelCoversBldgElementsBlock)) {
-    (void)(r.Field<kIfcRelCoversBldgElements, 0, kFieldReference>() &&
-           r.Field<kIfcRelCoversBldgElements, 1, kFieldAggregate>());
-    r.End<kIfcRelCoversBldgElements>();
+    (void)(r.Field<kIfcRelCoversBldgElements, 0, kFieldReference, 0>() &&
+           r.Field<kIfcRelCoversBldgElements, 1, kFieldAggregate, 8>());
+    r.End<kIfcRelCoversBldgElements, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2078,16 +2078,16 @@ size_t ReadStepIfcRelDecomposesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelDecomposes>(ReadStepIfcRelDecomposesBlock)) {
-    (void)(r.Field<kIfcRelDecomposes, 0, kFieldReference>() &&
-           r.Field<kIfcRelDecomposes, 1, kFieldAggregate>());
-    r.End<kIfcRelDecomposes>();
+    (void)(r.Field<kIfcRelDecomposes, 0, kFieldReference, 0>() &&
+           r.Field<kIfcRelDecomposes, 1, kFieldAggregate, 8>());
+    r.End<kIfcRelDecomposes, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2112,15 +2112,15 @@ size_t ReadStepIfcRelDefinesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelDefines>(ReadStepIfcRelDefinesBlock)) {
-    (void)(r.Field<kIfcRelDefines, 0, kFieldAggregate>());
-    r.End<kIfcRelDefines>();
+    (void)(r.Field<kIfcRelDefines, 0, kFieldAggregate, 0>());
+    r.End<kIfcRelDefines, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2145,19 +2145,19 @@ size_t ReadStepIfcRelDefinesByPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelDefines>(ReadStepIfcRelDefinesBlock)) {
-    (void)(r.Field<kIfcRelDefines, 0, kFieldAggregate>());
-    r.End<kIfcRelDefines>();
+    (void)(r.Field<kIfcRelDefines, 0, kFieldAggregate, 0>());
+    r.End<kIfcRelDefines, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcRelDefinesByProperties>(ReadStepIfcRelDefinesByPropertiesBlock)) {
-    (void)(r.Field<kIfcRelDefinesByProperties, 0, kFieldReference>());
-    r.End<kIfcRelDefinesByProperties>();
+    (void)(r.Field<kIfcRelDefinesByProperties, 0, kFieldReference, 0>());
+    r.End<kIfcRelDefinesByProperties, kBlockLinks>();
   }
   return r.Finish(cursor);
 }
@@ -2182,19 +2182,19 @@ size_t ReadStepIfcRelDefinesByTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelDefines>(ReadStepIfcRelDefinesBlock)) {
-    (void)(r.Field<kIfcRelDefines, 0, kFieldAggregate>());
-    r.End<kIfcRelDefines>();
+    (void)(r.Field<kIfcRelDefines, 0, kFieldAggregate, 0>());
+    r.End<kIfcRelDefines, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcRelDefinesByType>(ReadStepIfcRelDefinesByTypeBlock)) {
-    (void)(r.Field<kIfcRelDefinesByType, 0, kFieldReference>());
-    r.End<kIfcRelDefinesByType>();
+    (void)(r.Field<kIfcRelDefinesByType, 0, kFieldReference, 0>());
+    r.End<kIfcRelDefinesByType, kBlockLinks>();
   }
   return r.Finish(cursor);
 }
@@ -2219,16 +2219,16 @@ size_t ReadStepIfcRelFillsElementChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelFillsElement>(ReadStepIfcRelFillsElementBlock)) {
-    (void)(r.Field<kIfcRelFillsElement, 0, kFieldReference>() &&
-           r.Field<kIfcRelFillsElement, 1, kFieldReference>());
-    r.End<kIfcRelFillsElement>();
+    (void)(r.Field<kIfcRelFillsElement, 0, kFieldReference, 0>() &&
+           r.Field<kIfcRelFillsElement, 1, kFieldReference, 8>());
+    r.End<kIfcRelFillsElement, kBlockLinks>();
   }
   return r.Finish(cursor);
 }
@@ -2253,16 +2253,16 @@ size_t ReadStepIfcRelFlowControlElementsChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelFlowControlElements>(ReadStepIfcRelFlowControlElementsBlock)) {
-    (void)(r.Field<kIfcRelFlowControlElements, 0, kFieldAggregate>() &&
-           r.Field<kIfcRelFlowControlElements, 1, kFieldReference>());
-    r.End<kIfcRelFlowControlElements>();
+    (void)(r.Field<kIfcRelFlowControlElements, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcRelFlowControlElements, 1, kFieldReference, 16>());
+    r.End<kIfcRelFlowControlElements, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2287,19 +2287,19 @@ size_t ReadStepIfcRelInteractionRequirementsChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelInteractionRequirements>(ReadStepIfcRelInteractionRequirementsBlock)) {
-    (void)(r.Field<kIfcRelInteractionRequirements, 0, kFieldNumber>() &&
-           r.Field<kIfcRelInteractionRequirements, 1, kFieldReal>() &&
-           r.Field<kIfcRelInteractionRequirements, 2, kFieldReference>() &&
-           r.Field<kIfcRelInteractionRequirements, 3, kFieldReference>() &&
-           r.Field<kIfcRelInteractionRequirements, 4, kFieldReference>());
-    r.End<kIfcRelInteractionRequirements>();
+    (void)(r.Field<kIfcRelInteractionRequirements, 0, kFieldNumber, 0>() &&
+           r.Field<kIfcRelInteractionRequirements, 1, kFieldReal, 16>() &&
+           r.Field<kIfcRelInteractionRequirements, 2, kFieldReference, 24>() &&
+           r.Field<kIfcRelInteractionRequirements, 3, kFieldReference, 32>() &&
+           r.Field<kIfcRelInteractionRequirements, 4, kFieldReference, 40>());
+    r.End<kIfcRelInteractionRequirements, kBlockLinks>();
   }
   return r.Finish(cursor);
 }
@@ -2334,23 +2334,23 @@ size_t ReadStepIfcRelOverridesPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelDefines>(ReadStepIfcRelDefinesBlock)) {
-    (void)(r.Field<kIfcRelDefines, 0, kFieldAggregate>());
-    r.End<kIfcRelDefines>();
+    (void)(r.Field<kIfcRelDefines, 0, kFieldAggregate, 0>());
+    r.End<kIfcRelDefines, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcRelDefinesByProperties>(ReadStepIfcRelDefinesByPropertiesBlock)) {
-    (void)(r.Field<kIfcRelDefinesByProperties, 0, kFieldReference>());
-    r.End<kIfcRelDefinesByProperties>();
+    (void)(r.Field<kIfcRelDefinesByProperties, 0, kFieldReference, 0>());
+    r.End<kIfcRelDefinesByProperties, kBlockLinks>();
   }
   if (r.Begin<kIfcRelOverridesProperties>(ReadStepIfcRelOverridesPropertiesBlock)) {
-    (void)(r.Field<kIfcRelOverridesProperties, 0, kFieldAggregate>());
-    r.End<kIfcRelOverridesProperties>();
+    (void)(r.Field<kIfcRelOverridesProperties, 0, kFieldAggregate, 0>());
+    r.End<kIfcRelOverridesProperties, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2371,16 +2371,16 @@ size_t ReadStepIfcRelProjectsElementChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelProjectsElement>(ReadStepIfcRelProjectsElementBlock)) {
-    (void)(r.Field<kIfcRelProjectsElement, 0, kFieldReference>() &&
-           r.Field<kIfcRelProjectsElement, 1, kFieldReference>());
-    r.End<kIfcRelProjectsElement>();
+    (void)(r.Field<kIfcRelProjectsElement, 0, kFieldReference, 0>() &&
+           r.Field<kIfcRelProjectsElement, 1, kFieldReference, 8>());
+    r.End<kIfcRelProjectsElement, kBlockLinks>();
   }
   return r.Finish(cursor);
 }
@@ -2410,18 +2410,18 @@ size_t ReadStepIfcRelSequenceChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelSequence>(ReadStepIfcRelSequenceBlock)) {
-    (void)(r.Field<kIfcRelSequence, 0, kFieldReference>() &&
-           r.Field<kIfcRelSequence, 1, kFieldReference>() &&
-           r.Field<kIfcRelSequence, 2, kFieldReal>() &&
-           r.Field<kIfcRelSequence, 3, kFieldEnumeration>());
-    r.End<kIfcRelSequence>();
+    (void)(r.Field<kIfcRelSequence, 0, kFieldReference, 0>() &&
+           r.Field<kIfcRelSequence, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRelSequence, 2, kFieldReal, 16>() &&
+           r.Field<kIfcRelSequence, 3, kFieldEnumeration, 24>());
+    r.End<kIfcRelSequence, kBlockLinks>();
   }
   return r.Finish(cursor);
 }
@@ -2446,16 +2446,16 @@ size_t ReadStepIfcRelServicesBuildingsChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelServicesBuildings>(ReadStepIfcRelServicesBuildingsBlock)) {
-    (void)(r.Field<kIfcRelServicesBuildings, 0, kFieldReference>() &&
-           r.Field<kIfcRelServicesBuildings, 1, kFieldAggregate>());
-    r.End<kIfcRelServicesBuildings>();
+    (void)(r.Field<kIfcRelServicesBuildings, 0, kFieldReference, 0>() &&
+           r.Field<kIfcRelServicesBuildings, 1, kFieldAggregate, 8>());
+    r.End<kIfcRelServicesBuildings, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2480,19 +2480,19 @@ size_t ReadStepIfcRelSpaceBoundaryChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelSpaceBoundary>(ReadStepIfcRelSpaceBoundaryBlock)) {
-    (void)(r.Field<kIfcRelSpaceBoundary, 0, kFieldReference>() &&
-           r.Field<kIfcRelSpaceBoundary, 1, kFieldReference>() &&
-           r.Field<kIfcRelSpaceBoundary, 2, kFieldReference>() &&
-           r.Field<kIfcRelSpaceBoundary, 3, kFieldEnumeration>() &&
-           r.Field<kIfcRelSpaceBoundary, 4, kFieldEnumeration>());
-    r.End<kIfcRelSpaceBoundary>();
+    (void)(r.Field<kIfcRelSpaceBoundary, 0, kFieldReference, 0>() &&
+           r.Field<kIfcRelSpaceBoundary, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRelSpaceBoundary, 2, kFieldReference, 16>() &&
+           r.Field<kIfcRelSpaceBoundary, 3, kFieldEnumeration, 24>() &&
+           r.Field<kIfcRelSpaceBoundary, 4, kFieldEnumeration, 28>());
+    r.End<kIfcRelSpaceBoundary, kBlockLinks>();
   }
   return r.Finish(cursor);
 }
@@ -2517,16 +2517,16 @@ size_t ReadStepIfcRelVoidsElementChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcRelVoidsElement>(ReadStepIfcRelVoidsElementBlock)) {
-    (void)(r.Field<kIfcRelVoidsElement, 0, kFieldReference>() &&
-           r.Field<kIfcRelVoidsElement, 1, kFieldReference>());
-    r.End<kIfcRelVoidsElement>();
+    (void)(r.Field<kIfcRelVoidsElement, 0, kFieldReference, 0>() &&
+           r.Field<kIfcRelVoidsElement, 1, kFieldReference, 8>());
+    r.End<kIfcRelVoidsElement, kBlockLinks>();
   }
   return r.Finish(cursor);
 }
@@ -2551,11 +2551,11 @@ size_t ReadStepIfcRepresentationChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRepresentation>(ReadStepIfcRepresentationBlock)) {
-    (void)(r.Field<kIfcRepresentation, 0, kFieldReference>() &&
-           r.Field<kIfcRepresentation, 1, kFieldString>() &&
-           r.Field<kIfcRepresentation, 2, kFieldString>() &&
-           r.Field<kIfcRepresentation, 3, kFieldAggregate>());
-    r.End<kIfcRepresentation>();
+    (void)(r.Field<kIfcRepresentation, 0, kFieldReference, 0>() &&
+           r.Field<kIfcRepresentation, 1, kFieldString, 8>() &&
+           r.Field<kIfcRepresentation, 2, kFieldString, 16>() &&
+           r.Field<kIfcRepresentation, 3, kFieldAggregate, 24>());
+    r.End<kIfcRepresentation, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2580,9 +2580,9 @@ size_t ReadStepIfcRepresentationContextChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRepresentationContext>(ReadStepIfcRepresentationContextBlock)) {
-    (void)(r.Field<kIfcRepresentationContext, 0, kFieldString>() &&
-           r.Field<kIfcRepresentationContext, 1, kFieldString>());
-    r.End<kIfcRepresentationContext>();
+    (void)(r.Field<kIfcRepresentationContext, 0, kFieldString, 0>() &&
+           r.Field<kIfcRepresentationContext, 1, kFieldString, 8>());
+    r.End<kIfcRepresentationContext, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2608,9 +2608,9 @@ size_t ReadStepIfcRepresentationMapChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRepresentationMap>(ReadStepIfcRepresentationMapBlock)) {
-    (void)(r.Field<kIfcRepresentationMap, 0, kFieldSelect>() &&
-           r.Field<kIfcRepresentationMap, 1, kFieldReference>());
-    r.End<kIfcRepresentationMap>();
+    (void)(r.Field<kIfcRepresentationMap, 0, kFieldSelect, 0>() &&
+           r.Field<kIfcRepresentationMap, 1, kFieldReference, 8>());
+    r.End<kIfcRepresentationMap, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2636,14 +2636,14 @@ size_t ReadStepIfcRevolvedAreaSolidChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcSweptAreaSolid>(ReadStepIfcSweptAreaSolidBlock)) {
-    (void)(r.Field<kIfcSweptAreaSolid, 0, kFieldReference>() &&
-           r.Field<kIfcSweptAreaSolid, 1, kFieldReference>());
-    r.End<kIfcSweptAreaSolid>();
+    (void)(r.Field<kIfcSweptAreaSolid, 0, kFieldReference, 0>() &&
+           r.Field<kIfcSweptAreaSolid, 1, kFieldReference, 8>());
+    r.End<kIfcSweptAreaSolid, kBlockPlain>();
   }
   if (r.Begin<kIfcRevolvedAreaSolid>(ReadStepIfcRevolvedAreaSolidBlock)) {
-    (void)(r.Field<kIfcRevolvedAreaSolid, 0, kFieldReference>() &&
-           r.Field<kIfcRevolvedAreaSolid, 1, kFieldReal>());
-    r.End<kIfcRevolvedAreaSolid>();
+    (void)(r.Field<kIfcRevolvedAreaSolid, 0, kFieldReference, 0>() &&
+           r.Field<kIfcRevolvedAreaSolid, 1, kFieldReal, 8>());
+    r.End<kIfcRevolvedAreaSolid, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2664,17 +2664,17 @@ size_t ReadStepIfcRibPlateProfilePropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileProperties>(ReadStepIfcProfilePropertiesBlock)) {
-    (void)(r.Field<kIfcProfileProperties, 0, kFieldString>() &&
-           r.Field<kIfcProfileProperties, 1, kFieldReference>());
-    r.End<kIfcProfileProperties>();
+    (void)(r.Field<kIfcProfileProperties, 0, kFieldString, 0>() &&
+           r.Field<kIfcProfileProperties, 1, kFieldReference, 8>());
+    r.End<kIfcProfileProperties, kBlockHeap>();
   }
   if (r.Begin<kIfcRibPlateProfileProperties>(ReadStepIfcRibPlateProfilePropertiesBlock)) {
-    (void)(r.Field<kIfcRibPlateProfileProperties, 0, kFieldReal>() &&
-           r.Field<kIfcRibPlateProfileProperties, 1, kFieldReal>() &&
-           r.Field<kIfcRibPlateProfileProperties, 2, kFieldReal>() &&
-           r.Field<kIfcRibPlateProfileProperties, 3, kFieldReal>() &&
-           r.Field<kIfcRibPlateProfileProperties, 4, kFieldEnumeration>());
-    r.End<kIfcRibPlateProfileProperties>();
+    (void)(r.Field<kIfcRibPlateProfileProperties, 0, kFieldReal, 0>() &&
+           r.Field<kIfcRibPlateProfileProperties, 1, kFieldReal, 8>() &&
+           r.Field<kIfcRibPlateProfileProperties, 2, kFieldReal, 16>() &&
+           r.Field<kIfcRibPlateProfileProperties, 3, kFieldReal, 24>() &&
+           r.Field<kIfcRibPlateProfileProperties, 4, kFieldEnumeration, 32>());
+    r.End<kIfcRibPlateProfileProperties, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2695,28 +2695,28 @@ size_t ReadStepIfcRoofChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   if (r.Begin<kIfcRoof>(ReadStepIfcRoofBlock)) {
-    (void)(r.Field<kIfcRoof, 0, kFieldEnumeration>());
-    r.End<kIfcRoof>();
+    (void)(r.Field<kIfcRoof, 0, kFieldEnumeration, 0>());
+    r.End<kIfcRoof, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2737,11 +2737,11 @@ size_t ReadStepIfcRootChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2762,32 +2762,32 @@ size_t ReadStepIfcRoundedEdgeFeatureChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   if (r.Begin<kIfcEdgeFeature>(ReadStepIfcEdgeFeatureBlock)) {
-    (void)(r.Field<kIfcEdgeFeature, 0, kFieldReal>());
-    r.End<kIfcEdgeFeature>();
+    (void)(r.Field<kIfcEdgeFeature, 0, kFieldReal, 0>());
+    r.End<kIfcEdgeFeature, kBlockPlain>();
   }
   if (r.Begin<kIfcRoundedEdgeFeature>(ReadStepIfcRoundedEdgeFeatureBlock)) {
-    (void)(r.Field<kIfcRoundedEdgeFeature, 0, kFieldReal>());
-    r.End<kIfcRoundedEdgeFeature>();
+    (void)(r.Field<kIfcRoundedEdgeFeature, 0, kFieldReal, 0>());
+    r.End<kIfcRoundedEdgeFeature, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2808,22 +2808,22 @@ size_t ReadStepIfcRoundedRectangleProfileDefChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
-    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
-           r.Field<kIfcProfileDef, 1, kFieldString>());
-    r.End<kIfcProfileDef>();
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString, 8>());
+    r.End<kIfcProfileDef, kBlockHeap>();
   }
   if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
-    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
-    r.End<kIfcParameterizedProfileDef>();
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference, 0>());
+    r.End<kIfcParameterizedProfileDef, kBlockPlain>();
   }
   if (r.Begin<kIfcRectangleProfileDef>(ReadStepIfcRectangleProfileDefBlock)) {
-    (void)(r.Field<kIfcRectangleProfileDef, 0, kFieldReal>() &&
-           r.Field<kIfcRectangleProfileDef, 1, kFieldReal>());
-    r.End<kIfcRectangleProfileDef>();
+    (void)(r.Field<kIfcRectangleProfileDef, 0, kFieldReal, 0>() &&
+           r.Field<kIfcRectangleProfileDef, 1, kFieldReal, 8>());
+    r.End<kIfcRectangleProfileDef, kBlockPlain>();
   }
   if (r.Begin<kIfcRoundedRectangleProfileDef>(ReadStepIfcRoundedRectangleProfileDefBlock)) {
-    (void)(r.Field<kIfcRoundedRectangleProfileDef, 0, kFieldReal>());
-    r.End<kIfcRoundedRectangleProfileDef>();
+    (void)(r.Field<kIfcRoundedRectangleProfileDef, 0, kFieldReal, 0>());
+    r.End<kIfcRoundedRectangleProfileDef, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2844,29 +2844,29 @@ size_t ReadStepIfcSanitaryTerminalTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcSanitaryTerminalType>(ReadStepIfcSanitaryTerminalTypeBlock)) {
-    (void)(r.Field<kIfcSanitaryTerminalType, 0, kFieldEnumeration>());
-    r.End<kIfcSanitaryTerminalType>();
+    (void)(r.Field<kIfcSanitaryTerminalType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcSanitaryTerminalType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2887,36 +2887,36 @@ size_t ReadStepIfcScheduleTimeControlChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcScheduleTimeControl>(ReadStepIfcScheduleTimeControlBlock)) {
-    (void)(r.Field<kIfcScheduleTimeControl, 0, kFieldSelect>() &&
-           r.Field<kIfcScheduleTimeControl, 1, kFieldSelect>() &&
-           r.Field<kIfcScheduleTimeControl, 2, kFieldSelect>() &&
-           r.Field<kIfcScheduleTimeControl, 3, kFieldSelect>() &&
-           r.Field<kIfcScheduleTimeControl, 4, kFieldSelect>() &&
-           r.Field<kIfcScheduleTimeControl, 5, kFieldSelect>() &&
-           r.Field<kIfcScheduleTimeControl, 6, kFieldSelect>() &&
-           r.Field<kIfcScheduleTimeControl, 7, kFieldSelect>() &&
-           r.Field<kIfcScheduleTimeControl, 8, kFieldReal>() &&
-           r.Field<kIfcScheduleTimeControl, 9, kFieldReal>() &&
-           r.Field<kIfcScheduleTimeControl, 10, kFieldReal>() &&
-           r.Field<kIfcScheduleTimeControl, 11, kFieldReal>() &&
-           r.Field<kIfcScheduleTimeControl, 12, kFieldReal>() &&
-           r.Field<kIfcScheduleTimeControl, 13, kFieldBoolean>() &&
-           r.Field<kIfcScheduleTimeControl, 14, kFieldSelect>() &&
-           r.Field<kIfcScheduleTimeControl, 15, kFieldReal>() &&
-           r.Field<kIfcScheduleTimeControl, 16, kFieldReal>() &&
-           r.Field<kIfcScheduleTimeControl, 17, kFieldReal>());
-    r.End<kIfcScheduleTimeControl>();
+    (void)(r.Field<kIfcScheduleTimeControl, 0, kFieldSelect, 0>() &&
+           r.Field<kIfcScheduleTimeControl, 1, kFieldSelect, 8>() &&
+           r.Field<kIfcScheduleTimeControl, 2, kFieldSelect, 16>() &&
+           r.Field<kIfcScheduleTimeControl, 3, kFieldSelect, 24>() &&
+           r.Field<kIfcScheduleTimeControl, 4, kFieldSelect, 32>() &&
+           r.Field<kIfcScheduleTimeControl, 5, kFieldSelect, 40>() &&
+           r.Field<kIfcScheduleTimeControl, 6, kFieldSelect, 48>() &&
+           r.Field<kIfcScheduleTimeControl, 7, kFieldSelect, 56>() &&
+           r.Field<kIfcScheduleTimeControl, 8, kFieldReal, 64>() &&
+           r.Field<kIfcScheduleTimeControl, 9, kFieldReal, 72>() &&
+           r.Field<kIfcScheduleTimeControl, 10, kFieldReal, 80>() &&
+           r.Field<kIfcScheduleTimeControl, 11, kFieldReal, 88>() &&
+           r.Field<kIfcScheduleTimeControl, 12, kFieldReal, 96>() &&
+           r.Field<kIfcScheduleTimeControl, 13, kFieldBoolean, 104>() &&
+           r.Field<kIfcScheduleTimeControl, 14, kFieldSelect, 112>() &&
+           r.Field<kIfcScheduleTimeControl, 15, kFieldReal, 120>() &&
+           r.Field<kIfcScheduleTimeControl, 16, kFieldReal, 128>() &&
+           r.Field<kIfcScheduleTimeControl, 17, kFieldReal, 136>());
+    r.End<kIfcScheduleTimeControl, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2937,10 +2937,10 @@ size_t ReadStepIfcSectionedSpineChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcSectionedSpine>(ReadStepIfcSectionedSpineBlock)) {
-    (void)(r.Field<kIfcSectionedSpine, 0, kFieldReference>() &&
-           r.Field<kIfcSectionedSpine, 1, kFieldAggregate>() &&
-           r.Field<kIfcSectionedSpine, 2, kFieldAggregate>());
-    r.End<kIfcSectionedSpine>();
+    (void)(r.Field<kIfcSectionedSpine, 0, kFieldReference, 0>() &&
+           r.Field<kIfcSectionedSpine, 1, kFieldAggregate, 8>() &&
+           r.Field<kIfcSectionedSpine, 2, kFieldAggregate, 24>());
+    r.End<kIfcSectionedSpine, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2961,10 +2961,10 @@ size_t ReadStepIfcSectionPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcSectionProperties>(ReadStepIfcSectionPropertiesBlock)) {
-    (void)(r.Field<kIfcSectionProperties, 0, kFieldEnumeration>() &&
-           r.Field<kIfcSectionProperties, 1, kFieldReference>() &&
-           r.Field<kIfcSectionProperties, 2, kFieldReference>());
-    r.End<kIfcSectionProperties>();
+    (void)(r.Field<kIfcSectionProperties, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcSectionProperties, 1, kFieldReference, 8>() &&
+           r.Field<kIfcSectionProperties, 2, kFieldReference, 16>());
+    r.End<kIfcSectionProperties, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2985,13 +2985,13 @@ size_t ReadStepIfcSectionReinforcementPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcSectionReinforcementProperties>(ReadStepIfcSectionReinforcementPropertiesBlock)) {
-    (void)(r.Field<kIfcSectionReinforcementProperties, 0, kFieldReal>() &&
-           r.Field<kIfcSectionReinforcementProperties, 1, kFieldReal>() &&
-           r.Field<kIfcSectionReinforcementProperties, 2, kFieldReal>() &&
-           r.Field<kIfcSectionReinforcementProperties, 3, kFieldEnumeration>() &&
-           r.Field<kIfcSectionReinforcementProperties, 4, kFieldReference>() &&
-           r.Field<kIfcSectionReinforcementProperties, 5, kFieldAggregate>());
-    r.End<kIfcSectionReinforcementProperties>();
+    (void)(r.Field<kIfcSectionReinforcementProperties, 0, kFieldReal, 0>() &&
+           r.Field<kIfcSectionReinforcementProperties, 1, kFieldReal, 8>() &&
+           r.Field<kIfcSectionReinforcementProperties, 2, kFieldReal, 16>() &&
+           r.Field<kIfcSectionReinforcementProperties, 3, kFieldEnumeration, 24>() &&
+           r.Field<kIfcSectionReinforcementProperties, 4, kFieldReference, 32>() &&
+           r.Field<kIfcSectionReinforcementProperties, 5, kFieldAggregate, 40>());
+    r.End<kIfcSectionReinforcementProperties, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -3012,29 +3012,29 @@ size_t ReadStepIfcSensorTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcSensorType>(ReadStepIfcSensorTypeBlock)) {
-    (void)(r.Field<kIfcSensorType, 0, kFieldEnumeration>());
-    r.End<kIfcSensorType>();
+    (void)(r.Field<kIfcSensorType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcSensorType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -3055,20 +3055,20 @@ size_t ReadStepIfcServiceLifeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcServiceLife>(ReadStepIfcServiceLifeBlock)) {
-    (void)(r.Field<kIfcServiceLife, 0, kFieldEnumeration>() &&
-           r.Field<kIfcServiceLife, 1, kFieldReal>());
-    r.End<kIfcServiceLife>();
+    (void)(r.Field<kIfcServiceLife, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcServiceLife, 1, kFieldReal, 8>());
+    r.End<kIfcServiceLife, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -3089,18 +3089,18 @@ size_t ReadStepIfcServiceLifeFactorChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcServiceLifeFactor>(ReadStepIfcServiceLifeFactorBlock)) {
-    (void)(r.Field<kIfcServiceLifeFactor, 0, kFieldEnumeration>() &&
-           r.Field<kIfcServiceLifeFactor, 1, kFieldSelect>() &&
-           r.Field<kIfcServiceLifeFactor, 2, kFieldSelect>() &&
-           r.Field<kIfcServiceLifeFactor, 3, kFieldSelect>());
-    r.End<kIfcServiceLifeFactor>();
+    (void)(r.Field<kIfcServiceLifeFactor, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcServiceLifeFactor, 1, kFieldSelect, 8>() &&
+           r.Field<kIfcServiceLifeFactor, 2, kFieldSelect, 16>() &&
+           r.Field<kIfcServiceLifeFactor, 3, kFieldSelect, 24>());
+    r.End<kIfcServiceLifeFactor, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -3121,12 +3121,12 @@ size_t ReadStepIfcShapeAspectChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcShapeAspect>(ReadStepIfcShapeAspectBlock)) {
-    (void)(r.Field<kIfcShapeAspect, 0, kFieldAggregate>() &&
-           r.Field<kIfcShapeAspect, 1, kFieldString>() &&
-           r.Field<kIfcShapeAspect, 2, kFieldString>() &&
-           r.Field<kIfcShapeAspect, 3, kFieldLogical>() &&
-           r.Field<kIfcShapeAspect, 4, kFieldReference>());
-    r.End<kIfcShapeAspect>();
+    (void)(r.Field<kIfcShapeAspect, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcShapeAspect, 1, kFieldString, 16>() &&
+           r.Field<kIfcShapeAspect, 2, kFieldString, 24>() &&
+           r.Field<kIfcShapeAspect, 3, kFieldLogical, 32>() &&
+           r.Field<kIfcShapeAspect, 4, kFieldReference, 40>());
+    r.End<kIfcShapeAspect, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -3156,8 +3156,8 @@ size_t ReadStepIfcShellBasedSurfaceModelChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcShellBasedSurfaceModel>(ReadStepIfcShellBasedSurfaceModelBlock)) {
-    (void)(r.Field<kIfcShellBasedSurfaceModel, 0, kFieldAggregate>());
-    r.End<kIfcShellBasedSurfaceModel>();
+    (void)(r.Field<kIfcShellBasedSurfaceModel, 0, kFieldAggregate, 0>());
+    r.End<kIfcShellBasedSurfaceModel, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -3183,33 +3183,33 @@ size_t ReadStepIfcSiteChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcSpatialStructureElement>(ReadStepIfcSpatialStructureElementBlock)) {
-    (void)(r.Field<kIfcSpatialStructureElement, 0, kFieldString>() &&
-           r.Field<kIfcSpatialStructureElement, 1, kFieldEnumeration>());
-    r.End<kIfcSpatialStructureElement>();
+    (void)(r.Field<kIfcSpatialStructureElement, 0, kFieldString, 0>() &&
+           r.Field<kIfcSpatialStructureElement, 1, kFieldEnumeration, 8>());
+    r.End<kIfcSpatialStructureElement, kBlockHeap>();
   }
   if (r.Begin<kIfcSite>(ReadStepIfcSiteBlock)) {
-    (void)(r.Field<kIfcSite, 0, kFieldAggregate>() &&
-           r.Field<kIfcSite, 1, kFieldAggregate>() &&
-           r.Field<kIfcSite, 2, kFieldReal>() &&
-           r.Field<kIfcSite, 3, kFieldString>() &&
-           r.Field<kIfcSite, 4, kFieldReference>());
-    r.End<kIfcSite>();
+    (void)(r.Field<kIfcSite, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcSite, 1, kFieldAggregate, 16>() &&
+           r.Field<kIfcSite, 2, kFieldReal, 32>() &&
+           r.Field<kIfcSite, 3, kFieldString, 40>() &&
+           r.Field<kIfcSite, 4, kFieldReference, 48>());
+    r.End<kIfcSite, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -3230,14 +3230,14 @@ size_t ReadStepIfcSIUnitChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcNamedUnit>(ReadStepIfcNamedUnitBlock)) {
-    (void)(r.FieldOrDerived<kIfcNamedUnit, 0, kFieldReference>() &&
-           r.Field<kIfcNamedUnit, 1, kFieldEnumeration>());
-    r.End<kIfcNamedUnit>();
+    (void)(r.FieldOrDerived<kIfcNamedUnit, 0, kFieldReference, 0>() &&
+           r.Field<kIfcNamedUnit, 1, kFieldEnumeration, 8>());
+    r.End<kIfcNamedUnit, kBlockPlain>();
   }
   if (r.Begin<kIfcSIUnit>(ReadStepIfcSIUnitBlock)) {
-    (void)(r.Field<kIfcSIUnit, 0, kFieldEnumeration>() &&
-           r.Field<kIfcSIUnit, 1, kFieldEnumeration>());
-    r.End<kIfcSIUnit>();
+    (void)(r.Field<kIfcSIUnit, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcSIUnit, 1, kFieldEnumeration, 4>());
+    r.End<kIfcSIUnit, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -3258,28 +3258,28 @@ size_t ReadStepIfcSlabChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   if (r.Begin<kIfcSlab>(ReadStepIfcSlabBlock)) {
-    (void)(r.Field<kIfcSlab, 0, kFieldEnumeration>());
-    r.End<kIfcSlab>();
+    (void)(r.Field<kIfcSlab, 0, kFieldEnumeration, 0>());
+    r.End<kIfcSlab, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -3300,29 +3300,29 @@ size_t ReadStepIfcSlabTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcSlabType>(ReadStepIfcSlabTypeBlock)) {
-    (void)(r.Field<kIfcSlabType, 0, kFieldEnumeration>());
-    r.End<kIfcSlabType>();
+    (void)(r.Field<kIfcSlabType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcSlabType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -3343,14 +3343,14 @@ size_t ReadStepIfcSlippageConnectionConditionChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcStructuralConnectionCondition>(ReadStepIfcStructuralConnectionConditionBlock)) {
-    (void)(r.Field<kIfcStructuralConnectionCondition, 0, kFieldString>());
-    r.End<kIfcStructuralConnectionCondition>();
+    (void)(r.Field<kIfcStructuralConnectionCondition, 0, kFieldString, 0>());
+    r.End<kIfcStructuralConnectionCondition, kBlockHeap>();
   }
   if (r.Begin<kIfcSlippageConnectionCondition>(ReadStepIfcSlippageConnectionConditionBlock)) {
-    (void)(r.Field<kIfcSlippageConnectionCondition, 0, kFieldReal>() &&
-           r.Field<kIfcSlippageConnectionCondition, 1, kFieldReal>() &&
-           r.Field<kIfcSlippageConnectionCondition, 2, kFieldReal>());
-    r.End<kIfcSlippageConnectionCondition>();
+    (void)(r.Field<kIfcSlippageConnectionCondition, 0, kFieldReal, 0>() &&
+           r.Field<kIfcSlippageConnectionCondition, 1, kFieldReal, 8>() &&
+           r.Field<kIfcSlippageConnectionCondition, 2, kFieldReal, 16>());
+    r.End<kIfcSlippageConnectionCondition, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -3376,18 +3376,18 @@ size_t ReadStepIfcSoundPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcSoundProperties>(ReadStepIfcSoundPropertiesBlock)) {
-    (void)(r.Field<kIfcSoundProperties, 0, kFieldBoolean>() &&
-           r.Field<kIfcSoundProperties, 1, kFieldEnumeration>() &&
-           r.Field<kIfcSoundProperties, 2, kFieldReference>() &&
-           r.Field<kIfcSoundProperties, 3, kFieldAggregate>());
-    r.End<kIfcSoundProperties>();
+    (void)(r.Field<kIfcSoundProperties, 0, kFieldBoolean, 0>() &&
+           r.Field<kIfcSoundProperties, 1, kFieldEnumeration, 4>() &&
+           r.Field<kIfcSoundProperties, 2, kFieldReference, 8>() &&
+           r.Field<kIfcSoundProperties, 3, kFieldAggregate, 16>());
+    r.End<kIfcSoundProperties, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -3408,17 +3408,17 @@ size_t ReadStepIfcSoundValueChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcSoundValue>(ReadStepIfcSoundValueBlock)) {
-    (void)(r.Field<kIfcSoundValue, 0, kFieldReference>() &&
-           r.Field<kIfcSoundValue, 1, kFieldReal>() &&
-           r.Field<kIfcSoundValue, 2, kFieldSelect>());
-    r.End<kIfcSoundValue>();
+    (void)(r.Field<kIfcSoundValue, 0, kFieldReference, 0>() &&
+           r.Field<kIfcSoundValue, 1, kFieldReal, 8>() &&
+           r.Field<kIfcSoundValue, 2, kFieldSelect, 16>());
+    r.End<kIfcSoundValue, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -3439,30 +3439,30 @@ size_t ReadStepIfcSpaceChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcSpatialStructureElement>(ReadStepIfcSpatialStructureElementBlock)) {
-    (void)(r.Field<kIfcSpatialStructureElement, 0, kFieldString>() &&
-           r.Field<kIfcSpatialStructureElement, 1, kFieldEnumeration>());
-    r.End<kIfcSpatialStructureElement>();
+    (void)(r.Field<kIfcSpatialStructureElement, 0, kFieldString, 0>() &&
+           r.Field<kIfcSpatialStructureElement, 1, kFieldEnumeration, 8>());
+    r.End<kIfcSpatialStructureElement, kBlockHeap>();
   }
   if (r.Begin<kIfcSpace>(ReadStepIfcSpaceBlock)) {
-    (void)(r.Field<kIfcSpace, 0, kFieldEnumeration>() &&
-           r.Field<kIfcSpace, 1, kFieldReal>());
-    r.End<kIfcSpace>();
+    (void)(r.Field<kIfcSpace, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcSpace, 1, kFieldReal, 8>());
+    r.End<kIfcSpace, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -3483,29 +3483,29 @@ size_t ReadStepIfcSpaceHeaterTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcSpaceHeaterType>(ReadStepIfcSpaceHeaterTypeBlock)) {
-    (void)(r.Field<kIfcSpaceHeaterType, 0, kFieldEnumeration>());
-    r.End<kIfcSpaceHeaterType>();
+    (void)(r.Field<kIfcSpaceHeaterType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcSpaceHeaterType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -3526,23 +3526,23 @@ size_t ReadStepIfcSpaceProgramChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcSpaceProgram>(ReadStepIfcSpaceProgramBlock)) {
-    (void)(r.Field<kIfcSpaceProgram, 0, kFieldString>() &&
-           r.Field<kIfcSpaceProgram, 1, kFieldReal>() &&
-           r.Field<kIfcSpaceProgram, 2, kFieldReal>() &&
-           r.Field<kIfcSpaceProgram, 3, kFieldReference>() &&
-           r.Field<kIfcSpaceProgram, 4, kFieldReal>());
-    r.End<kIfcSpaceProgram>();
+    (void)(r.Field<kIfcSpaceProgram, 0, kFieldString, 0>() &&
+           r.Field<kIfcSpaceProgram, 1, kFieldReal, 8>() &&
+           r.Field<kIfcSpaceProgram, 2, kFieldReal, 16>() &&
+           r.Field<kIfcSpaceProgram, 3, kFieldReference, 24>() &&
+           r.Field<kIfcSpaceProgram, 4, kFieldReal, 32>());
+    r.End<kIfcSpaceProgram, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -3563,24 +3563,24 @@ size_t ReadStepIfcSpaceThermalLoadPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcSpaceThermalLoadProperties>(ReadStepIfcSpaceThermalLoadPropertiesBlock)) {
-    (void)(r.Field<kIfcSpaceThermalLoadProperties, 0, kFieldReal>() &&
-           r.Field<kIfcSpaceThermalLoadProperties, 1, kFieldEnumeration>() &&
-           r.Field<kIfcSpaceThermalLoadProperties, 2, kFieldEnumeration>() &&
-           r.Field<kIfcSpaceThermalLoadProperties, 3, kFieldString>() &&
-           r.Field<kIfcSpaceThermalLoadProperties, 4, kFieldReal>() &&
-           r.Field<kIfcSpaceThermalLoadProperties, 5, kFieldReal>() &&
-           r.Field<kIfcSpaceThermalLoadProperties, 6, kFieldReference>() &&
-           r.Field<kIfcSpaceThermalLoadProperties, 7, kFieldString>() &&
-           r.Field<kIfcSpaceThermalLoadProperties, 8, kFieldString>() &&
-           r.Field<kIfcSpaceThermalLoadProperties, 9, kFieldEnumeration>());
-    r.End<kIfcSpaceThermalLoadProperties>();
+    (void)(r.Field<kIfcSpaceThermalLoadProperties, 0, kFieldReal, 0>() &&
+           r.Field<kIfcSpaceThermalLoadProperties, 1, kFieldEnumeration, 8>() &&
+           r.Field<kIfcSpaceThermalLoadProperties, 2, kFieldEnumeration, 12>() &&
+           r.Field<kIfcSpaceThermalLoadProperties, 3, kFieldString, 16>() &&
+           r.Field<kIfcSpaceThermalLoadProperties, 4, kFieldReal, 24>() &&
+           r.Field<kIfcSpaceThermalLoadProperties, 5, kFieldReal, 32>() &&
+           r.Field<kIfcSpaceThermalLoadProperties, 6, kFieldReference, 40>() &&
+           r.Field<kIfcSpaceThermalLoadProperties, 7, kFieldString, 48>() &&
+           r.Field<kIfcSpaceThermalLoadProperties, 8, kFieldString, 56>() &&
+           r.Field<kIfcSpaceThermalLoadProperties, 9, kFieldEnumeration, 64>());
+    r.End<kIfcSpaceThermalLoadProperties, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -3601,25 +3601,25 @@ size_t ReadStepIfcSpatialStructureElementChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcSpatialStructureElement>(ReadStepIfcSpatialStructureElementBlock)) {
-    (void)(r.Field<kIfcSpatialStructureElement, 0, kFieldString>() &&
-           r.Field<kIfcSpatialStructureElement, 1, kFieldEnumeration>());
-    r.End<kIfcSpatialStructureElement>();
+    (void)(r.Field<kIfcSpatialStructureElement, 0, kFieldString, 0>() &&
+           r.Field<kIfcSpatialStructureElement, 1, kFieldEnumeration, 8>());
+    r.End<kIfcSpatialStructureElement, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -3640,29 +3640,29 @@ size_t ReadStepIfcStackTerminalTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcStackTerminalType>(ReadStepIfcStackTerminalTypeBlock)) {
-    (void)(r.Field<kIfcStackTerminalType, 0, kFieldEnumeration>());
-    r.End<kIfcStackTerminalType>();
+    (void)(r.Field<kIfcStackTerminalType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcStackTerminalType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -3683,28 +3683,28 @@ size_t ReadStepIfcStairChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   if (r.Begin<kIfcStair>(ReadStepIfcStairBlock)) {
-    (void)(r.Field<kIfcStair, 0, kFieldEnumeration>());
-    r.End<kIfcStair>();
+    (void)(r.Field<kIfcStair, 0, kFieldEnumeration, 0>());
+    r.End<kIfcStair, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -3725,31 +3725,31 @@ size_t ReadStepIfcStairFlightChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   if (r.Begin<kIfcStairFlight>(ReadStepIfcStairFlightBlock)) {
-    (void)(r.Field<kIfcStairFlight, 0, kFieldInteger>() &&
-           r.Field<kIfcStairFlight, 1, kFieldInteger>() &&
-           r.Field<kIfcStairFlight, 2, kFieldReal>() &&
-           r.Field<kIfcStairFlight, 3, kFieldReal>());
-    r.End<kIfcStairFlight>();
+    (void)(r.Field<kIfcStairFlight, 0, kFieldInteger, 0>() &&
+           r.Field<kIfcStairFlight, 1, kFieldInteger, 4>() &&
+           r.Field<kIfcStairFlight, 2, kFieldReal, 8>() &&
+           r.Field<kIfcStairFlight, 3, kFieldReal, 16>());
+    r.End<kIfcStairFlight, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -3770,29 +3770,29 @@ size_t ReadStepIfcStairFlightTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcStairFlightType>(ReadStepIfcStairFlightTypeBlock)) {
-    (void)(r.Field<kIfcStairFlightType, 0, kFieldEnumeration>());
-    r.End<kIfcStairFlightType>();
+    (void)(r.Field<kIfcStairFlightType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcStairFlightType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -3813,31 +3813,31 @@ size_t ReadStepIfcStructuralActionChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcStructuralActivity>(ReadStepIfcStructuralActivityBlock)) {
-    (void)(r.Field<kIfcStructuralActivity, 0, kFieldReference>() &&
-           r.Field<kIfcStructuralActivity, 1, kFieldEnumeration>());
-    r.End<kIfcStructuralActivity>();
+    (void)(r.Field<kIfcStructuralActivity, 0, kFieldReference, 0>() &&
+           r.Field<kIfcStructuralActivity, 1, kFieldEnumeration, 8>());
+    r.End<kIfcStructuralActivity, kBlockPlain>();
   }
   if (r.Begin<kIfcStructuralAction>(ReadStepIfcStructuralActionBlock)) {
-    (void)(r.Field<kIfcStructuralAction, 0, kFieldBoolean>() &&
-           r.Field<kIfcStructuralAction, 1, kFieldEnumeration>() &&
-           r.Field<kIfcStructuralAction, 2, kFieldReference>());
-    r.End<kIfcStructuralAction>();
+    (void)(r.Field<kIfcStructuralAction, 0, kFieldBoolean, 0>() &&
+           r.Field<kIfcStructuralAction, 1, kFieldEnumeration, 4>() &&
+           r.Field<kIfcStructuralAction, 2, kFieldReference, 8>());
+    r.End<kIfcStructuralAction, kBlockLinks>();
   }
   return r.Finish(cursor);
 }
@@ -3862,25 +3862,25 @@ size_t ReadStepIfcStructuralActivityChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcStructuralActivity>(ReadStepIfcStructuralActivityBlock)) {
-    (void)(r.Field<kIfcStructuralActivity, 0, kFieldReference>() &&
-           r.Field<kIfcStructuralActivity, 1, kFieldEnumeration>());
-    r.End<kIfcStructuralActivity>();
+    (void)(r.Field<kIfcStructuralActivity, 0, kFieldReference, 0>() &&
+           r.Field<kIfcStructuralActivity, 1, kFieldEnumeration, 8>());
+    r.End<kIfcStructuralActivity, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -3901,22 +3901,22 @@ size_t ReadStepIfcStructuralAnalysisModelChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcStructuralAnalysisModel>(ReadStepIfcStructuralAnalysisModelBlock)) {
-    (void)(r.Field<kIfcStructuralAnalysisModel, 0, kFieldEnumeration>() &&
-           r.Field<kIfcStructuralAnalysisModel, 1, kFieldReference>() &&
-           r.Field<kIfcStructuralAnalysisModel, 2, kFieldAggregate>() &&
-           r.Field<kIfcStructuralAnalysisModel, 3, kFieldAggregate>());
-    r.End<kIfcStructuralAnalysisModel>();
+    (void)(r.Field<kIfcStructuralAnalysisModel, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcStructuralAnalysisModel, 1, kFieldReference, 8>() &&
+           r.Field<kIfcStructuralAnalysisModel, 2, kFieldAggregate, 16>() &&
+           r.Field<kIfcStructuralAnalysisModel, 3, kFieldAggregate, 32>());
+    r.End<kIfcStructuralAnalysisModel, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -3941,24 +3941,24 @@ size_t ReadStepIfcStructuralConnectionChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcStructuralConnection>(ReadStepIfcStructuralConnectionBlock)) {
-    (void)(r.Field<kIfcStructuralConnection, 0, kFieldReference>());
-    r.End<kIfcStructuralConnection>();
+    (void)(r.Field<kIfcStructuralConnection, 0, kFieldReference, 0>());
+    r.End<kIfcStructuralConnection, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -3979,8 +3979,8 @@ size_t ReadStepIfcStructuralConnectionConditionChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcStructuralConnectionCondition>(ReadStepIfcStructuralConnectionConditionBlock)) {
-    (void)(r.Field<kIfcStructuralConnectionCondition, 0, kFieldString>());
-    r.End<kIfcStructuralConnectionCondition>();
+    (void)(r.Field<kIfcStructuralConnectionCondition, 0, kFieldString, 0>());
+    r.End<kIfcStructuralConnectionCondition, kBlockHeap>();
   }
   return r.Finish(cursor);
 }

@@ -20,24 +20,24 @@ size_t ReadStepIfcStructuralCurveMemberChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcStructuralCurveMember>(ReadStepIfcStructuralCurveMemberBlock)) {
-    (void)(r.Field<kIfcStructuralCurveMember, 0, kFieldEnumeration>());
-    r.End<kIfcStructuralCurveMember>();
+    (void)(r.Field<kIfcStructuralCurveMember, 0, kFieldEnumeration, 0>());
+    r.End<kIfcStructuralCurveMember, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -73,36 +73,36 @@ size_t ReadStepIfcStructuralLinearActionVaryingChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcStructuralActivity>(ReadStepIfcStructuralActivityBlock)) {
-    (void)(r.Field<kIfcStructuralActivity, 0, kFieldReference>() &&
-           r.Field<kIfcStructuralActivity, 1, kFieldEnumeration>());
-    r.End<kIfcStructuralActivity>();
+    (void)(r.Field<kIfcStructuralActivity, 0, kFieldReference, 0>() &&
+           r.Field<kIfcStructuralActivity, 1, kFieldEnumeration, 8>());
+    r.End<kIfcStructuralActivity, kBlockPlain>();
   }
   if (r.Begin<kIfcStructuralAction>(ReadStepIfcStructuralActionBlock)) {
-    (void)(r.Field<kIfcStructuralAction, 0, kFieldBoolean>() &&
-           r.Field<kIfcStructuralAction, 1, kFieldEnumeration>() &&
-           r.Field<kIfcStructuralAction, 2, kFieldReference>());
-    r.End<kIfcStructuralAction>();
+    (void)(r.Field<kIfcStructuralAction, 0, kFieldBoolean, 0>() &&
+           r.Field<kIfcStructuralAction, 1, kFieldEnumeration, 4>() &&
+           r.Field<kIfcStructuralAction, 2, kFieldReference, 8>());
+    r.End<kIfcStructuralAction, kBlockLinks>();
   }
   if (r.Begin<kIfcStructuralLinearActionVarying>(ReadStepIfcStructuralLinearActionVaryingBlock)) {
-    (void)(r.Field<kIfcStructuralLinearActionVarying, 0, kFieldReference>() &&
-           r.Field<kIfcStructuralLinearActionVarying, 1, kFieldAggregate>());
-    r.End<kIfcStructuralLinearActionVarying>();
+    (void)(r.Field<kIfcStructuralLinearActionVarying, 0, kFieldReference, 0>() &&
+           r.Field<kIfcStructuralLinearActionVarying, 1, kFieldAggregate, 8>());
+    r.End<kIfcStructuralLinearActionVarying, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -123,8 +123,8 @@ size_t ReadStepIfcStructuralLoadChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcStructuralLoad>(ReadStepIfcStructuralLoadBlock)) {
-    (void)(r.Field<kIfcStructuralLoad, 0, kFieldString>());
-    r.End<kIfcStructuralLoad>();
+    (void)(r.Field<kIfcStructuralLoad, 0, kFieldString, 0>());
+    r.End<kIfcStructuralLoad, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -145,23 +145,23 @@ size_t ReadStepIfcStructuralLoadGroupChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcStructuralLoadGroup>(ReadStepIfcStructuralLoadGroupBlock)) {
-    (void)(r.Field<kIfcStructuralLoadGroup, 0, kFieldEnumeration>() &&
-           r.Field<kIfcStructuralLoadGroup, 1, kFieldEnumeration>() &&
-           r.Field<kIfcStructuralLoadGroup, 2, kFieldEnumeration>() &&
-           r.Field<kIfcStructuralLoadGroup, 3, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadGroup, 4, kFieldString>());
-    r.End<kIfcStructuralLoadGroup>();
+    (void)(r.Field<kIfcStructuralLoadGroup, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcStructuralLoadGroup, 1, kFieldEnumeration, 4>() &&
+           r.Field<kIfcStructuralLoadGroup, 2, kFieldEnumeration, 8>() &&
+           r.Field<kIfcStructuralLoadGroup, 3, kFieldReal, 16>() &&
+           r.Field<kIfcStructuralLoadGroup, 4, kFieldString, 24>());
+    r.End<kIfcStructuralLoadGroup, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -182,17 +182,17 @@ size_t ReadStepIfcStructuralLoadLinearForceChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcStructuralLoad>(ReadStepIfcStructuralLoadBlock)) {
-    (void)(r.Field<kIfcStructuralLoad, 0, kFieldString>());
-    r.End<kIfcStructuralLoad>();
+    (void)(r.Field<kIfcStructuralLoad, 0, kFieldString, 0>());
+    r.End<kIfcStructuralLoad, kBlockHeap>();
   }
   if (r.Begin<kIfcStructuralLoadLinearForce>(ReadStepIfcStructuralLoadLinearForceBlock)) {
-    (void)(r.Field<kIfcStructuralLoadLinearForce, 0, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadLinearForce, 1, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadLinearForce, 2, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadLinearForce, 3, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadLinearForce, 4, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadLinearForce, 5, kFieldReal>());
-    r.End<kIfcStructuralLoadLinearForce>();
+    (void)(r.Field<kIfcStructuralLoadLinearForce, 0, kFieldReal, 0>() &&
+           r.Field<kIfcStructuralLoadLinearForce, 1, kFieldReal, 8>() &&
+           r.Field<kIfcStructuralLoadLinearForce, 2, kFieldReal, 16>() &&
+           r.Field<kIfcStructuralLoadLinearForce, 3, kFieldReal, 24>() &&
+           r.Field<kIfcStructuralLoadLinearForce, 4, kFieldReal, 32>() &&
+           r.Field<kIfcStructuralLoadLinearForce, 5, kFieldReal, 40>());
+    r.End<kIfcStructuralLoadLinearForce, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -213,14 +213,14 @@ size_t ReadStepIfcStructuralLoadPlanarForceChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcStructuralLoad>(ReadStepIfcStructuralLoadBlock)) {
-    (void)(r.Field<kIfcStructuralLoad, 0, kFieldString>());
-    r.End<kIfcStructuralLoad>();
+    (void)(r.Field<kIfcStructuralLoad, 0, kFieldString, 0>());
+    r.End<kIfcStructuralLoad, kBlockHeap>();
   }
   if (r.Begin<kIfcStructuralLoadPlanarForce>(ReadStepIfcStructuralLoadPlanarForceBlock)) {
-    (void)(r.Field<kIfcStructuralLoadPlanarForce, 0, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadPlanarForce, 1, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadPlanarForce, 2, kFieldReal>());
-    r.End<kIfcStructuralLoadPlanarForce>();
+    (void)(r.Field<kIfcStructuralLoadPlanarForce, 0, kFieldReal, 0>() &&
+           r.Field<kIfcStructuralLoadPlanarForce, 1, kFieldReal, 8>() &&
+           r.Field<kIfcStructuralLoadPlanarForce, 2, kFieldReal, 16>());
+    r.End<kIfcStructuralLoadPlanarForce, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -241,18 +241,18 @@ size_t ReadStepIfcStructuralLoadSingleDisplacementChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcStructuralLoad>(ReadStepIfcStructuralLoadBlock)) {
-    (void)(r.Field<kIfcStructuralLoad, 0, kFieldString>());
-    r.End<kIfcStructuralLoad>();
+    (void)(r.Field<kIfcStructuralLoad, 0, kFieldString, 0>());
+    r.End<kIfcStructuralLoad, kBlockHeap>();
   }
   if (r.Begin<kIfcStructuralLoadSingleDisplacement>(
           ReadStepIfcStructuralLoadSingleDisplacementBlock)) {
-    (void)(r.Field<kIfcStructuralLoadSingleDisplacement, 0, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadSingleDisplacement, 1, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadSingleDisplacement, 2, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadSingleDisplacement, 3, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadSingleDisplacement, 4, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadSingleDisplacement, 5, kFieldReal>());
-    r.End<kIfcStructuralLoadSingleDisplacement>();
+    (void)(r.Field<kIfcStructuralLoadSingleDisplacement, 0, kFieldReal, 0>() &&
+           r.Field<kIfcStructuralLoadSingleDisplacement, 1, kFieldReal, 8>() &&
+           r.Field<kIfcStructuralLoadSingleDisplacement, 2, kFieldReal, 16>() &&
+           r.Field<kIfcStructuralLoadSingleDisplacement, 3, kFieldReal, 24>() &&
+           r.Field<kIfcStructuralLoadSingleDisplacement, 4, kFieldReal, 32>() &&
+           r.Field<kIfcStructuralLoadSingleDisplacement, 5, kFieldReal, 40>());
+    r.End<kIfcStructuralLoadSingleDisplacement, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -274,23 +274,23 @@ size_t ReadStepIfcStructuralLoadSingleDisplacementDistortionChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcStructuralLoad>(ReadStepIfcStructuralLoadBlock)) {
-    (void)(r.Field<kIfcStructuralLoad, 0, kFieldString>());
-    r.End<kIfcStructuralLoad>();
+    (void)(r.Field<kIfcStructuralLoad, 0, kFieldString, 0>());
+    r.End<kIfcStructuralLoad, kBlockHeap>();
   }
   if (r.Begin<kIfcStructuralLoadSingleDisplacement>(
           ReadStepIfcStructuralLoadSingleDisplacementBlock)) {
-    (void)(r.Field<kIfcStructuralLoadSingleDisplacement, 0, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadSingleDisplacement, 1, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadSingleDisplacement, 2, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadSingleDisplacement, 3, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadSingleDisplacement, 4, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadSingleDisplacement, 5, kFieldReal>());
-    r.End<kIfcStructuralLoadSingleDisplacement>();
+    (void)(r.Field<kIfcStructuralLoadSingleDisplacement, 0, kFieldReal, 0>() &&
+           r.Field<kIfcStructuralLoadSingleDisplacement, 1, kFieldReal, 8>() &&
+           r.Field<kIfcStructuralLoadSingleDisplacement, 2, kFieldReal, 16>() &&
+           r.Field<kIfcStructuralLoadSingleDisplacement, 3, kFieldReal, 24>() &&
+           r.Field<kIfcStructuralLoadSingleDisplacement, 4, kFieldReal, 32>() &&
+           r.Field<kIfcStructuralLoadSingleDisplacement, 5, kFieldReal, 40>());
+    r.End<kIfcStructuralLoadSingleDisplacement, kBlockPlain>();
   }
   if (r.Begin<kIfcStructuralLoadSingleDisplacementDistortion>(
           ReadStepIfcStructuralLoadSingleDisplacementDistortionBlock)) {
-    (void)(r.Field<kIfcStructuralLoadSingleDisplacementDistortion, 0, kFieldReal>());
-    r.End<kIfcStructuralLoadSingleDisplacementDistortion>();
+    (void)(r.Field<kIfcStructuralLoadSingleDisplacementDistortion, 0, kFieldReal, 0>());
+    r.End<kIfcStructuralLoadSingleDisplacementDistortion, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -312,17 +312,17 @@ size_t ReadStepIfcStructuralLoadSingleForceChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcStructuralLoad>(ReadStepIfcStructuralLoadBlock)) {
-    (void)(r.Field<kIfcStructuralLoad, 0, kFieldString>());
-    r.End<kIfcStructuralLoad>();
+    (void)(r.Field<kIfcStructuralLoad, 0, kFieldString, 0>());
+    r.End<kIfcStructuralLoad, kBlockHeap>();
   }
   if (r.Begin<kIfcStructuralLoadSingleForce>(ReadStepIfcStructuralLoadSingleForceBlock)) {
-    (void)(r.Field<kIfcStructuralLoadSingleForce, 0, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadSingleForce, 1, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadSingleForce, 2, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadSingleForce, 3, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadSingleForce, 4, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadSingleForce, 5, kFieldReal>());
-    r.End<kIfcStructuralLoadSingleForce>();
+    (void)(r.Field<kIfcStructuralLoadSingleForce, 0, kFieldReal, 0>() &&
+           r.Field<kIfcStructuralLoadSingleForce, 1, kFieldReal, 8>() &&
+           r.Field<kIfcStructuralLoadSingleForce, 2, kFieldReal, 16>() &&
+           r.Field<kIfcStructuralLoadSingleForce, 3, kFieldReal, 24>() &&
+           r.Field<kIfcStructuralLoadSingleForce, 4, kFieldReal, 32>() &&
+           r.Field<kIfcStructuralLoadSingleForce, 5, kFieldReal, 40>());
+    r.End<kIfcStructuralLoadSingleForce, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -343,22 +343,22 @@ size_t ReadStepIfcStructuralLoadSingleForceWarpingChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcStructuralLoad>(ReadStepIfcStructuralLoadBlock)) {
-    (void)(r.Field<kIfcStructuralLoad, 0, kFieldString>());
-    r.End<kIfcStructuralLoad>();
+    (void)(r.Field<kIfcStructuralLoad, 0, kFieldString, 0>());
+    r.End<kIfcStructuralLoad, kBlockHeap>();
   }
   if (r.Begin<kIfcStructuralLoadSingleForce>(ReadStepIfcStructuralLoadSingleForceBlock)) {
-    (void)(r.Field<kIfcStructuralLoadSingleForce, 0, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadSingleForce, 1, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadSingleForce, 2, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadSingleForce, 3, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadSingleForce, 4, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadSingleForce, 5, kFieldReal>());
-    r.End<kIfcStructuralLoadSingleForce>();
+    (void)(r.Field<kIfcStructuralLoadSingleForce, 0, kFieldReal, 0>() &&
+           r.Field<kIfcStructuralLoadSingleForce, 1, kFieldReal, 8>() &&
+           r.Field<kIfcStructuralLoadSingleForce, 2, kFieldReal, 16>() &&
+           r.Field<kIfcStructuralLoadSingleForce, 3, kFieldReal, 24>() &&
+           r.Field<kIfcStructuralLoadSingleForce, 4, kFieldReal, 32>() &&
+           r.Field<kIfcStructuralLoadSingleForce, 5, kFieldReal, 40>());
+    r.End<kIfcStructuralLoadSingleForce, kBlockPlain>();
   }
   if (r.Begin<kIfcStructuralLoadSingleForceWarping>(
           ReadStepIfcStructuralLoadSingleForceWarpingBlock)) {
-    (void)(r.Field<kIfcStructuralLoadSingleForceWarping, 0, kFieldReal>());
-    r.End<kIfcStructuralLoadSingleForceWarping>();
+    (void)(r.Field<kIfcStructuralLoadSingleForceWarping, 0, kFieldReal, 0>());
+    r.End<kIfcStructuralLoadSingleForceWarping, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -384,14 +384,14 @@ size_t ReadStepIfcStructuralLoadTemperatureChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcStructuralLoad>(ReadStepIfcStructuralLoadBlock)) {
-    (void)(r.Field<kIfcStructuralLoad, 0, kFieldString>());
-    r.End<kIfcStructuralLoad>();
+    (void)(r.Field<kIfcStructuralLoad, 0, kFieldString, 0>());
+    r.End<kIfcStructuralLoad, kBlockHeap>();
   }
   if (r.Begin<kIfcStructuralLoadTemperature>(ReadStepIfcStructuralLoadTemperatureBlock)) {
-    (void)(r.Field<kIfcStructuralLoadTemperature, 0, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadTemperature, 1, kFieldReal>() &&
-           r.Field<kIfcStructuralLoadTemperature, 2, kFieldReal>());
-    r.End<kIfcStructuralLoadTemperature>();
+    (void)(r.Field<kIfcStructuralLoadTemperature, 0, kFieldReal, 0>() &&
+           r.Field<kIfcStructuralLoadTemperature, 1, kFieldReal, 8>() &&
+           r.Field<kIfcStructuralLoadTemperature, 2, kFieldReal, 16>());
+    r.End<kIfcStructuralLoadTemperature, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -422,36 +422,36 @@ size_t ReadStepIfcStructuralPlanarActionVaryingChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcStructuralActivity>(ReadStepIfcStructuralActivityBlock)) {
-    (void)(r.Field<kIfcStructuralActivity, 0, kFieldReference>() &&
-           r.Field<kIfcStructuralActivity, 1, kFieldEnumeration>());
-    r.End<kIfcStructuralActivity>();
+    (void)(r.Field<kIfcStructuralActivity, 0, kFieldReference, 0>() &&
+           r.Field<kIfcStructuralActivity, 1, kFieldEnumeration, 8>());
+    r.End<kIfcStructuralActivity, kBlockPlain>();
   }
   if (r.Begin<kIfcStructuralAction>(ReadStepIfcStructuralActionBlock)) {
-    (void)(r.Field<kIfcStructuralAction, 0, kFieldBoolean>() &&
-           r.Field<kIfcStructuralAction, 1, kFieldEnumeration>() &&
-           r.Field<kIfcStructuralAction, 2, kFieldReference>());
-    r.End<kIfcStructuralAction>();
+    (void)(r.Field<kIfcStructuralAction, 0, kFieldBoolean, 0>() &&
+           r.Field<kIfcStructuralAction, 1, kFieldEnumeration, 4>() &&
+           r.Field<kIfcStructuralAction, 2, kFieldReference, 8>());
+    r.End<kIfcStructuralAction, kBlockLinks>();
   }
   if (r.Begin<kIfcStructuralPlanarActionVarying>(ReadStepIfcStructuralPlanarActionVaryingBlock)) {
-    (void)(r.Field<kIfcStructuralPlanarActionVarying, 0, kFieldReference>() &&
-           r.Field<kIfcStructuralPlanarActionVarying, 1, kFieldAggregate>());
-    r.End<kIfcStructuralPlanarActionVarying>();
+    (void)(r.Field<kIfcStructuralPlanarActionVarying, 0, kFieldReference, 0>() &&
+           r.Field<kIfcStructuralPlanarActionVarying, 1, kFieldAggregate, 8>());
+    r.End<kIfcStructuralPlanarActionVarying, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -487,34 +487,34 @@ size_t ReadStepIfcStructuralProfilePropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileProperties>(ReadStepIfcProfilePropertiesBlock)) {
-    (void)(r.Field<kIfcProfileProperties, 0, kFieldString>() &&
-           r.Field<kIfcProfileProperties, 1, kFieldReference>());
-    r.End<kIfcProfileProperties>();
+    (void)(r.Field<kIfcProfileProperties, 0, kFieldString, 0>() &&
+           r.Field<kIfcProfileProperties, 1, kFieldReference, 8>());
+    r.End<kIfcProfileProperties, kBlockHeap>();
   }
   if (r.Begin<kIfcGeneralProfileProperties>(ReadStepIfcGeneralProfilePropertiesBlock)) {
-    (void)(r.Field<kIfcGeneralProfileProperties, 0, kFieldReal>() &&
-           r.Field<kIfcGeneralProfileProperties, 1, kFieldReal>() &&
-           r.Field<kIfcGeneralProfileProperties, 2, kFieldReal>() &&
-           r.Field<kIfcGeneralProfileProperties, 3, kFieldReal>() &&
-           r.Field<kIfcGeneralProfileProperties, 4, kFieldReal>());
-    r.End<kIfcGeneralProfileProperties>();
+    (void)(r.Field<kIfcGeneralProfileProperties, 0, kFieldReal, 0>() &&
+           r.Field<kIfcGeneralProfileProperties, 1, kFieldReal, 8>() &&
+           r.Field<kIfcGeneralProfileProperties, 2, kFieldReal, 16>() &&
+           r.Field<kIfcGeneralProfileProperties, 3, kFieldReal, 24>() &&
+           r.Field<kIfcGeneralProfileProperties, 4, kFieldReal, 32>());
+    r.End<kIfcGeneralProfileProperties, kBlockPlain>();
   }
   if (r.Begin<kIfcStructuralProfileProperties>(ReadStepIfcStructuralProfilePropertiesBlock)) {
-    (void)(r.Field<kIfcStructuralProfileProperties, 0, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 1, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 2, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 3, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 4, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 5, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 6, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 7, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 8, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 9, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 10, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 11, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 12, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 13, kFieldReal>());
-    r.End<kIfcStructuralProfileProperties>();
+    (void)(r.Field<kIfcStructuralProfileProperties, 0, kFieldReal, 0>() &&
+           r.Field<kIfcStructuralProfileProperties, 1, kFieldReal, 8>() &&
+           r.Field<kIfcStructuralProfileProperties, 2, kFieldReal, 16>() &&
+           r.Field<kIfcStructuralProfileProperties, 3, kFieldReal, 24>() &&
+           r.Field<kIfcStructuralProfileProperties, 4, kFieldReal, 32>() &&
+           r.Field<kIfcStructuralProfileProperties, 5, kFieldReal, 40>() &&
+           r.Field<kIfcStructuralProfileProperties, 6, kFieldReal, 48>() &&
+           r.Field<kIfcStructuralProfileProperties, 7, kFieldReal, 56>() &&
+           r.Field<kIfcStructuralProfileProperties, 8, kFieldReal, 64>() &&
+           r.Field<kIfcStructuralProfileProperties, 9, kFieldReal, 72>() &&
+           r.Field<kIfcStructuralProfileProperties, 10, kFieldReal, 80>() &&
+           r.Field<kIfcStructuralProfileProperties, 11, kFieldReal, 88>() &&
+           r.Field<kIfcStructuralProfileProperties, 12, kFieldReal, 96>() &&
+           r.Field<kIfcStructuralProfileProperties, 13, kFieldReal, 104>());
+    r.End<kIfcStructuralProfileProperties, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -540,21 +540,21 @@ size_t ReadStepIfcStructuralResultGroupChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcStructuralResultGroup>(ReadStepIfcStructuralResultGroupBlock)) {
-    (void)(r.Field<kIfcStructuralResultGroup, 0, kFieldEnumeration>() &&
-           r.Field<kIfcStructuralResultGroup, 1, kFieldReference>() &&
-           r.Field<kIfcStructuralResultGroup, 2, kFieldBoolean>());
-    r.End<kIfcStructuralResultGroup>();
+    (void)(r.Field<kIfcStructuralResultGroup, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcStructuralResultGroup, 1, kFieldReference, 8>() &&
+           r.Field<kIfcStructuralResultGroup, 2, kFieldBoolean, 16>());
+    r.End<kIfcStructuralResultGroup, kBlockLinks>();
   }
   return r.Finish(cursor);
 }
@@ -579,42 +579,42 @@ size_t ReadStepIfcStructuralSteelProfilePropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileProperties>(ReadStepIfcProfilePropertiesBlock)) {
-    (void)(r.Field<kIfcProfileProperties, 0, kFieldString>() &&
-           r.Field<kIfcProfileProperties, 1, kFieldReference>());
-    r.End<kIfcProfileProperties>();
+    (void)(r.Field<kIfcProfileProperties, 0, kFieldString, 0>() &&
+           r.Field<kIfcProfileProperties, 1, kFieldReference, 8>());
+    r.End<kIfcProfileProperties, kBlockHeap>();
   }
   if (r.Begin<kIfcGeneralProfileProperties>(ReadStepIfcGeneralProfilePropertiesBlock)) {
-    (void)(r.Field<kIfcGeneralProfileProperties, 0, kFieldReal>() &&
-           r.Field<kIfcGeneralProfileProperties, 1, kFieldReal>() &&
-           r.Field<kIfcGeneralProfileProperties, 2, kFieldReal>() &&
-           r.Field<kIfcGeneralProfileProperties, 3, kFieldReal>() &&
-           r.Field<kIfcGeneralProfileProperties, 4, kFieldReal>());
-    r.End<kIfcGeneralProfileProperties>();
+    (void)(r.Field<kIfcGeneralProfileProperties, 0, kFieldReal, 0>() &&
+           r.Field<kIfcGeneralProfileProperties, 1, kFieldReal, 8>() &&
+           r.Field<kIfcGeneralProfileProperties, 2, kFieldReal, 16>() &&
+           r.Field<kIfcGeneralProfileProperties, 3, kFieldReal, 24>() &&
+           r.Field<kIfcGeneralProfileProperties, 4, kFieldReal, 32>());
+    r.End<kIfcGeneralProfileProperties, kBlockPlain>();
   }
   if (r.Begin<kIfcStructuralProfileProperties>(ReadStepIfcStructuralProfilePropertiesBlock)) {
-    (void)(r.Field<kIfcStructuralProfileProperties, 0, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 1, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 2, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 3, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 4, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 5, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 6, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 7, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 8, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 9, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 10, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 11, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 12, kFieldReal>() &&
-           r.Field<kIfcStructuralProfileProperties, 13, kFieldReal>());
-    r.End<kIfcStructuralProfileProperties>();
+    (void)(r.Field<kIfcStructuralProfileProperties, 0, kFieldReal, 0>() &&
+           r.Field<kIfcStructuralProfileProperties, 1, kFieldReal, 8>() &&
+           r.Field<kIfcStructuralProfileProperties, 2, kFieldReal, 16>() &&
+           r.Field<kIfcStructuralProfileProperties, 3, kFieldReal, 24>() &&
+           r.Field<kIfcStructuralProfileProperties, 4, kFieldReal, 32>() &&
+           r.Field<kIfcStructuralProfileProperties, 5, kFieldReal, 40>() &&
+           r.Field<kIfcStructuralProfileProperties, 6, kFieldReal, 48>() &&
+           r.Field<kIfcStructuralProfileProperties, 7, kFieldReal, 56>() &&
+           r.Field<kIfcStructuralProfileProperties, 8, kFieldReal, 64>() &&
+           r.Field<kIfcStructuralProfileProperties, 9, kFieldReal, 72>() &&
+           r.Field<kIfcStructuralProfileProperties, 10, kFieldReal, 80>() &&
+           r.Field<kIfcStructuralProfileProperties, 11, kFieldReal, 88>() &&
+           r.Field<kIfcStructuralProfileProperties, 12, kFieldReal, 96>() &&
+           r.Field<kIfcStructuralProfileProperties, 13, kFieldReal, 104>());
+    r.End<kIfcStructuralProfileProperties, kBlockPlain>();
   }
   if (r.Begin<kIfcStructuralSteelProfileProperties>(
           ReadStepIfcStructuralSteelProfilePropertiesBlock)) {
-    (void)(r.Field<kIfcStructuralSteelProfileProperties, 0, kFieldReal>() &&
-           r.Field<kIfcStructuralSteelProfileProperties, 1, kFieldReal>() &&
-           r.Field<kIfcStructuralSteelProfileProperties, 2, kFieldReal>() &&
-           r.Field<kIfcStructuralSteelProfileProperties, 3, kFieldReal>());
-    r.End<kIfcStructuralSteelProfileProperties>();
+    (void)(r.Field<kIfcStructuralSteelProfileProperties, 0, kFieldReal, 0>() &&
+           r.Field<kIfcStructuralSteelProfileProperties, 1, kFieldReal, 8>() &&
+           r.Field<kIfcStructuralSteelProfileProperties, 2, kFieldReal, 16>() &&
+           r.Field<kIfcStructuralSteelProfileProperties, 3, kFieldReal, 24>());
+    r.End<kIfcStructuralSteelProfileProperties, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -640,25 +640,25 @@ size_t ReadStepIfcStructuralSurfaceMemberChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcStructuralSurfaceMember>(ReadStepIfcStructuralSurfaceMemberBlock)) {
-    (void)(r.Field<kIfcStructuralSurfaceMember, 0, kFieldEnumeration>() &&
-           r.Field<kIfcStructuralSurfaceMember, 1, kFieldReal>());
-    r.End<kIfcStructuralSurfaceMember>();
+    (void)(r.Field<kIfcStructuralSurfaceMember, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcStructuralSurfaceMember, 1, kFieldReal, 8>());
+    r.End<kIfcStructuralSurfaceMember, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -679,30 +679,30 @@ size_t ReadStepIfcStructuralSurfaceMemberVaryingChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcStructuralSurfaceMember>(ReadStepIfcStructuralSurfaceMemberBlock)) {
-    (void)(r.Field<kIfcStructuralSurfaceMember, 0, kFieldEnumeration>() &&
-           r.Field<kIfcStructuralSurfaceMember, 1, kFieldReal>());
-    r.End<kIfcStructuralSurfaceMember>();
+    (void)(r.Field<kIfcStructuralSurfaceMember, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcStructuralSurfaceMember, 1, kFieldReal, 8>());
+    r.End<kIfcStructuralSurfaceMember, kBlockPlain>();
   }
   if (r.Begin<kIfcStructuralSurfaceMemberVarying>(ReadStepIfcStructuralSurfaceMemberVaryingBlock)) {
-    (void)(r.Field<kIfcStructuralSurfaceMemberVarying, 0, kFieldAggregate>() &&
-           r.Field<kIfcStructuralSurfaceMemberVarying, 1, kFieldReference>());
-    r.End<kIfcStructuralSurfaceMemberVarying>();
+    (void)(r.Field<kIfcStructuralSurfaceMemberVarying, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcStructuralSurfaceMemberVarying, 1, kFieldReference, 16>());
+    r.End<kIfcStructuralSurfaceMemberVarying, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -728,9 +728,9 @@ size_t ReadStepIfcStyledItemChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcStyledItem>(ReadStepIfcStyledItemBlock)) {
-    (void)(r.Field<kIfcStyledItem, 0, kFieldReference>() &&
-           r.Field<kIfcStyledItem, 1, kFieldAggregate>());
-    r.End<kIfcStyledItem>();
+    (void)(r.Field<kIfcStyledItem, 0, kFieldReference, 0>() &&
+           r.Field<kIfcStyledItem, 1, kFieldAggregate, 8>());
+    r.End<kIfcStyledItem, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -756,27 +756,27 @@ size_t ReadStepIfcSubContractResourceChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcConstructionResource>(ReadStepIfcConstructionResourceBlock)) {
-    (void)(r.Field<kIfcConstructionResource, 0, kFieldString>() &&
-           r.Field<kIfcConstructionResource, 1, kFieldString>() &&
-           r.Field<kIfcConstructionResource, 2, kFieldEnumeration>() &&
-           r.Field<kIfcConstructionResource, 3, kFieldReference>());
-    r.End<kIfcConstructionResource>();
+    (void)(r.Field<kIfcConstructionResource, 0, kFieldString, 0>() &&
+           r.Field<kIfcConstructionResource, 1, kFieldString, 8>() &&
+           r.Field<kIfcConstructionResource, 2, kFieldEnumeration, 16>() &&
+           r.Field<kIfcConstructionResource, 3, kFieldReference, 24>());
+    r.End<kIfcConstructionResource, kBlockHeap>();
   }
   if (r.Begin<kIfcSubContractResource>(ReadStepIfcSubContractResourceBlock)) {
-    (void)(r.Field<kIfcSubContractResource, 0, kFieldSelect>() &&
-           r.Field<kIfcSubContractResource, 1, kFieldString>());
-    r.End<kIfcSubContractResource>();
+    (void)(r.Field<kIfcSubContractResource, 0, kFieldSelect, 0>() &&
+           r.Field<kIfcSubContractResource, 1, kFieldString, 8>());
+    r.End<kIfcSubContractResource, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -797,13 +797,13 @@ size_t ReadStepIfcSubedgeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcEdge>(ReadStepIfcEdgeBlock)) {
-    (void)(r.FieldOrDerived<kIfcEdge, 0, kFieldReference>() &&
-           r.FieldOrDerived<kIfcEdge, 1, kFieldReference>());
-    r.End<kIfcEdge>();
+    (void)(r.FieldOrDerived<kIfcEdge, 0, kFieldReference, 0>() &&
+           r.FieldOrDerived<kIfcEdge, 1, kFieldReference, 8>());
+    r.End<kIfcEdge, kBlockPlain>();
   }
   if (r.Begin<kIfcSubedge>(ReadStepIfcSubedgeBlock)) {
-    (void)(r.Field<kIfcSubedge, 0, kFieldReference>());
-    r.End<kIfcSubedge>();
+    (void)(r.Field<kIfcSubedge, 0, kFieldReference, 0>());
+    r.End<kIfcSubedge, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -829,16 +829,16 @@ size_t ReadStepIfcSurfaceCurveSweptAreaSolidChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcSweptAreaSolid>(ReadStepIfcSweptAreaSolidBlock)) {
-    (void)(r.Field<kIfcSweptAreaSolid, 0, kFieldReference>() &&
-           r.Field<kIfcSweptAreaSolid, 1, kFieldReference>());
-    r.End<kIfcSweptAreaSolid>();
+    (void)(r.Field<kIfcSweptAreaSolid, 0, kFieldReference, 0>() &&
+           r.Field<kIfcSweptAreaSolid, 1, kFieldReference, 8>());
+    r.End<kIfcSweptAreaSolid, kBlockPlain>();
   }
   if (r.Begin<kIfcSurfaceCurveSweptAreaSolid>(ReadStepIfcSurfaceCurveSweptAreaSolidBlock)) {
-    (void)(r.Field<kIfcSurfaceCurveSweptAreaSolid, 0, kFieldReference>() &&
-           r.Field<kIfcSurfaceCurveSweptAreaSolid, 1, kFieldReal>() &&
-           r.Field<kIfcSurfaceCurveSweptAreaSolid, 2, kFieldReal>() &&
-           r.Field<kIfcSurfaceCurveSweptAreaSolid, 3, kFieldReference>());
-    r.End<kIfcSurfaceCurveSweptAreaSolid>();
+    (void)(r.Field<kIfcSurfaceCurveSweptAreaSolid, 0, kFieldReference, 0>() &&
+           r.Field<kIfcSurfaceCurveSweptAreaSolid, 1, kFieldReal, 8>() &&
+           r.Field<kIfcSurfaceCurveSweptAreaSolid, 2, kFieldReal, 16>() &&
+           r.Field<kIfcSurfaceCurveSweptAreaSolid, 3, kFieldReference, 24>());
+    r.End<kIfcSurfaceCurveSweptAreaSolid, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -859,14 +859,14 @@ size_t ReadStepIfcSurfaceOfLinearExtrusionChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcSweptSurface>(ReadStepIfcSweptSurfaceBlock)) {
-    (void)(r.Field<kIfcSweptSurface, 0, kFieldReference>() &&
-           r.Field<kIfcSweptSurface, 1, kFieldReference>());
-    r.End<kIfcSweptSurface>();
+    (void)(r.Field<kIfcSweptSurface, 0, kFieldReference, 0>() &&
+           r.Field<kIfcSweptSurface, 1, kFieldReference, 8>());
+    r.End<kIfcSweptSurface, kBlockPlain>();
   }
   if (r.Begin<kIfcSurfaceOfLinearExtrusion>(ReadStepIfcSurfaceOfLinearExtrusionBlock)) {
-    (void)(r.Field<kIfcSurfaceOfLinearExtrusion, 0, kFieldReference>() &&
-           r.Field<kIfcSurfaceOfLinearExtrusion, 1, kFieldReal>());
-    r.End<kIfcSurfaceOfLinearExtrusion>();
+    (void)(r.Field<kIfcSurfaceOfLinearExtrusion, 0, kFieldReference, 0>() &&
+           r.Field<kIfcSurfaceOfLinearExtrusion, 1, kFieldReal, 8>());
+    r.End<kIfcSurfaceOfLinearExtrusion, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -887,13 +887,13 @@ size_t ReadStepIfcSurfaceOfRevolutionChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcSweptSurface>(ReadStepIfcSweptSurfaceBlock)) {
-    (void)(r.Field<kIfcSweptSurface, 0, kFieldReference>() &&
-           r.Field<kIfcSweptSurface, 1, kFieldReference>());
-    r.End<kIfcSweptSurface>();
+    (void)(r.Field<kIfcSweptSurface, 0, kFieldReference, 0>() &&
+           r.Field<kIfcSweptSurface, 1, kFieldReference, 8>());
+    r.End<kIfcSweptSurface, kBlockPlain>();
   }
   if (r.Begin<kIfcSurfaceOfRevolution>(ReadStepIfcSurfaceOfRevolutionBlock)) {
-    (void)(r.Field<kIfcSurfaceOfRevolution, 0, kFieldReference>());
-    r.End<kIfcSurfaceOfRevolution>();
+    (void)(r.Field<kIfcSurfaceOfRevolution, 0, kFieldReference, 0>());
+    r.End<kIfcSurfaceOfRevolution, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -914,10 +914,10 @@ size_t ReadStepIfcSurfaceStyleChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcSurfaceStyle>(ReadStepIfcSurfaceStyleBlock)) {
-    (void)(r.Field<kIfcSurfaceStyle, 0, kFieldEnumeration>() &&
-           r.Field<kIfcSurfaceStyle, 1, kFieldString>() &&
-           r.Field<kIfcSurfaceStyle, 2, kFieldAggregate>());
-    r.End<kIfcSurfaceStyle>();
+    (void)(r.Field<kIfcSurfaceStyle, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcSurfaceStyle, 1, kFieldString, 8>() &&
+           r.Field<kIfcSurfaceStyle, 2, kFieldAggregate, 16>());
+    r.End<kIfcSurfaceStyle, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -938,11 +938,11 @@ size_t ReadStepIfcSurfaceStyleLightingChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcSurfaceStyleLighting>(ReadStepIfcSurfaceStyleLightingBlock)) {
-    (void)(r.Field<kIfcSurfaceStyleLighting, 0, kFieldReference>() &&
-           r.Field<kIfcSurfaceStyleLighting, 1, kFieldReference>() &&
-           r.Field<kIfcSurfaceStyleLighting, 2, kFieldReference>() &&
-           r.Field<kIfcSurfaceStyleLighting, 3, kFieldReference>());
-    r.End<kIfcSurfaceStyleLighting>();
+    (void)(r.Field<kIfcSurfaceStyleLighting, 0, kFieldReference, 0>() &&
+           r.Field<kIfcSurfaceStyleLighting, 1, kFieldReference, 8>() &&
+           r.Field<kIfcSurfaceStyleLighting, 2, kFieldReference, 16>() &&
+           r.Field<kIfcSurfaceStyleLighting, 3, kFieldReference, 24>());
+    r.End<kIfcSurfaceStyleLighting, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -963,9 +963,9 @@ size_t ReadStepIfcSurfaceStyleRefractionChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcSurfaceStyleRefraction>(ReadStepIfcSurfaceStyleRefractionBlock)) {
-    (void)(r.Field<kIfcSurfaceStyleRefraction, 0, kFieldReal>() &&
-           r.Field<kIfcSurfaceStyleRefraction, 1, kFieldReal>());
-    r.End<kIfcSurfaceStyleRefraction>();
+    (void)(r.Field<kIfcSurfaceStyleRefraction, 0, kFieldReal, 0>() &&
+           r.Field<kIfcSurfaceStyleRefraction, 1, kFieldReal, 8>());
+    r.End<kIfcSurfaceStyleRefraction, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -986,19 +986,19 @@ size_t ReadStepIfcSurfaceStyleRenderingChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcSurfaceStyleShading>(ReadStepIfcSurfaceStyleShadingBlock)) {
-    (void)(r.Field<kIfcSurfaceStyleShading, 0, kFieldReference>());
-    r.End<kIfcSurfaceStyleShading>();
+    (void)(r.Field<kIfcSurfaceStyleShading, 0, kFieldReference, 0>());
+    r.End<kIfcSurfaceStyleShading, kBlockPlain>();
   }
   if (r.Begin<kIfcSurfaceStyleRendering>(ReadStepIfcSurfaceStyleRenderingBlock)) {
-    (void)(r.Field<kIfcSurfaceStyleRendering, 0, kFieldReal>() &&
-           r.Field<kIfcSurfaceStyleRendering, 1, kFieldSelect>() &&
-           r.Field<kIfcSurfaceStyleRendering, 2, kFieldSelect>() &&
-           r.Field<kIfcSurfaceStyleRendering, 3, kFieldSelect>() &&
-           r.Field<kIfcSurfaceStyleRendering, 4, kFieldSelect>() &&
-           r.Field<kIfcSurfaceStyleRendering, 5, kFieldSelect>() &&
-           r.Field<kIfcSurfaceStyleRendering, 6, kFieldSelect>() &&
-           r.Field<kIfcSurfaceStyleRendering, 7, kFieldEnumeration>());
-    r.End<kIfcSurfaceStyleRendering>();
+    (void)(r.Field<kIfcSurfaceStyleRendering, 0, kFieldReal, 0>() &&
+           r.Field<kIfcSurfaceStyleRendering, 1, kFieldSelect, 8>() &&
+           r.Field<kIfcSurfaceStyleRendering, 2, kFieldSelect, 16>() &&
+           r.Field<kIfcSurfaceStyleRendering, 3, kFieldSelect, 24>() &&
+           r.Field<kIfcSurfaceStyleRendering, 4, kFieldSelect, 32>() &&
+           r.Field<kIfcSurfaceStyleRendering, 5, kFieldSelect, 40>() &&
+           r.Field<kIfcSurfaceStyleRendering, 6, kFieldSelect, 48>() &&
+           r.Field<kIfcSurfaceStyleRendering, 7, kFieldEnumeration, 56>());
+    r.End<kIfcSurfaceStyleRendering, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1019,8 +1019,8 @@ size_t ReadStepIfcSurfaceStyleShadingChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcSurfaceStyleShading>(ReadStepIfcSurfaceStyleShadingBlock)) {
-    (void)(r.Field<kIfcSurfaceStyleShading, 0, kFieldReference>());
-    r.End<kIfcSurfaceStyleShading>();
+    (void)(r.Field<kIfcSurfaceStyleShading, 0, kFieldReference, 0>());
+    r.End<kIfcSurfaceStyleShading, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1041,8 +1041,8 @@ size_t ReadStepIfcSurfaceStyleWithTexturesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcSurfaceStyleWithTextures>(ReadStepIfcSurfaceStyleWithTexturesBlock)) {
-    (void)(r.Field<kIfcSurfaceStyleWithTextures, 0, kFieldAggregate>());
-    r.End<kIfcSurfaceStyleWithTextures>();
+    (void)(r.Field<kIfcSurfaceStyleWithTextures, 0, kFieldAggregate, 0>());
+    r.End<kIfcSurfaceStyleWithTextures, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1063,11 +1063,11 @@ size_t ReadStepIfcSurfaceTextureChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcSurfaceTexture>(ReadStepIfcSurfaceTextureBlock)) {
-    (void)(r.Field<kIfcSurfaceTexture, 0, kFieldBoolean>() &&
-           r.Field<kIfcSurfaceTexture, 1, kFieldBoolean>() &&
-           r.Field<kIfcSurfaceTexture, 2, kFieldEnumeration>() &&
-           r.Field<kIfcSurfaceTexture, 3, kFieldReference>());
-    r.End<kIfcSurfaceTexture>();
+    (void)(r.Field<kIfcSurfaceTexture, 0, kFieldBoolean, 0>() &&
+           r.Field<kIfcSurfaceTexture, 1, kFieldBoolean, 4>() &&
+           r.Field<kIfcSurfaceTexture, 2, kFieldEnumeration, 8>() &&
+           r.Field<kIfcSurfaceTexture, 3, kFieldReference, 16>());
+    r.End<kIfcSurfaceTexture, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1088,9 +1088,9 @@ size_t ReadStepIfcSweptAreaSolidChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcSweptAreaSolid>(ReadStepIfcSweptAreaSolidBlock)) {
-    (void)(r.Field<kIfcSweptAreaSolid, 0, kFieldReference>() &&
-           r.Field<kIfcSweptAreaSolid, 1, kFieldReference>());
-    r.End<kIfcSweptAreaSolid>();
+    (void)(r.Field<kIfcSweptAreaSolid, 0, kFieldReference, 0>() &&
+           r.Field<kIfcSweptAreaSolid, 1, kFieldReference, 8>());
+    r.End<kIfcSweptAreaSolid, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1111,12 +1111,12 @@ size_t ReadStepIfcSweptDiskSolidChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcSweptDiskSolid>(ReadStepIfcSweptDiskSolidBlock)) {
-    (void)(r.Field<kIfcSweptDiskSolid, 0, kFieldReference>() &&
-           r.Field<kIfcSweptDiskSolid, 1, kFieldReal>() &&
-           r.Field<kIfcSweptDiskSolid, 2, kFieldReal>() &&
-           r.Field<kIfcSweptDiskSolid, 3, kFieldReal>() &&
-           r.Field<kIfcSweptDiskSolid, 4, kFieldReal>());
-    r.End<kIfcSweptDiskSolid>();
+    (void)(r.Field<kIfcSweptDiskSolid, 0, kFieldReference, 0>() &&
+           r.Field<kIfcSweptDiskSolid, 1, kFieldReal, 8>() &&
+           r.Field<kIfcSweptDiskSolid, 2, kFieldReal, 16>() &&
+           r.Field<kIfcSweptDiskSolid, 3, kFieldReal, 24>() &&
+           r.Field<kIfcSweptDiskSolid, 4, kFieldReal, 32>());
+    r.End<kIfcSweptDiskSolid, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1137,9 +1137,9 @@ size_t ReadStepIfcSweptSurfaceChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcSweptSurface>(ReadStepIfcSweptSurfaceBlock)) {
-    (void)(r.Field<kIfcSweptSurface, 0, kFieldReference>() &&
-           r.Field<kIfcSweptSurface, 1, kFieldReference>());
-    r.End<kIfcSweptSurface>();
+    (void)(r.Field<kIfcSweptSurface, 0, kFieldReference, 0>() &&
+           r.Field<kIfcSweptSurface, 1, kFieldReference, 8>());
+    r.End<kIfcSweptSurface, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1160,29 +1160,29 @@ size_t ReadStepIfcSwitchingDeviceTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcSwitchingDeviceType>(ReadStepIfcSwitchingDeviceTypeBlock)) {
-    (void)(r.Field<kIfcSwitchingDeviceType, 0, kFieldEnumeration>());
-    r.End<kIfcSwitchingDeviceType>();
+    (void)(r.Field<kIfcSwitchingDeviceType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcSwitchingDeviceType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1203,9 +1203,9 @@ size_t ReadStepIfcSymbolStyleChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcSymbolStyle>(ReadStepIfcSymbolStyleBlock)) {
-    (void)(r.Field<kIfcSymbolStyle, 0, kFieldString>() &&
-           r.Field<kIfcSymbolStyle, 1, kFieldSelect>());
-    r.End<kIfcSymbolStyle>();
+    (void)(r.Field<kIfcSymbolStyle, 0, kFieldString, 0>() &&
+           r.Field<kIfcSymbolStyle, 1, kFieldSelect, 8>());
+    r.End<kIfcSymbolStyle, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1236,9 +1236,9 @@ size_t ReadStepIfcTableChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcTable>(ReadStepIfcTableBlock)) {
-    (void)(r.Field<kIfcTable, 0, kFieldString>() &&
-           r.Field<kIfcTable, 1, kFieldAggregate>());
-    r.End<kIfcTable>();
+    (void)(r.Field<kIfcTable, 0, kFieldString, 0>() &&
+           r.Field<kIfcTable, 1, kFieldAggregate, 8>());
+    r.End<kIfcTable, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1263,9 +1263,9 @@ size_t ReadStepIfcTableRowChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcTableRow>(ReadStepIfcTableRowBlock)) {
-    (void)(r.Field<kIfcTableRow, 0, kFieldAggregate>() &&
-           r.Field<kIfcTableRow, 1, kFieldBoolean>());
-    r.End<kIfcTableRow>();
+    (void)(r.Field<kIfcTableRow, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTableRow, 1, kFieldBoolean, 16>());
+    r.End<kIfcTableRow, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1286,29 +1286,29 @@ size_t ReadStepIfcTankTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcTankType>(ReadStepIfcTankTypeBlock)) {
-    (void)(r.Field<kIfcTankType, 0, kFieldEnumeration>());
-    r.End<kIfcTankType>();
+    (void)(r.Field<kIfcTankType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcTankType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1329,23 +1329,23 @@ size_t ReadStepIfcTaskChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcTask>(ReadStepIfcTaskBlock)) {
-    (void)(r.Field<kIfcTask, 0, kFieldString>() &&
-           r.Field<kIfcTask, 1, kFieldString>() &&
-           r.Field<kIfcTask, 2, kFieldString>() &&
-           r.Field<kIfcTask, 3, kFieldBoolean>() &&
-           r.Field<kIfcTask, 4, kFieldInteger>());
-    r.End<kIfcTask>();
+    (void)(r.Field<kIfcTask, 0, kFieldString, 0>() &&
+           r.Field<kIfcTask, 1, kFieldString, 8>() &&
+           r.Field<kIfcTask, 2, kFieldString, 16>() &&
+           r.Field<kIfcTask, 3, kFieldBoolean, 24>() &&
+           r.Field<kIfcTask, 4, kFieldInteger, 28>());
+    r.End<kIfcTask, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1366,18 +1366,18 @@ size_t ReadStepIfcTelecomAddressChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcAddress>(ReadStepIfcAddressBlock)) {
-    (void)(r.Field<kIfcAddress, 0, kFieldEnumeration>() &&
-           r.Field<kIfcAddress, 1, kFieldString>() &&
-           r.Field<kIfcAddress, 2, kFieldString>());
-    r.End<kIfcAddress>();
+    (void)(r.Field<kIfcAddress, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcAddress, 1, kFieldString, 8>() &&
+           r.Field<kIfcAddress, 2, kFieldString, 16>());
+    r.End<kIfcAddress, kBlockHeap>();
   }
   if (r.Begin<kIfcTelecomAddress>(ReadStepIfcTelecomAddressBlock)) {
-    (void)(r.Field<kIfcTelecomAddress, 0, kFieldAggregate>() &&
-           r.Field<kIfcTelecomAddress, 1, kFieldAggregate>() &&
-           r.Field<kIfcTelecomAddress, 2, kFieldString>() &&
-           r.Field<kIfcTelecomAddress, 3, kFieldAggregate>() &&
-           r.Field<kIfcTelecomAddress, 4, kFieldString>());
-    r.End<kIfcTelecomAddress>();
+    (void)(r.Field<kIfcTelecomAddress, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTelecomAddress, 1, kFieldAggregate, 16>() &&
+           r.Field<kIfcTelecomAddress, 2, kFieldString, 32>() &&
+           r.Field<kIfcTelecomAddress, 3, kFieldAggregate, 40>() &&
+           r.Field<kIfcTelecomAddress, 4, kFieldString, 56>());
+    r.End<kIfcTelecomAddress, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1398,39 +1398,39 @@ size_t ReadStepIfcTendonChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   if (r.Begin<kIfcReinforcingElement>(ReadStepIfcReinforcingElementBlock)) {
-    (void)(r.Field<kIfcReinforcingElement, 0, kFieldString>());
-    r.End<kIfcReinforcingElement>();
+    (void)(r.Field<kIfcReinforcingElement, 0, kFieldString, 0>());
+    r.End<kIfcReinforcingElement, kBlockHeap>();
   }
   if (r.Begin<kIfcTendon>(ReadStepIfcTendonBlock)) {
-    (void)(r.Field<kIfcTendon, 0, kFieldEnumeration>() &&
-           r.Field<kIfcTendon, 1, kFieldReal>() &&
-           r.Field<kIfcTendon, 2, kFieldReal>() &&
-           r.Field<kIfcTendon, 3, kFieldReal>() &&
-           r.Field<kIfcTendon, 4, kFieldReal>() &&
-           r.Field<kIfcTendon, 5, kFieldReal>() &&
-           r.Field<kIfcTendon, 6, kFieldReal>() &&
-           r.Field<kIfcTendon, 7, kFieldReal>());
-    r.End<kIfcTendon>();
+    (void)(r.Field<kIfcTendon, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcTendon, 1, kFieldReal, 8>() &&
+           r.Field<kIfcTendon, 2, kFieldReal, 16>() &&
+           r.Field<kIfcTendon, 3, kFieldReal, 24>() &&
+           r.Field<kIfcTendon, 4, kFieldReal, 32>() &&
+           r.Field<kIfcTendon, 5, kFieldReal, 40>() &&
+           r.Field<kIfcTendon, 6, kFieldReal, 48>() &&
+           r.Field<kIfcTendon, 7, kFieldReal, 56>());
+    r.End<kIfcTendon, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1456,17 +1456,17 @@ size_t ReadStepIfcTerminatorSymbolChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcStyledItem>(ReadStepIfcStyledItemBlock)) {
-    (void)(r.Field<kIfcStyledItem, 0, kFieldReference>() &&
-           r.Field<kIfcStyledItem, 1, kFieldAggregate>());
-    r.End<kIfcStyledItem>();
+    (void)(r.Field<kIfcStyledItem, 0, kFieldReference, 0>() &&
+           r.Field<kIfcStyledItem, 1, kFieldAggregate, 8>());
+    r.End<kIfcStyledItem, kBlockHeap>();
   }
   if (r.Begin<kIfcAnnotationOccurrence>(ReadStepIfcAnnotationOccurrenceBlock)) {
-    (void)(r.Field<kIfcAnnotationOccurrence, 0, kFieldString>());
-    r.End<kIfcAnnotationOccurrence>();
+    (void)(r.Field<kIfcAnnotationOccurrence, 0, kFieldString, 0>());
+    r.End<kIfcAnnotationOccurrence, kBlockHeap>();
   }
   if (r.Begin<kIfcTerminatorSymbol>(ReadStepIfcTerminatorSymbolBlock)) {
-    (void)(r.Field<kIfcTerminatorSymbol, 0, kFieldReference>());
-    r.End<kIfcTerminatorSymbol>();
+    (void)(r.Field<kIfcTerminatorSymbol, 0, kFieldReference, 0>());
+    r.End<kIfcTerminatorSymbol, kBlockLinks>();
   }
   return r.Finish(cursor);
 }
@@ -1491,12 +1491,12 @@ size_t ReadStepIfcTextLiteralChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcTextLiteral>(ReadStepIfcTextLiteralBlock)) {
-    (void)(r.Field<kIfcTextLiteral, 0, kFieldString>() &&
-           r.Field<kIfcTextLiteral, 1, kFieldSelect>() &&
-           r.Field<kIfcTextLiteral, 2, kFieldString>() &&
-           r.Field<kIfcTextLiteral, 3, kFieldEnumeration>() &&
-           r.Field<kIfcTextLiteral, 4, kFieldSelect>());
-    r.End<kIfcTextLiteral>();
+    (void)(r.Field<kIfcTextLiteral, 0, kFieldString, 0>() &&
+           r.Field<kIfcTextLiteral, 1, kFieldSelect, 8>() &&
+           r.Field<kIfcTextLiteral, 2, kFieldString, 16>() &&
+           r.Field<kIfcTextLiteral, 3, kFieldEnumeration, 24>() &&
+           r.Field<kIfcTextLiteral, 4, kFieldSelect, 32>());
+    r.End<kIfcTextLiteral, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1517,16 +1517,16 @@ size_t ReadStepIfcTextLiteralWithExtentChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcTextLiteral>(ReadStepIfcTextLiteralBlock)) {
-    (void)(r.Field<kIfcTextLiteral, 0, kFieldString>() &&
-           r.Field<kIfcTextLiteral, 1, kFieldSelect>() &&
-           r.Field<kIfcTextLiteral, 2, kFieldString>() &&
-           r.Field<kIfcTextLiteral, 3, kFieldEnumeration>() &&
-           r.Field<kIfcTextLiteral, 4, kFieldSelect>());
-    r.End<kIfcTextLiteral>();
+    (void)(r.Field<kIfcTextLiteral, 0, kFieldString, 0>() &&
+           r.Field<kIfcTextLiteral, 1, kFieldSelect, 8>() &&
+           r.Field<kIfcTextLiteral, 2, kFieldString, 16>() &&
+           r.Field<kIfcTextLiteral, 3, kFieldEnumeration, 24>() &&
+           r.Field<kIfcTextLiteral, 4, kFieldSelect, 32>());
+    r.End<kIfcTextLiteral, kBlockHeap>();
   }
   if (r.Begin<kIfcTextLiteralWithExtent>(ReadStepIfcTextLiteralWithExtentBlock)) {
-    (void)(r.Field<kIfcTextLiteralWithExtent, 0, kFieldReference>());
-    r.End<kIfcTextLiteralWithExtent>();
+    (void)(r.Field<kIfcTextLiteralWithExtent, 0, kFieldReference, 0>());
+    r.End<kIfcTextLiteralWithExtent, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1547,10 +1547,10 @@ size_t ReadStepIfcTextStyleChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcTextStyle>(ReadStepIfcTextStyleBlock)) {
-    (void)(r.Field<kIfcTextStyle, 0, kFieldString>() &&
-           r.Field<kIfcTextStyle, 1, kFieldSelect>() &&
-           r.Field<kIfcTextStyle, 2, kFieldAggregate>());
-    r.End<kIfcTextStyle>();
+    (void)(r.Field<kIfcTextStyle, 0, kFieldString, 0>() &&
+           r.Field<kIfcTextStyle, 1, kFieldSelect, 8>() &&
+           r.Field<kIfcTextStyle, 2, kFieldAggregate, 16>());
+    r.End<kIfcTextStyle, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1572,11 +1572,11 @@ size_t ReadStepIfcTextStyleWithBoxCharacteristicsChain(
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcTextStyleWithBoxCharacteristics>(
           ReadStepIfcTextStyleWithBoxCharacteristicsBlock)) {
-    (void)(r.Field<kIfcTextStyleWithBoxCharacteristics, 0, kFieldReal>() &&
-           r.Field<kIfcTextStyleWithBoxCharacteristics, 1, kFieldReal>() &&
-           r.Field<kIfcTextStyleWithBoxCharacteristics, 2, kFieldReal>() &&
-           r.Field<kIfcTextStyleWithBoxCharacteristics, 3, kFieldReal>());
-    r.End<kIfcTextStyleWithBoxCharacteristics>();
+    (void)(r.Field<kIfcTextStyleWithBoxCharacteristics, 0, kFieldReal, 0>() &&
+           r.Field<kIfcTextStyleWithBoxCharacteristics, 1, kFieldReal, 8>() &&
+           r.Field<kIfcTextStyleWithBoxCharacteristics, 2, kFieldReal, 16>() &&
+           r.Field<kIfcTextStyleWithBoxCharacteristics, 3, kFieldReal, 24>());
+    r.End<kIfcTextStyleWithBoxCharacteristics, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1597,8 +1597,8 @@ size_t ReadStepIfcTextStyleWithMirrorChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcTextStyleWithMirror>(ReadStepIfcTextStyleWithMirrorBlock)) {
-    (void)(r.Field<kIfcTextStyleWithMirror, 0, kFieldSelect>());
-    r.End<kIfcTextStyleWithMirror>();
+    (void)(r.Field<kIfcTextStyleWithMirror, 0, kFieldSelect, 0>());
+    r.End<kIfcTextStyleWithMirror, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1619,8 +1619,8 @@ size_t ReadStepIfcTextStyleWithSpacingChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcTextStyleWithSpacing>(ReadStepIfcTextStyleWithSpacingBlock)) {
-    (void)(r.Field<kIfcTextStyleWithSpacing, 0, kFieldSelect>());
-    r.End<kIfcTextStyleWithSpacing>();
+    (void)(r.Field<kIfcTextStyleWithSpacing, 0, kFieldSelect, 0>());
+    r.End<kIfcTextStyleWithSpacing, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1641,8 +1641,8 @@ size_t ReadStepIfcTextureCoordinateChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcTextureCoordinate>(ReadStepIfcTextureCoordinateBlock)) {
-    (void)(r.Field<kIfcTextureCoordinate, 0, kFieldReference>());
-    r.End<kIfcTextureCoordinate>();
+    (void)(r.Field<kIfcTextureCoordinate, 0, kFieldReference, 0>());
+    r.End<kIfcTextureCoordinate, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1663,13 +1663,13 @@ size_t ReadStepIfcTextureCoordinateGeneratorChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcTextureCoordinate>(ReadStepIfcTextureCoordinateBlock)) {
-    (void)(r.Field<kIfcTextureCoordinate, 0, kFieldReference>());
-    r.End<kIfcTextureCoordinate>();
+    (void)(r.Field<kIfcTextureCoordinate, 0, kFieldReference, 0>());
+    r.End<kIfcTextureCoordinate, kBlockPlain>();
   }
   if (r.Begin<kIfcTextureCoordinateGenerator>(ReadStepIfcTextureCoordinateGeneratorBlock)) {
-    (void)(r.Field<kIfcTextureCoordinateGenerator, 0, kFieldString>() &&
-           r.Field<kIfcTextureCoordinateGenerator, 1, kFieldAggregate>());
-    r.End<kIfcTextureCoordinateGenerator>();
+    (void)(r.Field<kIfcTextureCoordinateGenerator, 0, kFieldString, 0>() &&
+           r.Field<kIfcTextureCoordinateGenerator, 1, kFieldAggregate, 8>());
+    r.End<kIfcTextureCoordinateGenerator, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1690,12 +1690,12 @@ size_t ReadStepIfcTextureMapChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcTextureCoordinate>(ReadStepIfcTextureCoordinateBlock)) {
-    (void)(r.Field<kIfcTextureCoordinate, 0, kFieldReference>());
-    r.End<kIfcTextureCoordinate>();
+    (void)(r.Field<kIfcTextureCoordinate, 0, kFieldReference, 0>());
+    r.End<kIfcTextureCoordinate, kBlockPlain>();
   }
   if (r.Begin<kIfcTextureMap>(ReadStepIfcTextureMapBlock)) {
-    (void)(r.Field<kIfcTextureMap, 0, kFieldAggregate>());
-    r.End<kIfcTextureMap>();
+    (void)(r.Field<kIfcTextureMap, 0, kFieldAggregate, 0>());
+    r.End<kIfcTextureMap, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1716,8 +1716,8 @@ size_t ReadStepIfcTextureVertexChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcTextureVertex>(ReadStepIfcTextureVertexBlock)) {
-    (void)(r.Field<kIfcTextureVertex, 0, kFieldAggregate>());
-    r.End<kIfcTextureVertex>();
+    (void)(r.Field<kIfcTextureVertex, 0, kFieldAggregate, 0>());
+    r.End<kIfcTextureVertex, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1738,15 +1738,15 @@ size_t ReadStepIfcThermalMaterialPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
-    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference>());
-    r.End<kIfcMaterialProperties>();
+    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference, 0>());
+    r.End<kIfcMaterialProperties, kBlockPlain>();
   }
   if (r.Begin<kIfcThermalMaterialProperties>(ReadStepIfcThermalMaterialPropertiesBlock)) {
-    (void)(r.Field<kIfcThermalMaterialProperties, 0, kFieldReal>() &&
-           r.Field<kIfcThermalMaterialProperties, 1, kFieldReal>() &&
-           r.Field<kIfcThermalMaterialProperties, 2, kFieldReal>() &&
-           r.Field<kIfcThermalMaterialProperties, 3, kFieldReal>());
-    r.End<kIfcThermalMaterialProperties>();
+    (void)(r.Field<kIfcThermalMaterialProperties, 0, kFieldReal, 0>() &&
+           r.Field<kIfcThermalMaterialProperties, 1, kFieldReal, 8>() &&
+           r.Field<kIfcThermalMaterialProperties, 2, kFieldReal, 16>() &&
+           r.Field<kIfcThermalMaterialProperties, 3, kFieldReal, 24>());
+    r.End<kIfcThermalMaterialProperties, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1767,15 +1767,15 @@ size_t ReadStepIfcTimeSeriesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcTimeSeries>(ReadStepIfcTimeSeriesBlock)) {
-    (void)(r.Field<kIfcTimeSeries, 0, kFieldString>() &&
-           r.Field<kIfcTimeSeries, 1, kFieldString>() &&
-           r.Field<kIfcTimeSeries, 2, kFieldSelect>() &&
-           r.Field<kIfcTimeSeries, 3, kFieldSelect>() &&
-           r.Field<kIfcTimeSeries, 4, kFieldEnumeration>() &&
-           r.Field<kIfcTimeSeries, 5, kFieldEnumeration>() &&
-           r.Field<kIfcTimeSeries, 6, kFieldString>() &&
-           r.Field<kIfcTimeSeries, 7, kFieldSelect>());
-    r.End<kIfcTimeSeries>();
+    (void)(r.Field<kIfcTimeSeries, 0, kFieldString, 0>() &&
+           r.Field<kIfcTimeSeries, 1, kFieldString, 8>() &&
+           r.Field<kIfcTimeSeries, 2, kFieldSelect, 16>() &&
+           r.Field<kIfcTimeSeries, 3, kFieldSelect, 24>() &&
+           r.Field<kIfcTimeSeries, 4, kFieldEnumeration, 32>() &&
+           r.Field<kIfcTimeSeries, 5, kFieldEnumeration, 36>() &&
+           r.Field<kIfcTimeSeries, 6, kFieldString, 40>() &&
+           r.Field<kIfcTimeSeries, 7, kFieldSelect, 48>());
+    r.End<kIfcTimeSeries, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1797,9 +1797,9 @@ size_t ReadStepIfcTimeSeriesReferenceRelationshipChain(
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcTimeSeriesReferenceRelationship>(
           ReadStepIfcTimeSeriesReferenceRelationshipBlock)) {
-    (void)(r.Field<kIfcTimeSeriesReferenceRelationship, 0, kFieldReference>() &&
-           r.Field<kIfcTimeSeriesReferenceRelationship, 1, kFieldAggregate>());
-    r.End<kIfcTimeSeriesReferenceRelationship>();
+    (void)(r.Field<kIfcTimeSeriesReferenceRelationship, 0, kFieldReference, 0>() &&
+           r.Field<kIfcTimeSeriesReferenceRelationship, 1, kFieldAggregate, 8>());
+    r.End<kIfcTimeSeriesReferenceRelationship, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1824,21 +1824,21 @@ size_t ReadStepIfcTimeSeriesScheduleChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcTimeSeriesSchedule>(ReadStepIfcTimeSeriesScheduleBlock)) {
-    (void)(r.Field<kIfcTimeSeriesSchedule, 0, kFieldAggregate>() &&
-           r.Field<kIfcTimeSeriesSchedule, 1, kFieldEnumeration>() &&
-           r.Field<kIfcTimeSeriesSchedule, 2, kFieldReference>());
-    r.End<kIfcTimeSeriesSchedule>();
+    (void)(r.Field<kIfcTimeSeriesSchedule, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTimeSeriesSchedule, 1, kFieldEnumeration, 16>() &&
+           r.Field<kIfcTimeSeriesSchedule, 2, kFieldReference, 24>());
+    r.End<kIfcTimeSeriesSchedule, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1859,8 +1859,8 @@ size_t ReadStepIfcTimeSeriesValueChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcTimeSeriesValue>(ReadStepIfcTimeSeriesValueBlock)) {
-    (void)(r.Field<kIfcTimeSeriesValue, 0, kFieldAggregate>());
-    r.End<kIfcTimeSeriesValue>();
+    (void)(r.Field<kIfcTimeSeriesValue, 0, kFieldAggregate, 0>());
+    r.End<kIfcTimeSeriesValue, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -1891,29 +1891,29 @@ size_t ReadStepIfcTransformerTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcTransformerType>(ReadStepIfcTransformerTypeBlock)) {
-    (void)(r.Field<kIfcTransformerType, 0, kFieldEnumeration>());
-    r.End<kIfcTransformerType>();
+    (void)(r.Field<kIfcTransformerType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcTransformerType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1934,30 +1934,30 @@ size_t ReadStepIfcTransportElementChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   if (r.Begin<kIfcTransportElement>(ReadStepIfcTransportElementBlock)) {
-    (void)(r.Field<kIfcTransportElement, 0, kFieldEnumeration>() &&
-           r.Field<kIfcTransportElement, 1, kFieldReal>() &&
-           r.Field<kIfcTransportElement, 2, kFieldNumber>());
-    r.End<kIfcTransportElement>();
+    (void)(r.Field<kIfcTransportElement, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcTransportElement, 1, kFieldReal, 8>() &&
+           r.Field<kIfcTransportElement, 2, kFieldNumber, 16>());
+    r.End<kIfcTransportElement, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -1978,29 +1978,29 @@ size_t ReadStepIfcTransportElementTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcTransportElementType>(ReadStepIfcTransportElementTypeBlock)) {
-    (void)(r.Field<kIfcTransportElementType, 0, kFieldEnumeration>());
-    r.End<kIfcTransportElementType>();
+    (void)(r.Field<kIfcTransportElementType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcTransportElementType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2021,20 +2021,20 @@ size_t ReadStepIfcTrapeziumProfileDefChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
-    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
-           r.Field<kIfcProfileDef, 1, kFieldString>());
-    r.End<kIfcProfileDef>();
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString, 8>());
+    r.End<kIfcProfileDef, kBlockHeap>();
   }
   if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
-    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
-    r.End<kIfcParameterizedProfileDef>();
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference, 0>());
+    r.End<kIfcParameterizedProfileDef, kBlockPlain>();
   }
   if (r.Begin<kIfcTrapeziumProfileDef>(ReadStepIfcTrapeziumProfileDefBlock)) {
-    (void)(r.Field<kIfcTrapeziumProfileDef, 0, kFieldReal>() &&
-           r.Field<kIfcTrapeziumProfileDef, 1, kFieldReal>() &&
-           r.Field<kIfcTrapeziumProfileDef, 2, kFieldReal>() &&
-           r.Field<kIfcTrapeziumProfileDef, 3, kFieldReal>());
-    r.End<kIfcTrapeziumProfileDef>();
+    (void)(r.Field<kIfcTrapeziumProfileDef, 0, kFieldReal, 0>() &&
+           r.Field<kIfcTrapeziumProfileDef, 1, kFieldReal, 8>() &&
+           r.Field<kIfcTrapeziumProfileDef, 2, kFieldReal, 16>() &&
+           r.Field<kIfcTrapeziumProfileDef, 3, kFieldReal, 24>());
+    r.End<kIfcTrapeziumProfileDef, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2055,12 +2055,12 @@ size_t ReadStepIfcTrimmedCurveChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcTrimmedCurve>(ReadStepIfcTrimmedCurveBlock)) {
-    (void)(r.Field<kIfcTrimmedCurve, 0, kFieldReference>() &&
-           r.Field<kIfcTrimmedCurve, 1, kFieldAggregate>() &&
-           r.Field<kIfcTrimmedCurve, 2, kFieldAggregate>() &&
-           r.Field<kIfcTrimmedCurve, 3, kFieldBoolean>() &&
-           r.Field<kIfcTrimmedCurve, 4, kFieldEnumeration>());
-    r.End<kIfcTrimmedCurve>();
+    (void)(r.Field<kIfcTrimmedCurve, 0, kFieldReference, 0>() &&
+           r.Field<kIfcTrimmedCurve, 1, kFieldAggregate, 8>() &&
+           r.Field<kIfcTrimmedCurve, 2, kFieldAggregate, 24>() &&
+           r.Field<kIfcTrimmedCurve, 3, kFieldBoolean, 40>() &&
+           r.Field<kIfcTrimmedCurve, 4, kFieldEnumeration, 44>());
+    r.End<kIfcTrimmedCurve, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2081,26 +2081,26 @@ size_t ReadStepIfcTShapeProfileDefChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
-    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
-           r.Field<kIfcProfileDef, 1, kFieldString>());
-    r.End<kIfcProfileDef>();
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString, 8>());
+    r.End<kIfcProfileDef, kBlockHeap>();
   }
   if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
-    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
-    r.End<kIfcParameterizedProfileDef>();
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference, 0>());
+    r.End<kIfcParameterizedProfileDef, kBlockPlain>();
   }
   if (r.Begin<kIfcTShapeProfileDef>(ReadStepIfcTShapeProfileDefBlock)) {
-    (void)(r.Field<kIfcTShapeProfileDef, 0, kFieldReal>() &&
-           r.Field<kIfcTShapeProfileDef, 1, kFieldReal>() &&
-           r.Field<kIfcTShapeProfileDef, 2, kFieldReal>() &&
-           r.Field<kIfcTShapeProfileDef, 3, kFieldReal>() &&
-           r.Field<kIfcTShapeProfileDef, 4, kFieldReal>() &&
-           r.Field<kIfcTShapeProfileDef, 5, kFieldReal>() &&
-           r.Field<kIfcTShapeProfileDef, 6, kFieldReal>() &&
-           r.Field<kIfcTShapeProfileDef, 7, kFieldReal>() &&
-           r.Field<kIfcTShapeProfileDef, 8, kFieldReal>() &&
-           r.Field<kIfcTShapeProfileDef, 9, kFieldReal>());
-    r.End<kIfcTShapeProfileDef>();
+    (void)(r.Field<kIfcTShapeProfileDef, 0, kFieldReal, 0>() &&
+           r.Field<kIfcTShapeProfileDef, 1, kFieldReal, 8>() &&
+           r.Field<kIfcTShapeProfileDef, 2, kFieldReal, 16>() &&
+           r.Field<kIfcTShapeProfileDef, 3, kFieldReal, 24>() &&
+           r.Field<kIfcTShapeProfileDef, 4, kFieldReal, 32>() &&
+           r.Field<kIfcTShapeProfileDef, 5, kFieldReal, 40>() &&
+           r.Field<kIfcTShapeProfileDef, 6, kFieldReal, 48>() &&
+           r.Field<kIfcTShapeProfileDef, 7, kFieldReal, 56>() &&
+           r.Field<kIfcTShapeProfileDef, 8, kFieldReal, 64>() &&
+           r.Field<kIfcTShapeProfileDef, 9, kFieldReal, 72>());
+    r.End<kIfcTShapeProfileDef, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2121,29 +2121,29 @@ size_t ReadStepIfcTubeBundleTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcTubeBundleType>(ReadStepIfcTubeBundleTypeBlock)) {
-    (void)(r.Field<kIfcTubeBundleType, 0, kFieldEnumeration>());
-    r.End<kIfcTubeBundleType>();
+    (void)(r.Field<kIfcTubeBundleType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcTubeBundleType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2164,12 +2164,12 @@ size_t ReadStepIfcTwoDirectionRepeatFactorChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcOneDirectionRepeatFactor>(ReadStepIfcOneDirectionRepeatFactorBlock)) {
-    (void)(r.Field<kIfcOneDirectionRepeatFactor, 0, kFieldReference>());
-    r.End<kIfcOneDirectionRepeatFactor>();
+    (void)(r.Field<kIfcOneDirectionRepeatFactor, 0, kFieldReference, 0>());
+    r.End<kIfcOneDirectionRepeatFactor, kBlockPlain>();
   }
   if (r.Begin<kIfcTwoDirectionRepeatFactor>(ReadStepIfcTwoDirectionRepeatFactorBlock)) {
-    (void)(r.Field<kIfcTwoDirectionRepeatFactor, 0, kFieldReference>());
-    r.End<kIfcTwoDirectionRepeatFactor>();
+    (void)(r.Field<kIfcTwoDirectionRepeatFactor, 0, kFieldReference, 0>());
+    r.End<kIfcTwoDirectionRepeatFactor, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2190,16 +2190,16 @@ size_t ReadStepIfcTypeObjectChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2224,21 +2224,21 @@ size_t ReadStepIfcTypeProductChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2259,29 +2259,29 @@ size_t ReadStepIfcUnitaryEquipmentTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcUnitaryEquipmentType>(ReadStepIfcUnitaryEquipmentTypeBlock)) {
-    (void)(r.Field<kIfcUnitaryEquipmentType, 0, kFieldEnumeration>());
-    r.End<kIfcUnitaryEquipmentType>();
+    (void)(r.Field<kIfcUnitaryEquipmentType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcUnitaryEquipmentType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2302,8 +2302,8 @@ size_t ReadStepIfcUnitAssignmentChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcUnitAssignment>(ReadStepIfcUnitAssignmentBlock)) {
-    (void)(r.Field<kIfcUnitAssignment, 0, kFieldAggregate>());
-    r.End<kIfcUnitAssignment>();
+    (void)(r.Field<kIfcUnitAssignment, 0, kFieldAggregate, 0>());
+    r.End<kIfcUnitAssignment, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2324,24 +2324,24 @@ size_t ReadStepIfcUShapeProfileDefChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
-    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
-           r.Field<kIfcProfileDef, 1, kFieldString>());
-    r.End<kIfcProfileDef>();
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString, 8>());
+    r.End<kIfcProfileDef, kBlockHeap>();
   }
   if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
-    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
-    r.End<kIfcParameterizedProfileDef>();
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference, 0>());
+    r.End<kIfcParameterizedProfileDef, kBlockPlain>();
   }
   if (r.Begin<kIfcUShapeProfileDef>(ReadStepIfcUShapeProfileDefBlock)) {
-    (void)(r.Field<kIfcUShapeProfileDef, 0, kFieldReal>() &&
-           r.Field<kIfcUShapeProfileDef, 1, kFieldReal>() &&
-           r.Field<kIfcUShapeProfileDef, 2, kFieldReal>() &&
-           r.Field<kIfcUShapeProfileDef, 3, kFieldReal>() &&
-           r.Field<kIfcUShapeProfileDef, 4, kFieldReal>() &&
-           r.Field<kIfcUShapeProfileDef, 5, kFieldReal>() &&
-           r.Field<kIfcUShapeProfileDef, 6, kFieldReal>() &&
-           r.Field<kIfcUShapeProfileDef, 7, kFieldReal>());
-    r.End<kIfcUShapeProfileDef>();
+    (void)(r.Field<kIfcUShapeProfileDef, 0, kFieldReal, 0>() &&
+           r.Field<kIfcUShapeProfileDef, 1, kFieldReal, 8>() &&
+           r.Field<kIfcUShapeProfileDef, 2, kFieldReal, 16>() &&
+           r.Field<kIfcUShapeProfileDef, 3, kFieldReal, 24>() &&
+           r.Field<kIfcUShapeProfileDef, 4, kFieldReal, 32>() &&
+           r.Field<kIfcUShapeProfileDef, 5, kFieldReal, 40>() &&
+           r.Field<kIfcUShapeProfileDef, 6, kFieldReal, 48>() &&
+           r.Field<kIfcUShapeProfileDef, 7, kFieldReal, 56>());
+    r.End<kIfcUShapeProfileDef, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2362,29 +2362,29 @@ size_t ReadStepIfcValveTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcValveType>(ReadStepIfcValveTypeBlock)) {
-    (void)(r.Field<kIfcValveType, 0, kFieldEnumeration>());
-    r.End<kIfcValveType>();
+    (void)(r.Field<kIfcValveType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcValveType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2405,9 +2405,9 @@ size_t ReadStepIfcVectorChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcVector>(ReadStepIfcVectorBlock)) {
-    (void)(r.Field<kIfcVector, 0, kFieldReference>() &&
-           r.Field<kIfcVector, 1, kFieldReal>());
-    r.End<kIfcVector>();
+    (void)(r.Field<kIfcVector, 0, kFieldReference, 0>() &&
+           r.Field<kIfcVector, 1, kFieldReal, 8>());
+    r.End<kIfcVector, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2433,9 +2433,9 @@ size_t ReadStepIfcVertexBasedTextureMapChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcVertexBasedTextureMap>(ReadStepIfcVertexBasedTextureMapBlock)) {
-    (void)(r.Field<kIfcVertexBasedTextureMap, 0, kFieldAggregate>() &&
-           r.Field<kIfcVertexBasedTextureMap, 1, kFieldReference>());
-    r.End<kIfcVertexBasedTextureMap>();
+    (void)(r.Field<kIfcVertexBasedTextureMap, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcVertexBasedTextureMap, 1, kFieldReference, 16>());
+    r.End<kIfcVertexBasedTextureMap, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2456,8 +2456,8 @@ size_t ReadStepIfcVertexLoopChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcVertexLoop>(ReadStepIfcVertexLoopBlock)) {
-    (void)(r.Field<kIfcVertexLoop, 0, kFieldReference>());
-    r.End<kIfcVertexLoop>();
+    (void)(r.Field<kIfcVertexLoop, 0, kFieldReference, 0>());
+    r.End<kIfcVertexLoop, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2478,8 +2478,8 @@ size_t ReadStepIfcVertexPointChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcVertexPoint>(ReadStepIfcVertexPointBlock)) {
-    (void)(r.Field<kIfcVertexPoint, 0, kFieldReference>());
-    r.End<kIfcVertexPoint>();
+    (void)(r.Field<kIfcVertexPoint, 0, kFieldReference, 0>());
+    r.End<kIfcVertexPoint, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2500,29 +2500,29 @@ size_t ReadStepIfcVibrationIsolatorTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcVibrationIsolatorType>(ReadStepIfcVibrationIsolatorTypeBlock)) {
-    (void)(r.Field<kIfcVibrationIsolatorType, 0, kFieldEnumeration>());
-    r.End<kIfcVibrationIsolatorType>();
+    (void)(r.Field<kIfcVibrationIsolatorType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcVibrationIsolatorType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2543,9 +2543,9 @@ size_t ReadStepIfcVirtualGridIntersectionChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcVirtualGridIntersection>(ReadStepIfcVirtualGridIntersectionBlock)) {
-    (void)(r.Field<kIfcVirtualGridIntersection, 0, kFieldAggregate>() &&
-           r.Field<kIfcVirtualGridIntersection, 1, kFieldAggregate>());
-    r.End<kIfcVirtualGridIntersection>();
+    (void)(r.Field<kIfcVirtualGridIntersection, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcVirtualGridIntersection, 1, kFieldAggregate, 16>());
+    r.End<kIfcVirtualGridIntersection, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2576,29 +2576,29 @@ size_t ReadStepIfcWallTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcWallType>(ReadStepIfcWallTypeBlock)) {
-    (void)(r.Field<kIfcWallType, 0, kFieldEnumeration>());
-    r.End<kIfcWallType>();
+    (void)(r.Field<kIfcWallType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcWallType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2619,29 +2619,29 @@ size_t ReadStepIfcWasteTerminalTypeChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcElementType>(ReadStepIfcElementTypeBlock)) {
-    (void)(r.Field<kIfcElementType, 0, kFieldString>());
-    r.End<kIfcElementType>();
+    (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
+    r.End<kIfcElementType, kBlockHeap>();
   }
   if (r.Begin<kIfcWasteTerminalType>(ReadStepIfcWasteTerminalTypeBlock)) {
-    (void)(r.Field<kIfcWasteTerminalType, 0, kFieldEnumeration>());
-    r.End<kIfcWasteTerminalType>();
+    (void)(r.Field<kIfcWasteTerminalType, 0, kFieldEnumeration, 0>());
+    r.End<kIfcWasteTerminalType, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2662,18 +2662,18 @@ size_t ReadStepIfcWaterPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
-    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference>());
-    r.End<kIfcMaterialProperties>();
+    (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference, 0>());
+    r.End<kIfcMaterialProperties, kBlockPlain>();
   }
   if (r.Begin<kIfcWaterProperties>(ReadStepIfcWaterPropertiesBlock)) {
-    (void)(r.Field<kIfcWaterProperties, 0, kFieldBoolean>() &&
-           r.Field<kIfcWaterProperties, 1, kFieldReal>() &&
-           r.Field<kIfcWaterProperties, 2, kFieldReal>() &&
-           r.Field<kIfcWaterProperties, 3, kFieldReal>() &&
-           r.Field<kIfcWaterProperties, 4, kFieldReal>() &&
-           r.Field<kIfcWaterProperties, 5, kFieldReal>() &&
-           r.Field<kIfcWaterProperties, 6, kFieldReal>());
-    r.End<kIfcWaterProperties>();
+    (void)(r.Field<kIfcWaterProperties, 0, kFieldBoolean, 0>() &&
+           r.Field<kIfcWaterProperties, 1, kFieldReal, 8>() &&
+           r.Field<kIfcWaterProperties, 2, kFieldReal, 16>() &&
+           r.Field<kIfcWaterProperties, 3, kFieldReal, 24>() &&
+           r.Field<kIfcWaterProperties, 4, kFieldReal, 32>() &&
+           r.Field<kIfcWaterProperties, 5, kFieldReal, 40>() &&
+           r.Field<kIfcWaterProperties, 6, kFieldReal, 48>());
+    r.End<kIfcWaterProperties, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2694,29 +2694,29 @@ size_t ReadStepIfcWindowChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcProduct>(ReadStepIfcProductBlock)) {
-    (void)(r.Field<kIfcProduct, 0, kFieldReference>() &&
-           r.Field<kIfcProduct, 1, kFieldReference>());
-    r.End<kIfcProduct>();
+    (void)(r.Field<kIfcProduct, 0, kFieldReference, 0>() &&
+           r.Field<kIfcProduct, 1, kFieldReference, 8>());
+    r.End<kIfcProduct, kBlockPlain>();
   }
   if (r.Begin<kIfcElement>(ReadStepIfcElementBlock)) {
-    (void)(r.Field<kIfcElement, 0, kFieldString>());
-    r.End<kIfcElement>();
+    (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
+    r.End<kIfcElement, kBlockHeap>();
   }
   if (r.Begin<kIfcWindow>(ReadStepIfcWindowBlock)) {
-    (void)(r.Field<kIfcWindow, 0, kFieldReal>() &&
-           r.Field<kIfcWindow, 1, kFieldReal>());
-    r.End<kIfcWindow>();
+    (void)(r.Field<kIfcWindow, 0, kFieldReal, 0>() &&
+           r.Field<kIfcWindow, 1, kFieldReal, 8>());
+    r.End<kIfcWindow, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2737,23 +2737,23 @@ size_t ReadStepIfcWindowLiningPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcWindowLiningProperties>(ReadStepIfcWindowLiningPropertiesBlock)) {
-    (void)(r.Field<kIfcWindowLiningProperties, 0, kFieldReal>() &&
-           r.Field<kIfcWindowLiningProperties, 1, kFieldReal>() &&
-           r.Field<kIfcWindowLiningProperties, 2, kFieldReal>() &&
-           r.Field<kIfcWindowLiningProperties, 3, kFieldReal>() &&
-           r.Field<kIfcWindowLiningProperties, 4, kFieldReal>() &&
-           r.Field<kIfcWindowLiningProperties, 5, kFieldReal>() &&
-           r.Field<kIfcWindowLiningProperties, 6, kFieldReal>() &&
-           r.Field<kIfcWindowLiningProperties, 7, kFieldReal>() &&
-           r.Field<kIfcWindowLiningProperties, 8, kFieldReference>());
-    r.End<kIfcWindowLiningProperties>();
+    (void)(r.Field<kIfcWindowLiningProperties, 0, kFieldReal, 0>() &&
+           r.Field<kIfcWindowLiningProperties, 1, kFieldReal, 8>() &&
+           r.Field<kIfcWindowLiningProperties, 2, kFieldReal, 16>() &&
+           r.Field<kIfcWindowLiningProperties, 3, kFieldReal, 24>() &&
+           r.Field<kIfcWindowLiningProperties, 4, kFieldReal, 32>() &&
+           r.Field<kIfcWindowLiningProperties, 5, kFieldReal, 40>() &&
+           r.Field<kIfcWindowLiningProperties, 6, kFieldReal, 48>() &&
+           r.Field<kIfcWindowLiningProperties, 7, kFieldReal, 56>() &&
+           r.Field<kIfcWindowLiningProperties, 8, kFieldReference, 64>());
+    r.End<kIfcWindowLiningProperties, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2774,19 +2774,19 @@ size_t ReadStepIfcWindowPanelPropertiesChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcWindowPanelProperties>(ReadStepIfcWindowPanelPropertiesBlock)) {
-    (void)(r.Field<kIfcWindowPanelProperties, 0, kFieldEnumeration>() &&
-           r.Field<kIfcWindowPanelProperties, 1, kFieldEnumeration>() &&
-           r.Field<kIfcWindowPanelProperties, 2, kFieldReal>() &&
-           r.Field<kIfcWindowPanelProperties, 3, kFieldReal>() &&
-           r.Field<kIfcWindowPanelProperties, 4, kFieldReference>());
-    r.End<kIfcWindowPanelProperties>();
+    (void)(r.Field<kIfcWindowPanelProperties, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcWindowPanelProperties, 1, kFieldEnumeration, 4>() &&
+           r.Field<kIfcWindowPanelProperties, 2, kFieldReal, 8>() &&
+           r.Field<kIfcWindowPanelProperties, 3, kFieldReal, 16>() &&
+           r.Field<kIfcWindowPanelProperties, 4, kFieldReference, 24>());
+    r.End<kIfcWindowPanelProperties, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2807,28 +2807,28 @@ size_t ReadStepIfcWindowStyleChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcTypeObject>(ReadStepIfcTypeObjectBlock)) {
-    (void)(r.Field<kIfcTypeObject, 0, kFieldString>() &&
-           r.Field<kIfcTypeObject, 1, kFieldAggregate>());
-    r.End<kIfcTypeObject>();
+    (void)(r.Field<kIfcTypeObject, 0, kFieldString, 0>() &&
+           r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
+    r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
   if (r.Begin<kIfcTypeProduct>(ReadStepIfcTypeProductBlock)) {
-    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate>() &&
-           r.Field<kIfcTypeProduct, 1, kFieldString>());
-    r.End<kIfcTypeProduct>();
+    (void)(r.Field<kIfcTypeProduct, 0, kFieldAggregate, 0>() &&
+           r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
+    r.End<kIfcTypeProduct, kBlockHeap>();
   }
   if (r.Begin<kIfcWindowStyle>(ReadStepIfcWindowStyleBlock)) {
-    (void)(r.Field<kIfcWindowStyle, 0, kFieldEnumeration>() &&
-           r.Field<kIfcWindowStyle, 1, kFieldEnumeration>() &&
-           r.Field<kIfcWindowStyle, 2, kFieldBoolean>() &&
-           r.Field<kIfcWindowStyle, 3, kFieldBoolean>());
-    r.End<kIfcWindowStyle>();
+    (void)(r.Field<kIfcWindowStyle, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcWindowStyle, 1, kFieldEnumeration, 4>() &&
+           r.Field<kIfcWindowStyle, 2, kFieldBoolean, 8>() &&
+           r.Field<kIfcWindowStyle, 3, kFieldBoolean, 12>());
+    r.End<kIfcWindowStyle, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
@@ -2849,28 +2849,28 @@ size_t ReadStepIfcWorkControlChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
-    (void)(r.Field<kIfcRoot, 0, kFieldString>() &&
-           r.Field<kIfcRoot, 1, kFieldReference>() &&
-           r.Field<kIfcRoot, 2, kFieldString>() &&
-           r.Field<kIfcRoot, 3, kFieldString>());
-    r.End<kIfcRoot>();
+    (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
+           r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
+           r.Field<kIfcRoot, 2, kFieldString, 16>() &&
+           r.Field<kIfcRoot, 3, kFieldString, 24>());
+    r.End<kIfcRoot, kBlockHeap>();
   }
   if (r.Begin<kIfcObject>(ReadStepIfcObjectBlock)) {
-    (void)(r.Field<kIfcObject, 0, kFieldString>());
-    r.End<kIfcObject>();
+    (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
+    r.End<kIfcObject, kBlockHeap>();
   }
   if (r.Begin<kIfcWorkControl>(ReadStepIfcWorkControlBlock)) {
-    (void)(r.Field<kIfcWorkControl, 0, kFieldString>() &&
-           r.Field<kIfcWorkControl, 1, kFieldSelect>() &&
-           r.Field<kIfcWorkControl, 2, kFieldAggregate>() &&
-           r.Field<kIfcWorkControl, 3, kFieldString>() &&
-           r.Field<kIfcWorkControl, 4, kFieldReal>() &&
-           r.Field<kIfcWorkControl, 5, kFieldReal>() &&
-           r.Field<kIfcWorkControl, 6, kFieldSelect>() &&
-           r.Field<kIfcWorkControl, 7, kFieldSelect>() &&
-           r.Field<kIfcWorkControl, 8, kFieldEnumeration>() &&
-           r.Field<kIfcWorkControl, 9, kFieldString>());
-    r.End<kIfcWorkControl>();
+    (void)(r.Field<kIfcWorkControl, 0, kFieldString, 0>() &&
+           r.Field<kIfcWorkControl, 1, kFieldSelect, 8>() &&
+           r.Field<kIfcWorkControl, 2, kFieldAggregate, 16>() &&
+           r.Field<kIfcWorkControl, 3, kFieldString, 32>() &&
+           r.Field<kIfcWorkControl, 4, kFieldReal, 40>() &&
+           r.Field<kIfcWorkControl, 5, kFieldReal, 48>() &&
+           r.Field<kIfcWorkControl, 6, kFieldSelect, 56>() &&
+           r.Field<kIfcWorkControl, 7, kFieldSelect, 64>() &&
+           r.Field<kIfcWorkControl, 8, kFieldEnumeration, 72>() &&
+           r.Field<kIfcWorkControl, 9, kFieldString, 80>());
+    r.End<kIfcWorkControl, kBlockHeap>();
   }
   return r.Finish(cursor);
 }
@@ -2906,22 +2906,22 @@ size_t ReadStepIfcZShapeProfileDefChain(
     char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
   IfcLaidOutRead r(body, cursor, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
-    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration>() &&
-           r.Field<kIfcProfileDef, 1, kFieldString>());
-    r.End<kIfcProfileDef>();
+    (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
+           r.Field<kIfcProfileDef, 1, kFieldString, 8>());
+    r.End<kIfcProfileDef, kBlockHeap>();
   }
   if (r.Begin<kIfcParameterizedProfileDef>(ReadStepIfcParameterizedProfileDefBlock)) {
-    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference>());
-    r.End<kIfcParameterizedProfileDef>();
+    (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference, 0>());
+    r.End<kIfcParameterizedProfileDef, kBlockPlain>();
   }
   if (r.Begin<kIfcZShapeProfileDef>(ReadStepIfcZShapeProfileDefBlock)) {
-    (void)(r.Field<kIfcZShapeProfileDef, 0, kFieldReal>() &&
-           r.Field<kIfcZShapeProfileDef, 1, kFieldReal>() &&
-           r.Field<kIfcZShapeProfileDef, 2, kFieldReal>() &&
-           r.Field<kIfcZShapeProfileDef, 3, kFieldReal>() &&
-           r.Field<kIfcZShapeProfileDef, 4, kFieldReal>() &&
-           r.Field<kIfcZShapeProfileDef, 5, kFieldReal>());
-    r.End<kIfcZShapeProfileDef>();
+    (void)(r.Field<kIfcZShapeProfileDef, 0, kFieldReal, 0>() &&
+           r.Field<kIfcZShapeProfileDef, 1, kFieldReal, 8>() &&
+           r.Field<kIfcZShapeProfileDef, 2, kFieldReal, 16>() &&
+           r.Field<kIfcZShapeProfileDef, 3, kFieldReal, 24>() &&
+           r.Field<kIfcZShapeProfileDef, 4, kFieldReal, 32>() &&
+           r.Field<kIfcZShapeProfileDef, 5, kFieldReal, 40>());
+    r.End<kIfcZShapeProfileDef, kBlockPlain>();
   }
   return r.Finish(cursor);
 }
