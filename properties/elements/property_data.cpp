@@ -123,13 +123,16 @@ bool WritePsetDataFile(const std::function<void()>& lastInstanceRead) {
     PropertyDataCommand(1, 0);
   }
   if (!g_data) return false;
-  CXMDFileXML& writer = g_data->Reader();
+  CXMDFileXML& record = g_data->Reader();
   // What the object held before (an index read for an export) is not the
   // record's text now.
-  writer.Close();
-  if (!writer.OpenXmlFromProjectData(true)) return false;
-  CXMDFile& memory = g_data->MemoryFile();
-  if (memory.Stream()) (void)memory.Seek(memory.Stream()->GetLength());
+  record.Close();
+  if (!record.OpenXmlFromProjectData(true)) return false;
+  // The import's text goes into blocks of its own, after the record's text,
+  // while the instances it reads are still held: grown in one block, each
+  // growth would hold the old block and the new one at once.
+  const CXStream* held = g_data->MemoryFile().Stream();
+  CXBlockTextXML writer(int64_t(PlMaxHandleSize) - (held ? held->GetLength() : 0));
   bool written = WritePsetXmlHeader(writer);
   if (g_sets)
     for (const RegisteredSet& entry : *g_sets)
@@ -141,8 +144,8 @@ bool WritePsetDataFile(const std::function<void()>& lastInstanceRead) {
   // The text is whole and the handles in the tables are read no more: the
   // caller may let the instances go before the host takes its copy of it.
   if (lastInstanceRead) lastInstanceRead();
-  const bool stored = written && writer.StoreXmlProjectData();
-  writer.Close();
+  const bool stored = written && record.StoreXmlProjectData(writer.Text());
+  record.Close();
   return stored;
 }
 

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "addon/hostapi/hostapi.h"
 #include "exchange/session/session.h"
@@ -242,6 +244,49 @@ bool CXFileXML::OpenRead() {
   return disk_.Open(location, hostapi::FileNameOfPath(path_.GetText()), false);
 }
 
+CXBlockText::CXBlockText(int64_t room, int32_t blockSize) : room_(room), blockSize_(blockSize > 0 ? blockSize : 1) {}
+
+CXBlockText::~CXBlockText() = default;
+
+bool CXBlockText::WriteLine(const char* text) {
+  if (failed_ || !text) return false;
+  const auto n = int64_t(std::strlen(text));
+  if (n > room_ - length_) {
+    failed_ = true;
+    return false;
+  }
+  // Blocks for the whole line first, so that a line that finds no memory
+  // leaves the text as it was.
+  const int64_t blocksNeeded = (length_ + n + blockSize_ - 1) / blockSize_;
+  while (int64_t(blocks_.size()) < blocksNeeded) {
+    std::unique_ptr<char[]> block(new (std::nothrow) char[size_t(blockSize_)]);
+    if (!block) {
+      failed_ = true;
+      return false;
+    }
+    blocks_.push_back(std::move(block));
+  }
+  for (int64_t done = 0; done < n;) {
+    const int64_t at = length_ % blockSize_;
+    const int64_t piece = std::min(n - done, blockSize_ - at);
+    std::memcpy(blocks_[size_t(length_ / blockSize_)].get() + at, text + done, size_t(piece));
+    done += piece;
+    length_ += piece;
+  }
+  return true;
+}
+
+void CXBlockText::WriteTo(CXStream& stream) const {
+  for (int64_t at = 0; at < length_; at += blockSize_)
+    stream.Write(blocks_[size_t(at / blockSize_)].get(), int32_t(std::min<int64_t>(blockSize_, length_ - at)));
+}
+
+// The text is a member made after the base, which only keeps its address.
+CXBlockTextXML::CXBlockTextXML(int64_t room, int32_t blockSize)
+    : CXBaseFileXML(&text_, true), text_(room, blockSize) {}
+
+CXBlockTextXML::~CXBlockTextXML() = default;
+
 CXMDFileXML::CXMDFileXML(CXMDFile* file) : CXBaseFileXML(file, true), memory_(file) {}
 
 CXMDFileXML::~CXMDFileXML() = default;
@@ -259,6 +304,24 @@ bool CXMDFileXML::OpenXmlFromProjectData(bool acceptMissing) {
 bool CXMDFileXML::StoreXmlProjectData() {
   if (!memory_ || !memory_->Stream() || memory_->Stream()->GetLength() == 0) return false;
   return memory_->Store(kRecordId, kRecordVersion);
+}
+
+bool CXMDFileXML::StoreXmlProjectData(const CXBlockText& appended) {
+  CXStream* stream = memory_ ? memory_->Stream() : nullptr;
+  if (!stream || stream->WriteFailed() || appended.Failed()) return false;
+  const int32_t held = stream->GetLength();
+  if (held > 0 && !stream->GetHandle()) return false;
+  const int64_t length = held + appended.Length();
+  if (length == 0) return false;
+  if (length > PlMaxHandleSize) return false;
+  return StoreModuleDataWritten(kRecordId, kRecordVersion, int32_t(length), [&](CXStream& into) {
+           if (held > 0) {
+             hostapi::HandleLock(stream->GetHandle());
+             into.Write(hostapi::HandleAddress(stream->GetHandle()), held);
+             hostapi::HandleUnlock(stream->GetHandle());
+           }
+           appended.WriteTo(into);
+         }) == hostapi::kModuleDataDone;
 }
 
 bool CXMDFileXML::Load(const char* name) {

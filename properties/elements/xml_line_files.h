@@ -11,7 +11,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "addon/foundation/foundation.h"
 
@@ -130,6 +132,55 @@ class CXFileXML : public CXBaseFileXML {
   CXString path_;
 };
 
+// Lines appended into blocks of one size that never move: a long text
+// grows without the copies that one block's growth makes, each of which
+// holds the old block and the new one at once. The text is not read back;
+// it goes whole into a stream.
+class CXBlockText : public CXBaseFile {
+ public:
+  static constexpr int32_t kBlockSize = 1 << 20;
+
+  // The text may grow to room bytes.
+  explicit CXBlockText(int64_t room, int32_t blockSize = kBlockSize);
+  ~CXBlockText() override;
+
+  // False from the first line that finds no memory or would take the text
+  // past its room; the text stays as it was before that line.
+  bool WriteLine(const char* text) override;
+  bool ReadLine(char*, int32_t) override { return false; }
+  bool Seek(int32_t) override { return false; }
+  int32_t Tell() override { return int32_t(length_); }
+
+  int64_t Length() const { return length_; }
+  bool Failed() const { return failed_; }
+  // The whole text, in order, written into the stream.
+  void WriteTo(CXStream& stream) const;
+
+ private:
+  int64_t room_;
+  int32_t blockSize_;
+  int64_t length_ = 0;
+  bool failed_ = false;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+};
+
+// Writes XML lines into a block text of its own.
+class CXBlockTextXML : public CXBaseFileXML {
+ public:
+  explicit CXBlockTextXML(int64_t room, int32_t blockSize = CXBlockText::kBlockSize);
+  ~CXBlockTextXML() override;
+
+  bool Prepare(int32_t) override { return true; }
+  bool Load(const char*) override { return false; }
+  bool Save(const char*) override { return true; }
+  void Close() override {}
+
+  const CXBlockText& Text() const { return text_; }
+
+ private:
+  CXBlockText text_;
+};
+
 // Over a memory file whose text is the project's record 'XMLD'.
 class CXMDFileXML : public CXBaseFileXML {
  public:
@@ -153,6 +204,10 @@ class CXMDFileXML : public CXBaseFileXML {
   bool OpenXmlFromProjectData(bool acceptMissing);
   // The whole text as the record; false when it is empty or refused.
   bool StoreXmlProjectData();
+  // The whole text with the block text after it as the record, written
+  // straight into the host's block; false when both are empty, the block
+  // text failed or the record is refused.
+  bool StoreXmlProjectData(const CXBlockText& appended);
   CXMDFile* MemoryFile() const { return memory_; }
 
  private:

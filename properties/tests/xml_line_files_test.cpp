@@ -134,5 +134,75 @@ TEST_F(XmlLineFilesTest, FolderAndPathRules) {
   EXPECT_EQ(std::string(file.FileName().GetText()), std::string(80, 'q') + ".xml");
 }
 
+// The text an import writes into blocks goes into the record after the text
+// the record held, as one stream appended to would have held it, whatever
+// the lines' lengths against the blocks'.
+TEST_F(XmlLineFilesTest, ABlockTextIsStoredAfterTheRecordsTextWholeAndInOrder) {
+  std::vector<std::string> lines;
+  for (const size_t n : {0u, 1u, 6u, 7u, 8u, 13u, 14u, 15u, 150u})
+    lines.push_back(std::string(n, char('a' + lines.size())) + (n % 2 ? "\n" : ""));
+  const auto record = [] {
+    CXMDFile memory;
+    return memory.Load(CXMDFileXML::kRecordId, false) ? BytesOf(*memory.Stream()) : std::string("none");
+  };
+  for (const char* held : {"", "<held>\n"})
+    for (const int32_t blockSize : {1, 7, 64, CXBlockText::kBlockSize}) {
+      SCOPED_TRACE(std::string(held) + " in blocks of " + std::to_string(blockSize));
+      h.addonData().Clear();
+      if (*held) {
+        CXMDFile memory;
+        CXMDFileXML old(&memory);
+        ASSERT_TRUE(old.OpenXmlFromProjectData(true));
+        ASSERT_TRUE(old.Write(held));
+        ASSERT_TRUE(old.StoreXmlProjectData());
+      }
+      CXMDFile memory;
+      CXMDFileXML into(&memory);
+      ASSERT_TRUE(into.OpenXmlFromProjectData(true));
+      CXBlockTextXML writer(1000, blockSize);
+      std::string expected;
+      for (const std::string& line : lines) {
+        ASSERT_TRUE(writer.Write(line.c_str()));
+        expected += line;
+        ASSERT_EQ(writer.Text().Length(), int64_t(expected.size()));
+      }
+      CXStream stream;
+      writer.Text().WriteTo(stream);
+      EXPECT_EQ(BytesOf(stream), expected);
+      EXPECT_TRUE(into.StoreXmlProjectData(writer.Text()));
+      EXPECT_EQ(record(), held + expected);
+    }
+  // Nothing held and nothing written is no record.
+  h.addonData().Clear();
+  CXMDFile memory;
+  CXMDFileXML into(&memory);
+  ASSERT_TRUE(into.OpenXmlFromProjectData(true));
+  EXPECT_FALSE(into.StoreXmlProjectData(CXBlockTextXML(1000).Text()));
+  EXPECT_EQ(record(), "none");
+}
+
+// A line past the text's room fails, as every line after it, and leaves
+// the text as it was; a failed text is never stored.
+TEST_F(XmlLineFilesTest, ABlockTextFullToItsRoomTakesNoMoreAndIsNotStored) {
+  h.addonData().Clear();
+  CXBlockTextXML writer(10, 4);
+  EXPECT_TRUE(writer.Write("abcd"));
+  EXPECT_TRUE(writer.Write("efghij"));
+  EXPECT_FALSE(writer.Write("k")) << "one byte past the room";
+  EXPECT_TRUE(writer.Text().Failed());
+  EXPECT_FALSE(writer.Write("")) << "nor anything after";
+  EXPECT_FALSE(writer.Write(nullptr));
+  EXPECT_EQ(writer.Text().Length(), 10);
+  CXStream stream;
+  writer.Text().WriteTo(stream);
+  EXPECT_EQ(BytesOf(stream), "abcdefghij");
+  CXMDFile memory;
+  CXMDFileXML into(&memory);
+  ASSERT_TRUE(into.OpenXmlFromProjectData(true));
+  EXPECT_FALSE(into.StoreXmlProjectData(writer.Text()));
+  CXMDFile probe;
+  EXPECT_FALSE(probe.Load(CXMDFileXML::kRecordId, false)) << "nothing stored";
+}
+
 }  // namespace
 }  // namespace properties::test
