@@ -130,11 +130,11 @@ void ImportGroups(ImportContext& context, const InstanceList& groups) {
   }
 }
 
-void ImportWallConnections(ImportContext& context) {
+void ImportWallConnections(ImportContext& context, const InstanceList& connections) {
   if (const auto join = GetImportSeams().wallConnections)
-    join(context, context.relConnectsElements);
-  else if (!context.relConnectsElements.empty())
-    context.CountNotBuilt(NotBuiltStep::WallConnections, -1, static_cast<int32_t>(context.relConnectsElements.size()));
+    join(context, connections);
+  else if (!connections.empty())
+    context.CountNotBuilt(NotBuiltStep::WallConnections, -1, static_cast<int32_t>(connections.size()));
 }
 
 void WritePropertyData(ImportContext& context, const FileNamePath& location,
@@ -188,11 +188,15 @@ bool ConvertInstances(FI2File& file, const FileNamePath& location, ImportContext
   ImportGroups(context, groups);
   tree.PlaceKeptElementNodes();
   tree.BuildZonesAndGroups(file);
-  ImportWallConnections(context);
-  // The property data's write and the tree's last save read none of the
-  // context's lists: they go before the write's text is built beside the
-  // instances.
+  // The wall connections read their own list alone, and the property
+  // data's write and the tree's last save none of the context's lists: the
+  // others go before the joins load the walls, and that one after them,
+  // before the write's text is built beside the instances.
+  InstanceList connections;
+  connections.swap(context.relConnectsElements);
   context.ForgetInstanceLists();
+  ImportWallConnections(context, connections);
+  InstanceList().swap(connections);
   // The instances go before the host takes its copy of the property data's
   // text, or after the write when it never got that far.
   bool pending = instances == ImportedInstances::Released;
