@@ -21,12 +21,26 @@ UserDataTable& TheUserDataTable() {
   return *table;
 }
 
+// Init of a record whose layout has no number yet, or carries the number of
+// the layout it was copied from: the layout takes its own, and Init runs again
+// with it. Kept out of Init, whose every record then calls nothing before the
+// body's allocation and keeps nothing across a call.
+[[gnu::noinline]] void InitNumberingLayout(IfcInstance& instance, const IfcLayout* newLayout, uint32_t newNumber,
+                                           IfcInstanceList* newOwner, uint8_t newFlags) {
+  detail::RegisterLayoutId(newLayout);
+  instance.Init(newLayout, newNumber, newOwner, newFlags);
+}
+
 }  // namespace
 
 void IfcInstance::Init(const IfcLayout* newLayout, uint32_t newNumber, IfcInstanceList* newOwner,
                        uint8_t newFlags) {
+  const uint32_t layoutId = newLayout->id;
+  if (layoutId == 0 || LayoutOfId(layoutId) != newLayout) [[unlikely]] {
+    return InitNumberingLayout(*this, newLayout, newNumber, newOwner, newFlags);
+  }
   ownerId_ = newOwner ? newOwner->Id() : 0;
-  SetLayout(newLayout);
+  layoutId_ = layoutId;
   number = newNumber;
   flags = newFlags;
   older_ = newer_ = 0;
