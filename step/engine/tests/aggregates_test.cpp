@@ -1,6 +1,8 @@
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "test_support.h"
@@ -213,6 +215,79 @@ TEST(Aggregates, HoldersThatGoGiveUpTheirSharesAndTheLastReleasesTheElements) {
   texts.Add(text);
   texts.Add(IfcString("b"));
   CheckHoldersGoOneByOne(std::move(texts), "('a text','b')", &text);
+}
+
+// A plain list as a read offers it to the shares: in a block of its own
+// (exact room, no holder) or in room on the stack; element i's bytes are
+// 0x10 + i, or as changed.
+struct PlainList {
+  uint32_t count;
+  uint8_t elementBytes;
+  alignas(8) unsigned char room[sizeof(IfcAggrHead) + IfcListShares::kSharedListBytes] = {};
+  PlainList(uint32_t n, uint8_t bytes) : count(n), elementBytes(bytes) {
+    auto* head = new (room) IfcAggrHead{n, 0, bytes, 0, true};
+    for (size_t i = 0; i < size_t{n} * bytes; ++i) head->Elements()[i] = static_cast<char>(0x10 + i);
+  }
+  IfcAggrHead& Head() { return *reinterpret_cast<IfcAggrHead*>(room); }
+  size_t Bytes() const { return size_t{count} * elementBytes; }
+  IfcAggrHead* NewBlock() {
+    auto* block = static_cast<IfcAggrHead*>(SmallAlloc(sizeof(IfcAggrHead) + Bytes()));
+    std::memcpy(static_cast<void*>(block), room, sizeof(IfcAggrHead) + Bytes());
+    return block;
+  }
+};
+
+// The shares answer an equal list met lately with its kept block, whatever
+// the list's length (three reals or two are looked at apart), and never a
+// list that differs in its first or its last byte, or holds the same bytes
+// in elements of another size.
+TEST(Aggregates, TheSharesTakeEqualListsOnly) {
+  struct Case {
+    uint32_t count;
+    uint8_t elementBytes;
+  };
+  const Case cases[] = {{3, 8}, {2, 8}, {1, 8}, {8, 8}, {5, 4}, {3, 4}, {6, 4}, {4, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " elements of " << int{c.elementBytes} << " bytes");
+    IfcListShares shares;
+    PlainList list(c.count, c.elementBytes);
+    uint64_t hash = 0;
+    EXPECT_EQ(shares.TakeEqual(list.Head(), &hash), nullptr) << "nothing kept yet";
+    IfcAggrHead* kept = shares.Share(list.NewBlock());
+    ASSERT_EQ(kept->share, 1) << "the shares keep the first block offered";
+
+    PlainList lastDiffers(c.count, c.elementBytes);
+    lastDiffers.Head().Elements()[lastDiffers.Bytes() - 1] ^= 1;
+    PlainList firstDiffers(c.count, c.elementBytes);
+    firstDiffers.Head().Elements()[0] ^= 1;
+    // The same bytes as the list's.
+    PlainList otherSize(c.count * 2, static_cast<uint8_t>(c.elementBytes / 2));
+    for (PlainList* other : {&lastDiffers, &firstDiffers, &otherSize}) {
+      EXPECT_EQ(shares.TakeEqual(other->Head(), &hash), nullptr);
+    }
+    EXPECT_EQ(kept->share, 1);
+
+    // The hash answered with a miss is the one the shares keep the block by.
+    uint64_t missHash = 0;
+    ASSERT_EQ(shares.TakeEqual(lastDiffers.Head(), &missHash), nullptr);
+    IfcAggrHead* second = lastDiffers.NewBlock();
+    uint64_t sameHash = 0;
+    PlainList again(c.count, c.elementBytes);
+    again.Head().Elements()[again.Bytes() - 1] ^= 1;
+    EXPECT_EQ(shares.Share(second, missHash), second);
+    IfcAggrHead* found = shares.TakeEqual(again.Head(), &sameHash);
+    EXPECT_EQ(sameHash, missHash);
+
+    EXPECT_EQ(shares.TakeEqual(list.Head(), &hash), kept);
+    EXPECT_EQ(kept->share, 2) << "the share taken for one more holder";
+    // This test holds the first block twice and the second once (and once
+    // more if found); the shares give up theirs.
+    IfcAnyAggr::ReleasePlainBlock(kept);
+    IfcAnyAggr::ReleasePlainBlock(kept);
+    IfcAnyAggr::ReleasePlainBlock(found);
+    IfcAnyAggr::ReleasePlainBlock(second);
+    shares.Forget();
+  }
 }
 
 TEST(Aggregates, ChangesCopyASharedListFirst) {
