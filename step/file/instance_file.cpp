@@ -74,16 +74,21 @@ void ReleaseResidentBlocks(IfcInstance& instance, const IfcLayout& layout) {
   }
 }
 
+// Whether the instance has a body in memory, after bringing one that is out
+// back first, as a block access would: the per-entity releases take a body
+// in memory.
+[[gnu::always_inline]] inline bool ResidentForRelease(IfcInstance& instance) {
+  if (instance.body == nullptr || (instance.flags & kInstanceSwappedOut) != 0) {
+    (void)instance.Data();
+    if (instance.body == nullptr || (instance.flags & kInstanceSwappedOut) != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void IfcInstance::ReleaseBlocks() {
-  // The per-entity releases take a body in memory: one that is out is
-  // brought back first, as a block access would.
-  if (body == nullptr || (flags & kInstanceSwappedOut) != 0) {
-    (void)Data();
-    if (body == nullptr || (flags & kInstanceSwappedOut) != 0) return;
-  }
-  ReleaseResidentBlocks(*this, *Layout());
+  if (ResidentForRelease(*this)) ReleaseResidentBlocks(*this, *Layout());
 }
 
 void IfcInstance::Delete() {
@@ -97,10 +102,18 @@ void IfcInstance::Delete() {
 }
 
 void IfcInstance::DropData() {
-  ReleaseBlocks();
-  // A body of a file that does not page has no copy anywhere.
-  const int64_t position = HasBodyHead() ? Head()->swapPosition : 0;
-  FreeBody();
+  // Without a body in memory there is nothing to release or free, and no
+  // head: it went with the body.
+  int64_t position = 0;
+  if (ResidentForRelease(*this)) {
+    // Releasing the blocks leaves the layout as it is: one look-up serves
+    // the release and the free.
+    const IfcLayout& layout = *Layout();
+    ReleaseResidentBlocks(*this, layout);
+    // A body of a file that does not page has no copy anywhere.
+    if (HasBodyHead()) position = Head()->swapPosition;
+    FreeBody(layout);
+  }
   swapPosition = position;
   flags |= kInstanceSwappedOut;
 }
