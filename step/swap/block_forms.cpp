@@ -1,33 +1,112 @@
 #include "step/swap/block_forms.h"
 
 #include <cstring>
+#include <vector>
 
 namespace ifc {
 namespace {
 
-const char* FieldIn(const void* block, const IfcBlockField& f) { return static_cast<const char*>(block) + f.offset; }
 char* FieldIn(void* block, const IfcBlockField& f) { return static_cast<char*>(block) + f.offset; }
 
 // Enumeration fields are held as 4-byte words whichever class wraps them, so
 // they travel as their bytes like the other words.
 constexpr size_t kWordBytes = 4;
 
-bool SaveField(const void* block, const IfcBlockField& f, IfcSwapStream& stream) {
-  const char* field = FieldIn(block, f);
-  switch (f.kind) {
+// The bytes a field travels as when its form is its bytes in the block: the
+// words, the reals and the references (the instance record's address); 0
+// for the fields that write a form of their own.
+size_t PlainBytes(IfcFieldKind kind) {
+  switch (kind) {
     case kFieldInteger:
     case kFieldBoolean:
     case kFieldLogical:
-    case kFieldEnumeration: return stream.Put(field, kWordBytes);
-    case kFieldReal: return stream.Put(field, sizeof(double));
+    case kFieldEnumeration: return kWordBytes;
+    case kFieldReal: return sizeof(double);
+    case kFieldReference: return sizeof(IfcInstance*);
+    case kFieldNumber:
+    case kFieldString:
+    case kFieldBinary:
+    case kFieldSelect:
+    case kFieldAggregate: return 0;
+  }
+  return 0;
+}
+
+// One step of a block's save: a run of plain fields that lie one after
+// another in the block, put in one piece (their forms side by side are the
+// bytes they cover), or one field with a form of its own.
+struct SaveStep {
+  const IfcBlockField* field;  // the run's first field, or the field
+  uint16_t offset;
+  uint16_t bytes;  // a run: the bytes it covers; else 0
+  IfcFieldKind kind;
+};
+
+// The steps of every entity's block, made once from the field tables: the
+// steps of entity e are steps[first[e]] up to steps[first[e + 1]].
+struct SavePlans {
+  std::vector<SaveStep> steps;
+  std::vector<uint32_t> first;
+
+  SavePlans() {
+    first.reserve(kEntityCount + 1);
+    for (int32_t e = 0; e < kEntityCount; ++e) {
+      first.push_back(static_cast<uint32_t>(steps.size()));
+      const IfcBlockChecks& checks = BlockChecks[e];
+      bool inRun = false;
+      for (int32_t i = 0; i < checks.fieldCount; ++i) {
+        const IfcBlockField& f = checks.fields[i];
+        const size_t bytes = PlainBytes(f.kind);
+        if (bytes != 0 && inRun && steps.back().offset + steps.back().bytes == f.offset) {
+          steps.back().bytes = static_cast<uint16_t>(steps.back().bytes + bytes);
+          continue;
+        }
+        steps.push_back(SaveStep{&f, f.offset, static_cast<uint16_t>(bytes), f.kind});
+        inRun = bytes != 0;
+      }
+    }
+    first.push_back(static_cast<uint32_t>(steps.size()));
+  }
+};
+
+const SavePlans& Plans() {
+  static const SavePlans plans;
+  return plans;
+}
+
+// A text's swap form, as the value writes it, put here without the calls:
+// its length as a signed 32-bit word (-1 when unset), then its characters.
+bool SaveText(const IfcSharedText& text, IfcSwapStream& stream) {
+  const char* buf = text.Buffer();
+  if (!buf) return stream.PutI32(-1);
+  const size_t n = std::strlen(CountedText(buf));
+  return stream.PutI32(static_cast<int32_t>(n)) && stream.Put(CountedText(buf), n);
+}
+
+// A run's bytes: the widths that runs mostly have are put as copies of a
+// known size, which the compiler makes plain moves instead of a call.
+bool SaveRun(const char* field, size_t bytes, IfcSwapStream& stream) {
+  switch (bytes) {
+    case 4: return stream.Put(field, 4);
+    case 8: return stream.Put(field, 8);
+    case 16: return stream.Put(field, 16);
+    case 24: return stream.Put(field, 24);
+    default: return stream.Put(field, bytes);
+  }
+}
+
+bool SaveStepOf(const char* block, const SaveStep& s, IfcSwapStream& stream) {
+  const char* field = block + s.offset;
+  if (s.bytes != 0) return SaveRun(field, s.bytes, stream);
+  switch (s.kind) {
     case kFieldNumber: return reinterpret_cast<const IfcNumber*>(field)->SwapOut(stream);
     case kFieldString:
-    case kFieldBinary: return reinterpret_cast<const IfcSharedText*>(field)->SwapOut(stream);
-    case kFieldReference: return detail::SaveReference(*reinterpret_cast<IfcInstance* const*>(field), stream);
-    case kFieldSelect: return SwapOutSelect(*reinterpret_cast<IfcSelectBox* const*>(field), stream, f.select());
+    case kFieldBinary: return SaveText(*reinterpret_cast<const IfcSharedText*>(field), stream);
+    case kFieldSelect:
+      return SwapOutSelect(*reinterpret_cast<IfcSelectBox* const*>(field), stream, s.field->select());
     case kFieldAggregate: return reinterpret_cast<const IfcAnyAggr*>(field)->SwapOut(stream);
+    default: return false;
   }
-  return false;
 }
 
 bool LoadField(void* block, const IfcBlockField& f, IfcSwapStream& stream) {
@@ -51,9 +130,11 @@ bool LoadField(void* block, const IfcBlockField& f, IfcSwapStream& stream) {
 }  // namespace
 
 bool SaveBlockFields(const void* block, int32_t entityIndex, IfcSwapStream& stream) {
-  const IfcBlockChecks& checks = BlockChecks[entityIndex];
-  for (int32_t i = 0; i < checks.fieldCount; ++i) {
-    if (!SaveField(block, checks.fields[i], stream)) return false;
+  const SavePlans& plans = Plans();
+  const SaveStep* s = plans.steps.data() + plans.first[static_cast<size_t>(entityIndex)];
+  const SaveStep* end = plans.steps.data() + plans.first[static_cast<size_t>(entityIndex) + 1];
+  for (; s != end; ++s) {
+    if (!SaveStepOf(static_cast<const char*>(block), *s, stream)) return false;
   }
   return true;
 }

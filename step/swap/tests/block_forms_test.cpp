@@ -2,6 +2,7 @@
 // the bytes of the forms, the blocks a record holds and their order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -90,6 +91,87 @@ TEST(BlockForms, EveryBlockHasItsFieldsWhereItsSharedSaverLooks) {
   // References are pointers here, so a reference and an enumeration no
   // longer share a form as they do where both are 4-byte words.
   EXPECT_EQ(owner.size(), 165u);
+}
+
+// The bytes a plain field travels as (words, reals and references), or 0
+// for a field that writes a form of its own.
+size_t PlainWidth(IfcFieldKind kind) {
+  switch (kind) {
+    case kFieldInteger:
+    case kFieldBoolean:
+    case kFieldLogical:
+    case kFieldEnumeration: return 4;
+    case kFieldReal: return 8;
+    case kFieldReference: return sizeof(IfcInstance*);
+    default: return 0;
+  }
+}
+
+// The form of a block is the forms of its fields in order: a plain field's
+// bytes in the block, and the value's own form for the others. Every plain
+// field gets bytes of its own and the room between two of them other bytes,
+// so that a saver that puts neighbours in one piece across a gap, takes a
+// width wrongly or leaves a field out gives other bytes.
+TEST(BlockForms, EveryBlockIsItsFieldsFormsInOrder) {
+  for (int32_t e = 0; e < kUserDefinedEntity; ++e) {
+    if (!BlockSavers[e]) continue;
+    const IfcBlockChecks& checks = BlockChecks[e];
+    alignas(16) unsigned char storage[4096];
+    std::memset(storage, 0, sizeof storage);
+    if (BlockConstructors[e]) BlockConstructors[e](storage);
+    unsigned char constructed[sizeof storage];
+    std::memcpy(constructed, storage, sizeof storage);
+    unsigned char next = 1;
+    for (int32_t i = 0; i < checks.fieldCount; ++i) {
+      const IfcBlockField& f = checks.fields[i];
+      const size_t width = PlainWidth(f.kind);
+      if (width == 0) {
+        if (f.kind == kFieldString || f.kind == kFieldBinary) {
+          reinterpret_cast<IfcSharedText*>(storage + f.offset)->Assign("text " + std::to_string(i));
+        }
+        continue;
+      }
+      for (size_t b = 0; b < width; ++b) storage[f.offset + b] = next++;
+      if (i + 1 < checks.fieldCount && PlainWidth(checks.fields[i + 1].kind) != 0) {
+        for (size_t b = f.offset + width; b < checks.fields[i + 1].offset; ++b) storage[b] = 0xEE;
+      }
+    }
+    std::string expected;
+    IfcSwapStream each(expected);
+    for (int32_t i = 0; i < checks.fieldCount; ++i) {
+      const IfcBlockField& f = checks.fields[i];
+      const unsigned char* field = storage + f.offset;
+      if (const size_t width = PlainWidth(f.kind)) {
+        expected.append(reinterpret_cast<const char*>(field), width);
+        continue;
+      }
+      switch (f.kind) {
+        case kFieldNumber: ASSERT_TRUE(reinterpret_cast<const IfcNumber*>(field)->SwapOut(each)); break;
+        case kFieldString:
+        case kFieldBinary: ASSERT_TRUE(reinterpret_cast<const IfcSharedText*>(field)->SwapOut(each)); break;
+        case kFieldSelect:
+          ASSERT_TRUE(SwapOutSelect(*reinterpret_cast<IfcSelectBox* const*>(field), each, f.select()));
+          break;
+        default: ASSERT_TRUE(reinterpret_cast<const IfcAnyAggr*>(field)->SwapOut(each)); break;
+      }
+    }
+    std::string saved;
+    IfcSwapStream sink(saved);
+    ASSERT_TRUE(BlockSavers[e](storage, sink)) << EntityDescriptors[e].name;
+    EXPECT_EQ(Hex(saved), Hex(expected)) << EntityDescriptors[e].name;
+    // The plain fields and the room between them as they were made, before
+    // the block is destroyed.
+    for (int32_t i = 0; i < checks.fieldCount; ++i) {
+      const IfcBlockField& f = checks.fields[i];
+      const size_t width = PlainWidth(f.kind);
+      if (width == 0) continue;
+      const size_t end = i + 1 < checks.fieldCount && PlainWidth(checks.fields[i + 1].kind) != 0
+                             ? std::max<size_t>(f.offset + width, checks.fields[i + 1].offset)
+                             : f.offset + width;
+      std::memcpy(storage + f.offset, constructed + f.offset, end - f.offset);
+    }
+    if (BlockDestructors[e]) BlockDestructors[e](storage);
+  }
 }
 
 // The block of IfcAppliedValue with Name "Cost", AppliedValue an
