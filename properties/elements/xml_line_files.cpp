@@ -1,9 +1,9 @@
 #include "properties/elements/xml_line_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -281,9 +281,8 @@ void CXBlockText::WriteTo(CXStream& stream) const {
     stream.Write(blocks_[size_t(at / blockSize_)].get(), int32_t(std::min<int64_t>(blockSize_, length_ - at)));
 }
 
-// The text is a member made after the base, which only keeps its address.
 CXBlockTextXML::CXBlockTextXML(int64_t room, int32_t blockSize)
-    : CXBaseFileXML(&text_, true), text_(room, blockSize) {}
+    : CXBlockTextHolder(room, blockSize), CXBaseFileXML(&text_, true) {}
 
 CXBlockTextXML::~CXBlockTextXML() = default;
 

@@ -164,8 +164,15 @@ class CXBlockText : public CXBaseFile {
   std::vector<std::unique_ptr<char[]>> blocks_;
 };
 
+// The block text of a CXBlockTextXML, in a base listed before the XML
+// writer's, so that it is made before the writer keeps its address.
+struct CXBlockTextHolder {
+  CXBlockTextHolder(int64_t room, int32_t blockSize) : text_(room, blockSize) {}
+  CXBlockText text_;
+};
+
 // Writes XML lines into a block text of its own.
-class CXBlockTextXML : public CXBaseFileXML {
+class CXBlockTextXML : private CXBlockTextHolder, public CXBaseFileXML {
  public:
   explicit CXBlockTextXML(int64_t room, int32_t blockSize = CXBlockText::kBlockSize);
   ~CXBlockTextXML() override;
@@ -176,9 +183,6 @@ class CXBlockTextXML : public CXBaseFileXML {
   void Close() override {}
 
   const CXBlockText& Text() const { return text_; }
-
- private:
-  CXBlockText text_;
 };
 
 // Over a memory file whose text is the project's record 'XMLD'.
