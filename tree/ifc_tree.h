@@ -127,6 +127,7 @@ class CXIfcTree {
   // What the project's records hold, as this tree would write them.
   void RememberStored();
   bool ReadStored(bool* missing, bool remember);
+  void KeepStored(bool remember);
 
  protected:
   // The tree does not write over the project's records (a story list

@@ -264,6 +264,15 @@ void CXIfcTree::RememberStored() {
   haveStored_ = true;
 }
 
+// After a load: the digest of what was read, or none, so that a digest kept
+// from an earlier load or save is not compared with a later one's records.
+void CXIfcTree::KeepStored(bool remember) {
+  if (remember)
+    RememberStored();
+  else
+    haveStored_ = false;
+}
+
 bool CXIfcTree::Load(bool* missing) { return ReadStored(missing, true); }
 
 bool CXIfcTree::LoadWithoutDigest(bool* missing) { return ReadStored(missing, false); }
@@ -273,7 +282,7 @@ bool CXIfcTree::ReadStored(bool* missing, bool remember) {
   const int32_t result = ReadModuleDataStream(kTreeRecord, stream);
   if (result == hostapi::kModuleDataNone) {
     // A project without a tree keeps none until the tree changes.
-    if (remember) RememberStored();
+    KeepStored(remember);
     if (!missing) return false;
     *missing = true;
     return true;
@@ -291,7 +300,7 @@ bool CXIfcTree::ReadStored(bool* missing, bool remember) {
     storeDamaged_ = true;
     return false;
   }
-  if (remember) RememberStored();
+  KeepStored(remember);
   return true;
 }
 

@@ -359,6 +359,11 @@ TEST_F(StoreTest, ALoadWithoutTheDigestStoresWhatALoadStoresAfterAChange) {
     const std::string before = stored();
     ASSERT_TRUE(digested->Save());
     EXPECT_EQ(stored(), before) << "an unchanged tree loaded with its digest stores nothing";
+    // The digest of the earlier load goes with a load without one.
+    ASSERT_TRUE(digested->LoadWithoutDigest(&missing));
+    ASSERT_TRUE(digested->Save());
+    EXPECT_NE(stored(), before) << "a tree loaded again without the digest stores";
+    put(c.bytes, c.version);
     ASSERT_TRUE(plain->LoadWithoutDigest(&plainMissing));
     ASSERT_TRUE(plain->Save());
     EXPECT_NE(stored(), before) << "without the digest the save stores";
