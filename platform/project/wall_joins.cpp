@@ -126,11 +126,16 @@ WallConnections WallJoins::Connections(int32_t wall) const {
     for (int32_t other : WallsNear(story, p))
       if (other != wall && OnPath(LineOfWall(walls[size_t(other - 1)]), p)) c.endOnPath.push_back(begin ? other : -other);
   }
-  // Walls whose ends lie on this wall's path.
+  // Walls whose ends lie on this wall's path. A point on a straight path
+  // lies within the reach of a join of the line's box, so the cells of the
+  // box widened by twice that hold every such end (a line shorter than that
+  // is widened by its length).
   std::vector<int32_t> near;
-  const double reach = l.Curved() ? l.radius : l.Length();
-  for (int64_t cx = CellOf(std::min(l.begin[0], l.end[0]) - reach); cx <= CellOf(std::max(l.begin[0], l.end[0]) + reach); ++cx)
-    for (int64_t cy = CellOf(std::min(l.begin[1], l.end[1]) - reach); cy <= CellOf(std::max(l.begin[1], l.end[1]) + reach); ++cy) {
+  const double reach = l.Curved() ? l.radius : std::min(l.Length(), 2 * kWallJoinReach);
+  const int64_t x0 = CellOf(std::min(l.begin[0], l.end[0]) - reach), x1 = CellOf(std::max(l.begin[0], l.end[0]) + reach);
+  const int64_t y0 = CellOf(std::min(l.begin[1], l.end[1]) - reach), y1 = CellOf(std::max(l.begin[1], l.end[1]) + reach);
+  for (int64_t cx = x0; cx <= x1; ++cx)
+    for (int64_t cy = y0; cy <= y1; ++cy) {
       const auto it = ends_.find(Key(story, cx, cy));
       if (it == ends_.end()) continue;
       for (const End& e : it->second) {

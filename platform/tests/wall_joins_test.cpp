@@ -52,6 +52,19 @@ int32_t AddWall(Project& p, const Line& l, double thickness = 0.3) {
   return w.Index();
 }
 
+// A project of its own with two walls on its one story.
+struct TwoWalls {
+  TwoWalls(const Line& a, const Line& b) {
+    own.project().addStory(1, 0.0, "Ground");
+    first = planora::AddWall(own.project().model(), a);
+    second = planora::AddWall(own.project().model(), b);
+  }
+  const WallJoins& Joins() { return own.project().model().Joins(); }
+
+  Harness own;
+  int32_t first = 0, second = 0;
+};
+
 class WallJoinsTest : public ::testing::Test {
  protected:
   void SetUp() override { h.project().addStory(1, 0.0, "Ground"); }
@@ -97,12 +110,10 @@ TEST(WallJoins, WallsMeetAtTheirEndsOrOnAPathAndTakeTheirOutlinesFromIt) {
   };
   for (const JoinCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Harness own;
-    own.project().addStory(1, 0.0, "Ground");
-    Project& project = own.project().model();
-    const int32_t first = planora::AddWall(project, c.first), second = planora::AddWall(project, c.second);
+    TwoWalls walls(c.first, c.second);
+    const int32_t first = walls.first, second = walls.second;
     ASSERT_EQ(first, 1);
-    const WallJoins& joins = project.Joins();
+    const WallJoins& joins = walls.Joins();
     const WallConnections s = joins.Connections(second);
     EXPECT_EQ(s.atBegin, c.atBegin);
     EXPECT_EQ(s.atEnd, c.atEnd);
@@ -111,6 +122,37 @@ TEST(WallJoins, WallsMeetAtTheirEndsOrOnAPathAndTakeTheirOutlinesFromIt) {
     // What one wall finds at its end, the other finds at its begin.
     EXPECT_EQ(joins.Connections(first).atEnd, c.atBegin.empty() ? std::vector<int32_t>{} : std::vector<int32_t>{2});
     ExpectSameCorners(joins.JoinedOutline(second), c.secondOutline);
+  }
+}
+
+TEST(WallJoins, AnEndOnAPathIsFoundInTheCellBesideTheLineAndNotBeyondTheReach) {
+  // The second wall runs up to (or down to) the first; its end lies within
+  // or beyond the reach of a join across the first's line, in the cell the
+  // line lies in or in the next one.
+  struct PathCase {
+    const char* name;
+    Line path, other;
+    std::vector<int32_t> pathOf, endOnPath;
+  };
+  const PathCase cases[] = {
+      {"a long line just below a cell's edge, the end just above it",
+       {{0.5, 1.9995}, {40.5, 1.9995}}, {{20.25, 6}, {20.25, 2.0004}}, {-2}, {-1}},
+      {"the same line, the end beyond the reach",
+       {{0.5, 1.9995}, {40.5, 1.9995}}, {{30.25, 6}, {30.25, 2.0012}}, {}, {}},
+      {"a long line just left of a cell's edge, the end just right of it",
+       {{3.9996, -10}, {3.9996, 30}}, {{10, 7}, {4.0003, 7}}, {-2}, {-1}},
+      {"the end below the line, its begin on it",
+       {{-20, 4.0004}, {20, 4.0004}}, {{7, 3.9996}, {7, -3}}, {2}, {1}},
+      {"a diagonal line, the end beside its middle",
+       {{0, 0}, {30, 30}}, {{15.0007, 0}, {15.0007, 14.9993}}, {-2}, {-1}},
+      {"a line of 1.5 mm, the end beside it across a cell's edge",
+       {{0.5, 1.9995}, {0.5015, 1.9995}}, {{0.50075, 5}, {0.50075, 2.00049}}, {-2}, {-1}},
+  };
+  for (const PathCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoWalls walls(c.path, c.other);
+    EXPECT_EQ(walls.Joins().Connections(walls.first).pathOf, c.pathOf);
+    EXPECT_EQ(walls.Joins().Connections(walls.second).endOnPath, c.endOnPath);
   }
 }
 
