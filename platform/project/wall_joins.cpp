@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <utility>
 
 #include "platform/project/project.h"
 #include "platform/project/record_bytes.h"
@@ -67,13 +69,15 @@ void PutInt(std::vector<uint8_t>& b, int32_t v) {
 }  // namespace
 
 WallJoins::WallJoins(Project& project) : project_(project) {
+  std::vector<CellLists<End>::Entry> ends;
+  std::vector<CellLists<int32_t>::Entry> lines;
   for (const Element& w : project.elements.OfType(1)) {
     if (w.deleted) continue;
     const WallLine l = LineOfWall(w);
     const int16_t story = w.Story();
     for (const bool begin : {true, false}) {
       const PlanPoint& p = begin ? l.begin : l.end;
-      ends_[Key(story, CellOf(p[0]), CellOf(p[1]))].push_back({w.Index(), begin});
+      ends.push_back({Key(story, CellOf(p[0]), CellOf(p[1])), End{w.Index(), begin}});
     }
     double x0 = std::min(l.begin[0], l.end[0]), x1 = std::max(l.begin[0], l.end[0]);
     double y0 = std::min(l.begin[1], l.end[1]), y1 = std::max(l.begin[1], l.end[1]);
@@ -85,8 +89,10 @@ WallJoins::WallJoins(Project& project) : project_(project) {
     }
     for (int64_t cx = CellOf(x0 - kWallJoinReach); cx <= CellOf(x1 + kWallJoinReach); ++cx)
       for (int64_t cy = CellOf(y0 - kWallJoinReach); cy <= CellOf(y1 + kWallJoinReach); ++cy)
-        lines_[Key(story, cx, cy)].push_back(w.Index());
+        lines.push_back({Key(story, cx, cy), w.Index()});
   }
+  ends_ = CellLists<End>(std::move(ends));
+  lines_ = CellLists<int32_t>(std::move(lines));
 }
 
 std::vector<WallJoins::End> WallJoins::EndsNear(int16_t story, const PlanPoint& at) const {
@@ -94,9 +100,7 @@ std::vector<WallJoins::End> WallJoins::EndsNear(int16_t story, const PlanPoint& 
   const Elements::List& walls = project_.elements.OfType(1);
   for (int64_t dx = -1; dx <= 1; ++dx)
     for (int64_t dy = -1; dy <= 1; ++dy) {
-      const auto it = ends_.find(Key(story, CellOf(at[0]) + dx, CellOf(at[1]) + dy));
-      if (it == ends_.end()) continue;
-      for (const End& e : it->second) {
+      for (const End& e : ends_.Find(Key(story, CellOf(at[0]) + dx, CellOf(at[1]) + dy))) {
         const WallLine l = LineOfWall(walls[size_t(e.wall - 1)]);
         if (Distance(e.begin ? l.begin : l.end, at) <= kWallJoinReach) out.push_back(e);
       }
@@ -107,9 +111,8 @@ std::vector<WallJoins::End> WallJoins::EndsNear(int16_t story, const PlanPoint& 
   return out;
 }
 
-std::vector<int32_t> WallJoins::WallsNear(int16_t story, const PlanPoint& at) const {
-  const auto it = lines_.find(Key(story, CellOf(at[0]), CellOf(at[1])));
-  return it == lines_.end() ? std::vector<int32_t>{} : it->second;
+std::span<const int32_t> WallJoins::WallsNear(int16_t story, const PlanPoint& at) const {
+  return lines_.Find(Key(story, CellOf(at[0]), CellOf(at[1])));
 }
 
 WallConnections WallJoins::Connections(int32_t wall) const {
@@ -136,9 +139,7 @@ WallConnections WallJoins::Connections(int32_t wall) const {
   const int64_t y0 = CellOf(std::min(l.begin[1], l.end[1]) - reach), y1 = CellOf(std::max(l.begin[1], l.end[1]) + reach);
   for (int64_t cx = x0; cx <= x1; ++cx)
     for (int64_t cy = y0; cy <= y1; ++cy) {
-      const auto it = ends_.find(Key(story, cx, cy));
-      if (it == ends_.end()) continue;
-      for (const End& e : it->second) {
+      for (const End& e : ends_.Find(Key(story, cx, cy))) {
         if (e.wall == wall) continue;
         const WallLine o = LineOfWall(walls[size_t(e.wall - 1)]);
         if (OnPath(l, e.begin ? o.begin : o.end)) near.push_back(e.begin ? e.wall : -e.wall);

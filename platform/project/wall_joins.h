@@ -8,9 +8,10 @@
 
 #include <cstdint>
 #include <map>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
+#include "platform/project/cell_lists.h"
 #include "platform/project/model3d.h"
 
 namespace planora {
@@ -44,14 +45,15 @@ class WallJoins {
     bool begin;
   };
   std::vector<End> EndsNear(int16_t story, const PlanPoint& at) const;
-  std::vector<int32_t> WallsNear(int16_t story, const PlanPoint& at) const;
+  std::span<const int32_t> WallsNear(int16_t story, const PlanPoint& at) const;
   // JoinedOutline with the wall's connections when the caller has them
   // already (null: found here, only where the outline needs them).
   std::vector<PlanPoint> JoinedOutline(int32_t wall, const WallConnections* known) const;
 
   Project& project_;
-  std::unordered_map<uint64_t, std::vector<End>> ends_;
-  std::unordered_map<uint64_t, std::vector<int32_t>> lines_;
+  // The walls' ends, and the walls whose box reaches a cell, by cell.
+  CellLists<End> ends_;
+  CellLists<int32_t> lines_;
 };
 
 }  // namespace planora
