@@ -28,6 +28,14 @@ IfcSwapBlocks SwapReaderOf(const IfcInstance& instance) {
   return leaf >= 0 ? SwapInTable[static_cast<size_t>(leaf)] : SwapInComplex;
 }
 
+// Whether the instance's body has a swap form both ways: a writer and a
+// reader, looked up with one look-up of the layout.
+bool HasSwapForms(const IfcInstance& instance) {
+  const int32_t leaf = instance.Layout()->leaf;
+  if (leaf < 0) return SwapOutComplex != nullptr && SwapInComplex != nullptr;
+  return SwapOutTable[static_cast<size_t>(leaf)] != nullptr && SwapInTable[static_cast<size_t>(leaf)] != nullptr;
+}
+
 // Default-constructs every block of the instance: along the supertype
 // chain for a simple instance, which is short, and by entity index for a
 // complex one.
@@ -83,6 +91,18 @@ void ReleaseResidentBlocks(IfcInstance& instance, const IfcLayout& layout) {
     if (instance.body == nullptr || (instance.flags & kInstanceSwappedOut) != 0) return false;
   }
   return true;
+}
+
+// What DropData does to the body of an instance whose record the swap file
+// has just taken, without its tests: the writer read that body in memory
+// and its head, so both are there.
+void DropWrittenBody(IfcInstance& instance) {
+  const IfcLayout& layout = *instance.Layout();
+  ReleaseResidentBlocks(instance, layout);
+  const int64_t position = instance.Head()->swapPosition;
+  instance.FreeBody(layout);
+  instance.swapPosition = position;
+  instance.flags |= kInstanceSwappedOut;
 }
 
 }  // namespace
@@ -224,14 +244,14 @@ void IfcInstanceFile::CountIn(IfcInstance& instance) {
 }
 
 bool IfcInstanceFile::WriteSwapCopy(IfcInstance& instance) {
-  // A record: the byte count of the rest, the memory size, the blocks.
-  const int64_t position = swapEnd_ + static_cast<int64_t>(pending_.Size());
+  // A record: the byte count of the rest, the memory size, the blocks. The
+  // count goes in once the blocks are written; both words go in one append.
   const size_t frame = pending_.Size();
-  const uint64_t unknown = 0;
-  pending_.Append(&unknown, sizeof unknown);
+  const int64_t position = swapEnd_ + static_cast<int64_t>(frame);
+  const uint64_t words[2] = {0, instance.Head()->memorySize};
+  pending_.Append(words, sizeof words);
   IfcSwapStream sink(pending_);
-  const uint64_t size = instance.Head()->memorySize;
-  if (!sink.Put(&size, sizeof size) || !SwapWriterOf(instance)(instance, sink)) {
+  if (!SwapWriterOf(instance)(instance, sink)) {
     pending_.Truncate(frame);
     return false;
   }
@@ -339,7 +359,7 @@ void IfcInstanceFile::SwapOut(const IfcInstance* spared) {
     if (!pending_.Empty() && !FlushSwapRecords()) return false;
     for (IfcInstance* w : written_) {
       bytesInUse_ -= ResidentBytes(*w);
-      w->DropData();
+      DropWrittenBody(*w);
     }
     written_.clear();
     pending = 0;
@@ -359,7 +379,7 @@ void IfcInstanceFile::SwapOut(const IfcInstance* spared) {
       continue;
     }
     if ((i->flags & (kInstanceSwappedOut | kInstanceChangedAfterSwap)) != 0) continue;
-    if (!SwapWriterOf(*i) || !SwapReaderOf(*i)) continue;
+    if (!HasSwapForms(*i)) continue;
     if ((i->flags & kInstanceSwapCurrent) != 0) {
       bytesInUse_ -= ResidentBytes(*i);
       i->DropData();

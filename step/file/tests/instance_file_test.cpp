@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+
 #include "step/file/tests/file_test_support.h"
 
 namespace ifc::test {
@@ -115,6 +117,45 @@ TEST(SwapOut, AnUnchangedBodyIsWrittenOnceAndAChangedOneStaysInMemory) {
     file.SwapOut(nullptr);
     EXPECT_FALSE(second.flags & kInstanceSwappedOut);
   }
+}
+
+// A body that goes out gives back what its blocks hold: a text the read
+// shared among many records keeps one share for each holder still in
+// memory, and none for those that went out.
+TEST(SwapOut, ABodyThatGoesOutGivesBackTheSharesItsBlocksHeld) {
+  constexpr int kCount = 300;
+  std::string data;
+  for (int i = 1; i <= kCount; ++i) {
+    data += "#" + std::to_string(i) + "=IFCORGANIZATION($,'Shared','" + std::to_string(i) +
+            std::string(1500, static_cast<char>('a' + i % 26)) + "',$,$);\n";
+  }
+  MemoryFile file(nullptr, 100000, 300000);
+  ASSERT_TRUE(file.ReadText(FileOf(data)));
+  const std::vector<IfcInstance*> all = InstancesInOrder(file);
+  ASSERT_EQ(all.size(), static_cast<size_t>(kCount));
+  ASSERT_TRUE(all.front()->flags & kInstanceSwappedOut);
+  // The holders in memory, without a touch that would bring the others
+  // back, and the shares of each buffer they hold.
+  size_t inMemory = 0;
+  struct Holders {
+    size_t count = 0;
+    int shares = 0;
+  };
+  std::map<const char*, Holders> buffers;
+  for (IfcInstance* i : all) {
+    if (i->flags & kInstanceSwappedOut) continue;
+    ++inMemory;
+    const IfcString& name = static_cast<const IfcOrganizationBlock*>(ResidentBlock(*i, kIfcOrganization))->Name;
+    ASSERT_EQ(name.View(), "Shared");
+    Holders& h = buffers[name.Buffer()];
+    ++h.count;
+    h.shares = name.ShareCount();
+  }
+  ASSERT_GT(inMemory, 0u);
+  ASSERT_LT(inMemory, static_cast<size_t>(kCount));
+  for (const auto& [buffer, h] : buffers) EXPECT_EQ(static_cast<size_t>(h.shares) + 1, h.count);
+  ASSERT_TRUE(file.Write());
+  EXPECT_EQ(file.output, WrittenWithoutSwapping(data));
 }
 
 // The orders a walk may meet the paged-out bodies in, against the order
