@@ -5,8 +5,10 @@
 #include "convert/openings/opening_export.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
+#include "addon/hostapi/hostapi.h"
 #include "convert/element_guids.h"
 #include "convert/element_nodes.h"
 #include "convert/walls/ifc_access.h"
@@ -81,11 +83,21 @@ IfcProductDefinitionShape_Hnd FillingBrep(const CXOpening& opening, exchange::Ex
   return context.NewProductDefinitionShape(list, IfcString());
 }
 
+// The host's element of the opening read into a head of the host's element
+// size, as a new element record would take it: false when the host has none.
+// Only its unique id is wanted, so no record is made for it.
+bool ReadHostUniqueId(const CXOpening& opening, int32_t* uniqueId) {
+  uint8_t element[PlElemSize] = {};
+  std::memcpy(element + PlElem_Type, &opening.hostType, sizeof(int32_t));
+  std::memcpy(element + PlElem_Index, &opening.hostIndex, sizeof(int32_t));
+  if (HostApi_ElemGet(element) != PlErr_None) return false;
+  std::memcpy(uniqueId, element + PlElem_UniqueId, sizeof(int32_t));
+  return true;
+}
+
 int32_t HostUniqueId(const CXOpening& opening) {
-  CXAPIElement element(opening.hostType, opening.hostIndex);
-  if (!element.Load()) return 0;
-  (void)element.Prepare();
-  return ElemRec_GetUniqueId(element.Record(), 0);
+  int32_t uniqueId = 0;
+  return ReadHostUniqueId(opening, &uniqueId) ? uniqueId : 0;
 }
 
 // The host door's or window's own fields and parameters as its extended
@@ -275,9 +287,8 @@ IfcWindow_Hnd ExportWindow(const CXOpening& opening, exchange::ExportContext& co
 
 void ExportKeptFillingProperties(const CXWallItem& item, exchange::ExportContext& context) {
   const auto write = [&](const CXOpening& opening) {
-    CXAPIElement element(opening.hostType, opening.hostIndex);
-    if (!element.Load()) return;
-    const int32_t uniqueId = ElemRec_GetUniqueId(element.Record(), 0);
+    int32_t uniqueId = 0;
+    if (!ReadHostUniqueId(opening, &uniqueId)) return;
     const IfcHandle linked(exchange::FindLinkedInstance(opening.hostType, uniqueId));
     IfcInstance* filling = Live<IfcDoor_Hnd>(linked).instance;
     if (!filling) filling = Live<IfcWindow_Hnd>(linked).instance;
