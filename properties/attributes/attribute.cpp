@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <new>
 
@@ -61,9 +62,6 @@ class SharedRoom {
 // asks for one or two.
 constinit SharedRoom<CXAttributeSet, 4> sharedSets;
 
-// The shared leaves, one for each set of fields asked for: a tree's
-// layouts ask for a few dozen.
-constinit SharedRoom<CXAttribute, 64> sharedLeaves;
 
 // The shared set of this id and flags, made on first use; null when the
 // room is full.
@@ -87,27 +85,151 @@ bool IsShareableLeaf(const CXAttribute& leaf) {
          text.GetGrowStep() == CXString().GetGrowStep();
 }
 
+// The longest text a shared leaf holds: the names and types that repeat
+// from owner to owner are short, and a long text is rarely met twice.
+constexpr int32_t kLongestSharedText = 255;
+
+// A plain leaf with a text that may be shared: a text of its own size, as
+// an assignment to a string without buffer makes it, with the growth step
+// every text starts with, so that a copy made by the same assignment holds
+// it as it was. A text with a zero inside is not copied whole, and the
+// room's leaf is compared with its original before it is kept.
+bool IsShareableTextLeaf(const CXAttribute& leaf) {
+  const CXString& text = leaf.text;
+  const int32_t n = text.GetLength();
+  return leaf.Tag() == CXAttribute::kTag && n > 0 && n <= kLongestSharedText && text.GetCapacity() == n + 1 &&
+         text.GetGrowStep() == CXString().GetGrowStep();
+}
+
 bool SameLeaf(const CXAttribute& a, const CXAttribute& b) {
   return a.id == b.id && a.kind == b.kind && a.hasValue == b.hasValue && a.optional == b.optional &&
-         a.fixed == b.fixed && a.text.GetCapacity() == b.text.GetCapacity();
+         a.fixed == b.fixed && a.text.GetCapacity() == b.text.GetCapacity() &&
+         a.text.GetLength() == b.text.GetLength() &&
+         std::memcmp(a.text.GetText(), b.text.GetText(), size_t(a.text.GetLength())) == 0;
 }
 
 // The shareable leaf's fields given to a new leaf.
 void CopyLeafFields(const CXAttribute& leaf, CXAttribute& into) {
   into.id = leaf.id;
   into.kind = leaf.kind;
-  if (leaf.text.HasBuffer()) into.text.Assign("");
+  if (leaf.text.HasBuffer()) into.text.Assign(leaf.text.GetText());
   into.hasValue = leaf.hasValue;
   into.optional = leaf.optional;
   into.fixed = leaf.fixed;
 }
 
-// A new leaf of the shareable leaf's fields; null when memory runs out.
+// A new leaf of the shareable leaf's fields and text; null when memory for
+// the leaf or its text runs out.
 CXAttribute* CopyOfLeaf(const CXAttribute& leaf) {
   auto* copy = new (std::nothrow) CXAttribute;
-  if (copy) CopyLeafFields(leaf, *copy);
-  return copy;
+  if (!copy) return nullptr;
+  CopyLeafFields(leaf, *copy);
+  if (SameLeaf(*copy, leaf)) return copy;
+  delete copy;
+  return nullptr;
 }
+
+
+// The shared leaves with a text, one for each set of fields and text asked
+// for, found by a hash in an open table of twice as many slots as leaves.
+// Leaves and slots lie in room of their own, as the empty ones do; the
+// texts are heap blocks, given back when the module goes (its statics are
+// destroyed), so none is left behind it. An owner destroyed later still
+// finds its shared leaves where they were, only without their texts.
+template <int32_t N>
+class SharedTextLeaves {
+ public:
+  // The leaf of the fields and text of the shareable leaf, made on first
+  // use; null when the room is full or memory for the text runs out.
+  CXAttribute* Find(const CXAttribute& leaf) {
+    const size_t hash = Hash(leaf);
+    if (CXAttribute* found = Probe(leaf, hash)) return found;
+    std::lock_guard<std::mutex> hold(lock_);
+    size_t at = hash & kMask;
+    for (;; at = (at + 1) & kMask) {
+      CXAttribute* kept = slots_[at].load(std::memory_order_relaxed);
+      if (!kept) break;
+      if (SameLeaf(*kept, leaf)) return kept;
+    }
+    const int32_t made = made_.load(std::memory_order_relaxed);
+    if (made == N) return nullptr;
+    CXAttribute* into = new (room_[made]) CXAttribute;
+    CopyLeafFields(leaf, *into);
+    if (!SameLeaf(*into, leaf)) {
+      // The text found no memory: the room's next leaf stays unmade.
+      into->~CXAttribute();
+      return nullptr;
+    }
+    made_.store(made + 1, std::memory_order_relaxed);
+    slots_[at].store(into, std::memory_order_release);
+    return into;
+  }
+  bool Holds(const void* object) const {
+    return reinterpret_cast<uintptr_t>(object) - reinterpret_cast<uintptr_t>(&room_[0][0]) < sizeof(room_);
+  }
+  // The texts given back; the leaves stay, without them.
+  void ReleaseTexts() {
+    std::lock_guard<std::mutex> hold(lock_);
+    const int32_t made = made_.load(std::memory_order_relaxed);
+    for (int32_t i = 0; i < made; ++i) std::launder(reinterpret_cast<CXAttribute*>(room_[i]))->text.Release();
+  }
+
+ private:
+  static constexpr size_t kMask = size_t(2 * N) - 1;
+  static_assert((N & (N - 1)) == 0, "the table's slots are a power of two");
+
+  // Of the fields, the length and the text's first and last eight bytes:
+  // the texts are short, and texts alike in those are told apart by the
+  // compare of the probe.
+  static size_t Hash(const CXAttribute& leaf) {
+    const char* text = leaf.text.GetText();
+    const size_t n = size_t(leaf.text.GetLength());
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    if (n >= sizeof head) {
+      std::memcpy(&head, text, sizeof head);
+      std::memcpy(&tail, text + n - sizeof tail, sizeof tail);
+    } else {
+      for (size_t i = 0; i < n; ++i) head = head << 8 | uint8_t(text[i]);
+    }
+    const uint64_t fields = uint64_t(uint32_t(leaf.id)) << 32 | uint64_t(uint32_t(leaf.kind)) << 8 |
+                            uint64_t(leaf.hasValue) << 2 | uint64_t(leaf.optional) << 1 | uint64_t(leaf.fixed);
+    uint64_t mixed = (head ^ fields ^ (uint64_t(n) << 56)) * 0x9E3779B97F4A7C15ull;
+    mixed = (mixed ^ (mixed >> 29) ^ tail) * 0xBF58476D1CE4E5B9ull;
+    return size_t(mixed ^ (mixed >> 32));
+  }
+  // Without the lock: a slot once set never changes.
+  CXAttribute* Probe(const CXAttribute& leaf, size_t hash) const {
+    for (size_t at = hash & kMask;; at = (at + 1) & kMask) {
+      CXAttribute* kept = slots_[at].load(std::memory_order_acquire);
+      if (!kept) return nullptr;
+      if (SameLeaf(*kept, leaf)) return kept;
+    }
+  }
+
+  std::mutex lock_;
+  std::atomic<int32_t> made_{0};
+  std::atomic<CXAttribute*> slots_[kMask + 1] = {};
+  alignas(CXAttribute) unsigned char room_[static_cast<size_t>(N)][sizeof(CXAttribute)] = {};
+};
+
+// The shared leaves, empty ones and ones with a text, in one object, so
+// that one address test tells whether a leaf is one of them.
+struct SharedLeafRooms {
+  // One for each set of fields asked for: a tree's layouts ask for a few
+  // dozen.
+  SharedRoom<CXAttribute, 64> empty;
+  // A tree's property names, set names and object types: a building asks
+  // for a few dozen to a few hundred.
+  SharedTextLeaves<1024> texts;
+
+  bool Holds(const void* object) const {
+    return reinterpret_cast<uintptr_t>(object) - reinterpret_cast<uintptr_t>(this) < sizeof(*this);
+  }
+};
+constinit SharedLeafRooms sharedLeafRooms;
+SharedRoom<CXAttribute, 64>& sharedLeaves = sharedLeafRooms.empty;
+SharedTextLeaves<1024>& sharedTextLeaves = sharedLeafRooms.texts;
 
 // The shared leaf of the shareable leaf's fields, made on first use; null
 // when the room is full.
@@ -115,6 +237,15 @@ CXAttribute* SharedLeaf(const CXAttribute& leaf) {
   return sharedLeaves.Find([&](const CXAttribute& kept) { return SameLeaf(kept, leaf); },
                            [&](CXAttribute& into) { CopyLeafFields(leaf, into); });
 }
+
+// Gives the shared texts back when the module's statics go.
+struct SharedTextsRelease {
+  SharedTextsRelease() = default;
+  SharedTextsRelease(const SharedTextsRelease&) = delete;
+  SharedTextsRelease& operator=(const SharedTextsRelease&) = delete;
+  ~SharedTextsRelease() { sharedTextLeaves.ReleaseTexts(); }
+};
+SharedTextsRelease sharedTextsRelease;
 
 }  // namespace
 
@@ -373,7 +504,7 @@ bool CXAttributeSet::AppendShared(CXAttributeSet& parent, int32_t setId, bool is
 }
 
 bool CXAttributeSet::IsShared(const CXAttribute* attribute) {
-  return sharedSets.Holds(attribute) || sharedLeaves.Holds(attribute);
+  return sharedSets.Holds(attribute) || sharedLeafRooms.Holds(attribute);
 }
 
 CXAttributeSet* CXAttributeSet::OwnSetAt(int32_t i) {
@@ -416,15 +547,22 @@ CXAttribute* CXAttributeSet::OwnAttribute(int32_t wanted) {
   return nullptr;
 }
 
-void CXAttributeSet::ShareEmptyLeaves() {
+void CXAttributeSet::ShareEmptyLeaves() { ShareLeaves({}); }
+
+void CXAttributeSet::ShareLeaves(std::span<const int32_t> textIds) {
   for (CXAttribute*& child : *this) {
     if (IsShared(child)) continue;
     if (child->Tag() == kTag) {
-      static_cast<CXAttributeSet*>(child)->ShareEmptyLeaves();
+      static_cast<CXAttributeSet*>(child)->ShareLeaves(textIds);
       continue;
     }
-    if (!IsShareableLeaf(*child)) continue;
-    CXAttribute* leaf = SharedLeaf(*child);
+    CXAttribute* leaf = nullptr;
+    if (IsShareableLeaf(*child)) {
+      leaf = SharedLeaf(*child);
+    } else if (std::find(textIds.begin(), textIds.end(), child->id) != textIds.end() &&
+               IsShareableTextLeaf(*child)) {
+      leaf = sharedTextLeaves.Find(*child);
+    }
     if (!leaf) continue;
     delete child;
     child = leaf;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "addon/foundation/foundation.h"
@@ -130,6 +131,13 @@ class CXAttributeSet : public CXAttribute {
   // again. A leaf stays its set's own when the room for shared leaves is
   // taken by other fields.
   void ShareEmptyLeaves();
+  // As ShareEmptyLeaves, and besides every plain leaf of one of the ids
+  // given whose text, of at most 255 characters, lies in a buffer of its own
+  // size (as an assignment makes it) is replaced by the process's one leaf
+  // of the same fields and text: for the ids whose texts repeat from owner
+  // to owner, a property's name or an object's type. A leaf stays its set's
+  // own when the room for shared leaves with a text is full.
+  void ShareLeaves(std::span<const int32_t> textIds);
   // Appends the other set's children in order, which it then no longer
   // holds.
   void TakeChildren(CXAttributeSet& other);

@@ -51,6 +51,12 @@ enum : int32_t {
   kCount = 39,
 };
 
+// The ids of the leaves whose texts repeat from owner to owner, which the
+// owners share (CXAttributeSet::ShareLeaves): an object's type, and a
+// property set's and a property's name, description and usage name.
+inline constexpr int32_t kObjectSharedTexts[] = {OBJECTTYPE};
+inline constexpr int32_t kPropertySharedTexts[] = {NAME, DESCRIPTION, ATTR_PROP_USAGE_NAME};
+
 }  // namespace attribute_id
 
 // The label of an id, "Undefined attribute" for an id outside 0 to 38.

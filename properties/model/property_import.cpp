@@ -121,7 +121,7 @@ void ImportSet(CXAttributedNode& node, CXPropertySetFactory& factory, ifc::IfcIn
   if (description.IsSet()) SetAttributeText(set->Attributes, attribute_id::DESCRIPTION, TextOf(description));
   set->SetGlobalId(TextOf(source.GetGlobalId()).GetText());
   for (ifc::IfcInstance* member : Members(source.GetHasProperties())) ImportProperty(member, *set, nullptr);
-  set->ShareEmptyLeaves();
+  set->ShareLeaves();
 }
 
 }  // namespace

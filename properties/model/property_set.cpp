@@ -142,26 +142,26 @@ bool CXPropertySet::Read(CXStream& stream, CXPropertySetFactory& factory) {
       AddProperty(property.release());
     }
   }
-  ShareEmptyLeaves();
+  ShareLeaves();
   return true;
 }
 
 namespace {
 
-void ShareEmptyLeavesOf(CXProperty& property) {
-  property.Attributes.ShareEmptyLeaves();
+void ShareLeavesOf(CXProperty& property) {
+  property.Attributes.ShareLeaves(attribute_id::kPropertySharedTexts);
   if (auto* complex = dynamic_cast<CXPropertyComplex*>(&property)) {
     for (int32_t i = 0; i < complex->ChildCount(); ++i) {
-      if (CXProperty* member = complex->ChildAt(i)) ShareEmptyLeavesOf(*member);
+      if (CXProperty* member = complex->ChildAt(i)) ShareLeavesOf(*member);
     }
   }
 }
 
 }  // namespace
 
-void CXPropertySet::ShareEmptyLeaves() {
-  Attributes.ShareEmptyLeaves();
+void CXPropertySet::ShareLeaves() {
+  Attributes.ShareLeaves(attribute_id::kPropertySharedTexts);
   for (const std::unique_ptr<CXProperty>& property : Properties) {
-    if (property) ShareEmptyLeavesOf(*property);
+    if (property) ShareLeavesOf(*property);
   }
 }

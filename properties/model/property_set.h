@@ -41,9 +41,9 @@ class CXPropertySet {
   // Null outside 0 to PropertyCount() - 1.
   CXProperty* PropertyAt(int32_t i) const;
   // The empty leaves of the set's attributes and of each property's,
-  // complex properties' members included, shared
-  // (CXAttributeSet::ShareEmptyLeaves).
-  void ShareEmptyLeaves();
+  // complex properties' members included, shared, and so are their names,
+  // descriptions and usage names (CXAttributeSet::ShareLeaves).
+  void ShareLeaves();
 
   // Always the current layout; a set from a definition leaves out the
   // properties that are not set.
@@ -51,7 +51,7 @@ class CXPropertySet {
   // The record in the layout of the stream's version. False when the
   // stream cannot hold it or a property names a kind that is not known:
   // the record is bad, and the set holds what was read before. A whole
-  // read ends with the set's empty leaves shared.
+  // read ends with the set's leaves shared (ShareLeaves).
   [[nodiscard]] bool Read(CXStream& stream, CXPropertySetFactory& factory);
 
   std::vector<std::unique_ptr<CXProperty>> Properties;

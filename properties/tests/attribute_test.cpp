@@ -519,5 +519,189 @@ TEST_F(PropertiesTest, OnlyEmptyPlainLeavesAreSharedOnePerFields) {
   EXPECT_EQ(again.ChildAt(0), answered[0]) << "fields once shared find their leaf when the room is full";
 }
 
+// What may be shared with its text: a plain leaf of an id asked for, whose
+// text of 1 to 255 characters lies in a buffer of its own size, with the
+// growth step every text starts with; each set of fields and text has a
+// leaf of its own, and the empty leaves are shared as before. Every set
+// stores as it did.
+TEST_F(PropertiesTest, LeavesOfRepeatedTextsAreSharedOnePerFieldsAndText) {
+  const int32_t ids[] = {800};
+  struct LeafCase {
+    const char* what;
+    int32_t id;
+    int32_t kind;
+    bool optional;
+    std::string text;
+    void (*change)(CXAttribute&);
+    bool shared;
+  };
+  const LeafCase cases[] = {
+      {"a name", 800, kAttrKindString, false, "Reference", nullptr, true},
+      {"the same name, optional", 800, kAttrKindString, true, "Reference", nullptr, true},
+      {"one character", 800, kAttrKindString, false, "R", nullptr, true},
+      {"255 characters", 800, kAttrKindString, false, std::string(255, 'n'), nullptr, true},
+      {"256 characters", 800, kAttrKindString, false, std::string(256, 'n'), nullptr, false},
+      {"an id not asked for", 801, kAttrKindString, false, "Reference", nullptr, false},
+      {"an enumeration", 800, kAttrKindEnumeration, false, "2", nullptr, false},
+      {"a text in a larger buffer", 800, kAttrKindString, false, "Referenced",
+       [](CXAttribute& a) { a.text.Assign("Refer"); }, false},
+      {"a text grown by appends", 800, kAttrKindString, false, "Ref", [](CXAttribute& a) { a.text.Append("erence"); },
+       false},
+      {"another growth step", 800, kAttrKindString, false, "Reference",
+       [](CXAttribute& a) { a.text.SetGrowStep(64); }, false},
+  };
+  const CXAttribute* reference = nullptr;
+  for (const LeafCase& c : cases) {
+    std::string bytes[2];
+    const CXAttribute* leaves[2] = {};
+    std::unique_ptr<CXAttributeSet> sets[2];
+    for (int i = 0; i < 2; ++i) {
+      sets[i] = std::make_unique<CXAttributeSet>();
+      CXAttribute* a = sets[i]->AddAttribute(c.id, c.kind, false, c.optional, c.text.c_str());
+      ASSERT_TRUE(a) << c.what;
+      if (c.change) c.change(*a);
+      bytes[i] = StoredBytes(*sets[i]);
+      sets[i]->ShareLeaves(ids);
+      leaves[i] = sets[i]->ChildAt(0);
+      EXPECT_EQ(StoredBytes(*sets[i]), bytes[i]) << c.what;
+      EXPECT_EQ(CXAttributeSet::IsShared(leaves[i]), c.shared) << c.what;
+    }
+    EXPECT_EQ(leaves[0] == leaves[1], c.shared) << c.what;
+    if (c.shared && c.text == "Reference" && !c.optional) reference = leaves[0];
+    if (c.shared && c.text == "Reference" && c.optional) {
+      EXPECT_NE(leaves[0], reference) << "the flags tell leaves apart";
+    }
+  }
+  ASSERT_TRUE(reference);
+  // Without the ids, a text is never shared.
+  CXAttributeSet alone;
+  alone.AddAttribute(800, kAttrKindString, false, false, "Reference");
+  alone.ShareEmptyLeaves();
+  EXPECT_FALSE(CXAttributeSet::IsShared(alone.ChildAt(0)));
+  alone.ShareLeaves(ids);
+  EXPECT_EQ(alone.ChildAt(0), reference) << "one leaf for the fields and text from set to set";
+
+}
+
+// Property sets and walls whose names and object types are alike share one
+// leaf for each text and keep their stored bytes and layouts; GlobalIds and
+// node names stay their own. A writer takes a copy of the same text and
+// buffer, whose writes show in its owner only.
+TEST_F(PropertiesTest, RepeatedNamesAndTypesAreSharedAndWritersTakeACopy) {
+  std::vector<std::unique_ptr<CXPropertySet>> sets;
+  std::vector<std::string> stored;
+  for (int i = 0; i < 3; ++i) {
+    sets.push_back(std::make_unique<CXPropertySet>("Pset_WallCommon"));
+    CXPropertySet& set = *sets.back();
+    set.SetGlobalId(("gid" + std::to_string(i)).c_str());
+    for (const char* name : {"Reference", "IsExternal"}) {
+      auto* property = new CXPropertySingleValue;
+      property->SetName(name);
+      property->Value.Assign(std::to_string(i).c_str());
+      property->HasValue = true;
+      set.AddProperty(property);
+    }
+    CXStream stream;
+    set.Write(stream);
+    stored.push_back(BytesOf(stream));
+    const std::string described = Describe(set);
+    set.ShareLeaves();
+    CXStream after;
+    set.Write(after);
+    EXPECT_EQ(BytesOf(after), stored.back()) << i;
+    EXPECT_EQ(Describe(set), described) << i;
+    EXPECT_FALSE(CXAttributeSet::IsShared(set.Attributes.FindAttribute(GLOBALID))) << i;
+  }
+  const CXAttribute* setName = sets[0]->Attributes.FindAttribute(NAME);
+  const CXAttribute* reference = sets[0]->PropertyAt(0)->Attributes.FindAttribute(NAME);
+  EXPECT_TRUE(CXAttributeSet::IsShared(setName));
+  EXPECT_TRUE(CXAttributeSet::IsShared(reference));
+  EXPECT_NE(reference, sets[0]->PropertyAt(1)->Attributes.FindAttribute(NAME));
+  for (const auto& set : sets) {
+    EXPECT_EQ(set->Attributes.FindAttribute(NAME), setName);
+    EXPECT_EQ(set->PropertyAt(0)->Attributes.FindAttribute(NAME), reference);
+  }
+  // A writer of one property's name: its own copy, the others keep theirs.
+  CXAttribute* own = sets[1]->PropertyAt(0)->Attributes.OwnAttribute(NAME);
+  ASSERT_TRUE(own);
+  EXPECT_FALSE(CXAttributeSet::IsShared(own));
+  EXPECT_EQ(own->text.GetCapacity(), reference->text.GetCapacity());
+  EXPECT_STREQ(own->text.GetText(), "Reference");
+  CXStream copied;
+  sets[1]->Write(copied);
+  EXPECT_EQ(BytesOf(copied), stored[1]) << "the copy stores as the shared leaf";
+  sets[1]->PropertyAt(0)->SetName("Ref2");
+  sets[2]->SetName("Pset_Other");
+  EXPECT_EQ(Describe(*sets[1]), "Ref2=1: IsExternal=1:");
+  EXPECT_EQ(Describe(*sets[0]), "Reference=0: IsExternal=0:");
+  EXPECT_STREQ(sets[2]->GetName().GetText(), "Pset_Other");
+  EXPECT_STREQ(sets[0]->GetName().GetText(), "Pset_WallCommon");
+  EXPECT_STREQ(reference->text.GetText(), "Reference");
+  // A whole read shares as the import does.
+  const std::unique_ptr<CXPropertySetFactoryXML> definitions = FixtureDefinitions();
+  CXPropertySet read("");
+  CXStream stream;
+  Load(stream, stored[0], 11);
+  ASSERT_TRUE(read.Read(stream, *definitions));
+  EXPECT_EQ(read.Attributes.FindAttribute(NAME), setName);
+  const CXProperty* readReference = read.FindProperty(CXString("Reference"));
+  ASSERT_TRUE(readReference);
+  EXPECT_EQ(readReference->Attributes.FindAttribute(NAME), reference);
+
+  // Walls: the object type is shared, the name and GlobalId are not.
+  std::vector<std::unique_ptr<TestNode>> walls;
+  for (int i = 0; i < 3; ++i) {
+    walls.push_back(std::make_unique<TestNode>());
+    CXAttributeSet& set = walls.back()->attributes;
+    GetAttributeSetFactory()->BuildWallAttributes(*walls.back());
+    for (int32_t id : {GLOBALID, NAME, OBJECTTYPE}) {
+      CXAttribute* a = set.OwnAttribute(id);
+      ASSERT_TRUE(a);
+      a->text.Assign(id == OBJECTTYPE ? "Basic Wall:Exterior 240" : ("w" + std::to_string(i)).c_str());
+      a->hasValue = true;
+    }
+    const std::string bytes = StoredBytes(set);
+    set.ShareLeaves(kObjectSharedTexts);
+    EXPECT_EQ(StoredBytes(set), bytes) << i;
+    EXPECT_FALSE(CXAttributeSet::IsShared(set.FindAttribute(NAME)));
+    EXPECT_FALSE(CXAttributeSet::IsShared(set.FindAttribute(GLOBALID)));
+    EXPECT_EQ(set.FindAttribute(OBJECTTYPE), walls[0]->attributes.FindAttribute(OBJECTTYPE)) << i;
+  }
+  EXPECT_TRUE(CXAttributeSet::IsShared(walls[0]->attributes.FindAttribute(OBJECTTYPE)));
+  CXAttributeSet values;
+  values.AddAttribute(OBJECTTYPE, kAttrKindString, false, false, "merged");
+  walls[1]->attributes.CopyValues(values);
+  EXPECT_EQ(Render(walls[1]->attributes), "27(8(7(1sf=w1 9() 2so=w1 3so) 6so=merged) 28so)");
+  EXPECT_EQ(Render(walls[2]->attributes), "27(8(7(1sf=w2 9() 2so=w2 3so) 6so=Basic Wall:Exterior 240) 28so)");
+}
+
+// Many more texts than the room for shared leaves holds: each set stores as
+// it did, texts are told apart, the room is bounded, and a text once shared
+// finds its leaf when the room is full. It fills the process's room, so it
+// comes after every test that shares a text.
+TEST_F(PropertiesTest, SharedTextLeavesAreBoundedAndFoundWhenTheRoomIsFull) {
+  const int32_t ids[] = {800};
+  std::vector<std::unique_ptr<CXAttributeSet>> many;
+  std::vector<const CXAttribute*> answered;
+  for (int32_t i = 0; i < 1500; ++i) {
+    many.push_back(std::make_unique<CXAttributeSet>());
+    CXAttributeSet& set = *many.back();
+    const std::string text = "Pset_" + std::to_string(i);
+    ASSERT_TRUE(set.AddAttribute(800, kAttrKindString, false, false, text.c_str()));
+    const std::string bytes = StoredBytes(set);
+    set.ShareLeaves(ids);
+    EXPECT_EQ(StoredBytes(set), bytes) << i;
+    EXPECT_STREQ(set.ChildAt(0)->text.GetText(), text.c_str()) << i;
+    if (CXAttributeSet::IsShared(set.ChildAt(0))) answered.push_back(set.ChildAt(0));
+  }
+  EXPECT_GT(answered.size(), 100u);
+  EXPECT_LT(answered.size(), 1500u) << "the room is bounded";
+  for (size_t i = 1; i < answered.size(); ++i) EXPECT_NE(answered[i], answered[i - 1]);
+  CXAttributeSet again;
+  again.AddAttribute(800, kAttrKindString, false, false, answered.back()->text.GetText());
+  again.ShareLeaves(ids);
+  EXPECT_EQ(again.ChildAt(0), answered.back());
+}
+
 }  // namespace
 }  // namespace properties::test
