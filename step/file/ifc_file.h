@@ -113,6 +113,13 @@ class IfcFile : public IfcParser, public IfcWriteFileBase, public IfcInstanceFac
   // root first through BlockReaders, surplus parameters reported, the
   // memory size, the append and the swap accounting.
   IfcInstance* ReadSimpleInstance(int32_t entityIndex, uint32_t number, const StepParam* first);
+  // The end of a simple record whose blocks an entity's own record reader
+  // read up to the cursor, as ReadSimpleInstance ends one: surplus
+  // parameters reported, then the memory size of the layout and the heap
+  // bytes, the append and the swap accounting. Answers the record, or null
+  // when it failed.
+  IfcInstance* FinishSimpleRecord(IfcInstance& instance, const IfcLayout& layout, const StepParam* cursor,
+                                  size_t heap);
 
   // How many threads read the DATA records of a file: 1, or 2, where a
   // thread of its own scans and parses them ahead of the one that builds

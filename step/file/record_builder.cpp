@@ -199,10 +199,15 @@ IfcInstance* IfcFile::ReadSimpleInstance(int32_t entityIndex, uint32_t number, c
       heap = ChainReader(blocks, count, data, cursor, *layout, *this);
     }
   }
+  return FinishSimpleRecord(*instance, *layout, cursor, heap);
+}
+
+IfcInstance* IfcFile::FinishSimpleRecord(IfcInstance& instance, const IfcLayout& layout, const StepParam* cursor,
+                                         size_t heap) {
   if (cursor) ReportSurplusParameters(cursor);
   const bool failed = RecordFailed();
-  FinishRecord(*instance, static_cast<uint64_t>(layout->dataSize) + heap);
-  return failed ? nullptr : instance;
+  FinishRecord(instance, static_cast<uint64_t>(layout.dataSize) + heap);
+  return failed ? nullptr : &instance;
 }
 
 void IfcFile::BuildComplexInstance(const StepRecord& record) {
