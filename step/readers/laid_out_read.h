@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "step/readers/block_io.h"
+#include "step/readers/reader_rows.h"
 
 namespace ifc {
 
@@ -158,5 +159,33 @@ class IfcLaidOutRead {
   char* block_ = nullptr;
   size_t heap_ = 0;
 };
+
+// The entity reader of a simple record of entity E, the blocks of whose
+// chain with attributes are Blocks, root first, and are read by Chain (the
+// chain reader of the last of them): the steps of ReadSimpleInstance with
+// the chain known, and Chain called without the record builder's hook. The
+// records of an entity whose layout is not checked yet take the general way,
+// which checks it. A block whose entry of BlockReaders is empty cannot be
+// read, and neither can the record; Chain reads any other entry that is not
+// its generated reader through the entry.
+template <int32_t E, IfcChainBlocksReader Chain, int32_t... Blocks>
+IfcInstance* ReadRecordOf(IfcFile& file, uint32_t number, const StepParam* first) {
+  const IfcLayout* const layout = EntityLayouts[E];
+  if (!layout) return file.ReadSimpleInstance(E, number, first);
+  if (((BlockReaders[Blocks] == nullptr) || ...)) return nullptr;
+  if (layout->blockCount > 1 && file.ImplementationLevel() == kLevel22) file.ReportComplexInClass2(number);
+  IfcInstance* const instance = file.DefineInstance(*layout, number);
+  const StepParam* cursor = first;
+  size_t heap = 0;
+  {
+    IfcSwitchOffScope scope(file.Recency());
+    // The body was made just now and is resident, and the recency switch is
+    // off: its blocks lie at the layout's offsets, without a touch each.
+    if constexpr (sizeof...(Blocks) > 0) {
+      if (char* data = static_cast<char*>(instance->body)) heap = Chain(data, cursor, *layout, file);
+    }
+  }
+  return file.FinishSimpleRecord(*instance, *layout, cursor, heap);
+}
 
 }  // namespace ifc

@@ -136,6 +136,27 @@ std::string ChainReaderBody(const SchemaModel& model, const EntityInfo& entity) 
   return body + "  return r.Finish(cursor);\n";
 }
 
+// The entity reader: ReadRecordOf with the entity, the chain reader of the
+// last block of its chain with attributes, and those blocks, root first. A
+// chain without attributes reads no block: its reader is never called.
+std::string EntityReaderBody(const SchemaModel& model, const EntityInfo& entity) {
+  std::vector<std::string> blocks;
+  std::string chain = "nullptr";
+  for (int index : entity.chain) {
+    const EntityInfo& block = model.Entity(index);
+    if (!HasBlock(block)) continue;
+    blocks.push_back(Constant(block));
+    chain = ChainReader(block);
+  }
+  std::string arguments = Constant(entity) + ", " + chain;
+  for (const std::string& block : blocks) arguments += ", " + block;
+  const std::string line = "  return ReadRecordOf<" + arguments + ">(file, number, parameters);\n";
+  if (line.size() <= 101) return line;
+  std::vector<std::string> items{Constant(entity), chain};
+  items.insert(items.end(), blocks.begin(), blocks.end());
+  return "  return ReadRecordOf<\n      " + WrapItems(items, 6, 6) + ">(\n      file, number, parameters);\n";
+}
+
 void EmitShard(EmitContext& context, const Shard& shard) {
   const SchemaModel& model = context.model;
   FileBuilder out(context, "readers", "step/readers", "readers_" + shard.suffix + ".cpp", true);
@@ -161,7 +182,7 @@ void EmitShard(EmitContext& context, const Shard& shard) {
     }
     out.Add(std::string(kEntityReaderSignature) + " {\n{{body}}}\n",
             {{"name", EntityReader(entity)},
-             {"body", Call("return file.ReadSimpleInstance", Constant(entity) + ", number, parameters")}});
+             {"body", EntityReaderBody(model, entity)}});
   }
   out.Add("\n}  // namespace ifc\n");
 }

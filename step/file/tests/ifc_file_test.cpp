@@ -199,16 +199,19 @@ TEST_P(ChainReaders, ARecordIsReadWhenEveryBlockOfItsChainWithAttributesHasARead
   for (int32_t e : GetParam().takenOut) BlockReaders[static_cast<size_t>(e)] = nullptr;
   MemoryFile file;
   CapturedLog log;
-  // The missing owner history fails the validation, not the read.
+  // The missing owner history fails the validation, not the read. The
+  // first record of an entity checks its layout; the second finds it.
   (void)file.ReadText(FileOf("#12=IFCWALLSTANDARDCASE('0123456789012345678901',$,'W',$,'O',$,$,'T');\n"
-                             "#13=!A(#12);"));
+                             "#13=IFCWALLSTANDARDCASE('1123456789012345678901',$,'V',$,'P',$,$,'S');\n"
+                             "#14=!A(#12,#13);"));
   if (!GetParam().read) {
-    EXPECT_EQ(NumbersInOrder(file), (std::vector<uint32_t>{13}));
+    EXPECT_EQ(NumbersInOrder(file), (std::vector<uint32_t>{14}));
     return;
   }
-  ASSERT_EQ(NumbersInOrder(file), (std::vector<uint32_t>{12, 13}));
+  ASSERT_EQ(NumbersInOrder(file), (std::vector<uint32_t>{12, 13, 14}));
   ASSERT_TRUE(file.Write());
   EXPECT_NE(file.Data().find("'0123456789012345678901',$,'W',$,'O',$,$,'T')"), std::string::npos) << file.Data();
+  EXPECT_NE(file.Data().find("'1123456789012345678901',$,'V',$,'P',$,$,'S')"), std::string::npos) << file.Data();
 }
 
 INSTANTIATE_TEST_SUITE_P(

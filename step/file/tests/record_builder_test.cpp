@@ -174,10 +174,11 @@ TEST(SimpleRecord, AnAbstractEntityIsRefusedForEveryRecord) {
 }
 
 TEST(SimpleRecord, SurplusParametersAreReportedAndTheInstanceKept) {
-  Read r("#1=IFCACTORROLE(.ARCHITECT.,$,$,1,2);");
-  EXPECT_EQ(r.Codes(), (std::vector<int32_t>{10008}));
+  Read r("#1=IFCACTORROLE(.ARCHITECT.,$,$,1,2);\n#2=IFCACTORROLE(.ENGINEER.,$,$,3);");
+  EXPECT_EQ(r.Codes(), (std::vector<int32_t>{10008, 10008}));
   EXPECT_EQ(r.TextOf(10008), "Instance #1, attribute 4: Expecting the end of the instance, but found <1>!");
-  EXPECT_EQ(r.file.Count(), 1);
+  EXPECT_EQ(r.log.Text(1), "Instance #2, attribute 4: Expecting the end of the instance, but found <3>!");
+  EXPECT_EQ(r.file.Count(), 2);
 }
 
 TEST(SimpleRecord, AMissingAttributeIsReported) {

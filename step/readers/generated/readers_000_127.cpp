@@ -10,7 +10,9 @@ namespace ifc {
 // IFC2DCOMPOSITECURVE
 IfcInstance* ReadInstanceIfcD2CompositeCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcD2CompositeCurve, number, parameters);
+  return ReadRecordOf<
+      kIfcD2CompositeCurve, ReadStepIfcCompositeCurveChain, kIfcCompositeCurve>(
+      file, number, parameters);
 }
 // IFCACTIONREQUEST
 size_t ReadStepIfcActionRequestBlock(
@@ -43,7 +45,9 @@ size_t ReadStepIfcActionRequestChain(
 }
 IfcInstance* ReadInstanceIfcActionRequest(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcActionRequest, number, parameters);
+  return ReadRecordOf<
+      kIfcActionRequest, ReadStepIfcActionRequestChain, kIfcRoot, kIfcObject, kIfcActionRequest>(
+      file, number, parameters);
 }
 // IFCACTOR
 size_t ReadStepIfcActorBlock(
@@ -76,7 +80,9 @@ size_t ReadStepIfcActorChain(
 }
 IfcInstance* ReadInstanceIfcActor(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcActor, number, parameters);
+  return ReadRecordOf<
+      kIfcActor, ReadStepIfcActorChain, kIfcRoot, kIfcObject, kIfcActor>(
+      file, number, parameters);
 }
 // IFCACTORROLE
 size_t ReadStepIfcActorRoleBlock(
@@ -100,7 +106,9 @@ size_t ReadStepIfcActorRoleChain(
 }
 IfcInstance* ReadInstanceIfcActorRole(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcActorRole, number, parameters);
+  return ReadRecordOf<
+      kIfcActorRole, ReadStepIfcActorRoleChain, kIfcActorRole>(
+      file, number, parameters);
 }
 // IFCACTUATORTYPE
 size_t ReadStepIfcActuatorTypeBlock(
@@ -143,7 +151,10 @@ size_t ReadStepIfcActuatorTypeChain(
 }
 IfcInstance* ReadInstanceIfcActuatorType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcActuatorType, number, parameters);
+  return ReadRecordOf<
+      kIfcActuatorType, ReadStepIfcActuatorTypeChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcElementType, kIfcActuatorType>(
+      file, number, parameters);
 }
 // IFCADDRESS
 size_t ReadStepIfcAddressBlock(
@@ -167,7 +178,7 @@ size_t ReadStepIfcAddressChain(
 }
 IfcInstance* ReadInstanceIfcAddress(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcAddress, number, parameters);
+  return ReadRecordOf<kIfcAddress, ReadStepIfcAddressChain, kIfcAddress>(file, number, parameters);
 }
 // IFCAIRTERMINALBOXTYPE
 size_t ReadStepIfcAirTerminalBoxTypeBlock(
@@ -210,7 +221,10 @@ size_t ReadStepIfcAirTerminalBoxTypeChain(
 }
 IfcInstance* ReadInstanceIfcAirTerminalBoxType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcAirTerminalBoxType, number, parameters);
+  return ReadRecordOf<
+      kIfcAirTerminalBoxType, ReadStepIfcAirTerminalBoxTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcAirTerminalBoxType>(
+      file, number, parameters);
 }
 // IFCAIRTERMINALTYPE
 size_t ReadStepIfcAirTerminalTypeBlock(
@@ -253,7 +267,10 @@ size_t ReadStepIfcAirTerminalTypeChain(
 }
 IfcInstance* ReadInstanceIfcAirTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcAirTerminalType, number, parameters);
+  return ReadRecordOf<
+      kIfcAirTerminalType, ReadStepIfcAirTerminalTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcAirTerminalType>(
+      file, number, parameters);
 }
 // IFCAIRTOAIRHEATRECOVERYTYPE
 size_t ReadStepIfcAirToAirHeatRecoveryTypeBlock(
@@ -296,7 +313,10 @@ size_t ReadStepIfcAirToAirHeatRecoveryTypeChain(
 }
 IfcInstance* ReadInstanceIfcAirToAirHeatRecoveryType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcAirToAirHeatRecoveryType, number, parameters);
+  return ReadRecordOf<
+      kIfcAirToAirHeatRecoveryType, ReadStepIfcAirToAirHeatRecoveryTypeChain, kIfcRoot,
+      kIfcTypeObject, kIfcTypeProduct, kIfcElementType, kIfcAirToAirHeatRecoveryType>(
+      file, number, parameters);
 }
 // IFCALARMTYPE
 size_t ReadStepIfcAlarmTypeBlock(
@@ -339,22 +359,32 @@ size_t ReadStepIfcAlarmTypeChain(
 }
 IfcInstance* ReadInstanceIfcAlarmType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcAlarmType, number, parameters);
+  return ReadRecordOf<
+      kIfcAlarmType, ReadStepIfcAlarmTypeChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcElementType, kIfcAlarmType>(
+      file, number, parameters);
 }
 // IFCANGULARDIMENSION
 IfcInstance* ReadInstanceIfcAngularDimension(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcAngularDimension, number, parameters);
+  return ReadRecordOf<
+      kIfcAngularDimension, ReadStepIfcDraughtingCalloutChain, kIfcDraughtingCallout>(
+      file, number, parameters);
 }
 // IFCANNOTATION
 IfcInstance* ReadInstanceIfcAnnotation(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcAnnotation, number, parameters);
+  return ReadRecordOf<
+      kIfcAnnotation, ReadStepIfcProductChain, kIfcRoot, kIfcObject, kIfcProduct>(
+      file, number, parameters);
 }
 // IFCANNOTATIONCURVEOCCURRENCE
 IfcInstance* ReadInstanceIfcAnnotationCurveOccurrence(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcAnnotationCurveOccurrence, number, parameters);
+  return ReadRecordOf<
+      kIfcAnnotationCurveOccurrence, ReadStepIfcAnnotationOccurrenceChain, kIfcStyledItem,
+      kIfcAnnotationOccurrence>(
+      file, number, parameters);
 }
 // IFCANNOTATIONFILLAREA
 size_t ReadStepIfcAnnotationFillAreaBlock(
@@ -376,7 +406,9 @@ size_t ReadStepIfcAnnotationFillAreaChain(
 }
 IfcInstance* ReadInstanceIfcAnnotationFillArea(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcAnnotationFillArea, number, parameters);
+  return ReadRecordOf<
+      kIfcAnnotationFillArea, ReadStepIfcAnnotationFillAreaChain, kIfcAnnotationFillArea>(
+      file, number, parameters);
 }
 // IFCANNOTATIONFILLAREAOCCURRENCE
 size_t ReadStepIfcAnnotationFillAreaOccurrenceBlock(
@@ -407,7 +439,10 @@ size_t ReadStepIfcAnnotationFillAreaOccurrenceChain(
 }
 IfcInstance* ReadInstanceIfcAnnotationFillAreaOccurrence(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcAnnotationFillAreaOccurrence, number, parameters);
+  return ReadRecordOf<
+      kIfcAnnotationFillAreaOccurrence, ReadStepIfcAnnotationFillAreaOccurrenceChain,
+      kIfcStyledItem, kIfcAnnotationOccurrence, kIfcAnnotationFillAreaOccurrence>(
+      file, number, parameters);
 }
 // IFCANNOTATIONOCCURRENCE
 size_t ReadStepIfcAnnotationOccurrenceBlock(
@@ -434,22 +469,34 @@ size_t ReadStepIfcAnnotationOccurrenceChain(
 }
 IfcInstance* ReadInstanceIfcAnnotationOccurrence(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcAnnotationOccurrence, number, parameters);
+  return ReadRecordOf<
+      kIfcAnnotationOccurrence, ReadStepIfcAnnotationOccurrenceChain, kIfcStyledItem,
+      kIfcAnnotationOccurrence>(
+      file, number, parameters);
 }
 // IFCANNOTATIONSURFACEOCCURRENCE
 IfcInstance* ReadInstanceIfcAnnotationSurfaceOccurrence(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcAnnotationSurfaceOccurrence, number, parameters);
+  return ReadRecordOf<
+      kIfcAnnotationSurfaceOccurrence, ReadStepIfcAnnotationOccurrenceChain, kIfcStyledItem,
+      kIfcAnnotationOccurrence>(
+      file, number, parameters);
 }
 // IFCANNOTATIONSYMBOLOCCURRENCE
 IfcInstance* ReadInstanceIfcAnnotationSymbolOccurrence(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcAnnotationSymbolOccurrence, number, parameters);
+  return ReadRecordOf<
+      kIfcAnnotationSymbolOccurrence, ReadStepIfcAnnotationOccurrenceChain, kIfcStyledItem,
+      kIfcAnnotationOccurrence>(
+      file, number, parameters);
 }
 // IFCANNOTATIONTEXTOCCURRENCE
 IfcInstance* ReadInstanceIfcAnnotationTextOccurrence(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcAnnotationTextOccurrence, number, parameters);
+  return ReadRecordOf<
+      kIfcAnnotationTextOccurrence, ReadStepIfcAnnotationOccurrenceChain, kIfcStyledItem,
+      kIfcAnnotationOccurrence>(
+      file, number, parameters);
 }
 // IFCAPPLICATION
 size_t ReadStepIfcApplicationBlock(
@@ -474,7 +521,9 @@ size_t ReadStepIfcApplicationChain(
 }
 IfcInstance* ReadInstanceIfcApplication(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcApplication, number, parameters);
+  return ReadRecordOf<
+      kIfcApplication, ReadStepIfcApplicationChain, kIfcApplication>(
+      file, number, parameters);
 }
 // IFCAPPLIEDVALUE
 size_t ReadStepIfcAppliedValueBlock(
@@ -501,7 +550,9 @@ size_t ReadStepIfcAppliedValueChain(
 }
 IfcInstance* ReadInstanceIfcAppliedValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcAppliedValue, number, parameters);
+  return ReadRecordOf<
+      kIfcAppliedValue, ReadStepIfcAppliedValueChain, kIfcAppliedValue>(
+      file, number, parameters);
 }
 // IFCAPPLIEDVALUERELATIONSHIP
 size_t ReadStepIfcAppliedValueRelationshipBlock(
@@ -531,7 +582,10 @@ void LinkInversesIfcAppliedValueRelationshipBlock(
 }
 IfcInstance* ReadInstanceIfcAppliedValueRelationship(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcAppliedValueRelationship, number, parameters);
+  return ReadRecordOf<
+      kIfcAppliedValueRelationship, ReadStepIfcAppliedValueRelationshipChain,
+      kIfcAppliedValueRelationship>(
+      file, number, parameters);
 }
 // IFCAPPROVAL
 size_t ReadStepIfcApprovalBlock(
@@ -559,7 +613,9 @@ size_t ReadStepIfcApprovalChain(
 }
 IfcInstance* ReadInstanceIfcApproval(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcApproval, number, parameters);
+  return ReadRecordOf<
+      kIfcApproval, ReadStepIfcApprovalChain, kIfcApproval>(
+      file, number, parameters);
 }
 // IFCAPPROVALACTORRELATIONSHIP
 size_t ReadStepIfcApprovalActorRelationshipBlock(
@@ -587,7 +643,10 @@ void LinkInversesIfcApprovalActorRelationshipBlock(
 }
 IfcInstance* ReadInstanceIfcApprovalActorRelationship(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcApprovalActorRelationship, number, parameters);
+  return ReadRecordOf<
+      kIfcApprovalActorRelationship, ReadStepIfcApprovalActorRelationshipChain,
+      kIfcApprovalActorRelationship>(
+      file, number, parameters);
 }
 // IFCAPPROVALPROPERTYRELATIONSHIP
 size_t ReadStepIfcApprovalPropertyRelationshipBlock(
@@ -610,7 +669,10 @@ size_t ReadStepIfcApprovalPropertyRelationshipChain(
 }
 IfcInstance* ReadInstanceIfcApprovalPropertyRelationship(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcApprovalPropertyRelationship, number, parameters);
+  return ReadRecordOf<
+      kIfcApprovalPropertyRelationship, ReadStepIfcApprovalPropertyRelationshipChain,
+      kIfcApprovalPropertyRelationship>(
+      file, number, parameters);
 }
 // IFCAPPROVALRELATIONSHIP
 size_t ReadStepIfcApprovalRelationshipBlock(
@@ -639,7 +701,9 @@ void LinkInversesIfcApprovalRelationshipBlock(
 }
 IfcInstance* ReadInstanceIfcApprovalRelationship(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcApprovalRelationship, number, parameters);
+  return ReadRecordOf<
+      kIfcApprovalRelationship, ReadStepIfcApprovalRelationshipChain, kIfcApprovalRelationship>(
+      file, number, parameters);
 }
 // IFCARBITRARYCLOSEDPROFILEDEF
 size_t ReadStepIfcArbitraryClosedProfileDefBlock(
@@ -666,7 +730,10 @@ size_t ReadStepIfcArbitraryClosedProfileDefChain(
 }
 IfcInstance* ReadInstanceIfcArbitraryClosedProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcArbitraryClosedProfileDef, number, parameters);
+  return ReadRecordOf<
+      kIfcArbitraryClosedProfileDef, ReadStepIfcArbitraryClosedProfileDefChain, kIfcProfileDef,
+      kIfcArbitraryClosedProfileDef>(
+      file, number, parameters);
 }
 // IFCARBITRARYOPENPROFILEDEF
 size_t ReadStepIfcArbitraryOpenProfileDefBlock(
@@ -693,7 +760,10 @@ size_t ReadStepIfcArbitraryOpenProfileDefChain(
 }
 IfcInstance* ReadInstanceIfcArbitraryOpenProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcArbitraryOpenProfileDef, number, parameters);
+  return ReadRecordOf<
+      kIfcArbitraryOpenProfileDef, ReadStepIfcArbitraryOpenProfileDefChain, kIfcProfileDef,
+      kIfcArbitraryOpenProfileDef>(
+      file, number, parameters);
 }
 // IFCARBITRARYPROFILEDEFWITHVOIDS
 size_t ReadStepIfcArbitraryProfileDefWithVoidsBlock(
@@ -724,7 +794,10 @@ size_t ReadStepIfcArbitraryProfileDefWithVoidsChain(
 }
 IfcInstance* ReadInstanceIfcArbitraryProfileDefWithVoids(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcArbitraryProfileDefWithVoids, number, parameters);
+  return ReadRecordOf<
+      kIfcArbitraryProfileDefWithVoids, ReadStepIfcArbitraryProfileDefWithVoidsChain,
+      kIfcProfileDef, kIfcArbitraryClosedProfileDef, kIfcArbitraryProfileDefWithVoids>(
+      file, number, parameters);
 }
 // IFCASSET
 size_t ReadStepIfcAssetBlock(
@@ -765,7 +838,9 @@ size_t ReadStepIfcAssetChain(
 }
 IfcInstance* ReadInstanceIfcAsset(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcAsset, number, parameters);
+  return ReadRecordOf<
+      kIfcAsset, ReadStepIfcAssetChain, kIfcRoot, kIfcObject, kIfcAsset>(
+      file, number, parameters);
 }
 // IFCASYMMETRICISHAPEPROFILEDEF
 size_t ReadStepIfcAsymmetricIShapeProfileDefBlock(
@@ -807,7 +882,11 @@ size_t ReadStepIfcAsymmetricIShapeProfileDefChain(
 }
 IfcInstance* ReadInstanceIfcAsymmetricIShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcAsymmetricIShapeProfileDef, number, parameters);
+  return ReadRecordOf<
+      kIfcAsymmetricIShapeProfileDef, ReadStepIfcAsymmetricIShapeProfileDefChain,
+      kIfcProfileDef, kIfcParameterizedProfileDef, kIfcIShapeProfileDef,
+      kIfcAsymmetricIShapeProfileDef>(
+      file, number, parameters);
 }
 // IFCAXIS1PLACEMENT
 size_t ReadStepIfcAxis1PlacementBlock(
@@ -833,7 +912,9 @@ size_t ReadStepIfcAxis1PlacementChain(
 }
 IfcInstance* ReadInstanceIfcAxis1Placement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcAxis1Placement, number, parameters);
+  return ReadRecordOf<
+      kIfcAxis1Placement, ReadStepIfcAxis1PlacementChain, kIfcPlacement, kIfcAxis1Placement>(
+      file, number, parameters);
 }
 // IFCAXIS2PLACEMENT2D
 size_t ReadStepIfcAxis2Placement2DBlock(
@@ -859,7 +940,10 @@ size_t ReadStepIfcAxis2Placement2DChain(
 }
 IfcInstance* ReadInstanceIfcAxis2Placement2D(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcAxis2Placement2D, number, parameters);
+  return ReadRecordOf<
+      kIfcAxis2Placement2D, ReadStepIfcAxis2Placement2DChain, kIfcPlacement,
+      kIfcAxis2Placement2D>(
+      file, number, parameters);
 }
 // IFCAXIS2PLACEMENT3D
 size_t ReadStepIfcAxis2Placement3DBlock(
@@ -886,17 +970,25 @@ size_t ReadStepIfcAxis2Placement3DChain(
 }
 IfcInstance* ReadInstanceIfcAxis2Placement3D(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcAxis2Placement3D, number, parameters);
+  return ReadRecordOf<
+      kIfcAxis2Placement3D, ReadStepIfcAxis2Placement3DChain, kIfcPlacement,
+      kIfcAxis2Placement3D>(
+      file, number, parameters);
 }
 // IFCBEAM
 IfcInstance* ReadInstanceIfcBeam(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBeam, number, parameters);
+  return ReadRecordOf<
+      kIfcBeam, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct, kIfcElement>(
+      file, number, parameters);
 }
 // IFCBEAMANDCOLUMNTYPE
 IfcInstance* ReadInstanceIfcBeamAndColumnType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBeamAndColumnType, number, parameters);
+  return ReadRecordOf<
+      kIfcBeamAndColumnType, ReadStepIfcElementTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType>(
+      file, number, parameters);
 }
 // IFCBEAMTYPE
 size_t ReadStepIfcBeamTypeBlock(
@@ -939,12 +1031,17 @@ size_t ReadStepIfcBeamTypeChain(
 }
 IfcInstance* ReadInstanceIfcBeamType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBeamType, number, parameters);
+  return ReadRecordOf<
+      kIfcBeamType, ReadStepIfcBeamTypeChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcElementType, kIfcBeamType>(
+      file, number, parameters);
 }
 // IFCBEZIERCURVE
 IfcInstance* ReadInstanceIfcBezierCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBezierCurve, number, parameters);
+  return ReadRecordOf<
+      kIfcBezierCurve, ReadStepIfcBSplineCurveChain, kIfcBSplineCurve>(
+      file, number, parameters);
 }
 // IFCBOILERTYPE
 size_t ReadStepIfcBoilerTypeBlock(
@@ -987,12 +1084,17 @@ size_t ReadStepIfcBoilerTypeChain(
 }
 IfcInstance* ReadInstanceIfcBoilerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBoilerType, number, parameters);
+  return ReadRecordOf<
+      kIfcBoilerType, ReadStepIfcBoilerTypeChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcElementType, kIfcBoilerType>(
+      file, number, parameters);
 }
 // IFCBOOLEANCLIPPINGRESULT
 IfcInstance* ReadInstanceIfcBooleanClippingResult(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBooleanClippingResult, number, parameters);
+  return ReadRecordOf<
+      kIfcBooleanClippingResult, ReadStepIfcBooleanResultChain, kIfcBooleanResult>(
+      file, number, parameters);
 }
 // IFCBOOLEANRESULT
 size_t ReadStepIfcBooleanResultBlock(
@@ -1016,7 +1118,9 @@ size_t ReadStepIfcBooleanResultChain(
 }
 IfcInstance* ReadInstanceIfcBooleanResult(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBooleanResult, number, parameters);
+  return ReadRecordOf<
+      kIfcBooleanResult, ReadStepIfcBooleanResultChain, kIfcBooleanResult>(
+      file, number, parameters);
 }
 // IFCBOUNDARYCONDITION
 size_t ReadStepIfcBoundaryConditionBlock(
@@ -1038,7 +1142,9 @@ size_t ReadStepIfcBoundaryConditionChain(
 }
 IfcInstance* ReadInstanceIfcBoundaryCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBoundaryCondition, number, parameters);
+  return ReadRecordOf<
+      kIfcBoundaryCondition, ReadStepIfcBoundaryConditionChain, kIfcBoundaryCondition>(
+      file, number, parameters);
 }
 // IFCBOUNDARYEDGECONDITION
 size_t ReadStepIfcBoundaryEdgeConditionBlock(
@@ -1069,7 +1175,10 @@ size_t ReadStepIfcBoundaryEdgeConditionChain(
 }
 IfcInstance* ReadInstanceIfcBoundaryEdgeCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBoundaryEdgeCondition, number, parameters);
+  return ReadRecordOf<
+      kIfcBoundaryEdgeCondition, ReadStepIfcBoundaryEdgeConditionChain, kIfcBoundaryCondition,
+      kIfcBoundaryEdgeCondition>(
+      file, number, parameters);
 }
 // IFCBOUNDARYFACECONDITION
 size_t ReadStepIfcBoundaryFaceConditionBlock(
@@ -1097,7 +1206,10 @@ size_t ReadStepIfcBoundaryFaceConditionChain(
 }
 IfcInstance* ReadInstanceIfcBoundaryFaceCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBoundaryFaceCondition, number, parameters);
+  return ReadRecordOf<
+      kIfcBoundaryFaceCondition, ReadStepIfcBoundaryFaceConditionChain, kIfcBoundaryCondition,
+      kIfcBoundaryFaceCondition>(
+      file, number, parameters);
 }
 // IFCBOUNDARYNODECONDITION
 size_t ReadStepIfcBoundaryNodeConditionBlock(
@@ -1128,7 +1240,10 @@ size_t ReadStepIfcBoundaryNodeConditionChain(
 }
 IfcInstance* ReadInstanceIfcBoundaryNodeCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBoundaryNodeCondition, number, parameters);
+  return ReadRecordOf<
+      kIfcBoundaryNodeCondition, ReadStepIfcBoundaryNodeConditionChain, kIfcBoundaryCondition,
+      kIfcBoundaryNodeCondition>(
+      file, number, parameters);
 }
 // IFCBOUNDARYNODECONDITIONWARPING
 size_t ReadStepIfcBoundaryNodeConditionWarpingBlock(
@@ -1163,17 +1278,20 @@ size_t ReadStepIfcBoundaryNodeConditionWarpingChain(
 }
 IfcInstance* ReadInstanceIfcBoundaryNodeConditionWarping(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBoundaryNodeConditionWarping, number, parameters);
+  return ReadRecordOf<
+      kIfcBoundaryNodeConditionWarping, ReadStepIfcBoundaryNodeConditionWarpingChain,
+      kIfcBoundaryCondition, kIfcBoundaryNodeCondition, kIfcBoundaryNodeConditionWarping>(
+      file, number, parameters);
 }
 // IFCBOUNDEDCURVE
 IfcInstance* ReadInstanceIfcBoundedCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBoundedCurve, number, parameters);
+  return ReadRecordOf<kIfcBoundedCurve, nullptr>(file, number, parameters);
 }
 // IFCBOUNDEDSURFACE
 IfcInstance* ReadInstanceIfcBoundedSurface(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBoundedSurface, number, parameters);
+  return ReadRecordOf<kIfcBoundedSurface, nullptr>(file, number, parameters);
 }
 // IFCBOUNDINGBOX
 size_t ReadStepIfcBoundingBoxBlock(
@@ -1198,7 +1316,9 @@ size_t ReadStepIfcBoundingBoxChain(
 }
 IfcInstance* ReadInstanceIfcBoundingBox(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBoundingBox, number, parameters);
+  return ReadRecordOf<
+      kIfcBoundingBox, ReadStepIfcBoundingBoxChain, kIfcBoundingBox>(
+      file, number, parameters);
 }
 // IFCBOXEDHALFSPACE
 size_t ReadStepIfcBoxedHalfSpaceBlock(
@@ -1225,7 +1345,9 @@ size_t ReadStepIfcBoxedHalfSpaceChain(
 }
 IfcInstance* ReadInstanceIfcBoxedHalfSpace(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBoxedHalfSpace, number, parameters);
+  return ReadRecordOf<
+      kIfcBoxedHalfSpace, ReadStepIfcBoxedHalfSpaceChain, kIfcHalfSpaceSolid, kIfcBoxedHalfSpace>(
+      file, number, parameters);
 }
 // IFCBSPLINECURVE
 size_t ReadStepIfcBSplineCurveBlock(
@@ -1251,7 +1373,9 @@ size_t ReadStepIfcBSplineCurveChain(
 }
 IfcInstance* ReadInstanceIfcBSplineCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBSplineCurve, number, parameters);
+  return ReadRecordOf<
+      kIfcBSplineCurve, ReadStepIfcBSplineCurveChain, kIfcBSplineCurve>(
+      file, number, parameters);
 }
 // IFCBUILDING
 size_t ReadStepIfcBuildingBlock(
@@ -1296,27 +1420,42 @@ size_t ReadStepIfcBuildingChain(
 }
 IfcInstance* ReadInstanceIfcBuilding(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBuilding, number, parameters);
+  return ReadRecordOf<
+      kIfcBuilding, ReadStepIfcBuildingChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcSpatialStructureElement, kIfcBuilding>(
+      file, number, parameters);
 }
 // IFCBUILDINGELEMENT
 IfcInstance* ReadInstanceIfcBuildingElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBuildingElement, number, parameters);
+  return ReadRecordOf<
+      kIfcBuildingElement, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement>(
+      file, number, parameters);
 }
 // IFCBUILDINGELEMENTCOMPONENT
 IfcInstance* ReadInstanceIfcBuildingElementComponent(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBuildingElementComponent, number, parameters);
+  return ReadRecordOf<
+      kIfcBuildingElementComponent, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement>(
+      file, number, parameters);
 }
 // IFCBUILDINGELEMENTCOMPONENTTYPE
 IfcInstance* ReadInstanceIfcBuildingElementComponentType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBuildingElementComponentType, number, parameters);
+  return ReadRecordOf<
+      kIfcBuildingElementComponentType, ReadStepIfcElementTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType>(
+      file, number, parameters);
 }
 // IFCBUILDINGELEMENTPART
 IfcInstance* ReadInstanceIfcBuildingElementPart(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBuildingElementPart, number, parameters);
+  return ReadRecordOf<
+      kIfcBuildingElementPart, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement>(
+      file, number, parameters);
 }
 // IFCBUILDINGELEMENTPROXY
 size_t ReadStepIfcBuildingElementProxyBlock(
@@ -1358,12 +1497,18 @@ size_t ReadStepIfcBuildingElementProxyChain(
 }
 IfcInstance* ReadInstanceIfcBuildingElementProxy(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBuildingElementProxy, number, parameters);
+  return ReadRecordOf<
+      kIfcBuildingElementProxy, ReadStepIfcBuildingElementProxyChain, kIfcRoot, kIfcObject,
+      kIfcProduct, kIfcElement, kIfcBuildingElementProxy>(
+      file, number, parameters);
 }
 // IFCBUILDINGELEMENTTYPE
 IfcInstance* ReadInstanceIfcBuildingElementType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBuildingElementType, number, parameters);
+  return ReadRecordOf<
+      kIfcBuildingElementType, ReadStepIfcElementTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType>(
+      file, number, parameters);
 }
 // IFCBUILDINGSTOREY
 size_t ReadStepIfcBuildingStoreyBlock(
@@ -1406,7 +1551,10 @@ size_t ReadStepIfcBuildingStoreyChain(
 }
 IfcInstance* ReadInstanceIfcBuildingStorey(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcBuildingStorey, number, parameters);
+  return ReadRecordOf<
+      kIfcBuildingStorey, ReadStepIfcBuildingStoreyChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcSpatialStructureElement, kIfcBuildingStorey>(
+      file, number, parameters);
 }
 // IFCCABLECARRIERFITTINGTYPE
 size_t ReadStepIfcCableCarrierFittingTypeBlock(
@@ -1449,7 +1597,10 @@ size_t ReadStepIfcCableCarrierFittingTypeChain(
 }
 IfcInstance* ReadInstanceIfcCableCarrierFittingType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCableCarrierFittingType, number, parameters);
+  return ReadRecordOf<
+      kIfcCableCarrierFittingType, ReadStepIfcCableCarrierFittingTypeChain, kIfcRoot,
+      kIfcTypeObject, kIfcTypeProduct, kIfcElementType, kIfcCableCarrierFittingType>(
+      file, number, parameters);
 }
 // IFCCABLECARRIERSEGMENTTYPE
 size_t ReadStepIfcCableCarrierSegmentTypeBlock(
@@ -1492,7 +1643,10 @@ size_t ReadStepIfcCableCarrierSegmentTypeChain(
 }
 IfcInstance* ReadInstanceIfcCableCarrierSegmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCableCarrierSegmentType, number, parameters);
+  return ReadRecordOf<
+      kIfcCableCarrierSegmentType, ReadStepIfcCableCarrierSegmentTypeChain, kIfcRoot,
+      kIfcTypeObject, kIfcTypeProduct, kIfcElementType, kIfcCableCarrierSegmentType>(
+      file, number, parameters);
 }
 // IFCCABLESEGMENTTYPE
 size_t ReadStepIfcCableSegmentTypeBlock(
@@ -1535,7 +1689,10 @@ size_t ReadStepIfcCableSegmentTypeChain(
 }
 IfcInstance* ReadInstanceIfcCableSegmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCableSegmentType, number, parameters);
+  return ReadRecordOf<
+      kIfcCableSegmentType, ReadStepIfcCableSegmentTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcCableSegmentType>(
+      file, number, parameters);
 }
 // IFCCALENDARDATE
 size_t ReadStepIfcCalendarDateBlock(
@@ -1559,7 +1716,9 @@ size_t ReadStepIfcCalendarDateChain(
 }
 IfcInstance* ReadInstanceIfcCalendarDate(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCalendarDate, number, parameters);
+  return ReadRecordOf<
+      kIfcCalendarDate, ReadStepIfcCalendarDateChain, kIfcCalendarDate>(
+      file, number, parameters);
 }
 // IFCCARTESIANPOINT
 size_t ReadStepIfcCartesianPointBlock(
@@ -1581,7 +1740,9 @@ size_t ReadStepIfcCartesianPointChain(
 }
 IfcInstance* ReadInstanceIfcCartesianPoint(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCartesianPoint, number, parameters);
+  return ReadRecordOf<
+      kIfcCartesianPoint, ReadStepIfcCartesianPointChain, kIfcCartesianPoint>(
+      file, number, parameters);
 }
 // IFCCARTESIANTRANSFORMATIONOPERATOR
 size_t ReadStepIfcCartesianTransformationOperatorBlock(
@@ -1607,12 +1768,18 @@ size_t ReadStepIfcCartesianTransformationOperatorChain(
 }
 IfcInstance* ReadInstanceIfcCartesianTransformationOperator(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCartesianTransformationOperator, number, parameters);
+  return ReadRecordOf<
+      kIfcCartesianTransformationOperator, ReadStepIfcCartesianTransformationOperatorChain,
+      kIfcCartesianTransformationOperator>(
+      file, number, parameters);
 }
 // IFCCARTESIANTRANSFORMATIONOPERATOR2D
 IfcInstance* ReadInstanceIfcCartesianTransformationOperator2D(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCartesianTransformationOperator2D, number, parameters);
+  return ReadRecordOf<
+      kIfcCartesianTransformationOperator2D, ReadStepIfcCartesianTransformationOperatorChain,
+      kIfcCartesianTransformationOperator>(
+      file, number, parameters);
 }
 // IFCCARTESIANTRANSFORMATIONOPERATOR2DNONUNIFORM
 size_t ReadStepIfcCartesianTransformationOperator2DnonUniformBlock(
@@ -1644,8 +1811,11 @@ size_t ReadStepIfcCartesianTransformationOperator2DnonUniformChain(
 }
 IfcInstance* ReadInstanceIfcCartesianTransformationOperator2DnonUniform(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(
-      kIfcCartesianTransformationOperator2DnonUniform, number, parameters);
+  return ReadRecordOf<
+      kIfcCartesianTransformationOperator2DnonUniform,
+      ReadStepIfcCartesianTransformationOperator2DnonUniformChain,
+      kIfcCartesianTransformationOperator, kIfcCartesianTransformationOperator2DnonUniform>(
+      file, number, parameters);
 }
 // IFCCARTESIANTRANSFORMATIONOPERATOR3D
 size_t ReadStepIfcCartesianTransformationOperator3DBlock(
@@ -1676,7 +1846,10 @@ size_t ReadStepIfcCartesianTransformationOperator3DChain(
 }
 IfcInstance* ReadInstanceIfcCartesianTransformationOperator3D(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCartesianTransformationOperator3D, number, parameters);
+  return ReadRecordOf<
+      kIfcCartesianTransformationOperator3D, ReadStepIfcCartesianTransformationOperator3DChain,
+      kIfcCartesianTransformationOperator, kIfcCartesianTransformationOperator3D>(
+      file, number, parameters);
 }
 // IFCCARTESIANTRANSFORMATIONOPERATOR3DNONUNIFORM
 size_t ReadStepIfcCartesianTransformationOperator3DnonUniformBlock(
@@ -1714,8 +1887,12 @@ size_t ReadStepIfcCartesianTransformationOperator3DnonUniformChain(
 }
 IfcInstance* ReadInstanceIfcCartesianTransformationOperator3DnonUniform(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(
-      kIfcCartesianTransformationOperator3DnonUniform, number, parameters);
+  return ReadRecordOf<
+      kIfcCartesianTransformationOperator3DnonUniform,
+      ReadStepIfcCartesianTransformationOperator3DnonUniformChain,
+      kIfcCartesianTransformationOperator, kIfcCartesianTransformationOperator3D,
+      kIfcCartesianTransformationOperator3DnonUniform>(
+      file, number, parameters);
 }
 // IFCCHAMFEREDGEFEATURE
 size_t ReadStepIfcChamferEdgeFeatureBlock(
@@ -1762,7 +1939,10 @@ size_t ReadStepIfcChamferEdgeFeatureChain(
 }
 IfcInstance* ReadInstanceIfcChamferEdgeFeature(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcChamferEdgeFeature, number, parameters);
+  return ReadRecordOf<
+      kIfcChamferEdgeFeature, ReadStepIfcChamferEdgeFeatureChain, kIfcRoot, kIfcObject,
+      kIfcProduct, kIfcElement, kIfcEdgeFeature, kIfcChamferEdgeFeature>(
+      file, number, parameters);
 }
 // IFCCHILLERTYPE
 size_t ReadStepIfcChillerTypeBlock(
@@ -1805,7 +1985,10 @@ size_t ReadStepIfcChillerTypeChain(
 }
 IfcInstance* ReadInstanceIfcChillerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcChillerType, number, parameters);
+  return ReadRecordOf<
+      kIfcChillerType, ReadStepIfcChillerTypeChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcElementType, kIfcChillerType>(
+      file, number, parameters);
 }
 // IFCCIRCLE
 size_t ReadStepIfcCircleBlock(
@@ -1831,7 +2014,9 @@ size_t ReadStepIfcCircleChain(
 }
 IfcInstance* ReadInstanceIfcCircle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCircle, number, parameters);
+  return ReadRecordOf<
+      kIfcCircle, ReadStepIfcCircleChain, kIfcConic, kIfcCircle>(
+      file, number, parameters);
 }
 // IFCCIRCLEHOLLOWPROFILEDEF
 size_t ReadStepIfcCircleHollowProfileDefBlock(
@@ -1866,7 +2051,10 @@ size_t ReadStepIfcCircleHollowProfileDefChain(
 }
 IfcInstance* ReadInstanceIfcCircleHollowProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCircleHollowProfileDef, number, parameters);
+  return ReadRecordOf<
+      kIfcCircleHollowProfileDef, ReadStepIfcCircleHollowProfileDefChain, kIfcProfileDef,
+      kIfcParameterizedProfileDef, kIfcCircleProfileDef, kIfcCircleHollowProfileDef>(
+      file, number, parameters);
 }
 // IFCCIRCLEPROFILEDEF
 size_t ReadStepIfcCircleProfileDefBlock(
@@ -1897,7 +2085,10 @@ size_t ReadStepIfcCircleProfileDefChain(
 }
 IfcInstance* ReadInstanceIfcCircleProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCircleProfileDef, number, parameters);
+  return ReadRecordOf<
+      kIfcCircleProfileDef, ReadStepIfcCircleProfileDefChain, kIfcProfileDef,
+      kIfcParameterizedProfileDef, kIfcCircleProfileDef>(
+      file, number, parameters);
 }
 // IFCCLASSIFICATION
 size_t ReadStepIfcClassificationBlock(
@@ -1922,7 +2113,9 @@ size_t ReadStepIfcClassificationChain(
 }
 IfcInstance* ReadInstanceIfcClassification(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcClassification, number, parameters);
+  return ReadRecordOf<
+      kIfcClassification, ReadStepIfcClassificationChain, kIfcClassification>(
+      file, number, parameters);
 }
 // IFCCLASSIFICATIONITEM
 size_t ReadStepIfcClassificationItemBlock(
@@ -1950,7 +2143,9 @@ void LinkInversesIfcClassificationItemBlock(
 }
 IfcInstance* ReadInstanceIfcClassificationItem(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcClassificationItem, number, parameters);
+  return ReadRecordOf<
+      kIfcClassificationItem, ReadStepIfcClassificationItemChain, kIfcClassificationItem>(
+      file, number, parameters);
 }
 // IFCCLASSIFICATIONITEMRELATIONSHIP
 size_t ReadStepIfcClassificationItemRelationshipBlock(
@@ -1977,7 +2172,10 @@ void LinkInversesIfcClassificationItemRelationshipBlock(
 }
 IfcInstance* ReadInstanceIfcClassificationItemRelationship(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcClassificationItemRelationship, number, parameters);
+  return ReadRecordOf<
+      kIfcClassificationItemRelationship, ReadStepIfcClassificationItemRelationshipChain,
+      kIfcClassificationItemRelationship>(
+      file, number, parameters);
 }
 // IFCCLASSIFICATIONNOTATION
 size_t ReadStepIfcClassificationNotationBlock(
@@ -1999,7 +2197,10 @@ size_t ReadStepIfcClassificationNotationChain(
 }
 IfcInstance* ReadInstanceIfcClassificationNotation(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcClassificationNotation, number, parameters);
+  return ReadRecordOf<
+      kIfcClassificationNotation, ReadStepIfcClassificationNotationChain,
+      kIfcClassificationNotation>(
+      file, number, parameters);
 }
 // IFCCLASSIFICATIONNOTATIONFACET
 size_t ReadStepIfcClassificationNotationFacetBlock(
@@ -2021,7 +2222,10 @@ size_t ReadStepIfcClassificationNotationFacetChain(
 }
 IfcInstance* ReadInstanceIfcClassificationNotationFacet(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcClassificationNotationFacet, number, parameters);
+  return ReadRecordOf<
+      kIfcClassificationNotationFacet, ReadStepIfcClassificationNotationFacetChain,
+      kIfcClassificationNotationFacet>(
+      file, number, parameters);
 }
 // IFCCLASSIFICATIONREFERENCE
 size_t ReadStepIfcClassificationReferenceBlock(
@@ -2049,12 +2253,17 @@ size_t ReadStepIfcClassificationReferenceChain(
 }
 IfcInstance* ReadInstanceIfcClassificationReference(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcClassificationReference, number, parameters);
+  return ReadRecordOf<
+      kIfcClassificationReference, ReadStepIfcClassificationReferenceChain,
+      kIfcExternalReference, kIfcClassificationReference>(
+      file, number, parameters);
 }
 // IFCCLOSEDSHELL
 IfcInstance* ReadInstanceIfcClosedShell(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcClosedShell, number, parameters);
+  return ReadRecordOf<
+      kIfcClosedShell, ReadStepIfcConnectedFaceSetChain, kIfcConnectedFaceSet>(
+      file, number, parameters);
 }
 // IFCCOILTYPE
 size_t ReadStepIfcCoilTypeBlock(
@@ -2097,7 +2306,10 @@ size_t ReadStepIfcCoilTypeChain(
 }
 IfcInstance* ReadInstanceIfcCoilType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCoilType, number, parameters);
+  return ReadRecordOf<
+      kIfcCoilType, ReadStepIfcCoilTypeChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcElementType, kIfcCoilType>(
+      file, number, parameters);
 }
 // IFCCOLOURRGB
 size_t ReadStepIfcColourRgbBlock(
@@ -2121,17 +2333,21 @@ size_t ReadStepIfcColourRgbChain(
 }
 IfcInstance* ReadInstanceIfcColourRgb(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcColourRgb, number, parameters);
+  return ReadRecordOf<
+      kIfcColourRgb, ReadStepIfcColourRgbChain, kIfcColourRgb>(
+      file, number, parameters);
 }
 // IFCCOLOURSPECIFICATION
 IfcInstance* ReadInstanceIfcColourSpecification(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcColourSpecification, number, parameters);
+  return ReadRecordOf<kIfcColourSpecification, nullptr>(file, number, parameters);
 }
 // IFCCOLUMN
 IfcInstance* ReadInstanceIfcColumn(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcColumn, number, parameters);
+  return ReadRecordOf<
+      kIfcColumn, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct, kIfcElement>(
+      file, number, parameters);
 }
 // IFCCOLUMNTYPE
 size_t ReadStepIfcColumnTypeBlock(
@@ -2174,7 +2390,10 @@ size_t ReadStepIfcColumnTypeChain(
 }
 IfcInstance* ReadInstanceIfcColumnType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcColumnType, number, parameters);
+  return ReadRecordOf<
+      kIfcColumnType, ReadStepIfcColumnTypeChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcElementType, kIfcColumnType>(
+      file, number, parameters);
 }
 // IFCCOMPLEXPROPERTY
 size_t ReadStepIfcComplexPropertyBlock(
@@ -2206,7 +2425,9 @@ void LinkInversesIfcComplexPropertyBlock(
 }
 IfcInstance* ReadInstanceIfcComplexProperty(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcComplexProperty, number, parameters);
+  return ReadRecordOf<
+      kIfcComplexProperty, ReadStepIfcComplexPropertyChain, kIfcProperty, kIfcComplexProperty>(
+      file, number, parameters);
 }
 // IFCCOMPOSITECURVE
 size_t ReadStepIfcCompositeCurveBlock(
@@ -2233,7 +2454,9 @@ void LinkInversesIfcCompositeCurveBlock(
 }
 IfcInstance* ReadInstanceIfcCompositeCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCompositeCurve, number, parameters);
+  return ReadRecordOf<
+      kIfcCompositeCurve, ReadStepIfcCompositeCurveChain, kIfcCompositeCurve>(
+      file, number, parameters);
 }
 // IFCCOMPOSITECURVESEGMENT
 size_t ReadStepIfcCompositeCurveSegmentBlock(
@@ -2257,7 +2480,10 @@ size_t ReadStepIfcCompositeCurveSegmentChain(
 }
 IfcInstance* ReadInstanceIfcCompositeCurveSegment(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCompositeCurveSegment, number, parameters);
+  return ReadRecordOf<
+      kIfcCompositeCurveSegment, ReadStepIfcCompositeCurveSegmentChain,
+      kIfcCompositeCurveSegment>(
+      file, number, parameters);
 }
 // IFCCOMPOSITEPROFILEDEF
 size_t ReadStepIfcCompositeProfileDefBlock(
@@ -2285,7 +2511,10 @@ size_t ReadStepIfcCompositeProfileDefChain(
 }
 IfcInstance* ReadInstanceIfcCompositeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCompositeProfileDef, number, parameters);
+  return ReadRecordOf<
+      kIfcCompositeProfileDef, ReadStepIfcCompositeProfileDefChain, kIfcProfileDef,
+      kIfcCompositeProfileDef>(
+      file, number, parameters);
 }
 // IFCCOMPRESSORTYPE
 size_t ReadStepIfcCompressorTypeBlock(
@@ -2328,7 +2557,10 @@ size_t ReadStepIfcCompressorTypeChain(
 }
 IfcInstance* ReadInstanceIfcCompressorType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCompressorType, number, parameters);
+  return ReadRecordOf<
+      kIfcCompressorType, ReadStepIfcCompressorTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcCompressorType>(
+      file, number, parameters);
 }
 // IFCCONDENSERTYPE
 size_t ReadStepIfcCondenserTypeBlock(
@@ -2371,12 +2603,17 @@ size_t ReadStepIfcCondenserTypeChain(
 }
 IfcInstance* ReadInstanceIfcCondenserType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCondenserType, number, parameters);
+  return ReadRecordOf<
+      kIfcCondenserType, ReadStepIfcCondenserTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcCondenserType>(
+      file, number, parameters);
 }
 // IFCCONDITION
 IfcInstance* ReadInstanceIfcCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCondition, number, parameters);
+  return ReadRecordOf<
+      kIfcCondition, ReadStepIfcObjectChain, kIfcRoot, kIfcObject>(
+      file, number, parameters);
 }
 // IFCCONDITIONCRITERION
 size_t ReadStepIfcConditionCriterionBlock(
@@ -2410,7 +2647,10 @@ size_t ReadStepIfcConditionCriterionChain(
 }
 IfcInstance* ReadInstanceIfcConditionCriterion(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcConditionCriterion, number, parameters);
+  return ReadRecordOf<
+      kIfcConditionCriterion, ReadStepIfcConditionCriterionChain, kIfcRoot, kIfcObject,
+      kIfcConditionCriterion>(
+      file, number, parameters);
 }
 // IFCCONIC
 size_t ReadStepIfcConicBlock(
@@ -2432,7 +2672,7 @@ size_t ReadStepIfcConicChain(
 }
 IfcInstance* ReadInstanceIfcConic(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcConic, number, parameters);
+  return ReadRecordOf<kIfcConic, ReadStepIfcConicChain, kIfcConic>(file, number, parameters);
 }
 // IFCCONNECTEDFACESET
 size_t ReadStepIfcConnectedFaceSetBlock(
@@ -2454,7 +2694,9 @@ size_t ReadStepIfcConnectedFaceSetChain(
 }
 IfcInstance* ReadInstanceIfcConnectedFaceSet(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcConnectedFaceSet, number, parameters);
+  return ReadRecordOf<
+      kIfcConnectedFaceSet, ReadStepIfcConnectedFaceSetChain, kIfcConnectedFaceSet>(
+      file, number, parameters);
 }
 // IFCCONNECTIONCURVEGEOMETRY
 size_t ReadStepIfcConnectionCurveGeometryBlock(
@@ -2477,12 +2719,15 @@ size_t ReadStepIfcConnectionCurveGeometryChain(
 }
 IfcInstance* ReadInstanceIfcConnectionCurveGeometry(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcConnectionCurveGeometry, number, parameters);
+  return ReadRecordOf<
+      kIfcConnectionCurveGeometry, ReadStepIfcConnectionCurveGeometryChain,
+      kIfcConnectionCurveGeometry>(
+      file, number, parameters);
 }
 // IFCCONNECTIONGEOMETRY
 IfcInstance* ReadInstanceIfcConnectionGeometry(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcConnectionGeometry, number, parameters);
+  return ReadRecordOf<kIfcConnectionGeometry, nullptr>(file, number, parameters);
 }
 // IFCCONNECTIONPOINTGEOMETRY
 size_t ReadStepIfcConnectionPointGeometryBlock(
@@ -2505,7 +2750,10 @@ size_t ReadStepIfcConnectionPointGeometryChain(
 }
 IfcInstance* ReadInstanceIfcConnectionPointGeometry(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcConnectionPointGeometry, number, parameters);
+  return ReadRecordOf<
+      kIfcConnectionPointGeometry, ReadStepIfcConnectionPointGeometryChain,
+      kIfcConnectionPointGeometry>(
+      file, number, parameters);
 }
 // IFCCONNECTIONPORTGEOMETRY
 size_t ReadStepIfcConnectionPortGeometryBlock(
@@ -2529,7 +2777,10 @@ size_t ReadStepIfcConnectionPortGeometryChain(
 }
 IfcInstance* ReadInstanceIfcConnectionPortGeometry(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcConnectionPortGeometry, number, parameters);
+  return ReadRecordOf<
+      kIfcConnectionPortGeometry, ReadStepIfcConnectionPortGeometryChain,
+      kIfcConnectionPortGeometry>(
+      file, number, parameters);
 }
 // IFCCONNECTIONSURFACEGEOMETRY
 size_t ReadStepIfcConnectionSurfaceGeometryBlock(
@@ -2552,7 +2803,10 @@ size_t ReadStepIfcConnectionSurfaceGeometryChain(
 }
 IfcInstance* ReadInstanceIfcConnectionSurfaceGeometry(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcConnectionSurfaceGeometry, number, parameters);
+  return ReadRecordOf<
+      kIfcConnectionSurfaceGeometry, ReadStepIfcConnectionSurfaceGeometryChain,
+      kIfcConnectionSurfaceGeometry>(
+      file, number, parameters);
 }
 // IFCCONSTRAINT
 size_t ReadStepIfcConstraintBlock(
@@ -2580,7 +2834,9 @@ size_t ReadStepIfcConstraintChain(
 }
 IfcInstance* ReadInstanceIfcConstraint(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcConstraint, number, parameters);
+  return ReadRecordOf<
+      kIfcConstraint, ReadStepIfcConstraintChain, kIfcConstraint>(
+      file, number, parameters);
 }
 // IFCCONSTRAINTAGGREGATIONRELATIONSHIP
 size_t ReadStepIfcConstraintAggregationRelationshipBlock(
@@ -2611,12 +2867,18 @@ void LinkInversesIfcConstraintAggregationRelationshipBlock(
 }
 IfcInstance* ReadInstanceIfcConstraintAggregationRelationship(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcConstraintAggregationRelationship, number, parameters);
+  return ReadRecordOf<
+      kIfcConstraintAggregationRelationship, ReadStepIfcConstraintAggregationRelationshipChain,
+      kIfcConstraintAggregationRelationship>(
+      file, number, parameters);
 }
 // IFCCONSTRUCTIONEQUIPMENTRESOURCE
 IfcInstance* ReadInstanceIfcConstructionEquipmentResource(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcConstructionEquipmentResource, number, parameters);
+  return ReadRecordOf<
+      kIfcConstructionEquipmentResource, ReadStepIfcConstructionResourceChain, kIfcRoot,
+      kIfcObject, kIfcConstructionResource>(
+      file, number, parameters);
 }
 // IFCCONSTRUCTIONMATERIALRESOURCE
 size_t ReadStepIfcConstructionMaterialResourceBlock(
@@ -2657,12 +2919,18 @@ size_t ReadStepIfcConstructionMaterialResourceChain(
 }
 IfcInstance* ReadInstanceIfcConstructionMaterialResource(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcConstructionMaterialResource, number, parameters);
+  return ReadRecordOf<
+      kIfcConstructionMaterialResource, ReadStepIfcConstructionMaterialResourceChain, kIfcRoot,
+      kIfcObject, kIfcConstructionResource, kIfcConstructionMaterialResource>(
+      file, number, parameters);
 }
 // IFCCONSTRUCTIONPRODUCTRESOURCE
 IfcInstance* ReadInstanceIfcConstructionProductResource(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcConstructionProductResource, number, parameters);
+  return ReadRecordOf<
+      kIfcConstructionProductResource, ReadStepIfcConstructionResourceChain, kIfcRoot,
+      kIfcObject, kIfcConstructionResource>(
+      file, number, parameters);
 }
 // IFCCONSTRUCTIONRESOURCE
 size_t ReadStepIfcConstructionResourceBlock(
@@ -2698,7 +2966,10 @@ size_t ReadStepIfcConstructionResourceChain(
 }
 IfcInstance* ReadInstanceIfcConstructionResource(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcConstructionResource, number, parameters);
+  return ReadRecordOf<
+      kIfcConstructionResource, ReadStepIfcConstructionResourceChain, kIfcRoot, kIfcObject,
+      kIfcConstructionResource>(
+      file, number, parameters);
 }
 // IFCCONTEXTDEPENDENTUNIT
 size_t ReadStepIfcContextDependentUnitBlock(
@@ -2725,12 +2996,17 @@ size_t ReadStepIfcContextDependentUnitChain(
 }
 IfcInstance* ReadInstanceIfcContextDependentUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcContextDependentUnit, number, parameters);
+  return ReadRecordOf<
+      kIfcContextDependentUnit, ReadStepIfcContextDependentUnitChain, kIfcNamedUnit,
+      kIfcContextDependentUnit>(
+      file, number, parameters);
 }
 // IFCCONTROL
 IfcInstance* ReadInstanceIfcControl(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcControl, number, parameters);
+  return ReadRecordOf<
+      kIfcControl, ReadStepIfcObjectChain, kIfcRoot, kIfcObject>(
+      file, number, parameters);
 }
 // IFCCONTROLLERTYPE
 size_t ReadStepIfcControllerTypeBlock(
@@ -2773,7 +3049,10 @@ size_t ReadStepIfcControllerTypeChain(
 }
 IfcInstance* ReadInstanceIfcControllerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcControllerType, number, parameters);
+  return ReadRecordOf<
+      kIfcControllerType, ReadStepIfcControllerTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcControllerType>(
+      file, number, parameters);
 }
 // IFCCONVERSIONBASEDUNIT
 size_t ReadStepIfcConversionBasedUnitBlock(
@@ -2801,7 +3080,10 @@ size_t ReadStepIfcConversionBasedUnitChain(
 }
 IfcInstance* ReadInstanceIfcConversionBasedUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcConversionBasedUnit, number, parameters);
+  return ReadRecordOf<
+      kIfcConversionBasedUnit, ReadStepIfcConversionBasedUnitChain, kIfcNamedUnit,
+      kIfcConversionBasedUnit>(
+      file, number, parameters);
 }
 // IFCCOOLEDBEAMTYPE
 size_t ReadStepIfcCooledBeamTypeBlock(
@@ -2844,7 +3126,10 @@ size_t ReadStepIfcCooledBeamTypeChain(
 }
 IfcInstance* ReadInstanceIfcCooledBeamType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCooledBeamType, number, parameters);
+  return ReadRecordOf<
+      kIfcCooledBeamType, ReadStepIfcCooledBeamTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcCooledBeamType>(
+      file, number, parameters);
 }
 // IFCCOOLINGTOWERTYPE
 size_t ReadStepIfcCoolingTowerTypeBlock(
@@ -2887,7 +3172,10 @@ size_t ReadStepIfcCoolingTowerTypeChain(
 }
 IfcInstance* ReadInstanceIfcCoolingTowerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCoolingTowerType, number, parameters);
+  return ReadRecordOf<
+      kIfcCoolingTowerType, ReadStepIfcCoolingTowerTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcCoolingTowerType>(
+      file, number, parameters);
 }
 // IFCCOORDINATEDUNIVERSALTIMEOFFSET
 size_t ReadStepIfcCoordinatedUniversalTimeOffsetBlock(
@@ -2911,12 +3199,17 @@ size_t ReadStepIfcCoordinatedUniversalTimeOffsetChain(
 }
 IfcInstance* ReadInstanceIfcCoordinatedUniversalTimeOffset(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCoordinatedUniversalTimeOffset, number, parameters);
+  return ReadRecordOf<
+      kIfcCoordinatedUniversalTimeOffset, ReadStepIfcCoordinatedUniversalTimeOffsetChain,
+      kIfcCoordinatedUniversalTimeOffset>(
+      file, number, parameters);
 }
 // IFCCOSTITEM
 IfcInstance* ReadInstanceIfcCostItem(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCostItem, number, parameters);
+  return ReadRecordOf<
+      kIfcCostItem, ReadStepIfcObjectChain, kIfcRoot, kIfcObject>(
+      file, number, parameters);
 }
 // IFCCOSTSCHEDULE
 size_t ReadStepIfcCostScheduleBlock(
@@ -2956,7 +3249,9 @@ size_t ReadStepIfcCostScheduleChain(
 }
 IfcInstance* ReadInstanceIfcCostSchedule(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCostSchedule, number, parameters);
+  return ReadRecordOf<
+      kIfcCostSchedule, ReadStepIfcCostScheduleChain, kIfcRoot, kIfcObject, kIfcCostSchedule>(
+      file, number, parameters);
 }
 // IFCCOSTVALUE
 size_t ReadStepIfcCostValueBlock(
@@ -2988,7 +3283,9 @@ size_t ReadStepIfcCostValueChain(
 }
 IfcInstance* ReadInstanceIfcCostValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCostValue, number, parameters);
+  return ReadRecordOf<
+      kIfcCostValue, ReadStepIfcCostValueChain, kIfcAppliedValue, kIfcCostValue>(
+      file, number, parameters);
 }
 // IFCCOVERING
 size_t ReadStepIfcCoveringBlock(
@@ -3030,7 +3327,10 @@ size_t ReadStepIfcCoveringChain(
 }
 IfcInstance* ReadInstanceIfcCovering(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCovering, number, parameters);
+  return ReadRecordOf<
+      kIfcCovering, ReadStepIfcCoveringChain, kIfcRoot, kIfcObject, kIfcProduct, kIfcElement,
+      kIfcCovering>(
+      file, number, parameters);
 }
 // IFCCOVERINGTYPE
 size_t ReadStepIfcCoveringTypeBlock(
@@ -3073,7 +3373,10 @@ size_t ReadStepIfcCoveringTypeChain(
 }
 IfcInstance* ReadInstanceIfcCoveringType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCoveringType, number, parameters);
+  return ReadRecordOf<
+      kIfcCoveringType, ReadStepIfcCoveringTypeChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcElementType, kIfcCoveringType>(
+      file, number, parameters);
 }
 // IFCCRANERAILASHAPEPROFILEDEF
 size_t ReadStepIfcCraneRailAShapeProfileDefBlock(
@@ -3115,7 +3418,10 @@ size_t ReadStepIfcCraneRailAShapeProfileDefChain(
 }
 IfcInstance* ReadInstanceIfcCraneRailAShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCraneRailAShapeProfileDef, number, parameters);
+  return ReadRecordOf<
+      kIfcCraneRailAShapeProfileDef, ReadStepIfcCraneRailAShapeProfileDefChain, kIfcProfileDef,
+      kIfcParameterizedProfileDef, kIfcCraneRailAShapeProfileDef>(
+      file, number, parameters);
 }
 // IFCCRANERAILFSHAPEPROFILEDEF
 size_t ReadStepIfcCraneRailFShapeProfileDefBlock(
@@ -3154,12 +3460,18 @@ size_t ReadStepIfcCraneRailFShapeProfileDefChain(
 }
 IfcInstance* ReadInstanceIfcCraneRailFShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCraneRailFShapeProfileDef, number, parameters);
+  return ReadRecordOf<
+      kIfcCraneRailFShapeProfileDef, ReadStepIfcCraneRailFShapeProfileDefChain, kIfcProfileDef,
+      kIfcParameterizedProfileDef, kIfcCraneRailFShapeProfileDef>(
+      file, number, parameters);
 }
 // IFCCREWRESOURCE
 IfcInstance* ReadInstanceIfcCrewResource(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCrewResource, number, parameters);
+  return ReadRecordOf<
+      kIfcCrewResource, ReadStepIfcConstructionResourceChain, kIfcRoot, kIfcObject,
+      kIfcConstructionResource>(
+      file, number, parameters);
 }
 // IFCCSGSOLID
 size_t ReadStepIfcCsgSolidBlock(
@@ -3181,7 +3493,9 @@ size_t ReadStepIfcCsgSolidChain(
 }
 IfcInstance* ReadInstanceIfcCsgSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCsgSolid, number, parameters);
+  return ReadRecordOf<
+      kIfcCsgSolid, ReadStepIfcCsgSolidChain, kIfcCsgSolid>(
+      file, number, parameters);
 }
 // IFCCSHAPEPROFILEDEF
 size_t ReadStepIfcCShapeProfileDefBlock(
@@ -3217,7 +3531,10 @@ size_t ReadStepIfcCShapeProfileDefChain(
 }
 IfcInstance* ReadInstanceIfcCShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCShapeProfileDef, number, parameters);
+  return ReadRecordOf<
+      kIfcCShapeProfileDef, ReadStepIfcCShapeProfileDefChain, kIfcProfileDef,
+      kIfcParameterizedProfileDef, kIfcCShapeProfileDef>(
+      file, number, parameters);
 }
 // IFCCURRENCYRELATIONSHIP
 size_t ReadStepIfcCurrencyRelationshipBlock(
@@ -3243,17 +3560,21 @@ size_t ReadStepIfcCurrencyRelationshipChain(
 }
 IfcInstance* ReadInstanceIfcCurrencyRelationship(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCurrencyRelationship, number, parameters);
+  return ReadRecordOf<
+      kIfcCurrencyRelationship, ReadStepIfcCurrencyRelationshipChain, kIfcCurrencyRelationship>(
+      file, number, parameters);
 }
 // IFCCURTAINWALL
 IfcInstance* ReadInstanceIfcCurtainWall(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCurtainWall, number, parameters);
+  return ReadRecordOf<
+      kIfcCurtainWall, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct, kIfcElement>(
+      file, number, parameters);
 }
 // IFCCURVE
 IfcInstance* ReadInstanceIfcCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCurve, number, parameters);
+  return ReadRecordOf<kIfcCurve, nullptr>(file, number, parameters);
 }
 // IFCCURVEBOUNDEDPLANE
 size_t ReadStepIfcCurveBoundedPlaneBlock(
@@ -3277,7 +3598,9 @@ size_t ReadStepIfcCurveBoundedPlaneChain(
 }
 IfcInstance* ReadInstanceIfcCurveBoundedPlane(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCurveBoundedPlane, number, parameters);
+  return ReadRecordOf<
+      kIfcCurveBoundedPlane, ReadStepIfcCurveBoundedPlaneChain, kIfcCurveBoundedPlane>(
+      file, number, parameters);
 }
 
 }  // namespace ifc

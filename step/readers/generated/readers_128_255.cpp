@@ -30,7 +30,9 @@ size_t ReadStepIfcCurveStyleChain(
 }
 IfcInstance* ReadInstanceIfcCurveStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCurveStyle, number, parameters);
+  return ReadRecordOf<
+      kIfcCurveStyle, ReadStepIfcCurveStyleChain, kIfcCurveStyle>(
+      file, number, parameters);
 }
 // IFCCURVESTYLEFONT
 size_t ReadStepIfcCurveStyleFontBlock(
@@ -53,7 +55,9 @@ size_t ReadStepIfcCurveStyleFontChain(
 }
 IfcInstance* ReadInstanceIfcCurveStyleFont(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCurveStyleFont, number, parameters);
+  return ReadRecordOf<
+      kIfcCurveStyleFont, ReadStepIfcCurveStyleFontChain, kIfcCurveStyleFont>(
+      file, number, parameters);
 }
 // IFCCURVESTYLEFONTANDSCALING
 size_t ReadStepIfcCurveStyleFontAndScalingBlock(
@@ -77,7 +81,10 @@ size_t ReadStepIfcCurveStyleFontAndScalingChain(
 }
 IfcInstance* ReadInstanceIfcCurveStyleFontAndScaling(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCurveStyleFontAndScaling, number, parameters);
+  return ReadRecordOf<
+      kIfcCurveStyleFontAndScaling, ReadStepIfcCurveStyleFontAndScalingChain,
+      kIfcCurveStyleFontAndScaling>(
+      file, number, parameters);
 }
 // IFCCURVESTYLEFONTPATTERN
 size_t ReadStepIfcCurveStyleFontPatternBlock(
@@ -100,7 +107,10 @@ size_t ReadStepIfcCurveStyleFontPatternChain(
 }
 IfcInstance* ReadInstanceIfcCurveStyleFontPattern(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcCurveStyleFontPattern, number, parameters);
+  return ReadRecordOf<
+      kIfcCurveStyleFontPattern, ReadStepIfcCurveStyleFontPatternChain,
+      kIfcCurveStyleFontPattern>(
+      file, number, parameters);
 }
 // IFCDAMPERTYPE
 size_t ReadStepIfcDamperTypeBlock(
@@ -143,7 +153,10 @@ size_t ReadStepIfcDamperTypeChain(
 }
 IfcInstance* ReadInstanceIfcDamperType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDamperType, number, parameters);
+  return ReadRecordOf<
+      kIfcDamperType, ReadStepIfcDamperTypeChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcElementType, kIfcDamperType>(
+      file, number, parameters);
 }
 // IFCDATEANDTIME
 size_t ReadStepIfcDateAndTimeBlock(
@@ -166,7 +179,9 @@ size_t ReadStepIfcDateAndTimeChain(
 }
 IfcInstance* ReadInstanceIfcDateAndTime(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDateAndTime, number, parameters);
+  return ReadRecordOf<
+      kIfcDateAndTime, ReadStepIfcDateAndTimeChain, kIfcDateAndTime>(
+      file, number, parameters);
 }
 // IFCDEFINEDSYMBOL
 size_t ReadStepIfcDefinedSymbolBlock(
@@ -189,7 +204,9 @@ size_t ReadStepIfcDefinedSymbolChain(
 }
 IfcInstance* ReadInstanceIfcDefinedSymbol(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDefinedSymbol, number, parameters);
+  return ReadRecordOf<
+      kIfcDefinedSymbol, ReadStepIfcDefinedSymbolChain, kIfcDefinedSymbol>(
+      file, number, parameters);
 }
 // IFCDERIVEDPROFILEDEF
 size_t ReadStepIfcDerivedProfileDefBlock(
@@ -218,7 +235,10 @@ size_t ReadStepIfcDerivedProfileDefChain(
 }
 IfcInstance* ReadInstanceIfcDerivedProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDerivedProfileDef, number, parameters);
+  return ReadRecordOf<
+      kIfcDerivedProfileDef, ReadStepIfcDerivedProfileDefChain, kIfcProfileDef,
+      kIfcDerivedProfileDef>(
+      file, number, parameters);
 }
 // IFCDERIVEDUNIT
 size_t ReadStepIfcDerivedUnitBlock(
@@ -242,7 +262,9 @@ size_t ReadStepIfcDerivedUnitChain(
 }
 IfcInstance* ReadInstanceIfcDerivedUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDerivedUnit, number, parameters);
+  return ReadRecordOf<
+      kIfcDerivedUnit, ReadStepIfcDerivedUnitChain, kIfcDerivedUnit>(
+      file, number, parameters);
 }
 // IFCDERIVEDUNITELEMENT
 size_t ReadStepIfcDerivedUnitElementBlock(
@@ -265,12 +287,16 @@ size_t ReadStepIfcDerivedUnitElementChain(
 }
 IfcInstance* ReadInstanceIfcDerivedUnitElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDerivedUnitElement, number, parameters);
+  return ReadRecordOf<
+      kIfcDerivedUnitElement, ReadStepIfcDerivedUnitElementChain, kIfcDerivedUnitElement>(
+      file, number, parameters);
 }
 // IFCDIAMETERDIMENSION
 IfcInstance* ReadInstanceIfcDiameterDimension(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDiameterDimension, number, parameters);
+  return ReadRecordOf<
+      kIfcDiameterDimension, ReadStepIfcDraughtingCalloutChain, kIfcDraughtingCallout>(
+      file, number, parameters);
 }
 // IFCDIMENSIONALEXPONENTS
 size_t ReadStepIfcDimensionalExponentsBlock(
@@ -298,22 +324,33 @@ size_t ReadStepIfcDimensionalExponentsChain(
 }
 IfcInstance* ReadInstanceIfcDimensionalExponents(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDimensionalExponents, number, parameters);
+  return ReadRecordOf<
+      kIfcDimensionalExponents, ReadStepIfcDimensionalExponentsChain, kIfcDimensionalExponents>(
+      file, number, parameters);
 }
 // IFCDIMENSIONCALLOUTRELATIONSHIP
 IfcInstance* ReadInstanceIfcDimensionCalloutRelationship(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDimensionCalloutRelationship, number, parameters);
+  return ReadRecordOf<
+      kIfcDimensionCalloutRelationship, ReadStepIfcDraughtingCalloutRelationshipChain,
+      kIfcDraughtingCalloutRelationship>(
+      file, number, parameters);
 }
 // IFCDIMENSIONCURVE
 IfcInstance* ReadInstanceIfcDimensionCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDimensionCurve, number, parameters);
+  return ReadRecordOf<
+      kIfcDimensionCurve, ReadStepIfcAnnotationOccurrenceChain, kIfcStyledItem,
+      kIfcAnnotationOccurrence>(
+      file, number, parameters);
 }
 // IFCDIMENSIONCURVEDIRECTEDCALLOUT
 IfcInstance* ReadInstanceIfcDimensionCurveDirectedCallout(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDimensionCurveDirectedCallout, number, parameters);
+  return ReadRecordOf<
+      kIfcDimensionCurveDirectedCallout, ReadStepIfcDraughtingCalloutChain,
+      kIfcDraughtingCallout>(
+      file, number, parameters);
 }
 // IFCDIMENSIONCURVETERMINATOR
 size_t ReadStepIfcDimensionCurveTerminatorBlock(
@@ -348,7 +385,10 @@ size_t ReadStepIfcDimensionCurveTerminatorChain(
 }
 IfcInstance* ReadInstanceIfcDimensionCurveTerminator(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDimensionCurveTerminator, number, parameters);
+  return ReadRecordOf<
+      kIfcDimensionCurveTerminator, ReadStepIfcDimensionCurveTerminatorChain, kIfcStyledItem,
+      kIfcAnnotationOccurrence, kIfcTerminatorSymbol, kIfcDimensionCurveTerminator>(
+      file, number, parameters);
 }
 // IFCDIRECTION
 size_t ReadStepIfcDirectionBlock(
@@ -370,22 +410,33 @@ size_t ReadStepIfcDirectionChain(
 }
 IfcInstance* ReadInstanceIfcDirection(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDirection, number, parameters);
+  return ReadRecordOf<
+      kIfcDirection, ReadStepIfcDirectionChain, kIfcDirection>(
+      file, number, parameters);
 }
 // IFCDISCRETEACCESSORY
 IfcInstance* ReadInstanceIfcDiscreteAccessory(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDiscreteAccessory, number, parameters);
+  return ReadRecordOf<
+      kIfcDiscreteAccessory, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement>(
+      file, number, parameters);
 }
 // IFCDISCRETEACCESSORYTYPE
 IfcInstance* ReadInstanceIfcDiscreteAccessoryType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDiscreteAccessoryType, number, parameters);
+  return ReadRecordOf<
+      kIfcDiscreteAccessoryType, ReadStepIfcElementTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType>(
+      file, number, parameters);
 }
 // IFCDISTRIBUTIONCHAMBERELEMENT
 IfcInstance* ReadInstanceIfcDistributionChamberElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDistributionChamberElement, number, parameters);
+  return ReadRecordOf<
+      kIfcDistributionChamberElement, ReadStepIfcElementChain, kIfcRoot, kIfcObject,
+      kIfcProduct, kIfcElement>(
+      file, number, parameters);
 }
 // IFCDISTRIBUTIONCHAMBERELEMENTTYPE
 size_t ReadStepIfcDistributionChamberElementTypeBlock(
@@ -428,7 +479,11 @@ size_t ReadStepIfcDistributionChamberElementTypeChain(
 }
 IfcInstance* ReadInstanceIfcDistributionChamberElementType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDistributionChamberElementType, number, parameters);
+  return ReadRecordOf<
+      kIfcDistributionChamberElementType, ReadStepIfcDistributionChamberElementTypeChain,
+      kIfcRoot, kIfcTypeObject, kIfcTypeProduct, kIfcElementType,
+      kIfcDistributionChamberElementType>(
+      file, number, parameters);
 }
 // IFCDISTRIBUTIONCONTROLELEMENT
 size_t ReadStepIfcDistributionControlElementBlock(
@@ -470,32 +525,50 @@ size_t ReadStepIfcDistributionControlElementChain(
 }
 IfcInstance* ReadInstanceIfcDistributionControlElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDistributionControlElement, number, parameters);
+  return ReadRecordOf<
+      kIfcDistributionControlElement, ReadStepIfcDistributionControlElementChain, kIfcRoot,
+      kIfcObject, kIfcProduct, kIfcElement, kIfcDistributionControlElement>(
+      file, number, parameters);
 }
 // IFCDISTRIBUTIONCONTROLELEMENTTYPE
 IfcInstance* ReadInstanceIfcDistributionControlElementType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDistributionControlElementType, number, parameters);
+  return ReadRecordOf<
+      kIfcDistributionControlElementType, ReadStepIfcElementTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType>(
+      file, number, parameters);
 }
 // IFCDISTRIBUTIONELEMENT
 IfcInstance* ReadInstanceIfcDistributionElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDistributionElement, number, parameters);
+  return ReadRecordOf<
+      kIfcDistributionElement, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement>(
+      file, number, parameters);
 }
 // IFCDISTRIBUTIONELEMENTTYPE
 IfcInstance* ReadInstanceIfcDistributionElementType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDistributionElementType, number, parameters);
+  return ReadRecordOf<
+      kIfcDistributionElementType, ReadStepIfcElementTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType>(
+      file, number, parameters);
 }
 // IFCDISTRIBUTIONFLOWELEMENT
 IfcInstance* ReadInstanceIfcDistributionFlowElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDistributionFlowElement, number, parameters);
+  return ReadRecordOf<
+      kIfcDistributionFlowElement, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement>(
+      file, number, parameters);
 }
 // IFCDISTRIBUTIONFLOWELEMENTTYPE
 IfcInstance* ReadInstanceIfcDistributionFlowElementType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDistributionFlowElementType, number, parameters);
+  return ReadRecordOf<
+      kIfcDistributionFlowElementType, ReadStepIfcElementTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType>(
+      file, number, parameters);
 }
 // IFCDISTRIBUTIONPORT
 size_t ReadStepIfcDistributionPortBlock(
@@ -533,7 +606,10 @@ size_t ReadStepIfcDistributionPortChain(
 }
 IfcInstance* ReadInstanceIfcDistributionPort(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDistributionPort, number, parameters);
+  return ReadRecordOf<
+      kIfcDistributionPort, ReadStepIfcDistributionPortChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcDistributionPort>(
+      file, number, parameters);
 }
 // IFCDOCUMENTELECTRONICFORMAT
 size_t ReadStepIfcDocumentElectronicFormatBlock(
@@ -557,7 +633,10 @@ size_t ReadStepIfcDocumentElectronicFormatChain(
 }
 IfcInstance* ReadInstanceIfcDocumentElectronicFormat(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDocumentElectronicFormat, number, parameters);
+  return ReadRecordOf<
+      kIfcDocumentElectronicFormat, ReadStepIfcDocumentElectronicFormatChain,
+      kIfcDocumentElectronicFormat>(
+      file, number, parameters);
 }
 // IFCDOCUMENTINFORMATION
 size_t ReadStepIfcDocumentInformationBlock(
@@ -599,7 +678,9 @@ void LinkInversesIfcDocumentInformationBlock(
 }
 IfcInstance* ReadInstanceIfcDocumentInformation(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDocumentInformation, number, parameters);
+  return ReadRecordOf<
+      kIfcDocumentInformation, ReadStepIfcDocumentInformationChain, kIfcDocumentInformation>(
+      file, number, parameters);
 }
 // IFCDOCUMENTINFORMATIONRELATIONSHIP
 size_t ReadStepIfcDocumentInformationRelationshipBlock(
@@ -628,12 +709,17 @@ void LinkInversesIfcDocumentInformationRelationshipBlock(
 }
 IfcInstance* ReadInstanceIfcDocumentInformationRelationship(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDocumentInformationRelationship, number, parameters);
+  return ReadRecordOf<
+      kIfcDocumentInformationRelationship, ReadStepIfcDocumentInformationRelationshipChain,
+      kIfcDocumentInformationRelationship>(
+      file, number, parameters);
 }
 // IFCDOCUMENTREFERENCE
 IfcInstance* ReadInstanceIfcDocumentReference(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDocumentReference, number, parameters);
+  return ReadRecordOf<
+      kIfcDocumentReference, ReadStepIfcExternalReferenceChain, kIfcExternalReference>(
+      file, number, parameters);
 }
 // IFCDOOR
 size_t ReadStepIfcDoorBlock(
@@ -676,7 +762,9 @@ size_t ReadStepIfcDoorChain(
 }
 IfcInstance* ReadInstanceIfcDoor(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDoor, number, parameters);
+  return ReadRecordOf<
+      kIfcDoor, ReadStepIfcDoorChain, kIfcRoot, kIfcObject, kIfcProduct, kIfcElement, kIfcDoor>(
+      file, number, parameters);
 }
 // IFCDOORLININGPROPERTIES
 size_t ReadStepIfcDoorLiningPropertiesBlock(
@@ -715,7 +803,10 @@ size_t ReadStepIfcDoorLiningPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcDoorLiningProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDoorLiningProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcDoorLiningProperties, ReadStepIfcDoorLiningPropertiesChain, kIfcRoot,
+      kIfcDoorLiningProperties>(
+      file, number, parameters);
 }
 // IFCDOORPANELPROPERTIES
 size_t ReadStepIfcDoorPanelPropertiesBlock(
@@ -748,7 +839,10 @@ size_t ReadStepIfcDoorPanelPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcDoorPanelProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDoorPanelProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcDoorPanelProperties, ReadStepIfcDoorPanelPropertiesChain, kIfcRoot,
+      kIfcDoorPanelProperties>(
+      file, number, parameters);
 }
 // IFCDOORSTYLE
 size_t ReadStepIfcDoorStyleBlock(
@@ -790,7 +884,10 @@ size_t ReadStepIfcDoorStyleChain(
 }
 IfcInstance* ReadInstanceIfcDoorStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDoorStyle, number, parameters);
+  return ReadRecordOf<
+      kIfcDoorStyle, ReadStepIfcDoorStyleChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcDoorStyle>(
+      file, number, parameters);
 }
 // IFCDRAUGHTINGCALLOUT
 size_t ReadStepIfcDraughtingCalloutBlock(
@@ -812,7 +909,9 @@ size_t ReadStepIfcDraughtingCalloutChain(
 }
 IfcInstance* ReadInstanceIfcDraughtingCallout(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDraughtingCallout, number, parameters);
+  return ReadRecordOf<
+      kIfcDraughtingCallout, ReadStepIfcDraughtingCalloutChain, kIfcDraughtingCallout>(
+      file, number, parameters);
 }
 // IFCDRAUGHTINGCALLOUTRELATIONSHIP
 size_t ReadStepIfcDraughtingCalloutRelationshipBlock(
@@ -841,22 +940,31 @@ void LinkInversesIfcDraughtingCalloutRelationshipBlock(
 }
 IfcInstance* ReadInstanceIfcDraughtingCalloutRelationship(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDraughtingCalloutRelationship, number, parameters);
+  return ReadRecordOf<
+      kIfcDraughtingCalloutRelationship, ReadStepIfcDraughtingCalloutRelationshipChain,
+      kIfcDraughtingCalloutRelationship>(
+      file, number, parameters);
 }
 // IFCDRAUGHTINGPREDEFINEDCOLOUR
 IfcInstance* ReadInstanceIfcDraughtingPreDefinedColour(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDraughtingPreDefinedColour, number, parameters);
+  return ReadRecordOf<
+      kIfcDraughtingPreDefinedColour, ReadStepIfcPreDefinedItemChain, kIfcPreDefinedItem>(
+      file, number, parameters);
 }
 // IFCDRAUGHTINGPREDEFINEDCURVEFONT
 IfcInstance* ReadInstanceIfcDraughtingPreDefinedCurveFont(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDraughtingPreDefinedCurveFont, number, parameters);
+  return ReadRecordOf<
+      kIfcDraughtingPreDefinedCurveFont, ReadStepIfcPreDefinedItemChain, kIfcPreDefinedItem>(
+      file, number, parameters);
 }
 // IFCDRAUGHTINGPREDEFINEDTEXTFONT
 IfcInstance* ReadInstanceIfcDraughtingPreDefinedTextFont(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDraughtingPreDefinedTextFont, number, parameters);
+  return ReadRecordOf<
+      kIfcDraughtingPreDefinedTextFont, ReadStepIfcPreDefinedItemChain, kIfcPreDefinedItem>(
+      file, number, parameters);
 }
 // IFCDUCTFITTINGTYPE
 size_t ReadStepIfcDuctFittingTypeBlock(
@@ -899,7 +1007,10 @@ size_t ReadStepIfcDuctFittingTypeChain(
 }
 IfcInstance* ReadInstanceIfcDuctFittingType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDuctFittingType, number, parameters);
+  return ReadRecordOf<
+      kIfcDuctFittingType, ReadStepIfcDuctFittingTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcDuctFittingType>(
+      file, number, parameters);
 }
 // IFCDUCTSEGMENTTYPE
 size_t ReadStepIfcDuctSegmentTypeBlock(
@@ -942,7 +1053,10 @@ size_t ReadStepIfcDuctSegmentTypeChain(
 }
 IfcInstance* ReadInstanceIfcDuctSegmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDuctSegmentType, number, parameters);
+  return ReadRecordOf<
+      kIfcDuctSegmentType, ReadStepIfcDuctSegmentTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcDuctSegmentType>(
+      file, number, parameters);
 }
 // IFCDUCTSILENCERTYPE
 size_t ReadStepIfcDuctSilencerTypeBlock(
@@ -985,7 +1099,10 @@ size_t ReadStepIfcDuctSilencerTypeChain(
 }
 IfcInstance* ReadInstanceIfcDuctSilencerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcDuctSilencerType, number, parameters);
+  return ReadRecordOf<
+      kIfcDuctSilencerType, ReadStepIfcDuctSilencerTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcDuctSilencerType>(
+      file, number, parameters);
 }
 // IFCEDGE
 size_t ReadStepIfcEdgeBlock(
@@ -1008,7 +1125,7 @@ size_t ReadStepIfcEdgeChain(
 }
 IfcInstance* ReadInstanceIfcEdge(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcEdge, number, parameters);
+  return ReadRecordOf<kIfcEdge, ReadStepIfcEdgeChain, kIfcEdge>(file, number, parameters);
 }
 // IFCEDGECURVE
 size_t ReadStepIfcEdgeCurveBlock(
@@ -1036,7 +1153,9 @@ size_t ReadStepIfcEdgeCurveChain(
 }
 IfcInstance* ReadInstanceIfcEdgeCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcEdgeCurve, number, parameters);
+  return ReadRecordOf<
+      kIfcEdgeCurve, ReadStepIfcEdgeCurveChain, kIfcEdge, kIfcEdgeCurve>(
+      file, number, parameters);
 }
 // IFCEDGEFEATURE
 size_t ReadStepIfcEdgeFeatureBlock(
@@ -1078,7 +1197,10 @@ size_t ReadStepIfcEdgeFeatureChain(
 }
 IfcInstance* ReadInstanceIfcEdgeFeature(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcEdgeFeature, number, parameters);
+  return ReadRecordOf<
+      kIfcEdgeFeature, ReadStepIfcEdgeFeatureChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement, kIfcEdgeFeature>(
+      file, number, parameters);
 }
 // IFCEDGELOOP
 size_t ReadStepIfcEdgeLoopBlock(
@@ -1100,7 +1222,9 @@ size_t ReadStepIfcEdgeLoopChain(
 }
 IfcInstance* ReadInstanceIfcEdgeLoop(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcEdgeLoop, number, parameters);
+  return ReadRecordOf<
+      kIfcEdgeLoop, ReadStepIfcEdgeLoopChain, kIfcEdgeLoop>(
+      file, number, parameters);
 }
 // IFCELECTRICALBASEPROPERTIES
 size_t ReadStepIfcElectricalBasePropertiesBlock(
@@ -1141,17 +1265,25 @@ size_t ReadStepIfcElectricalBasePropertiesChain(
 }
 IfcInstance* ReadInstanceIfcElectricalBaseProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcElectricalBaseProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcElectricalBaseProperties, ReadStepIfcElectricalBasePropertiesChain, kIfcRoot,
+      kIfcEnergyProperties, kIfcElectricalBaseProperties>(
+      file, number, parameters);
 }
 // IFCELECTRICALCIRCUIT
 IfcInstance* ReadInstanceIfcElectricalCircuit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcElectricalCircuit, number, parameters);
+  return ReadRecordOf<
+      kIfcElectricalCircuit, ReadStepIfcObjectChain, kIfcRoot, kIfcObject>(
+      file, number, parameters);
 }
 // IFCELECTRICALELEMENT
 IfcInstance* ReadInstanceIfcElectricalElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcElectricalElement, number, parameters);
+  return ReadRecordOf<
+      kIfcElectricalElement, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement>(
+      file, number, parameters);
 }
 // IFCELECTRICAPPLIANCETYPE
 size_t ReadStepIfcElectricApplianceTypeBlock(
@@ -1194,7 +1326,10 @@ size_t ReadStepIfcElectricApplianceTypeChain(
 }
 IfcInstance* ReadInstanceIfcElectricApplianceType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcElectricApplianceType, number, parameters);
+  return ReadRecordOf<
+      kIfcElectricApplianceType, ReadStepIfcElectricApplianceTypeChain, kIfcRoot,
+      kIfcTypeObject, kIfcTypeProduct, kIfcElementType, kIfcElectricApplianceType>(
+      file, number, parameters);
 }
 // IFCELECTRICDISTRIBUTIONPOINT
 size_t ReadStepIfcElectricDistributionPointBlock(
@@ -1237,7 +1372,10 @@ size_t ReadStepIfcElectricDistributionPointChain(
 }
 IfcInstance* ReadInstanceIfcElectricDistributionPoint(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcElectricDistributionPoint, number, parameters);
+  return ReadRecordOf<
+      kIfcElectricDistributionPoint, ReadStepIfcElectricDistributionPointChain, kIfcRoot,
+      kIfcObject, kIfcProduct, kIfcElement, kIfcElectricDistributionPoint>(
+      file, number, parameters);
 }
 // IFCELECTRICFLOWSTORAGEDEVICETYPE
 size_t ReadStepIfcElectricFlowStorageDeviceTypeBlock(
@@ -1280,7 +1418,11 @@ size_t ReadStepIfcElectricFlowStorageDeviceTypeChain(
 }
 IfcInstance* ReadInstanceIfcElectricFlowStorageDeviceType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcElectricFlowStorageDeviceType, number, parameters);
+  return ReadRecordOf<
+      kIfcElectricFlowStorageDeviceType, ReadStepIfcElectricFlowStorageDeviceTypeChain,
+      kIfcRoot, kIfcTypeObject, kIfcTypeProduct, kIfcElementType,
+      kIfcElectricFlowStorageDeviceType>(
+      file, number, parameters);
 }
 // IFCELECTRICGENERATORTYPE
 size_t ReadStepIfcElectricGeneratorTypeBlock(
@@ -1323,7 +1465,10 @@ size_t ReadStepIfcElectricGeneratorTypeChain(
 }
 IfcInstance* ReadInstanceIfcElectricGeneratorType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcElectricGeneratorType, number, parameters);
+  return ReadRecordOf<
+      kIfcElectricGeneratorType, ReadStepIfcElectricGeneratorTypeChain, kIfcRoot,
+      kIfcTypeObject, kIfcTypeProduct, kIfcElementType, kIfcElectricGeneratorType>(
+      file, number, parameters);
 }
 // IFCELECTRICHEATERTYPE
 size_t ReadStepIfcElectricHeaterTypeBlock(
@@ -1366,7 +1511,10 @@ size_t ReadStepIfcElectricHeaterTypeChain(
 }
 IfcInstance* ReadInstanceIfcElectricHeaterType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcElectricHeaterType, number, parameters);
+  return ReadRecordOf<
+      kIfcElectricHeaterType, ReadStepIfcElectricHeaterTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcElectricHeaterType>(
+      file, number, parameters);
 }
 // IFCELECTRICMOTORTYPE
 size_t ReadStepIfcElectricMotorTypeBlock(
@@ -1409,7 +1557,10 @@ size_t ReadStepIfcElectricMotorTypeChain(
 }
 IfcInstance* ReadInstanceIfcElectricMotorType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcElectricMotorType, number, parameters);
+  return ReadRecordOf<
+      kIfcElectricMotorType, ReadStepIfcElectricMotorTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcElectricMotorType>(
+      file, number, parameters);
 }
 // IFCELECTRICTIMECONTROLTYPE
 size_t ReadStepIfcElectricTimeControlTypeBlock(
@@ -1452,7 +1603,10 @@ size_t ReadStepIfcElectricTimeControlTypeChain(
 }
 IfcInstance* ReadInstanceIfcElectricTimeControlType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcElectricTimeControlType, number, parameters);
+  return ReadRecordOf<
+      kIfcElectricTimeControlType, ReadStepIfcElectricTimeControlTypeChain, kIfcRoot,
+      kIfcTypeObject, kIfcTypeProduct, kIfcElementType, kIfcElectricTimeControlType>(
+      file, number, parameters);
 }
 // IFCELEMENT
 size_t ReadStepIfcElementBlock(
@@ -1490,7 +1644,9 @@ size_t ReadStepIfcElementChain(
 }
 IfcInstance* ReadInstanceIfcElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcElement, number, parameters);
+  return ReadRecordOf<
+      kIfcElement, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct, kIfcElement>(
+      file, number, parameters);
 }
 // IFCELEMENTARYSURFACE
 size_t ReadStepIfcElementarySurfaceBlock(
@@ -1512,7 +1668,9 @@ size_t ReadStepIfcElementarySurfaceChain(
 }
 IfcInstance* ReadInstanceIfcElementarySurface(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcElementarySurface, number, parameters);
+  return ReadRecordOf<
+      kIfcElementarySurface, ReadStepIfcElementarySurfaceChain, kIfcElementarySurface>(
+      file, number, parameters);
 }
 // IFCELEMENTASSEMBLY
 size_t ReadStepIfcElementAssemblyBlock(
@@ -1555,17 +1713,26 @@ size_t ReadStepIfcElementAssemblyChain(
 }
 IfcInstance* ReadInstanceIfcElementAssembly(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcElementAssembly, number, parameters);
+  return ReadRecordOf<
+      kIfcElementAssembly, ReadStepIfcElementAssemblyChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement, kIfcElementAssembly>(
+      file, number, parameters);
 }
 // IFCELEMENTCOMPONENT
 IfcInstance* ReadInstanceIfcElementComponent(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcElementComponent, number, parameters);
+  return ReadRecordOf<
+      kIfcElementComponent, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement>(
+      file, number, parameters);
 }
 // IFCELEMENTCOMPONENTTYPE
 IfcInstance* ReadInstanceIfcElementComponentType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcElementComponentType, number, parameters);
+  return ReadRecordOf<
+      kIfcElementComponentType, ReadStepIfcElementTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType>(
+      file, number, parameters);
 }
 // IFCELEMENTQUANTITY
 size_t ReadStepIfcElementQuantityBlock(
@@ -1595,7 +1762,9 @@ size_t ReadStepIfcElementQuantityChain(
 }
 IfcInstance* ReadInstanceIfcElementQuantity(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcElementQuantity, number, parameters);
+  return ReadRecordOf<
+      kIfcElementQuantity, ReadStepIfcElementQuantityChain, kIfcRoot, kIfcElementQuantity>(
+      file, number, parameters);
 }
 // IFCELEMENTTYPE
 size_t ReadStepIfcElementTypeBlock(
@@ -1634,7 +1803,10 @@ size_t ReadStepIfcElementTypeChain(
 }
 IfcInstance* ReadInstanceIfcElementType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcElementType, number, parameters);
+  return ReadRecordOf<
+      kIfcElementType, ReadStepIfcElementTypeChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcElementType>(
+      file, number, parameters);
 }
 // IFCELLIPSE
 size_t ReadStepIfcEllipseBlock(
@@ -1661,7 +1833,9 @@ size_t ReadStepIfcEllipseChain(
 }
 IfcInstance* ReadInstanceIfcEllipse(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcEllipse, number, parameters);
+  return ReadRecordOf<
+      kIfcEllipse, ReadStepIfcEllipseChain, kIfcConic, kIfcEllipse>(
+      file, number, parameters);
 }
 // IFCELLIPSEPROFILEDEF
 size_t ReadStepIfcEllipseProfileDefBlock(
@@ -1693,17 +1867,26 @@ size_t ReadStepIfcEllipseProfileDefChain(
 }
 IfcInstance* ReadInstanceIfcEllipseProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcEllipseProfileDef, number, parameters);
+  return ReadRecordOf<
+      kIfcEllipseProfileDef, ReadStepIfcEllipseProfileDefChain, kIfcProfileDef,
+      kIfcParameterizedProfileDef, kIfcEllipseProfileDef>(
+      file, number, parameters);
 }
 // IFCENERGYCONVERSIONDEVICE
 IfcInstance* ReadInstanceIfcEnergyConversionDevice(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcEnergyConversionDevice, number, parameters);
+  return ReadRecordOf<
+      kIfcEnergyConversionDevice, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement>(
+      file, number, parameters);
 }
 // IFCENERGYCONVERSIONDEVICETYPE
 IfcInstance* ReadInstanceIfcEnergyConversionDeviceType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcEnergyConversionDeviceType, number, parameters);
+  return ReadRecordOf<
+      kIfcEnergyConversionDeviceType, ReadStepIfcElementTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType>(
+      file, number, parameters);
 }
 // IFCENERGYPROPERTIES
 size_t ReadStepIfcEnergyPropertiesBlock(
@@ -1733,7 +1916,9 @@ size_t ReadStepIfcEnergyPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcEnergyProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcEnergyProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcEnergyProperties, ReadStepIfcEnergyPropertiesChain, kIfcRoot, kIfcEnergyProperties>(
+      file, number, parameters);
 }
 // IFCENVIRONMENTALIMPACTVALUE
 size_t ReadStepIfcEnvironmentalImpactValueBlock(
@@ -1766,17 +1951,25 @@ size_t ReadStepIfcEnvironmentalImpactValueChain(
 }
 IfcInstance* ReadInstanceIfcEnvironmentalImpactValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcEnvironmentalImpactValue, number, parameters);
+  return ReadRecordOf<
+      kIfcEnvironmentalImpactValue, ReadStepIfcEnvironmentalImpactValueChain, kIfcAppliedValue,
+      kIfcEnvironmentalImpactValue>(
+      file, number, parameters);
 }
 // IFCEQUIPMENTELEMENT
 IfcInstance* ReadInstanceIfcEquipmentElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcEquipmentElement, number, parameters);
+  return ReadRecordOf<
+      kIfcEquipmentElement, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement>(
+      file, number, parameters);
 }
 // IFCEQUIPMENTSTANDARD
 IfcInstance* ReadInstanceIfcEquipmentStandard(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcEquipmentStandard, number, parameters);
+  return ReadRecordOf<
+      kIfcEquipmentStandard, ReadStepIfcObjectChain, kIfcRoot, kIfcObject>(
+      file, number, parameters);
 }
 // IFCEVAPORATIVECOOLERTYPE
 size_t ReadStepIfcEvaporativeCoolerTypeBlock(
@@ -1819,7 +2012,10 @@ size_t ReadStepIfcEvaporativeCoolerTypeChain(
 }
 IfcInstance* ReadInstanceIfcEvaporativeCoolerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcEvaporativeCoolerType, number, parameters);
+  return ReadRecordOf<
+      kIfcEvaporativeCoolerType, ReadStepIfcEvaporativeCoolerTypeChain, kIfcRoot,
+      kIfcTypeObject, kIfcTypeProduct, kIfcElementType, kIfcEvaporativeCoolerType>(
+      file, number, parameters);
 }
 // IFCEVAPORATORTYPE
 size_t ReadStepIfcEvaporatorTypeBlock(
@@ -1862,7 +2058,10 @@ size_t ReadStepIfcEvaporatorTypeChain(
 }
 IfcInstance* ReadInstanceIfcEvaporatorType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcEvaporatorType, number, parameters);
+  return ReadRecordOf<
+      kIfcEvaporatorType, ReadStepIfcEvaporatorTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcEvaporatorType>(
+      file, number, parameters);
 }
 // IFCEXTENDEDMATERIALPROPERTIES
 size_t ReadStepIfcExtendedMaterialPropertiesBlock(
@@ -1890,27 +2089,38 @@ size_t ReadStepIfcExtendedMaterialPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcExtendedMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcExtendedMaterialProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcExtendedMaterialProperties, ReadStepIfcExtendedMaterialPropertiesChain,
+      kIfcMaterialProperties, kIfcExtendedMaterialProperties>(
+      file, number, parameters);
 }
 // IFCEXTERNALLYDEFINEDHATCHSTYLE
 IfcInstance* ReadInstanceIfcExternallyDefinedHatchStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcExternallyDefinedHatchStyle, number, parameters);
+  return ReadRecordOf<
+      kIfcExternallyDefinedHatchStyle, ReadStepIfcExternalReferenceChain, kIfcExternalReference>(
+      file, number, parameters);
 }
 // IFCEXTERNALLYDEFINEDSUFACESTYLE
 IfcInstance* ReadInstanceIfcExternallyDefinedSufaceStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcExternallyDefinedSufaceStyle, number, parameters);
+  return ReadRecordOf<
+      kIfcExternallyDefinedSufaceStyle, ReadStepIfcExternalReferenceChain, kIfcExternalReference>(
+      file, number, parameters);
 }
 // IFCEXTERNALLYDEFINEDSYMBOL
 IfcInstance* ReadInstanceIfcExternallyDefinedSymbol(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcExternallyDefinedSymbol, number, parameters);
+  return ReadRecordOf<
+      kIfcExternallyDefinedSymbol, ReadStepIfcExternalReferenceChain, kIfcExternalReference>(
+      file, number, parameters);
 }
 // IFCEXTERNALLYDEFINEDTEXTFONT
 IfcInstance* ReadInstanceIfcExternallyDefinedTextFont(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcExternallyDefinedTextFont, number, parameters);
+  return ReadRecordOf<
+      kIfcExternallyDefinedTextFont, ReadStepIfcExternalReferenceChain, kIfcExternalReference>(
+      file, number, parameters);
 }
 // IFCEXTERNALREFERENCE
 size_t ReadStepIfcExternalReferenceBlock(
@@ -1934,7 +2144,9 @@ size_t ReadStepIfcExternalReferenceChain(
 }
 IfcInstance* ReadInstanceIfcExternalReference(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcExternalReference, number, parameters);
+  return ReadRecordOf<
+      kIfcExternalReference, ReadStepIfcExternalReferenceChain, kIfcExternalReference>(
+      file, number, parameters);
 }
 // IFCEXTRUDEDAREASOLID
 size_t ReadStepIfcExtrudedAreaSolidBlock(
@@ -1962,7 +2174,10 @@ size_t ReadStepIfcExtrudedAreaSolidChain(
 }
 IfcInstance* ReadInstanceIfcExtrudedAreaSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcExtrudedAreaSolid, number, parameters);
+  return ReadRecordOf<
+      kIfcExtrudedAreaSolid, ReadStepIfcExtrudedAreaSolidChain, kIfcSweptAreaSolid,
+      kIfcExtrudedAreaSolid>(
+      file, number, parameters);
 }
 // IFCFACE
 size_t ReadStepIfcFaceBlock(
@@ -1984,7 +2199,7 @@ size_t ReadStepIfcFaceChain(
 }
 IfcInstance* ReadInstanceIfcFace(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFace, number, parameters);
+  return ReadRecordOf<kIfcFace, ReadStepIfcFaceChain, kIfcFace>(file, number, parameters);
 }
 // IFCFACEBASEDSURFACEMODEL
 size_t ReadStepIfcFaceBasedSurfaceModelBlock(
@@ -2006,7 +2221,10 @@ size_t ReadStepIfcFaceBasedSurfaceModelChain(
 }
 IfcInstance* ReadInstanceIfcFaceBasedSurfaceModel(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFaceBasedSurfaceModel, number, parameters);
+  return ReadRecordOf<
+      kIfcFaceBasedSurfaceModel, ReadStepIfcFaceBasedSurfaceModelChain,
+      kIfcFaceBasedSurfaceModel>(
+      file, number, parameters);
 }
 // IFCFACEBOUND
 size_t ReadStepIfcFaceBoundBlock(
@@ -2029,12 +2247,16 @@ size_t ReadStepIfcFaceBoundChain(
 }
 IfcInstance* ReadInstanceIfcFaceBound(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFaceBound, number, parameters);
+  return ReadRecordOf<
+      kIfcFaceBound, ReadStepIfcFaceBoundChain, kIfcFaceBound>(
+      file, number, parameters);
 }
 // IFCFACEOUTERBOUND
 IfcInstance* ReadInstanceIfcFaceOuterBound(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFaceOuterBound, number, parameters);
+  return ReadRecordOf<
+      kIfcFaceOuterBound, ReadStepIfcFaceBoundChain, kIfcFaceBound>(
+      file, number, parameters);
 }
 // IFCFACESURFACE
 size_t ReadStepIfcFaceSurfaceBlock(
@@ -2061,12 +2283,16 @@ size_t ReadStepIfcFaceSurfaceChain(
 }
 IfcInstance* ReadInstanceIfcFaceSurface(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFaceSurface, number, parameters);
+  return ReadRecordOf<
+      kIfcFaceSurface, ReadStepIfcFaceSurfaceChain, kIfcFace, kIfcFaceSurface>(
+      file, number, parameters);
 }
 // IFCFACETEDBREP
 IfcInstance* ReadInstanceIfcFacetedBrep(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFacetedBrep, number, parameters);
+  return ReadRecordOf<
+      kIfcFacetedBrep, ReadStepIfcManifoldSolidBrepChain, kIfcManifoldSolidBrep>(
+      file, number, parameters);
 }
 // IFCFACETEDBREPWITHVOIDS
 size_t ReadStepIfcFacetedBrepWithVoidsBlock(
@@ -2092,7 +2318,10 @@ size_t ReadStepIfcFacetedBrepWithVoidsChain(
 }
 IfcInstance* ReadInstanceIfcFacetedBrepWithVoids(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFacetedBrepWithVoids, number, parameters);
+  return ReadRecordOf<
+      kIfcFacetedBrepWithVoids, ReadStepIfcFacetedBrepWithVoidsChain, kIfcManifoldSolidBrep,
+      kIfcFacetedBrepWithVoids>(
+      file, number, parameters);
 }
 // IFCFAILURECONNECTIONCONDITION
 size_t ReadStepIfcFailureConnectionConditionBlock(
@@ -2123,7 +2352,10 @@ size_t ReadStepIfcFailureConnectionConditionChain(
 }
 IfcInstance* ReadInstanceIfcFailureConnectionCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFailureConnectionCondition, number, parameters);
+  return ReadRecordOf<
+      kIfcFailureConnectionCondition, ReadStepIfcFailureConnectionConditionChain,
+      kIfcStructuralConnectionCondition, kIfcFailureConnectionCondition>(
+      file, number, parameters);
 }
 // IFCFANTYPE
 size_t ReadStepIfcFanTypeBlock(
@@ -2166,32 +2398,49 @@ size_t ReadStepIfcFanTypeChain(
 }
 IfcInstance* ReadInstanceIfcFanType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFanType, number, parameters);
+  return ReadRecordOf<
+      kIfcFanType, ReadStepIfcFanTypeChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcElementType, kIfcFanType>(
+      file, number, parameters);
 }
 // IFCFASTENER
 IfcInstance* ReadInstanceIfcFastener(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFastener, number, parameters);
+  return ReadRecordOf<
+      kIfcFastener, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct, kIfcElement>(
+      file, number, parameters);
 }
 // IFCFASTENERTYPE
 IfcInstance* ReadInstanceIfcFastenerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFastenerType, number, parameters);
+  return ReadRecordOf<
+      kIfcFastenerType, ReadStepIfcElementTypeChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcElementType>(
+      file, number, parameters);
 }
 // IFCFEATUREELEMENT
 IfcInstance* ReadInstanceIfcFeatureElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFeatureElement, number, parameters);
+  return ReadRecordOf<
+      kIfcFeatureElement, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement>(
+      file, number, parameters);
 }
 // IFCFEATUREELEMENTADDITION
 IfcInstance* ReadInstanceIfcFeatureElementAddition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFeatureElementAddition, number, parameters);
+  return ReadRecordOf<
+      kIfcFeatureElementAddition, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement>(
+      file, number, parameters);
 }
 // IFCFEATUREELEMENTSUBTRACTION
 IfcInstance* ReadInstanceIfcFeatureElementSubtraction(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFeatureElementSubtraction, number, parameters);
+  return ReadRecordOf<
+      kIfcFeatureElementSubtraction, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement>(
+      file, number, parameters);
 }
 // IFCFILLAREASTYLE
 size_t ReadStepIfcFillAreaStyleBlock(
@@ -2214,7 +2463,9 @@ size_t ReadStepIfcFillAreaStyleChain(
 }
 IfcInstance* ReadInstanceIfcFillAreaStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFillAreaStyle, number, parameters);
+  return ReadRecordOf<
+      kIfcFillAreaStyle, ReadStepIfcFillAreaStyleChain, kIfcFillAreaStyle>(
+      file, number, parameters);
 }
 // IFCFILLAREASTYLEHATCHING
 size_t ReadStepIfcFillAreaStyleHatchingBlock(
@@ -2240,7 +2491,10 @@ size_t ReadStepIfcFillAreaStyleHatchingChain(
 }
 IfcInstance* ReadInstanceIfcFillAreaStyleHatching(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFillAreaStyleHatching, number, parameters);
+  return ReadRecordOf<
+      kIfcFillAreaStyleHatching, ReadStepIfcFillAreaStyleHatchingChain,
+      kIfcFillAreaStyleHatching>(
+      file, number, parameters);
 }
 // IFCFILLAREASTYLETILES
 size_t ReadStepIfcFillAreaStyleTilesBlock(
@@ -2264,7 +2518,9 @@ size_t ReadStepIfcFillAreaStyleTilesChain(
 }
 IfcInstance* ReadInstanceIfcFillAreaStyleTiles(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFillAreaStyleTiles, number, parameters);
+  return ReadRecordOf<
+      kIfcFillAreaStyleTiles, ReadStepIfcFillAreaStyleTilesChain, kIfcFillAreaStyleTiles>(
+      file, number, parameters);
 }
 // IFCFILLAREASTYLETILESYMBOLWITHSTYLE
 size_t ReadStepIfcFillAreaStyleTileSymbolWithStyleBlock(
@@ -2287,7 +2543,10 @@ size_t ReadStepIfcFillAreaStyleTileSymbolWithStyleChain(
 }
 IfcInstance* ReadInstanceIfcFillAreaStyleTileSymbolWithStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFillAreaStyleTileSymbolWithStyle, number, parameters);
+  return ReadRecordOf<
+      kIfcFillAreaStyleTileSymbolWithStyle, ReadStepIfcFillAreaStyleTileSymbolWithStyleChain,
+      kIfcFillAreaStyleTileSymbolWithStyle>(
+      file, number, parameters);
 }
 // IFCFILTERTYPE
 size_t ReadStepIfcFilterTypeBlock(
@@ -2330,7 +2589,10 @@ size_t ReadStepIfcFilterTypeChain(
 }
 IfcInstance* ReadInstanceIfcFilterType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFilterType, number, parameters);
+  return ReadRecordOf<
+      kIfcFilterType, ReadStepIfcFilterTypeChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcElementType, kIfcFilterType>(
+      file, number, parameters);
 }
 // IFCFIRESUPPRESSIONTERMINALTYPE
 size_t ReadStepIfcFireSuppressionTerminalTypeBlock(
@@ -2373,27 +2635,41 @@ size_t ReadStepIfcFireSuppressionTerminalTypeChain(
 }
 IfcInstance* ReadInstanceIfcFireSuppressionTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFireSuppressionTerminalType, number, parameters);
+  return ReadRecordOf<
+      kIfcFireSuppressionTerminalType, ReadStepIfcFireSuppressionTerminalTypeChain, kIfcRoot,
+      kIfcTypeObject, kIfcTypeProduct, kIfcElementType, kIfcFireSuppressionTerminalType>(
+      file, number, parameters);
 }
 // IFCFLOWCONTROLLER
 IfcInstance* ReadInstanceIfcFlowController(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFlowController, number, parameters);
+  return ReadRecordOf<
+      kIfcFlowController, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement>(
+      file, number, parameters);
 }
 // IFCFLOWCONTROLLERTYPE
 IfcInstance* ReadInstanceIfcFlowControllerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFlowControllerType, number, parameters);
+  return ReadRecordOf<
+      kIfcFlowControllerType, ReadStepIfcElementTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType>(
+      file, number, parameters);
 }
 // IFCFLOWFITTING
 IfcInstance* ReadInstanceIfcFlowFitting(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFlowFitting, number, parameters);
+  return ReadRecordOf<
+      kIfcFlowFitting, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct, kIfcElement>(
+      file, number, parameters);
 }
 // IFCFLOWFITTINGTYPE
 IfcInstance* ReadInstanceIfcFlowFittingType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFlowFittingType, number, parameters);
+  return ReadRecordOf<
+      kIfcFlowFittingType, ReadStepIfcElementTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType>(
+      file, number, parameters);
 }
 // IFCFLOWINSTRUMENTTYPE
 size_t ReadStepIfcFlowInstrumentTypeBlock(
@@ -2436,7 +2712,10 @@ size_t ReadStepIfcFlowInstrumentTypeChain(
 }
 IfcInstance* ReadInstanceIfcFlowInstrumentType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFlowInstrumentType, number, parameters);
+  return ReadRecordOf<
+      kIfcFlowInstrumentType, ReadStepIfcFlowInstrumentTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcFlowInstrumentType>(
+      file, number, parameters);
 }
 // IFCFLOWMETERTYPE
 size_t ReadStepIfcFlowMeterTypeBlock(
@@ -2479,57 +2758,88 @@ size_t ReadStepIfcFlowMeterTypeChain(
 }
 IfcInstance* ReadInstanceIfcFlowMeterType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFlowMeterType, number, parameters);
+  return ReadRecordOf<
+      kIfcFlowMeterType, ReadStepIfcFlowMeterTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcFlowMeterType>(
+      file, number, parameters);
 }
 // IFCFLOWMOVINGDEVICE
 IfcInstance* ReadInstanceIfcFlowMovingDevice(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFlowMovingDevice, number, parameters);
+  return ReadRecordOf<
+      kIfcFlowMovingDevice, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement>(
+      file, number, parameters);
 }
 // IFCFLOWMOVINGDEVICETYPE
 IfcInstance* ReadInstanceIfcFlowMovingDeviceType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFlowMovingDeviceType, number, parameters);
+  return ReadRecordOf<
+      kIfcFlowMovingDeviceType, ReadStepIfcElementTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType>(
+      file, number, parameters);
 }
 // IFCFLOWSEGMENT
 IfcInstance* ReadInstanceIfcFlowSegment(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFlowSegment, number, parameters);
+  return ReadRecordOf<
+      kIfcFlowSegment, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct, kIfcElement>(
+      file, number, parameters);
 }
 // IFCFLOWSEGMENTTYPE
 IfcInstance* ReadInstanceIfcFlowSegmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFlowSegmentType, number, parameters);
+  return ReadRecordOf<
+      kIfcFlowSegmentType, ReadStepIfcElementTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType>(
+      file, number, parameters);
 }
 // IFCFLOWSTORAGEDEVICE
 IfcInstance* ReadInstanceIfcFlowStorageDevice(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFlowStorageDevice, number, parameters);
+  return ReadRecordOf<
+      kIfcFlowStorageDevice, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement>(
+      file, number, parameters);
 }
 // IFCFLOWSTORAGEDEVICETYPE
 IfcInstance* ReadInstanceIfcFlowStorageDeviceType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFlowStorageDeviceType, number, parameters);
+  return ReadRecordOf<
+      kIfcFlowStorageDeviceType, ReadStepIfcElementTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType>(
+      file, number, parameters);
 }
 // IFCFLOWTERMINAL
 IfcInstance* ReadInstanceIfcFlowTerminal(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFlowTerminal, number, parameters);
+  return ReadRecordOf<
+      kIfcFlowTerminal, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct, kIfcElement>(
+      file, number, parameters);
 }
 // IFCFLOWTERMINALTYPE
 IfcInstance* ReadInstanceIfcFlowTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFlowTerminalType, number, parameters);
+  return ReadRecordOf<
+      kIfcFlowTerminalType, ReadStepIfcElementTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType>(
+      file, number, parameters);
 }
 // IFCFLOWTREATMENTDEVICE
 IfcInstance* ReadInstanceIfcFlowTreatmentDevice(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFlowTreatmentDevice, number, parameters);
+  return ReadRecordOf<
+      kIfcFlowTreatmentDevice, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement>(
+      file, number, parameters);
 }
 // IFCFLOWTREATMENTDEVICETYPE
 IfcInstance* ReadInstanceIfcFlowTreatmentDeviceType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFlowTreatmentDeviceType, number, parameters);
+  return ReadRecordOf<
+      kIfcFlowTreatmentDeviceType, ReadStepIfcElementTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType>(
+      file, number, parameters);
 }
 // IFCFLUIDFLOWPROPERTIES
 size_t ReadStepIfcFluidFlowPropertiesBlock(
@@ -2572,7 +2882,10 @@ size_t ReadStepIfcFluidFlowPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcFluidFlowProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFluidFlowProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcFluidFlowProperties, ReadStepIfcFluidFlowPropertiesChain, kIfcRoot,
+      kIfcFluidFlowProperties>(
+      file, number, parameters);
 }
 // IFCFOOTING
 size_t ReadStepIfcFootingBlock(
@@ -2614,7 +2927,10 @@ size_t ReadStepIfcFootingChain(
 }
 IfcInstance* ReadInstanceIfcFooting(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFooting, number, parameters);
+  return ReadRecordOf<
+      kIfcFooting, ReadStepIfcFootingChain, kIfcRoot, kIfcObject, kIfcProduct, kIfcElement,
+      kIfcFooting>(
+      file, number, parameters);
 }
 // IFCFUELPROPERTIES
 size_t ReadStepIfcFuelPropertiesBlock(
@@ -2643,22 +2959,33 @@ size_t ReadStepIfcFuelPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcFuelProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFuelProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcFuelProperties, ReadStepIfcFuelPropertiesChain, kIfcMaterialProperties,
+      kIfcFuelProperties>(
+      file, number, parameters);
 }
 // IFCFURNISHINGELEMENT
 IfcInstance* ReadInstanceIfcFurnishingElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFurnishingElement, number, parameters);
+  return ReadRecordOf<
+      kIfcFurnishingElement, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement>(
+      file, number, parameters);
 }
 // IFCFURNISHINGELEMENTTYPE
 IfcInstance* ReadInstanceIfcFurnishingElementType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFurnishingElementType, number, parameters);
+  return ReadRecordOf<
+      kIfcFurnishingElementType, ReadStepIfcElementTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType>(
+      file, number, parameters);
 }
 // IFCFURNITURESTANDARD
 IfcInstance* ReadInstanceIfcFurnitureStandard(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFurnitureStandard, number, parameters);
+  return ReadRecordOf<
+      kIfcFurnitureStandard, ReadStepIfcObjectChain, kIfcRoot, kIfcObject>(
+      file, number, parameters);
 }
 // IFCFURNITURETYPE
 size_t ReadStepIfcFurnitureTypeBlock(
@@ -2701,7 +3028,10 @@ size_t ReadStepIfcFurnitureTypeChain(
 }
 IfcInstance* ReadInstanceIfcFurnitureType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcFurnitureType, number, parameters);
+  return ReadRecordOf<
+      kIfcFurnitureType, ReadStepIfcFurnitureTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcFurnitureType>(
+      file, number, parameters);
 }
 // IFCGASTERMINALTYPE
 size_t ReadStepIfcGasTerminalTypeBlock(
@@ -2744,7 +3074,10 @@ size_t ReadStepIfcGasTerminalTypeChain(
 }
 IfcInstance* ReadInstanceIfcGasTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcGasTerminalType, number, parameters);
+  return ReadRecordOf<
+      kIfcGasTerminalType, ReadStepIfcGasTerminalTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcGasTerminalType>(
+      file, number, parameters);
 }
 // IFCGENERALMATERIALPROPERTIES
 size_t ReadStepIfcGeneralMaterialPropertiesBlock(
@@ -2772,7 +3105,10 @@ size_t ReadStepIfcGeneralMaterialPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcGeneralMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcGeneralMaterialProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcGeneralMaterialProperties, ReadStepIfcGeneralMaterialPropertiesChain,
+      kIfcMaterialProperties, kIfcGeneralMaterialProperties>(
+      file, number, parameters);
 }
 // IFCGENERALPROFILEPROPERTIES
 size_t ReadStepIfcGeneralProfilePropertiesBlock(
@@ -2803,7 +3139,10 @@ size_t ReadStepIfcGeneralProfilePropertiesChain(
 }
 IfcInstance* ReadInstanceIfcGeneralProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcGeneralProfileProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcGeneralProfileProperties, ReadStepIfcGeneralProfilePropertiesChain,
+      kIfcProfileProperties, kIfcGeneralProfileProperties>(
+      file, number, parameters);
 }
 
 }  // namespace ifc

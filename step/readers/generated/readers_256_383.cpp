@@ -10,7 +10,9 @@ namespace ifc {
 // IFCGEOMETRICCURVESET
 IfcInstance* ReadInstanceIfcGeometricCurveSet(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcGeometricCurveSet, number, parameters);
+  return ReadRecordOf<
+      kIfcGeometricCurveSet, ReadStepIfcGeometricSetChain, kIfcGeometricSet>(
+      file, number, parameters);
 }
 // IFCGEOMETRICREPRESENTATIONCONTEXT
 size_t ReadStepIfcGeometricRepresentationContextBlock(
@@ -40,12 +42,15 @@ size_t ReadStepIfcGeometricRepresentationContextChain(
 }
 IfcInstance* ReadInstanceIfcGeometricRepresentationContext(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcGeometricRepresentationContext, number, parameters);
+  return ReadRecordOf<
+      kIfcGeometricRepresentationContext, ReadStepIfcGeometricRepresentationContextChain,
+      kIfcRepresentationContext, kIfcGeometricRepresentationContext>(
+      file, number, parameters);
 }
 // IFCGEOMETRICREPRESENTATIONITEM
 IfcInstance* ReadInstanceIfcGeometricRepresentationItem(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcGeometricRepresentationItem, number, parameters);
+  return ReadRecordOf<kIfcGeometricRepresentationItem, nullptr>(file, number, parameters);
 }
 // IFCGEOMETRICREPRESENTATIONSUBCONTEXT
 size_t ReadStepIfcGeometricRepresentationSubContextBlock(
@@ -83,7 +88,11 @@ size_t ReadStepIfcGeometricRepresentationSubContextChain(
 }
 IfcInstance* ReadInstanceIfcGeometricRepresentationSubContext(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcGeometricRepresentationSubContext, number, parameters);
+  return ReadRecordOf<
+      kIfcGeometricRepresentationSubContext, ReadStepIfcGeometricRepresentationSubContextChain,
+      kIfcRepresentationContext, kIfcGeometricRepresentationContext,
+      kIfcGeometricRepresentationSubContext>(
+      file, number, parameters);
 }
 // IFCGEOMETRICSET
 size_t ReadStepIfcGeometricSetBlock(
@@ -105,7 +114,9 @@ size_t ReadStepIfcGeometricSetChain(
 }
 IfcInstance* ReadInstanceIfcGeometricSet(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcGeometricSet, number, parameters);
+  return ReadRecordOf<
+      kIfcGeometricSet, ReadStepIfcGeometricSetChain, kIfcGeometricSet>(
+      file, number, parameters);
 }
 // IFCGRID
 size_t ReadStepIfcGridBlock(
@@ -145,7 +156,9 @@ size_t ReadStepIfcGridChain(
 }
 IfcInstance* ReadInstanceIfcGrid(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcGrid, number, parameters);
+  return ReadRecordOf<
+      kIfcGrid, ReadStepIfcGridChain, kIfcRoot, kIfcObject, kIfcProduct, kIfcGrid>(
+      file, number, parameters);
 }
 // IFCGRIDAXIS
 size_t ReadStepIfcGridAxisBlock(
@@ -169,7 +182,9 @@ size_t ReadStepIfcGridAxisChain(
 }
 IfcInstance* ReadInstanceIfcGridAxis(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcGridAxis, number, parameters);
+  return ReadRecordOf<
+      kIfcGridAxis, ReadStepIfcGridAxisChain, kIfcGridAxis>(
+      file, number, parameters);
 }
 // IFCGRIDPLACEMENT
 size_t ReadStepIfcGridPlacementBlock(
@@ -192,12 +207,16 @@ size_t ReadStepIfcGridPlacementChain(
 }
 IfcInstance* ReadInstanceIfcGridPlacement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcGridPlacement, number, parameters);
+  return ReadRecordOf<
+      kIfcGridPlacement, ReadStepIfcGridPlacementChain, kIfcGridPlacement>(
+      file, number, parameters);
 }
 // IFCGROUP
 IfcInstance* ReadInstanceIfcGroup(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcGroup, number, parameters);
+  return ReadRecordOf<
+      kIfcGroup, ReadStepIfcObjectChain, kIfcRoot, kIfcObject>(
+      file, number, parameters);
 }
 // IFCHALFSPACESOLID
 size_t ReadStepIfcHalfSpaceSolidBlock(
@@ -220,7 +239,9 @@ size_t ReadStepIfcHalfSpaceSolidChain(
 }
 IfcInstance* ReadInstanceIfcHalfSpaceSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcHalfSpaceSolid, number, parameters);
+  return ReadRecordOf<
+      kIfcHalfSpaceSolid, ReadStepIfcHalfSpaceSolidChain, kIfcHalfSpaceSolid>(
+      file, number, parameters);
 }
 // IFCHEATEXCHANGERTYPE
 size_t ReadStepIfcHeatExchangerTypeBlock(
@@ -263,7 +284,10 @@ size_t ReadStepIfcHeatExchangerTypeChain(
 }
 IfcInstance* ReadInstanceIfcHeatExchangerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcHeatExchangerType, number, parameters);
+  return ReadRecordOf<
+      kIfcHeatExchangerType, ReadStepIfcHeatExchangerTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcHeatExchangerType>(
+      file, number, parameters);
 }
 // IFCHUMIDIFIERTYPE
 size_t ReadStepIfcHumidifierTypeBlock(
@@ -306,7 +330,10 @@ size_t ReadStepIfcHumidifierTypeChain(
 }
 IfcInstance* ReadInstanceIfcHumidifierType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcHumidifierType, number, parameters);
+  return ReadRecordOf<
+      kIfcHumidifierType, ReadStepIfcHumidifierTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcHumidifierType>(
+      file, number, parameters);
 }
 // IFCHYGROSCOPICMATERIALPROPERTIES
 size_t ReadStepIfcHygroscopicMaterialPropertiesBlock(
@@ -336,7 +363,10 @@ size_t ReadStepIfcHygroscopicMaterialPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcHygroscopicMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcHygroscopicMaterialProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcHygroscopicMaterialProperties, ReadStepIfcHygroscopicMaterialPropertiesChain,
+      kIfcMaterialProperties, kIfcHygroscopicMaterialProperties>(
+      file, number, parameters);
 }
 // IFCIMAGETEXTURE
 size_t ReadStepIfcImageTextureBlock(
@@ -365,7 +395,9 @@ size_t ReadStepIfcImageTextureChain(
 }
 IfcInstance* ReadInstanceIfcImageTexture(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcImageTexture, number, parameters);
+  return ReadRecordOf<
+      kIfcImageTexture, ReadStepIfcImageTextureChain, kIfcSurfaceTexture, kIfcImageTexture>(
+      file, number, parameters);
 }
 // IFCINVENTORY
 size_t ReadStepIfcInventoryBlock(
@@ -403,7 +435,9 @@ size_t ReadStepIfcInventoryChain(
 }
 IfcInstance* ReadInstanceIfcInventory(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcInventory, number, parameters);
+  return ReadRecordOf<
+      kIfcInventory, ReadStepIfcInventoryChain, kIfcRoot, kIfcObject, kIfcInventory>(
+      file, number, parameters);
 }
 // IFCIRREGULARTIMESERIES
 size_t ReadStepIfcIrregularTimeSeriesBlock(
@@ -436,7 +470,10 @@ size_t ReadStepIfcIrregularTimeSeriesChain(
 }
 IfcInstance* ReadInstanceIfcIrregularTimeSeries(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcIrregularTimeSeries, number, parameters);
+  return ReadRecordOf<
+      kIfcIrregularTimeSeries, ReadStepIfcIrregularTimeSeriesChain, kIfcTimeSeries,
+      kIfcIrregularTimeSeries>(
+      file, number, parameters);
 }
 // IFCIRREGULARTIMESERIESVALUE
 size_t ReadStepIfcIrregularTimeSeriesValueBlock(
@@ -459,7 +496,10 @@ size_t ReadStepIfcIrregularTimeSeriesValueChain(
 }
 IfcInstance* ReadInstanceIfcIrregularTimeSeriesValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcIrregularTimeSeriesValue, number, parameters);
+  return ReadRecordOf<
+      kIfcIrregularTimeSeriesValue, ReadStepIfcIrregularTimeSeriesValueChain,
+      kIfcIrregularTimeSeriesValue>(
+      file, number, parameters);
 }
 // IFCISHAPEPROFILEDEF
 size_t ReadStepIfcIShapeProfileDefBlock(
@@ -494,7 +534,10 @@ size_t ReadStepIfcIShapeProfileDefChain(
 }
 IfcInstance* ReadInstanceIfcIShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcIShapeProfileDef, number, parameters);
+  return ReadRecordOf<
+      kIfcIShapeProfileDef, ReadStepIfcIShapeProfileDefChain, kIfcProfileDef,
+      kIfcParameterizedProfileDef, kIfcIShapeProfileDef>(
+      file, number, parameters);
 }
 // IFCJUNCTIONBOXTYPE
 size_t ReadStepIfcJunctionBoxTypeBlock(
@@ -537,7 +580,10 @@ size_t ReadStepIfcJunctionBoxTypeChain(
 }
 IfcInstance* ReadInstanceIfcJunctionBoxType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcJunctionBoxType, number, parameters);
+  return ReadRecordOf<
+      kIfcJunctionBoxType, ReadStepIfcJunctionBoxTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcJunctionBoxType>(
+      file, number, parameters);
 }
 // IFCLABORRESOURCE
 size_t ReadStepIfcLaborResourceBlock(
@@ -577,7 +623,10 @@ size_t ReadStepIfcLaborResourceChain(
 }
 IfcInstance* ReadInstanceIfcLaborResource(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcLaborResource, number, parameters);
+  return ReadRecordOf<
+      kIfcLaborResource, ReadStepIfcLaborResourceChain, kIfcRoot, kIfcObject,
+      kIfcConstructionResource, kIfcLaborResource>(
+      file, number, parameters);
 }
 // IFCLIBRARYINFORMATION
 size_t ReadStepIfcLibraryInformationBlock(
@@ -607,12 +656,16 @@ void LinkInversesIfcLibraryInformationBlock(
 }
 IfcInstance* ReadInstanceIfcLibraryInformation(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcLibraryInformation, number, parameters);
+  return ReadRecordOf<
+      kIfcLibraryInformation, ReadStepIfcLibraryInformationChain, kIfcLibraryInformation>(
+      file, number, parameters);
 }
 // IFCLIBRARYREFERENCE
 IfcInstance* ReadInstanceIfcLibraryReference(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcLibraryReference, number, parameters);
+  return ReadRecordOf<
+      kIfcLibraryReference, ReadStepIfcExternalReferenceChain, kIfcExternalReference>(
+      file, number, parameters);
 }
 // IFCLIGHTDISTRIBUTIONDATA
 size_t ReadStepIfcLightDistributionDataBlock(
@@ -636,7 +689,10 @@ size_t ReadStepIfcLightDistributionDataChain(
 }
 IfcInstance* ReadInstanceIfcLightDistributionData(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcLightDistributionData, number, parameters);
+  return ReadRecordOf<
+      kIfcLightDistributionData, ReadStepIfcLightDistributionDataChain,
+      kIfcLightDistributionData>(
+      file, number, parameters);
 }
 // IFCLIGHTFIXTURETYPE
 size_t ReadStepIfcLightFixtureTypeBlock(
@@ -679,7 +735,10 @@ size_t ReadStepIfcLightFixtureTypeChain(
 }
 IfcInstance* ReadInstanceIfcLightFixtureType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcLightFixtureType, number, parameters);
+  return ReadRecordOf<
+      kIfcLightFixtureType, ReadStepIfcLightFixtureTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcLightFixtureType>(
+      file, number, parameters);
 }
 // IFCLIGHTINTENSITYDISTRIBUTION
 size_t ReadStepIfcLightIntensityDistributionBlock(
@@ -702,7 +761,10 @@ size_t ReadStepIfcLightIntensityDistributionChain(
 }
 IfcInstance* ReadInstanceIfcLightIntensityDistribution(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcLightIntensityDistribution, number, parameters);
+  return ReadRecordOf<
+      kIfcLightIntensityDistribution, ReadStepIfcLightIntensityDistributionChain,
+      kIfcLightIntensityDistribution>(
+      file, number, parameters);
 }
 // IFCLIGHTSOURCE
 size_t ReadStepIfcLightSourceBlock(
@@ -727,12 +789,16 @@ size_t ReadStepIfcLightSourceChain(
 }
 IfcInstance* ReadInstanceIfcLightSource(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcLightSource, number, parameters);
+  return ReadRecordOf<
+      kIfcLightSource, ReadStepIfcLightSourceChain, kIfcLightSource>(
+      file, number, parameters);
 }
 // IFCLIGHTSOURCEAMBIENT
 IfcInstance* ReadInstanceIfcLightSourceAmbient(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcLightSourceAmbient, number, parameters);
+  return ReadRecordOf<
+      kIfcLightSourceAmbient, ReadStepIfcLightSourceChain, kIfcLightSource>(
+      file, number, parameters);
 }
 // IFCLIGHTSOURCEDIRECTIONAL
 size_t ReadStepIfcLightSourceDirectionalBlock(
@@ -761,7 +827,10 @@ size_t ReadStepIfcLightSourceDirectionalChain(
 }
 IfcInstance* ReadInstanceIfcLightSourceDirectional(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcLightSourceDirectional, number, parameters);
+  return ReadRecordOf<
+      kIfcLightSourceDirectional, ReadStepIfcLightSourceDirectionalChain, kIfcLightSource,
+      kIfcLightSourceDirectional>(
+      file, number, parameters);
 }
 // IFCLIGHTSOURCEGONIOMETRIC
 size_t ReadStepIfcLightSourceGoniometricBlock(
@@ -795,7 +864,10 @@ size_t ReadStepIfcLightSourceGoniometricChain(
 }
 IfcInstance* ReadInstanceIfcLightSourceGoniometric(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcLightSourceGoniometric, number, parameters);
+  return ReadRecordOf<
+      kIfcLightSourceGoniometric, ReadStepIfcLightSourceGoniometricChain, kIfcLightSource,
+      kIfcLightSourceGoniometric>(
+      file, number, parameters);
 }
 // IFCLIGHTSOURCEPOSITIONAL
 size_t ReadStepIfcLightSourcePositionalBlock(
@@ -828,7 +900,10 @@ size_t ReadStepIfcLightSourcePositionalChain(
 }
 IfcInstance* ReadInstanceIfcLightSourcePositional(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcLightSourcePositional, number, parameters);
+  return ReadRecordOf<
+      kIfcLightSourcePositional, ReadStepIfcLightSourcePositionalChain, kIfcLightSource,
+      kIfcLightSourcePositional>(
+      file, number, parameters);
 }
 // IFCLIGHTSOURCESPOT
 size_t ReadStepIfcLightSourceSpotBlock(
@@ -868,7 +943,10 @@ size_t ReadStepIfcLightSourceSpotChain(
 }
 IfcInstance* ReadInstanceIfcLightSourceSpot(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcLightSourceSpot, number, parameters);
+  return ReadRecordOf<
+      kIfcLightSourceSpot, ReadStepIfcLightSourceSpotChain, kIfcLightSource,
+      kIfcLightSourcePositional, kIfcLightSourceSpot>(
+      file, number, parameters);
 }
 // IFCLINE
 size_t ReadStepIfcLineBlock(
@@ -891,12 +969,14 @@ size_t ReadStepIfcLineChain(
 }
 IfcInstance* ReadInstanceIfcLine(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcLine, number, parameters);
+  return ReadRecordOf<kIfcLine, ReadStepIfcLineChain, kIfcLine>(file, number, parameters);
 }
 // IFCLINEARDIMENSION
 IfcInstance* ReadInstanceIfcLinearDimension(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcLinearDimension, number, parameters);
+  return ReadRecordOf<
+      kIfcLinearDimension, ReadStepIfcDraughtingCalloutChain, kIfcDraughtingCallout>(
+      file, number, parameters);
 }
 // IFCLOCALPLACEMENT
 size_t ReadStepIfcLocalPlacementBlock(
@@ -923,7 +1003,9 @@ void LinkInversesIfcLocalPlacementBlock(
 }
 IfcInstance* ReadInstanceIfcLocalPlacement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcLocalPlacement, number, parameters);
+  return ReadRecordOf<
+      kIfcLocalPlacement, ReadStepIfcLocalPlacementChain, kIfcLocalPlacement>(
+      file, number, parameters);
 }
 // IFCLOCALTIME
 size_t ReadStepIfcLocalTimeBlock(
@@ -949,12 +1031,14 @@ size_t ReadStepIfcLocalTimeChain(
 }
 IfcInstance* ReadInstanceIfcLocalTime(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcLocalTime, number, parameters);
+  return ReadRecordOf<
+      kIfcLocalTime, ReadStepIfcLocalTimeChain, kIfcLocalTime>(
+      file, number, parameters);
 }
 // IFCLOOP
 IfcInstance* ReadInstanceIfcLoop(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcLoop, number, parameters);
+  return ReadRecordOf<kIfcLoop, nullptr>(file, number, parameters);
 }
 // IFCLSHAPEPROFILEDEF
 size_t ReadStepIfcLShapeProfileDefBlock(
@@ -992,7 +1076,10 @@ size_t ReadStepIfcLShapeProfileDefChain(
 }
 IfcInstance* ReadInstanceIfcLShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcLShapeProfileDef, number, parameters);
+  return ReadRecordOf<
+      kIfcLShapeProfileDef, ReadStepIfcLShapeProfileDefChain, kIfcProfileDef,
+      kIfcParameterizedProfileDef, kIfcLShapeProfileDef>(
+      file, number, parameters);
 }
 // IFCMANIFOLDSOLIDBREP
 size_t ReadStepIfcManifoldSolidBrepBlock(
@@ -1014,7 +1101,9 @@ size_t ReadStepIfcManifoldSolidBrepChain(
 }
 IfcInstance* ReadInstanceIfcManifoldSolidBrep(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcManifoldSolidBrep, number, parameters);
+  return ReadRecordOf<
+      kIfcManifoldSolidBrep, ReadStepIfcManifoldSolidBrepChain, kIfcManifoldSolidBrep>(
+      file, number, parameters);
 }
 // IFCMAPPEDITEM
 size_t ReadStepIfcMappedItemBlock(
@@ -1041,7 +1130,9 @@ void LinkInversesIfcMappedItemBlock(
 }
 IfcInstance* ReadInstanceIfcMappedItem(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcMappedItem, number, parameters);
+  return ReadRecordOf<
+      kIfcMappedItem, ReadStepIfcMappedItemChain, kIfcMappedItem>(
+      file, number, parameters);
 }
 // IFCMATERIAL
 size_t ReadStepIfcMaterialBlock(
@@ -1063,7 +1154,9 @@ size_t ReadStepIfcMaterialChain(
 }
 IfcInstance* ReadInstanceIfcMaterial(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcMaterial, number, parameters);
+  return ReadRecordOf<
+      kIfcMaterial, ReadStepIfcMaterialChain, kIfcMaterial>(
+      file, number, parameters);
 }
 // IFCMATERIALCLASSIFICATIONRELATIONSHIP
 size_t ReadStepIfcMaterialClassificationRelationshipBlock(
@@ -1091,7 +1184,10 @@ void LinkInversesIfcMaterialClassificationRelationshipBlock(
 }
 IfcInstance* ReadInstanceIfcMaterialClassificationRelationship(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcMaterialClassificationRelationship, number, parameters);
+  return ReadRecordOf<
+      kIfcMaterialClassificationRelationship,
+      ReadStepIfcMaterialClassificationRelationshipChain, kIfcMaterialClassificationRelationship>(
+      file, number, parameters);
 }
 // IFCMATERIALLAYER
 size_t ReadStepIfcMaterialLayerBlock(
@@ -1115,7 +1211,9 @@ size_t ReadStepIfcMaterialLayerChain(
 }
 IfcInstance* ReadInstanceIfcMaterialLayer(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcMaterialLayer, number, parameters);
+  return ReadRecordOf<
+      kIfcMaterialLayer, ReadStepIfcMaterialLayerChain, kIfcMaterialLayer>(
+      file, number, parameters);
 }
 // IFCMATERIALLAYERSET
 size_t ReadStepIfcMaterialLayerSetBlock(
@@ -1142,7 +1240,9 @@ void LinkInversesIfcMaterialLayerSetBlock(
 }
 IfcInstance* ReadInstanceIfcMaterialLayerSet(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcMaterialLayerSet, number, parameters);
+  return ReadRecordOf<
+      kIfcMaterialLayerSet, ReadStepIfcMaterialLayerSetChain, kIfcMaterialLayerSet>(
+      file, number, parameters);
 }
 // IFCMATERIALLAYERSETUSAGE
 size_t ReadStepIfcMaterialLayerSetUsageBlock(
@@ -1167,7 +1267,10 @@ size_t ReadStepIfcMaterialLayerSetUsageChain(
 }
 IfcInstance* ReadInstanceIfcMaterialLayerSetUsage(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcMaterialLayerSetUsage, number, parameters);
+  return ReadRecordOf<
+      kIfcMaterialLayerSetUsage, ReadStepIfcMaterialLayerSetUsageChain,
+      kIfcMaterialLayerSetUsage>(
+      file, number, parameters);
 }
 // IFCMATERIALLIST
 size_t ReadStepIfcMaterialListBlock(
@@ -1189,7 +1292,9 @@ size_t ReadStepIfcMaterialListChain(
 }
 IfcInstance* ReadInstanceIfcMaterialList(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcMaterialList, number, parameters);
+  return ReadRecordOf<
+      kIfcMaterialList, ReadStepIfcMaterialListChain, kIfcMaterialList>(
+      file, number, parameters);
 }
 // IFCMATERIALPROPERTIES
 size_t ReadStepIfcMaterialPropertiesBlock(
@@ -1211,7 +1316,9 @@ size_t ReadStepIfcMaterialPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcMaterialProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcMaterialProperties, ReadStepIfcMaterialPropertiesChain, kIfcMaterialProperties>(
+      file, number, parameters);
 }
 // IFCMEASUREWITHUNIT
 size_t ReadStepIfcMeasureWithUnitBlock(
@@ -1234,7 +1341,9 @@ size_t ReadStepIfcMeasureWithUnitChain(
 }
 IfcInstance* ReadInstanceIfcMeasureWithUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcMeasureWithUnit, number, parameters);
+  return ReadRecordOf<
+      kIfcMeasureWithUnit, ReadStepIfcMeasureWithUnitChain, kIfcMeasureWithUnit>(
+      file, number, parameters);
 }
 // IFCMECHANICALCONCRETEMATERIALPROPERTIES
 size_t ReadStepIfcMechanicalConcreteMaterialPropertiesBlock(
@@ -1274,7 +1383,11 @@ size_t ReadStepIfcMechanicalConcreteMaterialPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcMechanicalConcreteMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcMechanicalConcreteMaterialProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcMechanicalConcreteMaterialProperties,
+      ReadStepIfcMechanicalConcreteMaterialPropertiesChain, kIfcMaterialProperties,
+      kIfcMechanicalMaterialProperties, kIfcMechanicalConcreteMaterialProperties>(
+      file, number, parameters);
 }
 // IFCMECHANICALFASTENER
 size_t ReadStepIfcMechanicalFastenerBlock(
@@ -1317,12 +1430,18 @@ size_t ReadStepIfcMechanicalFastenerChain(
 }
 IfcInstance* ReadInstanceIfcMechanicalFastener(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcMechanicalFastener, number, parameters);
+  return ReadRecordOf<
+      kIfcMechanicalFastener, ReadStepIfcMechanicalFastenerChain, kIfcRoot, kIfcObject,
+      kIfcProduct, kIfcElement, kIfcMechanicalFastener>(
+      file, number, parameters);
 }
 // IFCMECHANICALFASTENERTYPE
 IfcInstance* ReadInstanceIfcMechanicalFastenerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcMechanicalFastenerType, number, parameters);
+  return ReadRecordOf<
+      kIfcMechanicalFastenerType, ReadStepIfcElementTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType>(
+      file, number, parameters);
 }
 // IFCMECHANICALMATERIALPROPERTIES
 size_t ReadStepIfcMechanicalMaterialPropertiesBlock(
@@ -1352,7 +1471,10 @@ size_t ReadStepIfcMechanicalMaterialPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcMechanicalMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcMechanicalMaterialProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcMechanicalMaterialProperties, ReadStepIfcMechanicalMaterialPropertiesChain,
+      kIfcMaterialProperties, kIfcMechanicalMaterialProperties>(
+      file, number, parameters);
 }
 // IFCMECHANICALSTEELMATERIALPROPERTIES
 size_t ReadStepIfcMechanicalSteelMaterialPropertiesBlock(
@@ -1393,7 +1515,11 @@ size_t ReadStepIfcMechanicalSteelMaterialPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcMechanicalSteelMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcMechanicalSteelMaterialProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcMechanicalSteelMaterialProperties, ReadStepIfcMechanicalSteelMaterialPropertiesChain,
+      kIfcMaterialProperties, kIfcMechanicalMaterialProperties,
+      kIfcMechanicalSteelMaterialProperties>(
+      file, number, parameters);
 }
 // IFCMEMBERTYPE
 size_t ReadStepIfcMemberTypeBlock(
@@ -1436,7 +1562,10 @@ size_t ReadStepIfcMemberTypeChain(
 }
 IfcInstance* ReadInstanceIfcMemberType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcMemberType, number, parameters);
+  return ReadRecordOf<
+      kIfcMemberType, ReadStepIfcMemberTypeChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcElementType, kIfcMemberType>(
+      file, number, parameters);
 }
 // IFCMETRIC
 size_t ReadStepIfcMetricBlock(
@@ -1470,7 +1599,9 @@ size_t ReadStepIfcMetricChain(
 }
 IfcInstance* ReadInstanceIfcMetric(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcMetric, number, parameters);
+  return ReadRecordOf<
+      kIfcMetric, ReadStepIfcMetricChain, kIfcConstraint, kIfcMetric>(
+      file, number, parameters);
 }
 // IFCMONETARYUNIT
 size_t ReadStepIfcMonetaryUnitBlock(
@@ -1492,7 +1623,9 @@ size_t ReadStepIfcMonetaryUnitChain(
 }
 IfcInstance* ReadInstanceIfcMonetaryUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcMonetaryUnit, number, parameters);
+  return ReadRecordOf<
+      kIfcMonetaryUnit, ReadStepIfcMonetaryUnitChain, kIfcMonetaryUnit>(
+      file, number, parameters);
 }
 // IFCMOTORCONNECTIONTYPE
 size_t ReadStepIfcMotorConnectionTypeBlock(
@@ -1535,7 +1668,10 @@ size_t ReadStepIfcMotorConnectionTypeChain(
 }
 IfcInstance* ReadInstanceIfcMotorConnectionType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcMotorConnectionType, number, parameters);
+  return ReadRecordOf<
+      kIfcMotorConnectionType, ReadStepIfcMotorConnectionTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcMotorConnectionType>(
+      file, number, parameters);
 }
 // IFCMOVE
 size_t ReadStepIfcMoveBlock(
@@ -1578,7 +1714,9 @@ size_t ReadStepIfcMoveChain(
 }
 IfcInstance* ReadInstanceIfcMove(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcMove, number, parameters);
+  return ReadRecordOf<
+      kIfcMove, ReadStepIfcMoveChain, kIfcRoot, kIfcObject, kIfcTask, kIfcMove>(
+      file, number, parameters);
 }
 // IFCNAMEDUNIT
 size_t ReadStepIfcNamedUnitBlock(
@@ -1601,7 +1739,9 @@ size_t ReadStepIfcNamedUnitChain(
 }
 IfcInstance* ReadInstanceIfcNamedUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcNamedUnit, number, parameters);
+  return ReadRecordOf<
+      kIfcNamedUnit, ReadStepIfcNamedUnitChain, kIfcNamedUnit>(
+      file, number, parameters);
 }
 // IFCOBJECT
 size_t ReadStepIfcObjectBlock(
@@ -1630,7 +1770,9 @@ size_t ReadStepIfcObjectChain(
 }
 IfcInstance* ReadInstanceIfcObject(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcObject, number, parameters);
+  return ReadRecordOf<
+      kIfcObject, ReadStepIfcObjectChain, kIfcRoot, kIfcObject>(
+      file, number, parameters);
 }
 // IFCOBJECTIVE
 size_t ReadStepIfcObjectiveBlock(
@@ -1665,12 +1807,14 @@ size_t ReadStepIfcObjectiveChain(
 }
 IfcInstance* ReadInstanceIfcObjective(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcObjective, number, parameters);
+  return ReadRecordOf<
+      kIfcObjective, ReadStepIfcObjectiveChain, kIfcConstraint, kIfcObjective>(
+      file, number, parameters);
 }
 // IFCOBJECTPLACEMENT
 IfcInstance* ReadInstanceIfcObjectPlacement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcObjectPlacement, number, parameters);
+  return ReadRecordOf<kIfcObjectPlacement, nullptr>(file, number, parameters);
 }
 // IFCOCCUPANT
 size_t ReadStepIfcOccupantBlock(
@@ -1707,7 +1851,9 @@ size_t ReadStepIfcOccupantChain(
 }
 IfcInstance* ReadInstanceIfcOccupant(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcOccupant, number, parameters);
+  return ReadRecordOf<
+      kIfcOccupant, ReadStepIfcOccupantChain, kIfcRoot, kIfcObject, kIfcActor, kIfcOccupant>(
+      file, number, parameters);
 }
 // IFCOFFSETCURVE2D
 size_t ReadStepIfcOffsetCurve2DBlock(
@@ -1731,7 +1877,9 @@ size_t ReadStepIfcOffsetCurve2DChain(
 }
 IfcInstance* ReadInstanceIfcOffsetCurve2D(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcOffsetCurve2D, number, parameters);
+  return ReadRecordOf<
+      kIfcOffsetCurve2D, ReadStepIfcOffsetCurve2DChain, kIfcOffsetCurve2D>(
+      file, number, parameters);
 }
 // IFCOFFSETCURVE3D
 size_t ReadStepIfcOffsetCurve3DBlock(
@@ -1756,7 +1904,9 @@ size_t ReadStepIfcOffsetCurve3DChain(
 }
 IfcInstance* ReadInstanceIfcOffsetCurve3D(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcOffsetCurve3D, number, parameters);
+  return ReadRecordOf<
+      kIfcOffsetCurve3D, ReadStepIfcOffsetCurve3DChain, kIfcOffsetCurve3D>(
+      file, number, parameters);
 }
 // IFCONEDIRECTIONREPEATFACTOR
 size_t ReadStepIfcOneDirectionRepeatFactorBlock(
@@ -1778,17 +1928,25 @@ size_t ReadStepIfcOneDirectionRepeatFactorChain(
 }
 IfcInstance* ReadInstanceIfcOneDirectionRepeatFactor(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcOneDirectionRepeatFactor, number, parameters);
+  return ReadRecordOf<
+      kIfcOneDirectionRepeatFactor, ReadStepIfcOneDirectionRepeatFactorChain,
+      kIfcOneDirectionRepeatFactor>(
+      file, number, parameters);
 }
 // IFCOPENINGELEMENT
 IfcInstance* ReadInstanceIfcOpeningElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcOpeningElement, number, parameters);
+  return ReadRecordOf<
+      kIfcOpeningElement, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement>(
+      file, number, parameters);
 }
 // IFCOPENSHELL
 IfcInstance* ReadInstanceIfcOpenShell(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcOpenShell, number, parameters);
+  return ReadRecordOf<
+      kIfcOpenShell, ReadStepIfcConnectedFaceSetChain, kIfcConnectedFaceSet>(
+      file, number, parameters);
 }
 // IFCOPTICALMATERIALPROPERTIES
 size_t ReadStepIfcOpticalMaterialPropertiesBlock(
@@ -1822,7 +1980,10 @@ size_t ReadStepIfcOpticalMaterialPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcOpticalMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcOpticalMaterialProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcOpticalMaterialProperties, ReadStepIfcOpticalMaterialPropertiesChain,
+      kIfcMaterialProperties, kIfcOpticalMaterialProperties>(
+      file, number, parameters);
 }
 // IFCORDERACTION
 size_t ReadStepIfcOrderActionBlock(
@@ -1863,7 +2024,10 @@ size_t ReadStepIfcOrderActionChain(
 }
 IfcInstance* ReadInstanceIfcOrderAction(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcOrderAction, number, parameters);
+  return ReadRecordOf<
+      kIfcOrderAction, ReadStepIfcOrderActionChain, kIfcRoot, kIfcObject, kIfcTask,
+      kIfcOrderAction>(
+      file, number, parameters);
 }
 // IFCORGANIZATION
 size_t ReadStepIfcOrganizationBlock(
@@ -1893,7 +2057,9 @@ void LinkInversesIfcOrganizationBlock(
 }
 IfcInstance* ReadInstanceIfcOrganization(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcOrganization, number, parameters);
+  return ReadRecordOf<
+      kIfcOrganization, ReadStepIfcOrganizationChain, kIfcOrganization>(
+      file, number, parameters);
 }
 // IFCORGANIZATIONRELATIONSHIP
 size_t ReadStepIfcOrganizationRelationshipBlock(
@@ -1922,7 +2088,10 @@ void LinkInversesIfcOrganizationRelationshipBlock(
 }
 IfcInstance* ReadInstanceIfcOrganizationRelationship(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcOrganizationRelationship, number, parameters);
+  return ReadRecordOf<
+      kIfcOrganizationRelationship, ReadStepIfcOrganizationRelationshipChain,
+      kIfcOrganizationRelationship>(
+      file, number, parameters);
 }
 // IFCORIENTEDEDGE
 size_t ReadStepIfcOrientedEdgeBlock(
@@ -1950,7 +2119,9 @@ size_t ReadStepIfcOrientedEdgeChain(
 }
 IfcInstance* ReadInstanceIfcOrientedEdge(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcOrientedEdge, number, parameters);
+  return ReadRecordOf<
+      kIfcOrientedEdge, ReadStepIfcOrientedEdgeChain, kIfcEdge, kIfcOrientedEdge>(
+      file, number, parameters);
 }
 // IFCOUTLETTYPE
 size_t ReadStepIfcOutletTypeBlock(
@@ -1993,7 +2164,10 @@ size_t ReadStepIfcOutletTypeChain(
 }
 IfcInstance* ReadInstanceIfcOutletType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcOutletType, number, parameters);
+  return ReadRecordOf<
+      kIfcOutletType, ReadStepIfcOutletTypeChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcElementType, kIfcOutletType>(
+      file, number, parameters);
 }
 // IFCOWNERHISTORY
 size_t ReadStepIfcOwnerHistoryBlock(
@@ -2022,7 +2196,9 @@ size_t ReadStepIfcOwnerHistoryChain(
 }
 IfcInstance* ReadInstanceIfcOwnerHistory(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcOwnerHistory, number, parameters);
+  return ReadRecordOf<
+      kIfcOwnerHistory, ReadStepIfcOwnerHistoryChain, kIfcOwnerHistory>(
+      file, number, parameters);
 }
 // IFCPARAMETERIZEDPROFILEDEF
 size_t ReadStepIfcParameterizedProfileDefBlock(
@@ -2049,7 +2225,10 @@ size_t ReadStepIfcParameterizedProfileDefChain(
 }
 IfcInstance* ReadInstanceIfcParameterizedProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcParameterizedProfileDef, number, parameters);
+  return ReadRecordOf<
+      kIfcParameterizedProfileDef, ReadStepIfcParameterizedProfileDefChain, kIfcProfileDef,
+      kIfcParameterizedProfileDef>(
+      file, number, parameters);
 }
 // IFCPATH
 size_t ReadStepIfcPathBlock(
@@ -2071,7 +2250,7 @@ size_t ReadStepIfcPathChain(
 }
 IfcInstance* ReadInstanceIfcPath(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPath, number, parameters);
+  return ReadRecordOf<kIfcPath, ReadStepIfcPathChain, kIfcPath>(file, number, parameters);
 }
 // IFCPERFORMANCEHISTORY
 size_t ReadStepIfcPerformanceHistoryBlock(
@@ -2104,7 +2283,10 @@ size_t ReadStepIfcPerformanceHistoryChain(
 }
 IfcInstance* ReadInstanceIfcPerformanceHistory(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPerformanceHistory, number, parameters);
+  return ReadRecordOf<
+      kIfcPerformanceHistory, ReadStepIfcPerformanceHistoryChain, kIfcRoot, kIfcObject,
+      kIfcPerformanceHistory>(
+      file, number, parameters);
 }
 // IFCPERMEABLECOVERINGPROPERTIES
 size_t ReadStepIfcPermeableCoveringPropertiesBlock(
@@ -2137,7 +2319,10 @@ size_t ReadStepIfcPermeableCoveringPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcPermeableCoveringProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPermeableCoveringProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcPermeableCoveringProperties, ReadStepIfcPermeableCoveringPropertiesChain, kIfcRoot,
+      kIfcPermeableCoveringProperties>(
+      file, number, parameters);
 }
 // IFCPERMIT
 size_t ReadStepIfcPermitBlock(
@@ -2170,7 +2355,9 @@ size_t ReadStepIfcPermitChain(
 }
 IfcInstance* ReadInstanceIfcPermit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPermit, number, parameters);
+  return ReadRecordOf<
+      kIfcPermit, ReadStepIfcPermitChain, kIfcRoot, kIfcObject, kIfcPermit>(
+      file, number, parameters);
 }
 // IFCPERSON
 size_t ReadStepIfcPersonBlock(
@@ -2203,7 +2390,7 @@ void LinkInversesIfcPersonBlock(
 }
 IfcInstance* ReadInstanceIfcPerson(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPerson, number, parameters);
+  return ReadRecordOf<kIfcPerson, ReadStepIfcPersonChain, kIfcPerson>(file, number, parameters);
 }
 // IFCPERSONANDORGANIZATION
 size_t ReadStepIfcPersonAndOrganizationBlock(
@@ -2231,7 +2418,10 @@ void LinkInversesIfcPersonAndOrganizationBlock(
 }
 IfcInstance* ReadInstanceIfcPersonAndOrganization(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPersonAndOrganization, number, parameters);
+  return ReadRecordOf<
+      kIfcPersonAndOrganization, ReadStepIfcPersonAndOrganizationChain,
+      kIfcPersonAndOrganization>(
+      file, number, parameters);
 }
 // IFCPHYSICALQUANTITY
 size_t ReadStepIfcPhysicalQuantityBlock(
@@ -2255,7 +2445,9 @@ size_t ReadStepIfcPhysicalQuantityChain(
 }
 IfcInstance* ReadInstanceIfcPhysicalQuantity(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPhysicalQuantity, number, parameters);
+  return ReadRecordOf<
+      kIfcPhysicalQuantity, ReadStepIfcPhysicalQuantityChain, kIfcPhysicalQuantity>(
+      file, number, parameters);
 }
 // IFCPILE
 size_t ReadStepIfcPileBlock(
@@ -2298,7 +2490,9 @@ size_t ReadStepIfcPileChain(
 }
 IfcInstance* ReadInstanceIfcPile(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPile, number, parameters);
+  return ReadRecordOf<
+      kIfcPile, ReadStepIfcPileChain, kIfcRoot, kIfcObject, kIfcProduct, kIfcElement, kIfcPile>(
+      file, number, parameters);
 }
 // IFCPIPEFITTINGTYPE
 size_t ReadStepIfcPipeFittingTypeBlock(
@@ -2341,7 +2535,10 @@ size_t ReadStepIfcPipeFittingTypeChain(
 }
 IfcInstance* ReadInstanceIfcPipeFittingType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPipeFittingType, number, parameters);
+  return ReadRecordOf<
+      kIfcPipeFittingType, ReadStepIfcPipeFittingTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcPipeFittingType>(
+      file, number, parameters);
 }
 // IFCPIPESEGMENTTYPE
 size_t ReadStepIfcPipeSegmentTypeBlock(
@@ -2384,7 +2581,10 @@ size_t ReadStepIfcPipeSegmentTypeChain(
 }
 IfcInstance* ReadInstanceIfcPipeSegmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPipeSegmentType, number, parameters);
+  return ReadRecordOf<
+      kIfcPipeSegmentType, ReadStepIfcPipeSegmentTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcPipeSegmentType>(
+      file, number, parameters);
 }
 // IFCPIXELTEXTURE
 size_t ReadStepIfcPixelTextureBlock(
@@ -2416,7 +2616,9 @@ size_t ReadStepIfcPixelTextureChain(
 }
 IfcInstance* ReadInstanceIfcPixelTexture(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPixelTexture, number, parameters);
+  return ReadRecordOf<
+      kIfcPixelTexture, ReadStepIfcPixelTextureChain, kIfcSurfaceTexture, kIfcPixelTexture>(
+      file, number, parameters);
 }
 // IFCPLACEMENT
 size_t ReadStepIfcPlacementBlock(
@@ -2438,7 +2640,9 @@ size_t ReadStepIfcPlacementChain(
 }
 IfcInstance* ReadInstanceIfcPlacement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPlacement, number, parameters);
+  return ReadRecordOf<
+      kIfcPlacement, ReadStepIfcPlacementChain, kIfcPlacement>(
+      file, number, parameters);
 }
 // IFCPLANARBOX
 size_t ReadStepIfcPlanarBoxBlock(
@@ -2465,7 +2669,9 @@ size_t ReadStepIfcPlanarBoxChain(
 }
 IfcInstance* ReadInstanceIfcPlanarBox(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPlanarBox, number, parameters);
+  return ReadRecordOf<
+      kIfcPlanarBox, ReadStepIfcPlanarBoxChain, kIfcPlanarExtent, kIfcPlanarBox>(
+      file, number, parameters);
 }
 // IFCPLANAREXTENT
 size_t ReadStepIfcPlanarExtentBlock(
@@ -2488,17 +2694,23 @@ size_t ReadStepIfcPlanarExtentChain(
 }
 IfcInstance* ReadInstanceIfcPlanarExtent(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPlanarExtent, number, parameters);
+  return ReadRecordOf<
+      kIfcPlanarExtent, ReadStepIfcPlanarExtentChain, kIfcPlanarExtent>(
+      file, number, parameters);
 }
 // IFCPLANE
 IfcInstance* ReadInstanceIfcPlane(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPlane, number, parameters);
+  return ReadRecordOf<
+      kIfcPlane, ReadStepIfcElementarySurfaceChain, kIfcElementarySurface>(
+      file, number, parameters);
 }
 // IFCPLATE
 IfcInstance* ReadInstanceIfcPlate(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPlate, number, parameters);
+  return ReadRecordOf<
+      kIfcPlate, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct, kIfcElement>(
+      file, number, parameters);
 }
 // IFCPLATETYPE
 size_t ReadStepIfcPlateTypeBlock(
@@ -2541,12 +2753,15 @@ size_t ReadStepIfcPlateTypeChain(
 }
 IfcInstance* ReadInstanceIfcPlateType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPlateType, number, parameters);
+  return ReadRecordOf<
+      kIfcPlateType, ReadStepIfcPlateTypeChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcElementType, kIfcPlateType>(
+      file, number, parameters);
 }
 // IFCPOINT
 IfcInstance* ReadInstanceIfcPoint(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPoint, number, parameters);
+  return ReadRecordOf<kIfcPoint, nullptr>(file, number, parameters);
 }
 // IFCPOINTONCURVE
 size_t ReadStepIfcPointOnCurveBlock(
@@ -2569,7 +2784,9 @@ size_t ReadStepIfcPointOnCurveChain(
 }
 IfcInstance* ReadInstanceIfcPointOnCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPointOnCurve, number, parameters);
+  return ReadRecordOf<
+      kIfcPointOnCurve, ReadStepIfcPointOnCurveChain, kIfcPointOnCurve>(
+      file, number, parameters);
 }
 // IFCPOINTONSURFACE
 size_t ReadStepIfcPointOnSurfaceBlock(
@@ -2593,7 +2810,9 @@ size_t ReadStepIfcPointOnSurfaceChain(
 }
 IfcInstance* ReadInstanceIfcPointOnSurface(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPointOnSurface, number, parameters);
+  return ReadRecordOf<
+      kIfcPointOnSurface, ReadStepIfcPointOnSurfaceChain, kIfcPointOnSurface>(
+      file, number, parameters);
 }
 // IFCPOLYGONALBOUNDEDHALFSPACE
 size_t ReadStepIfcPolygonalBoundedHalfSpaceBlock(
@@ -2621,7 +2840,10 @@ size_t ReadStepIfcPolygonalBoundedHalfSpaceChain(
 }
 IfcInstance* ReadInstanceIfcPolygonalBoundedHalfSpace(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPolygonalBoundedHalfSpace, number, parameters);
+  return ReadRecordOf<
+      kIfcPolygonalBoundedHalfSpace, ReadStepIfcPolygonalBoundedHalfSpaceChain,
+      kIfcHalfSpaceSolid, kIfcPolygonalBoundedHalfSpace>(
+      file, number, parameters);
 }
 // IFCPOLYLINE
 size_t ReadStepIfcPolylineBlock(
@@ -2643,7 +2865,9 @@ size_t ReadStepIfcPolylineChain(
 }
 IfcInstance* ReadInstanceIfcPolyline(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPolyline, number, parameters);
+  return ReadRecordOf<
+      kIfcPolyline, ReadStepIfcPolylineChain, kIfcPolyline>(
+      file, number, parameters);
 }
 // IFCPOLYLOOP
 size_t ReadStepIfcPolyLoopBlock(
@@ -2665,12 +2889,16 @@ size_t ReadStepIfcPolyLoopChain(
 }
 IfcInstance* ReadInstanceIfcPolyLoop(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPolyLoop, number, parameters);
+  return ReadRecordOf<
+      kIfcPolyLoop, ReadStepIfcPolyLoopChain, kIfcPolyLoop>(
+      file, number, parameters);
 }
 // IFCPORT
 IfcInstance* ReadInstanceIfcPort(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPort, number, parameters);
+  return ReadRecordOf<
+      kIfcPort, ReadStepIfcProductChain, kIfcRoot, kIfcObject, kIfcProduct>(
+      file, number, parameters);
 }
 // IFCPOSTALADDRESS
 size_t ReadStepIfcPostalAddressBlock(
@@ -2704,22 +2932,30 @@ size_t ReadStepIfcPostalAddressChain(
 }
 IfcInstance* ReadInstanceIfcPostalAddress(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPostalAddress, number, parameters);
+  return ReadRecordOf<
+      kIfcPostalAddress, ReadStepIfcPostalAddressChain, kIfcAddress, kIfcPostalAddress>(
+      file, number, parameters);
 }
 // IFCPREDEFINEDCOLOUR
 IfcInstance* ReadInstanceIfcPreDefinedColour(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPreDefinedColour, number, parameters);
+  return ReadRecordOf<
+      kIfcPreDefinedColour, ReadStepIfcPreDefinedItemChain, kIfcPreDefinedItem>(
+      file, number, parameters);
 }
 // IFCPREDEFINEDCURVEFONT
 IfcInstance* ReadInstanceIfcPreDefinedCurveFont(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPreDefinedCurveFont, number, parameters);
+  return ReadRecordOf<
+      kIfcPreDefinedCurveFont, ReadStepIfcPreDefinedItemChain, kIfcPreDefinedItem>(
+      file, number, parameters);
 }
 // IFCPREDEFINEDDIMENSIONSYMBOL
 IfcInstance* ReadInstanceIfcPreDefinedDimensionSymbol(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPreDefinedDimensionSymbol, number, parameters);
+  return ReadRecordOf<
+      kIfcPreDefinedDimensionSymbol, ReadStepIfcPreDefinedItemChain, kIfcPreDefinedItem>(
+      file, number, parameters);
 }
 // IFCPREDEFINEDITEM
 size_t ReadStepIfcPreDefinedItemBlock(
@@ -2741,27 +2977,37 @@ size_t ReadStepIfcPreDefinedItemChain(
 }
 IfcInstance* ReadInstanceIfcPreDefinedItem(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPreDefinedItem, number, parameters);
+  return ReadRecordOf<
+      kIfcPreDefinedItem, ReadStepIfcPreDefinedItemChain, kIfcPreDefinedItem>(
+      file, number, parameters);
 }
 // IFCPREDEFINEDPOINTMARKERSYMBOL
 IfcInstance* ReadInstanceIfcPreDefinedPointMarkerSymbol(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPreDefinedPointMarkerSymbol, number, parameters);
+  return ReadRecordOf<
+      kIfcPreDefinedPointMarkerSymbol, ReadStepIfcPreDefinedItemChain, kIfcPreDefinedItem>(
+      file, number, parameters);
 }
 // IFCPREDEFINEDSYMBOL
 IfcInstance* ReadInstanceIfcPreDefinedSymbol(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPreDefinedSymbol, number, parameters);
+  return ReadRecordOf<
+      kIfcPreDefinedSymbol, ReadStepIfcPreDefinedItemChain, kIfcPreDefinedItem>(
+      file, number, parameters);
 }
 // IFCPREDEFINEDTERMINATORSYMBOL
 IfcInstance* ReadInstanceIfcPreDefinedTerminatorSymbol(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPreDefinedTerminatorSymbol, number, parameters);
+  return ReadRecordOf<
+      kIfcPreDefinedTerminatorSymbol, ReadStepIfcPreDefinedItemChain, kIfcPreDefinedItem>(
+      file, number, parameters);
 }
 // IFCPREDEFINEDTEXTFONT
 IfcInstance* ReadInstanceIfcPreDefinedTextFont(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPreDefinedTextFont, number, parameters);
+  return ReadRecordOf<
+      kIfcPreDefinedTextFont, ReadStepIfcPreDefinedItemChain, kIfcPreDefinedItem>(
+      file, number, parameters);
 }
 // IFCPRESENTATIONLAYERASSIGNMENT
 size_t ReadStepIfcPresentationLayerAssignmentBlock(
@@ -2785,7 +3031,10 @@ size_t ReadStepIfcPresentationLayerAssignmentChain(
 }
 IfcInstance* ReadInstanceIfcPresentationLayerAssignment(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPresentationLayerAssignment, number, parameters);
+  return ReadRecordOf<
+      kIfcPresentationLayerAssignment, ReadStepIfcPresentationLayerAssignmentChain,
+      kIfcPresentationLayerAssignment>(
+      file, number, parameters);
 }
 // IFCPRESENTATIONLAYERASSIGNMENTWITHSTYLE
 size_t ReadStepIfcPresentationLayerAssignmentWithStyleBlock(
@@ -2822,7 +3071,11 @@ size_t ReadStepIfcPresentationLayerAssignmentWithStyleChain(
 }
 IfcInstance* ReadInstanceIfcPresentationLayerAssignmentWithStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPresentationLayerAssignmentWithStyle, number, parameters);
+  return ReadRecordOf<
+      kIfcPresentationLayerAssignmentWithStyle,
+      ReadStepIfcPresentationLayerAssignmentWithStyleChain, kIfcPresentationLayerAssignment,
+      kIfcPresentationLayerAssignmentWithStyle>(
+      file, number, parameters);
 }
 // IFCPRESENTATIONSTYLEASSIGNMENT
 size_t ReadStepIfcPresentationStyleAssignmentBlock(
@@ -2844,7 +3097,10 @@ size_t ReadStepIfcPresentationStyleAssignmentChain(
 }
 IfcInstance* ReadInstanceIfcPresentationStyleAssignment(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPresentationStyleAssignment, number, parameters);
+  return ReadRecordOf<
+      kIfcPresentationStyleAssignment, ReadStepIfcPresentationStyleAssignmentChain,
+      kIfcPresentationStyleAssignment>(
+      file, number, parameters);
 }
 // IFCPROCEDURE
 size_t ReadStepIfcProcedureBlock(
@@ -2879,12 +3135,16 @@ size_t ReadStepIfcProcedureChain(
 }
 IfcInstance* ReadInstanceIfcProcedure(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcProcedure, number, parameters);
+  return ReadRecordOf<
+      kIfcProcedure, ReadStepIfcProcedureChain, kIfcRoot, kIfcObject, kIfcProcedure>(
+      file, number, parameters);
 }
 // IFCPROCESS
 IfcInstance* ReadInstanceIfcProcess(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcProcess, number, parameters);
+  return ReadRecordOf<
+      kIfcProcess, ReadStepIfcObjectChain, kIfcRoot, kIfcObject>(
+      file, number, parameters);
 }
 // IFCPRODUCT
 size_t ReadStepIfcProductBlock(
@@ -2918,12 +3178,17 @@ size_t ReadStepIfcProductChain(
 }
 IfcInstance* ReadInstanceIfcProduct(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcProduct, number, parameters);
+  return ReadRecordOf<
+      kIfcProduct, ReadStepIfcProductChain, kIfcRoot, kIfcObject, kIfcProduct>(
+      file, number, parameters);
 }
 // IFCPRODUCTDEFINITIONSHAPE
 IfcInstance* ReadInstanceIfcProductDefinitionShape(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcProductDefinitionShape, number, parameters);
+  return ReadRecordOf<
+      kIfcProductDefinitionShape, ReadStepIfcProductRepresentationChain,
+      kIfcProductRepresentation>(
+      file, number, parameters);
 }
 // IFCPRODUCTREPRESENTATION
 size_t ReadStepIfcProductRepresentationBlock(
@@ -2951,7 +3216,10 @@ void LinkInversesIfcProductRepresentationBlock(
 }
 IfcInstance* ReadInstanceIfcProductRepresentation(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcProductRepresentation, number, parameters);
+  return ReadRecordOf<
+      kIfcProductRepresentation, ReadStepIfcProductRepresentationChain,
+      kIfcProductRepresentation>(
+      file, number, parameters);
 }
 // IFCPRODUCTSOFCOMBUSTIONPROPERTIES
 size_t ReadStepIfcProductsOfCombustionPropertiesBlock(
@@ -2980,7 +3248,10 @@ size_t ReadStepIfcProductsOfCombustionPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcProductsOfCombustionProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcProductsOfCombustionProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcProductsOfCombustionProperties, ReadStepIfcProductsOfCombustionPropertiesChain,
+      kIfcMaterialProperties, kIfcProductsOfCombustionProperties>(
+      file, number, parameters);
 }
 // IFCPROFILEDEF
 size_t ReadStepIfcProfileDefBlock(
@@ -3003,7 +3274,9 @@ size_t ReadStepIfcProfileDefChain(
 }
 IfcInstance* ReadInstanceIfcProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcProfileDef, number, parameters);
+  return ReadRecordOf<
+      kIfcProfileDef, ReadStepIfcProfileDefChain, kIfcProfileDef>(
+      file, number, parameters);
 }
 // IFCPROFILEPROPERTIES
 size_t ReadStepIfcProfilePropertiesBlock(
@@ -3026,7 +3299,9 @@ size_t ReadStepIfcProfilePropertiesChain(
 }
 IfcInstance* ReadInstanceIfcProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcProfileProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcProfileProperties, ReadStepIfcProfilePropertiesChain, kIfcProfileProperties>(
+      file, number, parameters);
 }
 // IFCPROJECT
 size_t ReadStepIfcProjectBlock(
@@ -3062,17 +3337,25 @@ size_t ReadStepIfcProjectChain(
 }
 IfcInstance* ReadInstanceIfcProject(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcProject, number, parameters);
+  return ReadRecordOf<
+      kIfcProject, ReadStepIfcProjectChain, kIfcRoot, kIfcObject, kIfcProject>(
+      file, number, parameters);
 }
 // IFCPROJECTIONCURVE
 IfcInstance* ReadInstanceIfcProjectionCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcProjectionCurve, number, parameters);
+  return ReadRecordOf<
+      kIfcProjectionCurve, ReadStepIfcAnnotationOccurrenceChain, kIfcStyledItem,
+      kIfcAnnotationOccurrence>(
+      file, number, parameters);
 }
 // IFCPROJECTIONELEMENT
 IfcInstance* ReadInstanceIfcProjectionElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcProjectionElement, number, parameters);
+  return ReadRecordOf<
+      kIfcProjectionElement, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement>(
+      file, number, parameters);
 }
 // IFCPROJECTORDER
 size_t ReadStepIfcProjectOrderBlock(
@@ -3107,7 +3390,9 @@ size_t ReadStepIfcProjectOrderChain(
 }
 IfcInstance* ReadInstanceIfcProjectOrder(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcProjectOrder, number, parameters);
+  return ReadRecordOf<
+      kIfcProjectOrder, ReadStepIfcProjectOrderChain, kIfcRoot, kIfcObject, kIfcProjectOrder>(
+      file, number, parameters);
 }
 // IFCPROJECTORDERRECORD
 size_t ReadStepIfcProjectOrderRecordBlock(
@@ -3141,7 +3426,10 @@ size_t ReadStepIfcProjectOrderRecordChain(
 }
 IfcInstance* ReadInstanceIfcProjectOrderRecord(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcProjectOrderRecord, number, parameters);
+  return ReadRecordOf<
+      kIfcProjectOrderRecord, ReadStepIfcProjectOrderRecordChain, kIfcRoot, kIfcObject,
+      kIfcProjectOrderRecord>(
+      file, number, parameters);
 }
 // IFCPROPERTY
 size_t ReadStepIfcPropertyBlock(
@@ -3164,7 +3452,9 @@ size_t ReadStepIfcPropertyChain(
 }
 IfcInstance* ReadInstanceIfcProperty(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcProperty, number, parameters);
+  return ReadRecordOf<
+      kIfcProperty, ReadStepIfcPropertyChain, kIfcProperty>(
+      file, number, parameters);
 }
 // IFCPROPERTYBOUNDEDVALUE
 size_t ReadStepIfcPropertyBoundedValueBlock(
@@ -3193,7 +3483,10 @@ size_t ReadStepIfcPropertyBoundedValueChain(
 }
 IfcInstance* ReadInstanceIfcPropertyBoundedValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPropertyBoundedValue, number, parameters);
+  return ReadRecordOf<
+      kIfcPropertyBoundedValue, ReadStepIfcPropertyBoundedValueChain, kIfcProperty,
+      kIfcPropertyBoundedValue>(
+      file, number, parameters);
 }
 // IFCPROPERTYCONSTRAINTRELATIONSHIP
 size_t ReadStepIfcPropertyConstraintRelationshipBlock(
@@ -3222,12 +3515,17 @@ void LinkInversesIfcPropertyConstraintRelationshipBlock(
 }
 IfcInstance* ReadInstanceIfcPropertyConstraintRelationship(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPropertyConstraintRelationship, number, parameters);
+  return ReadRecordOf<
+      kIfcPropertyConstraintRelationship, ReadStepIfcPropertyConstraintRelationshipChain,
+      kIfcPropertyConstraintRelationship>(
+      file, number, parameters);
 }
 // IFCPROPERTYDEFINITION
 IfcInstance* ReadInstanceIfcPropertyDefinition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPropertyDefinition, number, parameters);
+  return ReadRecordOf<
+      kIfcPropertyDefinition, ReadStepIfcRootChain, kIfcRoot>(
+      file, number, parameters);
 }
 
 }  // namespace ifc

@@ -35,7 +35,10 @@ void LinkInversesIfcPropertyDependencyRelationshipBlock(
 }
 IfcInstance* ReadInstanceIfcPropertyDependencyRelationship(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPropertyDependencyRelationship, number, parameters);
+  return ReadRecordOf<
+      kIfcPropertyDependencyRelationship, ReadStepIfcPropertyDependencyRelationshipChain,
+      kIfcPropertyDependencyRelationship>(
+      file, number, parameters);
 }
 // IFCPROPERTYENUMERATEDVALUE
 size_t ReadStepIfcPropertyEnumeratedValueBlock(
@@ -63,7 +66,10 @@ size_t ReadStepIfcPropertyEnumeratedValueChain(
 }
 IfcInstance* ReadInstanceIfcPropertyEnumeratedValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPropertyEnumeratedValue, number, parameters);
+  return ReadRecordOf<
+      kIfcPropertyEnumeratedValue, ReadStepIfcPropertyEnumeratedValueChain, kIfcProperty,
+      kIfcPropertyEnumeratedValue>(
+      file, number, parameters);
 }
 // IFCPROPERTYENUMERATION
 size_t ReadStepIfcPropertyEnumerationBlock(
@@ -87,7 +93,9 @@ size_t ReadStepIfcPropertyEnumerationChain(
 }
 IfcInstance* ReadInstanceIfcPropertyEnumeration(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPropertyEnumeration, number, parameters);
+  return ReadRecordOf<
+      kIfcPropertyEnumeration, ReadStepIfcPropertyEnumerationChain, kIfcPropertyEnumeration>(
+      file, number, parameters);
 }
 // IFCPROPERTYLISTVALUE
 size_t ReadStepIfcPropertyListValueBlock(
@@ -115,7 +123,10 @@ size_t ReadStepIfcPropertyListValueChain(
 }
 IfcInstance* ReadInstanceIfcPropertyListValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPropertyListValue, number, parameters);
+  return ReadRecordOf<
+      kIfcPropertyListValue, ReadStepIfcPropertyListValueChain, kIfcProperty,
+      kIfcPropertyListValue>(
+      file, number, parameters);
 }
 // IFCPROPERTYREFERENCEVALUE
 size_t ReadStepIfcPropertyReferenceValueBlock(
@@ -143,7 +154,10 @@ size_t ReadStepIfcPropertyReferenceValueChain(
 }
 IfcInstance* ReadInstanceIfcPropertyReferenceValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPropertyReferenceValue, number, parameters);
+  return ReadRecordOf<
+      kIfcPropertyReferenceValue, ReadStepIfcPropertyReferenceValueChain, kIfcProperty,
+      kIfcPropertyReferenceValue>(
+      file, number, parameters);
 }
 // IFCPROPERTYSET
 size_t ReadStepIfcPropertySetBlock(
@@ -172,12 +186,16 @@ size_t ReadStepIfcPropertySetChain(
 }
 IfcInstance* ReadInstanceIfcPropertySet(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPropertySet, number, parameters);
+  return ReadRecordOf<
+      kIfcPropertySet, ReadStepIfcPropertySetChain, kIfcRoot, kIfcPropertySet>(
+      file, number, parameters);
 }
 // IFCPROPERTYSETDEFINITION
 IfcInstance* ReadInstanceIfcPropertySetDefinition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPropertySetDefinition, number, parameters);
+  return ReadRecordOf<
+      kIfcPropertySetDefinition, ReadStepIfcRootChain, kIfcRoot>(
+      file, number, parameters);
 }
 // IFCPROPERTYSINGLEVALUE
 size_t ReadStepIfcPropertySingleValueBlock(
@@ -205,7 +223,10 @@ size_t ReadStepIfcPropertySingleValueChain(
 }
 IfcInstance* ReadInstanceIfcPropertySingleValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPropertySingleValue, number, parameters);
+  return ReadRecordOf<
+      kIfcPropertySingleValue, ReadStepIfcPropertySingleValueChain, kIfcProperty,
+      kIfcPropertySingleValue>(
+      file, number, parameters);
 }
 // IFCPROPERTYTABLEVALUE
 size_t ReadStepIfcPropertyTableValueBlock(
@@ -236,7 +257,10 @@ size_t ReadStepIfcPropertyTableValueChain(
 }
 IfcInstance* ReadInstanceIfcPropertyTableValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPropertyTableValue, number, parameters);
+  return ReadRecordOf<
+      kIfcPropertyTableValue, ReadStepIfcPropertyTableValueChain, kIfcProperty,
+      kIfcPropertyTableValue>(
+      file, number, parameters);
 }
 // IFCPROTECTIVEDEVICETYPE
 size_t ReadStepIfcProtectiveDeviceTypeBlock(
@@ -279,7 +303,10 @@ size_t ReadStepIfcProtectiveDeviceTypeChain(
 }
 IfcInstance* ReadInstanceIfcProtectiveDeviceType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcProtectiveDeviceType, number, parameters);
+  return ReadRecordOf<
+      kIfcProtectiveDeviceType, ReadStepIfcProtectiveDeviceTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcProtectiveDeviceType>(
+      file, number, parameters);
 }
 // IFCPROXY
 size_t ReadStepIfcProxyBlock(
@@ -318,7 +345,9 @@ size_t ReadStepIfcProxyChain(
 }
 IfcInstance* ReadInstanceIfcProxy(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcProxy, number, parameters);
+  return ReadRecordOf<
+      kIfcProxy, ReadStepIfcProxyChain, kIfcRoot, kIfcObject, kIfcProduct, kIfcProxy>(
+      file, number, parameters);
 }
 // IFCPUMPTYPE
 size_t ReadStepIfcPumpTypeBlock(
@@ -361,7 +390,10 @@ size_t ReadStepIfcPumpTypeChain(
 }
 IfcInstance* ReadInstanceIfcPumpType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcPumpType, number, parameters);
+  return ReadRecordOf<
+      kIfcPumpType, ReadStepIfcPumpTypeChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcElementType, kIfcPumpType>(
+      file, number, parameters);
 }
 // IFCQUANTITYAREA
 size_t ReadStepIfcQuantityAreaBlock(
@@ -389,7 +421,9 @@ size_t ReadStepIfcQuantityAreaChain(
 }
 IfcInstance* ReadInstanceIfcQuantityArea(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcQuantityArea, number, parameters);
+  return ReadRecordOf<
+      kIfcQuantityArea, ReadStepIfcQuantityAreaChain, kIfcPhysicalQuantity, kIfcQuantityArea>(
+      file, number, parameters);
 }
 // IFCQUANTITYCOUNT
 size_t ReadStepIfcQuantityCountBlock(
@@ -417,7 +451,9 @@ size_t ReadStepIfcQuantityCountChain(
 }
 IfcInstance* ReadInstanceIfcQuantityCount(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcQuantityCount, number, parameters);
+  return ReadRecordOf<
+      kIfcQuantityCount, ReadStepIfcQuantityCountChain, kIfcPhysicalQuantity, kIfcQuantityCount>(
+      file, number, parameters);
 }
 // IFCQUANTITYLENGTH
 size_t ReadStepIfcQuantityLengthBlock(
@@ -445,7 +481,10 @@ size_t ReadStepIfcQuantityLengthChain(
 }
 IfcInstance* ReadInstanceIfcQuantityLength(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcQuantityLength, number, parameters);
+  return ReadRecordOf<
+      kIfcQuantityLength, ReadStepIfcQuantityLengthChain, kIfcPhysicalQuantity,
+      kIfcQuantityLength>(
+      file, number, parameters);
 }
 // IFCQUANTITYTIME
 size_t ReadStepIfcQuantityTimeBlock(
@@ -473,7 +512,9 @@ size_t ReadStepIfcQuantityTimeChain(
 }
 IfcInstance* ReadInstanceIfcQuantityTime(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcQuantityTime, number, parameters);
+  return ReadRecordOf<
+      kIfcQuantityTime, ReadStepIfcQuantityTimeChain, kIfcPhysicalQuantity, kIfcQuantityTime>(
+      file, number, parameters);
 }
 // IFCQUANTITYVOLUME
 size_t ReadStepIfcQuantityVolumeBlock(
@@ -501,7 +542,10 @@ size_t ReadStepIfcQuantityVolumeChain(
 }
 IfcInstance* ReadInstanceIfcQuantityVolume(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcQuantityVolume, number, parameters);
+  return ReadRecordOf<
+      kIfcQuantityVolume, ReadStepIfcQuantityVolumeChain, kIfcPhysicalQuantity,
+      kIfcQuantityVolume>(
+      file, number, parameters);
 }
 // IFCQUANTITYWEIGHT
 size_t ReadStepIfcQuantityWeightBlock(
@@ -529,12 +573,17 @@ size_t ReadStepIfcQuantityWeightChain(
 }
 IfcInstance* ReadInstanceIfcQuantityWeight(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcQuantityWeight, number, parameters);
+  return ReadRecordOf<
+      kIfcQuantityWeight, ReadStepIfcQuantityWeightChain, kIfcPhysicalQuantity,
+      kIfcQuantityWeight>(
+      file, number, parameters);
 }
 // IFCRADIUSDIMENSION
 IfcInstance* ReadInstanceIfcRadiusDimension(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRadiusDimension, number, parameters);
+  return ReadRecordOf<
+      kIfcRadiusDimension, ReadStepIfcDraughtingCalloutChain, kIfcDraughtingCallout>(
+      file, number, parameters);
 }
 // IFCRAILING
 size_t ReadStepIfcRailingBlock(
@@ -576,7 +625,10 @@ size_t ReadStepIfcRailingChain(
 }
 IfcInstance* ReadInstanceIfcRailing(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRailing, number, parameters);
+  return ReadRecordOf<
+      kIfcRailing, ReadStepIfcRailingChain, kIfcRoot, kIfcObject, kIfcProduct, kIfcElement,
+      kIfcRailing>(
+      file, number, parameters);
 }
 // IFCRAILINGTYPE
 size_t ReadStepIfcRailingTypeBlock(
@@ -619,7 +671,10 @@ size_t ReadStepIfcRailingTypeChain(
 }
 IfcInstance* ReadInstanceIfcRailingType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRailingType, number, parameters);
+  return ReadRecordOf<
+      kIfcRailingType, ReadStepIfcRailingTypeChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcElementType, kIfcRailingType>(
+      file, number, parameters);
 }
 // IFCRAMP
 size_t ReadStepIfcRampBlock(
@@ -661,12 +716,16 @@ size_t ReadStepIfcRampChain(
 }
 IfcInstance* ReadInstanceIfcRamp(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRamp, number, parameters);
+  return ReadRecordOf<
+      kIfcRamp, ReadStepIfcRampChain, kIfcRoot, kIfcObject, kIfcProduct, kIfcElement, kIfcRamp>(
+      file, number, parameters);
 }
 // IFCRAMPFLIGHT
 IfcInstance* ReadInstanceIfcRampFlight(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRampFlight, number, parameters);
+  return ReadRecordOf<
+      kIfcRampFlight, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct, kIfcElement>(
+      file, number, parameters);
 }
 // IFCRAMPFLIGHTTYPE
 size_t ReadStepIfcRampFlightTypeBlock(
@@ -709,7 +768,10 @@ size_t ReadStepIfcRampFlightTypeChain(
 }
 IfcInstance* ReadInstanceIfcRampFlightType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRampFlightType, number, parameters);
+  return ReadRecordOf<
+      kIfcRampFlightType, ReadStepIfcRampFlightTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcRampFlightType>(
+      file, number, parameters);
 }
 // IFCRATIONALBEZIERCURVE
 size_t ReadStepIfcRationalBezierCurveBlock(
@@ -739,7 +801,10 @@ size_t ReadStepIfcRationalBezierCurveChain(
 }
 IfcInstance* ReadInstanceIfcRationalBezierCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRationalBezierCurve, number, parameters);
+  return ReadRecordOf<
+      kIfcRationalBezierCurve, ReadStepIfcRationalBezierCurveChain, kIfcBSplineCurve,
+      kIfcRationalBezierCurve>(
+      file, number, parameters);
 }
 // IFCRECTANGLEHOLLOWPROFILEDEF
 size_t ReadStepIfcRectangleHollowProfileDefBlock(
@@ -777,7 +842,10 @@ size_t ReadStepIfcRectangleHollowProfileDefChain(
 }
 IfcInstance* ReadInstanceIfcRectangleHollowProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRectangleHollowProfileDef, number, parameters);
+  return ReadRecordOf<
+      kIfcRectangleHollowProfileDef, ReadStepIfcRectangleHollowProfileDefChain, kIfcProfileDef,
+      kIfcParameterizedProfileDef, kIfcRectangleProfileDef, kIfcRectangleHollowProfileDef>(
+      file, number, parameters);
 }
 // IFCRECTANGLEPROFILEDEF
 size_t ReadStepIfcRectangleProfileDefBlock(
@@ -809,7 +877,10 @@ size_t ReadStepIfcRectangleProfileDefChain(
 }
 IfcInstance* ReadInstanceIfcRectangleProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRectangleProfileDef, number, parameters);
+  return ReadRecordOf<
+      kIfcRectangleProfileDef, ReadStepIfcRectangleProfileDefChain, kIfcProfileDef,
+      kIfcParameterizedProfileDef, kIfcRectangleProfileDef>(
+      file, number, parameters);
 }
 // IFCRECTANGULARTRIMMEDSURFACE
 size_t ReadStepIfcRectangularTrimmedSurfaceBlock(
@@ -837,7 +908,10 @@ size_t ReadStepIfcRectangularTrimmedSurfaceChain(
 }
 IfcInstance* ReadInstanceIfcRectangularTrimmedSurface(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRectangularTrimmedSurface, number, parameters);
+  return ReadRecordOf<
+      kIfcRectangularTrimmedSurface, ReadStepIfcRectangularTrimmedSurfaceChain,
+      kIfcRectangularTrimmedSurface>(
+      file, number, parameters);
 }
 // IFCREFERENCESVALUEDOCUMENT
 size_t ReadStepIfcReferencesValueDocumentBlock(
@@ -866,7 +940,10 @@ void LinkInversesIfcReferencesValueDocumentBlock(
 }
 IfcInstance* ReadInstanceIfcReferencesValueDocument(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcReferencesValueDocument, number, parameters);
+  return ReadRecordOf<
+      kIfcReferencesValueDocument, ReadStepIfcReferencesValueDocumentChain,
+      kIfcReferencesValueDocument>(
+      file, number, parameters);
 }
 // IFCREGULARTIMESERIES
 size_t ReadStepIfcRegularTimeSeriesBlock(
@@ -900,7 +977,10 @@ size_t ReadStepIfcRegularTimeSeriesChain(
 }
 IfcInstance* ReadInstanceIfcRegularTimeSeries(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRegularTimeSeries, number, parameters);
+  return ReadRecordOf<
+      kIfcRegularTimeSeries, ReadStepIfcRegularTimeSeriesChain, kIfcTimeSeries,
+      kIfcRegularTimeSeries>(
+      file, number, parameters);
 }
 // IFCREINFORCEMENTBARPROPERTIES
 size_t ReadStepIfcReinforcementBarPropertiesBlock(
@@ -927,7 +1007,10 @@ size_t ReadStepIfcReinforcementBarPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcReinforcementBarProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcReinforcementBarProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcReinforcementBarProperties, ReadStepIfcReinforcementBarPropertiesChain,
+      kIfcReinforcementBarProperties>(
+      file, number, parameters);
 }
 // IFCREINFORCEMENTDEFINITIONPROPERTIES
 size_t ReadStepIfcReinforcementDefinitionPropertiesBlock(
@@ -958,7 +1041,10 @@ size_t ReadStepIfcReinforcementDefinitionPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcReinforcementDefinitionProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcReinforcementDefinitionProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcReinforcementDefinitionProperties, ReadStepIfcReinforcementDefinitionPropertiesChain,
+      kIfcRoot, kIfcReinforcementDefinitionProperties>(
+      file, number, parameters);
 }
 // IFCREINFORCINGBAR
 size_t ReadStepIfcReinforcingBarBlock(
@@ -1008,7 +1094,10 @@ size_t ReadStepIfcReinforcingBarChain(
 }
 IfcInstance* ReadInstanceIfcReinforcingBar(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcReinforcingBar, number, parameters);
+  return ReadRecordOf<
+      kIfcReinforcingBar, ReadStepIfcReinforcingBarChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement, kIfcReinforcingElement, kIfcReinforcingBar>(
+      file, number, parameters);
 }
 // IFCREINFORCINGELEMENT
 size_t ReadStepIfcReinforcingElementBlock(
@@ -1050,7 +1139,10 @@ size_t ReadStepIfcReinforcingElementChain(
 }
 IfcInstance* ReadInstanceIfcReinforcingElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcReinforcingElement, number, parameters);
+  return ReadRecordOf<
+      kIfcReinforcingElement, ReadStepIfcReinforcingElementChain, kIfcRoot, kIfcObject,
+      kIfcProduct, kIfcElement, kIfcReinforcingElement>(
+      file, number, parameters);
 }
 // IFCREINFORCINGMESH
 size_t ReadStepIfcReinforcingMeshBlock(
@@ -1103,12 +1195,17 @@ size_t ReadStepIfcReinforcingMeshChain(
 }
 IfcInstance* ReadInstanceIfcReinforcingMesh(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcReinforcingMesh, number, parameters);
+  return ReadRecordOf<
+      kIfcReinforcingMesh, ReadStepIfcReinforcingMeshChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement, kIfcReinforcingElement, kIfcReinforcingMesh>(
+      file, number, parameters);
 }
 // IFCRELAGGREGATES
 IfcInstance* ReadInstanceIfcRelAggregates(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelAggregates, number, parameters);
+  return ReadRecordOf<
+      kIfcRelAggregates, ReadStepIfcRelDecomposesChain, kIfcRoot, kIfcRelDecomposes>(
+      file, number, parameters);
 }
 // IFCRELASSIGNS
 size_t ReadStepIfcRelAssignsBlock(
@@ -1142,7 +1239,9 @@ void LinkInversesIfcRelAssignsBlock(
 }
 IfcInstance* ReadInstanceIfcRelAssigns(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelAssigns, number, parameters);
+  return ReadRecordOf<
+      kIfcRelAssigns, ReadStepIfcRelAssignsChain, kIfcRoot, kIfcRelAssigns>(
+      file, number, parameters);
 }
 // IFCRELASSIGNSTASKS
 size_t ReadStepIfcRelAssignsTasksBlock(
@@ -1184,7 +1283,10 @@ void LinkInversesIfcRelAssignsTasksBlock(
 }
 IfcInstance* ReadInstanceIfcRelAssignsTasks(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelAssignsTasks, number, parameters);
+  return ReadRecordOf<
+      kIfcRelAssignsTasks, ReadStepIfcRelAssignsTasksChain, kIfcRoot, kIfcRelAssigns,
+      kIfcRelAssignsToControl, kIfcRelAssignsTasks>(
+      file, number, parameters);
 }
 // IFCRELASSIGNSTOACTOR
 size_t ReadStepIfcRelAssignsToActorBlock(
@@ -1223,7 +1325,10 @@ void LinkInversesIfcRelAssignsToActorBlock(
 }
 IfcInstance* ReadInstanceIfcRelAssignsToActor(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelAssignsToActor, number, parameters);
+  return ReadRecordOf<
+      kIfcRelAssignsToActor, ReadStepIfcRelAssignsToActorChain, kIfcRoot, kIfcRelAssigns,
+      kIfcRelAssignsToActor>(
+      file, number, parameters);
 }
 // IFCRELASSIGNSTOCONTROL
 size_t ReadStepIfcRelAssignsToControlBlock(
@@ -1261,7 +1366,10 @@ void LinkInversesIfcRelAssignsToControlBlock(
 }
 IfcInstance* ReadInstanceIfcRelAssignsToControl(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelAssignsToControl, number, parameters);
+  return ReadRecordOf<
+      kIfcRelAssignsToControl, ReadStepIfcRelAssignsToControlChain, kIfcRoot, kIfcRelAssigns,
+      kIfcRelAssignsToControl>(
+      file, number, parameters);
 }
 // IFCRELASSIGNSTOGROUP
 size_t ReadStepIfcRelAssignsToGroupBlock(
@@ -1299,7 +1407,10 @@ void LinkInversesIfcRelAssignsToGroupBlock(
 }
 IfcInstance* ReadInstanceIfcRelAssignsToGroup(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelAssignsToGroup, number, parameters);
+  return ReadRecordOf<
+      kIfcRelAssignsToGroup, ReadStepIfcRelAssignsToGroupChain, kIfcRoot, kIfcRelAssigns,
+      kIfcRelAssignsToGroup>(
+      file, number, parameters);
 }
 // IFCRELASSIGNSTOPROCESS
 size_t ReadStepIfcRelAssignsToProcessBlock(
@@ -1338,7 +1449,10 @@ void LinkInversesIfcRelAssignsToProcessBlock(
 }
 IfcInstance* ReadInstanceIfcRelAssignsToProcess(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelAssignsToProcess, number, parameters);
+  return ReadRecordOf<
+      kIfcRelAssignsToProcess, ReadStepIfcRelAssignsToProcessChain, kIfcRoot, kIfcRelAssigns,
+      kIfcRelAssignsToProcess>(
+      file, number, parameters);
 }
 // IFCRELASSIGNSTOPRODUCT
 size_t ReadStepIfcRelAssignsToProductBlock(
@@ -1376,12 +1490,18 @@ void LinkInversesIfcRelAssignsToProductBlock(
 }
 IfcInstance* ReadInstanceIfcRelAssignsToProduct(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelAssignsToProduct, number, parameters);
+  return ReadRecordOf<
+      kIfcRelAssignsToProduct, ReadStepIfcRelAssignsToProductChain, kIfcRoot, kIfcRelAssigns,
+      kIfcRelAssignsToProduct>(
+      file, number, parameters);
 }
 // IFCRELASSIGNSTOPROJECTORDER
 IfcInstance* ReadInstanceIfcRelAssignsToProjectOrder(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelAssignsToProjectOrder, number, parameters);
+  return ReadRecordOf<
+      kIfcRelAssignsToProjectOrder, ReadStepIfcRelAssignsToControlChain, kIfcRoot,
+      kIfcRelAssigns, kIfcRelAssignsToControl>(
+      file, number, parameters);
 }
 // IFCRELASSIGNSTORESOURCE
 size_t ReadStepIfcRelAssignsToResourceBlock(
@@ -1419,7 +1539,10 @@ void LinkInversesIfcRelAssignsToResourceBlock(
 }
 IfcInstance* ReadInstanceIfcRelAssignsToResource(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelAssignsToResource, number, parameters);
+  return ReadRecordOf<
+      kIfcRelAssignsToResource, ReadStepIfcRelAssignsToResourceChain, kIfcRoot, kIfcRelAssigns,
+      kIfcRelAssignsToResource>(
+      file, number, parameters);
 }
 // IFCRELASSOCIATES
 size_t ReadStepIfcRelAssociatesBlock(
@@ -1452,7 +1575,9 @@ void LinkInversesIfcRelAssociatesBlock(
 }
 IfcInstance* ReadInstanceIfcRelAssociates(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelAssociates, number, parameters);
+  return ReadRecordOf<
+      kIfcRelAssociates, ReadStepIfcRelAssociatesChain, kIfcRoot, kIfcRelAssociates>(
+      file, number, parameters);
 }
 // IFCRELASSOCIATESAPPLIEDVALUE
 size_t ReadStepIfcRelAssociatesAppliedValueBlock(
@@ -1485,7 +1610,10 @@ size_t ReadStepIfcRelAssociatesAppliedValueChain(
 }
 IfcInstance* ReadInstanceIfcRelAssociatesAppliedValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelAssociatesAppliedValue, number, parameters);
+  return ReadRecordOf<
+      kIfcRelAssociatesAppliedValue, ReadStepIfcRelAssociatesAppliedValueChain, kIfcRoot,
+      kIfcRelAssociates, kIfcRelAssociatesAppliedValue>(
+      file, number, parameters);
 }
 // IFCRELASSOCIATESAPPROVAL
 size_t ReadStepIfcRelAssociatesApprovalBlock(
@@ -1518,7 +1646,10 @@ size_t ReadStepIfcRelAssociatesApprovalChain(
 }
 IfcInstance* ReadInstanceIfcRelAssociatesApproval(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelAssociatesApproval, number, parameters);
+  return ReadRecordOf<
+      kIfcRelAssociatesApproval, ReadStepIfcRelAssociatesApprovalChain, kIfcRoot,
+      kIfcRelAssociates, kIfcRelAssociatesApproval>(
+      file, number, parameters);
 }
 // IFCRELASSOCIATESCLASSIFICATION
 size_t ReadStepIfcRelAssociatesClassificationBlock(
@@ -1551,7 +1682,10 @@ size_t ReadStepIfcRelAssociatesClassificationChain(
 }
 IfcInstance* ReadInstanceIfcRelAssociatesClassification(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelAssociatesClassification, number, parameters);
+  return ReadRecordOf<
+      kIfcRelAssociatesClassification, ReadStepIfcRelAssociatesClassificationChain, kIfcRoot,
+      kIfcRelAssociates, kIfcRelAssociatesClassification>(
+      file, number, parameters);
 }
 // IFCRELASSOCIATESCONSTRAINT
 size_t ReadStepIfcRelAssociatesConstraintBlock(
@@ -1585,7 +1719,10 @@ size_t ReadStepIfcRelAssociatesConstraintChain(
 }
 IfcInstance* ReadInstanceIfcRelAssociatesConstraint(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelAssociatesConstraint, number, parameters);
+  return ReadRecordOf<
+      kIfcRelAssociatesConstraint, ReadStepIfcRelAssociatesConstraintChain, kIfcRoot,
+      kIfcRelAssociates, kIfcRelAssociatesConstraint>(
+      file, number, parameters);
 }
 // IFCRELASSOCIATESDOCUMENT
 size_t ReadStepIfcRelAssociatesDocumentBlock(
@@ -1618,7 +1755,10 @@ size_t ReadStepIfcRelAssociatesDocumentChain(
 }
 IfcInstance* ReadInstanceIfcRelAssociatesDocument(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelAssociatesDocument, number, parameters);
+  return ReadRecordOf<
+      kIfcRelAssociatesDocument, ReadStepIfcRelAssociatesDocumentChain, kIfcRoot,
+      kIfcRelAssociates, kIfcRelAssociatesDocument>(
+      file, number, parameters);
 }
 // IFCRELASSOCIATESLIBRARY
 size_t ReadStepIfcRelAssociatesLibraryBlock(
@@ -1651,7 +1791,10 @@ size_t ReadStepIfcRelAssociatesLibraryChain(
 }
 IfcInstance* ReadInstanceIfcRelAssociatesLibrary(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelAssociatesLibrary, number, parameters);
+  return ReadRecordOf<
+      kIfcRelAssociatesLibrary, ReadStepIfcRelAssociatesLibraryChain, kIfcRoot,
+      kIfcRelAssociates, kIfcRelAssociatesLibrary>(
+      file, number, parameters);
 }
 // IFCRELASSOCIATESMATERIAL
 size_t ReadStepIfcRelAssociatesMaterialBlock(
@@ -1684,7 +1827,10 @@ size_t ReadStepIfcRelAssociatesMaterialChain(
 }
 IfcInstance* ReadInstanceIfcRelAssociatesMaterial(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelAssociatesMaterial, number, parameters);
+  return ReadRecordOf<
+      kIfcRelAssociatesMaterial, ReadStepIfcRelAssociatesMaterialChain, kIfcRoot,
+      kIfcRelAssociates, kIfcRelAssociatesMaterial>(
+      file, number, parameters);
 }
 // IFCRELASSOCIATESPROFILEPROPERTIES
 size_t ReadStepIfcRelAssociatesProfilePropertiesBlock(
@@ -1707,12 +1853,15 @@ size_t ReadStepIfcRelAssociatesProfilePropertiesChain(
 }
 IfcInstance* ReadInstanceIfcRelAssociatesProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelAssociatesProfileProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcRelAssociatesProfileProperties, ReadStepIfcRelAssociatesProfilePropertiesChain,
+      kIfcRelAssociatesProfileProperties>(
+      file, number, parameters);
 }
 // IFCRELATIONSHIP
 IfcInstance* ReadInstanceIfcRelationship(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelationship, number, parameters);
+  return ReadRecordOf<kIfcRelationship, ReadStepIfcRootChain, kIfcRoot>(file, number, parameters);
 }
 // IFCRELAXATION
 size_t ReadStepIfcRelaxationBlock(
@@ -1735,12 +1884,14 @@ size_t ReadStepIfcRelaxationChain(
 }
 IfcInstance* ReadInstanceIfcRelaxation(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelaxation, number, parameters);
+  return ReadRecordOf<
+      kIfcRelaxation, ReadStepIfcRelaxationChain, kIfcRelaxation>(
+      file, number, parameters);
 }
 // IFCRELCONNECTS
 IfcInstance* ReadInstanceIfcRelConnects(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelConnects, number, parameters);
+  return ReadRecordOf<kIfcRelConnects, ReadStepIfcRootChain, kIfcRoot>(file, number, parameters);
 }
 // IFCRELCONNECTSELEMENTS
 size_t ReadStepIfcRelConnectsElementsBlock(
@@ -1775,7 +1926,10 @@ void LinkInversesIfcRelConnectsElementsBlock(
 }
 IfcInstance* ReadInstanceIfcRelConnectsElements(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelConnectsElements, number, parameters);
+  return ReadRecordOf<
+      kIfcRelConnectsElements, ReadStepIfcRelConnectsElementsChain, kIfcRoot,
+      kIfcRelConnectsElements>(
+      file, number, parameters);
 }
 // IFCRELCONNECTSPATHELEMENTS
 size_t ReadStepIfcRelConnectsPathElementsBlock(
@@ -1813,7 +1967,10 @@ size_t ReadStepIfcRelConnectsPathElementsChain(
 }
 IfcInstance* ReadInstanceIfcRelConnectsPathElements(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelConnectsPathElements, number, parameters);
+  return ReadRecordOf<
+      kIfcRelConnectsPathElements, ReadStepIfcRelConnectsPathElementsChain, kIfcRoot,
+      kIfcRelConnectsElements, kIfcRelConnectsPathElements>(
+      file, number, parameters);
 }
 // IFCRELCONNECTSPORTS
 size_t ReadStepIfcRelConnectsPortsBlock(
@@ -1848,7 +2005,9 @@ void LinkInversesIfcRelConnectsPortsBlock(
 }
 IfcInstance* ReadInstanceIfcRelConnectsPorts(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelConnectsPorts, number, parameters);
+  return ReadRecordOf<
+      kIfcRelConnectsPorts, ReadStepIfcRelConnectsPortsChain, kIfcRoot, kIfcRelConnectsPorts>(
+      file, number, parameters);
 }
 // IFCRELCONNECTSPORTTOELEMENT
 size_t ReadStepIfcRelConnectsPortToElementBlock(
@@ -1882,7 +2041,10 @@ void LinkInversesIfcRelConnectsPortToElementBlock(
 }
 IfcInstance* ReadInstanceIfcRelConnectsPortToElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelConnectsPortToElement, number, parameters);
+  return ReadRecordOf<
+      kIfcRelConnectsPortToElement, ReadStepIfcRelConnectsPortToElementChain, kIfcRoot,
+      kIfcRelConnectsPortToElement>(
+      file, number, parameters);
 }
 // IFCRELCONNECTSSTRUCTURALACTIVITY
 size_t ReadStepIfcRelConnectsStructuralActivityBlock(
@@ -1916,7 +2078,10 @@ void LinkInversesIfcRelConnectsStructuralActivityBlock(
 }
 IfcInstance* ReadInstanceIfcRelConnectsStructuralActivity(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelConnectsStructuralActivity, number, parameters);
+  return ReadRecordOf<
+      kIfcRelConnectsStructuralActivity, ReadStepIfcRelConnectsStructuralActivityChain,
+      kIfcRoot, kIfcRelConnectsStructuralActivity>(
+      file, number, parameters);
 }
 // IFCRELCONNECTSSTRUCTURALMEMBER
 size_t ReadStepIfcRelConnectsStructuralMemberBlock(
@@ -1954,7 +2119,10 @@ void LinkInversesIfcRelConnectsStructuralMemberBlock(
 }
 IfcInstance* ReadInstanceIfcRelConnectsStructuralMember(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelConnectsStructuralMember, number, parameters);
+  return ReadRecordOf<
+      kIfcRelConnectsStructuralMember, ReadStepIfcRelConnectsStructuralMemberChain, kIfcRoot,
+      kIfcRelConnectsStructuralMember>(
+      file, number, parameters);
 }
 // IFCRELCONNECTSWITHREALIZINGELEMENTS
 size_t ReadStepIfcRelConnectsWithRealizingElementsBlock(
@@ -1995,7 +2163,10 @@ void LinkInversesIfcRelConnectsWithRealizingElementsBlock(
 }
 IfcInstance* ReadInstanceIfcRelConnectsWithRealizingElements(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelConnectsWithRealizingElements, number, parameters);
+  return ReadRecordOf<
+      kIfcRelConnectsWithRealizingElements, ReadStepIfcRelConnectsWithRealizingElementsChain,
+      kIfcRoot, kIfcRelConnectsElements, kIfcRelConnectsWithRealizingElements>(
+      file, number, parameters);
 }
 // IFCRELCONTAINEDINSPATIALSTRUCTURE
 size_t ReadStepIfcRelContainedInSpatialStructureBlock(
@@ -2029,7 +2200,10 @@ void LinkInversesIfcRelContainedInSpatialStructureBlock(
 }
 IfcInstance* ReadInstanceIfcRelContainedInSpatialStructure(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelContainedInSpatialStructure, number, parameters);
+  return ReadRecordOf<
+      kIfcRelContainedInSpatialStructure, ReadStepIfcRelContainedInSpatialStructureChain,
+      kIfcRoot, kIfcRelContainedInSpatialStructure>(
+      file, number, parameters);
 }
 // IFCRELCOVERSBLDGELEMENTS
 size_t ReadStepIfcRelCoversBldgElementsBlock(
@@ -2063,7 +2237,10 @@ void LinkInversesIfcRelCoversBldgElementsBlock(
 }
 IfcInstance* ReadInstanceIfcRelCoversBldgElements(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelCoversBldgElements, number, parameters);
+  return ReadRecordOf<
+      kIfcRelCoversBldgElements, ReadStepIfcRelCoversBldgElementsChain, kIfcRoot,
+      kIfcRelCoversBldgElements>(
+      file, number, parameters);
 }
 // IFCRELDECOMPOSES
 size_t ReadStepIfcRelDecomposesBlock(
@@ -2097,7 +2274,9 @@ void LinkInversesIfcRelDecomposesBlock(
 }
 IfcInstance* ReadInstanceIfcRelDecomposes(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelDecomposes, number, parameters);
+  return ReadRecordOf<
+      kIfcRelDecomposes, ReadStepIfcRelDecomposesChain, kIfcRoot, kIfcRelDecomposes>(
+      file, number, parameters);
 }
 // IFCRELDEFINES
 size_t ReadStepIfcRelDefinesBlock(
@@ -2130,7 +2309,9 @@ void LinkInversesIfcRelDefinesBlock(
 }
 IfcInstance* ReadInstanceIfcRelDefines(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelDefines, number, parameters);
+  return ReadRecordOf<
+      kIfcRelDefines, ReadStepIfcRelDefinesChain, kIfcRoot, kIfcRelDefines>(
+      file, number, parameters);
 }
 // IFCRELDEFINESBYPROPERTIES
 size_t ReadStepIfcRelDefinesByPropertiesBlock(
@@ -2167,7 +2348,10 @@ void LinkInversesIfcRelDefinesByPropertiesBlock(
 }
 IfcInstance* ReadInstanceIfcRelDefinesByProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelDefinesByProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcRelDefinesByProperties, ReadStepIfcRelDefinesByPropertiesChain, kIfcRoot,
+      kIfcRelDefines, kIfcRelDefinesByProperties>(
+      file, number, parameters);
 }
 // IFCRELDEFINESBYTYPE
 size_t ReadStepIfcRelDefinesByTypeBlock(
@@ -2204,7 +2388,10 @@ void LinkInversesIfcRelDefinesByTypeBlock(
 }
 IfcInstance* ReadInstanceIfcRelDefinesByType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelDefinesByType, number, parameters);
+  return ReadRecordOf<
+      kIfcRelDefinesByType, ReadStepIfcRelDefinesByTypeChain, kIfcRoot, kIfcRelDefines,
+      kIfcRelDefinesByType>(
+      file, number, parameters);
 }
 // IFCRELFILLSELEMENT
 size_t ReadStepIfcRelFillsElementBlock(
@@ -2238,7 +2425,9 @@ void LinkInversesIfcRelFillsElementBlock(
 }
 IfcInstance* ReadInstanceIfcRelFillsElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelFillsElement, number, parameters);
+  return ReadRecordOf<
+      kIfcRelFillsElement, ReadStepIfcRelFillsElementChain, kIfcRoot, kIfcRelFillsElement>(
+      file, number, parameters);
 }
 // IFCRELFLOWCONTROLELEMENTS
 size_t ReadStepIfcRelFlowControlElementsBlock(
@@ -2272,7 +2461,10 @@ void LinkInversesIfcRelFlowControlElementsBlock(
 }
 IfcInstance* ReadInstanceIfcRelFlowControlElements(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelFlowControlElements, number, parameters);
+  return ReadRecordOf<
+      kIfcRelFlowControlElements, ReadStepIfcRelFlowControlElementsChain, kIfcRoot,
+      kIfcRelFlowControlElements>(
+      file, number, parameters);
 }
 // IFCRELINTERACTIONREQUIREMENTS
 size_t ReadStepIfcRelInteractionRequirementsBlock(
@@ -2309,17 +2501,25 @@ void LinkInversesIfcRelInteractionRequirementsBlock(
 }
 IfcInstance* ReadInstanceIfcRelInteractionRequirements(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelInteractionRequirements, number, parameters);
+  return ReadRecordOf<
+      kIfcRelInteractionRequirements, ReadStepIfcRelInteractionRequirementsChain, kIfcRoot,
+      kIfcRelInteractionRequirements>(
+      file, number, parameters);
 }
 // IFCRELNESTS
 IfcInstance* ReadInstanceIfcRelNests(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelNests, number, parameters);
+  return ReadRecordOf<
+      kIfcRelNests, ReadStepIfcRelDecomposesChain, kIfcRoot, kIfcRelDecomposes>(
+      file, number, parameters);
 }
 // IFCRELOCCUPIESSPACES
 IfcInstance* ReadInstanceIfcRelOccupiesSpaces(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelOccupiesSpaces, number, parameters);
+  return ReadRecordOf<
+      kIfcRelOccupiesSpaces, ReadStepIfcRelAssignsToActorChain, kIfcRoot, kIfcRelAssigns,
+      kIfcRelAssignsToActor>(
+      file, number, parameters);
 }
 // IFCRELOVERRIDESPROPERTIES
 size_t ReadStepIfcRelOverridesPropertiesBlock(
@@ -2356,7 +2556,10 @@ size_t ReadStepIfcRelOverridesPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcRelOverridesProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelOverridesProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcRelOverridesProperties, ReadStepIfcRelOverridesPropertiesChain, kIfcRoot,
+      kIfcRelDefines, kIfcRelDefinesByProperties, kIfcRelOverridesProperties>(
+      file, number, parameters);
 }
 // IFCRELPROJECTSELEMENT
 size_t ReadStepIfcRelProjectsElementBlock(
@@ -2390,12 +2593,18 @@ void LinkInversesIfcRelProjectsElementBlock(
 }
 IfcInstance* ReadInstanceIfcRelProjectsElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelProjectsElement, number, parameters);
+  return ReadRecordOf<
+      kIfcRelProjectsElement, ReadStepIfcRelProjectsElementChain, kIfcRoot,
+      kIfcRelProjectsElement>(
+      file, number, parameters);
 }
 // IFCRELSCHEDULESCOSTITEMS
 IfcInstance* ReadInstanceIfcRelSchedulesCostItems(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelSchedulesCostItems, number, parameters);
+  return ReadRecordOf<
+      kIfcRelSchedulesCostItems, ReadStepIfcRelAssignsToControlChain, kIfcRoot, kIfcRelAssigns,
+      kIfcRelAssignsToControl>(
+      file, number, parameters);
 }
 // IFCRELSEQUENCE
 size_t ReadStepIfcRelSequenceBlock(
@@ -2431,7 +2640,9 @@ void LinkInversesIfcRelSequenceBlock(
 }
 IfcInstance* ReadInstanceIfcRelSequence(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelSequence, number, parameters);
+  return ReadRecordOf<
+      kIfcRelSequence, ReadStepIfcRelSequenceChain, kIfcRoot, kIfcRelSequence>(
+      file, number, parameters);
 }
 // IFCRELSERVICESBUILDINGS
 size_t ReadStepIfcRelServicesBuildingsBlock(
@@ -2465,7 +2676,10 @@ void LinkInversesIfcRelServicesBuildingsBlock(
 }
 IfcInstance* ReadInstanceIfcRelServicesBuildings(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelServicesBuildings, number, parameters);
+  return ReadRecordOf<
+      kIfcRelServicesBuildings, ReadStepIfcRelServicesBuildingsChain, kIfcRoot,
+      kIfcRelServicesBuildings>(
+      file, number, parameters);
 }
 // IFCRELSPACEBOUNDARY
 size_t ReadStepIfcRelSpaceBoundaryBlock(
@@ -2502,7 +2716,9 @@ void LinkInversesIfcRelSpaceBoundaryBlock(
 }
 IfcInstance* ReadInstanceIfcRelSpaceBoundary(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelSpaceBoundary, number, parameters);
+  return ReadRecordOf<
+      kIfcRelSpaceBoundary, ReadStepIfcRelSpaceBoundaryChain, kIfcRoot, kIfcRelSpaceBoundary>(
+      file, number, parameters);
 }
 // IFCRELVOIDSELEMENT
 size_t ReadStepIfcRelVoidsElementBlock(
@@ -2536,7 +2752,9 @@ void LinkInversesIfcRelVoidsElementBlock(
 }
 IfcInstance* ReadInstanceIfcRelVoidsElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRelVoidsElement, number, parameters);
+  return ReadRecordOf<
+      kIfcRelVoidsElement, ReadStepIfcRelVoidsElementChain, kIfcRoot, kIfcRelVoidsElement>(
+      file, number, parameters);
 }
 // IFCREPRESENTATION
 size_t ReadStepIfcRepresentationBlock(
@@ -2565,7 +2783,9 @@ void LinkInversesIfcRepresentationBlock(
 }
 IfcInstance* ReadInstanceIfcRepresentation(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRepresentation, number, parameters);
+  return ReadRecordOf<
+      kIfcRepresentation, ReadStepIfcRepresentationChain, kIfcRepresentation>(
+      file, number, parameters);
 }
 // IFCREPRESENTATIONCONTEXT
 size_t ReadStepIfcRepresentationContextBlock(
@@ -2588,12 +2808,15 @@ size_t ReadStepIfcRepresentationContextChain(
 }
 IfcInstance* ReadInstanceIfcRepresentationContext(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRepresentationContext, number, parameters);
+  return ReadRecordOf<
+      kIfcRepresentationContext, ReadStepIfcRepresentationContextChain,
+      kIfcRepresentationContext>(
+      file, number, parameters);
 }
 // IFCREPRESENTATIONITEM
 IfcInstance* ReadInstanceIfcRepresentationItem(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRepresentationItem, number, parameters);
+  return ReadRecordOf<kIfcRepresentationItem, nullptr>(file, number, parameters);
 }
 // IFCREPRESENTATIONMAP
 size_t ReadStepIfcRepresentationMapBlock(
@@ -2616,12 +2839,16 @@ size_t ReadStepIfcRepresentationMapChain(
 }
 IfcInstance* ReadInstanceIfcRepresentationMap(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRepresentationMap, number, parameters);
+  return ReadRecordOf<
+      kIfcRepresentationMap, ReadStepIfcRepresentationMapChain, kIfcRepresentationMap>(
+      file, number, parameters);
 }
 // IFCRESOURCE
 IfcInstance* ReadInstanceIfcResource(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcResource, number, parameters);
+  return ReadRecordOf<
+      kIfcResource, ReadStepIfcObjectChain, kIfcRoot, kIfcObject>(
+      file, number, parameters);
 }
 // IFCREVOLVEDAREASOLID
 size_t ReadStepIfcRevolvedAreaSolidBlock(
@@ -2649,7 +2876,10 @@ size_t ReadStepIfcRevolvedAreaSolidChain(
 }
 IfcInstance* ReadInstanceIfcRevolvedAreaSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRevolvedAreaSolid, number, parameters);
+  return ReadRecordOf<
+      kIfcRevolvedAreaSolid, ReadStepIfcRevolvedAreaSolidChain, kIfcSweptAreaSolid,
+      kIfcRevolvedAreaSolid>(
+      file, number, parameters);
 }
 // IFCRIBPLATEPROFILEPROPERTIES
 size_t ReadStepIfcRibPlateProfilePropertiesBlock(
@@ -2680,7 +2910,10 @@ size_t ReadStepIfcRibPlateProfilePropertiesChain(
 }
 IfcInstance* ReadInstanceIfcRibPlateProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRibPlateProfileProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcRibPlateProfileProperties, ReadStepIfcRibPlateProfilePropertiesChain,
+      kIfcProfileProperties, kIfcRibPlateProfileProperties>(
+      file, number, parameters);
 }
 // IFCROOF
 size_t ReadStepIfcRoofBlock(
@@ -2722,7 +2955,9 @@ size_t ReadStepIfcRoofChain(
 }
 IfcInstance* ReadInstanceIfcRoof(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRoof, number, parameters);
+  return ReadRecordOf<
+      kIfcRoof, ReadStepIfcRoofChain, kIfcRoot, kIfcObject, kIfcProduct, kIfcElement, kIfcRoof>(
+      file, number, parameters);
 }
 // IFCROOT
 size_t ReadStepIfcRootBlock(
@@ -2747,7 +2982,7 @@ size_t ReadStepIfcRootChain(
 }
 IfcInstance* ReadInstanceIfcRoot(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRoot, number, parameters);
+  return ReadRecordOf<kIfcRoot, ReadStepIfcRootChain, kIfcRoot>(file, number, parameters);
 }
 // IFCROUNDEDEDGEFEATURE
 size_t ReadStepIfcRoundedEdgeFeatureBlock(
@@ -2793,7 +3028,10 @@ size_t ReadStepIfcRoundedEdgeFeatureChain(
 }
 IfcInstance* ReadInstanceIfcRoundedEdgeFeature(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRoundedEdgeFeature, number, parameters);
+  return ReadRecordOf<
+      kIfcRoundedEdgeFeature, ReadStepIfcRoundedEdgeFeatureChain, kIfcRoot, kIfcObject,
+      kIfcProduct, kIfcElement, kIfcEdgeFeature, kIfcRoundedEdgeFeature>(
+      file, number, parameters);
 }
 // IFCROUNDEDRECTANGLEPROFILEDEF
 size_t ReadStepIfcRoundedRectangleProfileDefBlock(
@@ -2829,7 +3067,11 @@ size_t ReadStepIfcRoundedRectangleProfileDefChain(
 }
 IfcInstance* ReadInstanceIfcRoundedRectangleProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcRoundedRectangleProfileDef, number, parameters);
+  return ReadRecordOf<
+      kIfcRoundedRectangleProfileDef, ReadStepIfcRoundedRectangleProfileDefChain,
+      kIfcProfileDef, kIfcParameterizedProfileDef, kIfcRectangleProfileDef,
+      kIfcRoundedRectangleProfileDef>(
+      file, number, parameters);
 }
 // IFCSANITARYTERMINALTYPE
 size_t ReadStepIfcSanitaryTerminalTypeBlock(
@@ -2872,7 +3114,10 @@ size_t ReadStepIfcSanitaryTerminalTypeChain(
 }
 IfcInstance* ReadInstanceIfcSanitaryTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSanitaryTerminalType, number, parameters);
+  return ReadRecordOf<
+      kIfcSanitaryTerminalType, ReadStepIfcSanitaryTerminalTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcSanitaryTerminalType>(
+      file, number, parameters);
 }
 // IFCSCHEDULETIMECONTROL
 size_t ReadStepIfcScheduleTimeControlBlock(
@@ -2922,7 +3167,10 @@ size_t ReadStepIfcScheduleTimeControlChain(
 }
 IfcInstance* ReadInstanceIfcScheduleTimeControl(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcScheduleTimeControl, number, parameters);
+  return ReadRecordOf<
+      kIfcScheduleTimeControl, ReadStepIfcScheduleTimeControlChain, kIfcRoot, kIfcObject,
+      kIfcScheduleTimeControl>(
+      file, number, parameters);
 }
 // IFCSECTIONEDSPINE
 size_t ReadStepIfcSectionedSpineBlock(
@@ -2946,7 +3194,9 @@ size_t ReadStepIfcSectionedSpineChain(
 }
 IfcInstance* ReadInstanceIfcSectionedSpine(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSectionedSpine, number, parameters);
+  return ReadRecordOf<
+      kIfcSectionedSpine, ReadStepIfcSectionedSpineChain, kIfcSectionedSpine>(
+      file, number, parameters);
 }
 // IFCSECTIONPROPERTIES
 size_t ReadStepIfcSectionPropertiesBlock(
@@ -2970,7 +3220,9 @@ size_t ReadStepIfcSectionPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcSectionProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSectionProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcSectionProperties, ReadStepIfcSectionPropertiesChain, kIfcSectionProperties>(
+      file, number, parameters);
 }
 // IFCSECTIONREINFORCEMENTPROPERTIES
 size_t ReadStepIfcSectionReinforcementPropertiesBlock(
@@ -2997,7 +3249,10 @@ size_t ReadStepIfcSectionReinforcementPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcSectionReinforcementProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSectionReinforcementProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcSectionReinforcementProperties, ReadStepIfcSectionReinforcementPropertiesChain,
+      kIfcSectionReinforcementProperties>(
+      file, number, parameters);
 }
 // IFCSENSORTYPE
 size_t ReadStepIfcSensorTypeBlock(
@@ -3040,7 +3295,10 @@ size_t ReadStepIfcSensorTypeChain(
 }
 IfcInstance* ReadInstanceIfcSensorType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSensorType, number, parameters);
+  return ReadRecordOf<
+      kIfcSensorType, ReadStepIfcSensorTypeChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcElementType, kIfcSensorType>(
+      file, number, parameters);
 }
 // IFCSERVICELIFE
 size_t ReadStepIfcServiceLifeBlock(
@@ -3074,7 +3332,9 @@ size_t ReadStepIfcServiceLifeChain(
 }
 IfcInstance* ReadInstanceIfcServiceLife(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcServiceLife, number, parameters);
+  return ReadRecordOf<
+      kIfcServiceLife, ReadStepIfcServiceLifeChain, kIfcRoot, kIfcObject, kIfcServiceLife>(
+      file, number, parameters);
 }
 // IFCSERVICELIFEFACTOR
 size_t ReadStepIfcServiceLifeFactorBlock(
@@ -3106,7 +3366,9 @@ size_t ReadStepIfcServiceLifeFactorChain(
 }
 IfcInstance* ReadInstanceIfcServiceLifeFactor(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcServiceLifeFactor, number, parameters);
+  return ReadRecordOf<
+      kIfcServiceLifeFactor, ReadStepIfcServiceLifeFactorChain, kIfcRoot, kIfcServiceLifeFactor>(
+      file, number, parameters);
 }
 // IFCSHAPEASPECT
 size_t ReadStepIfcShapeAspectBlock(
@@ -3136,12 +3398,16 @@ void LinkInversesIfcShapeAspectBlock(
 }
 IfcInstance* ReadInstanceIfcShapeAspect(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcShapeAspect, number, parameters);
+  return ReadRecordOf<
+      kIfcShapeAspect, ReadStepIfcShapeAspectChain, kIfcShapeAspect>(
+      file, number, parameters);
 }
 // IFCSHAPEREPRESENTATION
 IfcInstance* ReadInstanceIfcShapeRepresentation(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcShapeRepresentation, number, parameters);
+  return ReadRecordOf<
+      kIfcShapeRepresentation, ReadStepIfcRepresentationChain, kIfcRepresentation>(
+      file, number, parameters);
 }
 // IFCSHELLBASEDSURFACEMODEL
 size_t ReadStepIfcShellBasedSurfaceModelBlock(
@@ -3163,12 +3429,17 @@ size_t ReadStepIfcShellBasedSurfaceModelChain(
 }
 IfcInstance* ReadInstanceIfcShellBasedSurfaceModel(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcShellBasedSurfaceModel, number, parameters);
+  return ReadRecordOf<
+      kIfcShellBasedSurfaceModel, ReadStepIfcShellBasedSurfaceModelChain,
+      kIfcShellBasedSurfaceModel>(
+      file, number, parameters);
 }
 // IFCSIMPLEPROPERTY
 IfcInstance* ReadInstanceIfcSimpleProperty(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSimpleProperty, number, parameters);
+  return ReadRecordOf<
+      kIfcSimpleProperty, ReadStepIfcPropertyChain, kIfcProperty>(
+      file, number, parameters);
 }
 // IFCSITE
 size_t ReadStepIfcSiteBlock(
@@ -3215,7 +3486,10 @@ size_t ReadStepIfcSiteChain(
 }
 IfcInstance* ReadInstanceIfcSite(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSite, number, parameters);
+  return ReadRecordOf<
+      kIfcSite, ReadStepIfcSiteChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcSpatialStructureElement, kIfcSite>(
+      file, number, parameters);
 }
 // IFCSIUNIT
 size_t ReadStepIfcSIUnitBlock(
@@ -3243,7 +3517,9 @@ size_t ReadStepIfcSIUnitChain(
 }
 IfcInstance* ReadInstanceIfcSIUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSIUnit, number, parameters);
+  return ReadRecordOf<
+      kIfcSIUnit, ReadStepIfcSIUnitChain, kIfcNamedUnit, kIfcSIUnit>(
+      file, number, parameters);
 }
 // IFCSLAB
 size_t ReadStepIfcSlabBlock(
@@ -3285,7 +3561,9 @@ size_t ReadStepIfcSlabChain(
 }
 IfcInstance* ReadInstanceIfcSlab(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSlab, number, parameters);
+  return ReadRecordOf<
+      kIfcSlab, ReadStepIfcSlabChain, kIfcRoot, kIfcObject, kIfcProduct, kIfcElement, kIfcSlab>(
+      file, number, parameters);
 }
 // IFCSLABTYPE
 size_t ReadStepIfcSlabTypeBlock(
@@ -3328,7 +3606,10 @@ size_t ReadStepIfcSlabTypeChain(
 }
 IfcInstance* ReadInstanceIfcSlabType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSlabType, number, parameters);
+  return ReadRecordOf<
+      kIfcSlabType, ReadStepIfcSlabTypeChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcElementType, kIfcSlabType>(
+      file, number, parameters);
 }
 // IFCSLIPPAGECONNECTIONCONDITION
 size_t ReadStepIfcSlippageConnectionConditionBlock(
@@ -3356,12 +3637,15 @@ size_t ReadStepIfcSlippageConnectionConditionChain(
 }
 IfcInstance* ReadInstanceIfcSlippageConnectionCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSlippageConnectionCondition, number, parameters);
+  return ReadRecordOf<
+      kIfcSlippageConnectionCondition, ReadStepIfcSlippageConnectionConditionChain,
+      kIfcStructuralConnectionCondition, kIfcSlippageConnectionCondition>(
+      file, number, parameters);
 }
 // IFCSOLIDMODEL
 IfcInstance* ReadInstanceIfcSolidModel(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSolidModel, number, parameters);
+  return ReadRecordOf<kIfcSolidModel, nullptr>(file, number, parameters);
 }
 // IFCSOUNDPROPERTIES
 size_t ReadStepIfcSoundPropertiesBlock(
@@ -3393,7 +3677,9 @@ size_t ReadStepIfcSoundPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcSoundProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSoundProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcSoundProperties, ReadStepIfcSoundPropertiesChain, kIfcRoot, kIfcSoundProperties>(
+      file, number, parameters);
 }
 // IFCSOUNDVALUE
 size_t ReadStepIfcSoundValueBlock(
@@ -3424,7 +3710,9 @@ size_t ReadStepIfcSoundValueChain(
 }
 IfcInstance* ReadInstanceIfcSoundValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSoundValue, number, parameters);
+  return ReadRecordOf<
+      kIfcSoundValue, ReadStepIfcSoundValueChain, kIfcRoot, kIfcSoundValue>(
+      file, number, parameters);
 }
 // IFCSPACE
 size_t ReadStepIfcSpaceBlock(
@@ -3468,7 +3756,10 @@ size_t ReadStepIfcSpaceChain(
 }
 IfcInstance* ReadInstanceIfcSpace(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSpace, number, parameters);
+  return ReadRecordOf<
+      kIfcSpace, ReadStepIfcSpaceChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcSpatialStructureElement, kIfcSpace>(
+      file, number, parameters);
 }
 // IFCSPACEHEATERTYPE
 size_t ReadStepIfcSpaceHeaterTypeBlock(
@@ -3511,7 +3802,10 @@ size_t ReadStepIfcSpaceHeaterTypeChain(
 }
 IfcInstance* ReadInstanceIfcSpaceHeaterType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSpaceHeaterType, number, parameters);
+  return ReadRecordOf<
+      kIfcSpaceHeaterType, ReadStepIfcSpaceHeaterTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcSpaceHeaterType>(
+      file, number, parameters);
 }
 // IFCSPACEPROGRAM
 size_t ReadStepIfcSpaceProgramBlock(
@@ -3548,7 +3842,9 @@ size_t ReadStepIfcSpaceProgramChain(
 }
 IfcInstance* ReadInstanceIfcSpaceProgram(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSpaceProgram, number, parameters);
+  return ReadRecordOf<
+      kIfcSpaceProgram, ReadStepIfcSpaceProgramChain, kIfcRoot, kIfcObject, kIfcSpaceProgram>(
+      file, number, parameters);
 }
 // IFCSPACETHERMALLOADPROPERTIES
 size_t ReadStepIfcSpaceThermalLoadPropertiesBlock(
@@ -3586,7 +3882,10 @@ size_t ReadStepIfcSpaceThermalLoadPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcSpaceThermalLoadProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSpaceThermalLoadProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcSpaceThermalLoadProperties, ReadStepIfcSpaceThermalLoadPropertiesChain, kIfcRoot,
+      kIfcSpaceThermalLoadProperties>(
+      file, number, parameters);
 }
 // IFCSPATIALSTRUCTUREELEMENT
 size_t ReadStepIfcSpatialStructureElementBlock(
@@ -3625,7 +3924,10 @@ size_t ReadStepIfcSpatialStructureElementChain(
 }
 IfcInstance* ReadInstanceIfcSpatialStructureElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSpatialStructureElement, number, parameters);
+  return ReadRecordOf<
+      kIfcSpatialStructureElement, ReadStepIfcSpatialStructureElementChain, kIfcRoot,
+      kIfcObject, kIfcProduct, kIfcSpatialStructureElement>(
+      file, number, parameters);
 }
 // IFCSTACKTERMINALTYPE
 size_t ReadStepIfcStackTerminalTypeBlock(
@@ -3668,7 +3970,10 @@ size_t ReadStepIfcStackTerminalTypeChain(
 }
 IfcInstance* ReadInstanceIfcStackTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStackTerminalType, number, parameters);
+  return ReadRecordOf<
+      kIfcStackTerminalType, ReadStepIfcStackTerminalTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcStackTerminalType>(
+      file, number, parameters);
 }
 // IFCSTAIR
 size_t ReadStepIfcStairBlock(
@@ -3710,7 +4015,10 @@ size_t ReadStepIfcStairChain(
 }
 IfcInstance* ReadInstanceIfcStair(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStair, number, parameters);
+  return ReadRecordOf<
+      kIfcStair, ReadStepIfcStairChain, kIfcRoot, kIfcObject, kIfcProduct, kIfcElement,
+      kIfcStair>(
+      file, number, parameters);
 }
 // IFCSTAIRFLIGHT
 size_t ReadStepIfcStairFlightBlock(
@@ -3755,7 +4063,10 @@ size_t ReadStepIfcStairFlightChain(
 }
 IfcInstance* ReadInstanceIfcStairFlight(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStairFlight, number, parameters);
+  return ReadRecordOf<
+      kIfcStairFlight, ReadStepIfcStairFlightChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement, kIfcStairFlight>(
+      file, number, parameters);
 }
 // IFCSTAIRFLIGHTTYPE
 size_t ReadStepIfcStairFlightTypeBlock(
@@ -3798,7 +4109,10 @@ size_t ReadStepIfcStairFlightTypeChain(
 }
 IfcInstance* ReadInstanceIfcStairFlightType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStairFlightType, number, parameters);
+  return ReadRecordOf<
+      kIfcStairFlightType, ReadStepIfcStairFlightTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcStairFlightType>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALACTION
 size_t ReadStepIfcStructuralActionBlock(
@@ -3847,7 +4161,10 @@ void LinkInversesIfcStructuralActionBlock(
 }
 IfcInstance* ReadInstanceIfcStructuralAction(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralAction, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralAction, ReadStepIfcStructuralActionChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcStructuralActivity, kIfcStructuralAction>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALACTIVITY
 size_t ReadStepIfcStructuralActivityBlock(
@@ -3886,7 +4203,10 @@ size_t ReadStepIfcStructuralActivityChain(
 }
 IfcInstance* ReadInstanceIfcStructuralActivity(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralActivity, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralActivity, ReadStepIfcStructuralActivityChain, kIfcRoot, kIfcObject,
+      kIfcProduct, kIfcStructuralActivity>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALANALYSISMODEL
 size_t ReadStepIfcStructuralAnalysisModelBlock(
@@ -3926,7 +4246,10 @@ void LinkInversesIfcStructuralAnalysisModelBlock(
 }
 IfcInstance* ReadInstanceIfcStructuralAnalysisModel(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralAnalysisModel, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralAnalysisModel, ReadStepIfcStructuralAnalysisModelChain, kIfcRoot,
+      kIfcObject, kIfcStructuralAnalysisModel>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALCONNECTION
 size_t ReadStepIfcStructuralConnectionBlock(
@@ -3964,7 +4287,10 @@ size_t ReadStepIfcStructuralConnectionChain(
 }
 IfcInstance* ReadInstanceIfcStructuralConnection(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralConnection, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralConnection, ReadStepIfcStructuralConnectionChain, kIfcRoot, kIfcObject,
+      kIfcProduct, kIfcStructuralConnection>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALCONNECTIONCONDITION
 size_t ReadStepIfcStructuralConnectionConditionBlock(
@@ -3986,12 +4312,18 @@ size_t ReadStepIfcStructuralConnectionConditionChain(
 }
 IfcInstance* ReadInstanceIfcStructuralConnectionCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralConnectionCondition, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralConnectionCondition, ReadStepIfcStructuralConnectionConditionChain,
+      kIfcStructuralConnectionCondition>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALCURVECONNECTION
 IfcInstance* ReadInstanceIfcStructuralCurveConnection(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralCurveConnection, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralCurveConnection, ReadStepIfcStructuralConnectionChain, kIfcRoot, kIfcObject,
+      kIfcProduct, kIfcStructuralConnection>(
+      file, number, parameters);
 }
 
 }  // namespace ifc

@@ -43,22 +43,33 @@ size_t ReadStepIfcStructuralCurveMemberChain(
 }
 IfcInstance* ReadInstanceIfcStructuralCurveMember(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralCurveMember, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralCurveMember, ReadStepIfcStructuralCurveMemberChain, kIfcRoot, kIfcObject,
+      kIfcProduct, kIfcStructuralCurveMember>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALCURVEMEMBERVARYING
 IfcInstance* ReadInstanceIfcStructuralCurveMemberVarying(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralCurveMemberVarying, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralCurveMemberVarying, ReadStepIfcStructuralCurveMemberChain, kIfcRoot,
+      kIfcObject, kIfcProduct, kIfcStructuralCurveMember>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALITEM
 IfcInstance* ReadInstanceIfcStructuralItem(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralItem, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralItem, ReadStepIfcProductChain, kIfcRoot, kIfcObject, kIfcProduct>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALLINEARACTION
 IfcInstance* ReadInstanceIfcStructuralLinearAction(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralLinearAction, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralLinearAction, ReadStepIfcStructuralActionChain, kIfcRoot, kIfcObject,
+      kIfcProduct, kIfcStructuralActivity, kIfcStructuralAction>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALLINEARACTIONVARYING
 size_t ReadStepIfcStructuralLinearActionVaryingBlock(
@@ -108,7 +119,11 @@ size_t ReadStepIfcStructuralLinearActionVaryingChain(
 }
 IfcInstance* ReadInstanceIfcStructuralLinearActionVarying(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralLinearActionVarying, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralLinearActionVarying, ReadStepIfcStructuralLinearActionVaryingChain,
+      kIfcRoot, kIfcObject, kIfcProduct, kIfcStructuralActivity, kIfcStructuralAction,
+      kIfcStructuralLinearActionVarying>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALLOAD
 size_t ReadStepIfcStructuralLoadBlock(
@@ -130,7 +145,9 @@ size_t ReadStepIfcStructuralLoadChain(
 }
 IfcInstance* ReadInstanceIfcStructuralLoad(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralLoad, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralLoad, ReadStepIfcStructuralLoadChain, kIfcStructuralLoad>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALLOADGROUP
 size_t ReadStepIfcStructuralLoadGroupBlock(
@@ -167,7 +184,10 @@ size_t ReadStepIfcStructuralLoadGroupChain(
 }
 IfcInstance* ReadInstanceIfcStructuralLoadGroup(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralLoadGroup, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralLoadGroup, ReadStepIfcStructuralLoadGroupChain, kIfcRoot, kIfcObject,
+      kIfcStructuralLoadGroup>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALLOADLINEARFORCE
 size_t ReadStepIfcStructuralLoadLinearForceBlock(
@@ -198,7 +218,10 @@ size_t ReadStepIfcStructuralLoadLinearForceChain(
 }
 IfcInstance* ReadInstanceIfcStructuralLoadLinearForce(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralLoadLinearForce, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralLoadLinearForce, ReadStepIfcStructuralLoadLinearForceChain,
+      kIfcStructuralLoad, kIfcStructuralLoadLinearForce>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALLOADPLANARFORCE
 size_t ReadStepIfcStructuralLoadPlanarForceBlock(
@@ -226,7 +249,10 @@ size_t ReadStepIfcStructuralLoadPlanarForceChain(
 }
 IfcInstance* ReadInstanceIfcStructuralLoadPlanarForce(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralLoadPlanarForce, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralLoadPlanarForce, ReadStepIfcStructuralLoadPlanarForceChain,
+      kIfcStructuralLoad, kIfcStructuralLoadPlanarForce>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALLOADSINGLEDISPLACEMENT
 size_t ReadStepIfcStructuralLoadSingleDisplacementBlock(
@@ -258,7 +284,10 @@ size_t ReadStepIfcStructuralLoadSingleDisplacementChain(
 }
 IfcInstance* ReadInstanceIfcStructuralLoadSingleDisplacement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralLoadSingleDisplacement, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralLoadSingleDisplacement, ReadStepIfcStructuralLoadSingleDisplacementChain,
+      kIfcStructuralLoad, kIfcStructuralLoadSingleDisplacement>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALLOADSINGLEDISPLACEMENTDISTORTION
 size_t ReadStepIfcStructuralLoadSingleDisplacementDistortionBlock(
@@ -296,8 +325,11 @@ size_t ReadStepIfcStructuralLoadSingleDisplacementDistortionChain(
 }
 IfcInstance* ReadInstanceIfcStructuralLoadSingleDisplacementDistortion(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(
-      kIfcStructuralLoadSingleDisplacementDistortion, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralLoadSingleDisplacementDistortion,
+      ReadStepIfcStructuralLoadSingleDisplacementDistortionChain, kIfcStructuralLoad,
+      kIfcStructuralLoadSingleDisplacement, kIfcStructuralLoadSingleDisplacementDistortion>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALLOADSINGLEFORCE
 size_t ReadStepIfcStructuralLoadSingleForceBlock(
@@ -328,7 +360,10 @@ size_t ReadStepIfcStructuralLoadSingleForceChain(
 }
 IfcInstance* ReadInstanceIfcStructuralLoadSingleForce(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralLoadSingleForce, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralLoadSingleForce, ReadStepIfcStructuralLoadSingleForceChain,
+      kIfcStructuralLoad, kIfcStructuralLoadSingleForce>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALLOADSINGLEFORCEWARPING
 size_t ReadStepIfcStructuralLoadSingleForceWarpingBlock(
@@ -364,12 +399,17 @@ size_t ReadStepIfcStructuralLoadSingleForceWarpingChain(
 }
 IfcInstance* ReadInstanceIfcStructuralLoadSingleForceWarping(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralLoadSingleForceWarping, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralLoadSingleForceWarping, ReadStepIfcStructuralLoadSingleForceWarpingChain,
+      kIfcStructuralLoad, kIfcStructuralLoadSingleForce, kIfcStructuralLoadSingleForceWarping>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALLOADSTATIC
 IfcInstance* ReadInstanceIfcStructuralLoadStatic(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralLoadStatic, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralLoadStatic, ReadStepIfcStructuralLoadChain, kIfcStructuralLoad>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALLOADTEMPERATURE
 size_t ReadStepIfcStructuralLoadTemperatureBlock(
@@ -397,17 +437,25 @@ size_t ReadStepIfcStructuralLoadTemperatureChain(
 }
 IfcInstance* ReadInstanceIfcStructuralLoadTemperature(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralLoadTemperature, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralLoadTemperature, ReadStepIfcStructuralLoadTemperatureChain,
+      kIfcStructuralLoad, kIfcStructuralLoadTemperature>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALMEMBER
 IfcInstance* ReadInstanceIfcStructuralMember(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralMember, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralMember, ReadStepIfcProductChain, kIfcRoot, kIfcObject, kIfcProduct>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALPLANARACTION
 IfcInstance* ReadInstanceIfcStructuralPlanarAction(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralPlanarAction, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralPlanarAction, ReadStepIfcStructuralActionChain, kIfcRoot, kIfcObject,
+      kIfcProduct, kIfcStructuralActivity, kIfcStructuralAction>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALPLANARACTIONVARYING
 size_t ReadStepIfcStructuralPlanarActionVaryingBlock(
@@ -457,22 +505,35 @@ size_t ReadStepIfcStructuralPlanarActionVaryingChain(
 }
 IfcInstance* ReadInstanceIfcStructuralPlanarActionVarying(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralPlanarActionVarying, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralPlanarActionVarying, ReadStepIfcStructuralPlanarActionVaryingChain,
+      kIfcRoot, kIfcObject, kIfcProduct, kIfcStructuralActivity, kIfcStructuralAction,
+      kIfcStructuralPlanarActionVarying>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALPOINTACTION
 IfcInstance* ReadInstanceIfcStructuralPointAction(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralPointAction, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralPointAction, ReadStepIfcStructuralActionChain, kIfcRoot, kIfcObject,
+      kIfcProduct, kIfcStructuralActivity, kIfcStructuralAction>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALPOINTCONNECTION
 IfcInstance* ReadInstanceIfcStructuralPointConnection(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralPointConnection, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralPointConnection, ReadStepIfcStructuralConnectionChain, kIfcRoot, kIfcObject,
+      kIfcProduct, kIfcStructuralConnection>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALPOINTREACTION
 IfcInstance* ReadInstanceIfcStructuralPointReaction(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralPointReaction, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralPointReaction, ReadStepIfcStructuralActivityChain, kIfcRoot, kIfcObject,
+      kIfcProduct, kIfcStructuralActivity>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALPROFILEPROPERTIES
 size_t ReadStepIfcStructuralProfilePropertiesBlock(
@@ -520,12 +581,18 @@ size_t ReadStepIfcStructuralProfilePropertiesChain(
 }
 IfcInstance* ReadInstanceIfcStructuralProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralProfileProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralProfileProperties, ReadStepIfcStructuralProfilePropertiesChain,
+      kIfcProfileProperties, kIfcGeneralProfileProperties, kIfcStructuralProfileProperties>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALREACTION
 IfcInstance* ReadInstanceIfcStructuralReaction(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralReaction, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralReaction, ReadStepIfcStructuralActivityChain, kIfcRoot, kIfcObject,
+      kIfcProduct, kIfcStructuralActivity>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALRESULTGROUP
 size_t ReadStepIfcStructuralResultGroupBlock(
@@ -564,7 +631,10 @@ void LinkInversesIfcStructuralResultGroupBlock(
 }
 IfcInstance* ReadInstanceIfcStructuralResultGroup(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralResultGroup, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralResultGroup, ReadStepIfcStructuralResultGroupChain, kIfcRoot, kIfcObject,
+      kIfcStructuralResultGroup>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALSTEELPROFILEPROPERTIES
 size_t ReadStepIfcStructuralSteelProfilePropertiesBlock(
@@ -620,12 +690,19 @@ size_t ReadStepIfcStructuralSteelProfilePropertiesChain(
 }
 IfcInstance* ReadInstanceIfcStructuralSteelProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralSteelProfileProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralSteelProfileProperties, ReadStepIfcStructuralSteelProfilePropertiesChain,
+      kIfcProfileProperties, kIfcGeneralProfileProperties, kIfcStructuralProfileProperties,
+      kIfcStructuralSteelProfileProperties>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALSURFACECONNECTION
 IfcInstance* ReadInstanceIfcStructuralSurfaceConnection(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralSurfaceConnection, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralSurfaceConnection, ReadStepIfcStructuralConnectionChain, kIfcRoot,
+      kIfcObject, kIfcProduct, kIfcStructuralConnection>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALSURFACEMEMBER
 size_t ReadStepIfcStructuralSurfaceMemberBlock(
@@ -664,7 +741,10 @@ size_t ReadStepIfcStructuralSurfaceMemberChain(
 }
 IfcInstance* ReadInstanceIfcStructuralSurfaceMember(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralSurfaceMember, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralSurfaceMember, ReadStepIfcStructuralSurfaceMemberChain, kIfcRoot,
+      kIfcObject, kIfcProduct, kIfcStructuralSurfaceMember>(
+      file, number, parameters);
 }
 // IFCSTRUCTURALSURFACEMEMBERVARYING
 size_t ReadStepIfcStructuralSurfaceMemberVaryingBlock(
@@ -708,12 +788,18 @@ size_t ReadStepIfcStructuralSurfaceMemberVaryingChain(
 }
 IfcInstance* ReadInstanceIfcStructuralSurfaceMemberVarying(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuralSurfaceMemberVarying, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuralSurfaceMemberVarying, ReadStepIfcStructuralSurfaceMemberVaryingChain,
+      kIfcRoot, kIfcObject, kIfcProduct, kIfcStructuralSurfaceMember,
+      kIfcStructuralSurfaceMemberVarying>(
+      file, number, parameters);
 }
 // IFCSTRUCTUREDDIMENSIONCALLOUT
 IfcInstance* ReadInstanceIfcStructuredDimensionCallout(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStructuredDimensionCallout, number, parameters);
+  return ReadRecordOf<
+      kIfcStructuredDimensionCallout, ReadStepIfcDraughtingCalloutChain, kIfcDraughtingCallout>(
+      file, number, parameters);
 }
 // IFCSTYLEDITEM
 size_t ReadStepIfcStyledItemBlock(
@@ -736,12 +822,16 @@ size_t ReadStepIfcStyledItemChain(
 }
 IfcInstance* ReadInstanceIfcStyledItem(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStyledItem, number, parameters);
+  return ReadRecordOf<
+      kIfcStyledItem, ReadStepIfcStyledItemChain, kIfcStyledItem>(
+      file, number, parameters);
 }
 // IFCSTYLEDREPRESENTATION
 IfcInstance* ReadInstanceIfcStyledRepresentation(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcStyledRepresentation, number, parameters);
+  return ReadRecordOf<
+      kIfcStyledRepresentation, ReadStepIfcRepresentationChain, kIfcRepresentation>(
+      file, number, parameters);
 }
 // IFCSUBCONTRACTRESOURCE
 size_t ReadStepIfcSubContractResourceBlock(
@@ -782,7 +872,10 @@ size_t ReadStepIfcSubContractResourceChain(
 }
 IfcInstance* ReadInstanceIfcSubContractResource(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSubContractResource, number, parameters);
+  return ReadRecordOf<
+      kIfcSubContractResource, ReadStepIfcSubContractResourceChain, kIfcRoot, kIfcObject,
+      kIfcConstructionResource, kIfcSubContractResource>(
+      file, number, parameters);
 }
 // IFCSUBEDGE
 size_t ReadStepIfcSubedgeBlock(
@@ -809,12 +902,14 @@ size_t ReadStepIfcSubedgeChain(
 }
 IfcInstance* ReadInstanceIfcSubedge(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSubedge, number, parameters);
+  return ReadRecordOf<
+      kIfcSubedge, ReadStepIfcSubedgeChain, kIfcEdge, kIfcSubedge>(
+      file, number, parameters);
 }
 // IFCSURFACE
 IfcInstance* ReadInstanceIfcSurface(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSurface, number, parameters);
+  return ReadRecordOf<kIfcSurface, nullptr>(file, number, parameters);
 }
 // IFCSURFACECURVESWEPTAREASOLID
 size_t ReadStepIfcSurfaceCurveSweptAreaSolidBlock(
@@ -844,7 +939,10 @@ size_t ReadStepIfcSurfaceCurveSweptAreaSolidChain(
 }
 IfcInstance* ReadInstanceIfcSurfaceCurveSweptAreaSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSurfaceCurveSweptAreaSolid, number, parameters);
+  return ReadRecordOf<
+      kIfcSurfaceCurveSweptAreaSolid, ReadStepIfcSurfaceCurveSweptAreaSolidChain,
+      kIfcSweptAreaSolid, kIfcSurfaceCurveSweptAreaSolid>(
+      file, number, parameters);
 }
 // IFCSURFACEOFLINEAREXTRUSION
 size_t ReadStepIfcSurfaceOfLinearExtrusionBlock(
@@ -872,7 +970,10 @@ size_t ReadStepIfcSurfaceOfLinearExtrusionChain(
 }
 IfcInstance* ReadInstanceIfcSurfaceOfLinearExtrusion(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSurfaceOfLinearExtrusion, number, parameters);
+  return ReadRecordOf<
+      kIfcSurfaceOfLinearExtrusion, ReadStepIfcSurfaceOfLinearExtrusionChain, kIfcSweptSurface,
+      kIfcSurfaceOfLinearExtrusion>(
+      file, number, parameters);
 }
 // IFCSURFACEOFREVOLUTION
 size_t ReadStepIfcSurfaceOfRevolutionBlock(
@@ -899,7 +1000,10 @@ size_t ReadStepIfcSurfaceOfRevolutionChain(
 }
 IfcInstance* ReadInstanceIfcSurfaceOfRevolution(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSurfaceOfRevolution, number, parameters);
+  return ReadRecordOf<
+      kIfcSurfaceOfRevolution, ReadStepIfcSurfaceOfRevolutionChain, kIfcSweptSurface,
+      kIfcSurfaceOfRevolution>(
+      file, number, parameters);
 }
 // IFCSURFACESTYLE
 size_t ReadStepIfcSurfaceStyleBlock(
@@ -923,7 +1027,9 @@ size_t ReadStepIfcSurfaceStyleChain(
 }
 IfcInstance* ReadInstanceIfcSurfaceStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSurfaceStyle, number, parameters);
+  return ReadRecordOf<
+      kIfcSurfaceStyle, ReadStepIfcSurfaceStyleChain, kIfcSurfaceStyle>(
+      file, number, parameters);
 }
 // IFCSURFACESTYLELIGHTING
 size_t ReadStepIfcSurfaceStyleLightingBlock(
@@ -948,7 +1054,9 @@ size_t ReadStepIfcSurfaceStyleLightingChain(
 }
 IfcInstance* ReadInstanceIfcSurfaceStyleLighting(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSurfaceStyleLighting, number, parameters);
+  return ReadRecordOf<
+      kIfcSurfaceStyleLighting, ReadStepIfcSurfaceStyleLightingChain, kIfcSurfaceStyleLighting>(
+      file, number, parameters);
 }
 // IFCSURFACESTYLEREFRACTION
 size_t ReadStepIfcSurfaceStyleRefractionBlock(
@@ -971,7 +1079,10 @@ size_t ReadStepIfcSurfaceStyleRefractionChain(
 }
 IfcInstance* ReadInstanceIfcSurfaceStyleRefraction(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSurfaceStyleRefraction, number, parameters);
+  return ReadRecordOf<
+      kIfcSurfaceStyleRefraction, ReadStepIfcSurfaceStyleRefractionChain,
+      kIfcSurfaceStyleRefraction>(
+      file, number, parameters);
 }
 // IFCSURFACESTYLERENDERING
 size_t ReadStepIfcSurfaceStyleRenderingBlock(
@@ -1004,7 +1115,10 @@ size_t ReadStepIfcSurfaceStyleRenderingChain(
 }
 IfcInstance* ReadInstanceIfcSurfaceStyleRendering(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSurfaceStyleRendering, number, parameters);
+  return ReadRecordOf<
+      kIfcSurfaceStyleRendering, ReadStepIfcSurfaceStyleRenderingChain, kIfcSurfaceStyleShading,
+      kIfcSurfaceStyleRendering>(
+      file, number, parameters);
 }
 // IFCSURFACESTYLESHADING
 size_t ReadStepIfcSurfaceStyleShadingBlock(
@@ -1026,7 +1140,9 @@ size_t ReadStepIfcSurfaceStyleShadingChain(
 }
 IfcInstance* ReadInstanceIfcSurfaceStyleShading(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSurfaceStyleShading, number, parameters);
+  return ReadRecordOf<
+      kIfcSurfaceStyleShading, ReadStepIfcSurfaceStyleShadingChain, kIfcSurfaceStyleShading>(
+      file, number, parameters);
 }
 // IFCSURFACESTYLEWITHTEXTURES
 size_t ReadStepIfcSurfaceStyleWithTexturesBlock(
@@ -1048,7 +1164,10 @@ size_t ReadStepIfcSurfaceStyleWithTexturesChain(
 }
 IfcInstance* ReadInstanceIfcSurfaceStyleWithTextures(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSurfaceStyleWithTextures, number, parameters);
+  return ReadRecordOf<
+      kIfcSurfaceStyleWithTextures, ReadStepIfcSurfaceStyleWithTexturesChain,
+      kIfcSurfaceStyleWithTextures>(
+      file, number, parameters);
 }
 // IFCSURFACETEXTURE
 size_t ReadStepIfcSurfaceTextureBlock(
@@ -1073,7 +1192,9 @@ size_t ReadStepIfcSurfaceTextureChain(
 }
 IfcInstance* ReadInstanceIfcSurfaceTexture(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSurfaceTexture, number, parameters);
+  return ReadRecordOf<
+      kIfcSurfaceTexture, ReadStepIfcSurfaceTextureChain, kIfcSurfaceTexture>(
+      file, number, parameters);
 }
 // IFCSWEPTAREASOLID
 size_t ReadStepIfcSweptAreaSolidBlock(
@@ -1096,7 +1217,9 @@ size_t ReadStepIfcSweptAreaSolidChain(
 }
 IfcInstance* ReadInstanceIfcSweptAreaSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSweptAreaSolid, number, parameters);
+  return ReadRecordOf<
+      kIfcSweptAreaSolid, ReadStepIfcSweptAreaSolidChain, kIfcSweptAreaSolid>(
+      file, number, parameters);
 }
 // IFCSWEPTDISKSOLID
 size_t ReadStepIfcSweptDiskSolidBlock(
@@ -1122,7 +1245,9 @@ size_t ReadStepIfcSweptDiskSolidChain(
 }
 IfcInstance* ReadInstanceIfcSweptDiskSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSweptDiskSolid, number, parameters);
+  return ReadRecordOf<
+      kIfcSweptDiskSolid, ReadStepIfcSweptDiskSolidChain, kIfcSweptDiskSolid>(
+      file, number, parameters);
 }
 // IFCSWEPTSURFACE
 size_t ReadStepIfcSweptSurfaceBlock(
@@ -1145,7 +1270,9 @@ size_t ReadStepIfcSweptSurfaceChain(
 }
 IfcInstance* ReadInstanceIfcSweptSurface(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSweptSurface, number, parameters);
+  return ReadRecordOf<
+      kIfcSweptSurface, ReadStepIfcSweptSurfaceChain, kIfcSweptSurface>(
+      file, number, parameters);
 }
 // IFCSWITCHINGDEVICETYPE
 size_t ReadStepIfcSwitchingDeviceTypeBlock(
@@ -1188,7 +1315,10 @@ size_t ReadStepIfcSwitchingDeviceTypeChain(
 }
 IfcInstance* ReadInstanceIfcSwitchingDeviceType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSwitchingDeviceType, number, parameters);
+  return ReadRecordOf<
+      kIfcSwitchingDeviceType, ReadStepIfcSwitchingDeviceTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcSwitchingDeviceType>(
+      file, number, parameters);
 }
 // IFCSYMBOLSTYLE
 size_t ReadStepIfcSymbolStyleBlock(
@@ -1211,17 +1341,24 @@ size_t ReadStepIfcSymbolStyleChain(
 }
 IfcInstance* ReadInstanceIfcSymbolStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSymbolStyle, number, parameters);
+  return ReadRecordOf<
+      kIfcSymbolStyle, ReadStepIfcSymbolStyleChain, kIfcSymbolStyle>(
+      file, number, parameters);
 }
 // IFCSYSTEM
 IfcInstance* ReadInstanceIfcSystem(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSystem, number, parameters);
+  return ReadRecordOf<
+      kIfcSystem, ReadStepIfcObjectChain, kIfcRoot, kIfcObject>(
+      file, number, parameters);
 }
 // IFCSYSTEMFURNITUREELEMENTTYPE
 IfcInstance* ReadInstanceIfcSystemFurnitureElementType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcSystemFurnitureElementType, number, parameters);
+  return ReadRecordOf<
+      kIfcSystemFurnitureElementType, ReadStepIfcElementTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType>(
+      file, number, parameters);
 }
 // IFCTABLE
 size_t ReadStepIfcTableBlock(
@@ -1248,7 +1385,7 @@ void LinkInversesIfcTableBlock(
 }
 IfcInstance* ReadInstanceIfcTable(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTable, number, parameters);
+  return ReadRecordOf<kIfcTable, ReadStepIfcTableChain, kIfcTable>(file, number, parameters);
 }
 // IFCTABLEROW
 size_t ReadStepIfcTableRowBlock(
@@ -1271,7 +1408,9 @@ size_t ReadStepIfcTableRowChain(
 }
 IfcInstance* ReadInstanceIfcTableRow(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTableRow, number, parameters);
+  return ReadRecordOf<
+      kIfcTableRow, ReadStepIfcTableRowChain, kIfcTableRow>(
+      file, number, parameters);
 }
 // IFCTANKTYPE
 size_t ReadStepIfcTankTypeBlock(
@@ -1314,7 +1453,10 @@ size_t ReadStepIfcTankTypeChain(
 }
 IfcInstance* ReadInstanceIfcTankType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTankType, number, parameters);
+  return ReadRecordOf<
+      kIfcTankType, ReadStepIfcTankTypeChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcElementType, kIfcTankType>(
+      file, number, parameters);
 }
 // IFCTASK
 size_t ReadStepIfcTaskBlock(
@@ -1351,7 +1493,9 @@ size_t ReadStepIfcTaskChain(
 }
 IfcInstance* ReadInstanceIfcTask(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTask, number, parameters);
+  return ReadRecordOf<
+      kIfcTask, ReadStepIfcTaskChain, kIfcRoot, kIfcObject, kIfcTask>(
+      file, number, parameters);
 }
 // IFCTELECOMADDRESS
 size_t ReadStepIfcTelecomAddressBlock(
@@ -1383,7 +1527,9 @@ size_t ReadStepIfcTelecomAddressChain(
 }
 IfcInstance* ReadInstanceIfcTelecomAddress(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTelecomAddress, number, parameters);
+  return ReadRecordOf<
+      kIfcTelecomAddress, ReadStepIfcTelecomAddressChain, kIfcAddress, kIfcTelecomAddress>(
+      file, number, parameters);
 }
 // IFCTENDON
 size_t ReadStepIfcTendonBlock(
@@ -1436,12 +1582,18 @@ size_t ReadStepIfcTendonChain(
 }
 IfcInstance* ReadInstanceIfcTendon(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTendon, number, parameters);
+  return ReadRecordOf<
+      kIfcTendon, ReadStepIfcTendonChain, kIfcRoot, kIfcObject, kIfcProduct, kIfcElement,
+      kIfcReinforcingElement, kIfcTendon>(
+      file, number, parameters);
 }
 // IFCTENDONANCHOR
 IfcInstance* ReadInstanceIfcTendonAnchor(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTendonAnchor, number, parameters);
+  return ReadRecordOf<
+      kIfcTendonAnchor, ReadStepIfcReinforcingElementChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement, kIfcReinforcingElement>(
+      file, number, parameters);
 }
 // IFCTERMINATORSYMBOL
 size_t ReadStepIfcTerminatorSymbolBlock(
@@ -1476,7 +1628,10 @@ void LinkInversesIfcTerminatorSymbolBlock(
 }
 IfcInstance* ReadInstanceIfcTerminatorSymbol(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTerminatorSymbol, number, parameters);
+  return ReadRecordOf<
+      kIfcTerminatorSymbol, ReadStepIfcTerminatorSymbolChain, kIfcStyledItem,
+      kIfcAnnotationOccurrence, kIfcTerminatorSymbol>(
+      file, number, parameters);
 }
 // IFCTEXTLITERAL
 size_t ReadStepIfcTextLiteralBlock(
@@ -1502,7 +1657,9 @@ size_t ReadStepIfcTextLiteralChain(
 }
 IfcInstance* ReadInstanceIfcTextLiteral(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTextLiteral, number, parameters);
+  return ReadRecordOf<
+      kIfcTextLiteral, ReadStepIfcTextLiteralChain, kIfcTextLiteral>(
+      file, number, parameters);
 }
 // IFCTEXTLITERALWITHEXTENT
 size_t ReadStepIfcTextLiteralWithExtentBlock(
@@ -1532,7 +1689,10 @@ size_t ReadStepIfcTextLiteralWithExtentChain(
 }
 IfcInstance* ReadInstanceIfcTextLiteralWithExtent(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTextLiteralWithExtent, number, parameters);
+  return ReadRecordOf<
+      kIfcTextLiteralWithExtent, ReadStepIfcTextLiteralWithExtentChain, kIfcTextLiteral,
+      kIfcTextLiteralWithExtent>(
+      file, number, parameters);
 }
 // IFCTEXTSTYLE
 size_t ReadStepIfcTextStyleBlock(
@@ -1556,7 +1716,9 @@ size_t ReadStepIfcTextStyleChain(
 }
 IfcInstance* ReadInstanceIfcTextStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTextStyle, number, parameters);
+  return ReadRecordOf<
+      kIfcTextStyle, ReadStepIfcTextStyleChain, kIfcTextStyle>(
+      file, number, parameters);
 }
 // IFCTEXTSTYLEWITHBOXCHARACTERISTICS
 size_t ReadStepIfcTextStyleWithBoxCharacteristicsBlock(
@@ -1582,7 +1744,10 @@ size_t ReadStepIfcTextStyleWithBoxCharacteristicsChain(
 }
 IfcInstance* ReadInstanceIfcTextStyleWithBoxCharacteristics(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTextStyleWithBoxCharacteristics, number, parameters);
+  return ReadRecordOf<
+      kIfcTextStyleWithBoxCharacteristics, ReadStepIfcTextStyleWithBoxCharacteristicsChain,
+      kIfcTextStyleWithBoxCharacteristics>(
+      file, number, parameters);
 }
 // IFCTEXTSTYLEWITHMIRROR
 size_t ReadStepIfcTextStyleWithMirrorBlock(
@@ -1604,7 +1769,9 @@ size_t ReadStepIfcTextStyleWithMirrorChain(
 }
 IfcInstance* ReadInstanceIfcTextStyleWithMirror(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTextStyleWithMirror, number, parameters);
+  return ReadRecordOf<
+      kIfcTextStyleWithMirror, ReadStepIfcTextStyleWithMirrorChain, kIfcTextStyleWithMirror>(
+      file, number, parameters);
 }
 // IFCTEXTSTYLEWITHSPACING
 size_t ReadStepIfcTextStyleWithSpacingBlock(
@@ -1626,7 +1793,9 @@ size_t ReadStepIfcTextStyleWithSpacingChain(
 }
 IfcInstance* ReadInstanceIfcTextStyleWithSpacing(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTextStyleWithSpacing, number, parameters);
+  return ReadRecordOf<
+      kIfcTextStyleWithSpacing, ReadStepIfcTextStyleWithSpacingChain, kIfcTextStyleWithSpacing>(
+      file, number, parameters);
 }
 // IFCTEXTURECOORDINATE
 size_t ReadStepIfcTextureCoordinateBlock(
@@ -1648,7 +1817,9 @@ size_t ReadStepIfcTextureCoordinateChain(
 }
 IfcInstance* ReadInstanceIfcTextureCoordinate(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTextureCoordinate, number, parameters);
+  return ReadRecordOf<
+      kIfcTextureCoordinate, ReadStepIfcTextureCoordinateChain, kIfcTextureCoordinate>(
+      file, number, parameters);
 }
 // IFCTEXTURECOORDINATEGENERATOR
 size_t ReadStepIfcTextureCoordinateGeneratorBlock(
@@ -1675,7 +1846,10 @@ size_t ReadStepIfcTextureCoordinateGeneratorChain(
 }
 IfcInstance* ReadInstanceIfcTextureCoordinateGenerator(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTextureCoordinateGenerator, number, parameters);
+  return ReadRecordOf<
+      kIfcTextureCoordinateGenerator, ReadStepIfcTextureCoordinateGeneratorChain,
+      kIfcTextureCoordinate, kIfcTextureCoordinateGenerator>(
+      file, number, parameters);
 }
 // IFCTEXTUREMAP
 size_t ReadStepIfcTextureMapBlock(
@@ -1701,7 +1875,9 @@ size_t ReadStepIfcTextureMapChain(
 }
 IfcInstance* ReadInstanceIfcTextureMap(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTextureMap, number, parameters);
+  return ReadRecordOf<
+      kIfcTextureMap, ReadStepIfcTextureMapChain, kIfcTextureCoordinate, kIfcTextureMap>(
+      file, number, parameters);
 }
 // IFCTEXTUREVERTEX
 size_t ReadStepIfcTextureVertexBlock(
@@ -1723,7 +1899,9 @@ size_t ReadStepIfcTextureVertexChain(
 }
 IfcInstance* ReadInstanceIfcTextureVertex(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTextureVertex, number, parameters);
+  return ReadRecordOf<
+      kIfcTextureVertex, ReadStepIfcTextureVertexChain, kIfcTextureVertex>(
+      file, number, parameters);
 }
 // IFCTHERMALMATERIALPROPERTIES
 size_t ReadStepIfcThermalMaterialPropertiesBlock(
@@ -1752,7 +1930,10 @@ size_t ReadStepIfcThermalMaterialPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcThermalMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcThermalMaterialProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcThermalMaterialProperties, ReadStepIfcThermalMaterialPropertiesChain,
+      kIfcMaterialProperties, kIfcThermalMaterialProperties>(
+      file, number, parameters);
 }
 // IFCTIMESERIES
 size_t ReadStepIfcTimeSeriesBlock(
@@ -1781,7 +1962,9 @@ size_t ReadStepIfcTimeSeriesChain(
 }
 IfcInstance* ReadInstanceIfcTimeSeries(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTimeSeries, number, parameters);
+  return ReadRecordOf<
+      kIfcTimeSeries, ReadStepIfcTimeSeriesChain, kIfcTimeSeries>(
+      file, number, parameters);
 }
 // IFCTIMESERIESREFERENCERELATIONSHIP
 size_t ReadStepIfcTimeSeriesReferenceRelationshipBlock(
@@ -1809,7 +1992,10 @@ void LinkInversesIfcTimeSeriesReferenceRelationshipBlock(
 }
 IfcInstance* ReadInstanceIfcTimeSeriesReferenceRelationship(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTimeSeriesReferenceRelationship, number, parameters);
+  return ReadRecordOf<
+      kIfcTimeSeriesReferenceRelationship, ReadStepIfcTimeSeriesReferenceRelationshipChain,
+      kIfcTimeSeriesReferenceRelationship>(
+      file, number, parameters);
 }
 // IFCTIMESERIESSCHEDULE
 size_t ReadStepIfcTimeSeriesScheduleBlock(
@@ -1844,7 +2030,10 @@ size_t ReadStepIfcTimeSeriesScheduleChain(
 }
 IfcInstance* ReadInstanceIfcTimeSeriesSchedule(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTimeSeriesSchedule, number, parameters);
+  return ReadRecordOf<
+      kIfcTimeSeriesSchedule, ReadStepIfcTimeSeriesScheduleChain, kIfcRoot, kIfcObject,
+      kIfcTimeSeriesSchedule>(
+      file, number, parameters);
 }
 // IFCTIMESERIESVALUE
 size_t ReadStepIfcTimeSeriesValueBlock(
@@ -1866,17 +2055,21 @@ size_t ReadStepIfcTimeSeriesValueChain(
 }
 IfcInstance* ReadInstanceIfcTimeSeriesValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTimeSeriesValue, number, parameters);
+  return ReadRecordOf<
+      kIfcTimeSeriesValue, ReadStepIfcTimeSeriesValueChain, kIfcTimeSeriesValue>(
+      file, number, parameters);
 }
 // IFCTOPOLOGICALREPRESENTATIONITEM
 IfcInstance* ReadInstanceIfcTopologicalRepresentationItem(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTopologicalRepresentationItem, number, parameters);
+  return ReadRecordOf<kIfcTopologicalRepresentationItem, nullptr>(file, number, parameters);
 }
 // IFCTOPOLOGYREPRESENTATION
 IfcInstance* ReadInstanceIfcTopologyRepresentation(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTopologyRepresentation, number, parameters);
+  return ReadRecordOf<
+      kIfcTopologyRepresentation, ReadStepIfcRepresentationChain, kIfcRepresentation>(
+      file, number, parameters);
 }
 // IFCTRANSFORMERTYPE
 size_t ReadStepIfcTransformerTypeBlock(
@@ -1919,7 +2112,10 @@ size_t ReadStepIfcTransformerTypeChain(
 }
 IfcInstance* ReadInstanceIfcTransformerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTransformerType, number, parameters);
+  return ReadRecordOf<
+      kIfcTransformerType, ReadStepIfcTransformerTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcTransformerType>(
+      file, number, parameters);
 }
 // IFCTRANSPORTELEMENT
 size_t ReadStepIfcTransportElementBlock(
@@ -1963,7 +2159,10 @@ size_t ReadStepIfcTransportElementChain(
 }
 IfcInstance* ReadInstanceIfcTransportElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTransportElement, number, parameters);
+  return ReadRecordOf<
+      kIfcTransportElement, ReadStepIfcTransportElementChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement, kIfcTransportElement>(
+      file, number, parameters);
 }
 // IFCTRANSPORTELEMENTTYPE
 size_t ReadStepIfcTransportElementTypeBlock(
@@ -2006,7 +2205,10 @@ size_t ReadStepIfcTransportElementTypeChain(
 }
 IfcInstance* ReadInstanceIfcTransportElementType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTransportElementType, number, parameters);
+  return ReadRecordOf<
+      kIfcTransportElementType, ReadStepIfcTransportElementTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcTransportElementType>(
+      file, number, parameters);
 }
 // IFCTRAPEZIUMPROFILEDEF
 size_t ReadStepIfcTrapeziumProfileDefBlock(
@@ -2040,7 +2242,10 @@ size_t ReadStepIfcTrapeziumProfileDefChain(
 }
 IfcInstance* ReadInstanceIfcTrapeziumProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTrapeziumProfileDef, number, parameters);
+  return ReadRecordOf<
+      kIfcTrapeziumProfileDef, ReadStepIfcTrapeziumProfileDefChain, kIfcProfileDef,
+      kIfcParameterizedProfileDef, kIfcTrapeziumProfileDef>(
+      file, number, parameters);
 }
 // IFCTRIMMEDCURVE
 size_t ReadStepIfcTrimmedCurveBlock(
@@ -2066,7 +2271,9 @@ size_t ReadStepIfcTrimmedCurveChain(
 }
 IfcInstance* ReadInstanceIfcTrimmedCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTrimmedCurve, number, parameters);
+  return ReadRecordOf<
+      kIfcTrimmedCurve, ReadStepIfcTrimmedCurveChain, kIfcTrimmedCurve>(
+      file, number, parameters);
 }
 // IFCTSHAPEPROFILEDEF
 size_t ReadStepIfcTShapeProfileDefBlock(
@@ -2106,7 +2313,10 @@ size_t ReadStepIfcTShapeProfileDefChain(
 }
 IfcInstance* ReadInstanceIfcTShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTShapeProfileDef, number, parameters);
+  return ReadRecordOf<
+      kIfcTShapeProfileDef, ReadStepIfcTShapeProfileDefChain, kIfcProfileDef,
+      kIfcParameterizedProfileDef, kIfcTShapeProfileDef>(
+      file, number, parameters);
 }
 // IFCTUBEBUNDLETYPE
 size_t ReadStepIfcTubeBundleTypeBlock(
@@ -2149,7 +2359,10 @@ size_t ReadStepIfcTubeBundleTypeChain(
 }
 IfcInstance* ReadInstanceIfcTubeBundleType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTubeBundleType, number, parameters);
+  return ReadRecordOf<
+      kIfcTubeBundleType, ReadStepIfcTubeBundleTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcTubeBundleType>(
+      file, number, parameters);
 }
 // IFCTWODIRECTIONREPEATFACTOR
 size_t ReadStepIfcTwoDirectionRepeatFactorBlock(
@@ -2175,7 +2388,10 @@ size_t ReadStepIfcTwoDirectionRepeatFactorChain(
 }
 IfcInstance* ReadInstanceIfcTwoDirectionRepeatFactor(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTwoDirectionRepeatFactor, number, parameters);
+  return ReadRecordOf<
+      kIfcTwoDirectionRepeatFactor, ReadStepIfcTwoDirectionRepeatFactorChain,
+      kIfcOneDirectionRepeatFactor, kIfcTwoDirectionRepeatFactor>(
+      file, number, parameters);
 }
 // IFCTYPEOBJECT
 size_t ReadStepIfcTypeObjectBlock(
@@ -2209,7 +2425,9 @@ void LinkInversesIfcTypeObjectBlock(
 }
 IfcInstance* ReadInstanceIfcTypeObject(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTypeObject, number, parameters);
+  return ReadRecordOf<
+      kIfcTypeObject, ReadStepIfcTypeObjectChain, kIfcRoot, kIfcTypeObject>(
+      file, number, parameters);
 }
 // IFCTYPEPRODUCT
 size_t ReadStepIfcTypeProductBlock(
@@ -2244,7 +2462,9 @@ size_t ReadStepIfcTypeProductChain(
 }
 IfcInstance* ReadInstanceIfcTypeProduct(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcTypeProduct, number, parameters);
+  return ReadRecordOf<
+      kIfcTypeProduct, ReadStepIfcTypeProductChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct>(
+      file, number, parameters);
 }
 // IFCUNITARYEQUIPMENTTYPE
 size_t ReadStepIfcUnitaryEquipmentTypeBlock(
@@ -2287,7 +2507,10 @@ size_t ReadStepIfcUnitaryEquipmentTypeChain(
 }
 IfcInstance* ReadInstanceIfcUnitaryEquipmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcUnitaryEquipmentType, number, parameters);
+  return ReadRecordOf<
+      kIfcUnitaryEquipmentType, ReadStepIfcUnitaryEquipmentTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcUnitaryEquipmentType>(
+      file, number, parameters);
 }
 // IFCUNITASSIGNMENT
 size_t ReadStepIfcUnitAssignmentBlock(
@@ -2309,7 +2532,9 @@ size_t ReadStepIfcUnitAssignmentChain(
 }
 IfcInstance* ReadInstanceIfcUnitAssignment(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcUnitAssignment, number, parameters);
+  return ReadRecordOf<
+      kIfcUnitAssignment, ReadStepIfcUnitAssignmentChain, kIfcUnitAssignment>(
+      file, number, parameters);
 }
 // IFCUSHAPEPROFILEDEF
 size_t ReadStepIfcUShapeProfileDefBlock(
@@ -2347,7 +2572,10 @@ size_t ReadStepIfcUShapeProfileDefChain(
 }
 IfcInstance* ReadInstanceIfcUShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcUShapeProfileDef, number, parameters);
+  return ReadRecordOf<
+      kIfcUShapeProfileDef, ReadStepIfcUShapeProfileDefChain, kIfcProfileDef,
+      kIfcParameterizedProfileDef, kIfcUShapeProfileDef>(
+      file, number, parameters);
 }
 // IFCVALVETYPE
 size_t ReadStepIfcValveTypeBlock(
@@ -2390,7 +2618,10 @@ size_t ReadStepIfcValveTypeChain(
 }
 IfcInstance* ReadInstanceIfcValveType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcValveType, number, parameters);
+  return ReadRecordOf<
+      kIfcValveType, ReadStepIfcValveTypeChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcElementType, kIfcValveType>(
+      file, number, parameters);
 }
 // IFCVECTOR
 size_t ReadStepIfcVectorBlock(
@@ -2413,12 +2644,12 @@ size_t ReadStepIfcVectorChain(
 }
 IfcInstance* ReadInstanceIfcVector(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcVector, number, parameters);
+  return ReadRecordOf<kIfcVector, ReadStepIfcVectorChain, kIfcVector>(file, number, parameters);
 }
 // IFCVERTEX
 IfcInstance* ReadInstanceIfcVertex(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcVertex, number, parameters);
+  return ReadRecordOf<kIfcVertex, nullptr>(file, number, parameters);
 }
 // IFCVERTEXBASEDTEXTUREMAP
 size_t ReadStepIfcVertexBasedTextureMapBlock(
@@ -2441,7 +2672,10 @@ size_t ReadStepIfcVertexBasedTextureMapChain(
 }
 IfcInstance* ReadInstanceIfcVertexBasedTextureMap(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcVertexBasedTextureMap, number, parameters);
+  return ReadRecordOf<
+      kIfcVertexBasedTextureMap, ReadStepIfcVertexBasedTextureMapChain,
+      kIfcVertexBasedTextureMap>(
+      file, number, parameters);
 }
 // IFCVERTEXLOOP
 size_t ReadStepIfcVertexLoopBlock(
@@ -2463,7 +2697,9 @@ size_t ReadStepIfcVertexLoopChain(
 }
 IfcInstance* ReadInstanceIfcVertexLoop(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcVertexLoop, number, parameters);
+  return ReadRecordOf<
+      kIfcVertexLoop, ReadStepIfcVertexLoopChain, kIfcVertexLoop>(
+      file, number, parameters);
 }
 // IFCVERTEXPOINT
 size_t ReadStepIfcVertexPointBlock(
@@ -2485,7 +2721,9 @@ size_t ReadStepIfcVertexPointChain(
 }
 IfcInstance* ReadInstanceIfcVertexPoint(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcVertexPoint, number, parameters);
+  return ReadRecordOf<
+      kIfcVertexPoint, ReadStepIfcVertexPointChain, kIfcVertexPoint>(
+      file, number, parameters);
 }
 // IFCVIBRATIONISOLATORTYPE
 size_t ReadStepIfcVibrationIsolatorTypeBlock(
@@ -2528,7 +2766,10 @@ size_t ReadStepIfcVibrationIsolatorTypeChain(
 }
 IfcInstance* ReadInstanceIfcVibrationIsolatorType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcVibrationIsolatorType, number, parameters);
+  return ReadRecordOf<
+      kIfcVibrationIsolatorType, ReadStepIfcVibrationIsolatorTypeChain, kIfcRoot,
+      kIfcTypeObject, kIfcTypeProduct, kIfcElementType, kIfcVibrationIsolatorType>(
+      file, number, parameters);
 }
 // IFCVIRTUALGRIDINTERSECTION
 size_t ReadStepIfcVirtualGridIntersectionBlock(
@@ -2551,17 +2792,25 @@ size_t ReadStepIfcVirtualGridIntersectionChain(
 }
 IfcInstance* ReadInstanceIfcVirtualGridIntersection(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcVirtualGridIntersection, number, parameters);
+  return ReadRecordOf<
+      kIfcVirtualGridIntersection, ReadStepIfcVirtualGridIntersectionChain,
+      kIfcVirtualGridIntersection>(
+      file, number, parameters);
 }
 // IFCWALL
 IfcInstance* ReadInstanceIfcWall(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcWall, number, parameters);
+  return ReadRecordOf<
+      kIfcWall, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct, kIfcElement>(
+      file, number, parameters);
 }
 // IFCWALLSTANDARDCASE
 IfcInstance* ReadInstanceIfcWallStandardCase(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcWallStandardCase, number, parameters);
+  return ReadRecordOf<
+      kIfcWallStandardCase, ReadStepIfcElementChain, kIfcRoot, kIfcObject, kIfcProduct,
+      kIfcElement>(
+      file, number, parameters);
 }
 // IFCWALLTYPE
 size_t ReadStepIfcWallTypeBlock(
@@ -2604,7 +2853,10 @@ size_t ReadStepIfcWallTypeChain(
 }
 IfcInstance* ReadInstanceIfcWallType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcWallType, number, parameters);
+  return ReadRecordOf<
+      kIfcWallType, ReadStepIfcWallTypeChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcElementType, kIfcWallType>(
+      file, number, parameters);
 }
 // IFCWASTETERMINALTYPE
 size_t ReadStepIfcWasteTerminalTypeBlock(
@@ -2647,7 +2899,10 @@ size_t ReadStepIfcWasteTerminalTypeChain(
 }
 IfcInstance* ReadInstanceIfcWasteTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcWasteTerminalType, number, parameters);
+  return ReadRecordOf<
+      kIfcWasteTerminalType, ReadStepIfcWasteTerminalTypeChain, kIfcRoot, kIfcTypeObject,
+      kIfcTypeProduct, kIfcElementType, kIfcWasteTerminalType>(
+      file, number, parameters);
 }
 // IFCWATERPROPERTIES
 size_t ReadStepIfcWaterPropertiesBlock(
@@ -2679,7 +2934,10 @@ size_t ReadStepIfcWaterPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcWaterProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcWaterProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcWaterProperties, ReadStepIfcWaterPropertiesChain, kIfcMaterialProperties,
+      kIfcWaterProperties>(
+      file, number, parameters);
 }
 // IFCWINDOW
 size_t ReadStepIfcWindowBlock(
@@ -2722,7 +2980,10 @@ size_t ReadStepIfcWindowChain(
 }
 IfcInstance* ReadInstanceIfcWindow(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcWindow, number, parameters);
+  return ReadRecordOf<
+      kIfcWindow, ReadStepIfcWindowChain, kIfcRoot, kIfcObject, kIfcProduct, kIfcElement,
+      kIfcWindow>(
+      file, number, parameters);
 }
 // IFCWINDOWLININGPROPERTIES
 size_t ReadStepIfcWindowLiningPropertiesBlock(
@@ -2759,7 +3020,10 @@ size_t ReadStepIfcWindowLiningPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcWindowLiningProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcWindowLiningProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcWindowLiningProperties, ReadStepIfcWindowLiningPropertiesChain, kIfcRoot,
+      kIfcWindowLiningProperties>(
+      file, number, parameters);
 }
 // IFCWINDOWPANELPROPERTIES
 size_t ReadStepIfcWindowPanelPropertiesBlock(
@@ -2792,7 +3056,10 @@ size_t ReadStepIfcWindowPanelPropertiesChain(
 }
 IfcInstance* ReadInstanceIfcWindowPanelProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcWindowPanelProperties, number, parameters);
+  return ReadRecordOf<
+      kIfcWindowPanelProperties, ReadStepIfcWindowPanelPropertiesChain, kIfcRoot,
+      kIfcWindowPanelProperties>(
+      file, number, parameters);
 }
 // IFCWINDOWSTYLE
 size_t ReadStepIfcWindowStyleBlock(
@@ -2834,7 +3101,10 @@ size_t ReadStepIfcWindowStyleChain(
 }
 IfcInstance* ReadInstanceIfcWindowStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcWindowStyle, number, parameters);
+  return ReadRecordOf<
+      kIfcWindowStyle, ReadStepIfcWindowStyleChain, kIfcRoot, kIfcTypeObject, kIfcTypeProduct,
+      kIfcWindowStyle>(
+      file, number, parameters);
 }
 // IFCWORKCONTROL
 size_t ReadStepIfcWorkControlBlock(
@@ -2876,22 +3146,30 @@ size_t ReadStepIfcWorkControlChain(
 }
 IfcInstance* ReadInstanceIfcWorkControl(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcWorkControl, number, parameters);
+  return ReadRecordOf<
+      kIfcWorkControl, ReadStepIfcWorkControlChain, kIfcRoot, kIfcObject, kIfcWorkControl>(
+      file, number, parameters);
 }
 // IFCWORKPLAN
 IfcInstance* ReadInstanceIfcWorkPlan(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcWorkPlan, number, parameters);
+  return ReadRecordOf<
+      kIfcWorkPlan, ReadStepIfcWorkControlChain, kIfcRoot, kIfcObject, kIfcWorkControl>(
+      file, number, parameters);
 }
 // IFCWORKSCHEDULE
 IfcInstance* ReadInstanceIfcWorkSchedule(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcWorkSchedule, number, parameters);
+  return ReadRecordOf<
+      kIfcWorkSchedule, ReadStepIfcWorkControlChain, kIfcRoot, kIfcObject, kIfcWorkControl>(
+      file, number, parameters);
 }
 // IFCZONE
 IfcInstance* ReadInstanceIfcZone(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcZone, number, parameters);
+  return ReadRecordOf<
+      kIfcZone, ReadStepIfcObjectChain, kIfcRoot, kIfcObject>(
+      file, number, parameters);
 }
 // IFCZSHAPEPROFILEDEF
 size_t ReadStepIfcZShapeProfileDefBlock(
@@ -2927,7 +3205,10 @@ size_t ReadStepIfcZShapeProfileDefChain(
 }
 IfcInstance* ReadInstanceIfcZShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
-  return file.ReadSimpleInstance(kIfcZShapeProfileDef, number, parameters);
+  return ReadRecordOf<
+      kIfcZShapeProfileDef, ReadStepIfcZShapeProfileDefChain, kIfcProfileDef,
+      kIfcParameterizedProfileDef, kIfcZShapeProfileDef>(
+      file, number, parameters);
 }
 
 }  // namespace ifc
