@@ -173,6 +173,20 @@ void IfcFile::BuildSimpleInstance(const StepRecord& record, const IfcEntityDescr
   (void)ReadInstanceTable[static_cast<size_t>(descriptor->index)](*this, record.Number(), partial.First());
 }
 
+// Every record ends here, most of them through FinishSimpleRecord: the
+// steps are laid out in each caller, without a call and a frame of their own.
+[[gnu::always_inline]] inline void IfcFile::FinishRecord(IfcInstance& instance, uint64_t memorySize) {
+  if (RecordFailed()) {
+    DropRecord(instance);
+    return;
+  }
+  if (instance.HasBodyHead()) instance.Head()->memorySize = memorySize;
+  Append(instance);
+  // Checked before the swap accounting may page the body out.
+  if (!referredToPlaceholder_ && readValidation_.CanCheckEarly(instance)) readValidation_.CheckFields(instance);
+  CountIn(instance);
+}
+
 IfcInstance* IfcFile::ReadSimpleInstance(int32_t entityIndex, uint32_t number, const StepParam* first) {
   // A layout checked once is kept by its entity: most records find it here
   // without the call.
@@ -296,18 +310,6 @@ void IfcFile::BuildUserDefinedComplex(const StepRecord& record) {
     heap = SetUserDefinedRecordList(*instance, records);
   }
   FinishRecord(*instance, static_cast<uint64_t>(instance->Layout()->dataSize) + heap);
-}
-
-void IfcFile::FinishRecord(IfcInstance& instance, uint64_t memorySize) {
-  if (RecordFailed()) {
-    DropRecord(instance);
-    return;
-  }
-  if (instance.HasBodyHead()) instance.Head()->memorySize = memorySize;
-  Append(instance);
-  // Checked before the swap accounting may page the body out.
-  if (!referredToPlaceholder_ && readValidation_.CanCheckEarly(instance)) readValidation_.CheckFields(instance);
-  CountIn(instance);
 }
 
 void IfcFile::DropRecord(IfcInstance& instance) {
