@@ -172,7 +172,7 @@ template <int32_t E, IfcChainBlocksReader Chain, int32_t... Blocks>
 IfcInstance* ReadRecordOf(IfcFile& file, uint32_t number, const StepParam* first) {
   const IfcLayout* const layout = EntityLayouts[E];
   if (!layout) return file.ReadSimpleInstance(E, number, first);
-  if (((BlockReaders[Blocks] == nullptr) || ...)) return nullptr;
+  if ((!BlockReaders[Blocks] || ...)) return nullptr;
   if (layout->blockCount > 1 && file.ImplementationLevel() == kLevel22) file.ReportComplexInClass2(number);
   IfcInstance* const instance = file.DefineInstance(*layout, number);
   const StepParam* cursor = first;
