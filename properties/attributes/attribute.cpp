@@ -372,9 +372,62 @@ class StoredText {
   const char* text_ = "";
 };
 
+// The leaves of a layout, depth first, each by the set that holds it and
+// its place there, gathered once for a whole record instead of by two walks
+// of the layout for every stored value. A place stays right while values
+// are taken: taking one replaces at most the leaf at its own place. A shared
+// set holds nothing, so it is passed over, and every set walked into is the
+// layout's own.
+class LeafPlaces {
+ public:
+  explicit LeafPlaces(CXAttributeSet& own) { complete_ = Gather(own); }
+
+  // False for a layout of more leaves than the room: it is then searched
+  // for each value as before.
+  bool Complete() const { return complete_; }
+  // The set holding the first leaf of the id, as FindAttribute finds it,
+  // and the leaf's place in it; null when there is none.
+  CXAttributeSet* Find(int32_t id, int32_t& at) const {
+    for (int32_t i = 0; i < count_; ++i) {
+      if (places_[i].id != id) continue;
+      at = places_[i].at;
+      return places_[i].holder;
+    }
+    return nullptr;
+  }
+
+ private:
+  static constexpr int32_t kRoom = 32;
+  struct Place {
+    CXAttributeSet* holder;
+    int32_t at;
+    int32_t id;
+  };
+
+  bool Gather(CXAttributeSet& set) {
+    const int32_t n = set.Count();
+    for (int32_t i = 0; i < n; ++i) {
+      const CXAttribute* child = set.ChildAt(i);
+      if (child->Tag() == CXAttributeSet::kTag) {
+        if (CXAttributeSet::IsShared(child)) continue;
+        if (!Gather(*set.OwnSetAt(i))) return false;
+        continue;
+      }
+      if (count_ == kRoom) return false;
+      places_[count_++] = Place{&set, i, child->id};
+    }
+    return true;
+  }
+
+  Place places_[kRoom];
+  int32_t count_ = 0;
+  bool complete_ = false;
+};
+
 // What the reading of a stored set's values needs at hand.
 struct StoredValueReader {
   CXAttributeSet& own;
+  const LeafPlaces& places;
   CXAttributeSet::StoredValue take;
   StoredText text;
   // A select's choice is read past, as its own record requires.
@@ -394,12 +447,20 @@ bool ReadStoredFields(CXStream& stream, StoredValueReader& reader, int32_t& id, 
 }
 
 void TakeStoredValue(StoredValueReader& reader, int32_t id, uint8_t flags) {
-  const CXAttribute* found = reader.own.FindAttribute(id);
+  int32_t at = -1;
+  CXAttributeSet* holder = nullptr;
+  const CXAttribute* found = nullptr;
+  if (reader.places.Complete()) {
+    holder = reader.places.Find(id, at);
+    if (holder) found = holder->ChildAt(at);
+  } else {
+    found = reader.own.FindAttribute(id);
+  }
   if (!found) return;
   const bool hasValue = (flags & kFlagHasValue) != 0;
   const bool present = reader.take == CXAttributeSet::StoredValue::kPresent;
   if (!hasValue && (present ? (flags & kFlagOptional) != 0 : found->optional)) return;
-  CXAttribute* target = reader.own.OwnAttribute(id);
+  CXAttribute* target = holder ? holder->OwnChildAt(at) : reader.own.OwnAttribute(id);
   if (!target) return;
   target->hasValue = present || hasValue;
   target->text.Assign(reader.text.Text());
@@ -443,7 +504,8 @@ bool CXAttributeSet::Read(CXStream& stream) {
 }
 
 bool CXAttributeSet::ReadValues(CXStream& stream, StoredValue take) {
-  StoredValueReader reader{*this, take, {}, {}};
+  const LeafPlaces places(*this);
+  StoredValueReader reader{*this, places, take, {}, {}};
   return ReadStoredSet(stream, reader);
 }
 

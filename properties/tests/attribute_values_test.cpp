@@ -38,23 +38,30 @@ void BuildWall(TestNode& wall) {
   }
 }
 
+// The wall's set after each way of taking the stored wall's values into
+// its built layout, whose Description holds the text given.
+struct TakeCase {
+  CXAttributeSet::StoredValue take;
+  std::string expected;
+};
+
+std::vector<TakeCase> WallTakes(const std::string& description) {
+  const std::string rest = description + ") 6so=" + std::string(300, 'o') + ") 28so=tag)";
+  return {
+      {CXAttributeSet::StoredValue::kPresent, "27(8(7(1sf= 9() 2so=again 3so" + rest},
+      {CXAttributeSet::StoredValue::kWithFlag, "27(8(7(1sf 9() 2so=Wall A 3so" + rest},
+  };
+}
+
 // Present values only, the attribute then having one (a property's or a
 // property set's record); or any value with its stored flag, but no
 // missing value into an optional attribute (a node's). The layout's kinds
 // and flags stay, and the read ends where the record does.
 TEST_F(PropertiesTest, StoredValuesGoWhereAMergeOfTheReadSetPutsThem) {
-  const std::string o300(300, 'o');
-  struct Case {
-    CXAttributeSet::StoredValue take;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {CXAttributeSet::StoredValue::kPresent, "27(8(7(1sf= 9() 2so=again 3so=kept) 6so=" + o300 + ") 28so=tag)"},
-      {CXAttributeSet::StoredValue::kWithFlag, "27(8(7(1sf 9() 2so=Wall A 3so=kept) 6so=" + o300 + ") 28so=tag)"},
-  };
+  const std::vector<TakeCase> cases = WallTakes("=kept");
   CXStream stream;
   for (bool big : {false, true}) {
-    for (const Case& c : cases) {
+    for (const TakeCase& c : cases) {
       SCOPED_TRACE(testing::Message() << "big " << big << ", take " << int(c.take));
       Load(stream, StoredWallRecord(big) + "end", 11, big);
       TestNode wall;
@@ -71,6 +78,70 @@ TEST_F(PropertiesTest, StoredValuesGoWhereAMergeOfTheReadSetPutsThem) {
     BuildWall(merged);
     merged.attributes.CopyValues(stored);
     EXPECT_EQ(Render(merged.attributes), cases[0].expected);
+  }
+}
+
+// Into a layout whose empty leaves are shared with another owner, as a
+// loaded node's are: each value taken goes into a copy of its own at the
+// leaf's place, a leaf no value goes into stays shared, and the other owner
+// keeps its empty leaves.
+TEST_F(PropertiesTest, StoredValuesGoIntoCopiesOfSharedLeaves) {
+  const std::string empty = "27(8(7(1sf 9() 2so 3so) 6so) 28so)";
+  CXStream stream;
+  for (const TakeCase& c : WallTakes("")) {
+    SCOPED_TRACE(testing::Message() << "take " << int(c.take));
+    TestNode read, other;
+    for (TestNode* wall : {&read, &other}) {
+      GetAttributeSetFactory()->BuildWallAttributes(*wall);
+      wall->attributes.ShareEmptyLeaves();
+    }
+    const CXAttribute* sharedName = other.attributes.FindAttribute(NAME);
+    ASSERT_TRUE(CXAttributeSet::IsShared(sharedName));
+    ASSERT_EQ(read.attributes.FindAttribute(NAME), sharedName);
+    Load(stream, StoredWallRecord(false), 11);
+    ASSERT_TRUE(read.attributes.ReadValues(stream, c.take));
+    EXPECT_EQ(Render(read.attributes), c.expected);
+    EXPECT_EQ(Render(other.attributes), empty);
+    for (int32_t id : {GLOBALID, NAME, OBJECTTYPE, ATTR_TAG}) {
+      EXPECT_FALSE(CXAttributeSet::IsShared(read.attributes.FindAttribute(id))) << id;
+    }
+    EXPECT_EQ(read.attributes.FindAttribute(DESCRIPTION), other.attributes.FindAttribute(DESCRIPTION));
+    EXPECT_FALSE(sharedName->hasValue);
+  }
+}
+
+// Layouts of few and of many leaves, half of them in a nested set, with an
+// id given twice: each value goes to the first leaf of its id, depth first,
+// as a merge of the read set puts it, however many leaves the layout has.
+TEST_F(PropertiesTest, StoredValuesFindTheFirstLeafOfTheirIdInLayoutsOfAnySize) {
+  for (int32_t leaves : {3, 31, 32, 33, 40}) {
+    SCOPED_TRACE(testing::Message() << leaves << " leaves");
+    auto build = [&](CXAttributeSet& layout) {
+      CXAttributeSet* nested = CXAttributeSet::Create(layout, 1000, false, false);
+      for (int32_t id = 1; id <= leaves; ++id) {
+        CXAttributeSet& holder = id <= leaves / 2 ? *nested : layout;
+        holder.AddAttribute(id, kAttrKindString, false, true, nullptr);
+      }
+      layout.AddAttribute(2, kAttrKindString, false, true, nullptr);
+    };
+    const int32_t ids[] = {leaves, 2, 1, leaves - 1};
+    Record r;
+    r.Attribute(0, "", kAttrKindSet, 0).Int(int32_t(std::size(ids)));
+    for (int32_t id : ids) r.Tag("ATNR").Attribute(id, "v" + std::to_string(id), kAttrKindString, 1);
+    CXStream stream;
+    Load(stream, r.bytes, 11);
+    CXAttributeSet read;
+    build(read);
+    ASSERT_TRUE(read.ReadValues(stream, CXAttributeSet::StoredValue::kPresent));
+    Load(stream, r.bytes, 11);
+    CXAttributeSet stored;
+    ASSERT_TRUE(stored.Read(stream));
+    CXAttributeSet merged;
+    build(merged);
+    merged.CopyValues(stored);
+    EXPECT_EQ(Render(read), Render(merged));
+    EXPECT_NE(Render(read).find(std::to_string(leaves) + "so=v" + std::to_string(leaves)), std::string::npos);
+    EXPECT_FALSE(read.ChildAt(read.Count() - 1)->hasValue) << "the second leaf of an id takes nothing";
   }
 }
 
