@@ -211,9 +211,17 @@ void ForEachWritable(const std::vector<std::unique_ptr<CXProperty>>& properties,
   }
 }
 
+// Whether a stored Name is the name, as a text made of it equals it, but
+// without making one: such a text has a buffer of its own, so a name
+// without one is never equal.
+bool IsNamed(const ifc::IfcString& stored, const CXString& name) {
+  return name.HasBuffer() && name.EqualsText(stored.IsSet() ? stored.Text() : "");
+}
+
 IfcInstance* FindByName(const PropertyList& list, const CXString& name) {
-  for (IfcInstance* member : Members(list)) {
-    if (ifc::IsLiveInstance(member) && TextOf(ifc::IfcProperty_Hnd(member).GetName()).Equals(name)) return member;
+  for (const ifc::IfcAggrNode* n = list.First(); n; n = list.Next(n)) {
+    IfcInstance* member = PropertyList::ValueOf(n);
+    if (ifc::IsLiveInstance(member) && IsNamed(ifc::IfcProperty_Hnd(member).GetName(), name)) return member;
   }
   return nullptr;
 }
