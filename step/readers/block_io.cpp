@@ -146,7 +146,9 @@ size_t ReadChainBlocks(const IfcChainBlock* blocks, int32_t count, char* body, c
   // The chain's last block with attributes names the chain: the blocks
   // before it are those of its own chain.
   if (count == 0) return 0;
-  return ChainReaderRows[blocks[count - 1].entity](body, cursor, layout, file);
+  const IfcChainRead read = ChainReaderRows[blocks[count - 1].entity](body, cursor, layout, file);
+  cursor = read.cursor;
+  return read.heap;
 }
 
 size_t ReadStepEmptyBlock(void*, const StepParam*&, const IfcLayout&, IfcFile&) { return 0; }

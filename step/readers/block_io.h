@@ -79,6 +79,13 @@ extern const IfcInverseLinks InverseLinkTable[kEntityCount];
 // memory sizes are counted from the blocks when asked for).
 size_t ReadBlockFields(int32_t entityIndex, void* block, const StepParam*& cursor, const IfcLayout& layout,
                        IfcFile& file);
+// What a chain reader answers: the parameter after the last one it read
+// (null when they ran out) and the heap bytes of the blocks it read.
+struct IfcChainRead {
+  const StepParam* cursor;
+  size_t heap;
+};
+
 // The record builder's chain reader (ChainReader): reads the blocks of a
 // simple record's chain through the generated chain reader of its last block
 // with attributes, which reads each block whose entry of BlockReaders is its

@@ -145,11 +145,8 @@ class IfcLaidOutRead {
     }
   }
 
-  // The cursor after the last block read; answers the heap bytes read.
-  size_t Finish(const StepParam*& cursor) const {
-    cursor = p_;
-    return heap_;
-  }
+  // The cursor after the last block read and the heap bytes read.
+  IfcChainRead Finish() const { return {p_, heap_}; }
 
  private:
   char* const body_;
@@ -175,17 +172,16 @@ IfcInstance* ReadRecordOf(IfcFile& file, uint32_t number, const StepParam* first
   if ((!BlockReaders[Blocks] || ...)) return nullptr;
   if (layout->blockCount > 1 && file.ImplementationLevel() == kLevel22) file.ReportComplexInClass2(number);
   IfcInstance* const instance = file.DefineInstance(*layout, number);
-  const StepParam* cursor = first;
-  size_t heap = 0;
+  IfcChainRead read{first, 0};
   {
     IfcSwitchOffScope scope(file.Recency());
     // The body was made just now and is resident, and the recency switch is
     // off: its blocks lie at the layout's offsets, without a touch each.
     if constexpr (sizeof...(Blocks) > 0) {
-      if (char* data = static_cast<char*>(instance->body)) heap = Chain(data, cursor, *layout, file);
+      if (char* data = static_cast<char*>(instance->body)) read = Chain(data, first, *layout, file);
     }
   }
-  return file.FinishSimpleRecord(*instance, *layout, cursor, heap);
+  return file.FinishSimpleRecord(*instance, *layout, read.cursor, read.heap);
 }
 
 }  // namespace ifc

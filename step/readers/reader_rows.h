@@ -5,6 +5,7 @@
 #include "step/engine/engine.h"
 #include "step/file/file.h"
 #include "step/model/model.h"
+#include "step/readers/block_io.h"
 
 namespace ifc {
 
@@ -13,12 +14,14 @@ extern const IfcBlockReader BlockReaderRows[kUserDefinedEntity];
 extern const IfcBlockWriter BlockWriterRows[kUserDefinedEntity];
 
 // By entity index: the generated reader of the blocks of the entity's chain
-// that have attributes, root first, into a simple record's body at the
-// layout's offsets, each default-constructed; null for an entity without
-// attributes of its own. The block of an entity whose entry of BlockReaders
-// is not its generated reader is read through that entry.
-using IfcChainBlocksReader = size_t (*)(char* body, const StepParam*& cursor, const IfcLayout& layout,
-                                        IfcFile& file);
+// that have attributes, root first, from the record's first parameter into a
+// simple record's body at the layout's offsets, each default-constructed;
+// null for an entity without attributes of its own. The block of an entity
+// whose entry of BlockReaders is not its generated reader is read through
+// that entry. Both answers come back in registers, so that the entity reader
+// keeps no cursor of its own in memory and can end in a jump.
+using IfcChainBlocksReader = IfcChainRead (*)(char* body, const StepParam* first, const IfcLayout& layout,
+                                              IfcFile& file);
 extern const IfcChainBlocksReader ChainReaderRows[kUserDefinedEntity];
 
 }  // namespace ifc

@@ -69,7 +69,7 @@ constexpr std::string_view kWriterSignature =
     "void {{name}}(\n    const void* block, IfcWriteFileBase& writer, const IfcLayout& layout)";
 constexpr std::string_view kLinkerSignature = "void {{name}}(\n    const {{id}}Block& block, IfcFile& file)";
 constexpr std::string_view kChainReaderSignature =
-    "size_t {{name}}(\n    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file)";
+    "IfcChainRead {{name}}(\n    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file)";
 constexpr std::string_view kEntityReaderSignature =
     "IfcInstance* {{name}}(\n    IfcFile& file, uint32_t number, const StepParam* parameters)";
 
@@ -116,7 +116,7 @@ std::string BlockTraits(const EntityInfo& block) {
 // native block, and ended with what the block needs. Only an attribute that
 // a subtype derives is tested for it.
 std::string ChainReaderBody(const SchemaModel& model, const EntityInfo& entity) {
-  std::string body = "  IfcLaidOutRead r(body, cursor, layout, file);\n";
+  std::string body = "  IfcLaidOutRead r(body, first, layout, file);\n";
   for (int index : entity.chain) {
     const EntityInfo& block = model.Entity(index);
     if (!HasBlock(block)) continue;
@@ -133,7 +133,7 @@ std::string ChainReaderBody(const SchemaModel& model, const EntityInfo& entity) 
     }
     body += "    r.End<" + constant + ", " + BlockTraits(block) + ">();\n  }\n";
   }
-  return body + "  return r.Finish(cursor);\n";
+  return body + "  return r.Finish();\n";
 }
 
 // The entity reader: ReadRecordOf with the entity, the chain reader of the

@@ -23,9 +23,9 @@ void WriteStepIfcActionRequestBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcActionRequest, block, writer, layout);
 }
-size_t ReadStepIfcActionRequestChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcActionRequestChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -41,7 +41,7 @@ size_t ReadStepIfcActionRequestChain(
     (void)(r.Field<kIfcActionRequest, 0, kFieldString, 0>());
     r.End<kIfcActionRequest, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcActionRequest(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -58,9 +58,9 @@ void WriteStepIfcActorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcActor, block, writer, layout);
 }
-size_t ReadStepIfcActorChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcActorChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -76,7 +76,7 @@ size_t ReadStepIfcActorChain(
     (void)(r.Field<kIfcActor, 0, kFieldSelect, 0>());
     r.End<kIfcActor, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcActor(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -93,16 +93,16 @@ void WriteStepIfcActorRoleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcActorRole, block, writer, layout);
 }
-size_t ReadStepIfcActorRoleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcActorRoleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcActorRole>(ReadStepIfcActorRoleBlock)) {
     (void)(r.Field<kIfcActorRole, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcActorRole, 1, kFieldString, 8>() &&
            r.Field<kIfcActorRole, 2, kFieldString, 16>());
     r.End<kIfcActorRole, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcActorRole(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -119,9 +119,9 @@ void WriteStepIfcActuatorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcActuatorType, block, writer, layout);
 }
-size_t ReadStepIfcActuatorTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcActuatorTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -147,7 +147,7 @@ size_t ReadStepIfcActuatorTypeChain(
     (void)(r.Field<kIfcActuatorType, 0, kFieldEnumeration, 0>());
     r.End<kIfcActuatorType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcActuatorType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -165,16 +165,16 @@ void WriteStepIfcAddressBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAddress, block, writer, layout);
 }
-size_t ReadStepIfcAddressChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcAddressChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcAddress>(ReadStepIfcAddressBlock)) {
     (void)(r.Field<kIfcAddress, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcAddress, 1, kFieldString, 8>() &&
            r.Field<kIfcAddress, 2, kFieldString, 16>());
     r.End<kIfcAddress, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcAddress(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -189,9 +189,9 @@ void WriteStepIfcAirTerminalBoxTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAirTerminalBoxType, block, writer, layout);
 }
-size_t ReadStepIfcAirTerminalBoxTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcAirTerminalBoxTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -217,7 +217,7 @@ size_t ReadStepIfcAirTerminalBoxTypeChain(
     (void)(r.Field<kIfcAirTerminalBoxType, 0, kFieldEnumeration, 0>());
     r.End<kIfcAirTerminalBoxType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcAirTerminalBoxType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -235,9 +235,9 @@ void WriteStepIfcAirTerminalTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAirTerminalType, block, writer, layout);
 }
-size_t ReadStepIfcAirTerminalTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcAirTerminalTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -263,7 +263,7 @@ size_t ReadStepIfcAirTerminalTypeChain(
     (void)(r.Field<kIfcAirTerminalType, 0, kFieldEnumeration, 0>());
     r.End<kIfcAirTerminalType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcAirTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -281,9 +281,9 @@ void WriteStepIfcAirToAirHeatRecoveryTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAirToAirHeatRecoveryType, block, writer, layout);
 }
-size_t ReadStepIfcAirToAirHeatRecoveryTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcAirToAirHeatRecoveryTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -309,7 +309,7 @@ size_t ReadStepIfcAirToAirHeatRecoveryTypeChain(
     (void)(r.Field<kIfcAirToAirHeatRecoveryType, 0, kFieldEnumeration, 0>());
     r.End<kIfcAirToAirHeatRecoveryType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcAirToAirHeatRecoveryType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -327,9 +327,9 @@ void WriteStepIfcAlarmTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAlarmType, block, writer, layout);
 }
-size_t ReadStepIfcAlarmTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcAlarmTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -355,7 +355,7 @@ size_t ReadStepIfcAlarmTypeChain(
     (void)(r.Field<kIfcAlarmType, 0, kFieldEnumeration, 0>());
     r.End<kIfcAlarmType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcAlarmType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -395,14 +395,14 @@ void WriteStepIfcAnnotationFillAreaBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAnnotationFillArea, block, writer, layout);
 }
-size_t ReadStepIfcAnnotationFillAreaChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcAnnotationFillAreaChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcAnnotationFillArea>(ReadStepIfcAnnotationFillAreaBlock)) {
     (void)(r.Field<kIfcAnnotationFillArea, 0, kFieldAggregate, 0>());
     r.End<kIfcAnnotationFillArea, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcAnnotationFillArea(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -419,9 +419,9 @@ void WriteStepIfcAnnotationFillAreaOccurrenceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAnnotationFillAreaOccurrence, block, writer, layout);
 }
-size_t ReadStepIfcAnnotationFillAreaOccurrenceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcAnnotationFillAreaOccurrenceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcStyledItem>(ReadStepIfcStyledItemBlock)) {
     (void)(r.Field<kIfcStyledItem, 0, kFieldReference, 0>() &&
            r.Field<kIfcStyledItem, 1, kFieldAggregate, 8>());
@@ -435,7 +435,7 @@ size_t ReadStepIfcAnnotationFillAreaOccurrenceChain(
     (void)(r.Field<kIfcAnnotationFillAreaOccurrence, 0, kFieldReference, 0>());
     r.End<kIfcAnnotationFillAreaOccurrence, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcAnnotationFillAreaOccurrence(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -453,9 +453,9 @@ void WriteStepIfcAnnotationOccurrenceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAnnotationOccurrence, block, writer, layout);
 }
-size_t ReadStepIfcAnnotationOccurrenceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcAnnotationOccurrenceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcStyledItem>(ReadStepIfcStyledItemBlock)) {
     (void)(r.Field<kIfcStyledItem, 0, kFieldReference, 0>() &&
            r.Field<kIfcStyledItem, 1, kFieldAggregate, 8>());
@@ -465,7 +465,7 @@ size_t ReadStepIfcAnnotationOccurrenceChain(
     (void)(r.Field<kIfcAnnotationOccurrence, 0, kFieldString, 0>());
     r.End<kIfcAnnotationOccurrence, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcAnnotationOccurrence(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -507,9 +507,9 @@ void WriteStepIfcApplicationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcApplication, block, writer, layout);
 }
-size_t ReadStepIfcApplicationChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcApplicationChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcApplication>(ReadStepIfcApplicationBlock)) {
     (void)(r.Field<kIfcApplication, 0, kFieldReference, 0>() &&
            r.Field<kIfcApplication, 1, kFieldString, 8>() &&
@@ -517,7 +517,7 @@ size_t ReadStepIfcApplicationChain(
            r.Field<kIfcApplication, 3, kFieldString, 24>());
     r.End<kIfcApplication, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcApplication(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -534,9 +534,9 @@ void WriteStepIfcAppliedValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAppliedValue, block, writer, layout);
 }
-size_t ReadStepIfcAppliedValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcAppliedValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcAppliedValue>(ReadStepIfcAppliedValueBlock)) {
     (void)(r.Field<kIfcAppliedValue, 0, kFieldString, 0>() &&
            r.Field<kIfcAppliedValue, 1, kFieldString, 8>() &&
@@ -546,7 +546,7 @@ size_t ReadStepIfcAppliedValueChain(
            r.Field<kIfcAppliedValue, 5, kFieldSelect, 40>());
     r.End<kIfcAppliedValue, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcAppliedValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -563,9 +563,9 @@ void WriteStepIfcAppliedValueRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAppliedValueRelationship, block, writer, layout);
 }
-size_t ReadStepIfcAppliedValueRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcAppliedValueRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcAppliedValueRelationship>(ReadStepIfcAppliedValueRelationshipBlock)) {
     (void)(r.Field<kIfcAppliedValueRelationship, 0, kFieldReference, 0>() &&
            r.Field<kIfcAppliedValueRelationship, 1, kFieldAggregate, 8>() &&
@@ -574,7 +574,7 @@ size_t ReadStepIfcAppliedValueRelationshipChain(
            r.Field<kIfcAppliedValueRelationship, 4, kFieldString, 40>());
     r.End<kIfcAppliedValueRelationship, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcAppliedValueRelationshipBlock(
     const IfcAppliedValueRelationshipBlock& block, IfcFile& file) {
@@ -596,9 +596,9 @@ void WriteStepIfcApprovalBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcApproval, block, writer, layout);
 }
-size_t ReadStepIfcApprovalChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcApprovalChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcApproval>(ReadStepIfcApprovalBlock)) {
     (void)(r.Field<kIfcApproval, 0, kFieldString, 0>() &&
            r.Field<kIfcApproval, 1, kFieldSelect, 8>() &&
@@ -609,7 +609,7 @@ size_t ReadStepIfcApprovalChain(
            r.Field<kIfcApproval, 6, kFieldString, 48>());
     r.End<kIfcApproval, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcApproval(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -626,16 +626,16 @@ void WriteStepIfcApprovalActorRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcApprovalActorRelationship, block, writer, layout);
 }
-size_t ReadStepIfcApprovalActorRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcApprovalActorRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcApprovalActorRelationship>(ReadStepIfcApprovalActorRelationshipBlock)) {
     (void)(r.Field<kIfcApprovalActorRelationship, 0, kFieldSelect, 0>() &&
            r.Field<kIfcApprovalActorRelationship, 1, kFieldReference, 8>() &&
            r.Field<kIfcApprovalActorRelationship, 2, kFieldReference, 16>());
     r.End<kIfcApprovalActorRelationship, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcApprovalActorRelationshipBlock(
     const IfcApprovalActorRelationshipBlock& block, IfcFile& file) {
@@ -657,15 +657,15 @@ void WriteStepIfcApprovalPropertyRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcApprovalPropertyRelationship, block, writer, layout);
 }
-size_t ReadStepIfcApprovalPropertyRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcApprovalPropertyRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcApprovalPropertyRelationship>(ReadStepIfcApprovalPropertyRelationshipBlock)) {
     (void)(r.Field<kIfcApprovalPropertyRelationship, 0, kFieldAggregate, 0>() &&
            r.Field<kIfcApprovalPropertyRelationship, 1, kFieldReference, 16>());
     r.End<kIfcApprovalPropertyRelationship, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcApprovalPropertyRelationship(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -683,9 +683,9 @@ void WriteStepIfcApprovalRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcApprovalRelationship, block, writer, layout);
 }
-size_t ReadStepIfcApprovalRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcApprovalRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcApprovalRelationship>(ReadStepIfcApprovalRelationshipBlock)) {
     (void)(r.Field<kIfcApprovalRelationship, 0, kFieldReference, 0>() &&
            r.Field<kIfcApprovalRelationship, 1, kFieldReference, 8>() &&
@@ -693,7 +693,7 @@ size_t ReadStepIfcApprovalRelationshipChain(
            r.Field<kIfcApprovalRelationship, 3, kFieldString, 24>());
     r.End<kIfcApprovalRelationship, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcApprovalRelationshipBlock(
     const IfcApprovalRelationshipBlock& block, IfcFile& file) {
@@ -714,9 +714,9 @@ void WriteStepIfcArbitraryClosedProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcArbitraryClosedProfileDef, block, writer, layout);
 }
-size_t ReadStepIfcArbitraryClosedProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcArbitraryClosedProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
     (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcProfileDef, 1, kFieldString, 8>());
@@ -726,7 +726,7 @@ size_t ReadStepIfcArbitraryClosedProfileDefChain(
     (void)(r.Field<kIfcArbitraryClosedProfileDef, 0, kFieldReference, 0>());
     r.End<kIfcArbitraryClosedProfileDef, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcArbitraryClosedProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -744,9 +744,9 @@ void WriteStepIfcArbitraryOpenProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcArbitraryOpenProfileDef, block, writer, layout);
 }
-size_t ReadStepIfcArbitraryOpenProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcArbitraryOpenProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
     (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcProfileDef, 1, kFieldString, 8>());
@@ -756,7 +756,7 @@ size_t ReadStepIfcArbitraryOpenProfileDefChain(
     (void)(r.Field<kIfcArbitraryOpenProfileDef, 0, kFieldReference, 0>());
     r.End<kIfcArbitraryOpenProfileDef, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcArbitraryOpenProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -774,9 +774,9 @@ void WriteStepIfcArbitraryProfileDefWithVoidsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcArbitraryProfileDefWithVoids, block, writer, layout);
 }
-size_t ReadStepIfcArbitraryProfileDefWithVoidsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcArbitraryProfileDefWithVoidsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
     (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcProfileDef, 1, kFieldString, 8>());
@@ -790,7 +790,7 @@ size_t ReadStepIfcArbitraryProfileDefWithVoidsChain(
     (void)(r.Field<kIfcArbitraryProfileDefWithVoids, 0, kFieldAggregate, 0>());
     r.End<kIfcArbitraryProfileDefWithVoids, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcArbitraryProfileDefWithVoids(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -808,9 +808,9 @@ void WriteStepIfcAssetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAsset, block, writer, layout);
 }
-size_t ReadStepIfcAssetChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcAssetChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -834,7 +834,7 @@ size_t ReadStepIfcAssetChain(
            r.Field<kIfcAsset, 8, kFieldReference, 64>());
     r.End<kIfcAsset, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcAsset(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -851,9 +851,9 @@ void WriteStepIfcAsymmetricIShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAsymmetricIShapeProfileDef, block, writer, layout);
 }
-size_t ReadStepIfcAsymmetricIShapeProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcAsymmetricIShapeProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
     (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcProfileDef, 1, kFieldString, 8>());
@@ -878,7 +878,7 @@ size_t ReadStepIfcAsymmetricIShapeProfileDefChain(
            r.Field<kIfcAsymmetricIShapeProfileDef, 3, kFieldReal, 24>());
     r.End<kIfcAsymmetricIShapeProfileDef, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcAsymmetricIShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -897,9 +897,9 @@ void WriteStepIfcAxis1PlacementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAxis1Placement, block, writer, layout);
 }
-size_t ReadStepIfcAxis1PlacementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcAxis1PlacementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPlacement>(ReadStepIfcPlacementBlock)) {
     (void)(r.Field<kIfcPlacement, 0, kFieldReference, 0>());
     r.End<kIfcPlacement, kBlockPlain>();
@@ -908,7 +908,7 @@ size_t ReadStepIfcAxis1PlacementChain(
     (void)(r.Field<kIfcAxis1Placement, 0, kFieldReference, 0>());
     r.End<kIfcAxis1Placement, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcAxis1Placement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -925,9 +925,9 @@ void WriteStepIfcAxis2Placement2DBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAxis2Placement2D, block, writer, layout);
 }
-size_t ReadStepIfcAxis2Placement2DChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcAxis2Placement2DChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPlacement>(ReadStepIfcPlacementBlock)) {
     (void)(r.Field<kIfcPlacement, 0, kFieldReference, 0>());
     r.End<kIfcPlacement, kBlockPlain>();
@@ -936,7 +936,7 @@ size_t ReadStepIfcAxis2Placement2DChain(
     (void)(r.Field<kIfcAxis2Placement2D, 0, kFieldReference, 0>());
     r.End<kIfcAxis2Placement2D, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcAxis2Placement2D(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -954,9 +954,9 @@ void WriteStepIfcAxis2Placement3DBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcAxis2Placement3D, block, writer, layout);
 }
-size_t ReadStepIfcAxis2Placement3DChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcAxis2Placement3DChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPlacement>(ReadStepIfcPlacementBlock)) {
     (void)(r.Field<kIfcPlacement, 0, kFieldReference, 0>());
     r.End<kIfcPlacement, kBlockPlain>();
@@ -966,7 +966,7 @@ size_t ReadStepIfcAxis2Placement3DChain(
            r.Field<kIfcAxis2Placement3D, 1, kFieldReference, 8>());
     r.End<kIfcAxis2Placement3D, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcAxis2Placement3D(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -999,9 +999,9 @@ void WriteStepIfcBeamTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBeamType, block, writer, layout);
 }
-size_t ReadStepIfcBeamTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcBeamTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1027,7 +1027,7 @@ size_t ReadStepIfcBeamTypeChain(
     (void)(r.Field<kIfcBeamType, 0, kFieldEnumeration, 0>());
     r.End<kIfcBeamType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcBeamType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1052,9 +1052,9 @@ void WriteStepIfcBoilerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBoilerType, block, writer, layout);
 }
-size_t ReadStepIfcBoilerTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcBoilerTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1080,7 +1080,7 @@ size_t ReadStepIfcBoilerTypeChain(
     (void)(r.Field<kIfcBoilerType, 0, kFieldEnumeration, 0>());
     r.End<kIfcBoilerType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcBoilerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1105,16 +1105,16 @@ void WriteStepIfcBooleanResultBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBooleanResult, block, writer, layout);
 }
-size_t ReadStepIfcBooleanResultChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcBooleanResultChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcBooleanResult>(ReadStepIfcBooleanResultBlock)) {
     (void)(r.Field<kIfcBooleanResult, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcBooleanResult, 1, kFieldSelect, 8>() &&
            r.Field<kIfcBooleanResult, 2, kFieldSelect, 16>());
     r.End<kIfcBooleanResult, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcBooleanResult(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1131,14 +1131,14 @@ void WriteStepIfcBoundaryConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBoundaryCondition, block, writer, layout);
 }
-size_t ReadStepIfcBoundaryConditionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcBoundaryConditionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcBoundaryCondition>(ReadStepIfcBoundaryConditionBlock)) {
     (void)(r.Field<kIfcBoundaryCondition, 0, kFieldString, 0>());
     r.End<kIfcBoundaryCondition, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcBoundaryCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1155,9 +1155,9 @@ void WriteStepIfcBoundaryEdgeConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBoundaryEdgeCondition, block, writer, layout);
 }
-size_t ReadStepIfcBoundaryEdgeConditionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcBoundaryEdgeConditionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcBoundaryCondition>(ReadStepIfcBoundaryConditionBlock)) {
     (void)(r.Field<kIfcBoundaryCondition, 0, kFieldString, 0>());
     r.End<kIfcBoundaryCondition, kBlockHeap>();
@@ -1171,7 +1171,7 @@ size_t ReadStepIfcBoundaryEdgeConditionChain(
            r.Field<kIfcBoundaryEdgeCondition, 5, kFieldReal, 40>());
     r.End<kIfcBoundaryEdgeCondition, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcBoundaryEdgeCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1189,9 +1189,9 @@ void WriteStepIfcBoundaryFaceConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBoundaryFaceCondition, block, writer, layout);
 }
-size_t ReadStepIfcBoundaryFaceConditionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcBoundaryFaceConditionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcBoundaryCondition>(ReadStepIfcBoundaryConditionBlock)) {
     (void)(r.Field<kIfcBoundaryCondition, 0, kFieldString, 0>());
     r.End<kIfcBoundaryCondition, kBlockHeap>();
@@ -1202,7 +1202,7 @@ size_t ReadStepIfcBoundaryFaceConditionChain(
            r.Field<kIfcBoundaryFaceCondition, 2, kFieldReal, 16>());
     r.End<kIfcBoundaryFaceCondition, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcBoundaryFaceCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1220,9 +1220,9 @@ void WriteStepIfcBoundaryNodeConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBoundaryNodeCondition, block, writer, layout);
 }
-size_t ReadStepIfcBoundaryNodeConditionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcBoundaryNodeConditionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcBoundaryCondition>(ReadStepIfcBoundaryConditionBlock)) {
     (void)(r.Field<kIfcBoundaryCondition, 0, kFieldString, 0>());
     r.End<kIfcBoundaryCondition, kBlockHeap>();
@@ -1236,7 +1236,7 @@ size_t ReadStepIfcBoundaryNodeConditionChain(
            r.Field<kIfcBoundaryNodeCondition, 5, kFieldReal, 40>());
     r.End<kIfcBoundaryNodeCondition, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcBoundaryNodeCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1254,9 +1254,9 @@ void WriteStepIfcBoundaryNodeConditionWarpingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBoundaryNodeConditionWarping, block, writer, layout);
 }
-size_t ReadStepIfcBoundaryNodeConditionWarpingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcBoundaryNodeConditionWarpingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcBoundaryCondition>(ReadStepIfcBoundaryConditionBlock)) {
     (void)(r.Field<kIfcBoundaryCondition, 0, kFieldString, 0>());
     r.End<kIfcBoundaryCondition, kBlockHeap>();
@@ -1274,7 +1274,7 @@ size_t ReadStepIfcBoundaryNodeConditionWarpingChain(
     (void)(r.Field<kIfcBoundaryNodeConditionWarping, 0, kFieldReal, 0>());
     r.End<kIfcBoundaryNodeConditionWarping, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcBoundaryNodeConditionWarping(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1302,9 +1302,9 @@ void WriteStepIfcBoundingBoxBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBoundingBox, block, writer, layout);
 }
-size_t ReadStepIfcBoundingBoxChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcBoundingBoxChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcBoundingBox>(ReadStepIfcBoundingBoxBlock)) {
     (void)(r.Field<kIfcBoundingBox, 0, kFieldReference, 0>() &&
            r.Field<kIfcBoundingBox, 1, kFieldReal, 8>() &&
@@ -1312,7 +1312,7 @@ size_t ReadStepIfcBoundingBoxChain(
            r.Field<kIfcBoundingBox, 3, kFieldReal, 24>());
     r.End<kIfcBoundingBox, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcBoundingBox(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1329,9 +1329,9 @@ void WriteStepIfcBoxedHalfSpaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBoxedHalfSpace, block, writer, layout);
 }
-size_t ReadStepIfcBoxedHalfSpaceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcBoxedHalfSpaceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcHalfSpaceSolid>(ReadStepIfcHalfSpaceSolidBlock)) {
     (void)(r.Field<kIfcHalfSpaceSolid, 0, kFieldReference, 0>() &&
            r.Field<kIfcHalfSpaceSolid, 1, kFieldBoolean, 8>());
@@ -1341,7 +1341,7 @@ size_t ReadStepIfcBoxedHalfSpaceChain(
     (void)(r.Field<kIfcBoxedHalfSpace, 0, kFieldReference, 0>());
     r.End<kIfcBoxedHalfSpace, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcBoxedHalfSpace(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1358,9 +1358,9 @@ void WriteStepIfcBSplineCurveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBSplineCurve, block, writer, layout);
 }
-size_t ReadStepIfcBSplineCurveChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcBSplineCurveChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcBSplineCurve>(ReadStepIfcBSplineCurveBlock)) {
     (void)(r.Field<kIfcBSplineCurve, 0, kFieldInteger, 0>() &&
            r.Field<kIfcBSplineCurve, 1, kFieldAggregate, 8>() &&
@@ -1369,7 +1369,7 @@ size_t ReadStepIfcBSplineCurveChain(
            r.Field<kIfcBSplineCurve, 4, kFieldLogical, 32>());
     r.End<kIfcBSplineCurve, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcBSplineCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1386,9 +1386,9 @@ void WriteStepIfcBuildingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBuilding, block, writer, layout);
 }
-size_t ReadStepIfcBuildingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcBuildingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1416,7 +1416,7 @@ size_t ReadStepIfcBuildingChain(
            r.Field<kIfcBuilding, 2, kFieldReference, 16>());
     r.End<kIfcBuilding, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcBuilding(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1466,9 +1466,9 @@ void WriteStepIfcBuildingElementProxyBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBuildingElementProxy, block, writer, layout);
 }
-size_t ReadStepIfcBuildingElementProxyChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcBuildingElementProxyChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1493,7 +1493,7 @@ size_t ReadStepIfcBuildingElementProxyChain(
     (void)(r.Field<kIfcBuildingElementProxy, 0, kFieldEnumeration, 0>());
     r.End<kIfcBuildingElementProxy, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcBuildingElementProxy(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1519,9 +1519,9 @@ void WriteStepIfcBuildingStoreyBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcBuildingStorey, block, writer, layout);
 }
-size_t ReadStepIfcBuildingStoreyChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcBuildingStoreyChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1547,7 +1547,7 @@ size_t ReadStepIfcBuildingStoreyChain(
     (void)(r.Field<kIfcBuildingStorey, 0, kFieldReal, 0>());
     r.End<kIfcBuildingStorey, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcBuildingStorey(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1565,9 +1565,9 @@ void WriteStepIfcCableCarrierFittingTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCableCarrierFittingType, block, writer, layout);
 }
-size_t ReadStepIfcCableCarrierFittingTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCableCarrierFittingTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1593,7 +1593,7 @@ size_t ReadStepIfcCableCarrierFittingTypeChain(
     (void)(r.Field<kIfcCableCarrierFittingType, 0, kFieldEnumeration, 0>());
     r.End<kIfcCableCarrierFittingType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCableCarrierFittingType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1611,9 +1611,9 @@ void WriteStepIfcCableCarrierSegmentTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCableCarrierSegmentType, block, writer, layout);
 }
-size_t ReadStepIfcCableCarrierSegmentTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCableCarrierSegmentTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1639,7 +1639,7 @@ size_t ReadStepIfcCableCarrierSegmentTypeChain(
     (void)(r.Field<kIfcCableCarrierSegmentType, 0, kFieldEnumeration, 0>());
     r.End<kIfcCableCarrierSegmentType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCableCarrierSegmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1657,9 +1657,9 @@ void WriteStepIfcCableSegmentTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCableSegmentType, block, writer, layout);
 }
-size_t ReadStepIfcCableSegmentTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCableSegmentTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1685,7 +1685,7 @@ size_t ReadStepIfcCableSegmentTypeChain(
     (void)(r.Field<kIfcCableSegmentType, 0, kFieldEnumeration, 0>());
     r.End<kIfcCableSegmentType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCableSegmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1703,16 +1703,16 @@ void WriteStepIfcCalendarDateBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCalendarDate, block, writer, layout);
 }
-size_t ReadStepIfcCalendarDateChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCalendarDateChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcCalendarDate>(ReadStepIfcCalendarDateBlock)) {
     (void)(r.Field<kIfcCalendarDate, 0, kFieldInteger, 0>() &&
            r.Field<kIfcCalendarDate, 1, kFieldInteger, 4>() &&
            r.Field<kIfcCalendarDate, 2, kFieldInteger, 8>());
     r.End<kIfcCalendarDate, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCalendarDate(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1729,14 +1729,14 @@ void WriteStepIfcCartesianPointBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCartesianPoint, block, writer, layout);
 }
-size_t ReadStepIfcCartesianPointChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCartesianPointChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcCartesianPoint>(ReadStepIfcCartesianPointBlock)) {
     (void)(r.Field<kIfcCartesianPoint, 0, kFieldAggregate, 0>());
     r.End<kIfcCartesianPoint, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCartesianPoint(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1753,9 +1753,9 @@ void WriteStepIfcCartesianTransformationOperatorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCartesianTransformationOperator, block, writer, layout);
 }
-size_t ReadStepIfcCartesianTransformationOperatorChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCartesianTransformationOperatorChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcCartesianTransformationOperator>(
           ReadStepIfcCartesianTransformationOperatorBlock)) {
     (void)(r.Field<kIfcCartesianTransformationOperator, 0, kFieldReference, 0>() &&
@@ -1764,7 +1764,7 @@ size_t ReadStepIfcCartesianTransformationOperatorChain(
            r.Field<kIfcCartesianTransformationOperator, 3, kFieldReal, 24>());
     r.End<kIfcCartesianTransformationOperator, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCartesianTransformationOperator(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1791,9 +1791,9 @@ void WriteStepIfcCartesianTransformationOperator2DnonUniformBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCartesianTransformationOperator2DnonUniform, block, writer, layout);
 }
-size_t ReadStepIfcCartesianTransformationOperator2DnonUniformChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCartesianTransformationOperator2DnonUniformChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcCartesianTransformationOperator>(
           ReadStepIfcCartesianTransformationOperatorBlock)) {
     (void)(r.Field<kIfcCartesianTransformationOperator, 0, kFieldReference, 0>() &&
@@ -1807,7 +1807,7 @@ size_t ReadStepIfcCartesianTransformationOperator2DnonUniformChain(
     (void)(r.Field<kIfcCartesianTransformationOperator2DnonUniform, 0, kFieldReal, 0>());
     r.End<kIfcCartesianTransformationOperator2DnonUniform, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCartesianTransformationOperator2DnonUniform(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1826,9 +1826,9 @@ void WriteStepIfcCartesianTransformationOperator3DBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCartesianTransformationOperator3D, block, writer, layout);
 }
-size_t ReadStepIfcCartesianTransformationOperator3DChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCartesianTransformationOperator3DChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcCartesianTransformationOperator>(
           ReadStepIfcCartesianTransformationOperatorBlock)) {
     (void)(r.Field<kIfcCartesianTransformationOperator, 0, kFieldReference, 0>() &&
@@ -1842,7 +1842,7 @@ size_t ReadStepIfcCartesianTransformationOperator3DChain(
     (void)(r.Field<kIfcCartesianTransformationOperator3D, 0, kFieldReference, 0>());
     r.End<kIfcCartesianTransformationOperator3D, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCartesianTransformationOperator3D(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1861,9 +1861,9 @@ void WriteStepIfcCartesianTransformationOperator3DnonUniformBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCartesianTransformationOperator3DnonUniform, block, writer, layout);
 }
-size_t ReadStepIfcCartesianTransformationOperator3DnonUniformChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCartesianTransformationOperator3DnonUniformChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcCartesianTransformationOperator>(
           ReadStepIfcCartesianTransformationOperatorBlock)) {
     (void)(r.Field<kIfcCartesianTransformationOperator, 0, kFieldReference, 0>() &&
@@ -1883,7 +1883,7 @@ size_t ReadStepIfcCartesianTransformationOperator3DnonUniformChain(
            r.Field<kIfcCartesianTransformationOperator3DnonUniform, 1, kFieldReal, 8>());
     r.End<kIfcCartesianTransformationOperator3DnonUniform, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCartesianTransformationOperator3DnonUniform(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1903,9 +1903,9 @@ void WriteStepIfcChamferEdgeFeatureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcChamferEdgeFeature, block, writer, layout);
 }
-size_t ReadStepIfcChamferEdgeFeatureChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcChamferEdgeFeatureChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1935,7 +1935,7 @@ size_t ReadStepIfcChamferEdgeFeatureChain(
            r.Field<kIfcChamferEdgeFeature, 1, kFieldReal, 8>());
     r.End<kIfcChamferEdgeFeature, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcChamferEdgeFeature(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1953,9 +1953,9 @@ void WriteStepIfcChillerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcChillerType, block, writer, layout);
 }
-size_t ReadStepIfcChillerTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcChillerTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1981,7 +1981,7 @@ size_t ReadStepIfcChillerTypeChain(
     (void)(r.Field<kIfcChillerType, 0, kFieldEnumeration, 0>());
     r.End<kIfcChillerType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcChillerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1999,9 +1999,9 @@ void WriteStepIfcCircleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCircle, block, writer, layout);
 }
-size_t ReadStepIfcCircleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCircleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcConic>(ReadStepIfcConicBlock)) {
     (void)(r.Field<kIfcConic, 0, kFieldSelect, 0>());
     r.End<kIfcConic, kBlockHeap>();
@@ -2010,7 +2010,7 @@ size_t ReadStepIfcCircleChain(
     (void)(r.Field<kIfcCircle, 0, kFieldReal, 0>());
     r.End<kIfcCircle, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCircle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2027,9 +2027,9 @@ void WriteStepIfcCircleHollowProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCircleHollowProfileDef, block, writer, layout);
 }
-size_t ReadStepIfcCircleHollowProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCircleHollowProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
     (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcProfileDef, 1, kFieldString, 8>());
@@ -2047,7 +2047,7 @@ size_t ReadStepIfcCircleHollowProfileDefChain(
     (void)(r.Field<kIfcCircleHollowProfileDef, 0, kFieldReal, 0>());
     r.End<kIfcCircleHollowProfileDef, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCircleHollowProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2065,9 +2065,9 @@ void WriteStepIfcCircleProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCircleProfileDef, block, writer, layout);
 }
-size_t ReadStepIfcCircleProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCircleProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
     (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcProfileDef, 1, kFieldString, 8>());
@@ -2081,7 +2081,7 @@ size_t ReadStepIfcCircleProfileDefChain(
     (void)(r.Field<kIfcCircleProfileDef, 0, kFieldReal, 0>());
     r.End<kIfcCircleProfileDef, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCircleProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2099,9 +2099,9 @@ void WriteStepIfcClassificationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcClassification, block, writer, layout);
 }
-size_t ReadStepIfcClassificationChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcClassificationChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcClassification>(ReadStepIfcClassificationBlock)) {
     (void)(r.Field<kIfcClassification, 0, kFieldString, 0>() &&
            r.Field<kIfcClassification, 1, kFieldString, 8>() &&
@@ -2109,7 +2109,7 @@ size_t ReadStepIfcClassificationChain(
            r.Field<kIfcClassification, 3, kFieldString, 24>());
     r.End<kIfcClassification, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcClassification(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2126,16 +2126,16 @@ void WriteStepIfcClassificationItemBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcClassificationItem, block, writer, layout);
 }
-size_t ReadStepIfcClassificationItemChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcClassificationItemChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcClassificationItem>(ReadStepIfcClassificationItemBlock)) {
     (void)(r.Field<kIfcClassificationItem, 0, kFieldReference, 0>() &&
            r.Field<kIfcClassificationItem, 1, kFieldReference, 8>() &&
            r.Field<kIfcClassificationItem, 2, kFieldString, 16>());
     r.End<kIfcClassificationItem, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcClassificationItemBlock(
     const IfcClassificationItemBlock& block, IfcFile& file) {
@@ -2156,15 +2156,15 @@ void WriteStepIfcClassificationItemRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcClassificationItemRelationship, block, writer, layout);
 }
-size_t ReadStepIfcClassificationItemRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcClassificationItemRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcClassificationItemRelationship>(ReadStepIfcClassificationItemRelationshipBlock)) {
     (void)(r.Field<kIfcClassificationItemRelationship, 0, kFieldReference, 0>() &&
            r.Field<kIfcClassificationItemRelationship, 1, kFieldAggregate, 8>());
     r.End<kIfcClassificationItemRelationship, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcClassificationItemRelationshipBlock(
     const IfcClassificationItemRelationshipBlock& block, IfcFile& file) {
@@ -2186,14 +2186,14 @@ void WriteStepIfcClassificationNotationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcClassificationNotation, block, writer, layout);
 }
-size_t ReadStepIfcClassificationNotationChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcClassificationNotationChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcClassificationNotation>(ReadStepIfcClassificationNotationBlock)) {
     (void)(r.Field<kIfcClassificationNotation, 0, kFieldAggregate, 0>());
     r.End<kIfcClassificationNotation, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcClassificationNotation(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2211,14 +2211,14 @@ void WriteStepIfcClassificationNotationFacetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcClassificationNotationFacet, block, writer, layout);
 }
-size_t ReadStepIfcClassificationNotationFacetChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcClassificationNotationFacetChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcClassificationNotationFacet>(ReadStepIfcClassificationNotationFacetBlock)) {
     (void)(r.Field<kIfcClassificationNotationFacet, 0, kFieldString, 0>());
     r.End<kIfcClassificationNotationFacet, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcClassificationNotationFacet(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2236,9 +2236,9 @@ void WriteStepIfcClassificationReferenceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcClassificationReference, block, writer, layout);
 }
-size_t ReadStepIfcClassificationReferenceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcClassificationReferenceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcExternalReference>(ReadStepIfcExternalReferenceBlock)) {
     (void)(r.Field<kIfcExternalReference, 0, kFieldString, 0>() &&
            r.Field<kIfcExternalReference, 1, kFieldString, 8>() &&
@@ -2249,7 +2249,7 @@ size_t ReadStepIfcClassificationReferenceChain(
     (void)(r.Field<kIfcClassificationReference, 0, kFieldReference, 0>());
     r.End<kIfcClassificationReference, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcClassificationReference(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2274,9 +2274,9 @@ void WriteStepIfcCoilTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCoilType, block, writer, layout);
 }
-size_t ReadStepIfcCoilTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCoilTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2302,7 +2302,7 @@ size_t ReadStepIfcCoilTypeChain(
     (void)(r.Field<kIfcCoilType, 0, kFieldEnumeration, 0>());
     r.End<kIfcCoilType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCoilType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2320,16 +2320,16 @@ void WriteStepIfcColourRgbBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcColourRgb, block, writer, layout);
 }
-size_t ReadStepIfcColourRgbChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcColourRgbChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcColourRgb>(ReadStepIfcColourRgbBlock)) {
     (void)(r.Field<kIfcColourRgb, 0, kFieldReal, 0>() &&
            r.Field<kIfcColourRgb, 1, kFieldReal, 8>() &&
            r.Field<kIfcColourRgb, 2, kFieldReal, 16>());
     r.End<kIfcColourRgb, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcColourRgb(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2358,9 +2358,9 @@ void WriteStepIfcColumnTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcColumnType, block, writer, layout);
 }
-size_t ReadStepIfcColumnTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcColumnTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2386,7 +2386,7 @@ size_t ReadStepIfcColumnTypeChain(
     (void)(r.Field<kIfcColumnType, 0, kFieldEnumeration, 0>());
     r.End<kIfcColumnType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcColumnType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2404,9 +2404,9 @@ void WriteStepIfcComplexPropertyBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcComplexProperty, block, writer, layout);
 }
-size_t ReadStepIfcComplexPropertyChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcComplexPropertyChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProperty>(ReadStepIfcPropertyBlock)) {
     (void)(r.Field<kIfcProperty, 0, kFieldString, 0>() &&
            r.Field<kIfcProperty, 1, kFieldString, 8>());
@@ -2417,7 +2417,7 @@ size_t ReadStepIfcComplexPropertyChain(
            r.Field<kIfcComplexProperty, 1, kFieldAggregate, 8>());
     r.End<kIfcComplexProperty, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcComplexPropertyBlock(
     const IfcComplexPropertyBlock& block, IfcFile& file) {
@@ -2438,15 +2438,15 @@ void WriteStepIfcCompositeCurveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCompositeCurve, block, writer, layout);
 }
-size_t ReadStepIfcCompositeCurveChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCompositeCurveChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcCompositeCurve>(ReadStepIfcCompositeCurveBlock)) {
     (void)(r.Field<kIfcCompositeCurve, 0, kFieldAggregate, 0>() &&
            r.Field<kIfcCompositeCurve, 1, kFieldLogical, 16>());
     r.End<kIfcCompositeCurve, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcCompositeCurveBlock(
     const IfcCompositeCurveBlock& block, IfcFile& file) {
@@ -2467,16 +2467,16 @@ void WriteStepIfcCompositeCurveSegmentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCompositeCurveSegment, block, writer, layout);
 }
-size_t ReadStepIfcCompositeCurveSegmentChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCompositeCurveSegmentChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcCompositeCurveSegment>(ReadStepIfcCompositeCurveSegmentBlock)) {
     (void)(r.Field<kIfcCompositeCurveSegment, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcCompositeCurveSegment, 1, kFieldBoolean, 4>() &&
            r.Field<kIfcCompositeCurveSegment, 2, kFieldReference, 8>());
     r.End<kIfcCompositeCurveSegment, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCompositeCurveSegment(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2494,9 +2494,9 @@ void WriteStepIfcCompositeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCompositeProfileDef, block, writer, layout);
 }
-size_t ReadStepIfcCompositeProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCompositeProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
     (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcProfileDef, 1, kFieldString, 8>());
@@ -2507,7 +2507,7 @@ size_t ReadStepIfcCompositeProfileDefChain(
            r.Field<kIfcCompositeProfileDef, 1, kFieldString, 16>());
     r.End<kIfcCompositeProfileDef, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCompositeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2525,9 +2525,9 @@ void WriteStepIfcCompressorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCompressorType, block, writer, layout);
 }
-size_t ReadStepIfcCompressorTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCompressorTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2553,7 +2553,7 @@ size_t ReadStepIfcCompressorTypeChain(
     (void)(r.Field<kIfcCompressorType, 0, kFieldEnumeration, 0>());
     r.End<kIfcCompressorType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCompressorType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2571,9 +2571,9 @@ void WriteStepIfcCondenserTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCondenserType, block, writer, layout);
 }
-size_t ReadStepIfcCondenserTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCondenserTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2599,7 +2599,7 @@ size_t ReadStepIfcCondenserTypeChain(
     (void)(r.Field<kIfcCondenserType, 0, kFieldEnumeration, 0>());
     r.End<kIfcCondenserType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCondenserType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2624,9 +2624,9 @@ void WriteStepIfcConditionCriterionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcConditionCriterion, block, writer, layout);
 }
-size_t ReadStepIfcConditionCriterionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcConditionCriterionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2643,7 +2643,7 @@ size_t ReadStepIfcConditionCriterionChain(
            r.Field<kIfcConditionCriterion, 1, kFieldSelect, 8>());
     r.End<kIfcConditionCriterion, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcConditionCriterion(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2661,14 +2661,14 @@ void WriteStepIfcConicBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcConic, block, writer, layout);
 }
-size_t ReadStepIfcConicChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcConicChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcConic>(ReadStepIfcConicBlock)) {
     (void)(r.Field<kIfcConic, 0, kFieldSelect, 0>());
     r.End<kIfcConic, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcConic(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2683,14 +2683,14 @@ void WriteStepIfcConnectedFaceSetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcConnectedFaceSet, block, writer, layout);
 }
-size_t ReadStepIfcConnectedFaceSetChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcConnectedFaceSetChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcConnectedFaceSet>(ReadStepIfcConnectedFaceSetBlock)) {
     (void)(r.Field<kIfcConnectedFaceSet, 0, kFieldAggregate, 0>());
     r.End<kIfcConnectedFaceSet, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcConnectedFaceSet(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2707,15 +2707,15 @@ void WriteStepIfcConnectionCurveGeometryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcConnectionCurveGeometry, block, writer, layout);
 }
-size_t ReadStepIfcConnectionCurveGeometryChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcConnectionCurveGeometryChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcConnectionCurveGeometry>(ReadStepIfcConnectionCurveGeometryBlock)) {
     (void)(r.Field<kIfcConnectionCurveGeometry, 0, kFieldReference, 0>() &&
            r.Field<kIfcConnectionCurveGeometry, 1, kFieldReference, 8>());
     r.End<kIfcConnectionCurveGeometry, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcConnectionCurveGeometry(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2738,15 +2738,15 @@ void WriteStepIfcConnectionPointGeometryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcConnectionPointGeometry, block, writer, layout);
 }
-size_t ReadStepIfcConnectionPointGeometryChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcConnectionPointGeometryChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcConnectionPointGeometry>(ReadStepIfcConnectionPointGeometryBlock)) {
     (void)(r.Field<kIfcConnectionPointGeometry, 0, kFieldReference, 0>() &&
            r.Field<kIfcConnectionPointGeometry, 1, kFieldReference, 8>());
     r.End<kIfcConnectionPointGeometry, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcConnectionPointGeometry(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2764,16 +2764,16 @@ void WriteStepIfcConnectionPortGeometryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcConnectionPortGeometry, block, writer, layout);
 }
-size_t ReadStepIfcConnectionPortGeometryChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcConnectionPortGeometryChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcConnectionPortGeometry>(ReadStepIfcConnectionPortGeometryBlock)) {
     (void)(r.Field<kIfcConnectionPortGeometry, 0, kFieldSelect, 0>() &&
            r.Field<kIfcConnectionPortGeometry, 1, kFieldSelect, 8>() &&
            r.Field<kIfcConnectionPortGeometry, 2, kFieldReference, 16>());
     r.End<kIfcConnectionPortGeometry, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcConnectionPortGeometry(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2791,15 +2791,15 @@ void WriteStepIfcConnectionSurfaceGeometryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcConnectionSurfaceGeometry, block, writer, layout);
 }
-size_t ReadStepIfcConnectionSurfaceGeometryChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcConnectionSurfaceGeometryChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcConnectionSurfaceGeometry>(ReadStepIfcConnectionSurfaceGeometryBlock)) {
     (void)(r.Field<kIfcConnectionSurfaceGeometry, 0, kFieldReference, 0>() &&
            r.Field<kIfcConnectionSurfaceGeometry, 1, kFieldReference, 8>());
     r.End<kIfcConnectionSurfaceGeometry, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcConnectionSurfaceGeometry(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2817,9 +2817,9 @@ void WriteStepIfcConstraintBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcConstraint, block, writer, layout);
 }
-size_t ReadStepIfcConstraintChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcConstraintChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcConstraint>(ReadStepIfcConstraintBlock)) {
     (void)(r.Field<kIfcConstraint, 0, kFieldString, 0>() &&
            r.Field<kIfcConstraint, 1, kFieldString, 8>() &&
@@ -2830,7 +2830,7 @@ size_t ReadStepIfcConstraintChain(
            r.Field<kIfcConstraint, 6, kFieldString, 48>());
     r.End<kIfcConstraint, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcConstraint(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2847,9 +2847,9 @@ void WriteStepIfcConstraintAggregationRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcConstraintAggregationRelationship, block, writer, layout);
 }
-size_t ReadStepIfcConstraintAggregationRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcConstraintAggregationRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcConstraintAggregationRelationship>(
           ReadStepIfcConstraintAggregationRelationshipBlock)) {
     (void)(r.Field<kIfcConstraintAggregationRelationship, 0, kFieldString, 0>() &&
@@ -2859,7 +2859,7 @@ size_t ReadStepIfcConstraintAggregationRelationshipChain(
            r.Field<kIfcConstraintAggregationRelationship, 4, kFieldEnumeration, 40>());
     r.End<kIfcConstraintAggregationRelationship, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcConstraintAggregationRelationshipBlock(
     const IfcConstraintAggregationRelationshipBlock& block, IfcFile& file) {
@@ -2889,9 +2889,9 @@ void WriteStepIfcConstructionMaterialResourceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcConstructionMaterialResource, block, writer, layout);
 }
-size_t ReadStepIfcConstructionMaterialResourceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcConstructionMaterialResourceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2915,7 +2915,7 @@ size_t ReadStepIfcConstructionMaterialResourceChain(
            r.Field<kIfcConstructionMaterialResource, 1, kFieldReal, 16>());
     r.End<kIfcConstructionMaterialResource, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcConstructionMaterialResource(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2941,9 +2941,9 @@ void WriteStepIfcConstructionResourceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcConstructionResource, block, writer, layout);
 }
-size_t ReadStepIfcConstructionResourceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcConstructionResourceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2962,7 +2962,7 @@ size_t ReadStepIfcConstructionResourceChain(
            r.Field<kIfcConstructionResource, 3, kFieldReference, 24>());
     r.End<kIfcConstructionResource, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcConstructionResource(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2980,9 +2980,9 @@ void WriteStepIfcContextDependentUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcContextDependentUnit, block, writer, layout);
 }
-size_t ReadStepIfcContextDependentUnitChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcContextDependentUnitChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcNamedUnit>(ReadStepIfcNamedUnitBlock)) {
     (void)(r.FieldOrDerived<kIfcNamedUnit, 0, kFieldReference, 0>() &&
            r.Field<kIfcNamedUnit, 1, kFieldEnumeration, 8>());
@@ -2992,7 +2992,7 @@ size_t ReadStepIfcContextDependentUnitChain(
     (void)(r.Field<kIfcContextDependentUnit, 0, kFieldString, 0>());
     r.End<kIfcContextDependentUnit, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcContextDependentUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3017,9 +3017,9 @@ void WriteStepIfcControllerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcControllerType, block, writer, layout);
 }
-size_t ReadStepIfcControllerTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcControllerTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3045,7 +3045,7 @@ size_t ReadStepIfcControllerTypeChain(
     (void)(r.Field<kIfcControllerType, 0, kFieldEnumeration, 0>());
     r.End<kIfcControllerType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcControllerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3063,9 +3063,9 @@ void WriteStepIfcConversionBasedUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcConversionBasedUnit, block, writer, layout);
 }
-size_t ReadStepIfcConversionBasedUnitChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcConversionBasedUnitChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcNamedUnit>(ReadStepIfcNamedUnitBlock)) {
     (void)(r.FieldOrDerived<kIfcNamedUnit, 0, kFieldReference, 0>() &&
            r.Field<kIfcNamedUnit, 1, kFieldEnumeration, 8>());
@@ -3076,7 +3076,7 @@ size_t ReadStepIfcConversionBasedUnitChain(
            r.Field<kIfcConversionBasedUnit, 1, kFieldReference, 8>());
     r.End<kIfcConversionBasedUnit, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcConversionBasedUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3094,9 +3094,9 @@ void WriteStepIfcCooledBeamTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCooledBeamType, block, writer, layout);
 }
-size_t ReadStepIfcCooledBeamTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCooledBeamTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3122,7 +3122,7 @@ size_t ReadStepIfcCooledBeamTypeChain(
     (void)(r.Field<kIfcCooledBeamType, 0, kFieldEnumeration, 0>());
     r.End<kIfcCooledBeamType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCooledBeamType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3140,9 +3140,9 @@ void WriteStepIfcCoolingTowerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCoolingTowerType, block, writer, layout);
 }
-size_t ReadStepIfcCoolingTowerTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCoolingTowerTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3168,7 +3168,7 @@ size_t ReadStepIfcCoolingTowerTypeChain(
     (void)(r.Field<kIfcCoolingTowerType, 0, kFieldEnumeration, 0>());
     r.End<kIfcCoolingTowerType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCoolingTowerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3186,16 +3186,16 @@ void WriteStepIfcCoordinatedUniversalTimeOffsetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCoordinatedUniversalTimeOffset, block, writer, layout);
 }
-size_t ReadStepIfcCoordinatedUniversalTimeOffsetChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCoordinatedUniversalTimeOffsetChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcCoordinatedUniversalTimeOffset>(ReadStepIfcCoordinatedUniversalTimeOffsetBlock)) {
     (void)(r.Field<kIfcCoordinatedUniversalTimeOffset, 0, kFieldInteger, 0>() &&
            r.Field<kIfcCoordinatedUniversalTimeOffset, 1, kFieldInteger, 4>() &&
            r.Field<kIfcCoordinatedUniversalTimeOffset, 2, kFieldEnumeration, 8>());
     r.End<kIfcCoordinatedUniversalTimeOffset, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCoordinatedUniversalTimeOffset(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3220,9 +3220,9 @@ void WriteStepIfcCostScheduleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCostSchedule, block, writer, layout);
 }
-size_t ReadStepIfcCostScheduleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCostScheduleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3245,7 +3245,7 @@ size_t ReadStepIfcCostScheduleChain(
            r.Field<kIfcCostSchedule, 7, kFieldEnumeration, 64>());
     r.End<kIfcCostSchedule, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCostSchedule(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3262,9 +3262,9 @@ void WriteStepIfcCostValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCostValue, block, writer, layout);
 }
-size_t ReadStepIfcCostValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCostValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcAppliedValue>(ReadStepIfcAppliedValueBlock)) {
     (void)(r.Field<kIfcAppliedValue, 0, kFieldString, 0>() &&
            r.Field<kIfcAppliedValue, 1, kFieldString, 8>() &&
@@ -3279,7 +3279,7 @@ size_t ReadStepIfcCostValueChain(
            r.Field<kIfcCostValue, 1, kFieldString, 8>());
     r.End<kIfcCostValue, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCostValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3296,9 +3296,9 @@ void WriteStepIfcCoveringBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCovering, block, writer, layout);
 }
-size_t ReadStepIfcCoveringChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCoveringChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3323,7 +3323,7 @@ size_t ReadStepIfcCoveringChain(
     (void)(r.Field<kIfcCovering, 0, kFieldEnumeration, 0>());
     r.End<kIfcCovering, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCovering(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3341,9 +3341,9 @@ void WriteStepIfcCoveringTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCoveringType, block, writer, layout);
 }
-size_t ReadStepIfcCoveringTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCoveringTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3369,7 +3369,7 @@ size_t ReadStepIfcCoveringTypeChain(
     (void)(r.Field<kIfcCoveringType, 0, kFieldEnumeration, 0>());
     r.End<kIfcCoveringType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCoveringType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3387,9 +3387,9 @@ void WriteStepIfcCraneRailAShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCraneRailAShapeProfileDef, block, writer, layout);
 }
-size_t ReadStepIfcCraneRailAShapeProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCraneRailAShapeProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
     (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcProfileDef, 1, kFieldString, 8>());
@@ -3414,7 +3414,7 @@ size_t ReadStepIfcCraneRailAShapeProfileDefChain(
            r.Field<kIfcCraneRailAShapeProfileDef, 11, kFieldReal, 88>());
     r.End<kIfcCraneRailAShapeProfileDef, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCraneRailAShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3432,9 +3432,9 @@ void WriteStepIfcCraneRailFShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCraneRailFShapeProfileDef, block, writer, layout);
 }
-size_t ReadStepIfcCraneRailFShapeProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCraneRailFShapeProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
     (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcProfileDef, 1, kFieldString, 8>());
@@ -3456,7 +3456,7 @@ size_t ReadStepIfcCraneRailFShapeProfileDefChain(
            r.Field<kIfcCraneRailFShapeProfileDef, 8, kFieldReal, 64>());
     r.End<kIfcCraneRailFShapeProfileDef, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCraneRailFShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3482,14 +3482,14 @@ void WriteStepIfcCsgSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCsgSolid, block, writer, layout);
 }
-size_t ReadStepIfcCsgSolidChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCsgSolidChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcCsgSolid>(ReadStepIfcCsgSolidBlock)) {
     (void)(r.Field<kIfcCsgSolid, 0, kFieldSelect, 0>());
     r.End<kIfcCsgSolid, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCsgSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3506,9 +3506,9 @@ void WriteStepIfcCShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCShapeProfileDef, block, writer, layout);
 }
-size_t ReadStepIfcCShapeProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCShapeProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
     (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcProfileDef, 1, kFieldString, 8>());
@@ -3527,7 +3527,7 @@ size_t ReadStepIfcCShapeProfileDefChain(
            r.Field<kIfcCShapeProfileDef, 5, kFieldReal, 40>());
     r.End<kIfcCShapeProfileDef, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3545,9 +3545,9 @@ void WriteStepIfcCurrencyRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCurrencyRelationship, block, writer, layout);
 }
-size_t ReadStepIfcCurrencyRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCurrencyRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcCurrencyRelationship>(ReadStepIfcCurrencyRelationshipBlock)) {
     (void)(r.Field<kIfcCurrencyRelationship, 0, kFieldReference, 0>() &&
            r.Field<kIfcCurrencyRelationship, 1, kFieldReference, 8>() &&
@@ -3556,7 +3556,7 @@ size_t ReadStepIfcCurrencyRelationshipChain(
            r.Field<kIfcCurrencyRelationship, 4, kFieldReference, 32>());
     r.End<kIfcCurrencyRelationship, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCurrencyRelationship(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3585,16 +3585,16 @@ void WriteStepIfcCurveBoundedPlaneBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCurveBoundedPlane, block, writer, layout);
 }
-size_t ReadStepIfcCurveBoundedPlaneChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCurveBoundedPlaneChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcCurveBoundedPlane>(ReadStepIfcCurveBoundedPlaneBlock)) {
     (void)(r.Field<kIfcCurveBoundedPlane, 0, kFieldReference, 0>() &&
            r.Field<kIfcCurveBoundedPlane, 1, kFieldReference, 8>() &&
            r.Field<kIfcCurveBoundedPlane, 2, kFieldAggregate, 16>());
     r.End<kIfcCurveBoundedPlane, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCurveBoundedPlane(
     IfcFile& file, uint32_t number, const StepParam* parameters) {

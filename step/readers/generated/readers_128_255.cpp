@@ -16,9 +16,9 @@ void WriteStepIfcCurveStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCurveStyle, block, writer, layout);
 }
-size_t ReadStepIfcCurveStyleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCurveStyleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcCurveStyle>(ReadStepIfcCurveStyleBlock)) {
     (void)(r.Field<kIfcCurveStyle, 0, kFieldString, 0>() &&
            r.Field<kIfcCurveStyle, 1, kFieldSelect, 8>() &&
@@ -26,7 +26,7 @@ size_t ReadStepIfcCurveStyleChain(
            r.Field<kIfcCurveStyle, 3, kFieldSelect, 24>());
     r.End<kIfcCurveStyle, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCurveStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -43,15 +43,15 @@ void WriteStepIfcCurveStyleFontBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCurveStyleFont, block, writer, layout);
 }
-size_t ReadStepIfcCurveStyleFontChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCurveStyleFontChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcCurveStyleFont>(ReadStepIfcCurveStyleFontBlock)) {
     (void)(r.Field<kIfcCurveStyleFont, 0, kFieldString, 0>() &&
            r.Field<kIfcCurveStyleFont, 1, kFieldAggregate, 8>());
     r.End<kIfcCurveStyleFont, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCurveStyleFont(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -68,16 +68,16 @@ void WriteStepIfcCurveStyleFontAndScalingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCurveStyleFontAndScaling, block, writer, layout);
 }
-size_t ReadStepIfcCurveStyleFontAndScalingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCurveStyleFontAndScalingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcCurveStyleFontAndScaling>(ReadStepIfcCurveStyleFontAndScalingBlock)) {
     (void)(r.Field<kIfcCurveStyleFontAndScaling, 0, kFieldString, 0>() &&
            r.Field<kIfcCurveStyleFontAndScaling, 1, kFieldSelect, 8>() &&
            r.Field<kIfcCurveStyleFontAndScaling, 2, kFieldReal, 16>());
     r.End<kIfcCurveStyleFontAndScaling, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCurveStyleFontAndScaling(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -95,15 +95,15 @@ void WriteStepIfcCurveStyleFontPatternBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcCurveStyleFontPattern, block, writer, layout);
 }
-size_t ReadStepIfcCurveStyleFontPatternChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcCurveStyleFontPatternChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcCurveStyleFontPattern>(ReadStepIfcCurveStyleFontPatternBlock)) {
     (void)(r.Field<kIfcCurveStyleFontPattern, 0, kFieldReal, 0>() &&
            r.Field<kIfcCurveStyleFontPattern, 1, kFieldReal, 8>());
     r.End<kIfcCurveStyleFontPattern, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcCurveStyleFontPattern(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -121,9 +121,9 @@ void WriteStepIfcDamperTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDamperType, block, writer, layout);
 }
-size_t ReadStepIfcDamperTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcDamperTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -149,7 +149,7 @@ size_t ReadStepIfcDamperTypeChain(
     (void)(r.Field<kIfcDamperType, 0, kFieldEnumeration, 0>());
     r.End<kIfcDamperType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcDamperType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -167,15 +167,15 @@ void WriteStepIfcDateAndTimeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDateAndTime, block, writer, layout);
 }
-size_t ReadStepIfcDateAndTimeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcDateAndTimeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcDateAndTime>(ReadStepIfcDateAndTimeBlock)) {
     (void)(r.Field<kIfcDateAndTime, 0, kFieldReference, 0>() &&
            r.Field<kIfcDateAndTime, 1, kFieldReference, 8>());
     r.End<kIfcDateAndTime, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcDateAndTime(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -192,15 +192,15 @@ void WriteStepIfcDefinedSymbolBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDefinedSymbol, block, writer, layout);
 }
-size_t ReadStepIfcDefinedSymbolChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcDefinedSymbolChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcDefinedSymbol>(ReadStepIfcDefinedSymbolBlock)) {
     (void)(r.Field<kIfcDefinedSymbol, 0, kFieldSelect, 0>() &&
            r.Field<kIfcDefinedSymbol, 1, kFieldReference, 8>());
     r.End<kIfcDefinedSymbol, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcDefinedSymbol(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -217,9 +217,9 @@ void WriteStepIfcDerivedProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDerivedProfileDef, block, writer, layout);
 }
-size_t ReadStepIfcDerivedProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcDerivedProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
     (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcProfileDef, 1, kFieldString, 8>());
@@ -231,7 +231,7 @@ size_t ReadStepIfcDerivedProfileDefChain(
            r.Field<kIfcDerivedProfileDef, 2, kFieldString, 16>());
     r.End<kIfcDerivedProfileDef, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcDerivedProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -249,16 +249,16 @@ void WriteStepIfcDerivedUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDerivedUnit, block, writer, layout);
 }
-size_t ReadStepIfcDerivedUnitChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcDerivedUnitChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcDerivedUnit>(ReadStepIfcDerivedUnitBlock)) {
     (void)(r.Field<kIfcDerivedUnit, 0, kFieldAggregate, 0>() &&
            r.Field<kIfcDerivedUnit, 1, kFieldEnumeration, 16>() &&
            r.Field<kIfcDerivedUnit, 2, kFieldString, 24>());
     r.End<kIfcDerivedUnit, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcDerivedUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -275,15 +275,15 @@ void WriteStepIfcDerivedUnitElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDerivedUnitElement, block, writer, layout);
 }
-size_t ReadStepIfcDerivedUnitElementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcDerivedUnitElementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcDerivedUnitElement>(ReadStepIfcDerivedUnitElementBlock)) {
     (void)(r.Field<kIfcDerivedUnitElement, 0, kFieldReference, 0>() &&
            r.Field<kIfcDerivedUnitElement, 1, kFieldInteger, 8>());
     r.End<kIfcDerivedUnitElement, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcDerivedUnitElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -307,9 +307,9 @@ void WriteStepIfcDimensionalExponentsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDimensionalExponents, block, writer, layout);
 }
-size_t ReadStepIfcDimensionalExponentsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcDimensionalExponentsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcDimensionalExponents>(ReadStepIfcDimensionalExponentsBlock)) {
     (void)(r.Field<kIfcDimensionalExponents, 0, kFieldInteger, 0>() &&
            r.Field<kIfcDimensionalExponents, 1, kFieldInteger, 4>() &&
@@ -320,7 +320,7 @@ size_t ReadStepIfcDimensionalExponentsChain(
            r.Field<kIfcDimensionalExponents, 6, kFieldInteger, 24>());
     r.End<kIfcDimensionalExponents, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcDimensionalExponents(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -361,9 +361,9 @@ void WriteStepIfcDimensionCurveTerminatorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDimensionCurveTerminator, block, writer, layout);
 }
-size_t ReadStepIfcDimensionCurveTerminatorChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcDimensionCurveTerminatorChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcStyledItem>(ReadStepIfcStyledItemBlock)) {
     (void)(r.Field<kIfcStyledItem, 0, kFieldReference, 0>() &&
            r.Field<kIfcStyledItem, 1, kFieldAggregate, 8>());
@@ -381,7 +381,7 @@ size_t ReadStepIfcDimensionCurveTerminatorChain(
     (void)(r.Field<kIfcDimensionCurveTerminator, 0, kFieldEnumeration, 0>());
     r.End<kIfcDimensionCurveTerminator, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcDimensionCurveTerminator(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -399,14 +399,14 @@ void WriteStepIfcDirectionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDirection, block, writer, layout);
 }
-size_t ReadStepIfcDirectionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcDirectionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcDirection>(ReadStepIfcDirectionBlock)) {
     (void)(r.Field<kIfcDirection, 0, kFieldAggregate, 0>());
     r.End<kIfcDirection, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcDirection(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -447,9 +447,9 @@ void WriteStepIfcDistributionChamberElementTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDistributionChamberElementType, block, writer, layout);
 }
-size_t ReadStepIfcDistributionChamberElementTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcDistributionChamberElementTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -475,7 +475,7 @@ size_t ReadStepIfcDistributionChamberElementTypeChain(
     (void)(r.Field<kIfcDistributionChamberElementType, 0, kFieldEnumeration, 0>());
     r.End<kIfcDistributionChamberElementType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcDistributionChamberElementType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -494,9 +494,9 @@ void WriteStepIfcDistributionControlElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDistributionControlElement, block, writer, layout);
 }
-size_t ReadStepIfcDistributionControlElementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcDistributionControlElementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -521,7 +521,7 @@ size_t ReadStepIfcDistributionControlElementChain(
     (void)(r.Field<kIfcDistributionControlElement, 0, kFieldString, 0>());
     r.End<kIfcDistributionControlElement, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcDistributionControlElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -579,9 +579,9 @@ void WriteStepIfcDistributionPortBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDistributionPort, block, writer, layout);
 }
-size_t ReadStepIfcDistributionPortChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcDistributionPortChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -602,7 +602,7 @@ size_t ReadStepIfcDistributionPortChain(
     (void)(r.Field<kIfcDistributionPort, 0, kFieldEnumeration, 0>());
     r.End<kIfcDistributionPort, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcDistributionPort(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -620,16 +620,16 @@ void WriteStepIfcDocumentElectronicFormatBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDocumentElectronicFormat, block, writer, layout);
 }
-size_t ReadStepIfcDocumentElectronicFormatChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcDocumentElectronicFormatChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcDocumentElectronicFormat>(ReadStepIfcDocumentElectronicFormatBlock)) {
     (void)(r.Field<kIfcDocumentElectronicFormat, 0, kFieldString, 0>() &&
            r.Field<kIfcDocumentElectronicFormat, 1, kFieldString, 8>() &&
            r.Field<kIfcDocumentElectronicFormat, 2, kFieldString, 16>());
     r.End<kIfcDocumentElectronicFormat, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcDocumentElectronicFormat(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -647,9 +647,9 @@ void WriteStepIfcDocumentInformationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDocumentInformation, block, writer, layout);
 }
-size_t ReadStepIfcDocumentInformationChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcDocumentInformationChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcDocumentInformation>(ReadStepIfcDocumentInformationBlock)) {
     (void)(r.Field<kIfcDocumentInformation, 0, kFieldString, 0>() &&
            r.Field<kIfcDocumentInformation, 1, kFieldString, 8>() &&
@@ -670,7 +670,7 @@ size_t ReadStepIfcDocumentInformationChain(
            r.Field<kIfcDocumentInformation, 16, kFieldEnumeration, 140>());
     r.End<kIfcDocumentInformation, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcDocumentInformationBlock(
     const IfcDocumentInformationBlock& block, IfcFile& file) {
@@ -691,9 +691,9 @@ void WriteStepIfcDocumentInformationRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDocumentInformationRelationship, block, writer, layout);
 }
-size_t ReadStepIfcDocumentInformationRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcDocumentInformationRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcDocumentInformationRelationship>(
           ReadStepIfcDocumentInformationRelationshipBlock)) {
     (void)(r.Field<kIfcDocumentInformationRelationship, 0, kFieldReference, 0>() &&
@@ -701,7 +701,7 @@ size_t ReadStepIfcDocumentInformationRelationshipChain(
            r.Field<kIfcDocumentInformationRelationship, 2, kFieldString, 24>());
     r.End<kIfcDocumentInformationRelationship, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcDocumentInformationRelationshipBlock(
     const IfcDocumentInformationRelationshipBlock& block, IfcFile& file) {
@@ -730,9 +730,9 @@ void WriteStepIfcDoorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDoor, block, writer, layout);
 }
-size_t ReadStepIfcDoorChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcDoorChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -758,7 +758,7 @@ size_t ReadStepIfcDoorChain(
            r.Field<kIfcDoor, 1, kFieldReal, 8>());
     r.End<kIfcDoor, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcDoor(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -775,9 +775,9 @@ void WriteStepIfcDoorLiningPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDoorLiningProperties, block, writer, layout);
 }
-size_t ReadStepIfcDoorLiningPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcDoorLiningPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -799,7 +799,7 @@ size_t ReadStepIfcDoorLiningPropertiesChain(
            r.Field<kIfcDoorLiningProperties, 10, kFieldReference, 80>());
     r.End<kIfcDoorLiningProperties, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcDoorLiningProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -817,9 +817,9 @@ void WriteStepIfcDoorPanelPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDoorPanelProperties, block, writer, layout);
 }
-size_t ReadStepIfcDoorPanelPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcDoorPanelPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -835,7 +835,7 @@ size_t ReadStepIfcDoorPanelPropertiesChain(
            r.Field<kIfcDoorPanelProperties, 4, kFieldReference, 32>());
     r.End<kIfcDoorPanelProperties, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcDoorPanelProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -853,9 +853,9 @@ void WriteStepIfcDoorStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDoorStyle, block, writer, layout);
 }
-size_t ReadStepIfcDoorStyleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcDoorStyleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -880,7 +880,7 @@ size_t ReadStepIfcDoorStyleChain(
            r.Field<kIfcDoorStyle, 3, kFieldBoolean, 12>());
     r.End<kIfcDoorStyle, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcDoorStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -898,14 +898,14 @@ void WriteStepIfcDraughtingCalloutBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDraughtingCallout, block, writer, layout);
 }
-size_t ReadStepIfcDraughtingCalloutChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcDraughtingCalloutChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcDraughtingCallout>(ReadStepIfcDraughtingCalloutBlock)) {
     (void)(r.Field<kIfcDraughtingCallout, 0, kFieldAggregate, 0>());
     r.End<kIfcDraughtingCallout, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcDraughtingCallout(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -922,9 +922,9 @@ void WriteStepIfcDraughtingCalloutRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDraughtingCalloutRelationship, block, writer, layout);
 }
-size_t ReadStepIfcDraughtingCalloutRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcDraughtingCalloutRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcDraughtingCalloutRelationship>(ReadStepIfcDraughtingCalloutRelationshipBlock)) {
     (void)(r.Field<kIfcDraughtingCalloutRelationship, 0, kFieldString, 0>() &&
            r.Field<kIfcDraughtingCalloutRelationship, 1, kFieldString, 8>() &&
@@ -932,7 +932,7 @@ size_t ReadStepIfcDraughtingCalloutRelationshipChain(
            r.Field<kIfcDraughtingCalloutRelationship, 3, kFieldReference, 24>());
     r.End<kIfcDraughtingCalloutRelationship, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcDraughtingCalloutRelationshipBlock(
     const IfcDraughtingCalloutRelationshipBlock& block, IfcFile& file) {
@@ -975,9 +975,9 @@ void WriteStepIfcDuctFittingTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDuctFittingType, block, writer, layout);
 }
-size_t ReadStepIfcDuctFittingTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcDuctFittingTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1003,7 +1003,7 @@ size_t ReadStepIfcDuctFittingTypeChain(
     (void)(r.Field<kIfcDuctFittingType, 0, kFieldEnumeration, 0>());
     r.End<kIfcDuctFittingType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcDuctFittingType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1021,9 +1021,9 @@ void WriteStepIfcDuctSegmentTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDuctSegmentType, block, writer, layout);
 }
-size_t ReadStepIfcDuctSegmentTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcDuctSegmentTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1049,7 +1049,7 @@ size_t ReadStepIfcDuctSegmentTypeChain(
     (void)(r.Field<kIfcDuctSegmentType, 0, kFieldEnumeration, 0>());
     r.End<kIfcDuctSegmentType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcDuctSegmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1067,9 +1067,9 @@ void WriteStepIfcDuctSilencerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcDuctSilencerType, block, writer, layout);
 }
-size_t ReadStepIfcDuctSilencerTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcDuctSilencerTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1095,7 +1095,7 @@ size_t ReadStepIfcDuctSilencerTypeChain(
     (void)(r.Field<kIfcDuctSilencerType, 0, kFieldEnumeration, 0>());
     r.End<kIfcDuctSilencerType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcDuctSilencerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1113,15 +1113,15 @@ void WriteStepIfcEdgeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcEdge, block, writer, layout);
 }
-size_t ReadStepIfcEdgeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcEdgeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcEdge>(ReadStepIfcEdgeBlock)) {
     (void)(r.FieldOrDerived<kIfcEdge, 0, kFieldReference, 0>() &&
            r.FieldOrDerived<kIfcEdge, 1, kFieldReference, 8>());
     r.End<kIfcEdge, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcEdge(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1136,9 +1136,9 @@ void WriteStepIfcEdgeCurveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcEdgeCurve, block, writer, layout);
 }
-size_t ReadStepIfcEdgeCurveChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcEdgeCurveChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcEdge>(ReadStepIfcEdgeBlock)) {
     (void)(r.FieldOrDerived<kIfcEdge, 0, kFieldReference, 0>() &&
            r.FieldOrDerived<kIfcEdge, 1, kFieldReference, 8>());
@@ -1149,7 +1149,7 @@ size_t ReadStepIfcEdgeCurveChain(
            r.Field<kIfcEdgeCurve, 1, kFieldBoolean, 8>());
     r.End<kIfcEdgeCurve, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcEdgeCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1166,9 +1166,9 @@ void WriteStepIfcEdgeFeatureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcEdgeFeature, block, writer, layout);
 }
-size_t ReadStepIfcEdgeFeatureChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcEdgeFeatureChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1193,7 +1193,7 @@ size_t ReadStepIfcEdgeFeatureChain(
     (void)(r.Field<kIfcEdgeFeature, 0, kFieldReal, 0>());
     r.End<kIfcEdgeFeature, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcEdgeFeature(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1211,14 +1211,14 @@ void WriteStepIfcEdgeLoopBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcEdgeLoop, block, writer, layout);
 }
-size_t ReadStepIfcEdgeLoopChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcEdgeLoopChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcEdgeLoop>(ReadStepIfcEdgeLoopBlock)) {
     (void)(r.Field<kIfcEdgeLoop, 0, kFieldAggregate, 0>());
     r.End<kIfcEdgeLoop, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcEdgeLoop(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1235,9 +1235,9 @@ void WriteStepIfcElectricalBasePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElectricalBaseProperties, block, writer, layout);
 }
-size_t ReadStepIfcElectricalBasePropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcElectricalBasePropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1261,7 +1261,7 @@ size_t ReadStepIfcElectricalBasePropertiesChain(
            r.Field<kIfcElectricalBaseProperties, 7, kFieldInteger, 56>());
     r.End<kIfcElectricalBaseProperties, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcElectricalBaseProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1294,9 +1294,9 @@ void WriteStepIfcElectricApplianceTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElectricApplianceType, block, writer, layout);
 }
-size_t ReadStepIfcElectricApplianceTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcElectricApplianceTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1322,7 +1322,7 @@ size_t ReadStepIfcElectricApplianceTypeChain(
     (void)(r.Field<kIfcElectricApplianceType, 0, kFieldEnumeration, 0>());
     r.End<kIfcElectricApplianceType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcElectricApplianceType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1340,9 +1340,9 @@ void WriteStepIfcElectricDistributionPointBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElectricDistributionPoint, block, writer, layout);
 }
-size_t ReadStepIfcElectricDistributionPointChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcElectricDistributionPointChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1368,7 +1368,7 @@ size_t ReadStepIfcElectricDistributionPointChain(
            r.Field<kIfcElectricDistributionPoint, 1, kFieldString, 8>());
     r.End<kIfcElectricDistributionPoint, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcElectricDistributionPoint(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1386,9 +1386,9 @@ void WriteStepIfcElectricFlowStorageDeviceTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElectricFlowStorageDeviceType, block, writer, layout);
 }
-size_t ReadStepIfcElectricFlowStorageDeviceTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcElectricFlowStorageDeviceTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1414,7 +1414,7 @@ size_t ReadStepIfcElectricFlowStorageDeviceTypeChain(
     (void)(r.Field<kIfcElectricFlowStorageDeviceType, 0, kFieldEnumeration, 0>());
     r.End<kIfcElectricFlowStorageDeviceType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcElectricFlowStorageDeviceType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1433,9 +1433,9 @@ void WriteStepIfcElectricGeneratorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElectricGeneratorType, block, writer, layout);
 }
-size_t ReadStepIfcElectricGeneratorTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcElectricGeneratorTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1461,7 +1461,7 @@ size_t ReadStepIfcElectricGeneratorTypeChain(
     (void)(r.Field<kIfcElectricGeneratorType, 0, kFieldEnumeration, 0>());
     r.End<kIfcElectricGeneratorType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcElectricGeneratorType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1479,9 +1479,9 @@ void WriteStepIfcElectricHeaterTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElectricHeaterType, block, writer, layout);
 }
-size_t ReadStepIfcElectricHeaterTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcElectricHeaterTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1507,7 +1507,7 @@ size_t ReadStepIfcElectricHeaterTypeChain(
     (void)(r.Field<kIfcElectricHeaterType, 0, kFieldEnumeration, 0>());
     r.End<kIfcElectricHeaterType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcElectricHeaterType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1525,9 +1525,9 @@ void WriteStepIfcElectricMotorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElectricMotorType, block, writer, layout);
 }
-size_t ReadStepIfcElectricMotorTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcElectricMotorTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1553,7 +1553,7 @@ size_t ReadStepIfcElectricMotorTypeChain(
     (void)(r.Field<kIfcElectricMotorType, 0, kFieldEnumeration, 0>());
     r.End<kIfcElectricMotorType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcElectricMotorType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1571,9 +1571,9 @@ void WriteStepIfcElectricTimeControlTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElectricTimeControlType, block, writer, layout);
 }
-size_t ReadStepIfcElectricTimeControlTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcElectricTimeControlTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1599,7 +1599,7 @@ size_t ReadStepIfcElectricTimeControlTypeChain(
     (void)(r.Field<kIfcElectricTimeControlType, 0, kFieldEnumeration, 0>());
     r.End<kIfcElectricTimeControlType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcElectricTimeControlType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1617,9 +1617,9 @@ void WriteStepIfcElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElement, block, writer, layout);
 }
-size_t ReadStepIfcElementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcElementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1640,7 +1640,7 @@ size_t ReadStepIfcElementChain(
     (void)(r.Field<kIfcElement, 0, kFieldString, 0>());
     r.End<kIfcElement, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1657,14 +1657,14 @@ void WriteStepIfcElementarySurfaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElementarySurface, block, writer, layout);
 }
-size_t ReadStepIfcElementarySurfaceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcElementarySurfaceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcElementarySurface>(ReadStepIfcElementarySurfaceBlock)) {
     (void)(r.Field<kIfcElementarySurface, 0, kFieldReference, 0>());
     r.End<kIfcElementarySurface, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcElementarySurface(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1681,9 +1681,9 @@ void WriteStepIfcElementAssemblyBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElementAssembly, block, writer, layout);
 }
-size_t ReadStepIfcElementAssemblyChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcElementAssemblyChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1709,7 +1709,7 @@ size_t ReadStepIfcElementAssemblyChain(
            r.Field<kIfcElementAssembly, 1, kFieldEnumeration, 4>());
     r.End<kIfcElementAssembly, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcElementAssembly(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1743,9 +1743,9 @@ void WriteStepIfcElementQuantityBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElementQuantity, block, writer, layout);
 }
-size_t ReadStepIfcElementQuantityChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcElementQuantityChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1758,7 +1758,7 @@ size_t ReadStepIfcElementQuantityChain(
            r.Field<kIfcElementQuantity, 1, kFieldAggregate, 8>());
     r.End<kIfcElementQuantity, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcElementQuantity(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1775,9 +1775,9 @@ void WriteStepIfcElementTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcElementType, block, writer, layout);
 }
-size_t ReadStepIfcElementTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcElementTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1799,7 +1799,7 @@ size_t ReadStepIfcElementTypeChain(
     (void)(r.Field<kIfcElementType, 0, kFieldString, 0>());
     r.End<kIfcElementType, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcElementType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1817,9 +1817,9 @@ void WriteStepIfcEllipseBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcEllipse, block, writer, layout);
 }
-size_t ReadStepIfcEllipseChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcEllipseChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcConic>(ReadStepIfcConicBlock)) {
     (void)(r.Field<kIfcConic, 0, kFieldSelect, 0>());
     r.End<kIfcConic, kBlockHeap>();
@@ -1829,7 +1829,7 @@ size_t ReadStepIfcEllipseChain(
            r.Field<kIfcEllipse, 1, kFieldReal, 8>());
     r.End<kIfcEllipse, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcEllipse(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1846,9 +1846,9 @@ void WriteStepIfcEllipseProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcEllipseProfileDef, block, writer, layout);
 }
-size_t ReadStepIfcEllipseProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcEllipseProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
     (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcProfileDef, 1, kFieldString, 8>());
@@ -1863,7 +1863,7 @@ size_t ReadStepIfcEllipseProfileDefChain(
            r.Field<kIfcEllipseProfileDef, 1, kFieldReal, 8>());
     r.End<kIfcEllipseProfileDef, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcEllipseProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1897,9 +1897,9 @@ void WriteStepIfcEnergyPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcEnergyProperties, block, writer, layout);
 }
-size_t ReadStepIfcEnergyPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcEnergyPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1912,7 +1912,7 @@ size_t ReadStepIfcEnergyPropertiesChain(
            r.Field<kIfcEnergyProperties, 1, kFieldString, 8>());
     r.End<kIfcEnergyProperties, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcEnergyProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1929,9 +1929,9 @@ void WriteStepIfcEnvironmentalImpactValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcEnvironmentalImpactValue, block, writer, layout);
 }
-size_t ReadStepIfcEnvironmentalImpactValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcEnvironmentalImpactValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcAppliedValue>(ReadStepIfcAppliedValueBlock)) {
     (void)(r.Field<kIfcAppliedValue, 0, kFieldString, 0>() &&
            r.Field<kIfcAppliedValue, 1, kFieldString, 8>() &&
@@ -1947,7 +1947,7 @@ size_t ReadStepIfcEnvironmentalImpactValueChain(
            r.Field<kIfcEnvironmentalImpactValue, 2, kFieldString, 16>());
     r.End<kIfcEnvironmentalImpactValue, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcEnvironmentalImpactValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1980,9 +1980,9 @@ void WriteStepIfcEvaporativeCoolerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcEvaporativeCoolerType, block, writer, layout);
 }
-size_t ReadStepIfcEvaporativeCoolerTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcEvaporativeCoolerTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2008,7 +2008,7 @@ size_t ReadStepIfcEvaporativeCoolerTypeChain(
     (void)(r.Field<kIfcEvaporativeCoolerType, 0, kFieldEnumeration, 0>());
     r.End<kIfcEvaporativeCoolerType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcEvaporativeCoolerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2026,9 +2026,9 @@ void WriteStepIfcEvaporatorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcEvaporatorType, block, writer, layout);
 }
-size_t ReadStepIfcEvaporatorTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcEvaporatorTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2054,7 +2054,7 @@ size_t ReadStepIfcEvaporatorTypeChain(
     (void)(r.Field<kIfcEvaporatorType, 0, kFieldEnumeration, 0>());
     r.End<kIfcEvaporatorType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcEvaporatorType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2072,9 +2072,9 @@ void WriteStepIfcExtendedMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcExtendedMaterialProperties, block, writer, layout);
 }
-size_t ReadStepIfcExtendedMaterialPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcExtendedMaterialPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
     (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference, 0>());
     r.End<kIfcMaterialProperties, kBlockPlain>();
@@ -2085,7 +2085,7 @@ size_t ReadStepIfcExtendedMaterialPropertiesChain(
            r.Field<kIfcExtendedMaterialProperties, 2, kFieldString, 24>());
     r.End<kIfcExtendedMaterialProperties, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcExtendedMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2131,16 +2131,16 @@ void WriteStepIfcExternalReferenceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcExternalReference, block, writer, layout);
 }
-size_t ReadStepIfcExternalReferenceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcExternalReferenceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcExternalReference>(ReadStepIfcExternalReferenceBlock)) {
     (void)(r.Field<kIfcExternalReference, 0, kFieldString, 0>() &&
            r.Field<kIfcExternalReference, 1, kFieldString, 8>() &&
            r.Field<kIfcExternalReference, 2, kFieldString, 16>());
     r.End<kIfcExternalReference, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcExternalReference(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2157,9 +2157,9 @@ void WriteStepIfcExtrudedAreaSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcExtrudedAreaSolid, block, writer, layout);
 }
-size_t ReadStepIfcExtrudedAreaSolidChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcExtrudedAreaSolidChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcSweptAreaSolid>(ReadStepIfcSweptAreaSolidBlock)) {
     (void)(r.Field<kIfcSweptAreaSolid, 0, kFieldReference, 0>() &&
            r.Field<kIfcSweptAreaSolid, 1, kFieldReference, 8>());
@@ -2170,7 +2170,7 @@ size_t ReadStepIfcExtrudedAreaSolidChain(
            r.Field<kIfcExtrudedAreaSolid, 1, kFieldReal, 8>());
     r.End<kIfcExtrudedAreaSolid, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcExtrudedAreaSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2188,14 +2188,14 @@ void WriteStepIfcFaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFace, block, writer, layout);
 }
-size_t ReadStepIfcFaceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcFaceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcFace>(ReadStepIfcFaceBlock)) {
     (void)(r.Field<kIfcFace, 0, kFieldAggregate, 0>());
     r.End<kIfcFace, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcFace(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2210,14 +2210,14 @@ void WriteStepIfcFaceBasedSurfaceModelBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFaceBasedSurfaceModel, block, writer, layout);
 }
-size_t ReadStepIfcFaceBasedSurfaceModelChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcFaceBasedSurfaceModelChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcFaceBasedSurfaceModel>(ReadStepIfcFaceBasedSurfaceModelBlock)) {
     (void)(r.Field<kIfcFaceBasedSurfaceModel, 0, kFieldAggregate, 0>());
     r.End<kIfcFaceBasedSurfaceModel, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcFaceBasedSurfaceModel(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2235,15 +2235,15 @@ void WriteStepIfcFaceBoundBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFaceBound, block, writer, layout);
 }
-size_t ReadStepIfcFaceBoundChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcFaceBoundChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcFaceBound>(ReadStepIfcFaceBoundBlock)) {
     (void)(r.Field<kIfcFaceBound, 0, kFieldReference, 0>() &&
            r.Field<kIfcFaceBound, 1, kFieldBoolean, 8>());
     r.End<kIfcFaceBound, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcFaceBound(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2267,9 +2267,9 @@ void WriteStepIfcFaceSurfaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFaceSurface, block, writer, layout);
 }
-size_t ReadStepIfcFaceSurfaceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcFaceSurfaceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcFace>(ReadStepIfcFaceBlock)) {
     (void)(r.Field<kIfcFace, 0, kFieldAggregate, 0>());
     r.End<kIfcFace, kBlockHeap>();
@@ -2279,7 +2279,7 @@ size_t ReadStepIfcFaceSurfaceChain(
            r.Field<kIfcFaceSurface, 1, kFieldBoolean, 8>());
     r.End<kIfcFaceSurface, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcFaceSurface(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2303,9 +2303,9 @@ void WriteStepIfcFacetedBrepWithVoidsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFacetedBrepWithVoids, block, writer, layout);
 }
-size_t ReadStepIfcFacetedBrepWithVoidsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcFacetedBrepWithVoidsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcManifoldSolidBrep>(ReadStepIfcManifoldSolidBrepBlock)) {
     (void)(r.Field<kIfcManifoldSolidBrep, 0, kFieldReference, 0>());
     r.End<kIfcManifoldSolidBrep, kBlockPlain>();
@@ -2314,7 +2314,7 @@ size_t ReadStepIfcFacetedBrepWithVoidsChain(
     (void)(r.Field<kIfcFacetedBrepWithVoids, 0, kFieldAggregate, 0>());
     r.End<kIfcFacetedBrepWithVoids, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcFacetedBrepWithVoids(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2332,9 +2332,9 @@ void WriteStepIfcFailureConnectionConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFailureConnectionCondition, block, writer, layout);
 }
-size_t ReadStepIfcFailureConnectionConditionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcFailureConnectionConditionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcStructuralConnectionCondition>(ReadStepIfcStructuralConnectionConditionBlock)) {
     (void)(r.Field<kIfcStructuralConnectionCondition, 0, kFieldString, 0>());
     r.End<kIfcStructuralConnectionCondition, kBlockHeap>();
@@ -2348,7 +2348,7 @@ size_t ReadStepIfcFailureConnectionConditionChain(
            r.Field<kIfcFailureConnectionCondition, 5, kFieldReal, 40>());
     r.End<kIfcFailureConnectionCondition, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcFailureConnectionCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2366,9 +2366,9 @@ void WriteStepIfcFanTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFanType, block, writer, layout);
 }
-size_t ReadStepIfcFanTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcFanTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2394,7 +2394,7 @@ size_t ReadStepIfcFanTypeChain(
     (void)(r.Field<kIfcFanType, 0, kFieldEnumeration, 0>());
     r.End<kIfcFanType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcFanType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2451,15 +2451,15 @@ void WriteStepIfcFillAreaStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFillAreaStyle, block, writer, layout);
 }
-size_t ReadStepIfcFillAreaStyleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcFillAreaStyleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcFillAreaStyle>(ReadStepIfcFillAreaStyleBlock)) {
     (void)(r.Field<kIfcFillAreaStyle, 0, kFieldAggregate, 0>() &&
            r.Field<kIfcFillAreaStyle, 1, kFieldString, 16>());
     r.End<kIfcFillAreaStyle, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcFillAreaStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2476,9 +2476,9 @@ void WriteStepIfcFillAreaStyleHatchingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFillAreaStyleHatching, block, writer, layout);
 }
-size_t ReadStepIfcFillAreaStyleHatchingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcFillAreaStyleHatchingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcFillAreaStyleHatching>(ReadStepIfcFillAreaStyleHatchingBlock)) {
     (void)(r.Field<kIfcFillAreaStyleHatching, 0, kFieldReference, 0>() &&
            r.Field<kIfcFillAreaStyleHatching, 1, kFieldReference, 8>() &&
@@ -2487,7 +2487,7 @@ size_t ReadStepIfcFillAreaStyleHatchingChain(
            r.Field<kIfcFillAreaStyleHatching, 4, kFieldReal, 32>());
     r.End<kIfcFillAreaStyleHatching, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcFillAreaStyleHatching(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2505,16 +2505,16 @@ void WriteStepIfcFillAreaStyleTilesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFillAreaStyleTiles, block, writer, layout);
 }
-size_t ReadStepIfcFillAreaStyleTilesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcFillAreaStyleTilesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcFillAreaStyleTiles>(ReadStepIfcFillAreaStyleTilesBlock)) {
     (void)(r.Field<kIfcFillAreaStyleTiles, 0, kFieldReference, 0>() &&
            r.Field<kIfcFillAreaStyleTiles, 1, kFieldAggregate, 8>() &&
            r.Field<kIfcFillAreaStyleTiles, 2, kFieldReal, 24>());
     r.End<kIfcFillAreaStyleTiles, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcFillAreaStyleTiles(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2531,15 +2531,15 @@ void WriteStepIfcFillAreaStyleTileSymbolWithStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFillAreaStyleTileSymbolWithStyle, block, writer, layout);
 }
-size_t ReadStepIfcFillAreaStyleTileSymbolWithStyleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcFillAreaStyleTileSymbolWithStyleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcFillAreaStyleTileSymbolWithStyle>(
           ReadStepIfcFillAreaStyleTileSymbolWithStyleBlock)) {
     (void)(r.Field<kIfcFillAreaStyleTileSymbolWithStyle, 0, kFieldReference, 0>());
     r.End<kIfcFillAreaStyleTileSymbolWithStyle, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcFillAreaStyleTileSymbolWithStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2557,9 +2557,9 @@ void WriteStepIfcFilterTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFilterType, block, writer, layout);
 }
-size_t ReadStepIfcFilterTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcFilterTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2585,7 +2585,7 @@ size_t ReadStepIfcFilterTypeChain(
     (void)(r.Field<kIfcFilterType, 0, kFieldEnumeration, 0>());
     r.End<kIfcFilterType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcFilterType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2603,9 +2603,9 @@ void WriteStepIfcFireSuppressionTerminalTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFireSuppressionTerminalType, block, writer, layout);
 }
-size_t ReadStepIfcFireSuppressionTerminalTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcFireSuppressionTerminalTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2631,7 +2631,7 @@ size_t ReadStepIfcFireSuppressionTerminalTypeChain(
     (void)(r.Field<kIfcFireSuppressionTerminalType, 0, kFieldEnumeration, 0>());
     r.End<kIfcFireSuppressionTerminalType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcFireSuppressionTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2680,9 +2680,9 @@ void WriteStepIfcFlowInstrumentTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFlowInstrumentType, block, writer, layout);
 }
-size_t ReadStepIfcFlowInstrumentTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcFlowInstrumentTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2708,7 +2708,7 @@ size_t ReadStepIfcFlowInstrumentTypeChain(
     (void)(r.Field<kIfcFlowInstrumentType, 0, kFieldEnumeration, 0>());
     r.End<kIfcFlowInstrumentType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcFlowInstrumentType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2726,9 +2726,9 @@ void WriteStepIfcFlowMeterTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFlowMeterType, block, writer, layout);
 }
-size_t ReadStepIfcFlowMeterTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcFlowMeterTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2754,7 +2754,7 @@ size_t ReadStepIfcFlowMeterTypeChain(
     (void)(r.Field<kIfcFlowMeterType, 0, kFieldEnumeration, 0>());
     r.End<kIfcFlowMeterType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcFlowMeterType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2850,9 +2850,9 @@ void WriteStepIfcFluidFlowPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFluidFlowProperties, block, writer, layout);
 }
-size_t ReadStepIfcFluidFlowPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcFluidFlowPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2878,7 +2878,7 @@ size_t ReadStepIfcFluidFlowPropertiesChain(
            r.Field<kIfcFluidFlowProperties, 14, kFieldReal, 112>());
     r.End<kIfcFluidFlowProperties, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcFluidFlowProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2896,9 +2896,9 @@ void WriteStepIfcFootingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFooting, block, writer, layout);
 }
-size_t ReadStepIfcFootingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcFootingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2923,7 +2923,7 @@ size_t ReadStepIfcFootingChain(
     (void)(r.Field<kIfcFooting, 0, kFieldEnumeration, 0>());
     r.End<kIfcFooting, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcFooting(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2941,9 +2941,9 @@ void WriteStepIfcFuelPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFuelProperties, block, writer, layout);
 }
-size_t ReadStepIfcFuelPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcFuelPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
     (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference, 0>());
     r.End<kIfcMaterialProperties, kBlockPlain>();
@@ -2955,7 +2955,7 @@ size_t ReadStepIfcFuelPropertiesChain(
            r.Field<kIfcFuelProperties, 3, kFieldReal, 24>());
     r.End<kIfcFuelProperties, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcFuelProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2996,9 +2996,9 @@ void WriteStepIfcFurnitureTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcFurnitureType, block, writer, layout);
 }
-size_t ReadStepIfcFurnitureTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcFurnitureTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3024,7 +3024,7 @@ size_t ReadStepIfcFurnitureTypeChain(
     (void)(r.Field<kIfcFurnitureType, 0, kFieldEnumeration, 0>());
     r.End<kIfcFurnitureType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcFurnitureType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3042,9 +3042,9 @@ void WriteStepIfcGasTerminalTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcGasTerminalType, block, writer, layout);
 }
-size_t ReadStepIfcGasTerminalTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcGasTerminalTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3070,7 +3070,7 @@ size_t ReadStepIfcGasTerminalTypeChain(
     (void)(r.Field<kIfcGasTerminalType, 0, kFieldEnumeration, 0>());
     r.End<kIfcGasTerminalType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcGasTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3088,9 +3088,9 @@ void WriteStepIfcGeneralMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcGeneralMaterialProperties, block, writer, layout);
 }
-size_t ReadStepIfcGeneralMaterialPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcGeneralMaterialPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
     (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference, 0>());
     r.End<kIfcMaterialProperties, kBlockPlain>();
@@ -3101,7 +3101,7 @@ size_t ReadStepIfcGeneralMaterialPropertiesChain(
            r.Field<kIfcGeneralMaterialProperties, 2, kFieldReal, 16>());
     r.End<kIfcGeneralMaterialProperties, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcGeneralMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3119,9 +3119,9 @@ void WriteStepIfcGeneralProfilePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcGeneralProfileProperties, block, writer, layout);
 }
-size_t ReadStepIfcGeneralProfilePropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcGeneralProfilePropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileProperties>(ReadStepIfcProfilePropertiesBlock)) {
     (void)(r.Field<kIfcProfileProperties, 0, kFieldString, 0>() &&
            r.Field<kIfcProfileProperties, 1, kFieldReference, 8>());
@@ -3135,7 +3135,7 @@ size_t ReadStepIfcGeneralProfilePropertiesChain(
            r.Field<kIfcGeneralProfileProperties, 4, kFieldReal, 32>());
     r.End<kIfcGeneralProfileProperties, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcGeneralProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {

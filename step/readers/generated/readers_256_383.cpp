@@ -23,9 +23,9 @@ void WriteStepIfcGeometricRepresentationContextBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcGeometricRepresentationContext, block, writer, layout);
 }
-size_t ReadStepIfcGeometricRepresentationContextChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcGeometricRepresentationContextChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRepresentationContext>(ReadStepIfcRepresentationContextBlock)) {
     (void)(r.Field<kIfcRepresentationContext, 0, kFieldString, 0>() &&
            r.Field<kIfcRepresentationContext, 1, kFieldString, 8>());
@@ -38,7 +38,7 @@ size_t ReadStepIfcGeometricRepresentationContextChain(
            r.FieldOrDerived<kIfcGeometricRepresentationContext, 3, kFieldReference, 24>());
     r.End<kIfcGeometricRepresentationContext, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcGeometricRepresentationContext(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -61,9 +61,9 @@ void WriteStepIfcGeometricRepresentationSubContextBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcGeometricRepresentationSubContext, block, writer, layout);
 }
-size_t ReadStepIfcGeometricRepresentationSubContextChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcGeometricRepresentationSubContextChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRepresentationContext>(ReadStepIfcRepresentationContextBlock)) {
     (void)(r.Field<kIfcRepresentationContext, 0, kFieldString, 0>() &&
            r.Field<kIfcRepresentationContext, 1, kFieldString, 8>());
@@ -84,7 +84,7 @@ size_t ReadStepIfcGeometricRepresentationSubContextChain(
            r.Field<kIfcGeometricRepresentationSubContext, 3, kFieldString, 24>());
     r.End<kIfcGeometricRepresentationSubContext, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcGeometricRepresentationSubContext(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -103,14 +103,14 @@ void WriteStepIfcGeometricSetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcGeometricSet, block, writer, layout);
 }
-size_t ReadStepIfcGeometricSetChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcGeometricSetChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcGeometricSet>(ReadStepIfcGeometricSetBlock)) {
     (void)(r.Field<kIfcGeometricSet, 0, kFieldAggregate, 0>());
     r.End<kIfcGeometricSet, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcGeometricSet(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -127,9 +127,9 @@ void WriteStepIfcGridBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcGrid, block, writer, layout);
 }
-size_t ReadStepIfcGridChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcGridChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -152,7 +152,7 @@ size_t ReadStepIfcGridChain(
            r.Field<kIfcGrid, 2, kFieldAggregate, 32>());
     r.End<kIfcGrid, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcGrid(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -169,16 +169,16 @@ void WriteStepIfcGridAxisBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcGridAxis, block, writer, layout);
 }
-size_t ReadStepIfcGridAxisChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcGridAxisChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcGridAxis>(ReadStepIfcGridAxisBlock)) {
     (void)(r.Field<kIfcGridAxis, 0, kFieldString, 0>() &&
            r.Field<kIfcGridAxis, 1, kFieldReference, 8>() &&
            r.Field<kIfcGridAxis, 2, kFieldBoolean, 16>());
     r.End<kIfcGridAxis, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcGridAxis(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -195,15 +195,15 @@ void WriteStepIfcGridPlacementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcGridPlacement, block, writer, layout);
 }
-size_t ReadStepIfcGridPlacementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcGridPlacementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcGridPlacement>(ReadStepIfcGridPlacementBlock)) {
     (void)(r.Field<kIfcGridPlacement, 0, kFieldReference, 0>() &&
            r.Field<kIfcGridPlacement, 1, kFieldReference, 8>());
     r.End<kIfcGridPlacement, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcGridPlacement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -227,15 +227,15 @@ void WriteStepIfcHalfSpaceSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcHalfSpaceSolid, block, writer, layout);
 }
-size_t ReadStepIfcHalfSpaceSolidChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcHalfSpaceSolidChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcHalfSpaceSolid>(ReadStepIfcHalfSpaceSolidBlock)) {
     (void)(r.Field<kIfcHalfSpaceSolid, 0, kFieldReference, 0>() &&
            r.Field<kIfcHalfSpaceSolid, 1, kFieldBoolean, 8>());
     r.End<kIfcHalfSpaceSolid, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcHalfSpaceSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -252,9 +252,9 @@ void WriteStepIfcHeatExchangerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcHeatExchangerType, block, writer, layout);
 }
-size_t ReadStepIfcHeatExchangerTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcHeatExchangerTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -280,7 +280,7 @@ size_t ReadStepIfcHeatExchangerTypeChain(
     (void)(r.Field<kIfcHeatExchangerType, 0, kFieldEnumeration, 0>());
     r.End<kIfcHeatExchangerType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcHeatExchangerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -298,9 +298,9 @@ void WriteStepIfcHumidifierTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcHumidifierType, block, writer, layout);
 }
-size_t ReadStepIfcHumidifierTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcHumidifierTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -326,7 +326,7 @@ size_t ReadStepIfcHumidifierTypeChain(
     (void)(r.Field<kIfcHumidifierType, 0, kFieldEnumeration, 0>());
     r.End<kIfcHumidifierType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcHumidifierType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -344,9 +344,9 @@ void WriteStepIfcHygroscopicMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcHygroscopicMaterialProperties, block, writer, layout);
 }
-size_t ReadStepIfcHygroscopicMaterialPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcHygroscopicMaterialPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
     (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference, 0>());
     r.End<kIfcMaterialProperties, kBlockPlain>();
@@ -359,7 +359,7 @@ size_t ReadStepIfcHygroscopicMaterialPropertiesChain(
            r.Field<kIfcHygroscopicMaterialProperties, 4, kFieldReal, 32>());
     r.End<kIfcHygroscopicMaterialProperties, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcHygroscopicMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -377,9 +377,9 @@ void WriteStepIfcImageTextureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcImageTexture, block, writer, layout);
 }
-size_t ReadStepIfcImageTextureChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcImageTextureChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcSurfaceTexture>(ReadStepIfcSurfaceTextureBlock)) {
     (void)(r.Field<kIfcSurfaceTexture, 0, kFieldBoolean, 0>() &&
            r.Field<kIfcSurfaceTexture, 1, kFieldBoolean, 4>() &&
@@ -391,7 +391,7 @@ size_t ReadStepIfcImageTextureChain(
     (void)(r.Field<kIfcImageTexture, 0, kFieldString, 0>());
     r.End<kIfcImageTexture, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcImageTexture(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -408,9 +408,9 @@ void WriteStepIfcInventoryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcInventory, block, writer, layout);
 }
-size_t ReadStepIfcInventoryChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcInventoryChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -431,7 +431,7 @@ size_t ReadStepIfcInventoryChain(
            r.Field<kIfcInventory, 5, kFieldReference, 48>());
     r.End<kIfcInventory, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcInventory(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -448,9 +448,9 @@ void WriteStepIfcIrregularTimeSeriesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcIrregularTimeSeries, block, writer, layout);
 }
-size_t ReadStepIfcIrregularTimeSeriesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcIrregularTimeSeriesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcTimeSeries>(ReadStepIfcTimeSeriesBlock)) {
     (void)(r.Field<kIfcTimeSeries, 0, kFieldString, 0>() &&
            r.Field<kIfcTimeSeries, 1, kFieldString, 8>() &&
@@ -466,7 +466,7 @@ size_t ReadStepIfcIrregularTimeSeriesChain(
     (void)(r.Field<kIfcIrregularTimeSeries, 0, kFieldAggregate, 0>());
     r.End<kIfcIrregularTimeSeries, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcIrregularTimeSeries(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -484,15 +484,15 @@ void WriteStepIfcIrregularTimeSeriesValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcIrregularTimeSeriesValue, block, writer, layout);
 }
-size_t ReadStepIfcIrregularTimeSeriesValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcIrregularTimeSeriesValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcIrregularTimeSeriesValue>(ReadStepIfcIrregularTimeSeriesValueBlock)) {
     (void)(r.Field<kIfcIrregularTimeSeriesValue, 0, kFieldSelect, 0>() &&
            r.Field<kIfcIrregularTimeSeriesValue, 1, kFieldAggregate, 8>());
     r.End<kIfcIrregularTimeSeriesValue, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcIrregularTimeSeriesValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -510,9 +510,9 @@ void WriteStepIfcIShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcIShapeProfileDef, block, writer, layout);
 }
-size_t ReadStepIfcIShapeProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcIShapeProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
     (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcProfileDef, 1, kFieldString, 8>());
@@ -530,7 +530,7 @@ size_t ReadStepIfcIShapeProfileDefChain(
            r.Field<kIfcIShapeProfileDef, 4, kFieldReal, 32>());
     r.End<kIfcIShapeProfileDef, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcIShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -548,9 +548,9 @@ void WriteStepIfcJunctionBoxTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcJunctionBoxType, block, writer, layout);
 }
-size_t ReadStepIfcJunctionBoxTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcJunctionBoxTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -576,7 +576,7 @@ size_t ReadStepIfcJunctionBoxTypeChain(
     (void)(r.Field<kIfcJunctionBoxType, 0, kFieldEnumeration, 0>());
     r.End<kIfcJunctionBoxType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcJunctionBoxType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -594,9 +594,9 @@ void WriteStepIfcLaborResourceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLaborResource, block, writer, layout);
 }
-size_t ReadStepIfcLaborResourceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcLaborResourceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -619,7 +619,7 @@ size_t ReadStepIfcLaborResourceChain(
     (void)(r.Field<kIfcLaborResource, 0, kFieldString, 0>());
     r.End<kIfcLaborResource, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcLaborResource(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -637,9 +637,9 @@ void WriteStepIfcLibraryInformationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLibraryInformation, block, writer, layout);
 }
-size_t ReadStepIfcLibraryInformationChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcLibraryInformationChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcLibraryInformation>(ReadStepIfcLibraryInformationBlock)) {
     (void)(r.Field<kIfcLibraryInformation, 0, kFieldString, 0>() &&
            r.Field<kIfcLibraryInformation, 1, kFieldString, 8>() &&
@@ -648,7 +648,7 @@ size_t ReadStepIfcLibraryInformationChain(
            r.Field<kIfcLibraryInformation, 4, kFieldAggregate, 32>());
     r.End<kIfcLibraryInformation, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcLibraryInformationBlock(
     const IfcLibraryInformationBlock& block, IfcFile& file) {
@@ -676,16 +676,16 @@ void WriteStepIfcLightDistributionDataBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLightDistributionData, block, writer, layout);
 }
-size_t ReadStepIfcLightDistributionDataChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcLightDistributionDataChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcLightDistributionData>(ReadStepIfcLightDistributionDataBlock)) {
     (void)(r.Field<kIfcLightDistributionData, 0, kFieldReal, 0>() &&
            r.Field<kIfcLightDistributionData, 1, kFieldAggregate, 8>() &&
            r.Field<kIfcLightDistributionData, 2, kFieldAggregate, 24>());
     r.End<kIfcLightDistributionData, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcLightDistributionData(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -703,9 +703,9 @@ void WriteStepIfcLightFixtureTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLightFixtureType, block, writer, layout);
 }
-size_t ReadStepIfcLightFixtureTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcLightFixtureTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -731,7 +731,7 @@ size_t ReadStepIfcLightFixtureTypeChain(
     (void)(r.Field<kIfcLightFixtureType, 0, kFieldEnumeration, 0>());
     r.End<kIfcLightFixtureType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcLightFixtureType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -749,15 +749,15 @@ void WriteStepIfcLightIntensityDistributionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLightIntensityDistribution, block, writer, layout);
 }
-size_t ReadStepIfcLightIntensityDistributionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcLightIntensityDistributionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcLightIntensityDistribution>(ReadStepIfcLightIntensityDistributionBlock)) {
     (void)(r.Field<kIfcLightIntensityDistribution, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcLightIntensityDistribution, 1, kFieldAggregate, 8>());
     r.End<kIfcLightIntensityDistribution, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcLightIntensityDistribution(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -775,9 +775,9 @@ void WriteStepIfcLightSourceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLightSource, block, writer, layout);
 }
-size_t ReadStepIfcLightSourceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcLightSourceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcLightSource>(ReadStepIfcLightSourceBlock)) {
     (void)(r.Field<kIfcLightSource, 0, kFieldString, 0>() &&
            r.Field<kIfcLightSource, 1, kFieldReference, 8>() &&
@@ -785,7 +785,7 @@ size_t ReadStepIfcLightSourceChain(
            r.Field<kIfcLightSource, 3, kFieldReal, 24>());
     r.End<kIfcLightSource, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcLightSource(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -809,9 +809,9 @@ void WriteStepIfcLightSourceDirectionalBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLightSourceDirectional, block, writer, layout);
 }
-size_t ReadStepIfcLightSourceDirectionalChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcLightSourceDirectionalChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcLightSource>(ReadStepIfcLightSourceBlock)) {
     (void)(r.Field<kIfcLightSource, 0, kFieldString, 0>() &&
            r.Field<kIfcLightSource, 1, kFieldReference, 8>() &&
@@ -823,7 +823,7 @@ size_t ReadStepIfcLightSourceDirectionalChain(
     (void)(r.Field<kIfcLightSourceDirectional, 0, kFieldReference, 0>());
     r.End<kIfcLightSourceDirectional, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcLightSourceDirectional(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -841,9 +841,9 @@ void WriteStepIfcLightSourceGoniometricBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLightSourceGoniometric, block, writer, layout);
 }
-size_t ReadStepIfcLightSourceGoniometricChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcLightSourceGoniometricChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcLightSource>(ReadStepIfcLightSourceBlock)) {
     (void)(r.Field<kIfcLightSource, 0, kFieldString, 0>() &&
            r.Field<kIfcLightSource, 1, kFieldReference, 8>() &&
@@ -860,7 +860,7 @@ size_t ReadStepIfcLightSourceGoniometricChain(
            r.Field<kIfcLightSourceGoniometric, 5, kFieldSelect, 40>());
     r.End<kIfcLightSourceGoniometric, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcLightSourceGoniometric(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -878,9 +878,9 @@ void WriteStepIfcLightSourcePositionalBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLightSourcePositional, block, writer, layout);
 }
-size_t ReadStepIfcLightSourcePositionalChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcLightSourcePositionalChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcLightSource>(ReadStepIfcLightSourceBlock)) {
     (void)(r.Field<kIfcLightSource, 0, kFieldString, 0>() &&
            r.Field<kIfcLightSource, 1, kFieldReference, 8>() &&
@@ -896,7 +896,7 @@ size_t ReadStepIfcLightSourcePositionalChain(
            r.Field<kIfcLightSourcePositional, 4, kFieldReal, 32>());
     r.End<kIfcLightSourcePositional, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcLightSourcePositional(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -914,9 +914,9 @@ void WriteStepIfcLightSourceSpotBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLightSourceSpot, block, writer, layout);
 }
-size_t ReadStepIfcLightSourceSpotChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcLightSourceSpotChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcLightSource>(ReadStepIfcLightSourceBlock)) {
     (void)(r.Field<kIfcLightSource, 0, kFieldString, 0>() &&
            r.Field<kIfcLightSource, 1, kFieldReference, 8>() &&
@@ -939,7 +939,7 @@ size_t ReadStepIfcLightSourceSpotChain(
            r.Field<kIfcLightSourceSpot, 3, kFieldReal, 24>());
     r.End<kIfcLightSourceSpot, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcLightSourceSpot(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -957,15 +957,15 @@ void WriteStepIfcLineBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLine, block, writer, layout);
 }
-size_t ReadStepIfcLineChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcLineChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcLine>(ReadStepIfcLineBlock)) {
     (void)(r.Field<kIfcLine, 0, kFieldReference, 0>() &&
            r.Field<kIfcLine, 1, kFieldReference, 8>());
     r.End<kIfcLine, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcLine(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -987,15 +987,15 @@ void WriteStepIfcLocalPlacementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLocalPlacement, block, writer, layout);
 }
-size_t ReadStepIfcLocalPlacementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcLocalPlacementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcLocalPlacement>(ReadStepIfcLocalPlacementBlock)) {
     (void)(r.Field<kIfcLocalPlacement, 0, kFieldReference, 0>() &&
            r.Field<kIfcLocalPlacement, 1, kFieldSelect, 8>());
     r.End<kIfcLocalPlacement, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcLocalPlacementBlock(
     const IfcLocalPlacementBlock& block, IfcFile& file) {
@@ -1016,9 +1016,9 @@ void WriteStepIfcLocalTimeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLocalTime, block, writer, layout);
 }
-size_t ReadStepIfcLocalTimeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcLocalTimeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcLocalTime>(ReadStepIfcLocalTimeBlock)) {
     (void)(r.Field<kIfcLocalTime, 0, kFieldInteger, 0>() &&
            r.Field<kIfcLocalTime, 1, kFieldInteger, 4>() &&
@@ -1027,7 +1027,7 @@ size_t ReadStepIfcLocalTimeChain(
            r.Field<kIfcLocalTime, 4, kFieldInteger, 24>());
     r.End<kIfcLocalTime, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcLocalTime(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1049,9 +1049,9 @@ void WriteStepIfcLShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcLShapeProfileDef, block, writer, layout);
 }
-size_t ReadStepIfcLShapeProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcLShapeProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
     (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcProfileDef, 1, kFieldString, 8>());
@@ -1072,7 +1072,7 @@ size_t ReadStepIfcLShapeProfileDefChain(
            r.Field<kIfcLShapeProfileDef, 7, kFieldReal, 56>());
     r.End<kIfcLShapeProfileDef, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcLShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1090,14 +1090,14 @@ void WriteStepIfcManifoldSolidBrepBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcManifoldSolidBrep, block, writer, layout);
 }
-size_t ReadStepIfcManifoldSolidBrepChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcManifoldSolidBrepChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcManifoldSolidBrep>(ReadStepIfcManifoldSolidBrepBlock)) {
     (void)(r.Field<kIfcManifoldSolidBrep, 0, kFieldReference, 0>());
     r.End<kIfcManifoldSolidBrep, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcManifoldSolidBrep(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1114,15 +1114,15 @@ void WriteStepIfcMappedItemBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMappedItem, block, writer, layout);
 }
-size_t ReadStepIfcMappedItemChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcMappedItemChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcMappedItem>(ReadStepIfcMappedItemBlock)) {
     (void)(r.Field<kIfcMappedItem, 0, kFieldReference, 0>() &&
            r.Field<kIfcMappedItem, 1, kFieldReference, 8>());
     r.End<kIfcMappedItem, kBlockLinks>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcMappedItemBlock(
     const IfcMappedItemBlock& block, IfcFile& file) {
@@ -1143,14 +1143,14 @@ void WriteStepIfcMaterialBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMaterial, block, writer, layout);
 }
-size_t ReadStepIfcMaterialChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcMaterialChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcMaterial>(ReadStepIfcMaterialBlock)) {
     (void)(r.Field<kIfcMaterial, 0, kFieldString, 0>());
     r.End<kIfcMaterial, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcMaterial(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1167,16 +1167,16 @@ void WriteStepIfcMaterialClassificationRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMaterialClassificationRelationship, block, writer, layout);
 }
-size_t ReadStepIfcMaterialClassificationRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcMaterialClassificationRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcMaterialClassificationRelationship>(
           ReadStepIfcMaterialClassificationRelationshipBlock)) {
     (void)(r.Field<kIfcMaterialClassificationRelationship, 0, kFieldAggregate, 0>() &&
            r.Field<kIfcMaterialClassificationRelationship, 1, kFieldReference, 16>());
     r.End<kIfcMaterialClassificationRelationship, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcMaterialClassificationRelationshipBlock(
     const IfcMaterialClassificationRelationshipBlock& block, IfcFile& file) {
@@ -1198,16 +1198,16 @@ void WriteStepIfcMaterialLayerBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMaterialLayer, block, writer, layout);
 }
-size_t ReadStepIfcMaterialLayerChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcMaterialLayerChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcMaterialLayer>(ReadStepIfcMaterialLayerBlock)) {
     (void)(r.Field<kIfcMaterialLayer, 0, kFieldReference, 0>() &&
            r.Field<kIfcMaterialLayer, 1, kFieldReal, 8>() &&
            r.Field<kIfcMaterialLayer, 2, kFieldBoolean, 16>());
     r.End<kIfcMaterialLayer, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcMaterialLayer(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1224,15 +1224,15 @@ void WriteStepIfcMaterialLayerSetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMaterialLayerSet, block, writer, layout);
 }
-size_t ReadStepIfcMaterialLayerSetChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcMaterialLayerSetChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcMaterialLayerSet>(ReadStepIfcMaterialLayerSetBlock)) {
     (void)(r.Field<kIfcMaterialLayerSet, 0, kFieldAggregate, 0>() &&
            r.Field<kIfcMaterialLayerSet, 1, kFieldString, 16>());
     r.End<kIfcMaterialLayerSet, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcMaterialLayerSetBlock(
     const IfcMaterialLayerSetBlock& block, IfcFile& file) {
@@ -1253,9 +1253,9 @@ void WriteStepIfcMaterialLayerSetUsageBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMaterialLayerSetUsage, block, writer, layout);
 }
-size_t ReadStepIfcMaterialLayerSetUsageChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcMaterialLayerSetUsageChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcMaterialLayerSetUsage>(ReadStepIfcMaterialLayerSetUsageBlock)) {
     (void)(r.Field<kIfcMaterialLayerSetUsage, 0, kFieldReference, 0>() &&
            r.Field<kIfcMaterialLayerSetUsage, 1, kFieldEnumeration, 8>() &&
@@ -1263,7 +1263,7 @@ size_t ReadStepIfcMaterialLayerSetUsageChain(
            r.Field<kIfcMaterialLayerSetUsage, 3, kFieldReal, 16>());
     r.End<kIfcMaterialLayerSetUsage, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcMaterialLayerSetUsage(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1281,14 +1281,14 @@ void WriteStepIfcMaterialListBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMaterialList, block, writer, layout);
 }
-size_t ReadStepIfcMaterialListChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcMaterialListChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcMaterialList>(ReadStepIfcMaterialListBlock)) {
     (void)(r.Field<kIfcMaterialList, 0, kFieldAggregate, 0>());
     r.End<kIfcMaterialList, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcMaterialList(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1305,14 +1305,14 @@ void WriteStepIfcMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMaterialProperties, block, writer, layout);
 }
-size_t ReadStepIfcMaterialPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcMaterialPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
     (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference, 0>());
     r.End<kIfcMaterialProperties, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1329,15 +1329,15 @@ void WriteStepIfcMeasureWithUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMeasureWithUnit, block, writer, layout);
 }
-size_t ReadStepIfcMeasureWithUnitChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcMeasureWithUnitChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcMeasureWithUnit>(ReadStepIfcMeasureWithUnitBlock)) {
     (void)(r.Field<kIfcMeasureWithUnit, 0, kFieldSelect, 0>() &&
            r.Field<kIfcMeasureWithUnit, 1, kFieldSelect, 8>());
     r.End<kIfcMeasureWithUnit, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcMeasureWithUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1354,9 +1354,9 @@ void WriteStepIfcMechanicalConcreteMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMechanicalConcreteMaterialProperties, block, writer, layout);
 }
-size_t ReadStepIfcMechanicalConcreteMaterialPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcMechanicalConcreteMaterialPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
     (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference, 0>());
     r.End<kIfcMaterialProperties, kBlockPlain>();
@@ -1379,7 +1379,7 @@ size_t ReadStepIfcMechanicalConcreteMaterialPropertiesChain(
            r.Field<kIfcMechanicalConcreteMaterialProperties, 5, kFieldString, 40>());
     r.End<kIfcMechanicalConcreteMaterialProperties, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcMechanicalConcreteMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1398,9 +1398,9 @@ void WriteStepIfcMechanicalFastenerBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMechanicalFastener, block, writer, layout);
 }
-size_t ReadStepIfcMechanicalFastenerChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcMechanicalFastenerChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1426,7 +1426,7 @@ size_t ReadStepIfcMechanicalFastenerChain(
            r.Field<kIfcMechanicalFastener, 1, kFieldReal, 8>());
     r.End<kIfcMechanicalFastener, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcMechanicalFastener(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1452,9 +1452,9 @@ void WriteStepIfcMechanicalMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMechanicalMaterialProperties, block, writer, layout);
 }
-size_t ReadStepIfcMechanicalMaterialPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcMechanicalMaterialPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
     (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference, 0>());
     r.End<kIfcMaterialProperties, kBlockPlain>();
@@ -1467,7 +1467,7 @@ size_t ReadStepIfcMechanicalMaterialPropertiesChain(
            r.Field<kIfcMechanicalMaterialProperties, 4, kFieldReal, 32>());
     r.End<kIfcMechanicalMaterialProperties, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcMechanicalMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1485,9 +1485,9 @@ void WriteStepIfcMechanicalSteelMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMechanicalSteelMaterialProperties, block, writer, layout);
 }
-size_t ReadStepIfcMechanicalSteelMaterialPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcMechanicalSteelMaterialPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
     (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference, 0>());
     r.End<kIfcMaterialProperties, kBlockPlain>();
@@ -1511,7 +1511,7 @@ size_t ReadStepIfcMechanicalSteelMaterialPropertiesChain(
            r.Field<kIfcMechanicalSteelMaterialProperties, 6, kFieldAggregate, 48>());
     r.End<kIfcMechanicalSteelMaterialProperties, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcMechanicalSteelMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1530,9 +1530,9 @@ void WriteStepIfcMemberTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMemberType, block, writer, layout);
 }
-size_t ReadStepIfcMemberTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcMemberTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1558,7 +1558,7 @@ size_t ReadStepIfcMemberTypeChain(
     (void)(r.Field<kIfcMemberType, 0, kFieldEnumeration, 0>());
     r.End<kIfcMemberType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcMemberType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1576,9 +1576,9 @@ void WriteStepIfcMetricBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMetric, block, writer, layout);
 }
-size_t ReadStepIfcMetricChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcMetricChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcConstraint>(ReadStepIfcConstraintBlock)) {
     (void)(r.Field<kIfcConstraint, 0, kFieldString, 0>() &&
            r.Field<kIfcConstraint, 1, kFieldString, 8>() &&
@@ -1595,7 +1595,7 @@ size_t ReadStepIfcMetricChain(
            r.Field<kIfcMetric, 2, kFieldSelect, 16>());
     r.End<kIfcMetric, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcMetric(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1612,14 +1612,14 @@ void WriteStepIfcMonetaryUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMonetaryUnit, block, writer, layout);
 }
-size_t ReadStepIfcMonetaryUnitChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcMonetaryUnitChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcMonetaryUnit>(ReadStepIfcMonetaryUnitBlock)) {
     (void)(r.Field<kIfcMonetaryUnit, 0, kFieldEnumeration, 0>());
     r.End<kIfcMonetaryUnit, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcMonetaryUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1636,9 +1636,9 @@ void WriteStepIfcMotorConnectionTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMotorConnectionType, block, writer, layout);
 }
-size_t ReadStepIfcMotorConnectionTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcMotorConnectionTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1664,7 +1664,7 @@ size_t ReadStepIfcMotorConnectionTypeChain(
     (void)(r.Field<kIfcMotorConnectionType, 0, kFieldEnumeration, 0>());
     r.End<kIfcMotorConnectionType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcMotorConnectionType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1682,9 +1682,9 @@ void WriteStepIfcMoveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcMove, block, writer, layout);
 }
-size_t ReadStepIfcMoveChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcMoveChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1710,7 +1710,7 @@ size_t ReadStepIfcMoveChain(
            r.Field<kIfcMove, 2, kFieldAggregate, 16>());
     r.End<kIfcMove, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcMove(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1727,15 +1727,15 @@ void WriteStepIfcNamedUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcNamedUnit, block, writer, layout);
 }
-size_t ReadStepIfcNamedUnitChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcNamedUnitChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcNamedUnit>(ReadStepIfcNamedUnitBlock)) {
     (void)(r.FieldOrDerived<kIfcNamedUnit, 0, kFieldReference, 0>() &&
            r.Field<kIfcNamedUnit, 1, kFieldEnumeration, 8>());
     r.End<kIfcNamedUnit, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcNamedUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1752,9 +1752,9 @@ void WriteStepIfcObjectBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcObject, block, writer, layout);
 }
-size_t ReadStepIfcObjectChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcObjectChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1766,7 +1766,7 @@ size_t ReadStepIfcObjectChain(
     (void)(r.Field<kIfcObject, 0, kFieldString, 0>());
     r.End<kIfcObject, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcObject(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1783,9 +1783,9 @@ void WriteStepIfcObjectiveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcObjective, block, writer, layout);
 }
-size_t ReadStepIfcObjectiveChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcObjectiveChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcConstraint>(ReadStepIfcConstraintBlock)) {
     (void)(r.Field<kIfcConstraint, 0, kFieldString, 0>() &&
            r.Field<kIfcConstraint, 1, kFieldString, 8>() &&
@@ -1803,7 +1803,7 @@ size_t ReadStepIfcObjectiveChain(
            r.Field<kIfcObjective, 3, kFieldString, 24>());
     r.End<kIfcObjective, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcObjective(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1825,9 +1825,9 @@ void WriteStepIfcOccupantBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcOccupant, block, writer, layout);
 }
-size_t ReadStepIfcOccupantChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcOccupantChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1847,7 +1847,7 @@ size_t ReadStepIfcOccupantChain(
     (void)(r.Field<kIfcOccupant, 0, kFieldEnumeration, 0>());
     r.End<kIfcOccupant, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcOccupant(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1864,16 +1864,16 @@ void WriteStepIfcOffsetCurve2DBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcOffsetCurve2D, block, writer, layout);
 }
-size_t ReadStepIfcOffsetCurve2DChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcOffsetCurve2DChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcOffsetCurve2D>(ReadStepIfcOffsetCurve2DBlock)) {
     (void)(r.Field<kIfcOffsetCurve2D, 0, kFieldReference, 0>() &&
            r.Field<kIfcOffsetCurve2D, 1, kFieldReal, 8>() &&
            r.Field<kIfcOffsetCurve2D, 2, kFieldLogical, 16>());
     r.End<kIfcOffsetCurve2D, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcOffsetCurve2D(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1890,9 +1890,9 @@ void WriteStepIfcOffsetCurve3DBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcOffsetCurve3D, block, writer, layout);
 }
-size_t ReadStepIfcOffsetCurve3DChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcOffsetCurve3DChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcOffsetCurve3D>(ReadStepIfcOffsetCurve3DBlock)) {
     (void)(r.Field<kIfcOffsetCurve3D, 0, kFieldReference, 0>() &&
            r.Field<kIfcOffsetCurve3D, 1, kFieldReal, 8>() &&
@@ -1900,7 +1900,7 @@ size_t ReadStepIfcOffsetCurve3DChain(
            r.Field<kIfcOffsetCurve3D, 3, kFieldReference, 24>());
     r.End<kIfcOffsetCurve3D, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcOffsetCurve3D(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1917,14 +1917,14 @@ void WriteStepIfcOneDirectionRepeatFactorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcOneDirectionRepeatFactor, block, writer, layout);
 }
-size_t ReadStepIfcOneDirectionRepeatFactorChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcOneDirectionRepeatFactorChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcOneDirectionRepeatFactor>(ReadStepIfcOneDirectionRepeatFactorBlock)) {
     (void)(r.Field<kIfcOneDirectionRepeatFactor, 0, kFieldReference, 0>());
     r.End<kIfcOneDirectionRepeatFactor, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcOneDirectionRepeatFactor(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1957,9 +1957,9 @@ void WriteStepIfcOpticalMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcOpticalMaterialProperties, block, writer, layout);
 }
-size_t ReadStepIfcOpticalMaterialPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcOpticalMaterialPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
     (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference, 0>());
     r.End<kIfcMaterialProperties, kBlockPlain>();
@@ -1976,7 +1976,7 @@ size_t ReadStepIfcOpticalMaterialPropertiesChain(
            r.Field<kIfcOpticalMaterialProperties, 8, kFieldReal, 64>());
     r.End<kIfcOpticalMaterialProperties, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcOpticalMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1994,9 +1994,9 @@ void WriteStepIfcOrderActionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcOrderAction, block, writer, layout);
 }
-size_t ReadStepIfcOrderActionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcOrderActionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2020,7 +2020,7 @@ size_t ReadStepIfcOrderActionChain(
     (void)(r.Field<kIfcOrderAction, 0, kFieldString, 0>());
     r.End<kIfcOrderAction, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcOrderAction(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2038,9 +2038,9 @@ void WriteStepIfcOrganizationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcOrganization, block, writer, layout);
 }
-size_t ReadStepIfcOrganizationChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcOrganizationChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcOrganization>(ReadStepIfcOrganizationBlock)) {
     (void)(r.Field<kIfcOrganization, 0, kFieldString, 0>() &&
            r.Field<kIfcOrganization, 1, kFieldString, 8>() &&
@@ -2049,7 +2049,7 @@ size_t ReadStepIfcOrganizationChain(
            r.Field<kIfcOrganization, 4, kFieldAggregate, 40>());
     r.End<kIfcOrganization, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcOrganizationBlock(
     const IfcOrganizationBlock& block, IfcFile& file) {
@@ -2070,9 +2070,9 @@ void WriteStepIfcOrganizationRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcOrganizationRelationship, block, writer, layout);
 }
-size_t ReadStepIfcOrganizationRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcOrganizationRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcOrganizationRelationship>(ReadStepIfcOrganizationRelationshipBlock)) {
     (void)(r.Field<kIfcOrganizationRelationship, 0, kFieldString, 0>() &&
            r.Field<kIfcOrganizationRelationship, 1, kFieldString, 8>() &&
@@ -2080,7 +2080,7 @@ size_t ReadStepIfcOrganizationRelationshipChain(
            r.Field<kIfcOrganizationRelationship, 3, kFieldAggregate, 24>());
     r.End<kIfcOrganizationRelationship, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcOrganizationRelationshipBlock(
     const IfcOrganizationRelationshipBlock& block, IfcFile& file) {
@@ -2102,9 +2102,9 @@ void WriteStepIfcOrientedEdgeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcOrientedEdge, block, writer, layout);
 }
-size_t ReadStepIfcOrientedEdgeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcOrientedEdgeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcEdge>(ReadStepIfcEdgeBlock)) {
     (void)(r.FieldOrDerived<kIfcEdge, 0, kFieldReference, 0>() &&
            r.FieldOrDerived<kIfcEdge, 1, kFieldReference, 8>());
@@ -2115,7 +2115,7 @@ size_t ReadStepIfcOrientedEdgeChain(
            r.Field<kIfcOrientedEdge, 1, kFieldBoolean, 8>());
     r.End<kIfcOrientedEdge, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcOrientedEdge(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2132,9 +2132,9 @@ void WriteStepIfcOutletTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcOutletType, block, writer, layout);
 }
-size_t ReadStepIfcOutletTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcOutletTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2160,7 +2160,7 @@ size_t ReadStepIfcOutletTypeChain(
     (void)(r.Field<kIfcOutletType, 0, kFieldEnumeration, 0>());
     r.End<kIfcOutletType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcOutletType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2178,9 +2178,9 @@ void WriteStepIfcOwnerHistoryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcOwnerHistory, block, writer, layout);
 }
-size_t ReadStepIfcOwnerHistoryChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcOwnerHistoryChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcOwnerHistory>(ReadStepIfcOwnerHistoryBlock)) {
     (void)(r.Field<kIfcOwnerHistory, 0, kFieldReference, 0>() &&
            r.Field<kIfcOwnerHistory, 1, kFieldReference, 8>() &&
@@ -2192,7 +2192,7 @@ size_t ReadStepIfcOwnerHistoryChain(
            r.Field<kIfcOwnerHistory, 7, kFieldInteger, 48>());
     r.End<kIfcOwnerHistory, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcOwnerHistory(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2209,9 +2209,9 @@ void WriteStepIfcParameterizedProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcParameterizedProfileDef, block, writer, layout);
 }
-size_t ReadStepIfcParameterizedProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcParameterizedProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
     (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcProfileDef, 1, kFieldString, 8>());
@@ -2221,7 +2221,7 @@ size_t ReadStepIfcParameterizedProfileDefChain(
     (void)(r.Field<kIfcParameterizedProfileDef, 0, kFieldReference, 0>());
     r.End<kIfcParameterizedProfileDef, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcParameterizedProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2239,14 +2239,14 @@ void WriteStepIfcPathBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPath, block, writer, layout);
 }
-size_t ReadStepIfcPathChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPathChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPath>(ReadStepIfcPathBlock)) {
     (void)(r.Field<kIfcPath, 0, kFieldAggregate, 0>());
     r.End<kIfcPath, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPath(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2261,9 +2261,9 @@ void WriteStepIfcPerformanceHistoryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPerformanceHistory, block, writer, layout);
 }
-size_t ReadStepIfcPerformanceHistoryChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPerformanceHistoryChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2279,7 +2279,7 @@ size_t ReadStepIfcPerformanceHistoryChain(
     (void)(r.Field<kIfcPerformanceHistory, 0, kFieldString, 0>());
     r.End<kIfcPerformanceHistory, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPerformanceHistory(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2297,9 +2297,9 @@ void WriteStepIfcPermeableCoveringPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPermeableCoveringProperties, block, writer, layout);
 }
-size_t ReadStepIfcPermeableCoveringPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPermeableCoveringPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2315,7 +2315,7 @@ size_t ReadStepIfcPermeableCoveringPropertiesChain(
            r.Field<kIfcPermeableCoveringProperties, 4, kFieldReference, 24>());
     r.End<kIfcPermeableCoveringProperties, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPermeableCoveringProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2333,9 +2333,9 @@ void WriteStepIfcPermitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPermit, block, writer, layout);
 }
-size_t ReadStepIfcPermitChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPermitChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2351,7 +2351,7 @@ size_t ReadStepIfcPermitChain(
     (void)(r.Field<kIfcPermit, 0, kFieldString, 0>());
     r.End<kIfcPermit, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPermit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2368,9 +2368,9 @@ void WriteStepIfcPersonBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPerson, block, writer, layout);
 }
-size_t ReadStepIfcPersonChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPersonChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPerson>(ReadStepIfcPersonBlock)) {
     (void)(r.Field<kIfcPerson, 0, kFieldString, 0>() &&
            r.Field<kIfcPerson, 1, kFieldString, 8>() &&
@@ -2382,7 +2382,7 @@ size_t ReadStepIfcPersonChain(
            r.Field<kIfcPerson, 7, kFieldAggregate, 88>());
     r.End<kIfcPerson, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcPersonBlock(
     const IfcPersonBlock& block, IfcFile& file) {
@@ -2401,16 +2401,16 @@ void WriteStepIfcPersonAndOrganizationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPersonAndOrganization, block, writer, layout);
 }
-size_t ReadStepIfcPersonAndOrganizationChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPersonAndOrganizationChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPersonAndOrganization>(ReadStepIfcPersonAndOrganizationBlock)) {
     (void)(r.Field<kIfcPersonAndOrganization, 0, kFieldReference, 0>() &&
            r.Field<kIfcPersonAndOrganization, 1, kFieldReference, 8>() &&
            r.Field<kIfcPersonAndOrganization, 2, kFieldAggregate, 16>());
     r.End<kIfcPersonAndOrganization, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcPersonAndOrganizationBlock(
     const IfcPersonAndOrganizationBlock& block, IfcFile& file) {
@@ -2432,16 +2432,16 @@ void WriteStepIfcPhysicalQuantityBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPhysicalQuantity, block, writer, layout);
 }
-size_t ReadStepIfcPhysicalQuantityChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPhysicalQuantityChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPhysicalQuantity>(ReadStepIfcPhysicalQuantityBlock)) {
     (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString, 0>() &&
            r.Field<kIfcPhysicalQuantity, 1, kFieldString, 8>() &&
            r.Field<kIfcPhysicalQuantity, 2, kFieldReference, 16>());
     r.End<kIfcPhysicalQuantity, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPhysicalQuantity(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2458,9 +2458,9 @@ void WriteStepIfcPileBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPile, block, writer, layout);
 }
-size_t ReadStepIfcPileChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPileChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2486,7 +2486,7 @@ size_t ReadStepIfcPileChain(
            r.Field<kIfcPile, 1, kFieldEnumeration, 4>());
     r.End<kIfcPile, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPile(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2503,9 +2503,9 @@ void WriteStepIfcPipeFittingTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPipeFittingType, block, writer, layout);
 }
-size_t ReadStepIfcPipeFittingTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPipeFittingTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2531,7 +2531,7 @@ size_t ReadStepIfcPipeFittingTypeChain(
     (void)(r.Field<kIfcPipeFittingType, 0, kFieldEnumeration, 0>());
     r.End<kIfcPipeFittingType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPipeFittingType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2549,9 +2549,9 @@ void WriteStepIfcPipeSegmentTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPipeSegmentType, block, writer, layout);
 }
-size_t ReadStepIfcPipeSegmentTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPipeSegmentTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2577,7 +2577,7 @@ size_t ReadStepIfcPipeSegmentTypeChain(
     (void)(r.Field<kIfcPipeSegmentType, 0, kFieldEnumeration, 0>());
     r.End<kIfcPipeSegmentType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPipeSegmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2595,9 +2595,9 @@ void WriteStepIfcPixelTextureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPixelTexture, block, writer, layout);
 }
-size_t ReadStepIfcPixelTextureChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPixelTextureChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcSurfaceTexture>(ReadStepIfcSurfaceTextureBlock)) {
     (void)(r.Field<kIfcSurfaceTexture, 0, kFieldBoolean, 0>() &&
            r.Field<kIfcSurfaceTexture, 1, kFieldBoolean, 4>() &&
@@ -2612,7 +2612,7 @@ size_t ReadStepIfcPixelTextureChain(
            r.Field<kIfcPixelTexture, 3, kFieldAggregate, 16>());
     r.End<kIfcPixelTexture, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPixelTexture(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2629,14 +2629,14 @@ void WriteStepIfcPlacementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPlacement, block, writer, layout);
 }
-size_t ReadStepIfcPlacementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPlacementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPlacement>(ReadStepIfcPlacementBlock)) {
     (void)(r.Field<kIfcPlacement, 0, kFieldReference, 0>());
     r.End<kIfcPlacement, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPlacement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2653,9 +2653,9 @@ void WriteStepIfcPlanarBoxBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPlanarBox, block, writer, layout);
 }
-size_t ReadStepIfcPlanarBoxChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPlanarBoxChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPlanarExtent>(ReadStepIfcPlanarExtentBlock)) {
     (void)(r.Field<kIfcPlanarExtent, 0, kFieldReal, 0>() &&
            r.Field<kIfcPlanarExtent, 1, kFieldReal, 8>());
@@ -2665,7 +2665,7 @@ size_t ReadStepIfcPlanarBoxChain(
     (void)(r.Field<kIfcPlanarBox, 0, kFieldSelect, 0>());
     r.End<kIfcPlanarBox, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPlanarBox(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2682,15 +2682,15 @@ void WriteStepIfcPlanarExtentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPlanarExtent, block, writer, layout);
 }
-size_t ReadStepIfcPlanarExtentChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPlanarExtentChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPlanarExtent>(ReadStepIfcPlanarExtentBlock)) {
     (void)(r.Field<kIfcPlanarExtent, 0, kFieldReal, 0>() &&
            r.Field<kIfcPlanarExtent, 1, kFieldReal, 8>());
     r.End<kIfcPlanarExtent, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPlanarExtent(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2721,9 +2721,9 @@ void WriteStepIfcPlateTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPlateType, block, writer, layout);
 }
-size_t ReadStepIfcPlateTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPlateTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2749,7 +2749,7 @@ size_t ReadStepIfcPlateTypeChain(
     (void)(r.Field<kIfcPlateType, 0, kFieldEnumeration, 0>());
     r.End<kIfcPlateType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPlateType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2772,15 +2772,15 @@ void WriteStepIfcPointOnCurveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPointOnCurve, block, writer, layout);
 }
-size_t ReadStepIfcPointOnCurveChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPointOnCurveChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPointOnCurve>(ReadStepIfcPointOnCurveBlock)) {
     (void)(r.Field<kIfcPointOnCurve, 0, kFieldReference, 0>() &&
            r.Field<kIfcPointOnCurve, 1, kFieldReal, 8>());
     r.End<kIfcPointOnCurve, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPointOnCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2797,16 +2797,16 @@ void WriteStepIfcPointOnSurfaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPointOnSurface, block, writer, layout);
 }
-size_t ReadStepIfcPointOnSurfaceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPointOnSurfaceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPointOnSurface>(ReadStepIfcPointOnSurfaceBlock)) {
     (void)(r.Field<kIfcPointOnSurface, 0, kFieldReference, 0>() &&
            r.Field<kIfcPointOnSurface, 1, kFieldReal, 8>() &&
            r.Field<kIfcPointOnSurface, 2, kFieldReal, 16>());
     r.End<kIfcPointOnSurface, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPointOnSurface(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2823,9 +2823,9 @@ void WriteStepIfcPolygonalBoundedHalfSpaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPolygonalBoundedHalfSpace, block, writer, layout);
 }
-size_t ReadStepIfcPolygonalBoundedHalfSpaceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPolygonalBoundedHalfSpaceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcHalfSpaceSolid>(ReadStepIfcHalfSpaceSolidBlock)) {
     (void)(r.Field<kIfcHalfSpaceSolid, 0, kFieldReference, 0>() &&
            r.Field<kIfcHalfSpaceSolid, 1, kFieldBoolean, 8>());
@@ -2836,7 +2836,7 @@ size_t ReadStepIfcPolygonalBoundedHalfSpaceChain(
            r.Field<kIfcPolygonalBoundedHalfSpace, 1, kFieldReference, 8>());
     r.End<kIfcPolygonalBoundedHalfSpace, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPolygonalBoundedHalfSpace(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2854,14 +2854,14 @@ void WriteStepIfcPolylineBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPolyline, block, writer, layout);
 }
-size_t ReadStepIfcPolylineChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPolylineChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPolyline>(ReadStepIfcPolylineBlock)) {
     (void)(r.Field<kIfcPolyline, 0, kFieldAggregate, 0>());
     r.End<kIfcPolyline, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPolyline(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2878,14 +2878,14 @@ void WriteStepIfcPolyLoopBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPolyLoop, block, writer, layout);
 }
-size_t ReadStepIfcPolyLoopChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPolyLoopChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPolyLoop>(ReadStepIfcPolyLoopBlock)) {
     (void)(r.Field<kIfcPolyLoop, 0, kFieldAggregate, 0>());
     r.End<kIfcPolyLoop, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPolyLoop(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2909,9 +2909,9 @@ void WriteStepIfcPostalAddressBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPostalAddress, block, writer, layout);
 }
-size_t ReadStepIfcPostalAddressChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPostalAddressChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcAddress>(ReadStepIfcAddressBlock)) {
     (void)(r.Field<kIfcAddress, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcAddress, 1, kFieldString, 8>() &&
@@ -2928,7 +2928,7 @@ size_t ReadStepIfcPostalAddressChain(
            r.Field<kIfcPostalAddress, 6, kFieldString, 56>());
     r.End<kIfcPostalAddress, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPostalAddress(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2966,14 +2966,14 @@ void WriteStepIfcPreDefinedItemBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPreDefinedItem, block, writer, layout);
 }
-size_t ReadStepIfcPreDefinedItemChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPreDefinedItemChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPreDefinedItem>(ReadStepIfcPreDefinedItemBlock)) {
     (void)(r.Field<kIfcPreDefinedItem, 0, kFieldString, 0>());
     r.End<kIfcPreDefinedItem, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPreDefinedItem(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3018,16 +3018,16 @@ void WriteStepIfcPresentationLayerAssignmentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPresentationLayerAssignment, block, writer, layout);
 }
-size_t ReadStepIfcPresentationLayerAssignmentChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPresentationLayerAssignmentChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPresentationLayerAssignment>(ReadStepIfcPresentationLayerAssignmentBlock)) {
     (void)(r.Field<kIfcPresentationLayerAssignment, 0, kFieldString, 0>() &&
            r.Field<kIfcPresentationLayerAssignment, 1, kFieldString, 8>() &&
            r.Field<kIfcPresentationLayerAssignment, 2, kFieldAggregate, 16>());
     r.End<kIfcPresentationLayerAssignment, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPresentationLayerAssignment(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3045,9 +3045,9 @@ void WriteStepIfcPresentationLayerAssignmentWithStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPresentationLayerAssignmentWithStyle, block, writer, layout);
 }
-size_t ReadStepIfcPresentationLayerAssignmentWithStyleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPresentationLayerAssignmentWithStyleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPresentationLayerAssignment>(ReadStepIfcPresentationLayerAssignmentBlock)) {
     (void)(r.Field<kIfcPresentationLayerAssignment, 0, kFieldString, 0>() &&
            r.Field<kIfcPresentationLayerAssignment, 1, kFieldString, 8>() &&
@@ -3067,7 +3067,7 @@ size_t ReadStepIfcPresentationLayerAssignmentWithStyleChain(
            r.Field<kIfcPresentationLayerAssignmentWithStyle, 8, kFieldSelect, 40>());
     r.End<kIfcPresentationLayerAssignmentWithStyle, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPresentationLayerAssignmentWithStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3086,14 +3086,14 @@ void WriteStepIfcPresentationStyleAssignmentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPresentationStyleAssignment, block, writer, layout);
 }
-size_t ReadStepIfcPresentationStyleAssignmentChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPresentationStyleAssignmentChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPresentationStyleAssignment>(ReadStepIfcPresentationStyleAssignmentBlock)) {
     (void)(r.Field<kIfcPresentationStyleAssignment, 0, kFieldAggregate, 0>());
     r.End<kIfcPresentationStyleAssignment, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPresentationStyleAssignment(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3111,9 +3111,9 @@ void WriteStepIfcProcedureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcProcedure, block, writer, layout);
 }
-size_t ReadStepIfcProcedureChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcProcedureChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3131,7 +3131,7 @@ size_t ReadStepIfcProcedureChain(
            r.Field<kIfcProcedure, 2, kFieldString, 16>());
     r.End<kIfcProcedure, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcProcedure(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3155,9 +3155,9 @@ void WriteStepIfcProductBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcProduct, block, writer, layout);
 }
-size_t ReadStepIfcProductChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcProductChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3174,7 +3174,7 @@ size_t ReadStepIfcProductChain(
            r.Field<kIfcProduct, 1, kFieldReference, 8>());
     r.End<kIfcProduct, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcProduct(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3199,16 +3199,16 @@ void WriteStepIfcProductRepresentationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcProductRepresentation, block, writer, layout);
 }
-size_t ReadStepIfcProductRepresentationChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcProductRepresentationChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProductRepresentation>(ReadStepIfcProductRepresentationBlock)) {
     (void)(r.Field<kIfcProductRepresentation, 0, kFieldString, 0>() &&
            r.Field<kIfcProductRepresentation, 1, kFieldString, 8>() &&
            r.Field<kIfcProductRepresentation, 2, kFieldAggregate, 16>());
     r.End<kIfcProductRepresentation, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcProductRepresentationBlock(
     const IfcProductRepresentationBlock& block, IfcFile& file) {
@@ -3230,9 +3230,9 @@ void WriteStepIfcProductsOfCombustionPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcProductsOfCombustionProperties, block, writer, layout);
 }
-size_t ReadStepIfcProductsOfCombustionPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcProductsOfCombustionPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
     (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference, 0>());
     r.End<kIfcMaterialProperties, kBlockPlain>();
@@ -3244,7 +3244,7 @@ size_t ReadStepIfcProductsOfCombustionPropertiesChain(
            r.Field<kIfcProductsOfCombustionProperties, 3, kFieldReal, 24>());
     r.End<kIfcProductsOfCombustionProperties, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcProductsOfCombustionProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3262,15 +3262,15 @@ void WriteStepIfcProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcProfileDef, block, writer, layout);
 }
-size_t ReadStepIfcProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
     (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcProfileDef, 1, kFieldString, 8>());
     r.End<kIfcProfileDef, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3287,15 +3287,15 @@ void WriteStepIfcProfilePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcProfileProperties, block, writer, layout);
 }
-size_t ReadStepIfcProfilePropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcProfilePropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileProperties>(ReadStepIfcProfilePropertiesBlock)) {
     (void)(r.Field<kIfcProfileProperties, 0, kFieldString, 0>() &&
            r.Field<kIfcProfileProperties, 1, kFieldReference, 8>());
     r.End<kIfcProfileProperties, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3312,9 +3312,9 @@ void WriteStepIfcProjectBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcProject, block, writer, layout);
 }
-size_t ReadStepIfcProjectChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcProjectChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3333,7 +3333,7 @@ size_t ReadStepIfcProjectChain(
            r.Field<kIfcProject, 3, kFieldReference, 32>());
     r.End<kIfcProject, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcProject(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3366,9 +3366,9 @@ void WriteStepIfcProjectOrderBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcProjectOrder, block, writer, layout);
 }
-size_t ReadStepIfcProjectOrderChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcProjectOrderChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3386,7 +3386,7 @@ size_t ReadStepIfcProjectOrderChain(
            r.Field<kIfcProjectOrder, 2, kFieldString, 16>());
     r.End<kIfcProjectOrder, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcProjectOrder(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3403,9 +3403,9 @@ void WriteStepIfcProjectOrderRecordBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcProjectOrderRecord, block, writer, layout);
 }
-size_t ReadStepIfcProjectOrderRecordChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcProjectOrderRecordChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3422,7 +3422,7 @@ size_t ReadStepIfcProjectOrderRecordChain(
            r.Field<kIfcProjectOrderRecord, 1, kFieldEnumeration, 16>());
     r.End<kIfcProjectOrderRecord, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcProjectOrderRecord(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3440,15 +3440,15 @@ void WriteStepIfcPropertyBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcProperty, block, writer, layout);
 }
-size_t ReadStepIfcPropertyChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPropertyChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProperty>(ReadStepIfcPropertyBlock)) {
     (void)(r.Field<kIfcProperty, 0, kFieldString, 0>() &&
            r.Field<kIfcProperty, 1, kFieldString, 8>());
     r.End<kIfcProperty, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcProperty(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3465,9 +3465,9 @@ void WriteStepIfcPropertyBoundedValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPropertyBoundedValue, block, writer, layout);
 }
-size_t ReadStepIfcPropertyBoundedValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPropertyBoundedValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProperty>(ReadStepIfcPropertyBlock)) {
     (void)(r.Field<kIfcProperty, 0, kFieldString, 0>() &&
            r.Field<kIfcProperty, 1, kFieldString, 8>());
@@ -3479,7 +3479,7 @@ size_t ReadStepIfcPropertyBoundedValueChain(
            r.Field<kIfcPropertyBoundedValue, 2, kFieldSelect, 16>());
     r.End<kIfcPropertyBoundedValue, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPropertyBoundedValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3497,9 +3497,9 @@ void WriteStepIfcPropertyConstraintRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPropertyConstraintRelationship, block, writer, layout);
 }
-size_t ReadStepIfcPropertyConstraintRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPropertyConstraintRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPropertyConstraintRelationship>(ReadStepIfcPropertyConstraintRelationshipBlock)) {
     (void)(r.Field<kIfcPropertyConstraintRelationship, 0, kFieldReference, 0>() &&
            r.Field<kIfcPropertyConstraintRelationship, 1, kFieldAggregate, 8>() &&
@@ -3507,7 +3507,7 @@ size_t ReadStepIfcPropertyConstraintRelationshipChain(
            r.Field<kIfcPropertyConstraintRelationship, 3, kFieldString, 32>());
     r.End<kIfcPropertyConstraintRelationship, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcPropertyConstraintRelationshipBlock(
     const IfcPropertyConstraintRelationshipBlock& block, IfcFile& file) {

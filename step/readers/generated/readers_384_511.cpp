@@ -16,9 +16,9 @@ void WriteStepIfcPropertyDependencyRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPropertyDependencyRelationship, block, writer, layout);
 }
-size_t ReadStepIfcPropertyDependencyRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPropertyDependencyRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPropertyDependencyRelationship>(ReadStepIfcPropertyDependencyRelationshipBlock)) {
     (void)(r.Field<kIfcPropertyDependencyRelationship, 0, kFieldReference, 0>() &&
            r.Field<kIfcPropertyDependencyRelationship, 1, kFieldReference, 8>() &&
@@ -27,7 +27,7 @@ size_t ReadStepIfcPropertyDependencyRelationshipChain(
            r.Field<kIfcPropertyDependencyRelationship, 4, kFieldString, 32>());
     r.End<kIfcPropertyDependencyRelationship, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcPropertyDependencyRelationshipBlock(
     const IfcPropertyDependencyRelationshipBlock& block, IfcFile& file) {
@@ -49,9 +49,9 @@ void WriteStepIfcPropertyEnumeratedValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPropertyEnumeratedValue, block, writer, layout);
 }
-size_t ReadStepIfcPropertyEnumeratedValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPropertyEnumeratedValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProperty>(ReadStepIfcPropertyBlock)) {
     (void)(r.Field<kIfcProperty, 0, kFieldString, 0>() &&
            r.Field<kIfcProperty, 1, kFieldString, 8>());
@@ -62,7 +62,7 @@ size_t ReadStepIfcPropertyEnumeratedValueChain(
            r.Field<kIfcPropertyEnumeratedValue, 1, kFieldReference, 16>());
     r.End<kIfcPropertyEnumeratedValue, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPropertyEnumeratedValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -80,16 +80,16 @@ void WriteStepIfcPropertyEnumerationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPropertyEnumeration, block, writer, layout);
 }
-size_t ReadStepIfcPropertyEnumerationChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPropertyEnumerationChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPropertyEnumeration>(ReadStepIfcPropertyEnumerationBlock)) {
     (void)(r.Field<kIfcPropertyEnumeration, 0, kFieldString, 0>() &&
            r.Field<kIfcPropertyEnumeration, 1, kFieldAggregate, 8>() &&
            r.Field<kIfcPropertyEnumeration, 2, kFieldSelect, 24>());
     r.End<kIfcPropertyEnumeration, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPropertyEnumeration(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -106,9 +106,9 @@ void WriteStepIfcPropertyListValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPropertyListValue, block, writer, layout);
 }
-size_t ReadStepIfcPropertyListValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPropertyListValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProperty>(ReadStepIfcPropertyBlock)) {
     (void)(r.Field<kIfcProperty, 0, kFieldString, 0>() &&
            r.Field<kIfcProperty, 1, kFieldString, 8>());
@@ -119,7 +119,7 @@ size_t ReadStepIfcPropertyListValueChain(
            r.Field<kIfcPropertyListValue, 1, kFieldSelect, 16>());
     r.End<kIfcPropertyListValue, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPropertyListValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -137,9 +137,9 @@ void WriteStepIfcPropertyReferenceValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPropertyReferenceValue, block, writer, layout);
 }
-size_t ReadStepIfcPropertyReferenceValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPropertyReferenceValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProperty>(ReadStepIfcPropertyBlock)) {
     (void)(r.Field<kIfcProperty, 0, kFieldString, 0>() &&
            r.Field<kIfcProperty, 1, kFieldString, 8>());
@@ -150,7 +150,7 @@ size_t ReadStepIfcPropertyReferenceValueChain(
            r.Field<kIfcPropertyReferenceValue, 1, kFieldSelect, 8>());
     r.End<kIfcPropertyReferenceValue, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPropertyReferenceValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -168,9 +168,9 @@ void WriteStepIfcPropertySetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPropertySet, block, writer, layout);
 }
-size_t ReadStepIfcPropertySetChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPropertySetChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -182,7 +182,7 @@ size_t ReadStepIfcPropertySetChain(
     (void)(r.Field<kIfcPropertySet, 0, kFieldAggregate, 0>());
     r.End<kIfcPropertySet, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPropertySet(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -206,9 +206,9 @@ void WriteStepIfcPropertySingleValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPropertySingleValue, block, writer, layout);
 }
-size_t ReadStepIfcPropertySingleValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPropertySingleValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProperty>(ReadStepIfcPropertyBlock)) {
     (void)(r.Field<kIfcProperty, 0, kFieldString, 0>() &&
            r.Field<kIfcProperty, 1, kFieldString, 8>());
@@ -219,7 +219,7 @@ size_t ReadStepIfcPropertySingleValueChain(
            r.Field<kIfcPropertySingleValue, 1, kFieldSelect, 8>());
     r.End<kIfcPropertySingleValue, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPropertySingleValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -237,9 +237,9 @@ void WriteStepIfcPropertyTableValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPropertyTableValue, block, writer, layout);
 }
-size_t ReadStepIfcPropertyTableValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPropertyTableValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProperty>(ReadStepIfcPropertyBlock)) {
     (void)(r.Field<kIfcProperty, 0, kFieldString, 0>() &&
            r.Field<kIfcProperty, 1, kFieldString, 8>());
@@ -253,7 +253,7 @@ size_t ReadStepIfcPropertyTableValueChain(
            r.Field<kIfcPropertyTableValue, 4, kFieldSelect, 48>());
     r.End<kIfcPropertyTableValue, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPropertyTableValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -271,9 +271,9 @@ void WriteStepIfcProtectiveDeviceTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcProtectiveDeviceType, block, writer, layout);
 }
-size_t ReadStepIfcProtectiveDeviceTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcProtectiveDeviceTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -299,7 +299,7 @@ size_t ReadStepIfcProtectiveDeviceTypeChain(
     (void)(r.Field<kIfcProtectiveDeviceType, 0, kFieldEnumeration, 0>());
     r.End<kIfcProtectiveDeviceType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcProtectiveDeviceType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -317,9 +317,9 @@ void WriteStepIfcProxyBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcProxy, block, writer, layout);
 }
-size_t ReadStepIfcProxyChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcProxyChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -341,7 +341,7 @@ size_t ReadStepIfcProxyChain(
            r.Field<kIfcProxy, 1, kFieldString, 8>());
     r.End<kIfcProxy, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcProxy(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -358,9 +358,9 @@ void WriteStepIfcPumpTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcPumpType, block, writer, layout);
 }
-size_t ReadStepIfcPumpTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcPumpTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -386,7 +386,7 @@ size_t ReadStepIfcPumpTypeChain(
     (void)(r.Field<kIfcPumpType, 0, kFieldEnumeration, 0>());
     r.End<kIfcPumpType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcPumpType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -404,9 +404,9 @@ void WriteStepIfcQuantityAreaBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcQuantityArea, block, writer, layout);
 }
-size_t ReadStepIfcQuantityAreaChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcQuantityAreaChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPhysicalQuantity>(ReadStepIfcPhysicalQuantityBlock)) {
     (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString, 0>() &&
            r.Field<kIfcPhysicalQuantity, 1, kFieldString, 8>() &&
@@ -417,7 +417,7 @@ size_t ReadStepIfcQuantityAreaChain(
     (void)(r.Field<kIfcQuantityArea, 0, kFieldReal, 0>());
     r.End<kIfcQuantityArea, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcQuantityArea(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -434,9 +434,9 @@ void WriteStepIfcQuantityCountBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcQuantityCount, block, writer, layout);
 }
-size_t ReadStepIfcQuantityCountChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcQuantityCountChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPhysicalQuantity>(ReadStepIfcPhysicalQuantityBlock)) {
     (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString, 0>() &&
            r.Field<kIfcPhysicalQuantity, 1, kFieldString, 8>() &&
@@ -447,7 +447,7 @@ size_t ReadStepIfcQuantityCountChain(
     (void)(r.Field<kIfcQuantityCount, 0, kFieldNumber, 0>());
     r.End<kIfcQuantityCount, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcQuantityCount(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -464,9 +464,9 @@ void WriteStepIfcQuantityLengthBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcQuantityLength, block, writer, layout);
 }
-size_t ReadStepIfcQuantityLengthChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcQuantityLengthChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPhysicalQuantity>(ReadStepIfcPhysicalQuantityBlock)) {
     (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString, 0>() &&
            r.Field<kIfcPhysicalQuantity, 1, kFieldString, 8>() &&
@@ -477,7 +477,7 @@ size_t ReadStepIfcQuantityLengthChain(
     (void)(r.Field<kIfcQuantityLength, 0, kFieldReal, 0>());
     r.End<kIfcQuantityLength, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcQuantityLength(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -495,9 +495,9 @@ void WriteStepIfcQuantityTimeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcQuantityTime, block, writer, layout);
 }
-size_t ReadStepIfcQuantityTimeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcQuantityTimeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPhysicalQuantity>(ReadStepIfcPhysicalQuantityBlock)) {
     (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString, 0>() &&
            r.Field<kIfcPhysicalQuantity, 1, kFieldString, 8>() &&
@@ -508,7 +508,7 @@ size_t ReadStepIfcQuantityTimeChain(
     (void)(r.Field<kIfcQuantityTime, 0, kFieldReal, 0>());
     r.End<kIfcQuantityTime, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcQuantityTime(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -525,9 +525,9 @@ void WriteStepIfcQuantityVolumeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcQuantityVolume, block, writer, layout);
 }
-size_t ReadStepIfcQuantityVolumeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcQuantityVolumeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPhysicalQuantity>(ReadStepIfcPhysicalQuantityBlock)) {
     (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString, 0>() &&
            r.Field<kIfcPhysicalQuantity, 1, kFieldString, 8>() &&
@@ -538,7 +538,7 @@ size_t ReadStepIfcQuantityVolumeChain(
     (void)(r.Field<kIfcQuantityVolume, 0, kFieldReal, 0>());
     r.End<kIfcQuantityVolume, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcQuantityVolume(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -556,9 +556,9 @@ void WriteStepIfcQuantityWeightBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcQuantityWeight, block, writer, layout);
 }
-size_t ReadStepIfcQuantityWeightChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcQuantityWeightChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcPhysicalQuantity>(ReadStepIfcPhysicalQuantityBlock)) {
     (void)(r.Field<kIfcPhysicalQuantity, 0, kFieldString, 0>() &&
            r.Field<kIfcPhysicalQuantity, 1, kFieldString, 8>() &&
@@ -569,7 +569,7 @@ size_t ReadStepIfcQuantityWeightChain(
     (void)(r.Field<kIfcQuantityWeight, 0, kFieldReal, 0>());
     r.End<kIfcQuantityWeight, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcQuantityWeight(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -594,9 +594,9 @@ void WriteStepIfcRailingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRailing, block, writer, layout);
 }
-size_t ReadStepIfcRailingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRailingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -621,7 +621,7 @@ size_t ReadStepIfcRailingChain(
     (void)(r.Field<kIfcRailing, 0, kFieldEnumeration, 0>());
     r.End<kIfcRailing, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRailing(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -639,9 +639,9 @@ void WriteStepIfcRailingTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRailingType, block, writer, layout);
 }
-size_t ReadStepIfcRailingTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRailingTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -667,7 +667,7 @@ size_t ReadStepIfcRailingTypeChain(
     (void)(r.Field<kIfcRailingType, 0, kFieldEnumeration, 0>());
     r.End<kIfcRailingType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRailingType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -685,9 +685,9 @@ void WriteStepIfcRampBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRamp, block, writer, layout);
 }
-size_t ReadStepIfcRampChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRampChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -712,7 +712,7 @@ size_t ReadStepIfcRampChain(
     (void)(r.Field<kIfcRamp, 0, kFieldEnumeration, 0>());
     r.End<kIfcRamp, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRamp(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -736,9 +736,9 @@ void WriteStepIfcRampFlightTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRampFlightType, block, writer, layout);
 }
-size_t ReadStepIfcRampFlightTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRampFlightTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -764,7 +764,7 @@ size_t ReadStepIfcRampFlightTypeChain(
     (void)(r.Field<kIfcRampFlightType, 0, kFieldEnumeration, 0>());
     r.End<kIfcRampFlightType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRampFlightType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -782,9 +782,9 @@ void WriteStepIfcRationalBezierCurveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRationalBezierCurve, block, writer, layout);
 }
-size_t ReadStepIfcRationalBezierCurveChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRationalBezierCurveChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcBSplineCurve>(ReadStepIfcBSplineCurveBlock)) {
     (void)(r.Field<kIfcBSplineCurve, 0, kFieldInteger, 0>() &&
            r.Field<kIfcBSplineCurve, 1, kFieldAggregate, 8>() &&
@@ -797,7 +797,7 @@ size_t ReadStepIfcRationalBezierCurveChain(
     (void)(r.Field<kIfcRationalBezierCurve, 0, kFieldAggregate, 0>());
     r.End<kIfcRationalBezierCurve, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRationalBezierCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -815,9 +815,9 @@ void WriteStepIfcRectangleHollowProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRectangleHollowProfileDef, block, writer, layout);
 }
-size_t ReadStepIfcRectangleHollowProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRectangleHollowProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
     (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcProfileDef, 1, kFieldString, 8>());
@@ -838,7 +838,7 @@ size_t ReadStepIfcRectangleHollowProfileDefChain(
            r.Field<kIfcRectangleHollowProfileDef, 2, kFieldReal, 16>());
     r.End<kIfcRectangleHollowProfileDef, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRectangleHollowProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -856,9 +856,9 @@ void WriteStepIfcRectangleProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRectangleProfileDef, block, writer, layout);
 }
-size_t ReadStepIfcRectangleProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRectangleProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
     (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcProfileDef, 1, kFieldString, 8>());
@@ -873,7 +873,7 @@ size_t ReadStepIfcRectangleProfileDefChain(
            r.Field<kIfcRectangleProfileDef, 1, kFieldReal, 8>());
     r.End<kIfcRectangleProfileDef, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRectangleProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -891,9 +891,9 @@ void WriteStepIfcRectangularTrimmedSurfaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRectangularTrimmedSurface, block, writer, layout);
 }
-size_t ReadStepIfcRectangularTrimmedSurfaceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRectangularTrimmedSurfaceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRectangularTrimmedSurface>(ReadStepIfcRectangularTrimmedSurfaceBlock)) {
     (void)(r.Field<kIfcRectangularTrimmedSurface, 0, kFieldReference, 0>() &&
            r.Field<kIfcRectangularTrimmedSurface, 1, kFieldReal, 8>() &&
@@ -904,7 +904,7 @@ size_t ReadStepIfcRectangularTrimmedSurfaceChain(
            r.Field<kIfcRectangularTrimmedSurface, 6, kFieldBoolean, 44>());
     r.End<kIfcRectangularTrimmedSurface, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRectangularTrimmedSurface(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -922,9 +922,9 @@ void WriteStepIfcReferencesValueDocumentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcReferencesValueDocument, block, writer, layout);
 }
-size_t ReadStepIfcReferencesValueDocumentChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcReferencesValueDocumentChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcReferencesValueDocument>(ReadStepIfcReferencesValueDocumentBlock)) {
     (void)(r.Field<kIfcReferencesValueDocument, 0, kFieldSelect, 0>() &&
            r.Field<kIfcReferencesValueDocument, 1, kFieldAggregate, 8>() &&
@@ -932,7 +932,7 @@ size_t ReadStepIfcReferencesValueDocumentChain(
            r.Field<kIfcReferencesValueDocument, 3, kFieldString, 32>());
     r.End<kIfcReferencesValueDocument, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcReferencesValueDocumentBlock(
     const IfcReferencesValueDocumentBlock& block, IfcFile& file) {
@@ -954,9 +954,9 @@ void WriteStepIfcRegularTimeSeriesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRegularTimeSeries, block, writer, layout);
 }
-size_t ReadStepIfcRegularTimeSeriesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRegularTimeSeriesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcTimeSeries>(ReadStepIfcTimeSeriesBlock)) {
     (void)(r.Field<kIfcTimeSeries, 0, kFieldString, 0>() &&
            r.Field<kIfcTimeSeries, 1, kFieldString, 8>() &&
@@ -973,7 +973,7 @@ size_t ReadStepIfcRegularTimeSeriesChain(
            r.Field<kIfcRegularTimeSeries, 1, kFieldAggregate, 8>());
     r.End<kIfcRegularTimeSeries, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRegularTimeSeries(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -991,9 +991,9 @@ void WriteStepIfcReinforcementBarPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcReinforcementBarProperties, block, writer, layout);
 }
-size_t ReadStepIfcReinforcementBarPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcReinforcementBarPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcReinforcementBarProperties>(ReadStepIfcReinforcementBarPropertiesBlock)) {
     (void)(r.Field<kIfcReinforcementBarProperties, 0, kFieldReal, 0>() &&
            r.Field<kIfcReinforcementBarProperties, 1, kFieldString, 8>() &&
@@ -1003,7 +1003,7 @@ size_t ReadStepIfcReinforcementBarPropertiesChain(
            r.Field<kIfcReinforcementBarProperties, 5, kFieldNumber, 40>());
     r.End<kIfcReinforcementBarProperties, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcReinforcementBarProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1021,9 +1021,9 @@ void WriteStepIfcReinforcementDefinitionPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcReinforcementDefinitionProperties, block, writer, layout);
 }
-size_t ReadStepIfcReinforcementDefinitionPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcReinforcementDefinitionPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1037,7 +1037,7 @@ size_t ReadStepIfcReinforcementDefinitionPropertiesChain(
            r.Field<kIfcReinforcementDefinitionProperties, 1, kFieldAggregate, 8>());
     r.End<kIfcReinforcementDefinitionProperties, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcReinforcementDefinitionProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1055,9 +1055,9 @@ void WriteStepIfcReinforcingBarBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcReinforcingBar, block, writer, layout);
 }
-size_t ReadStepIfcReinforcingBarChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcReinforcingBarChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1090,7 +1090,7 @@ size_t ReadStepIfcReinforcingBarChain(
            r.Field<kIfcReinforcingBar, 4, kFieldEnumeration, 28>());
     r.End<kIfcReinforcingBar, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcReinforcingBar(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1108,9 +1108,9 @@ void WriteStepIfcReinforcingElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcReinforcingElement, block, writer, layout);
 }
-size_t ReadStepIfcReinforcingElementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcReinforcingElementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1135,7 +1135,7 @@ size_t ReadStepIfcReinforcingElementChain(
     (void)(r.Field<kIfcReinforcingElement, 0, kFieldString, 0>());
     r.End<kIfcReinforcingElement, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcReinforcingElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1153,9 +1153,9 @@ void WriteStepIfcReinforcingMeshBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcReinforcingMesh, block, writer, layout);
 }
-size_t ReadStepIfcReinforcingMeshChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcReinforcingMeshChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1191,7 +1191,7 @@ size_t ReadStepIfcReinforcingMeshChain(
            r.Field<kIfcReinforcingMesh, 7, kFieldReal, 56>());
     r.End<kIfcReinforcingMesh, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcReinforcingMesh(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1216,9 +1216,9 @@ void WriteStepIfcRelAssignsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssigns, block, writer, layout);
 }
-size_t ReadStepIfcRelAssignsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelAssignsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1231,7 +1231,7 @@ size_t ReadStepIfcRelAssignsChain(
            r.Field<kIfcRelAssigns, 1, kFieldEnumeration, 16>());
     r.End<kIfcRelAssigns, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelAssignsBlock(
     const IfcRelAssignsBlock& block, IfcFile& file) {
@@ -1252,9 +1252,9 @@ void WriteStepIfcRelAssignsTasksBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssignsTasks, block, writer, layout);
 }
-size_t ReadStepIfcRelAssignsTasksChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelAssignsTasksChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1275,7 +1275,7 @@ size_t ReadStepIfcRelAssignsTasksChain(
     (void)(r.Field<kIfcRelAssignsTasks, 0, kFieldReference, 0>());
     r.End<kIfcRelAssignsTasks, kBlockLinks>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelAssignsTasksBlock(
     const IfcRelAssignsTasksBlock& block, IfcFile& file) {
@@ -1297,9 +1297,9 @@ void WriteStepIfcRelAssignsToActorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssignsToActor, block, writer, layout);
 }
-size_t ReadStepIfcRelAssignsToActorChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelAssignsToActorChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1317,7 +1317,7 @@ size_t ReadStepIfcRelAssignsToActorChain(
            r.Field<kIfcRelAssignsToActor, 1, kFieldReference, 8>());
     r.End<kIfcRelAssignsToActor, kBlockLinks>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelAssignsToActorBlock(
     const IfcRelAssignsToActorBlock& block, IfcFile& file) {
@@ -1339,9 +1339,9 @@ void WriteStepIfcRelAssignsToControlBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssignsToControl, block, writer, layout);
 }
-size_t ReadStepIfcRelAssignsToControlChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelAssignsToControlChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1358,7 +1358,7 @@ size_t ReadStepIfcRelAssignsToControlChain(
     (void)(r.Field<kIfcRelAssignsToControl, 0, kFieldReference, 0>());
     r.End<kIfcRelAssignsToControl, kBlockLinks>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelAssignsToControlBlock(
     const IfcRelAssignsToControlBlock& block, IfcFile& file) {
@@ -1380,9 +1380,9 @@ void WriteStepIfcRelAssignsToGroupBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssignsToGroup, block, writer, layout);
 }
-size_t ReadStepIfcRelAssignsToGroupChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelAssignsToGroupChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1399,7 +1399,7 @@ size_t ReadStepIfcRelAssignsToGroupChain(
     (void)(r.Field<kIfcRelAssignsToGroup, 0, kFieldReference, 0>());
     r.End<kIfcRelAssignsToGroup, kBlockLinks>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelAssignsToGroupBlock(
     const IfcRelAssignsToGroupBlock& block, IfcFile& file) {
@@ -1421,9 +1421,9 @@ void WriteStepIfcRelAssignsToProcessBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssignsToProcess, block, writer, layout);
 }
-size_t ReadStepIfcRelAssignsToProcessChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelAssignsToProcessChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1441,7 +1441,7 @@ size_t ReadStepIfcRelAssignsToProcessChain(
            r.Field<kIfcRelAssignsToProcess, 1, kFieldReference, 8>());
     r.End<kIfcRelAssignsToProcess, kBlockLinks>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelAssignsToProcessBlock(
     const IfcRelAssignsToProcessBlock& block, IfcFile& file) {
@@ -1463,9 +1463,9 @@ void WriteStepIfcRelAssignsToProductBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssignsToProduct, block, writer, layout);
 }
-size_t ReadStepIfcRelAssignsToProductChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelAssignsToProductChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1482,7 +1482,7 @@ size_t ReadStepIfcRelAssignsToProductChain(
     (void)(r.Field<kIfcRelAssignsToProduct, 0, kFieldReference, 0>());
     r.End<kIfcRelAssignsToProduct, kBlockLinks>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelAssignsToProductBlock(
     const IfcRelAssignsToProductBlock& block, IfcFile& file) {
@@ -1512,9 +1512,9 @@ void WriteStepIfcRelAssignsToResourceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssignsToResource, block, writer, layout);
 }
-size_t ReadStepIfcRelAssignsToResourceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelAssignsToResourceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1531,7 +1531,7 @@ size_t ReadStepIfcRelAssignsToResourceChain(
     (void)(r.Field<kIfcRelAssignsToResource, 0, kFieldReference, 0>());
     r.End<kIfcRelAssignsToResource, kBlockLinks>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelAssignsToResourceBlock(
     const IfcRelAssignsToResourceBlock& block, IfcFile& file) {
@@ -1553,9 +1553,9 @@ void WriteStepIfcRelAssociatesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssociates, block, writer, layout);
 }
-size_t ReadStepIfcRelAssociatesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelAssociatesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1567,7 +1567,7 @@ size_t ReadStepIfcRelAssociatesChain(
     (void)(r.Field<kIfcRelAssociates, 0, kFieldAggregate, 0>());
     r.End<kIfcRelAssociates, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelAssociatesBlock(
     const IfcRelAssociatesBlock& block, IfcFile& file) {
@@ -1588,9 +1588,9 @@ void WriteStepIfcRelAssociatesAppliedValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssociatesAppliedValue, block, writer, layout);
 }
-size_t ReadStepIfcRelAssociatesAppliedValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelAssociatesAppliedValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1606,7 +1606,7 @@ size_t ReadStepIfcRelAssociatesAppliedValueChain(
     (void)(r.Field<kIfcRelAssociatesAppliedValue, 0, kFieldReference, 0>());
     r.End<kIfcRelAssociatesAppliedValue, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRelAssociatesAppliedValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1624,9 +1624,9 @@ void WriteStepIfcRelAssociatesApprovalBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssociatesApproval, block, writer, layout);
 }
-size_t ReadStepIfcRelAssociatesApprovalChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelAssociatesApprovalChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1642,7 +1642,7 @@ size_t ReadStepIfcRelAssociatesApprovalChain(
     (void)(r.Field<kIfcRelAssociatesApproval, 0, kFieldReference, 0>());
     r.End<kIfcRelAssociatesApproval, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRelAssociatesApproval(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1660,9 +1660,9 @@ void WriteStepIfcRelAssociatesClassificationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssociatesClassification, block, writer, layout);
 }
-size_t ReadStepIfcRelAssociatesClassificationChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelAssociatesClassificationChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1678,7 +1678,7 @@ size_t ReadStepIfcRelAssociatesClassificationChain(
     (void)(r.Field<kIfcRelAssociatesClassification, 0, kFieldSelect, 0>());
     r.End<kIfcRelAssociatesClassification, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRelAssociatesClassification(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1696,9 +1696,9 @@ void WriteStepIfcRelAssociatesConstraintBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssociatesConstraint, block, writer, layout);
 }
-size_t ReadStepIfcRelAssociatesConstraintChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelAssociatesConstraintChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1715,7 +1715,7 @@ size_t ReadStepIfcRelAssociatesConstraintChain(
            r.Field<kIfcRelAssociatesConstraint, 1, kFieldReference, 8>());
     r.End<kIfcRelAssociatesConstraint, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRelAssociatesConstraint(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1733,9 +1733,9 @@ void WriteStepIfcRelAssociatesDocumentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssociatesDocument, block, writer, layout);
 }
-size_t ReadStepIfcRelAssociatesDocumentChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelAssociatesDocumentChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1751,7 +1751,7 @@ size_t ReadStepIfcRelAssociatesDocumentChain(
     (void)(r.Field<kIfcRelAssociatesDocument, 0, kFieldSelect, 0>());
     r.End<kIfcRelAssociatesDocument, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRelAssociatesDocument(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1769,9 +1769,9 @@ void WriteStepIfcRelAssociatesLibraryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssociatesLibrary, block, writer, layout);
 }
-size_t ReadStepIfcRelAssociatesLibraryChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelAssociatesLibraryChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1787,7 +1787,7 @@ size_t ReadStepIfcRelAssociatesLibraryChain(
     (void)(r.Field<kIfcRelAssociatesLibrary, 0, kFieldSelect, 0>());
     r.End<kIfcRelAssociatesLibrary, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRelAssociatesLibrary(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1805,9 +1805,9 @@ void WriteStepIfcRelAssociatesMaterialBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssociatesMaterial, block, writer, layout);
 }
-size_t ReadStepIfcRelAssociatesMaterialChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelAssociatesMaterialChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1823,7 +1823,7 @@ size_t ReadStepIfcRelAssociatesMaterialChain(
     (void)(r.Field<kIfcRelAssociatesMaterial, 0, kFieldSelect, 0>());
     r.End<kIfcRelAssociatesMaterial, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRelAssociatesMaterial(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1841,15 +1841,15 @@ void WriteStepIfcRelAssociatesProfilePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelAssociatesProfileProperties, block, writer, layout);
 }
-size_t ReadStepIfcRelAssociatesProfilePropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelAssociatesProfilePropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRelAssociatesProfileProperties>(ReadStepIfcRelAssociatesProfilePropertiesBlock)) {
     (void)(r.Field<kIfcRelAssociatesProfileProperties, 0, kFieldReference, 0>() &&
            r.Field<kIfcRelAssociatesProfileProperties, 1, kFieldReference, 8>());
     r.End<kIfcRelAssociatesProfileProperties, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRelAssociatesProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1872,15 +1872,15 @@ void WriteStepIfcRelaxationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelaxation, block, writer, layout);
 }
-size_t ReadStepIfcRelaxationChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelaxationChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRelaxation>(ReadStepIfcRelaxationBlock)) {
     (void)(r.Field<kIfcRelaxation, 0, kFieldReal, 0>() &&
            r.Field<kIfcRelaxation, 1, kFieldReal, 8>());
     r.End<kIfcRelaxation, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRelaxation(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1902,9 +1902,9 @@ void WriteStepIfcRelConnectsElementsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelConnectsElements, block, writer, layout);
 }
-size_t ReadStepIfcRelConnectsElementsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelConnectsElementsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1918,7 +1918,7 @@ size_t ReadStepIfcRelConnectsElementsChain(
            r.Field<kIfcRelConnectsElements, 2, kFieldReference, 16>());
     r.End<kIfcRelConnectsElements, kBlockLinks>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelConnectsElementsBlock(
     const IfcRelConnectsElementsBlock& block, IfcFile& file) {
@@ -1940,9 +1940,9 @@ void WriteStepIfcRelConnectsPathElementsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelConnectsPathElements, block, writer, layout);
 }
-size_t ReadStepIfcRelConnectsPathElementsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelConnectsPathElementsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1963,7 +1963,7 @@ size_t ReadStepIfcRelConnectsPathElementsChain(
            r.Field<kIfcRelConnectsPathElements, 3, kFieldEnumeration, 36>());
     r.End<kIfcRelConnectsPathElements, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRelConnectsPathElements(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1981,9 +1981,9 @@ void WriteStepIfcRelConnectsPortsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelConnectsPorts, block, writer, layout);
 }
-size_t ReadStepIfcRelConnectsPortsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelConnectsPortsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1997,7 +1997,7 @@ size_t ReadStepIfcRelConnectsPortsChain(
            r.Field<kIfcRelConnectsPorts, 2, kFieldReference, 16>());
     r.End<kIfcRelConnectsPorts, kBlockLinks>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelConnectsPortsBlock(
     const IfcRelConnectsPortsBlock& block, IfcFile& file) {
@@ -2018,9 +2018,9 @@ void WriteStepIfcRelConnectsPortToElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelConnectsPortToElement, block, writer, layout);
 }
-size_t ReadStepIfcRelConnectsPortToElementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelConnectsPortToElementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2033,7 +2033,7 @@ size_t ReadStepIfcRelConnectsPortToElementChain(
            r.Field<kIfcRelConnectsPortToElement, 1, kFieldReference, 8>());
     r.End<kIfcRelConnectsPortToElement, kBlockLinks>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelConnectsPortToElementBlock(
     const IfcRelConnectsPortToElementBlock& block, IfcFile& file) {
@@ -2055,9 +2055,9 @@ void WriteStepIfcRelConnectsStructuralActivityBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelConnectsStructuralActivity, block, writer, layout);
 }
-size_t ReadStepIfcRelConnectsStructuralActivityChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelConnectsStructuralActivityChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2070,7 +2070,7 @@ size_t ReadStepIfcRelConnectsStructuralActivityChain(
            r.Field<kIfcRelConnectsStructuralActivity, 1, kFieldReference, 8>());
     r.End<kIfcRelConnectsStructuralActivity, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelConnectsStructuralActivityBlock(
     const IfcRelConnectsStructuralActivityBlock& block, IfcFile& file) {
@@ -2092,9 +2092,9 @@ void WriteStepIfcRelConnectsStructuralMemberBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelConnectsStructuralMember, block, writer, layout);
 }
-size_t ReadStepIfcRelConnectsStructuralMemberChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelConnectsStructuralMemberChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2111,7 +2111,7 @@ size_t ReadStepIfcRelConnectsStructuralMemberChain(
            r.Field<kIfcRelConnectsStructuralMember, 5, kFieldReference, 40>());
     r.End<kIfcRelConnectsStructuralMember, kBlockLinks>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelConnectsStructuralMemberBlock(
     const IfcRelConnectsStructuralMemberBlock& block, IfcFile& file) {
@@ -2133,9 +2133,9 @@ void WriteStepIfcRelConnectsWithRealizingElementsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelConnectsWithRealizingElements, block, writer, layout);
 }
-size_t ReadStepIfcRelConnectsWithRealizingElementsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelConnectsWithRealizingElementsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2155,7 +2155,7 @@ size_t ReadStepIfcRelConnectsWithRealizingElementsChain(
            r.Field<kIfcRelConnectsWithRealizingElements, 1, kFieldString, 16>());
     r.End<kIfcRelConnectsWithRealizingElements, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelConnectsWithRealizingElementsBlock(
     const IfcRelConnectsWithRealizingElementsBlock& block, IfcFile& file) {
@@ -2177,9 +2177,9 @@ void WriteStepIfcRelContainedInSpatialStructureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelContainedInSpatialStructure, block, writer, layout);
 }
-size_t ReadStepIfcRelContainedInSpatialStructureChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelContainedInSpatialStructureChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2192,7 +2192,7 @@ size_t ReadStepIfcRelContainedInSpatialStructureChain(
            r.Field<kIfcRelContainedInSpatialStructure, 1, kFieldReference, 16>());
     r.End<kIfcRelContainedInSpatialStructure, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelContainedInSpatialStructureBlock(
     const IfcRelContainedInSpatialStructureBlock& block, IfcFile& file) {
@@ -2214,9 +2214,9 @@ void WriteStepIfcRelCoversBldgElementsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelCoversBldgElements, block, writer, layout);
 }
-size_t ReadStepIfcRelCoversBldgElementsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelCoversBldgElementsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2229,7 +2229,7 @@ size_t ReadStepIfcRelCoversBldgElementsChain(
            r.Field<kIfcRelCoversBldgElements, 1, kFieldAggregate, 8>());
     r.End<kIfcRelCoversBldgElements, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelCoversBldgElementsBlock(
     const IfcRelCoversBldgElementsBlock& block, IfcFile& file) {
@@ -2251,9 +2251,9 @@ void WriteStepIfcRelDecomposesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelDecomposes, block, writer, layout);
 }
-size_t ReadStepIfcRelDecomposesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelDecomposesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2266,7 +2266,7 @@ size_t ReadStepIfcRelDecomposesChain(
            r.Field<kIfcRelDecomposes, 1, kFieldAggregate, 8>());
     r.End<kIfcRelDecomposes, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelDecomposesBlock(
     const IfcRelDecomposesBlock& block, IfcFile& file) {
@@ -2287,9 +2287,9 @@ void WriteStepIfcRelDefinesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelDefines, block, writer, layout);
 }
-size_t ReadStepIfcRelDefinesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelDefinesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2301,7 +2301,7 @@ size_t ReadStepIfcRelDefinesChain(
     (void)(r.Field<kIfcRelDefines, 0, kFieldAggregate, 0>());
     r.End<kIfcRelDefines, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelDefinesBlock(
     const IfcRelDefinesBlock& block, IfcFile& file) {
@@ -2322,9 +2322,9 @@ void WriteStepIfcRelDefinesByPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelDefinesByProperties, block, writer, layout);
 }
-size_t ReadStepIfcRelDefinesByPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelDefinesByPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2340,7 +2340,7 @@ size_t ReadStepIfcRelDefinesByPropertiesChain(
     (void)(r.Field<kIfcRelDefinesByProperties, 0, kFieldReference, 0>());
     r.End<kIfcRelDefinesByProperties, kBlockLinks>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelDefinesByPropertiesBlock(
     const IfcRelDefinesByPropertiesBlock& block, IfcFile& file) {
@@ -2362,9 +2362,9 @@ void WriteStepIfcRelDefinesByTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelDefinesByType, block, writer, layout);
 }
-size_t ReadStepIfcRelDefinesByTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelDefinesByTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2380,7 +2380,7 @@ size_t ReadStepIfcRelDefinesByTypeChain(
     (void)(r.Field<kIfcRelDefinesByType, 0, kFieldReference, 0>());
     r.End<kIfcRelDefinesByType, kBlockLinks>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelDefinesByTypeBlock(
     const IfcRelDefinesByTypeBlock& block, IfcFile& file) {
@@ -2402,9 +2402,9 @@ void WriteStepIfcRelFillsElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelFillsElement, block, writer, layout);
 }
-size_t ReadStepIfcRelFillsElementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelFillsElementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2417,7 +2417,7 @@ size_t ReadStepIfcRelFillsElementChain(
            r.Field<kIfcRelFillsElement, 1, kFieldReference, 8>());
     r.End<kIfcRelFillsElement, kBlockLinks>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelFillsElementBlock(
     const IfcRelFillsElementBlock& block, IfcFile& file) {
@@ -2438,9 +2438,9 @@ void WriteStepIfcRelFlowControlElementsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelFlowControlElements, block, writer, layout);
 }
-size_t ReadStepIfcRelFlowControlElementsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelFlowControlElementsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2453,7 +2453,7 @@ size_t ReadStepIfcRelFlowControlElementsChain(
            r.Field<kIfcRelFlowControlElements, 1, kFieldReference, 16>());
     r.End<kIfcRelFlowControlElements, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelFlowControlElementsBlock(
     const IfcRelFlowControlElementsBlock& block, IfcFile& file) {
@@ -2475,9 +2475,9 @@ void WriteStepIfcRelInteractionRequirementsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelInteractionRequirements, block, writer, layout);
 }
-size_t ReadStepIfcRelInteractionRequirementsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelInteractionRequirementsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2493,7 +2493,7 @@ size_t ReadStepIfcRelInteractionRequirementsChain(
            r.Field<kIfcRelInteractionRequirements, 4, kFieldReference, 40>());
     r.End<kIfcRelInteractionRequirements, kBlockLinks>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelInteractionRequirementsBlock(
     const IfcRelInteractionRequirementsBlock& block, IfcFile& file) {
@@ -2530,9 +2530,9 @@ void WriteStepIfcRelOverridesPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelOverridesProperties, block, writer, layout);
 }
-size_t ReadStepIfcRelOverridesPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelOverridesPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2552,7 +2552,7 @@ size_t ReadStepIfcRelOverridesPropertiesChain(
     (void)(r.Field<kIfcRelOverridesProperties, 0, kFieldAggregate, 0>());
     r.End<kIfcRelOverridesProperties, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRelOverridesProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2570,9 +2570,9 @@ void WriteStepIfcRelProjectsElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelProjectsElement, block, writer, layout);
 }
-size_t ReadStepIfcRelProjectsElementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelProjectsElementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2585,7 +2585,7 @@ size_t ReadStepIfcRelProjectsElementChain(
            r.Field<kIfcRelProjectsElement, 1, kFieldReference, 8>());
     r.End<kIfcRelProjectsElement, kBlockLinks>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelProjectsElementBlock(
     const IfcRelProjectsElementBlock& block, IfcFile& file) {
@@ -2615,9 +2615,9 @@ void WriteStepIfcRelSequenceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelSequence, block, writer, layout);
 }
-size_t ReadStepIfcRelSequenceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelSequenceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2632,7 +2632,7 @@ size_t ReadStepIfcRelSequenceChain(
            r.Field<kIfcRelSequence, 3, kFieldEnumeration, 24>());
     r.End<kIfcRelSequence, kBlockLinks>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelSequenceBlock(
     const IfcRelSequenceBlock& block, IfcFile& file) {
@@ -2653,9 +2653,9 @@ void WriteStepIfcRelServicesBuildingsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelServicesBuildings, block, writer, layout);
 }
-size_t ReadStepIfcRelServicesBuildingsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelServicesBuildingsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2668,7 +2668,7 @@ size_t ReadStepIfcRelServicesBuildingsChain(
            r.Field<kIfcRelServicesBuildings, 1, kFieldAggregate, 8>());
     r.End<kIfcRelServicesBuildings, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelServicesBuildingsBlock(
     const IfcRelServicesBuildingsBlock& block, IfcFile& file) {
@@ -2690,9 +2690,9 @@ void WriteStepIfcRelSpaceBoundaryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelSpaceBoundary, block, writer, layout);
 }
-size_t ReadStepIfcRelSpaceBoundaryChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelSpaceBoundaryChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2708,7 +2708,7 @@ size_t ReadStepIfcRelSpaceBoundaryChain(
            r.Field<kIfcRelSpaceBoundary, 4, kFieldEnumeration, 28>());
     r.End<kIfcRelSpaceBoundary, kBlockLinks>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelSpaceBoundaryBlock(
     const IfcRelSpaceBoundaryBlock& block, IfcFile& file) {
@@ -2729,9 +2729,9 @@ void WriteStepIfcRelVoidsElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRelVoidsElement, block, writer, layout);
 }
-size_t ReadStepIfcRelVoidsElementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRelVoidsElementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2744,7 +2744,7 @@ size_t ReadStepIfcRelVoidsElementChain(
            r.Field<kIfcRelVoidsElement, 1, kFieldReference, 8>());
     r.End<kIfcRelVoidsElement, kBlockLinks>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRelVoidsElementBlock(
     const IfcRelVoidsElementBlock& block, IfcFile& file) {
@@ -2765,9 +2765,9 @@ void WriteStepIfcRepresentationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRepresentation, block, writer, layout);
 }
-size_t ReadStepIfcRepresentationChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRepresentationChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRepresentation>(ReadStepIfcRepresentationBlock)) {
     (void)(r.Field<kIfcRepresentation, 0, kFieldReference, 0>() &&
            r.Field<kIfcRepresentation, 1, kFieldString, 8>() &&
@@ -2775,7 +2775,7 @@ size_t ReadStepIfcRepresentationChain(
            r.Field<kIfcRepresentation, 3, kFieldAggregate, 24>());
     r.End<kIfcRepresentation, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcRepresentationBlock(
     const IfcRepresentationBlock& block, IfcFile& file) {
@@ -2796,15 +2796,15 @@ void WriteStepIfcRepresentationContextBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRepresentationContext, block, writer, layout);
 }
-size_t ReadStepIfcRepresentationContextChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRepresentationContextChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRepresentationContext>(ReadStepIfcRepresentationContextBlock)) {
     (void)(r.Field<kIfcRepresentationContext, 0, kFieldString, 0>() &&
            r.Field<kIfcRepresentationContext, 1, kFieldString, 8>());
     r.End<kIfcRepresentationContext, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRepresentationContext(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2827,15 +2827,15 @@ void WriteStepIfcRepresentationMapBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRepresentationMap, block, writer, layout);
 }
-size_t ReadStepIfcRepresentationMapChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRepresentationMapChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRepresentationMap>(ReadStepIfcRepresentationMapBlock)) {
     (void)(r.Field<kIfcRepresentationMap, 0, kFieldSelect, 0>() &&
            r.Field<kIfcRepresentationMap, 1, kFieldReference, 8>());
     r.End<kIfcRepresentationMap, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRepresentationMap(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2859,9 +2859,9 @@ void WriteStepIfcRevolvedAreaSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRevolvedAreaSolid, block, writer, layout);
 }
-size_t ReadStepIfcRevolvedAreaSolidChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRevolvedAreaSolidChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcSweptAreaSolid>(ReadStepIfcSweptAreaSolidBlock)) {
     (void)(r.Field<kIfcSweptAreaSolid, 0, kFieldReference, 0>() &&
            r.Field<kIfcSweptAreaSolid, 1, kFieldReference, 8>());
@@ -2872,7 +2872,7 @@ size_t ReadStepIfcRevolvedAreaSolidChain(
            r.Field<kIfcRevolvedAreaSolid, 1, kFieldReal, 8>());
     r.End<kIfcRevolvedAreaSolid, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRevolvedAreaSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2890,9 +2890,9 @@ void WriteStepIfcRibPlateProfilePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRibPlateProfileProperties, block, writer, layout);
 }
-size_t ReadStepIfcRibPlateProfilePropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRibPlateProfilePropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileProperties>(ReadStepIfcProfilePropertiesBlock)) {
     (void)(r.Field<kIfcProfileProperties, 0, kFieldString, 0>() &&
            r.Field<kIfcProfileProperties, 1, kFieldReference, 8>());
@@ -2906,7 +2906,7 @@ size_t ReadStepIfcRibPlateProfilePropertiesChain(
            r.Field<kIfcRibPlateProfileProperties, 4, kFieldEnumeration, 32>());
     r.End<kIfcRibPlateProfileProperties, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRibPlateProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2924,9 +2924,9 @@ void WriteStepIfcRoofBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRoof, block, writer, layout);
 }
-size_t ReadStepIfcRoofChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRoofChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2951,7 +2951,7 @@ size_t ReadStepIfcRoofChain(
     (void)(r.Field<kIfcRoof, 0, kFieldEnumeration, 0>());
     r.End<kIfcRoof, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRoof(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2968,9 +2968,9 @@ void WriteStepIfcRootBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRoot, block, writer, layout);
 }
-size_t ReadStepIfcRootChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRootChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2978,7 +2978,7 @@ size_t ReadStepIfcRootChain(
            r.Field<kIfcRoot, 3, kFieldString, 24>());
     r.End<kIfcRoot, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRoot(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2993,9 +2993,9 @@ void WriteStepIfcRoundedEdgeFeatureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRoundedEdgeFeature, block, writer, layout);
 }
-size_t ReadStepIfcRoundedEdgeFeatureChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRoundedEdgeFeatureChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3024,7 +3024,7 @@ size_t ReadStepIfcRoundedEdgeFeatureChain(
     (void)(r.Field<kIfcRoundedEdgeFeature, 0, kFieldReal, 0>());
     r.End<kIfcRoundedEdgeFeature, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRoundedEdgeFeature(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3042,9 +3042,9 @@ void WriteStepIfcRoundedRectangleProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcRoundedRectangleProfileDef, block, writer, layout);
 }
-size_t ReadStepIfcRoundedRectangleProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcRoundedRectangleProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
     (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcProfileDef, 1, kFieldString, 8>());
@@ -3063,7 +3063,7 @@ size_t ReadStepIfcRoundedRectangleProfileDefChain(
     (void)(r.Field<kIfcRoundedRectangleProfileDef, 0, kFieldReal, 0>());
     r.End<kIfcRoundedRectangleProfileDef, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcRoundedRectangleProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3082,9 +3082,9 @@ void WriteStepIfcSanitaryTerminalTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSanitaryTerminalType, block, writer, layout);
 }
-size_t ReadStepIfcSanitaryTerminalTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSanitaryTerminalTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3110,7 +3110,7 @@ size_t ReadStepIfcSanitaryTerminalTypeChain(
     (void)(r.Field<kIfcSanitaryTerminalType, 0, kFieldEnumeration, 0>());
     r.End<kIfcSanitaryTerminalType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSanitaryTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3128,9 +3128,9 @@ void WriteStepIfcScheduleTimeControlBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcScheduleTimeControl, block, writer, layout);
 }
-size_t ReadStepIfcScheduleTimeControlChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcScheduleTimeControlChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3163,7 +3163,7 @@ size_t ReadStepIfcScheduleTimeControlChain(
            r.Field<kIfcScheduleTimeControl, 17, kFieldReal, 136>());
     r.End<kIfcScheduleTimeControl, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcScheduleTimeControl(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3181,16 +3181,16 @@ void WriteStepIfcSectionedSpineBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSectionedSpine, block, writer, layout);
 }
-size_t ReadStepIfcSectionedSpineChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSectionedSpineChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcSectionedSpine>(ReadStepIfcSectionedSpineBlock)) {
     (void)(r.Field<kIfcSectionedSpine, 0, kFieldReference, 0>() &&
            r.Field<kIfcSectionedSpine, 1, kFieldAggregate, 8>() &&
            r.Field<kIfcSectionedSpine, 2, kFieldAggregate, 24>());
     r.End<kIfcSectionedSpine, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSectionedSpine(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3207,16 +3207,16 @@ void WriteStepIfcSectionPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSectionProperties, block, writer, layout);
 }
-size_t ReadStepIfcSectionPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSectionPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcSectionProperties>(ReadStepIfcSectionPropertiesBlock)) {
     (void)(r.Field<kIfcSectionProperties, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcSectionProperties, 1, kFieldReference, 8>() &&
            r.Field<kIfcSectionProperties, 2, kFieldReference, 16>());
     r.End<kIfcSectionProperties, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSectionProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3233,9 +3233,9 @@ void WriteStepIfcSectionReinforcementPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSectionReinforcementProperties, block, writer, layout);
 }
-size_t ReadStepIfcSectionReinforcementPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSectionReinforcementPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcSectionReinforcementProperties>(ReadStepIfcSectionReinforcementPropertiesBlock)) {
     (void)(r.Field<kIfcSectionReinforcementProperties, 0, kFieldReal, 0>() &&
            r.Field<kIfcSectionReinforcementProperties, 1, kFieldReal, 8>() &&
@@ -3245,7 +3245,7 @@ size_t ReadStepIfcSectionReinforcementPropertiesChain(
            r.Field<kIfcSectionReinforcementProperties, 5, kFieldAggregate, 40>());
     r.End<kIfcSectionReinforcementProperties, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSectionReinforcementProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3263,9 +3263,9 @@ void WriteStepIfcSensorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSensorType, block, writer, layout);
 }
-size_t ReadStepIfcSensorTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSensorTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3291,7 +3291,7 @@ size_t ReadStepIfcSensorTypeChain(
     (void)(r.Field<kIfcSensorType, 0, kFieldEnumeration, 0>());
     r.End<kIfcSensorType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSensorType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3309,9 +3309,9 @@ void WriteStepIfcServiceLifeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcServiceLife, block, writer, layout);
 }
-size_t ReadStepIfcServiceLifeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcServiceLifeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3328,7 +3328,7 @@ size_t ReadStepIfcServiceLifeChain(
            r.Field<kIfcServiceLife, 1, kFieldReal, 8>());
     r.End<kIfcServiceLife, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcServiceLife(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3345,9 +3345,9 @@ void WriteStepIfcServiceLifeFactorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcServiceLifeFactor, block, writer, layout);
 }
-size_t ReadStepIfcServiceLifeFactorChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcServiceLifeFactorChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3362,7 +3362,7 @@ size_t ReadStepIfcServiceLifeFactorChain(
            r.Field<kIfcServiceLifeFactor, 3, kFieldSelect, 24>());
     r.End<kIfcServiceLifeFactor, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcServiceLifeFactor(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3379,9 +3379,9 @@ void WriteStepIfcShapeAspectBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcShapeAspect, block, writer, layout);
 }
-size_t ReadStepIfcShapeAspectChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcShapeAspectChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcShapeAspect>(ReadStepIfcShapeAspectBlock)) {
     (void)(r.Field<kIfcShapeAspect, 0, kFieldAggregate, 0>() &&
            r.Field<kIfcShapeAspect, 1, kFieldString, 16>() &&
@@ -3390,7 +3390,7 @@ size_t ReadStepIfcShapeAspectChain(
            r.Field<kIfcShapeAspect, 4, kFieldReference, 40>());
     r.End<kIfcShapeAspect, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcShapeAspectBlock(
     const IfcShapeAspectBlock& block, IfcFile& file) {
@@ -3418,14 +3418,14 @@ void WriteStepIfcShellBasedSurfaceModelBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcShellBasedSurfaceModel, block, writer, layout);
 }
-size_t ReadStepIfcShellBasedSurfaceModelChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcShellBasedSurfaceModelChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcShellBasedSurfaceModel>(ReadStepIfcShellBasedSurfaceModelBlock)) {
     (void)(r.Field<kIfcShellBasedSurfaceModel, 0, kFieldAggregate, 0>());
     r.End<kIfcShellBasedSurfaceModel, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcShellBasedSurfaceModel(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3450,9 +3450,9 @@ void WriteStepIfcSiteBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSite, block, writer, layout);
 }
-size_t ReadStepIfcSiteChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSiteChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3482,7 +3482,7 @@ size_t ReadStepIfcSiteChain(
            r.Field<kIfcSite, 4, kFieldReference, 48>());
     r.End<kIfcSite, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSite(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3500,9 +3500,9 @@ void WriteStepIfcSIUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSIUnit, block, writer, layout);
 }
-size_t ReadStepIfcSIUnitChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSIUnitChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcNamedUnit>(ReadStepIfcNamedUnitBlock)) {
     (void)(r.FieldOrDerived<kIfcNamedUnit, 0, kFieldReference, 0>() &&
            r.Field<kIfcNamedUnit, 1, kFieldEnumeration, 8>());
@@ -3513,7 +3513,7 @@ size_t ReadStepIfcSIUnitChain(
            r.Field<kIfcSIUnit, 1, kFieldEnumeration, 4>());
     r.End<kIfcSIUnit, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSIUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3530,9 +3530,9 @@ void WriteStepIfcSlabBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSlab, block, writer, layout);
 }
-size_t ReadStepIfcSlabChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSlabChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3557,7 +3557,7 @@ size_t ReadStepIfcSlabChain(
     (void)(r.Field<kIfcSlab, 0, kFieldEnumeration, 0>());
     r.End<kIfcSlab, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSlab(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3574,9 +3574,9 @@ void WriteStepIfcSlabTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSlabType, block, writer, layout);
 }
-size_t ReadStepIfcSlabTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSlabTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3602,7 +3602,7 @@ size_t ReadStepIfcSlabTypeChain(
     (void)(r.Field<kIfcSlabType, 0, kFieldEnumeration, 0>());
     r.End<kIfcSlabType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSlabType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3620,9 +3620,9 @@ void WriteStepIfcSlippageConnectionConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSlippageConnectionCondition, block, writer, layout);
 }
-size_t ReadStepIfcSlippageConnectionConditionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSlippageConnectionConditionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcStructuralConnectionCondition>(ReadStepIfcStructuralConnectionConditionBlock)) {
     (void)(r.Field<kIfcStructuralConnectionCondition, 0, kFieldString, 0>());
     r.End<kIfcStructuralConnectionCondition, kBlockHeap>();
@@ -3633,7 +3633,7 @@ size_t ReadStepIfcSlippageConnectionConditionChain(
            r.Field<kIfcSlippageConnectionCondition, 2, kFieldReal, 16>());
     r.End<kIfcSlippageConnectionCondition, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSlippageConnectionCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3656,9 +3656,9 @@ void WriteStepIfcSoundPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSoundProperties, block, writer, layout);
 }
-size_t ReadStepIfcSoundPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSoundPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3673,7 +3673,7 @@ size_t ReadStepIfcSoundPropertiesChain(
            r.Field<kIfcSoundProperties, 3, kFieldAggregate, 16>());
     r.End<kIfcSoundProperties, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSoundProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3690,9 +3690,9 @@ void WriteStepIfcSoundValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSoundValue, block, writer, layout);
 }
-size_t ReadStepIfcSoundValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSoundValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3706,7 +3706,7 @@ size_t ReadStepIfcSoundValueChain(
            r.Field<kIfcSoundValue, 2, kFieldSelect, 16>());
     r.End<kIfcSoundValue, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSoundValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3723,9 +3723,9 @@ void WriteStepIfcSpaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSpace, block, writer, layout);
 }
-size_t ReadStepIfcSpaceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSpaceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3752,7 +3752,7 @@ size_t ReadStepIfcSpaceChain(
            r.Field<kIfcSpace, 1, kFieldReal, 8>());
     r.End<kIfcSpace, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSpace(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3770,9 +3770,9 @@ void WriteStepIfcSpaceHeaterTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSpaceHeaterType, block, writer, layout);
 }
-size_t ReadStepIfcSpaceHeaterTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSpaceHeaterTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3798,7 +3798,7 @@ size_t ReadStepIfcSpaceHeaterTypeChain(
     (void)(r.Field<kIfcSpaceHeaterType, 0, kFieldEnumeration, 0>());
     r.End<kIfcSpaceHeaterType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSpaceHeaterType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3816,9 +3816,9 @@ void WriteStepIfcSpaceProgramBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSpaceProgram, block, writer, layout);
 }
-size_t ReadStepIfcSpaceProgramChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSpaceProgramChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3838,7 +3838,7 @@ size_t ReadStepIfcSpaceProgramChain(
            r.Field<kIfcSpaceProgram, 4, kFieldReal, 32>());
     r.End<kIfcSpaceProgram, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSpaceProgram(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3855,9 +3855,9 @@ void WriteStepIfcSpaceThermalLoadPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSpaceThermalLoadProperties, block, writer, layout);
 }
-size_t ReadStepIfcSpaceThermalLoadPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSpaceThermalLoadPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3878,7 +3878,7 @@ size_t ReadStepIfcSpaceThermalLoadPropertiesChain(
            r.Field<kIfcSpaceThermalLoadProperties, 9, kFieldEnumeration, 64>());
     r.End<kIfcSpaceThermalLoadProperties, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSpaceThermalLoadProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3896,9 +3896,9 @@ void WriteStepIfcSpatialStructureElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSpatialStructureElement, block, writer, layout);
 }
-size_t ReadStepIfcSpatialStructureElementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSpatialStructureElementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3920,7 +3920,7 @@ size_t ReadStepIfcSpatialStructureElementChain(
            r.Field<kIfcSpatialStructureElement, 1, kFieldEnumeration, 8>());
     r.End<kIfcSpatialStructureElement, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSpatialStructureElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3938,9 +3938,9 @@ void WriteStepIfcStackTerminalTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStackTerminalType, block, writer, layout);
 }
-size_t ReadStepIfcStackTerminalTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStackTerminalTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3966,7 +3966,7 @@ size_t ReadStepIfcStackTerminalTypeChain(
     (void)(r.Field<kIfcStackTerminalType, 0, kFieldEnumeration, 0>());
     r.End<kIfcStackTerminalType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcStackTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3984,9 +3984,9 @@ void WriteStepIfcStairBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStair, block, writer, layout);
 }
-size_t ReadStepIfcStairChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStairChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -4011,7 +4011,7 @@ size_t ReadStepIfcStairChain(
     (void)(r.Field<kIfcStair, 0, kFieldEnumeration, 0>());
     r.End<kIfcStair, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcStair(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -4029,9 +4029,9 @@ void WriteStepIfcStairFlightBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStairFlight, block, writer, layout);
 }
-size_t ReadStepIfcStairFlightChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStairFlightChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -4059,7 +4059,7 @@ size_t ReadStepIfcStairFlightChain(
            r.Field<kIfcStairFlight, 3, kFieldReal, 16>());
     r.End<kIfcStairFlight, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcStairFlight(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -4077,9 +4077,9 @@ void WriteStepIfcStairFlightTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStairFlightType, block, writer, layout);
 }
-size_t ReadStepIfcStairFlightTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStairFlightTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -4105,7 +4105,7 @@ size_t ReadStepIfcStairFlightTypeChain(
     (void)(r.Field<kIfcStairFlightType, 0, kFieldEnumeration, 0>());
     r.End<kIfcStairFlightType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcStairFlightType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -4123,9 +4123,9 @@ void WriteStepIfcStructuralActionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralAction, block, writer, layout);
 }
-size_t ReadStepIfcStructuralActionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStructuralActionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -4153,7 +4153,7 @@ size_t ReadStepIfcStructuralActionChain(
            r.Field<kIfcStructuralAction, 2, kFieldReference, 8>());
     r.End<kIfcStructuralAction, kBlockLinks>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcStructuralActionBlock(
     const IfcStructuralActionBlock& block, IfcFile& file) {
@@ -4175,9 +4175,9 @@ void WriteStepIfcStructuralActivityBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralActivity, block, writer, layout);
 }
-size_t ReadStepIfcStructuralActivityChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStructuralActivityChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -4199,7 +4199,7 @@ size_t ReadStepIfcStructuralActivityChain(
            r.Field<kIfcStructuralActivity, 1, kFieldEnumeration, 8>());
     r.End<kIfcStructuralActivity, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcStructuralActivity(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -4217,9 +4217,9 @@ void WriteStepIfcStructuralAnalysisModelBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralAnalysisModel, block, writer, layout);
 }
-size_t ReadStepIfcStructuralAnalysisModelChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStructuralAnalysisModelChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -4238,7 +4238,7 @@ size_t ReadStepIfcStructuralAnalysisModelChain(
            r.Field<kIfcStructuralAnalysisModel, 3, kFieldAggregate, 32>());
     r.End<kIfcStructuralAnalysisModel, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcStructuralAnalysisModelBlock(
     const IfcStructuralAnalysisModelBlock& block, IfcFile& file) {
@@ -4260,9 +4260,9 @@ void WriteStepIfcStructuralConnectionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralConnection, block, writer, layout);
 }
-size_t ReadStepIfcStructuralConnectionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStructuralConnectionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -4283,7 +4283,7 @@ size_t ReadStepIfcStructuralConnectionChain(
     (void)(r.Field<kIfcStructuralConnection, 0, kFieldReference, 0>());
     r.End<kIfcStructuralConnection, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcStructuralConnection(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -4301,14 +4301,14 @@ void WriteStepIfcStructuralConnectionConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralConnectionCondition, block, writer, layout);
 }
-size_t ReadStepIfcStructuralConnectionConditionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStructuralConnectionConditionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcStructuralConnectionCondition>(ReadStepIfcStructuralConnectionConditionBlock)) {
     (void)(r.Field<kIfcStructuralConnectionCondition, 0, kFieldString, 0>());
     r.End<kIfcStructuralConnectionCondition, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcStructuralConnectionCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters) {

@@ -16,9 +16,9 @@ void WriteStepIfcStructuralCurveMemberBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralCurveMember, block, writer, layout);
 }
-size_t ReadStepIfcStructuralCurveMemberChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStructuralCurveMemberChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -39,7 +39,7 @@ size_t ReadStepIfcStructuralCurveMemberChain(
     (void)(r.Field<kIfcStructuralCurveMember, 0, kFieldEnumeration, 0>());
     r.End<kIfcStructuralCurveMember, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcStructuralCurveMember(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -80,9 +80,9 @@ void WriteStepIfcStructuralLinearActionVaryingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralLinearActionVarying, block, writer, layout);
 }
-size_t ReadStepIfcStructuralLinearActionVaryingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStructuralLinearActionVaryingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -115,7 +115,7 @@ size_t ReadStepIfcStructuralLinearActionVaryingChain(
            r.Field<kIfcStructuralLinearActionVarying, 1, kFieldAggregate, 8>());
     r.End<kIfcStructuralLinearActionVarying, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcStructuralLinearActionVarying(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -134,14 +134,14 @@ void WriteStepIfcStructuralLoadBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralLoad, block, writer, layout);
 }
-size_t ReadStepIfcStructuralLoadChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStructuralLoadChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcStructuralLoad>(ReadStepIfcStructuralLoadBlock)) {
     (void)(r.Field<kIfcStructuralLoad, 0, kFieldString, 0>());
     r.End<kIfcStructuralLoad, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcStructuralLoad(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -158,9 +158,9 @@ void WriteStepIfcStructuralLoadGroupBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralLoadGroup, block, writer, layout);
 }
-size_t ReadStepIfcStructuralLoadGroupChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStructuralLoadGroupChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -180,7 +180,7 @@ size_t ReadStepIfcStructuralLoadGroupChain(
            r.Field<kIfcStructuralLoadGroup, 4, kFieldString, 24>());
     r.End<kIfcStructuralLoadGroup, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcStructuralLoadGroup(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -198,9 +198,9 @@ void WriteStepIfcStructuralLoadLinearForceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralLoadLinearForce, block, writer, layout);
 }
-size_t ReadStepIfcStructuralLoadLinearForceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStructuralLoadLinearForceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcStructuralLoad>(ReadStepIfcStructuralLoadBlock)) {
     (void)(r.Field<kIfcStructuralLoad, 0, kFieldString, 0>());
     r.End<kIfcStructuralLoad, kBlockHeap>();
@@ -214,7 +214,7 @@ size_t ReadStepIfcStructuralLoadLinearForceChain(
            r.Field<kIfcStructuralLoadLinearForce, 5, kFieldReal, 40>());
     r.End<kIfcStructuralLoadLinearForce, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcStructuralLoadLinearForce(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -232,9 +232,9 @@ void WriteStepIfcStructuralLoadPlanarForceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralLoadPlanarForce, block, writer, layout);
 }
-size_t ReadStepIfcStructuralLoadPlanarForceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStructuralLoadPlanarForceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcStructuralLoad>(ReadStepIfcStructuralLoadBlock)) {
     (void)(r.Field<kIfcStructuralLoad, 0, kFieldString, 0>());
     r.End<kIfcStructuralLoad, kBlockHeap>();
@@ -245,7 +245,7 @@ size_t ReadStepIfcStructuralLoadPlanarForceChain(
            r.Field<kIfcStructuralLoadPlanarForce, 2, kFieldReal, 16>());
     r.End<kIfcStructuralLoadPlanarForce, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcStructuralLoadPlanarForce(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -263,9 +263,9 @@ void WriteStepIfcStructuralLoadSingleDisplacementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralLoadSingleDisplacement, block, writer, layout);
 }
-size_t ReadStepIfcStructuralLoadSingleDisplacementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStructuralLoadSingleDisplacementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcStructuralLoad>(ReadStepIfcStructuralLoadBlock)) {
     (void)(r.Field<kIfcStructuralLoad, 0, kFieldString, 0>());
     r.End<kIfcStructuralLoad, kBlockHeap>();
@@ -280,7 +280,7 @@ size_t ReadStepIfcStructuralLoadSingleDisplacementChain(
            r.Field<kIfcStructuralLoadSingleDisplacement, 5, kFieldReal, 40>());
     r.End<kIfcStructuralLoadSingleDisplacement, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcStructuralLoadSingleDisplacement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -299,9 +299,9 @@ void WriteStepIfcStructuralLoadSingleDisplacementDistortionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralLoadSingleDisplacementDistortion, block, writer, layout);
 }
-size_t ReadStepIfcStructuralLoadSingleDisplacementDistortionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStructuralLoadSingleDisplacementDistortionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcStructuralLoad>(ReadStepIfcStructuralLoadBlock)) {
     (void)(r.Field<kIfcStructuralLoad, 0, kFieldString, 0>());
     r.End<kIfcStructuralLoad, kBlockHeap>();
@@ -321,7 +321,7 @@ size_t ReadStepIfcStructuralLoadSingleDisplacementDistortionChain(
     (void)(r.Field<kIfcStructuralLoadSingleDisplacementDistortion, 0, kFieldReal, 0>());
     r.End<kIfcStructuralLoadSingleDisplacementDistortion, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcStructuralLoadSingleDisplacementDistortion(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -340,9 +340,9 @@ void WriteStepIfcStructuralLoadSingleForceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralLoadSingleForce, block, writer, layout);
 }
-size_t ReadStepIfcStructuralLoadSingleForceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStructuralLoadSingleForceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcStructuralLoad>(ReadStepIfcStructuralLoadBlock)) {
     (void)(r.Field<kIfcStructuralLoad, 0, kFieldString, 0>());
     r.End<kIfcStructuralLoad, kBlockHeap>();
@@ -356,7 +356,7 @@ size_t ReadStepIfcStructuralLoadSingleForceChain(
            r.Field<kIfcStructuralLoadSingleForce, 5, kFieldReal, 40>());
     r.End<kIfcStructuralLoadSingleForce, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcStructuralLoadSingleForce(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -374,9 +374,9 @@ void WriteStepIfcStructuralLoadSingleForceWarpingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralLoadSingleForceWarping, block, writer, layout);
 }
-size_t ReadStepIfcStructuralLoadSingleForceWarpingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStructuralLoadSingleForceWarpingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcStructuralLoad>(ReadStepIfcStructuralLoadBlock)) {
     (void)(r.Field<kIfcStructuralLoad, 0, kFieldString, 0>());
     r.End<kIfcStructuralLoad, kBlockHeap>();
@@ -395,7 +395,7 @@ size_t ReadStepIfcStructuralLoadSingleForceWarpingChain(
     (void)(r.Field<kIfcStructuralLoadSingleForceWarping, 0, kFieldReal, 0>());
     r.End<kIfcStructuralLoadSingleForceWarping, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcStructuralLoadSingleForceWarping(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -420,9 +420,9 @@ void WriteStepIfcStructuralLoadTemperatureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralLoadTemperature, block, writer, layout);
 }
-size_t ReadStepIfcStructuralLoadTemperatureChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStructuralLoadTemperatureChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcStructuralLoad>(ReadStepIfcStructuralLoadBlock)) {
     (void)(r.Field<kIfcStructuralLoad, 0, kFieldString, 0>());
     r.End<kIfcStructuralLoad, kBlockHeap>();
@@ -433,7 +433,7 @@ size_t ReadStepIfcStructuralLoadTemperatureChain(
            r.Field<kIfcStructuralLoadTemperature, 2, kFieldReal, 16>());
     r.End<kIfcStructuralLoadTemperature, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcStructuralLoadTemperature(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -466,9 +466,9 @@ void WriteStepIfcStructuralPlanarActionVaryingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralPlanarActionVarying, block, writer, layout);
 }
-size_t ReadStepIfcStructuralPlanarActionVaryingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStructuralPlanarActionVaryingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -501,7 +501,7 @@ size_t ReadStepIfcStructuralPlanarActionVaryingChain(
            r.Field<kIfcStructuralPlanarActionVarying, 1, kFieldAggregate, 8>());
     r.End<kIfcStructuralPlanarActionVarying, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcStructuralPlanarActionVarying(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -544,9 +544,9 @@ void WriteStepIfcStructuralProfilePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralProfileProperties, block, writer, layout);
 }
-size_t ReadStepIfcStructuralProfilePropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStructuralProfilePropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileProperties>(ReadStepIfcProfilePropertiesBlock)) {
     (void)(r.Field<kIfcProfileProperties, 0, kFieldString, 0>() &&
            r.Field<kIfcProfileProperties, 1, kFieldReference, 8>());
@@ -577,7 +577,7 @@ size_t ReadStepIfcStructuralProfilePropertiesChain(
            r.Field<kIfcStructuralProfileProperties, 13, kFieldReal, 104>());
     r.End<kIfcStructuralProfileProperties, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcStructuralProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -603,9 +603,9 @@ void WriteStepIfcStructuralResultGroupBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralResultGroup, block, writer, layout);
 }
-size_t ReadStepIfcStructuralResultGroupChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStructuralResultGroupChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -623,7 +623,7 @@ size_t ReadStepIfcStructuralResultGroupChain(
            r.Field<kIfcStructuralResultGroup, 2, kFieldBoolean, 16>());
     r.End<kIfcStructuralResultGroup, kBlockLinks>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcStructuralResultGroupBlock(
     const IfcStructuralResultGroupBlock& block, IfcFile& file) {
@@ -645,9 +645,9 @@ void WriteStepIfcStructuralSteelProfilePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralSteelProfileProperties, block, writer, layout);
 }
-size_t ReadStepIfcStructuralSteelProfilePropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStructuralSteelProfilePropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileProperties>(ReadStepIfcProfilePropertiesBlock)) {
     (void)(r.Field<kIfcProfileProperties, 0, kFieldString, 0>() &&
            r.Field<kIfcProfileProperties, 1, kFieldReference, 8>());
@@ -686,7 +686,7 @@ size_t ReadStepIfcStructuralSteelProfilePropertiesChain(
            r.Field<kIfcStructuralSteelProfileProperties, 3, kFieldReal, 24>());
     r.End<kIfcStructuralSteelProfileProperties, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcStructuralSteelProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -713,9 +713,9 @@ void WriteStepIfcStructuralSurfaceMemberBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralSurfaceMember, block, writer, layout);
 }
-size_t ReadStepIfcStructuralSurfaceMemberChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStructuralSurfaceMemberChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -737,7 +737,7 @@ size_t ReadStepIfcStructuralSurfaceMemberChain(
            r.Field<kIfcStructuralSurfaceMember, 1, kFieldReal, 8>());
     r.End<kIfcStructuralSurfaceMember, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcStructuralSurfaceMember(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -755,9 +755,9 @@ void WriteStepIfcStructuralSurfaceMemberVaryingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStructuralSurfaceMemberVarying, block, writer, layout);
 }
-size_t ReadStepIfcStructuralSurfaceMemberVaryingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStructuralSurfaceMemberVaryingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -784,7 +784,7 @@ size_t ReadStepIfcStructuralSurfaceMemberVaryingChain(
            r.Field<kIfcStructuralSurfaceMemberVarying, 1, kFieldReference, 16>());
     r.End<kIfcStructuralSurfaceMemberVarying, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcStructuralSurfaceMemberVarying(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -810,15 +810,15 @@ void WriteStepIfcStyledItemBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcStyledItem, block, writer, layout);
 }
-size_t ReadStepIfcStyledItemChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcStyledItemChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcStyledItem>(ReadStepIfcStyledItemBlock)) {
     (void)(r.Field<kIfcStyledItem, 0, kFieldReference, 0>() &&
            r.Field<kIfcStyledItem, 1, kFieldAggregate, 8>());
     r.End<kIfcStyledItem, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcStyledItem(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -842,9 +842,9 @@ void WriteStepIfcSubContractResourceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSubContractResource, block, writer, layout);
 }
-size_t ReadStepIfcSubContractResourceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSubContractResourceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -868,7 +868,7 @@ size_t ReadStepIfcSubContractResourceChain(
            r.Field<kIfcSubContractResource, 1, kFieldString, 8>());
     r.End<kIfcSubContractResource, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSubContractResource(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -886,9 +886,9 @@ void WriteStepIfcSubedgeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSubedge, block, writer, layout);
 }
-size_t ReadStepIfcSubedgeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSubedgeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcEdge>(ReadStepIfcEdgeBlock)) {
     (void)(r.FieldOrDerived<kIfcEdge, 0, kFieldReference, 0>() &&
            r.FieldOrDerived<kIfcEdge, 1, kFieldReference, 8>());
@@ -898,7 +898,7 @@ size_t ReadStepIfcSubedgeChain(
     (void)(r.Field<kIfcSubedge, 0, kFieldReference, 0>());
     r.End<kIfcSubedge, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSubedge(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -920,9 +920,9 @@ void WriteStepIfcSurfaceCurveSweptAreaSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSurfaceCurveSweptAreaSolid, block, writer, layout);
 }
-size_t ReadStepIfcSurfaceCurveSweptAreaSolidChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSurfaceCurveSweptAreaSolidChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcSweptAreaSolid>(ReadStepIfcSweptAreaSolidBlock)) {
     (void)(r.Field<kIfcSweptAreaSolid, 0, kFieldReference, 0>() &&
            r.Field<kIfcSweptAreaSolid, 1, kFieldReference, 8>());
@@ -935,7 +935,7 @@ size_t ReadStepIfcSurfaceCurveSweptAreaSolidChain(
            r.Field<kIfcSurfaceCurveSweptAreaSolid, 3, kFieldReference, 24>());
     r.End<kIfcSurfaceCurveSweptAreaSolid, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSurfaceCurveSweptAreaSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -953,9 +953,9 @@ void WriteStepIfcSurfaceOfLinearExtrusionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSurfaceOfLinearExtrusion, block, writer, layout);
 }
-size_t ReadStepIfcSurfaceOfLinearExtrusionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSurfaceOfLinearExtrusionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcSweptSurface>(ReadStepIfcSweptSurfaceBlock)) {
     (void)(r.Field<kIfcSweptSurface, 0, kFieldReference, 0>() &&
            r.Field<kIfcSweptSurface, 1, kFieldReference, 8>());
@@ -966,7 +966,7 @@ size_t ReadStepIfcSurfaceOfLinearExtrusionChain(
            r.Field<kIfcSurfaceOfLinearExtrusion, 1, kFieldReal, 8>());
     r.End<kIfcSurfaceOfLinearExtrusion, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSurfaceOfLinearExtrusion(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -984,9 +984,9 @@ void WriteStepIfcSurfaceOfRevolutionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSurfaceOfRevolution, block, writer, layout);
 }
-size_t ReadStepIfcSurfaceOfRevolutionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSurfaceOfRevolutionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcSweptSurface>(ReadStepIfcSweptSurfaceBlock)) {
     (void)(r.Field<kIfcSweptSurface, 0, kFieldReference, 0>() &&
            r.Field<kIfcSweptSurface, 1, kFieldReference, 8>());
@@ -996,7 +996,7 @@ size_t ReadStepIfcSurfaceOfRevolutionChain(
     (void)(r.Field<kIfcSurfaceOfRevolution, 0, kFieldReference, 0>());
     r.End<kIfcSurfaceOfRevolution, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSurfaceOfRevolution(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1014,16 +1014,16 @@ void WriteStepIfcSurfaceStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSurfaceStyle, block, writer, layout);
 }
-size_t ReadStepIfcSurfaceStyleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSurfaceStyleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcSurfaceStyle>(ReadStepIfcSurfaceStyleBlock)) {
     (void)(r.Field<kIfcSurfaceStyle, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcSurfaceStyle, 1, kFieldString, 8>() &&
            r.Field<kIfcSurfaceStyle, 2, kFieldAggregate, 16>());
     r.End<kIfcSurfaceStyle, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSurfaceStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1040,9 +1040,9 @@ void WriteStepIfcSurfaceStyleLightingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSurfaceStyleLighting, block, writer, layout);
 }
-size_t ReadStepIfcSurfaceStyleLightingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSurfaceStyleLightingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcSurfaceStyleLighting>(ReadStepIfcSurfaceStyleLightingBlock)) {
     (void)(r.Field<kIfcSurfaceStyleLighting, 0, kFieldReference, 0>() &&
            r.Field<kIfcSurfaceStyleLighting, 1, kFieldReference, 8>() &&
@@ -1050,7 +1050,7 @@ size_t ReadStepIfcSurfaceStyleLightingChain(
            r.Field<kIfcSurfaceStyleLighting, 3, kFieldReference, 24>());
     r.End<kIfcSurfaceStyleLighting, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSurfaceStyleLighting(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1067,15 +1067,15 @@ void WriteStepIfcSurfaceStyleRefractionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSurfaceStyleRefraction, block, writer, layout);
 }
-size_t ReadStepIfcSurfaceStyleRefractionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSurfaceStyleRefractionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcSurfaceStyleRefraction>(ReadStepIfcSurfaceStyleRefractionBlock)) {
     (void)(r.Field<kIfcSurfaceStyleRefraction, 0, kFieldReal, 0>() &&
            r.Field<kIfcSurfaceStyleRefraction, 1, kFieldReal, 8>());
     r.End<kIfcSurfaceStyleRefraction, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSurfaceStyleRefraction(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1093,9 +1093,9 @@ void WriteStepIfcSurfaceStyleRenderingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSurfaceStyleRendering, block, writer, layout);
 }
-size_t ReadStepIfcSurfaceStyleRenderingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSurfaceStyleRenderingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcSurfaceStyleShading>(ReadStepIfcSurfaceStyleShadingBlock)) {
     (void)(r.Field<kIfcSurfaceStyleShading, 0, kFieldReference, 0>());
     r.End<kIfcSurfaceStyleShading, kBlockPlain>();
@@ -1111,7 +1111,7 @@ size_t ReadStepIfcSurfaceStyleRenderingChain(
            r.Field<kIfcSurfaceStyleRendering, 7, kFieldEnumeration, 56>());
     r.End<kIfcSurfaceStyleRendering, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSurfaceStyleRendering(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1129,14 +1129,14 @@ void WriteStepIfcSurfaceStyleShadingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSurfaceStyleShading, block, writer, layout);
 }
-size_t ReadStepIfcSurfaceStyleShadingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSurfaceStyleShadingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcSurfaceStyleShading>(ReadStepIfcSurfaceStyleShadingBlock)) {
     (void)(r.Field<kIfcSurfaceStyleShading, 0, kFieldReference, 0>());
     r.End<kIfcSurfaceStyleShading, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSurfaceStyleShading(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1153,14 +1153,14 @@ void WriteStepIfcSurfaceStyleWithTexturesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSurfaceStyleWithTextures, block, writer, layout);
 }
-size_t ReadStepIfcSurfaceStyleWithTexturesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSurfaceStyleWithTexturesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcSurfaceStyleWithTextures>(ReadStepIfcSurfaceStyleWithTexturesBlock)) {
     (void)(r.Field<kIfcSurfaceStyleWithTextures, 0, kFieldAggregate, 0>());
     r.End<kIfcSurfaceStyleWithTextures, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSurfaceStyleWithTextures(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1178,9 +1178,9 @@ void WriteStepIfcSurfaceTextureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSurfaceTexture, block, writer, layout);
 }
-size_t ReadStepIfcSurfaceTextureChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSurfaceTextureChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcSurfaceTexture>(ReadStepIfcSurfaceTextureBlock)) {
     (void)(r.Field<kIfcSurfaceTexture, 0, kFieldBoolean, 0>() &&
            r.Field<kIfcSurfaceTexture, 1, kFieldBoolean, 4>() &&
@@ -1188,7 +1188,7 @@ size_t ReadStepIfcSurfaceTextureChain(
            r.Field<kIfcSurfaceTexture, 3, kFieldReference, 16>());
     r.End<kIfcSurfaceTexture, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSurfaceTexture(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1205,15 +1205,15 @@ void WriteStepIfcSweptAreaSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSweptAreaSolid, block, writer, layout);
 }
-size_t ReadStepIfcSweptAreaSolidChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSweptAreaSolidChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcSweptAreaSolid>(ReadStepIfcSweptAreaSolidBlock)) {
     (void)(r.Field<kIfcSweptAreaSolid, 0, kFieldReference, 0>() &&
            r.Field<kIfcSweptAreaSolid, 1, kFieldReference, 8>());
     r.End<kIfcSweptAreaSolid, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSweptAreaSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1230,9 +1230,9 @@ void WriteStepIfcSweptDiskSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSweptDiskSolid, block, writer, layout);
 }
-size_t ReadStepIfcSweptDiskSolidChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSweptDiskSolidChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcSweptDiskSolid>(ReadStepIfcSweptDiskSolidBlock)) {
     (void)(r.Field<kIfcSweptDiskSolid, 0, kFieldReference, 0>() &&
            r.Field<kIfcSweptDiskSolid, 1, kFieldReal, 8>() &&
@@ -1241,7 +1241,7 @@ size_t ReadStepIfcSweptDiskSolidChain(
            r.Field<kIfcSweptDiskSolid, 4, kFieldReal, 32>());
     r.End<kIfcSweptDiskSolid, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSweptDiskSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1258,15 +1258,15 @@ void WriteStepIfcSweptSurfaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSweptSurface, block, writer, layout);
 }
-size_t ReadStepIfcSweptSurfaceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSweptSurfaceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcSweptSurface>(ReadStepIfcSweptSurfaceBlock)) {
     (void)(r.Field<kIfcSweptSurface, 0, kFieldReference, 0>() &&
            r.Field<kIfcSweptSurface, 1, kFieldReference, 8>());
     r.End<kIfcSweptSurface, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSweptSurface(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1283,9 +1283,9 @@ void WriteStepIfcSwitchingDeviceTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSwitchingDeviceType, block, writer, layout);
 }
-size_t ReadStepIfcSwitchingDeviceTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSwitchingDeviceTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1311,7 +1311,7 @@ size_t ReadStepIfcSwitchingDeviceTypeChain(
     (void)(r.Field<kIfcSwitchingDeviceType, 0, kFieldEnumeration, 0>());
     r.End<kIfcSwitchingDeviceType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSwitchingDeviceType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1329,15 +1329,15 @@ void WriteStepIfcSymbolStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcSymbolStyle, block, writer, layout);
 }
-size_t ReadStepIfcSymbolStyleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcSymbolStyleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcSymbolStyle>(ReadStepIfcSymbolStyleBlock)) {
     (void)(r.Field<kIfcSymbolStyle, 0, kFieldString, 0>() &&
            r.Field<kIfcSymbolStyle, 1, kFieldSelect, 8>());
     r.End<kIfcSymbolStyle, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcSymbolStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1369,15 +1369,15 @@ void WriteStepIfcTableBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTable, block, writer, layout);
 }
-size_t ReadStepIfcTableChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTableChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcTable>(ReadStepIfcTableBlock)) {
     (void)(r.Field<kIfcTable, 0, kFieldString, 0>() &&
            r.Field<kIfcTable, 1, kFieldAggregate, 8>());
     r.End<kIfcTable, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcTableBlock(
     const IfcTableBlock& block, IfcFile& file) {
@@ -1396,15 +1396,15 @@ void WriteStepIfcTableRowBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTableRow, block, writer, layout);
 }
-size_t ReadStepIfcTableRowChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTableRowChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcTableRow>(ReadStepIfcTableRowBlock)) {
     (void)(r.Field<kIfcTableRow, 0, kFieldAggregate, 0>() &&
            r.Field<kIfcTableRow, 1, kFieldBoolean, 16>());
     r.End<kIfcTableRow, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTableRow(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1421,9 +1421,9 @@ void WriteStepIfcTankTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTankType, block, writer, layout);
 }
-size_t ReadStepIfcTankTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTankTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1449,7 +1449,7 @@ size_t ReadStepIfcTankTypeChain(
     (void)(r.Field<kIfcTankType, 0, kFieldEnumeration, 0>());
     r.End<kIfcTankType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTankType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1467,9 +1467,9 @@ void WriteStepIfcTaskBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTask, block, writer, layout);
 }
-size_t ReadStepIfcTaskChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTaskChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1489,7 +1489,7 @@ size_t ReadStepIfcTaskChain(
            r.Field<kIfcTask, 4, kFieldInteger, 28>());
     r.End<kIfcTask, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTask(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1506,9 +1506,9 @@ void WriteStepIfcTelecomAddressBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTelecomAddress, block, writer, layout);
 }
-size_t ReadStepIfcTelecomAddressChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTelecomAddressChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcAddress>(ReadStepIfcAddressBlock)) {
     (void)(r.Field<kIfcAddress, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcAddress, 1, kFieldString, 8>() &&
@@ -1523,7 +1523,7 @@ size_t ReadStepIfcTelecomAddressChain(
            r.Field<kIfcTelecomAddress, 4, kFieldString, 56>());
     r.End<kIfcTelecomAddress, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTelecomAddress(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1540,9 +1540,9 @@ void WriteStepIfcTendonBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTendon, block, writer, layout);
 }
-size_t ReadStepIfcTendonChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTendonChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -1578,7 +1578,7 @@ size_t ReadStepIfcTendonChain(
            r.Field<kIfcTendon, 7, kFieldReal, 56>());
     r.End<kIfcTendon, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTendon(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1604,9 +1604,9 @@ void WriteStepIfcTerminatorSymbolBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTerminatorSymbol, block, writer, layout);
 }
-size_t ReadStepIfcTerminatorSymbolChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTerminatorSymbolChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcStyledItem>(ReadStepIfcStyledItemBlock)) {
     (void)(r.Field<kIfcStyledItem, 0, kFieldReference, 0>() &&
            r.Field<kIfcStyledItem, 1, kFieldAggregate, 8>());
@@ -1620,7 +1620,7 @@ size_t ReadStepIfcTerminatorSymbolChain(
     (void)(r.Field<kIfcTerminatorSymbol, 0, kFieldReference, 0>());
     r.End<kIfcTerminatorSymbol, kBlockLinks>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcTerminatorSymbolBlock(
     const IfcTerminatorSymbolBlock& block, IfcFile& file) {
@@ -1642,9 +1642,9 @@ void WriteStepIfcTextLiteralBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTextLiteral, block, writer, layout);
 }
-size_t ReadStepIfcTextLiteralChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTextLiteralChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcTextLiteral>(ReadStepIfcTextLiteralBlock)) {
     (void)(r.Field<kIfcTextLiteral, 0, kFieldString, 0>() &&
            r.Field<kIfcTextLiteral, 1, kFieldSelect, 8>() &&
@@ -1653,7 +1653,7 @@ size_t ReadStepIfcTextLiteralChain(
            r.Field<kIfcTextLiteral, 4, kFieldSelect, 32>());
     r.End<kIfcTextLiteral, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTextLiteral(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1670,9 +1670,9 @@ void WriteStepIfcTextLiteralWithExtentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTextLiteralWithExtent, block, writer, layout);
 }
-size_t ReadStepIfcTextLiteralWithExtentChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTextLiteralWithExtentChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcTextLiteral>(ReadStepIfcTextLiteralBlock)) {
     (void)(r.Field<kIfcTextLiteral, 0, kFieldString, 0>() &&
            r.Field<kIfcTextLiteral, 1, kFieldSelect, 8>() &&
@@ -1685,7 +1685,7 @@ size_t ReadStepIfcTextLiteralWithExtentChain(
     (void)(r.Field<kIfcTextLiteralWithExtent, 0, kFieldReference, 0>());
     r.End<kIfcTextLiteralWithExtent, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTextLiteralWithExtent(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1703,16 +1703,16 @@ void WriteStepIfcTextStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTextStyle, block, writer, layout);
 }
-size_t ReadStepIfcTextStyleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTextStyleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcTextStyle>(ReadStepIfcTextStyleBlock)) {
     (void)(r.Field<kIfcTextStyle, 0, kFieldString, 0>() &&
            r.Field<kIfcTextStyle, 1, kFieldSelect, 8>() &&
            r.Field<kIfcTextStyle, 2, kFieldAggregate, 16>());
     r.End<kIfcTextStyle, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTextStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1729,9 +1729,9 @@ void WriteStepIfcTextStyleWithBoxCharacteristicsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTextStyleWithBoxCharacteristics, block, writer, layout);
 }
-size_t ReadStepIfcTextStyleWithBoxCharacteristicsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTextStyleWithBoxCharacteristicsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcTextStyleWithBoxCharacteristics>(
           ReadStepIfcTextStyleWithBoxCharacteristicsBlock)) {
     (void)(r.Field<kIfcTextStyleWithBoxCharacteristics, 0, kFieldReal, 0>() &&
@@ -1740,7 +1740,7 @@ size_t ReadStepIfcTextStyleWithBoxCharacteristicsChain(
            r.Field<kIfcTextStyleWithBoxCharacteristics, 3, kFieldReal, 24>());
     r.End<kIfcTextStyleWithBoxCharacteristics, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTextStyleWithBoxCharacteristics(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1758,14 +1758,14 @@ void WriteStepIfcTextStyleWithMirrorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTextStyleWithMirror, block, writer, layout);
 }
-size_t ReadStepIfcTextStyleWithMirrorChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTextStyleWithMirrorChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcTextStyleWithMirror>(ReadStepIfcTextStyleWithMirrorBlock)) {
     (void)(r.Field<kIfcTextStyleWithMirror, 0, kFieldSelect, 0>());
     r.End<kIfcTextStyleWithMirror, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTextStyleWithMirror(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1782,14 +1782,14 @@ void WriteStepIfcTextStyleWithSpacingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTextStyleWithSpacing, block, writer, layout);
 }
-size_t ReadStepIfcTextStyleWithSpacingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTextStyleWithSpacingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcTextStyleWithSpacing>(ReadStepIfcTextStyleWithSpacingBlock)) {
     (void)(r.Field<kIfcTextStyleWithSpacing, 0, kFieldSelect, 0>());
     r.End<kIfcTextStyleWithSpacing, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTextStyleWithSpacing(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1806,14 +1806,14 @@ void WriteStepIfcTextureCoordinateBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTextureCoordinate, block, writer, layout);
 }
-size_t ReadStepIfcTextureCoordinateChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTextureCoordinateChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcTextureCoordinate>(ReadStepIfcTextureCoordinateBlock)) {
     (void)(r.Field<kIfcTextureCoordinate, 0, kFieldReference, 0>());
     r.End<kIfcTextureCoordinate, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTextureCoordinate(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1830,9 +1830,9 @@ void WriteStepIfcTextureCoordinateGeneratorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTextureCoordinateGenerator, block, writer, layout);
 }
-size_t ReadStepIfcTextureCoordinateGeneratorChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTextureCoordinateGeneratorChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcTextureCoordinate>(ReadStepIfcTextureCoordinateBlock)) {
     (void)(r.Field<kIfcTextureCoordinate, 0, kFieldReference, 0>());
     r.End<kIfcTextureCoordinate, kBlockPlain>();
@@ -1842,7 +1842,7 @@ size_t ReadStepIfcTextureCoordinateGeneratorChain(
            r.Field<kIfcTextureCoordinateGenerator, 1, kFieldAggregate, 8>());
     r.End<kIfcTextureCoordinateGenerator, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTextureCoordinateGenerator(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1860,9 +1860,9 @@ void WriteStepIfcTextureMapBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTextureMap, block, writer, layout);
 }
-size_t ReadStepIfcTextureMapChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTextureMapChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcTextureCoordinate>(ReadStepIfcTextureCoordinateBlock)) {
     (void)(r.Field<kIfcTextureCoordinate, 0, kFieldReference, 0>());
     r.End<kIfcTextureCoordinate, kBlockPlain>();
@@ -1871,7 +1871,7 @@ size_t ReadStepIfcTextureMapChain(
     (void)(r.Field<kIfcTextureMap, 0, kFieldAggregate, 0>());
     r.End<kIfcTextureMap, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTextureMap(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1888,14 +1888,14 @@ void WriteStepIfcTextureVertexBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTextureVertex, block, writer, layout);
 }
-size_t ReadStepIfcTextureVertexChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTextureVertexChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcTextureVertex>(ReadStepIfcTextureVertexBlock)) {
     (void)(r.Field<kIfcTextureVertex, 0, kFieldAggregate, 0>());
     r.End<kIfcTextureVertex, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTextureVertex(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1912,9 +1912,9 @@ void WriteStepIfcThermalMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcThermalMaterialProperties, block, writer, layout);
 }
-size_t ReadStepIfcThermalMaterialPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcThermalMaterialPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
     (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference, 0>());
     r.End<kIfcMaterialProperties, kBlockPlain>();
@@ -1926,7 +1926,7 @@ size_t ReadStepIfcThermalMaterialPropertiesChain(
            r.Field<kIfcThermalMaterialProperties, 3, kFieldReal, 24>());
     r.End<kIfcThermalMaterialProperties, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcThermalMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1944,9 +1944,9 @@ void WriteStepIfcTimeSeriesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTimeSeries, block, writer, layout);
 }
-size_t ReadStepIfcTimeSeriesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTimeSeriesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcTimeSeries>(ReadStepIfcTimeSeriesBlock)) {
     (void)(r.Field<kIfcTimeSeries, 0, kFieldString, 0>() &&
            r.Field<kIfcTimeSeries, 1, kFieldString, 8>() &&
@@ -1958,7 +1958,7 @@ size_t ReadStepIfcTimeSeriesChain(
            r.Field<kIfcTimeSeries, 7, kFieldSelect, 48>());
     r.End<kIfcTimeSeries, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTimeSeries(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -1975,16 +1975,16 @@ void WriteStepIfcTimeSeriesReferenceRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTimeSeriesReferenceRelationship, block, writer, layout);
 }
-size_t ReadStepIfcTimeSeriesReferenceRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTimeSeriesReferenceRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcTimeSeriesReferenceRelationship>(
           ReadStepIfcTimeSeriesReferenceRelationshipBlock)) {
     (void)(r.Field<kIfcTimeSeriesReferenceRelationship, 0, kFieldReference, 0>() &&
            r.Field<kIfcTimeSeriesReferenceRelationship, 1, kFieldAggregate, 8>());
     r.End<kIfcTimeSeriesReferenceRelationship, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcTimeSeriesReferenceRelationshipBlock(
     const IfcTimeSeriesReferenceRelationshipBlock& block, IfcFile& file) {
@@ -2006,9 +2006,9 @@ void WriteStepIfcTimeSeriesScheduleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTimeSeriesSchedule, block, writer, layout);
 }
-size_t ReadStepIfcTimeSeriesScheduleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTimeSeriesScheduleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2026,7 +2026,7 @@ size_t ReadStepIfcTimeSeriesScheduleChain(
            r.Field<kIfcTimeSeriesSchedule, 2, kFieldReference, 24>());
     r.End<kIfcTimeSeriesSchedule, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTimeSeriesSchedule(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2044,14 +2044,14 @@ void WriteStepIfcTimeSeriesValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTimeSeriesValue, block, writer, layout);
 }
-size_t ReadStepIfcTimeSeriesValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTimeSeriesValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcTimeSeriesValue>(ReadStepIfcTimeSeriesValueBlock)) {
     (void)(r.Field<kIfcTimeSeriesValue, 0, kFieldAggregate, 0>());
     r.End<kIfcTimeSeriesValue, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTimeSeriesValue(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2080,9 +2080,9 @@ void WriteStepIfcTransformerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTransformerType, block, writer, layout);
 }
-size_t ReadStepIfcTransformerTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTransformerTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2108,7 +2108,7 @@ size_t ReadStepIfcTransformerTypeChain(
     (void)(r.Field<kIfcTransformerType, 0, kFieldEnumeration, 0>());
     r.End<kIfcTransformerType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTransformerType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2126,9 +2126,9 @@ void WriteStepIfcTransportElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTransportElement, block, writer, layout);
 }
-size_t ReadStepIfcTransportElementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTransportElementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2155,7 +2155,7 @@ size_t ReadStepIfcTransportElementChain(
            r.Field<kIfcTransportElement, 2, kFieldNumber, 16>());
     r.End<kIfcTransportElement, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTransportElement(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2173,9 +2173,9 @@ void WriteStepIfcTransportElementTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTransportElementType, block, writer, layout);
 }
-size_t ReadStepIfcTransportElementTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTransportElementTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2201,7 +2201,7 @@ size_t ReadStepIfcTransportElementTypeChain(
     (void)(r.Field<kIfcTransportElementType, 0, kFieldEnumeration, 0>());
     r.End<kIfcTransportElementType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTransportElementType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2219,9 +2219,9 @@ void WriteStepIfcTrapeziumProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTrapeziumProfileDef, block, writer, layout);
 }
-size_t ReadStepIfcTrapeziumProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTrapeziumProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
     (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcProfileDef, 1, kFieldString, 8>());
@@ -2238,7 +2238,7 @@ size_t ReadStepIfcTrapeziumProfileDefChain(
            r.Field<kIfcTrapeziumProfileDef, 3, kFieldReal, 24>());
     r.End<kIfcTrapeziumProfileDef, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTrapeziumProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2256,9 +2256,9 @@ void WriteStepIfcTrimmedCurveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTrimmedCurve, block, writer, layout);
 }
-size_t ReadStepIfcTrimmedCurveChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTrimmedCurveChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcTrimmedCurve>(ReadStepIfcTrimmedCurveBlock)) {
     (void)(r.Field<kIfcTrimmedCurve, 0, kFieldReference, 0>() &&
            r.Field<kIfcTrimmedCurve, 1, kFieldAggregate, 8>() &&
@@ -2267,7 +2267,7 @@ size_t ReadStepIfcTrimmedCurveChain(
            r.Field<kIfcTrimmedCurve, 4, kFieldEnumeration, 44>());
     r.End<kIfcTrimmedCurve, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTrimmedCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2284,9 +2284,9 @@ void WriteStepIfcTShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTShapeProfileDef, block, writer, layout);
 }
-size_t ReadStepIfcTShapeProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTShapeProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
     (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcProfileDef, 1, kFieldString, 8>());
@@ -2309,7 +2309,7 @@ size_t ReadStepIfcTShapeProfileDefChain(
            r.Field<kIfcTShapeProfileDef, 9, kFieldReal, 72>());
     r.End<kIfcTShapeProfileDef, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2327,9 +2327,9 @@ void WriteStepIfcTubeBundleTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTubeBundleType, block, writer, layout);
 }
-size_t ReadStepIfcTubeBundleTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTubeBundleTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2355,7 +2355,7 @@ size_t ReadStepIfcTubeBundleTypeChain(
     (void)(r.Field<kIfcTubeBundleType, 0, kFieldEnumeration, 0>());
     r.End<kIfcTubeBundleType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTubeBundleType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2373,9 +2373,9 @@ void WriteStepIfcTwoDirectionRepeatFactorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTwoDirectionRepeatFactor, block, writer, layout);
 }
-size_t ReadStepIfcTwoDirectionRepeatFactorChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTwoDirectionRepeatFactorChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcOneDirectionRepeatFactor>(ReadStepIfcOneDirectionRepeatFactorBlock)) {
     (void)(r.Field<kIfcOneDirectionRepeatFactor, 0, kFieldReference, 0>());
     r.End<kIfcOneDirectionRepeatFactor, kBlockPlain>();
@@ -2384,7 +2384,7 @@ size_t ReadStepIfcTwoDirectionRepeatFactorChain(
     (void)(r.Field<kIfcTwoDirectionRepeatFactor, 0, kFieldReference, 0>());
     r.End<kIfcTwoDirectionRepeatFactor, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTwoDirectionRepeatFactor(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2402,9 +2402,9 @@ void WriteStepIfcTypeObjectBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTypeObject, block, writer, layout);
 }
-size_t ReadStepIfcTypeObjectChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTypeObjectChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2417,7 +2417,7 @@ size_t ReadStepIfcTypeObjectChain(
            r.Field<kIfcTypeObject, 1, kFieldAggregate, 8>());
     r.End<kIfcTypeObject, kBlockLinks | kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 void LinkInversesIfcTypeObjectBlock(
     const IfcTypeObjectBlock& block, IfcFile& file) {
@@ -2438,9 +2438,9 @@ void WriteStepIfcTypeProductBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcTypeProduct, block, writer, layout);
 }
-size_t ReadStepIfcTypeProductChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcTypeProductChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2458,7 +2458,7 @@ size_t ReadStepIfcTypeProductChain(
            r.Field<kIfcTypeProduct, 1, kFieldString, 16>());
     r.End<kIfcTypeProduct, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcTypeProduct(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2475,9 +2475,9 @@ void WriteStepIfcUnitaryEquipmentTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcUnitaryEquipmentType, block, writer, layout);
 }
-size_t ReadStepIfcUnitaryEquipmentTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcUnitaryEquipmentTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2503,7 +2503,7 @@ size_t ReadStepIfcUnitaryEquipmentTypeChain(
     (void)(r.Field<kIfcUnitaryEquipmentType, 0, kFieldEnumeration, 0>());
     r.End<kIfcUnitaryEquipmentType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcUnitaryEquipmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2521,14 +2521,14 @@ void WriteStepIfcUnitAssignmentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcUnitAssignment, block, writer, layout);
 }
-size_t ReadStepIfcUnitAssignmentChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcUnitAssignmentChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcUnitAssignment>(ReadStepIfcUnitAssignmentBlock)) {
     (void)(r.Field<kIfcUnitAssignment, 0, kFieldAggregate, 0>());
     r.End<kIfcUnitAssignment, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcUnitAssignment(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2545,9 +2545,9 @@ void WriteStepIfcUShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcUShapeProfileDef, block, writer, layout);
 }
-size_t ReadStepIfcUShapeProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcUShapeProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
     (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcProfileDef, 1, kFieldString, 8>());
@@ -2568,7 +2568,7 @@ size_t ReadStepIfcUShapeProfileDefChain(
            r.Field<kIfcUShapeProfileDef, 7, kFieldReal, 56>());
     r.End<kIfcUShapeProfileDef, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcUShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2586,9 +2586,9 @@ void WriteStepIfcValveTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcValveType, block, writer, layout);
 }
-size_t ReadStepIfcValveTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcValveTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2614,7 +2614,7 @@ size_t ReadStepIfcValveTypeChain(
     (void)(r.Field<kIfcValveType, 0, kFieldEnumeration, 0>());
     r.End<kIfcValveType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcValveType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2632,15 +2632,15 @@ void WriteStepIfcVectorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcVector, block, writer, layout);
 }
-size_t ReadStepIfcVectorChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcVectorChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcVector>(ReadStepIfcVectorBlock)) {
     (void)(r.Field<kIfcVector, 0, kFieldReference, 0>() &&
            r.Field<kIfcVector, 1, kFieldReal, 8>());
     r.End<kIfcVector, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcVector(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2660,15 +2660,15 @@ void WriteStepIfcVertexBasedTextureMapBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcVertexBasedTextureMap, block, writer, layout);
 }
-size_t ReadStepIfcVertexBasedTextureMapChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcVertexBasedTextureMapChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcVertexBasedTextureMap>(ReadStepIfcVertexBasedTextureMapBlock)) {
     (void)(r.Field<kIfcVertexBasedTextureMap, 0, kFieldAggregate, 0>() &&
            r.Field<kIfcVertexBasedTextureMap, 1, kFieldReference, 16>());
     r.End<kIfcVertexBasedTextureMap, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcVertexBasedTextureMap(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2686,14 +2686,14 @@ void WriteStepIfcVertexLoopBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcVertexLoop, block, writer, layout);
 }
-size_t ReadStepIfcVertexLoopChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcVertexLoopChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcVertexLoop>(ReadStepIfcVertexLoopBlock)) {
     (void)(r.Field<kIfcVertexLoop, 0, kFieldReference, 0>());
     r.End<kIfcVertexLoop, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcVertexLoop(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2710,14 +2710,14 @@ void WriteStepIfcVertexPointBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcVertexPoint, block, writer, layout);
 }
-size_t ReadStepIfcVertexPointChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcVertexPointChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcVertexPoint>(ReadStepIfcVertexPointBlock)) {
     (void)(r.Field<kIfcVertexPoint, 0, kFieldReference, 0>());
     r.End<kIfcVertexPoint, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcVertexPoint(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2734,9 +2734,9 @@ void WriteStepIfcVibrationIsolatorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcVibrationIsolatorType, block, writer, layout);
 }
-size_t ReadStepIfcVibrationIsolatorTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcVibrationIsolatorTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2762,7 +2762,7 @@ size_t ReadStepIfcVibrationIsolatorTypeChain(
     (void)(r.Field<kIfcVibrationIsolatorType, 0, kFieldEnumeration, 0>());
     r.End<kIfcVibrationIsolatorType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcVibrationIsolatorType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2780,15 +2780,15 @@ void WriteStepIfcVirtualGridIntersectionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcVirtualGridIntersection, block, writer, layout);
 }
-size_t ReadStepIfcVirtualGridIntersectionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcVirtualGridIntersectionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcVirtualGridIntersection>(ReadStepIfcVirtualGridIntersectionBlock)) {
     (void)(r.Field<kIfcVirtualGridIntersection, 0, kFieldAggregate, 0>() &&
            r.Field<kIfcVirtualGridIntersection, 1, kFieldAggregate, 16>());
     r.End<kIfcVirtualGridIntersection, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcVirtualGridIntersection(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2821,9 +2821,9 @@ void WriteStepIfcWallTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcWallType, block, writer, layout);
 }
-size_t ReadStepIfcWallTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcWallTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2849,7 +2849,7 @@ size_t ReadStepIfcWallTypeChain(
     (void)(r.Field<kIfcWallType, 0, kFieldEnumeration, 0>());
     r.End<kIfcWallType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcWallType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2867,9 +2867,9 @@ void WriteStepIfcWasteTerminalTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcWasteTerminalType, block, writer, layout);
 }
-size_t ReadStepIfcWasteTerminalTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcWasteTerminalTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2895,7 +2895,7 @@ size_t ReadStepIfcWasteTerminalTypeChain(
     (void)(r.Field<kIfcWasteTerminalType, 0, kFieldEnumeration, 0>());
     r.End<kIfcWasteTerminalType, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcWasteTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2913,9 +2913,9 @@ void WriteStepIfcWaterPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcWaterProperties, block, writer, layout);
 }
-size_t ReadStepIfcWaterPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcWaterPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcMaterialProperties>(ReadStepIfcMaterialPropertiesBlock)) {
     (void)(r.Field<kIfcMaterialProperties, 0, kFieldReference, 0>());
     r.End<kIfcMaterialProperties, kBlockPlain>();
@@ -2930,7 +2930,7 @@ size_t ReadStepIfcWaterPropertiesChain(
            r.Field<kIfcWaterProperties, 6, kFieldReal, 48>());
     r.End<kIfcWaterProperties, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcWaterProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2948,9 +2948,9 @@ void WriteStepIfcWindowBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcWindow, block, writer, layout);
 }
-size_t ReadStepIfcWindowChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcWindowChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -2976,7 +2976,7 @@ size_t ReadStepIfcWindowChain(
            r.Field<kIfcWindow, 1, kFieldReal, 8>());
     r.End<kIfcWindow, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcWindow(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -2994,9 +2994,9 @@ void WriteStepIfcWindowLiningPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcWindowLiningProperties, block, writer, layout);
 }
-size_t ReadStepIfcWindowLiningPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcWindowLiningPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3016,7 +3016,7 @@ size_t ReadStepIfcWindowLiningPropertiesChain(
            r.Field<kIfcWindowLiningProperties, 8, kFieldReference, 64>());
     r.End<kIfcWindowLiningProperties, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcWindowLiningProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3034,9 +3034,9 @@ void WriteStepIfcWindowPanelPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcWindowPanelProperties, block, writer, layout);
 }
-size_t ReadStepIfcWindowPanelPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcWindowPanelPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3052,7 +3052,7 @@ size_t ReadStepIfcWindowPanelPropertiesChain(
            r.Field<kIfcWindowPanelProperties, 4, kFieldReference, 24>());
     r.End<kIfcWindowPanelProperties, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcWindowPanelProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3070,9 +3070,9 @@ void WriteStepIfcWindowStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcWindowStyle, block, writer, layout);
 }
-size_t ReadStepIfcWindowStyleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcWindowStyleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3097,7 +3097,7 @@ size_t ReadStepIfcWindowStyleChain(
            r.Field<kIfcWindowStyle, 3, kFieldBoolean, 12>());
     r.End<kIfcWindowStyle, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcWindowStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3115,9 +3115,9 @@ void WriteStepIfcWorkControlBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcWorkControl, block, writer, layout);
 }
-size_t ReadStepIfcWorkControlChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcWorkControlChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcRoot>(ReadStepIfcRootBlock)) {
     (void)(r.Field<kIfcRoot, 0, kFieldString, 0>() &&
            r.Field<kIfcRoot, 1, kFieldReference, 8>() &&
@@ -3142,7 +3142,7 @@ size_t ReadStepIfcWorkControlChain(
            r.Field<kIfcWorkControl, 9, kFieldString, 80>());
     r.End<kIfcWorkControl, kBlockHeap>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcWorkControl(
     IfcFile& file, uint32_t number, const StepParam* parameters) {
@@ -3180,9 +3180,9 @@ void WriteStepIfcZShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout) {
   WriteBlockFields(kIfcZShapeProfileDef, block, writer, layout);
 }
-size_t ReadStepIfcZShapeProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file) {
-  IfcLaidOutRead r(body, cursor, layout, file);
+IfcChainRead ReadStepIfcZShapeProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file) {
+  IfcLaidOutRead r(body, first, layout, file);
   if (r.Begin<kIfcProfileDef>(ReadStepIfcProfileDefBlock)) {
     (void)(r.Field<kIfcProfileDef, 0, kFieldEnumeration, 0>() &&
            r.Field<kIfcProfileDef, 1, kFieldString, 8>());
@@ -3201,7 +3201,7 @@ size_t ReadStepIfcZShapeProfileDefChain(
            r.Field<kIfcZShapeProfileDef, 5, kFieldReal, 40>());
     r.End<kIfcZShapeProfileDef, kBlockPlain>();
   }
-  return r.Finish(cursor);
+  return r.Finish();
 }
 IfcInstance* ReadInstanceIfcZShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters) {

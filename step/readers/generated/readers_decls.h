@@ -15,8 +15,8 @@ size_t ReadStepIfcActionRequestBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcActionRequestBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcActionRequestChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcActionRequestChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcActionRequest(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCACTOR
@@ -24,8 +24,8 @@ size_t ReadStepIfcActorBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcActorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcActorChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcActorChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcActor(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCACTORROLE
@@ -33,8 +33,8 @@ size_t ReadStepIfcActorRoleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcActorRoleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcActorRoleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcActorRoleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcActorRole(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCACTUATORTYPE
@@ -42,8 +42,8 @@ size_t ReadStepIfcActuatorTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcActuatorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcActuatorTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcActuatorTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcActuatorType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCADDRESS
@@ -51,8 +51,8 @@ size_t ReadStepIfcAddressBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAddressBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcAddressChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcAddressChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAddress(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCAIRTERMINALBOXTYPE
@@ -60,8 +60,8 @@ size_t ReadStepIfcAirTerminalBoxTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAirTerminalBoxTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcAirTerminalBoxTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcAirTerminalBoxTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAirTerminalBoxType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCAIRTERMINALTYPE
@@ -69,8 +69,8 @@ size_t ReadStepIfcAirTerminalTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAirTerminalTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcAirTerminalTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcAirTerminalTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAirTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCAIRTOAIRHEATRECOVERYTYPE
@@ -78,8 +78,8 @@ size_t ReadStepIfcAirToAirHeatRecoveryTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAirToAirHeatRecoveryTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcAirToAirHeatRecoveryTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcAirToAirHeatRecoveryTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAirToAirHeatRecoveryType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCALARMTYPE
@@ -87,8 +87,8 @@ size_t ReadStepIfcAlarmTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAlarmTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcAlarmTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcAlarmTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAlarmType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCANGULARDIMENSION
@@ -105,8 +105,8 @@ size_t ReadStepIfcAnnotationFillAreaBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAnnotationFillAreaBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcAnnotationFillAreaChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcAnnotationFillAreaChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAnnotationFillArea(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCANNOTATIONFILLAREAOCCURRENCE
@@ -114,8 +114,8 @@ size_t ReadStepIfcAnnotationFillAreaOccurrenceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAnnotationFillAreaOccurrenceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcAnnotationFillAreaOccurrenceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcAnnotationFillAreaOccurrenceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAnnotationFillAreaOccurrence(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCANNOTATIONOCCURRENCE
@@ -123,8 +123,8 @@ size_t ReadStepIfcAnnotationOccurrenceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAnnotationOccurrenceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcAnnotationOccurrenceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcAnnotationOccurrenceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAnnotationOccurrence(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCANNOTATIONSURFACEOCCURRENCE
@@ -141,8 +141,8 @@ size_t ReadStepIfcApplicationBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcApplicationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcApplicationChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcApplicationChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcApplication(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCAPPLIEDVALUE
@@ -150,8 +150,8 @@ size_t ReadStepIfcAppliedValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAppliedValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcAppliedValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcAppliedValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAppliedValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCAPPLIEDVALUERELATIONSHIP
@@ -159,8 +159,8 @@ size_t ReadStepIfcAppliedValueRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAppliedValueRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcAppliedValueRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcAppliedValueRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcAppliedValueRelationshipBlock(
     const IfcAppliedValueRelationshipBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcAppliedValueRelationship(
@@ -170,8 +170,8 @@ size_t ReadStepIfcApprovalBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcApprovalBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcApprovalChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcApprovalChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcApproval(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCAPPROVALACTORRELATIONSHIP
@@ -179,8 +179,8 @@ size_t ReadStepIfcApprovalActorRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcApprovalActorRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcApprovalActorRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcApprovalActorRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcApprovalActorRelationshipBlock(
     const IfcApprovalActorRelationshipBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcApprovalActorRelationship(
@@ -190,8 +190,8 @@ size_t ReadStepIfcApprovalPropertyRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcApprovalPropertyRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcApprovalPropertyRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcApprovalPropertyRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcApprovalPropertyRelationship(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCAPPROVALRELATIONSHIP
@@ -199,8 +199,8 @@ size_t ReadStepIfcApprovalRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcApprovalRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcApprovalRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcApprovalRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcApprovalRelationshipBlock(
     const IfcApprovalRelationshipBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcApprovalRelationship(
@@ -210,8 +210,8 @@ size_t ReadStepIfcArbitraryClosedProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcArbitraryClosedProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcArbitraryClosedProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcArbitraryClosedProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcArbitraryClosedProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCARBITRARYOPENPROFILEDEF
@@ -219,8 +219,8 @@ size_t ReadStepIfcArbitraryOpenProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcArbitraryOpenProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcArbitraryOpenProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcArbitraryOpenProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcArbitraryOpenProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCARBITRARYPROFILEDEFWITHVOIDS
@@ -228,8 +228,8 @@ size_t ReadStepIfcArbitraryProfileDefWithVoidsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcArbitraryProfileDefWithVoidsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcArbitraryProfileDefWithVoidsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcArbitraryProfileDefWithVoidsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcArbitraryProfileDefWithVoids(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCASSET
@@ -237,8 +237,8 @@ size_t ReadStepIfcAssetBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAssetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcAssetChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcAssetChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAsset(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCASYMMETRICISHAPEPROFILEDEF
@@ -246,8 +246,8 @@ size_t ReadStepIfcAsymmetricIShapeProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAsymmetricIShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcAsymmetricIShapeProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcAsymmetricIShapeProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAsymmetricIShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCAXIS1PLACEMENT
@@ -255,8 +255,8 @@ size_t ReadStepIfcAxis1PlacementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAxis1PlacementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcAxis1PlacementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcAxis1PlacementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAxis1Placement(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCAXIS2PLACEMENT2D
@@ -264,8 +264,8 @@ size_t ReadStepIfcAxis2Placement2DBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAxis2Placement2DBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcAxis2Placement2DChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcAxis2Placement2DChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAxis2Placement2D(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCAXIS2PLACEMENT3D
@@ -273,8 +273,8 @@ size_t ReadStepIfcAxis2Placement3DBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcAxis2Placement3DBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcAxis2Placement3DChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcAxis2Placement3DChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcAxis2Placement3D(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBEAM
@@ -288,8 +288,8 @@ size_t ReadStepIfcBeamTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBeamTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcBeamTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcBeamTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBeamType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBEZIERCURVE
@@ -300,8 +300,8 @@ size_t ReadStepIfcBoilerTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBoilerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcBoilerTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcBoilerTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBoilerType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBOOLEANCLIPPINGRESULT
@@ -312,8 +312,8 @@ size_t ReadStepIfcBooleanResultBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBooleanResultBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcBooleanResultChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcBooleanResultChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBooleanResult(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBOUNDARYCONDITION
@@ -321,8 +321,8 @@ size_t ReadStepIfcBoundaryConditionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBoundaryConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcBoundaryConditionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcBoundaryConditionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBoundaryCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBOUNDARYEDGECONDITION
@@ -330,8 +330,8 @@ size_t ReadStepIfcBoundaryEdgeConditionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBoundaryEdgeConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcBoundaryEdgeConditionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcBoundaryEdgeConditionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBoundaryEdgeCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBOUNDARYFACECONDITION
@@ -339,8 +339,8 @@ size_t ReadStepIfcBoundaryFaceConditionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBoundaryFaceConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcBoundaryFaceConditionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcBoundaryFaceConditionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBoundaryFaceCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBOUNDARYNODECONDITION
@@ -348,8 +348,8 @@ size_t ReadStepIfcBoundaryNodeConditionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBoundaryNodeConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcBoundaryNodeConditionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcBoundaryNodeConditionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBoundaryNodeCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBOUNDARYNODECONDITIONWARPING
@@ -357,8 +357,8 @@ size_t ReadStepIfcBoundaryNodeConditionWarpingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBoundaryNodeConditionWarpingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcBoundaryNodeConditionWarpingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcBoundaryNodeConditionWarpingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBoundaryNodeConditionWarping(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBOUNDEDCURVE
@@ -372,8 +372,8 @@ size_t ReadStepIfcBoundingBoxBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBoundingBoxBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcBoundingBoxChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcBoundingBoxChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBoundingBox(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBOXEDHALFSPACE
@@ -381,8 +381,8 @@ size_t ReadStepIfcBoxedHalfSpaceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBoxedHalfSpaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcBoxedHalfSpaceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcBoxedHalfSpaceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBoxedHalfSpace(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBSPLINECURVE
@@ -390,8 +390,8 @@ size_t ReadStepIfcBSplineCurveBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBSplineCurveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcBSplineCurveChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcBSplineCurveChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBSplineCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBUILDING
@@ -399,8 +399,8 @@ size_t ReadStepIfcBuildingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBuildingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcBuildingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcBuildingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBuilding(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBUILDINGELEMENT
@@ -420,8 +420,8 @@ size_t ReadStepIfcBuildingElementProxyBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBuildingElementProxyBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcBuildingElementProxyChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcBuildingElementProxyChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBuildingElementProxy(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCBUILDINGELEMENTTYPE
@@ -432,8 +432,8 @@ size_t ReadStepIfcBuildingStoreyBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcBuildingStoreyBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcBuildingStoreyChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcBuildingStoreyChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcBuildingStorey(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCABLECARRIERFITTINGTYPE
@@ -441,8 +441,8 @@ size_t ReadStepIfcCableCarrierFittingTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCableCarrierFittingTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCableCarrierFittingTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCableCarrierFittingTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCableCarrierFittingType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCABLECARRIERSEGMENTTYPE
@@ -450,8 +450,8 @@ size_t ReadStepIfcCableCarrierSegmentTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCableCarrierSegmentTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCableCarrierSegmentTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCableCarrierSegmentTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCableCarrierSegmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCABLESEGMENTTYPE
@@ -459,8 +459,8 @@ size_t ReadStepIfcCableSegmentTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCableSegmentTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCableSegmentTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCableSegmentTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCableSegmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCALENDARDATE
@@ -468,8 +468,8 @@ size_t ReadStepIfcCalendarDateBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCalendarDateBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCalendarDateChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCalendarDateChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCalendarDate(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCARTESIANPOINT
@@ -477,8 +477,8 @@ size_t ReadStepIfcCartesianPointBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCartesianPointBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCartesianPointChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCartesianPointChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCartesianPoint(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCARTESIANTRANSFORMATIONOPERATOR
@@ -486,8 +486,8 @@ size_t ReadStepIfcCartesianTransformationOperatorBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCartesianTransformationOperatorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCartesianTransformationOperatorChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCartesianTransformationOperatorChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCartesianTransformationOperator(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCARTESIANTRANSFORMATIONOPERATOR2D
@@ -498,8 +498,8 @@ size_t ReadStepIfcCartesianTransformationOperator2DnonUniformBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCartesianTransformationOperator2DnonUniformBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCartesianTransformationOperator2DnonUniformChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCartesianTransformationOperator2DnonUniformChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCartesianTransformationOperator2DnonUniform(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCARTESIANTRANSFORMATIONOPERATOR3D
@@ -507,8 +507,8 @@ size_t ReadStepIfcCartesianTransformationOperator3DBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCartesianTransformationOperator3DBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCartesianTransformationOperator3DChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCartesianTransformationOperator3DChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCartesianTransformationOperator3D(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCARTESIANTRANSFORMATIONOPERATOR3DNONUNIFORM
@@ -516,8 +516,8 @@ size_t ReadStepIfcCartesianTransformationOperator3DnonUniformBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCartesianTransformationOperator3DnonUniformBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCartesianTransformationOperator3DnonUniformChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCartesianTransformationOperator3DnonUniformChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCartesianTransformationOperator3DnonUniform(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCHAMFEREDGEFEATURE
@@ -525,8 +525,8 @@ size_t ReadStepIfcChamferEdgeFeatureBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcChamferEdgeFeatureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcChamferEdgeFeatureChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcChamferEdgeFeatureChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcChamferEdgeFeature(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCHILLERTYPE
@@ -534,8 +534,8 @@ size_t ReadStepIfcChillerTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcChillerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcChillerTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcChillerTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcChillerType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCIRCLE
@@ -543,8 +543,8 @@ size_t ReadStepIfcCircleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCircleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCircleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCircleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCircle(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCIRCLEHOLLOWPROFILEDEF
@@ -552,8 +552,8 @@ size_t ReadStepIfcCircleHollowProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCircleHollowProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCircleHollowProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCircleHollowProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCircleHollowProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCIRCLEPROFILEDEF
@@ -561,8 +561,8 @@ size_t ReadStepIfcCircleProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCircleProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCircleProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCircleProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCircleProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCLASSIFICATION
@@ -570,8 +570,8 @@ size_t ReadStepIfcClassificationBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcClassificationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcClassificationChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcClassificationChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcClassification(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCLASSIFICATIONITEM
@@ -579,8 +579,8 @@ size_t ReadStepIfcClassificationItemBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcClassificationItemBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcClassificationItemChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcClassificationItemChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcClassificationItemBlock(
     const IfcClassificationItemBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcClassificationItem(
@@ -590,8 +590,8 @@ size_t ReadStepIfcClassificationItemRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcClassificationItemRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcClassificationItemRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcClassificationItemRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcClassificationItemRelationshipBlock(
     const IfcClassificationItemRelationshipBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcClassificationItemRelationship(
@@ -601,8 +601,8 @@ size_t ReadStepIfcClassificationNotationBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcClassificationNotationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcClassificationNotationChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcClassificationNotationChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcClassificationNotation(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCLASSIFICATIONNOTATIONFACET
@@ -610,8 +610,8 @@ size_t ReadStepIfcClassificationNotationFacetBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcClassificationNotationFacetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcClassificationNotationFacetChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcClassificationNotationFacetChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcClassificationNotationFacet(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCLASSIFICATIONREFERENCE
@@ -619,8 +619,8 @@ size_t ReadStepIfcClassificationReferenceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcClassificationReferenceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcClassificationReferenceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcClassificationReferenceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcClassificationReference(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCLOSEDSHELL
@@ -631,8 +631,8 @@ size_t ReadStepIfcCoilTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCoilTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCoilTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCoilTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCoilType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCOLOURRGB
@@ -640,8 +640,8 @@ size_t ReadStepIfcColourRgbBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcColourRgbBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcColourRgbChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcColourRgbChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcColourRgb(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCOLOURSPECIFICATION
@@ -655,8 +655,8 @@ size_t ReadStepIfcColumnTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcColumnTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcColumnTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcColumnTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcColumnType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCOMPLEXPROPERTY
@@ -664,8 +664,8 @@ size_t ReadStepIfcComplexPropertyBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcComplexPropertyBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcComplexPropertyChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcComplexPropertyChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcComplexPropertyBlock(
     const IfcComplexPropertyBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcComplexProperty(
@@ -675,8 +675,8 @@ size_t ReadStepIfcCompositeCurveBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCompositeCurveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCompositeCurveChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCompositeCurveChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcCompositeCurveBlock(
     const IfcCompositeCurveBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcCompositeCurve(
@@ -686,8 +686,8 @@ size_t ReadStepIfcCompositeCurveSegmentBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCompositeCurveSegmentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCompositeCurveSegmentChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCompositeCurveSegmentChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCompositeCurveSegment(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCOMPOSITEPROFILEDEF
@@ -695,8 +695,8 @@ size_t ReadStepIfcCompositeProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCompositeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCompositeProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCompositeProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCompositeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCOMPRESSORTYPE
@@ -704,8 +704,8 @@ size_t ReadStepIfcCompressorTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCompressorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCompressorTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCompressorTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCompressorType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONDENSERTYPE
@@ -713,8 +713,8 @@ size_t ReadStepIfcCondenserTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCondenserTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCondenserTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCondenserTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCondenserType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONDITION
@@ -725,8 +725,8 @@ size_t ReadStepIfcConditionCriterionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcConditionCriterionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcConditionCriterionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcConditionCriterionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcConditionCriterion(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONIC
@@ -734,8 +734,8 @@ size_t ReadStepIfcConicBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcConicBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcConicChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcConicChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcConic(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONNECTEDFACESET
@@ -743,8 +743,8 @@ size_t ReadStepIfcConnectedFaceSetBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcConnectedFaceSetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcConnectedFaceSetChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcConnectedFaceSetChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcConnectedFaceSet(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONNECTIONCURVEGEOMETRY
@@ -752,8 +752,8 @@ size_t ReadStepIfcConnectionCurveGeometryBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcConnectionCurveGeometryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcConnectionCurveGeometryChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcConnectionCurveGeometryChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcConnectionCurveGeometry(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONNECTIONGEOMETRY
@@ -764,8 +764,8 @@ size_t ReadStepIfcConnectionPointGeometryBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcConnectionPointGeometryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcConnectionPointGeometryChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcConnectionPointGeometryChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcConnectionPointGeometry(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONNECTIONPORTGEOMETRY
@@ -773,8 +773,8 @@ size_t ReadStepIfcConnectionPortGeometryBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcConnectionPortGeometryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcConnectionPortGeometryChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcConnectionPortGeometryChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcConnectionPortGeometry(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONNECTIONSURFACEGEOMETRY
@@ -782,8 +782,8 @@ size_t ReadStepIfcConnectionSurfaceGeometryBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcConnectionSurfaceGeometryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcConnectionSurfaceGeometryChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcConnectionSurfaceGeometryChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcConnectionSurfaceGeometry(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONSTRAINT
@@ -791,8 +791,8 @@ size_t ReadStepIfcConstraintBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcConstraintBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcConstraintChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcConstraintChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcConstraint(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONSTRAINTAGGREGATIONRELATIONSHIP
@@ -800,8 +800,8 @@ size_t ReadStepIfcConstraintAggregationRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcConstraintAggregationRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcConstraintAggregationRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcConstraintAggregationRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcConstraintAggregationRelationshipBlock(
     const IfcConstraintAggregationRelationshipBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcConstraintAggregationRelationship(
@@ -814,8 +814,8 @@ size_t ReadStepIfcConstructionMaterialResourceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcConstructionMaterialResourceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcConstructionMaterialResourceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcConstructionMaterialResourceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcConstructionMaterialResource(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONSTRUCTIONPRODUCTRESOURCE
@@ -826,8 +826,8 @@ size_t ReadStepIfcConstructionResourceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcConstructionResourceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcConstructionResourceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcConstructionResourceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcConstructionResource(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONTEXTDEPENDENTUNIT
@@ -835,8 +835,8 @@ size_t ReadStepIfcContextDependentUnitBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcContextDependentUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcContextDependentUnitChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcContextDependentUnitChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcContextDependentUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONTROL
@@ -847,8 +847,8 @@ size_t ReadStepIfcControllerTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcControllerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcControllerTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcControllerTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcControllerType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCONVERSIONBASEDUNIT
@@ -856,8 +856,8 @@ size_t ReadStepIfcConversionBasedUnitBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcConversionBasedUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcConversionBasedUnitChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcConversionBasedUnitChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcConversionBasedUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCOOLEDBEAMTYPE
@@ -865,8 +865,8 @@ size_t ReadStepIfcCooledBeamTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCooledBeamTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCooledBeamTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCooledBeamTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCooledBeamType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCOOLINGTOWERTYPE
@@ -874,8 +874,8 @@ size_t ReadStepIfcCoolingTowerTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCoolingTowerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCoolingTowerTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCoolingTowerTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCoolingTowerType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCOORDINATEDUNIVERSALTIMEOFFSET
@@ -883,8 +883,8 @@ size_t ReadStepIfcCoordinatedUniversalTimeOffsetBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCoordinatedUniversalTimeOffsetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCoordinatedUniversalTimeOffsetChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCoordinatedUniversalTimeOffsetChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCoordinatedUniversalTimeOffset(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCOSTITEM
@@ -895,8 +895,8 @@ size_t ReadStepIfcCostScheduleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCostScheduleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCostScheduleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCostScheduleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCostSchedule(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCOSTVALUE
@@ -904,8 +904,8 @@ size_t ReadStepIfcCostValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCostValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCostValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCostValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCostValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCOVERING
@@ -913,8 +913,8 @@ size_t ReadStepIfcCoveringBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCoveringBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCoveringChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCoveringChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCovering(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCOVERINGTYPE
@@ -922,8 +922,8 @@ size_t ReadStepIfcCoveringTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCoveringTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCoveringTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCoveringTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCoveringType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCRANERAILASHAPEPROFILEDEF
@@ -931,8 +931,8 @@ size_t ReadStepIfcCraneRailAShapeProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCraneRailAShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCraneRailAShapeProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCraneRailAShapeProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCraneRailAShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCRANERAILFSHAPEPROFILEDEF
@@ -940,8 +940,8 @@ size_t ReadStepIfcCraneRailFShapeProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCraneRailFShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCraneRailFShapeProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCraneRailFShapeProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCraneRailFShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCREWRESOURCE
@@ -952,8 +952,8 @@ size_t ReadStepIfcCsgSolidBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCsgSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCsgSolidChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCsgSolidChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCsgSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCSHAPEPROFILEDEF
@@ -961,8 +961,8 @@ size_t ReadStepIfcCShapeProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCShapeProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCShapeProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCURRENCYRELATIONSHIP
@@ -970,8 +970,8 @@ size_t ReadStepIfcCurrencyRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCurrencyRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCurrencyRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCurrencyRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCurrencyRelationship(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCURTAINWALL
@@ -985,8 +985,8 @@ size_t ReadStepIfcCurveBoundedPlaneBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCurveBoundedPlaneBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCurveBoundedPlaneChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCurveBoundedPlaneChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCurveBoundedPlane(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCURVESTYLE
@@ -994,8 +994,8 @@ size_t ReadStepIfcCurveStyleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCurveStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCurveStyleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCurveStyleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCurveStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCURVESTYLEFONT
@@ -1003,8 +1003,8 @@ size_t ReadStepIfcCurveStyleFontBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCurveStyleFontBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCurveStyleFontChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCurveStyleFontChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCurveStyleFont(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCURVESTYLEFONTANDSCALING
@@ -1012,8 +1012,8 @@ size_t ReadStepIfcCurveStyleFontAndScalingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCurveStyleFontAndScalingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCurveStyleFontAndScalingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCurveStyleFontAndScalingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCurveStyleFontAndScaling(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCCURVESTYLEFONTPATTERN
@@ -1021,8 +1021,8 @@ size_t ReadStepIfcCurveStyleFontPatternBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcCurveStyleFontPatternBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcCurveStyleFontPatternChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcCurveStyleFontPatternChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcCurveStyleFontPattern(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDAMPERTYPE
@@ -1030,8 +1030,8 @@ size_t ReadStepIfcDamperTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDamperTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcDamperTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcDamperTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDamperType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDATEANDTIME
@@ -1039,8 +1039,8 @@ size_t ReadStepIfcDateAndTimeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDateAndTimeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcDateAndTimeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcDateAndTimeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDateAndTime(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDEFINEDSYMBOL
@@ -1048,8 +1048,8 @@ size_t ReadStepIfcDefinedSymbolBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDefinedSymbolBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcDefinedSymbolChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcDefinedSymbolChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDefinedSymbol(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDERIVEDPROFILEDEF
@@ -1057,8 +1057,8 @@ size_t ReadStepIfcDerivedProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDerivedProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcDerivedProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcDerivedProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDerivedProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDERIVEDUNIT
@@ -1066,8 +1066,8 @@ size_t ReadStepIfcDerivedUnitBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDerivedUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcDerivedUnitChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcDerivedUnitChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDerivedUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDERIVEDUNITELEMENT
@@ -1075,8 +1075,8 @@ size_t ReadStepIfcDerivedUnitElementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDerivedUnitElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcDerivedUnitElementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcDerivedUnitElementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDerivedUnitElement(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDIAMETERDIMENSION
@@ -1087,8 +1087,8 @@ size_t ReadStepIfcDimensionalExponentsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDimensionalExponentsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcDimensionalExponentsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcDimensionalExponentsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDimensionalExponents(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDIMENSIONCALLOUTRELATIONSHIP
@@ -1105,8 +1105,8 @@ size_t ReadStepIfcDimensionCurveTerminatorBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDimensionCurveTerminatorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcDimensionCurveTerminatorChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcDimensionCurveTerminatorChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDimensionCurveTerminator(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDIRECTION
@@ -1114,8 +1114,8 @@ size_t ReadStepIfcDirectionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDirectionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcDirectionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcDirectionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDirection(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDISCRETEACCESSORY
@@ -1132,8 +1132,8 @@ size_t ReadStepIfcDistributionChamberElementTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDistributionChamberElementTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcDistributionChamberElementTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcDistributionChamberElementTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDistributionChamberElementType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDISTRIBUTIONCONTROLELEMENT
@@ -1141,8 +1141,8 @@ size_t ReadStepIfcDistributionControlElementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDistributionControlElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcDistributionControlElementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcDistributionControlElementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDistributionControlElement(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDISTRIBUTIONCONTROLELEMENTTYPE
@@ -1165,8 +1165,8 @@ size_t ReadStepIfcDistributionPortBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDistributionPortBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcDistributionPortChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcDistributionPortChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDistributionPort(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDOCUMENTELECTRONICFORMAT
@@ -1174,8 +1174,8 @@ size_t ReadStepIfcDocumentElectronicFormatBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDocumentElectronicFormatBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcDocumentElectronicFormatChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcDocumentElectronicFormatChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDocumentElectronicFormat(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDOCUMENTINFORMATION
@@ -1183,8 +1183,8 @@ size_t ReadStepIfcDocumentInformationBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDocumentInformationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcDocumentInformationChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcDocumentInformationChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcDocumentInformationBlock(
     const IfcDocumentInformationBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcDocumentInformation(
@@ -1194,8 +1194,8 @@ size_t ReadStepIfcDocumentInformationRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDocumentInformationRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcDocumentInformationRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcDocumentInformationRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcDocumentInformationRelationshipBlock(
     const IfcDocumentInformationRelationshipBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcDocumentInformationRelationship(
@@ -1208,8 +1208,8 @@ size_t ReadStepIfcDoorBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDoorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcDoorChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcDoorChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDoor(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDOORLININGPROPERTIES
@@ -1217,8 +1217,8 @@ size_t ReadStepIfcDoorLiningPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDoorLiningPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcDoorLiningPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcDoorLiningPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDoorLiningProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDOORPANELPROPERTIES
@@ -1226,8 +1226,8 @@ size_t ReadStepIfcDoorPanelPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDoorPanelPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcDoorPanelPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcDoorPanelPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDoorPanelProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDOORSTYLE
@@ -1235,8 +1235,8 @@ size_t ReadStepIfcDoorStyleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDoorStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcDoorStyleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcDoorStyleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDoorStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDRAUGHTINGCALLOUT
@@ -1244,8 +1244,8 @@ size_t ReadStepIfcDraughtingCalloutBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDraughtingCalloutBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcDraughtingCalloutChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcDraughtingCalloutChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDraughtingCallout(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDRAUGHTINGCALLOUTRELATIONSHIP
@@ -1253,8 +1253,8 @@ size_t ReadStepIfcDraughtingCalloutRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDraughtingCalloutRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcDraughtingCalloutRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcDraughtingCalloutRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcDraughtingCalloutRelationshipBlock(
     const IfcDraughtingCalloutRelationshipBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcDraughtingCalloutRelationship(
@@ -1273,8 +1273,8 @@ size_t ReadStepIfcDuctFittingTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDuctFittingTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcDuctFittingTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcDuctFittingTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDuctFittingType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDUCTSEGMENTTYPE
@@ -1282,8 +1282,8 @@ size_t ReadStepIfcDuctSegmentTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDuctSegmentTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcDuctSegmentTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcDuctSegmentTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDuctSegmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCDUCTSILENCERTYPE
@@ -1291,8 +1291,8 @@ size_t ReadStepIfcDuctSilencerTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcDuctSilencerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcDuctSilencerTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcDuctSilencerTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcDuctSilencerType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCEDGE
@@ -1300,8 +1300,8 @@ size_t ReadStepIfcEdgeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcEdgeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcEdgeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcEdgeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcEdge(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCEDGECURVE
@@ -1309,8 +1309,8 @@ size_t ReadStepIfcEdgeCurveBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcEdgeCurveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcEdgeCurveChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcEdgeCurveChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcEdgeCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCEDGEFEATURE
@@ -1318,8 +1318,8 @@ size_t ReadStepIfcEdgeFeatureBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcEdgeFeatureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcEdgeFeatureChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcEdgeFeatureChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcEdgeFeature(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCEDGELOOP
@@ -1327,8 +1327,8 @@ size_t ReadStepIfcEdgeLoopBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcEdgeLoopBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcEdgeLoopChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcEdgeLoopChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcEdgeLoop(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELECTRICALBASEPROPERTIES
@@ -1336,8 +1336,8 @@ size_t ReadStepIfcElectricalBasePropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElectricalBasePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcElectricalBasePropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcElectricalBasePropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElectricalBaseProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELECTRICALCIRCUIT
@@ -1351,8 +1351,8 @@ size_t ReadStepIfcElectricApplianceTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElectricApplianceTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcElectricApplianceTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcElectricApplianceTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElectricApplianceType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELECTRICDISTRIBUTIONPOINT
@@ -1360,8 +1360,8 @@ size_t ReadStepIfcElectricDistributionPointBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElectricDistributionPointBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcElectricDistributionPointChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcElectricDistributionPointChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElectricDistributionPoint(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELECTRICFLOWSTORAGEDEVICETYPE
@@ -1369,8 +1369,8 @@ size_t ReadStepIfcElectricFlowStorageDeviceTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElectricFlowStorageDeviceTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcElectricFlowStorageDeviceTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcElectricFlowStorageDeviceTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElectricFlowStorageDeviceType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELECTRICGENERATORTYPE
@@ -1378,8 +1378,8 @@ size_t ReadStepIfcElectricGeneratorTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElectricGeneratorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcElectricGeneratorTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcElectricGeneratorTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElectricGeneratorType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELECTRICHEATERTYPE
@@ -1387,8 +1387,8 @@ size_t ReadStepIfcElectricHeaterTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElectricHeaterTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcElectricHeaterTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcElectricHeaterTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElectricHeaterType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELECTRICMOTORTYPE
@@ -1396,8 +1396,8 @@ size_t ReadStepIfcElectricMotorTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElectricMotorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcElectricMotorTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcElectricMotorTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElectricMotorType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELECTRICTIMECONTROLTYPE
@@ -1405,8 +1405,8 @@ size_t ReadStepIfcElectricTimeControlTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElectricTimeControlTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcElectricTimeControlTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcElectricTimeControlTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElectricTimeControlType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELEMENT
@@ -1414,8 +1414,8 @@ size_t ReadStepIfcElementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcElementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcElementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElement(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELEMENTARYSURFACE
@@ -1423,8 +1423,8 @@ size_t ReadStepIfcElementarySurfaceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElementarySurfaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcElementarySurfaceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcElementarySurfaceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElementarySurface(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELEMENTASSEMBLY
@@ -1432,8 +1432,8 @@ size_t ReadStepIfcElementAssemblyBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElementAssemblyBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcElementAssemblyChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcElementAssemblyChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElementAssembly(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELEMENTCOMPONENT
@@ -1447,8 +1447,8 @@ size_t ReadStepIfcElementQuantityBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElementQuantityBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcElementQuantityChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcElementQuantityChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElementQuantity(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELEMENTTYPE
@@ -1456,8 +1456,8 @@ size_t ReadStepIfcElementTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcElementTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcElementTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcElementTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcElementType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELLIPSE
@@ -1465,8 +1465,8 @@ size_t ReadStepIfcEllipseBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcEllipseBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcEllipseChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcEllipseChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcEllipse(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCELLIPSEPROFILEDEF
@@ -1474,8 +1474,8 @@ size_t ReadStepIfcEllipseProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcEllipseProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcEllipseProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcEllipseProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcEllipseProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCENERGYCONVERSIONDEVICE
@@ -1489,8 +1489,8 @@ size_t ReadStepIfcEnergyPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcEnergyPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcEnergyPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcEnergyPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcEnergyProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCENVIRONMENTALIMPACTVALUE
@@ -1498,8 +1498,8 @@ size_t ReadStepIfcEnvironmentalImpactValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcEnvironmentalImpactValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcEnvironmentalImpactValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcEnvironmentalImpactValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcEnvironmentalImpactValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCEQUIPMENTELEMENT
@@ -1513,8 +1513,8 @@ size_t ReadStepIfcEvaporativeCoolerTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcEvaporativeCoolerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcEvaporativeCoolerTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcEvaporativeCoolerTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcEvaporativeCoolerType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCEVAPORATORTYPE
@@ -1522,8 +1522,8 @@ size_t ReadStepIfcEvaporatorTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcEvaporatorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcEvaporatorTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcEvaporatorTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcEvaporatorType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCEXTENDEDMATERIALPROPERTIES
@@ -1531,8 +1531,8 @@ size_t ReadStepIfcExtendedMaterialPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcExtendedMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcExtendedMaterialPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcExtendedMaterialPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcExtendedMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCEXTERNALLYDEFINEDHATCHSTYLE
@@ -1552,8 +1552,8 @@ size_t ReadStepIfcExternalReferenceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcExternalReferenceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcExternalReferenceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcExternalReferenceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcExternalReference(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCEXTRUDEDAREASOLID
@@ -1561,8 +1561,8 @@ size_t ReadStepIfcExtrudedAreaSolidBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcExtrudedAreaSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcExtrudedAreaSolidChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcExtrudedAreaSolidChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcExtrudedAreaSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFACE
@@ -1570,8 +1570,8 @@ size_t ReadStepIfcFaceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcFaceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcFaceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFace(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFACEBASEDSURFACEMODEL
@@ -1579,8 +1579,8 @@ size_t ReadStepIfcFaceBasedSurfaceModelBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFaceBasedSurfaceModelBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcFaceBasedSurfaceModelChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcFaceBasedSurfaceModelChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFaceBasedSurfaceModel(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFACEBOUND
@@ -1588,8 +1588,8 @@ size_t ReadStepIfcFaceBoundBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFaceBoundBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcFaceBoundChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcFaceBoundChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFaceBound(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFACEOUTERBOUND
@@ -1600,8 +1600,8 @@ size_t ReadStepIfcFaceSurfaceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFaceSurfaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcFaceSurfaceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcFaceSurfaceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFaceSurface(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFACETEDBREP
@@ -1612,8 +1612,8 @@ size_t ReadStepIfcFacetedBrepWithVoidsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFacetedBrepWithVoidsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcFacetedBrepWithVoidsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcFacetedBrepWithVoidsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFacetedBrepWithVoids(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFAILURECONNECTIONCONDITION
@@ -1621,8 +1621,8 @@ size_t ReadStepIfcFailureConnectionConditionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFailureConnectionConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcFailureConnectionConditionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcFailureConnectionConditionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFailureConnectionCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFANTYPE
@@ -1630,8 +1630,8 @@ size_t ReadStepIfcFanTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFanTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcFanTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcFanTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFanType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFASTENER
@@ -1654,8 +1654,8 @@ size_t ReadStepIfcFillAreaStyleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFillAreaStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcFillAreaStyleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcFillAreaStyleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFillAreaStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFILLAREASTYLEHATCHING
@@ -1663,8 +1663,8 @@ size_t ReadStepIfcFillAreaStyleHatchingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFillAreaStyleHatchingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcFillAreaStyleHatchingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcFillAreaStyleHatchingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFillAreaStyleHatching(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFILLAREASTYLETILES
@@ -1672,8 +1672,8 @@ size_t ReadStepIfcFillAreaStyleTilesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFillAreaStyleTilesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcFillAreaStyleTilesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcFillAreaStyleTilesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFillAreaStyleTiles(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFILLAREASTYLETILESYMBOLWITHSTYLE
@@ -1681,8 +1681,8 @@ size_t ReadStepIfcFillAreaStyleTileSymbolWithStyleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFillAreaStyleTileSymbolWithStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcFillAreaStyleTileSymbolWithStyleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcFillAreaStyleTileSymbolWithStyleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFillAreaStyleTileSymbolWithStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFILTERTYPE
@@ -1690,8 +1690,8 @@ size_t ReadStepIfcFilterTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFilterTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcFilterTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcFilterTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFilterType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFIRESUPPRESSIONTERMINALTYPE
@@ -1699,8 +1699,8 @@ size_t ReadStepIfcFireSuppressionTerminalTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFireSuppressionTerminalTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcFireSuppressionTerminalTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcFireSuppressionTerminalTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFireSuppressionTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFLOWCONTROLLER
@@ -1720,8 +1720,8 @@ size_t ReadStepIfcFlowInstrumentTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFlowInstrumentTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcFlowInstrumentTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcFlowInstrumentTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFlowInstrumentType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFLOWMETERTYPE
@@ -1729,8 +1729,8 @@ size_t ReadStepIfcFlowMeterTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFlowMeterTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcFlowMeterTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcFlowMeterTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFlowMeterType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFLOWMOVINGDEVICE
@@ -1768,8 +1768,8 @@ size_t ReadStepIfcFluidFlowPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFluidFlowPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcFluidFlowPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcFluidFlowPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFluidFlowProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFOOTING
@@ -1777,8 +1777,8 @@ size_t ReadStepIfcFootingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFootingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcFootingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcFootingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFooting(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFUELPROPERTIES
@@ -1786,8 +1786,8 @@ size_t ReadStepIfcFuelPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFuelPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcFuelPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcFuelPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFuelProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCFURNISHINGELEMENT
@@ -1804,8 +1804,8 @@ size_t ReadStepIfcFurnitureTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcFurnitureTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcFurnitureTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcFurnitureTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcFurnitureType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCGASTERMINALTYPE
@@ -1813,8 +1813,8 @@ size_t ReadStepIfcGasTerminalTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcGasTerminalTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcGasTerminalTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcGasTerminalTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcGasTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCGENERALMATERIALPROPERTIES
@@ -1822,8 +1822,8 @@ size_t ReadStepIfcGeneralMaterialPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcGeneralMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcGeneralMaterialPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcGeneralMaterialPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcGeneralMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCGENERALPROFILEPROPERTIES
@@ -1831,8 +1831,8 @@ size_t ReadStepIfcGeneralProfilePropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcGeneralProfilePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcGeneralProfilePropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcGeneralProfilePropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcGeneralProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCGEOMETRICCURVESET
@@ -1843,8 +1843,8 @@ size_t ReadStepIfcGeometricRepresentationContextBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcGeometricRepresentationContextBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcGeometricRepresentationContextChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcGeometricRepresentationContextChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcGeometricRepresentationContext(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCGEOMETRICREPRESENTATIONITEM
@@ -1855,8 +1855,8 @@ size_t ReadStepIfcGeometricRepresentationSubContextBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcGeometricRepresentationSubContextBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcGeometricRepresentationSubContextChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcGeometricRepresentationSubContextChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcGeometricRepresentationSubContext(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCGEOMETRICSET
@@ -1864,8 +1864,8 @@ size_t ReadStepIfcGeometricSetBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcGeometricSetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcGeometricSetChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcGeometricSetChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcGeometricSet(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCGRID
@@ -1873,8 +1873,8 @@ size_t ReadStepIfcGridBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcGridBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcGridChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcGridChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcGrid(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCGRIDAXIS
@@ -1882,8 +1882,8 @@ size_t ReadStepIfcGridAxisBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcGridAxisBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcGridAxisChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcGridAxisChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcGridAxis(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCGRIDPLACEMENT
@@ -1891,8 +1891,8 @@ size_t ReadStepIfcGridPlacementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcGridPlacementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcGridPlacementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcGridPlacementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcGridPlacement(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCGROUP
@@ -1903,8 +1903,8 @@ size_t ReadStepIfcHalfSpaceSolidBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcHalfSpaceSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcHalfSpaceSolidChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcHalfSpaceSolidChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcHalfSpaceSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCHEATEXCHANGERTYPE
@@ -1912,8 +1912,8 @@ size_t ReadStepIfcHeatExchangerTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcHeatExchangerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcHeatExchangerTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcHeatExchangerTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcHeatExchangerType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCHUMIDIFIERTYPE
@@ -1921,8 +1921,8 @@ size_t ReadStepIfcHumidifierTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcHumidifierTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcHumidifierTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcHumidifierTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcHumidifierType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCHYGROSCOPICMATERIALPROPERTIES
@@ -1930,8 +1930,8 @@ size_t ReadStepIfcHygroscopicMaterialPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcHygroscopicMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcHygroscopicMaterialPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcHygroscopicMaterialPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcHygroscopicMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCIMAGETEXTURE
@@ -1939,8 +1939,8 @@ size_t ReadStepIfcImageTextureBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcImageTextureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcImageTextureChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcImageTextureChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcImageTexture(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCINVENTORY
@@ -1948,8 +1948,8 @@ size_t ReadStepIfcInventoryBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcInventoryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcInventoryChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcInventoryChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcInventory(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCIRREGULARTIMESERIES
@@ -1957,8 +1957,8 @@ size_t ReadStepIfcIrregularTimeSeriesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcIrregularTimeSeriesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcIrregularTimeSeriesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcIrregularTimeSeriesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcIrregularTimeSeries(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCIRREGULARTIMESERIESVALUE
@@ -1966,8 +1966,8 @@ size_t ReadStepIfcIrregularTimeSeriesValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcIrregularTimeSeriesValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcIrregularTimeSeriesValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcIrregularTimeSeriesValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcIrregularTimeSeriesValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCISHAPEPROFILEDEF
@@ -1975,8 +1975,8 @@ size_t ReadStepIfcIShapeProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcIShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcIShapeProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcIShapeProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcIShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCJUNCTIONBOXTYPE
@@ -1984,8 +1984,8 @@ size_t ReadStepIfcJunctionBoxTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcJunctionBoxTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcJunctionBoxTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcJunctionBoxTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcJunctionBoxType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCLABORRESOURCE
@@ -1993,8 +1993,8 @@ size_t ReadStepIfcLaborResourceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLaborResourceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcLaborResourceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcLaborResourceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcLaborResource(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCLIBRARYINFORMATION
@@ -2002,8 +2002,8 @@ size_t ReadStepIfcLibraryInformationBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLibraryInformationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcLibraryInformationChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcLibraryInformationChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcLibraryInformationBlock(
     const IfcLibraryInformationBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcLibraryInformation(
@@ -2016,8 +2016,8 @@ size_t ReadStepIfcLightDistributionDataBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLightDistributionDataBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcLightDistributionDataChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcLightDistributionDataChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcLightDistributionData(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCLIGHTFIXTURETYPE
@@ -2025,8 +2025,8 @@ size_t ReadStepIfcLightFixtureTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLightFixtureTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcLightFixtureTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcLightFixtureTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcLightFixtureType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCLIGHTINTENSITYDISTRIBUTION
@@ -2034,8 +2034,8 @@ size_t ReadStepIfcLightIntensityDistributionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLightIntensityDistributionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcLightIntensityDistributionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcLightIntensityDistributionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcLightIntensityDistribution(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCLIGHTSOURCE
@@ -2043,8 +2043,8 @@ size_t ReadStepIfcLightSourceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLightSourceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcLightSourceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcLightSourceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcLightSource(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCLIGHTSOURCEAMBIENT
@@ -2055,8 +2055,8 @@ size_t ReadStepIfcLightSourceDirectionalBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLightSourceDirectionalBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcLightSourceDirectionalChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcLightSourceDirectionalChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcLightSourceDirectional(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCLIGHTSOURCEGONIOMETRIC
@@ -2064,8 +2064,8 @@ size_t ReadStepIfcLightSourceGoniometricBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLightSourceGoniometricBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcLightSourceGoniometricChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcLightSourceGoniometricChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcLightSourceGoniometric(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCLIGHTSOURCEPOSITIONAL
@@ -2073,8 +2073,8 @@ size_t ReadStepIfcLightSourcePositionalBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLightSourcePositionalBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcLightSourcePositionalChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcLightSourcePositionalChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcLightSourcePositional(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCLIGHTSOURCESPOT
@@ -2082,8 +2082,8 @@ size_t ReadStepIfcLightSourceSpotBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLightSourceSpotBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcLightSourceSpotChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcLightSourceSpotChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcLightSourceSpot(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCLINE
@@ -2091,8 +2091,8 @@ size_t ReadStepIfcLineBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLineBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcLineChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcLineChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcLine(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCLINEARDIMENSION
@@ -2103,8 +2103,8 @@ size_t ReadStepIfcLocalPlacementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLocalPlacementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcLocalPlacementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcLocalPlacementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcLocalPlacementBlock(
     const IfcLocalPlacementBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcLocalPlacement(
@@ -2114,8 +2114,8 @@ size_t ReadStepIfcLocalTimeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLocalTimeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcLocalTimeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcLocalTimeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcLocalTime(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCLOOP
@@ -2126,8 +2126,8 @@ size_t ReadStepIfcLShapeProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcLShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcLShapeProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcLShapeProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcLShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMANIFOLDSOLIDBREP
@@ -2135,8 +2135,8 @@ size_t ReadStepIfcManifoldSolidBrepBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcManifoldSolidBrepBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcManifoldSolidBrepChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcManifoldSolidBrepChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcManifoldSolidBrep(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMAPPEDITEM
@@ -2144,8 +2144,8 @@ size_t ReadStepIfcMappedItemBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMappedItemBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcMappedItemChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcMappedItemChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcMappedItemBlock(
     const IfcMappedItemBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcMappedItem(
@@ -2155,8 +2155,8 @@ size_t ReadStepIfcMaterialBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMaterialBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcMaterialChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcMaterialChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMaterial(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMATERIALCLASSIFICATIONRELATIONSHIP
@@ -2164,8 +2164,8 @@ size_t ReadStepIfcMaterialClassificationRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMaterialClassificationRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcMaterialClassificationRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcMaterialClassificationRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcMaterialClassificationRelationshipBlock(
     const IfcMaterialClassificationRelationshipBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcMaterialClassificationRelationship(
@@ -2175,8 +2175,8 @@ size_t ReadStepIfcMaterialLayerBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMaterialLayerBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcMaterialLayerChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcMaterialLayerChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMaterialLayer(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMATERIALLAYERSET
@@ -2184,8 +2184,8 @@ size_t ReadStepIfcMaterialLayerSetBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMaterialLayerSetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcMaterialLayerSetChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcMaterialLayerSetChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcMaterialLayerSetBlock(
     const IfcMaterialLayerSetBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcMaterialLayerSet(
@@ -2195,8 +2195,8 @@ size_t ReadStepIfcMaterialLayerSetUsageBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMaterialLayerSetUsageBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcMaterialLayerSetUsageChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcMaterialLayerSetUsageChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMaterialLayerSetUsage(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMATERIALLIST
@@ -2204,8 +2204,8 @@ size_t ReadStepIfcMaterialListBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMaterialListBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcMaterialListChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcMaterialListChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMaterialList(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMATERIALPROPERTIES
@@ -2213,8 +2213,8 @@ size_t ReadStepIfcMaterialPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcMaterialPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcMaterialPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMEASUREWITHUNIT
@@ -2222,8 +2222,8 @@ size_t ReadStepIfcMeasureWithUnitBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMeasureWithUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcMeasureWithUnitChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcMeasureWithUnitChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMeasureWithUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMECHANICALCONCRETEMATERIALPROPERTIES
@@ -2231,8 +2231,8 @@ size_t ReadStepIfcMechanicalConcreteMaterialPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMechanicalConcreteMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcMechanicalConcreteMaterialPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcMechanicalConcreteMaterialPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMechanicalConcreteMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMECHANICALFASTENER
@@ -2240,8 +2240,8 @@ size_t ReadStepIfcMechanicalFastenerBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMechanicalFastenerBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcMechanicalFastenerChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcMechanicalFastenerChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMechanicalFastener(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMECHANICALFASTENERTYPE
@@ -2252,8 +2252,8 @@ size_t ReadStepIfcMechanicalMaterialPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMechanicalMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcMechanicalMaterialPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcMechanicalMaterialPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMechanicalMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMECHANICALSTEELMATERIALPROPERTIES
@@ -2261,8 +2261,8 @@ size_t ReadStepIfcMechanicalSteelMaterialPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMechanicalSteelMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcMechanicalSteelMaterialPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcMechanicalSteelMaterialPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMechanicalSteelMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMEMBERTYPE
@@ -2270,8 +2270,8 @@ size_t ReadStepIfcMemberTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMemberTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcMemberTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcMemberTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMemberType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMETRIC
@@ -2279,8 +2279,8 @@ size_t ReadStepIfcMetricBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMetricBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcMetricChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcMetricChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMetric(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMONETARYUNIT
@@ -2288,8 +2288,8 @@ size_t ReadStepIfcMonetaryUnitBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMonetaryUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcMonetaryUnitChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcMonetaryUnitChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMonetaryUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMOTORCONNECTIONTYPE
@@ -2297,8 +2297,8 @@ size_t ReadStepIfcMotorConnectionTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMotorConnectionTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcMotorConnectionTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcMotorConnectionTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMotorConnectionType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCMOVE
@@ -2306,8 +2306,8 @@ size_t ReadStepIfcMoveBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcMoveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcMoveChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcMoveChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcMove(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCNAMEDUNIT
@@ -2315,8 +2315,8 @@ size_t ReadStepIfcNamedUnitBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcNamedUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcNamedUnitChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcNamedUnitChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcNamedUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCOBJECT
@@ -2324,8 +2324,8 @@ size_t ReadStepIfcObjectBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcObjectBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcObjectChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcObjectChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcObject(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCOBJECTIVE
@@ -2333,8 +2333,8 @@ size_t ReadStepIfcObjectiveBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcObjectiveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcObjectiveChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcObjectiveChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcObjective(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCOBJECTPLACEMENT
@@ -2345,8 +2345,8 @@ size_t ReadStepIfcOccupantBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcOccupantBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcOccupantChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcOccupantChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcOccupant(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCOFFSETCURVE2D
@@ -2354,8 +2354,8 @@ size_t ReadStepIfcOffsetCurve2DBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcOffsetCurve2DBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcOffsetCurve2DChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcOffsetCurve2DChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcOffsetCurve2D(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCOFFSETCURVE3D
@@ -2363,8 +2363,8 @@ size_t ReadStepIfcOffsetCurve3DBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcOffsetCurve3DBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcOffsetCurve3DChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcOffsetCurve3DChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcOffsetCurve3D(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCONEDIRECTIONREPEATFACTOR
@@ -2372,8 +2372,8 @@ size_t ReadStepIfcOneDirectionRepeatFactorBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcOneDirectionRepeatFactorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcOneDirectionRepeatFactorChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcOneDirectionRepeatFactorChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcOneDirectionRepeatFactor(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCOPENINGELEMENT
@@ -2387,8 +2387,8 @@ size_t ReadStepIfcOpticalMaterialPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcOpticalMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcOpticalMaterialPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcOpticalMaterialPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcOpticalMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCORDERACTION
@@ -2396,8 +2396,8 @@ size_t ReadStepIfcOrderActionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcOrderActionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcOrderActionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcOrderActionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcOrderAction(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCORGANIZATION
@@ -2405,8 +2405,8 @@ size_t ReadStepIfcOrganizationBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcOrganizationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcOrganizationChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcOrganizationChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcOrganizationBlock(
     const IfcOrganizationBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcOrganization(
@@ -2416,8 +2416,8 @@ size_t ReadStepIfcOrganizationRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcOrganizationRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcOrganizationRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcOrganizationRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcOrganizationRelationshipBlock(
     const IfcOrganizationRelationshipBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcOrganizationRelationship(
@@ -2427,8 +2427,8 @@ size_t ReadStepIfcOrientedEdgeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcOrientedEdgeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcOrientedEdgeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcOrientedEdgeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcOrientedEdge(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCOUTLETTYPE
@@ -2436,8 +2436,8 @@ size_t ReadStepIfcOutletTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcOutletTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcOutletTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcOutletTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcOutletType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCOWNERHISTORY
@@ -2445,8 +2445,8 @@ size_t ReadStepIfcOwnerHistoryBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcOwnerHistoryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcOwnerHistoryChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcOwnerHistoryChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcOwnerHistory(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPARAMETERIZEDPROFILEDEF
@@ -2454,8 +2454,8 @@ size_t ReadStepIfcParameterizedProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcParameterizedProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcParameterizedProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcParameterizedProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcParameterizedProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPATH
@@ -2463,8 +2463,8 @@ size_t ReadStepIfcPathBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPathBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPathChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPathChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPath(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPERFORMANCEHISTORY
@@ -2472,8 +2472,8 @@ size_t ReadStepIfcPerformanceHistoryBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPerformanceHistoryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPerformanceHistoryChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPerformanceHistoryChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPerformanceHistory(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPERMEABLECOVERINGPROPERTIES
@@ -2481,8 +2481,8 @@ size_t ReadStepIfcPermeableCoveringPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPermeableCoveringPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPermeableCoveringPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPermeableCoveringPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPermeableCoveringProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPERMIT
@@ -2490,8 +2490,8 @@ size_t ReadStepIfcPermitBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPermitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPermitChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPermitChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPermit(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPERSON
@@ -2499,8 +2499,8 @@ size_t ReadStepIfcPersonBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPersonBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPersonChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPersonChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcPersonBlock(
     const IfcPersonBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcPerson(
@@ -2510,8 +2510,8 @@ size_t ReadStepIfcPersonAndOrganizationBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPersonAndOrganizationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPersonAndOrganizationChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPersonAndOrganizationChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcPersonAndOrganizationBlock(
     const IfcPersonAndOrganizationBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcPersonAndOrganization(
@@ -2521,8 +2521,8 @@ size_t ReadStepIfcPhysicalQuantityBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPhysicalQuantityBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPhysicalQuantityChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPhysicalQuantityChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPhysicalQuantity(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPILE
@@ -2530,8 +2530,8 @@ size_t ReadStepIfcPileBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPileBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPileChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPileChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPile(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPIPEFITTINGTYPE
@@ -2539,8 +2539,8 @@ size_t ReadStepIfcPipeFittingTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPipeFittingTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPipeFittingTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPipeFittingTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPipeFittingType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPIPESEGMENTTYPE
@@ -2548,8 +2548,8 @@ size_t ReadStepIfcPipeSegmentTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPipeSegmentTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPipeSegmentTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPipeSegmentTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPipeSegmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPIXELTEXTURE
@@ -2557,8 +2557,8 @@ size_t ReadStepIfcPixelTextureBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPixelTextureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPixelTextureChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPixelTextureChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPixelTexture(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPLACEMENT
@@ -2566,8 +2566,8 @@ size_t ReadStepIfcPlacementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPlacementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPlacementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPlacementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPlacement(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPLANARBOX
@@ -2575,8 +2575,8 @@ size_t ReadStepIfcPlanarBoxBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPlanarBoxBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPlanarBoxChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPlanarBoxChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPlanarBox(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPLANAREXTENT
@@ -2584,8 +2584,8 @@ size_t ReadStepIfcPlanarExtentBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPlanarExtentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPlanarExtentChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPlanarExtentChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPlanarExtent(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPLANE
@@ -2599,8 +2599,8 @@ size_t ReadStepIfcPlateTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPlateTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPlateTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPlateTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPlateType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPOINT
@@ -2611,8 +2611,8 @@ size_t ReadStepIfcPointOnCurveBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPointOnCurveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPointOnCurveChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPointOnCurveChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPointOnCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPOINTONSURFACE
@@ -2620,8 +2620,8 @@ size_t ReadStepIfcPointOnSurfaceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPointOnSurfaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPointOnSurfaceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPointOnSurfaceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPointOnSurface(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPOLYGONALBOUNDEDHALFSPACE
@@ -2629,8 +2629,8 @@ size_t ReadStepIfcPolygonalBoundedHalfSpaceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPolygonalBoundedHalfSpaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPolygonalBoundedHalfSpaceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPolygonalBoundedHalfSpaceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPolygonalBoundedHalfSpace(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPOLYLINE
@@ -2638,8 +2638,8 @@ size_t ReadStepIfcPolylineBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPolylineBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPolylineChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPolylineChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPolyline(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPOLYLOOP
@@ -2647,8 +2647,8 @@ size_t ReadStepIfcPolyLoopBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPolyLoopBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPolyLoopChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPolyLoopChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPolyLoop(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPORT
@@ -2659,8 +2659,8 @@ size_t ReadStepIfcPostalAddressBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPostalAddressBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPostalAddressChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPostalAddressChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPostalAddress(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPREDEFINEDCOLOUR
@@ -2677,8 +2677,8 @@ size_t ReadStepIfcPreDefinedItemBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPreDefinedItemBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPreDefinedItemChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPreDefinedItemChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPreDefinedItem(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPREDEFINEDPOINTMARKERSYMBOL
@@ -2698,8 +2698,8 @@ size_t ReadStepIfcPresentationLayerAssignmentBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPresentationLayerAssignmentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPresentationLayerAssignmentChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPresentationLayerAssignmentChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPresentationLayerAssignment(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPRESENTATIONLAYERASSIGNMENTWITHSTYLE
@@ -2707,8 +2707,8 @@ size_t ReadStepIfcPresentationLayerAssignmentWithStyleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPresentationLayerAssignmentWithStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPresentationLayerAssignmentWithStyleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPresentationLayerAssignmentWithStyleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPresentationLayerAssignmentWithStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPRESENTATIONSTYLEASSIGNMENT
@@ -2716,8 +2716,8 @@ size_t ReadStepIfcPresentationStyleAssignmentBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPresentationStyleAssignmentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPresentationStyleAssignmentChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPresentationStyleAssignmentChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPresentationStyleAssignment(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROCEDURE
@@ -2725,8 +2725,8 @@ size_t ReadStepIfcProcedureBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcProcedureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcProcedureChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcProcedureChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcProcedure(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROCESS
@@ -2737,8 +2737,8 @@ size_t ReadStepIfcProductBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcProductBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcProductChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcProductChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcProduct(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPRODUCTDEFINITIONSHAPE
@@ -2749,8 +2749,8 @@ size_t ReadStepIfcProductRepresentationBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcProductRepresentationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcProductRepresentationChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcProductRepresentationChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcProductRepresentationBlock(
     const IfcProductRepresentationBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcProductRepresentation(
@@ -2760,8 +2760,8 @@ size_t ReadStepIfcProductsOfCombustionPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcProductsOfCombustionPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcProductsOfCombustionPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcProductsOfCombustionPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcProductsOfCombustionProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROFILEDEF
@@ -2769,8 +2769,8 @@ size_t ReadStepIfcProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROFILEPROPERTIES
@@ -2778,8 +2778,8 @@ size_t ReadStepIfcProfilePropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcProfilePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcProfilePropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcProfilePropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROJECT
@@ -2787,8 +2787,8 @@ size_t ReadStepIfcProjectBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcProjectBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcProjectChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcProjectChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcProject(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROJECTIONCURVE
@@ -2802,8 +2802,8 @@ size_t ReadStepIfcProjectOrderBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcProjectOrderBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcProjectOrderChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcProjectOrderChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcProjectOrder(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROJECTORDERRECORD
@@ -2811,8 +2811,8 @@ size_t ReadStepIfcProjectOrderRecordBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcProjectOrderRecordBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcProjectOrderRecordChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcProjectOrderRecordChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcProjectOrderRecord(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROPERTY
@@ -2820,8 +2820,8 @@ size_t ReadStepIfcPropertyBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPropertyBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPropertyChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPropertyChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcProperty(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROPERTYBOUNDEDVALUE
@@ -2829,8 +2829,8 @@ size_t ReadStepIfcPropertyBoundedValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPropertyBoundedValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPropertyBoundedValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPropertyBoundedValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPropertyBoundedValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROPERTYCONSTRAINTRELATIONSHIP
@@ -2838,8 +2838,8 @@ size_t ReadStepIfcPropertyConstraintRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPropertyConstraintRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPropertyConstraintRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPropertyConstraintRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcPropertyConstraintRelationshipBlock(
     const IfcPropertyConstraintRelationshipBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcPropertyConstraintRelationship(
@@ -2852,8 +2852,8 @@ size_t ReadStepIfcPropertyDependencyRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPropertyDependencyRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPropertyDependencyRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPropertyDependencyRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcPropertyDependencyRelationshipBlock(
     const IfcPropertyDependencyRelationshipBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcPropertyDependencyRelationship(
@@ -2863,8 +2863,8 @@ size_t ReadStepIfcPropertyEnumeratedValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPropertyEnumeratedValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPropertyEnumeratedValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPropertyEnumeratedValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPropertyEnumeratedValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROPERTYENUMERATION
@@ -2872,8 +2872,8 @@ size_t ReadStepIfcPropertyEnumerationBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPropertyEnumerationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPropertyEnumerationChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPropertyEnumerationChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPropertyEnumeration(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROPERTYLISTVALUE
@@ -2881,8 +2881,8 @@ size_t ReadStepIfcPropertyListValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPropertyListValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPropertyListValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPropertyListValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPropertyListValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROPERTYREFERENCEVALUE
@@ -2890,8 +2890,8 @@ size_t ReadStepIfcPropertyReferenceValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPropertyReferenceValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPropertyReferenceValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPropertyReferenceValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPropertyReferenceValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROPERTYSET
@@ -2899,8 +2899,8 @@ size_t ReadStepIfcPropertySetBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPropertySetBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPropertySetChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPropertySetChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPropertySet(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROPERTYSETDEFINITION
@@ -2911,8 +2911,8 @@ size_t ReadStepIfcPropertySingleValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPropertySingleValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPropertySingleValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPropertySingleValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPropertySingleValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROPERTYTABLEVALUE
@@ -2920,8 +2920,8 @@ size_t ReadStepIfcPropertyTableValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPropertyTableValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPropertyTableValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPropertyTableValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPropertyTableValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROTECTIVEDEVICETYPE
@@ -2929,8 +2929,8 @@ size_t ReadStepIfcProtectiveDeviceTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcProtectiveDeviceTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcProtectiveDeviceTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcProtectiveDeviceTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcProtectiveDeviceType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPROXY
@@ -2938,8 +2938,8 @@ size_t ReadStepIfcProxyBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcProxyBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcProxyChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcProxyChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcProxy(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCPUMPTYPE
@@ -2947,8 +2947,8 @@ size_t ReadStepIfcPumpTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcPumpTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcPumpTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcPumpTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcPumpType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCQUANTITYAREA
@@ -2956,8 +2956,8 @@ size_t ReadStepIfcQuantityAreaBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcQuantityAreaBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcQuantityAreaChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcQuantityAreaChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcQuantityArea(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCQUANTITYCOUNT
@@ -2965,8 +2965,8 @@ size_t ReadStepIfcQuantityCountBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcQuantityCountBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcQuantityCountChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcQuantityCountChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcQuantityCount(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCQUANTITYLENGTH
@@ -2974,8 +2974,8 @@ size_t ReadStepIfcQuantityLengthBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcQuantityLengthBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcQuantityLengthChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcQuantityLengthChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcQuantityLength(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCQUANTITYTIME
@@ -2983,8 +2983,8 @@ size_t ReadStepIfcQuantityTimeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcQuantityTimeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcQuantityTimeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcQuantityTimeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcQuantityTime(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCQUANTITYVOLUME
@@ -2992,8 +2992,8 @@ size_t ReadStepIfcQuantityVolumeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcQuantityVolumeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcQuantityVolumeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcQuantityVolumeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcQuantityVolume(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCQUANTITYWEIGHT
@@ -3001,8 +3001,8 @@ size_t ReadStepIfcQuantityWeightBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcQuantityWeightBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcQuantityWeightChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcQuantityWeightChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcQuantityWeight(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRADIUSDIMENSION
@@ -3013,8 +3013,8 @@ size_t ReadStepIfcRailingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRailingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRailingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRailingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRailing(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRAILINGTYPE
@@ -3022,8 +3022,8 @@ size_t ReadStepIfcRailingTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRailingTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRailingTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRailingTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRailingType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRAMP
@@ -3031,8 +3031,8 @@ size_t ReadStepIfcRampBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRampBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRampChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRampChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRamp(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRAMPFLIGHT
@@ -3043,8 +3043,8 @@ size_t ReadStepIfcRampFlightTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRampFlightTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRampFlightTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRampFlightTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRampFlightType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRATIONALBEZIERCURVE
@@ -3052,8 +3052,8 @@ size_t ReadStepIfcRationalBezierCurveBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRationalBezierCurveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRationalBezierCurveChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRationalBezierCurveChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRationalBezierCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRECTANGLEHOLLOWPROFILEDEF
@@ -3061,8 +3061,8 @@ size_t ReadStepIfcRectangleHollowProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRectangleHollowProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRectangleHollowProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRectangleHollowProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRectangleHollowProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRECTANGLEPROFILEDEF
@@ -3070,8 +3070,8 @@ size_t ReadStepIfcRectangleProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRectangleProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRectangleProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRectangleProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRectangleProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRECTANGULARTRIMMEDSURFACE
@@ -3079,8 +3079,8 @@ size_t ReadStepIfcRectangularTrimmedSurfaceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRectangularTrimmedSurfaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRectangularTrimmedSurfaceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRectangularTrimmedSurfaceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRectangularTrimmedSurface(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCREFERENCESVALUEDOCUMENT
@@ -3088,8 +3088,8 @@ size_t ReadStepIfcReferencesValueDocumentBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcReferencesValueDocumentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcReferencesValueDocumentChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcReferencesValueDocumentChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcReferencesValueDocumentBlock(
     const IfcReferencesValueDocumentBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcReferencesValueDocument(
@@ -3099,8 +3099,8 @@ size_t ReadStepIfcRegularTimeSeriesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRegularTimeSeriesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRegularTimeSeriesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRegularTimeSeriesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRegularTimeSeries(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCREINFORCEMENTBARPROPERTIES
@@ -3108,8 +3108,8 @@ size_t ReadStepIfcReinforcementBarPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcReinforcementBarPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcReinforcementBarPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcReinforcementBarPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcReinforcementBarProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCREINFORCEMENTDEFINITIONPROPERTIES
@@ -3117,8 +3117,8 @@ size_t ReadStepIfcReinforcementDefinitionPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcReinforcementDefinitionPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcReinforcementDefinitionPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcReinforcementDefinitionPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcReinforcementDefinitionProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCREINFORCINGBAR
@@ -3126,8 +3126,8 @@ size_t ReadStepIfcReinforcingBarBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcReinforcingBarBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcReinforcingBarChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcReinforcingBarChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcReinforcingBar(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCREINFORCINGELEMENT
@@ -3135,8 +3135,8 @@ size_t ReadStepIfcReinforcingElementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcReinforcingElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcReinforcingElementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcReinforcingElementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcReinforcingElement(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCREINFORCINGMESH
@@ -3144,8 +3144,8 @@ size_t ReadStepIfcReinforcingMeshBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcReinforcingMeshBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcReinforcingMeshChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcReinforcingMeshChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcReinforcingMesh(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRELAGGREGATES
@@ -3156,8 +3156,8 @@ size_t ReadStepIfcRelAssignsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssignsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelAssignsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelAssignsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelAssignsBlock(
     const IfcRelAssignsBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssigns(
@@ -3167,8 +3167,8 @@ size_t ReadStepIfcRelAssignsTasksBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssignsTasksBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelAssignsTasksChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelAssignsTasksChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelAssignsTasksBlock(
     const IfcRelAssignsTasksBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssignsTasks(
@@ -3178,8 +3178,8 @@ size_t ReadStepIfcRelAssignsToActorBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssignsToActorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelAssignsToActorChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelAssignsToActorChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelAssignsToActorBlock(
     const IfcRelAssignsToActorBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssignsToActor(
@@ -3189,8 +3189,8 @@ size_t ReadStepIfcRelAssignsToControlBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssignsToControlBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelAssignsToControlChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelAssignsToControlChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelAssignsToControlBlock(
     const IfcRelAssignsToControlBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssignsToControl(
@@ -3200,8 +3200,8 @@ size_t ReadStepIfcRelAssignsToGroupBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssignsToGroupBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelAssignsToGroupChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelAssignsToGroupChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelAssignsToGroupBlock(
     const IfcRelAssignsToGroupBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssignsToGroup(
@@ -3211,8 +3211,8 @@ size_t ReadStepIfcRelAssignsToProcessBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssignsToProcessBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelAssignsToProcessChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelAssignsToProcessChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelAssignsToProcessBlock(
     const IfcRelAssignsToProcessBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssignsToProcess(
@@ -3222,8 +3222,8 @@ size_t ReadStepIfcRelAssignsToProductBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssignsToProductBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelAssignsToProductChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelAssignsToProductChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelAssignsToProductBlock(
     const IfcRelAssignsToProductBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssignsToProduct(
@@ -3236,8 +3236,8 @@ size_t ReadStepIfcRelAssignsToResourceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssignsToResourceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelAssignsToResourceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelAssignsToResourceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelAssignsToResourceBlock(
     const IfcRelAssignsToResourceBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssignsToResource(
@@ -3247,8 +3247,8 @@ size_t ReadStepIfcRelAssociatesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssociatesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelAssociatesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelAssociatesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelAssociatesBlock(
     const IfcRelAssociatesBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssociates(
@@ -3258,8 +3258,8 @@ size_t ReadStepIfcRelAssociatesAppliedValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssociatesAppliedValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelAssociatesAppliedValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelAssociatesAppliedValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssociatesAppliedValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRELASSOCIATESAPPROVAL
@@ -3267,8 +3267,8 @@ size_t ReadStepIfcRelAssociatesApprovalBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssociatesApprovalBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelAssociatesApprovalChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelAssociatesApprovalChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssociatesApproval(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRELASSOCIATESCLASSIFICATION
@@ -3276,8 +3276,8 @@ size_t ReadStepIfcRelAssociatesClassificationBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssociatesClassificationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelAssociatesClassificationChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelAssociatesClassificationChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssociatesClassification(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRELASSOCIATESCONSTRAINT
@@ -3285,8 +3285,8 @@ size_t ReadStepIfcRelAssociatesConstraintBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssociatesConstraintBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelAssociatesConstraintChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelAssociatesConstraintChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssociatesConstraint(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRELASSOCIATESDOCUMENT
@@ -3294,8 +3294,8 @@ size_t ReadStepIfcRelAssociatesDocumentBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssociatesDocumentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelAssociatesDocumentChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelAssociatesDocumentChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssociatesDocument(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRELASSOCIATESLIBRARY
@@ -3303,8 +3303,8 @@ size_t ReadStepIfcRelAssociatesLibraryBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssociatesLibraryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelAssociatesLibraryChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelAssociatesLibraryChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssociatesLibrary(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRELASSOCIATESMATERIAL
@@ -3312,8 +3312,8 @@ size_t ReadStepIfcRelAssociatesMaterialBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssociatesMaterialBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelAssociatesMaterialChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelAssociatesMaterialChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssociatesMaterial(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRELASSOCIATESPROFILEPROPERTIES
@@ -3321,8 +3321,8 @@ size_t ReadStepIfcRelAssociatesProfilePropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelAssociatesProfilePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelAssociatesProfilePropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelAssociatesProfilePropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelAssociatesProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRELATIONSHIP
@@ -3333,8 +3333,8 @@ size_t ReadStepIfcRelaxationBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelaxationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelaxationChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelaxationChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelaxation(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRELCONNECTS
@@ -3345,8 +3345,8 @@ size_t ReadStepIfcRelConnectsElementsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelConnectsElementsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelConnectsElementsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelConnectsElementsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelConnectsElementsBlock(
     const IfcRelConnectsElementsBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelConnectsElements(
@@ -3356,8 +3356,8 @@ size_t ReadStepIfcRelConnectsPathElementsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelConnectsPathElementsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelConnectsPathElementsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelConnectsPathElementsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelConnectsPathElements(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRELCONNECTSPORTS
@@ -3365,8 +3365,8 @@ size_t ReadStepIfcRelConnectsPortsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelConnectsPortsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelConnectsPortsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelConnectsPortsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelConnectsPortsBlock(
     const IfcRelConnectsPortsBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelConnectsPorts(
@@ -3376,8 +3376,8 @@ size_t ReadStepIfcRelConnectsPortToElementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelConnectsPortToElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelConnectsPortToElementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelConnectsPortToElementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelConnectsPortToElementBlock(
     const IfcRelConnectsPortToElementBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelConnectsPortToElement(
@@ -3387,8 +3387,8 @@ size_t ReadStepIfcRelConnectsStructuralActivityBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelConnectsStructuralActivityBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelConnectsStructuralActivityChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelConnectsStructuralActivityChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelConnectsStructuralActivityBlock(
     const IfcRelConnectsStructuralActivityBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelConnectsStructuralActivity(
@@ -3398,8 +3398,8 @@ size_t ReadStepIfcRelConnectsStructuralMemberBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelConnectsStructuralMemberBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelConnectsStructuralMemberChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelConnectsStructuralMemberChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelConnectsStructuralMemberBlock(
     const IfcRelConnectsStructuralMemberBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelConnectsStructuralMember(
@@ -3409,8 +3409,8 @@ size_t ReadStepIfcRelConnectsWithRealizingElementsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelConnectsWithRealizingElementsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelConnectsWithRealizingElementsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelConnectsWithRealizingElementsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelConnectsWithRealizingElementsBlock(
     const IfcRelConnectsWithRealizingElementsBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelConnectsWithRealizingElements(
@@ -3420,8 +3420,8 @@ size_t ReadStepIfcRelContainedInSpatialStructureBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelContainedInSpatialStructureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelContainedInSpatialStructureChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelContainedInSpatialStructureChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelContainedInSpatialStructureBlock(
     const IfcRelContainedInSpatialStructureBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelContainedInSpatialStructure(
@@ -3431,8 +3431,8 @@ size_t ReadStepIfcRelCoversBldgElementsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelCoversBldgElementsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelCoversBldgElementsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelCoversBldgElementsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelCoversBldgElementsBlock(
     const IfcRelCoversBldgElementsBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelCoversBldgElements(
@@ -3442,8 +3442,8 @@ size_t ReadStepIfcRelDecomposesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelDecomposesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelDecomposesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelDecomposesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelDecomposesBlock(
     const IfcRelDecomposesBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelDecomposes(
@@ -3453,8 +3453,8 @@ size_t ReadStepIfcRelDefinesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelDefinesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelDefinesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelDefinesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelDefinesBlock(
     const IfcRelDefinesBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelDefines(
@@ -3464,8 +3464,8 @@ size_t ReadStepIfcRelDefinesByPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelDefinesByPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelDefinesByPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelDefinesByPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelDefinesByPropertiesBlock(
     const IfcRelDefinesByPropertiesBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelDefinesByProperties(
@@ -3475,8 +3475,8 @@ size_t ReadStepIfcRelDefinesByTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelDefinesByTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelDefinesByTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelDefinesByTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelDefinesByTypeBlock(
     const IfcRelDefinesByTypeBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelDefinesByType(
@@ -3486,8 +3486,8 @@ size_t ReadStepIfcRelFillsElementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelFillsElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelFillsElementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelFillsElementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelFillsElementBlock(
     const IfcRelFillsElementBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelFillsElement(
@@ -3497,8 +3497,8 @@ size_t ReadStepIfcRelFlowControlElementsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelFlowControlElementsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelFlowControlElementsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelFlowControlElementsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelFlowControlElementsBlock(
     const IfcRelFlowControlElementsBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelFlowControlElements(
@@ -3508,8 +3508,8 @@ size_t ReadStepIfcRelInteractionRequirementsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelInteractionRequirementsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelInteractionRequirementsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelInteractionRequirementsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelInteractionRequirementsBlock(
     const IfcRelInteractionRequirementsBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelInteractionRequirements(
@@ -3525,8 +3525,8 @@ size_t ReadStepIfcRelOverridesPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelOverridesPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelOverridesPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelOverridesPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelOverridesProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRELPROJECTSELEMENT
@@ -3534,8 +3534,8 @@ size_t ReadStepIfcRelProjectsElementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelProjectsElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelProjectsElementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelProjectsElementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelProjectsElementBlock(
     const IfcRelProjectsElementBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelProjectsElement(
@@ -3548,8 +3548,8 @@ size_t ReadStepIfcRelSequenceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelSequenceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelSequenceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelSequenceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelSequenceBlock(
     const IfcRelSequenceBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelSequence(
@@ -3559,8 +3559,8 @@ size_t ReadStepIfcRelServicesBuildingsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelServicesBuildingsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelServicesBuildingsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelServicesBuildingsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelServicesBuildingsBlock(
     const IfcRelServicesBuildingsBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelServicesBuildings(
@@ -3570,8 +3570,8 @@ size_t ReadStepIfcRelSpaceBoundaryBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelSpaceBoundaryBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelSpaceBoundaryChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelSpaceBoundaryChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelSpaceBoundaryBlock(
     const IfcRelSpaceBoundaryBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelSpaceBoundary(
@@ -3581,8 +3581,8 @@ size_t ReadStepIfcRelVoidsElementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRelVoidsElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRelVoidsElementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRelVoidsElementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRelVoidsElementBlock(
     const IfcRelVoidsElementBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRelVoidsElement(
@@ -3592,8 +3592,8 @@ size_t ReadStepIfcRepresentationBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRepresentationBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRepresentationChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRepresentationChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcRepresentationBlock(
     const IfcRepresentationBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcRepresentation(
@@ -3603,8 +3603,8 @@ size_t ReadStepIfcRepresentationContextBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRepresentationContextBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRepresentationContextChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRepresentationContextChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRepresentationContext(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCREPRESENTATIONITEM
@@ -3615,8 +3615,8 @@ size_t ReadStepIfcRepresentationMapBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRepresentationMapBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRepresentationMapChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRepresentationMapChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRepresentationMap(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRESOURCE
@@ -3627,8 +3627,8 @@ size_t ReadStepIfcRevolvedAreaSolidBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRevolvedAreaSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRevolvedAreaSolidChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRevolvedAreaSolidChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRevolvedAreaSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCRIBPLATEPROFILEPROPERTIES
@@ -3636,8 +3636,8 @@ size_t ReadStepIfcRibPlateProfilePropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRibPlateProfilePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRibPlateProfilePropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRibPlateProfilePropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRibPlateProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCROOF
@@ -3645,8 +3645,8 @@ size_t ReadStepIfcRoofBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRoofBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRoofChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRoofChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRoof(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCROOT
@@ -3654,8 +3654,8 @@ size_t ReadStepIfcRootBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRootBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRootChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRootChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRoot(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCROUNDEDEDGEFEATURE
@@ -3663,8 +3663,8 @@ size_t ReadStepIfcRoundedEdgeFeatureBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRoundedEdgeFeatureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRoundedEdgeFeatureChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRoundedEdgeFeatureChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRoundedEdgeFeature(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCROUNDEDRECTANGLEPROFILEDEF
@@ -3672,8 +3672,8 @@ size_t ReadStepIfcRoundedRectangleProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcRoundedRectangleProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcRoundedRectangleProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcRoundedRectangleProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcRoundedRectangleProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSANITARYTERMINALTYPE
@@ -3681,8 +3681,8 @@ size_t ReadStepIfcSanitaryTerminalTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSanitaryTerminalTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSanitaryTerminalTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSanitaryTerminalTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSanitaryTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSCHEDULETIMECONTROL
@@ -3690,8 +3690,8 @@ size_t ReadStepIfcScheduleTimeControlBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcScheduleTimeControlBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcScheduleTimeControlChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcScheduleTimeControlChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcScheduleTimeControl(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSECTIONEDSPINE
@@ -3699,8 +3699,8 @@ size_t ReadStepIfcSectionedSpineBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSectionedSpineBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSectionedSpineChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSectionedSpineChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSectionedSpine(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSECTIONPROPERTIES
@@ -3708,8 +3708,8 @@ size_t ReadStepIfcSectionPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSectionPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSectionPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSectionPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSectionProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSECTIONREINFORCEMENTPROPERTIES
@@ -3717,8 +3717,8 @@ size_t ReadStepIfcSectionReinforcementPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSectionReinforcementPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSectionReinforcementPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSectionReinforcementPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSectionReinforcementProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSENSORTYPE
@@ -3726,8 +3726,8 @@ size_t ReadStepIfcSensorTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSensorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSensorTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSensorTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSensorType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSERVICELIFE
@@ -3735,8 +3735,8 @@ size_t ReadStepIfcServiceLifeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcServiceLifeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcServiceLifeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcServiceLifeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcServiceLife(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSERVICELIFEFACTOR
@@ -3744,8 +3744,8 @@ size_t ReadStepIfcServiceLifeFactorBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcServiceLifeFactorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcServiceLifeFactorChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcServiceLifeFactorChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcServiceLifeFactor(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSHAPEASPECT
@@ -3753,8 +3753,8 @@ size_t ReadStepIfcShapeAspectBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcShapeAspectBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcShapeAspectChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcShapeAspectChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcShapeAspectBlock(
     const IfcShapeAspectBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcShapeAspect(
@@ -3767,8 +3767,8 @@ size_t ReadStepIfcShellBasedSurfaceModelBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcShellBasedSurfaceModelBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcShellBasedSurfaceModelChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcShellBasedSurfaceModelChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcShellBasedSurfaceModel(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSIMPLEPROPERTY
@@ -3779,8 +3779,8 @@ size_t ReadStepIfcSiteBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSiteBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSiteChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSiteChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSite(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSIUNIT
@@ -3788,8 +3788,8 @@ size_t ReadStepIfcSIUnitBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSIUnitBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSIUnitChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSIUnitChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSIUnit(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSLAB
@@ -3797,8 +3797,8 @@ size_t ReadStepIfcSlabBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSlabBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSlabChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSlabChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSlab(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSLABTYPE
@@ -3806,8 +3806,8 @@ size_t ReadStepIfcSlabTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSlabTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSlabTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSlabTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSlabType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSLIPPAGECONNECTIONCONDITION
@@ -3815,8 +3815,8 @@ size_t ReadStepIfcSlippageConnectionConditionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSlippageConnectionConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSlippageConnectionConditionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSlippageConnectionConditionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSlippageConnectionCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSOLIDMODEL
@@ -3827,8 +3827,8 @@ size_t ReadStepIfcSoundPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSoundPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSoundPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSoundPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSoundProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSOUNDVALUE
@@ -3836,8 +3836,8 @@ size_t ReadStepIfcSoundValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSoundValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSoundValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSoundValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSoundValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSPACE
@@ -3845,8 +3845,8 @@ size_t ReadStepIfcSpaceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSpaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSpaceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSpaceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSpace(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSPACEHEATERTYPE
@@ -3854,8 +3854,8 @@ size_t ReadStepIfcSpaceHeaterTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSpaceHeaterTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSpaceHeaterTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSpaceHeaterTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSpaceHeaterType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSPACEPROGRAM
@@ -3863,8 +3863,8 @@ size_t ReadStepIfcSpaceProgramBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSpaceProgramBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSpaceProgramChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSpaceProgramChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSpaceProgram(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSPACETHERMALLOADPROPERTIES
@@ -3872,8 +3872,8 @@ size_t ReadStepIfcSpaceThermalLoadPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSpaceThermalLoadPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSpaceThermalLoadPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSpaceThermalLoadPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSpaceThermalLoadProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSPATIALSTRUCTUREELEMENT
@@ -3881,8 +3881,8 @@ size_t ReadStepIfcSpatialStructureElementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSpatialStructureElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSpatialStructureElementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSpatialStructureElementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSpatialStructureElement(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTACKTERMINALTYPE
@@ -3890,8 +3890,8 @@ size_t ReadStepIfcStackTerminalTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStackTerminalTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStackTerminalTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStackTerminalTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStackTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTAIR
@@ -3899,8 +3899,8 @@ size_t ReadStepIfcStairBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStairBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStairChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStairChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStair(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTAIRFLIGHT
@@ -3908,8 +3908,8 @@ size_t ReadStepIfcStairFlightBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStairFlightBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStairFlightChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStairFlightChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStairFlight(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTAIRFLIGHTTYPE
@@ -3917,8 +3917,8 @@ size_t ReadStepIfcStairFlightTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStairFlightTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStairFlightTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStairFlightTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStairFlightType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALACTION
@@ -3926,8 +3926,8 @@ size_t ReadStepIfcStructuralActionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralActionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStructuralActionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStructuralActionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcStructuralActionBlock(
     const IfcStructuralActionBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralAction(
@@ -3937,8 +3937,8 @@ size_t ReadStepIfcStructuralActivityBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralActivityBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStructuralActivityChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStructuralActivityChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralActivity(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALANALYSISMODEL
@@ -3946,8 +3946,8 @@ size_t ReadStepIfcStructuralAnalysisModelBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralAnalysisModelBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStructuralAnalysisModelChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStructuralAnalysisModelChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcStructuralAnalysisModelBlock(
     const IfcStructuralAnalysisModelBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralAnalysisModel(
@@ -3957,8 +3957,8 @@ size_t ReadStepIfcStructuralConnectionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralConnectionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStructuralConnectionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStructuralConnectionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralConnection(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALCONNECTIONCONDITION
@@ -3966,8 +3966,8 @@ size_t ReadStepIfcStructuralConnectionConditionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralConnectionConditionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStructuralConnectionConditionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStructuralConnectionConditionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralConnectionCondition(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALCURVECONNECTION
@@ -3978,8 +3978,8 @@ size_t ReadStepIfcStructuralCurveMemberBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralCurveMemberBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStructuralCurveMemberChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStructuralCurveMemberChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralCurveMember(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALCURVEMEMBERVARYING
@@ -3996,8 +3996,8 @@ size_t ReadStepIfcStructuralLinearActionVaryingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralLinearActionVaryingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStructuralLinearActionVaryingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStructuralLinearActionVaryingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralLinearActionVarying(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALLOAD
@@ -4005,8 +4005,8 @@ size_t ReadStepIfcStructuralLoadBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralLoadBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStructuralLoadChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStructuralLoadChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralLoad(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALLOADGROUP
@@ -4014,8 +4014,8 @@ size_t ReadStepIfcStructuralLoadGroupBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralLoadGroupBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStructuralLoadGroupChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStructuralLoadGroupChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralLoadGroup(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALLOADLINEARFORCE
@@ -4023,8 +4023,8 @@ size_t ReadStepIfcStructuralLoadLinearForceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralLoadLinearForceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStructuralLoadLinearForceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStructuralLoadLinearForceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralLoadLinearForce(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALLOADPLANARFORCE
@@ -4032,8 +4032,8 @@ size_t ReadStepIfcStructuralLoadPlanarForceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralLoadPlanarForceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStructuralLoadPlanarForceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStructuralLoadPlanarForceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralLoadPlanarForce(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALLOADSINGLEDISPLACEMENT
@@ -4041,8 +4041,8 @@ size_t ReadStepIfcStructuralLoadSingleDisplacementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralLoadSingleDisplacementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStructuralLoadSingleDisplacementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStructuralLoadSingleDisplacementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralLoadSingleDisplacement(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALLOADSINGLEDISPLACEMENTDISTORTION
@@ -4050,8 +4050,8 @@ size_t ReadStepIfcStructuralLoadSingleDisplacementDistortionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralLoadSingleDisplacementDistortionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStructuralLoadSingleDisplacementDistortionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStructuralLoadSingleDisplacementDistortionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralLoadSingleDisplacementDistortion(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALLOADSINGLEFORCE
@@ -4059,8 +4059,8 @@ size_t ReadStepIfcStructuralLoadSingleForceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralLoadSingleForceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStructuralLoadSingleForceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStructuralLoadSingleForceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralLoadSingleForce(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALLOADSINGLEFORCEWARPING
@@ -4068,8 +4068,8 @@ size_t ReadStepIfcStructuralLoadSingleForceWarpingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralLoadSingleForceWarpingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStructuralLoadSingleForceWarpingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStructuralLoadSingleForceWarpingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralLoadSingleForceWarping(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALLOADSTATIC
@@ -4080,8 +4080,8 @@ size_t ReadStepIfcStructuralLoadTemperatureBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralLoadTemperatureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStructuralLoadTemperatureChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStructuralLoadTemperatureChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralLoadTemperature(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALMEMBER
@@ -4095,8 +4095,8 @@ size_t ReadStepIfcStructuralPlanarActionVaryingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralPlanarActionVaryingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStructuralPlanarActionVaryingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStructuralPlanarActionVaryingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralPlanarActionVarying(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALPOINTACTION
@@ -4113,8 +4113,8 @@ size_t ReadStepIfcStructuralProfilePropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralProfilePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStructuralProfilePropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStructuralProfilePropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALREACTION
@@ -4125,8 +4125,8 @@ size_t ReadStepIfcStructuralResultGroupBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralResultGroupBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStructuralResultGroupChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStructuralResultGroupChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcStructuralResultGroupBlock(
     const IfcStructuralResultGroupBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralResultGroup(
@@ -4136,8 +4136,8 @@ size_t ReadStepIfcStructuralSteelProfilePropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralSteelProfilePropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStructuralSteelProfilePropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStructuralSteelProfilePropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralSteelProfileProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALSURFACECONNECTION
@@ -4148,8 +4148,8 @@ size_t ReadStepIfcStructuralSurfaceMemberBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralSurfaceMemberBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStructuralSurfaceMemberChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStructuralSurfaceMemberChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralSurfaceMember(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTURALSURFACEMEMBERVARYING
@@ -4157,8 +4157,8 @@ size_t ReadStepIfcStructuralSurfaceMemberVaryingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStructuralSurfaceMemberVaryingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStructuralSurfaceMemberVaryingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStructuralSurfaceMemberVaryingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStructuralSurfaceMemberVarying(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTRUCTUREDDIMENSIONCALLOUT
@@ -4169,8 +4169,8 @@ size_t ReadStepIfcStyledItemBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcStyledItemBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcStyledItemChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcStyledItemChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcStyledItem(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSTYLEDREPRESENTATION
@@ -4181,8 +4181,8 @@ size_t ReadStepIfcSubContractResourceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSubContractResourceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSubContractResourceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSubContractResourceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSubContractResource(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSUBEDGE
@@ -4190,8 +4190,8 @@ size_t ReadStepIfcSubedgeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSubedgeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSubedgeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSubedgeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSubedge(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSURFACE
@@ -4202,8 +4202,8 @@ size_t ReadStepIfcSurfaceCurveSweptAreaSolidBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSurfaceCurveSweptAreaSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSurfaceCurveSweptAreaSolidChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSurfaceCurveSweptAreaSolidChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSurfaceCurveSweptAreaSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSURFACEOFLINEAREXTRUSION
@@ -4211,8 +4211,8 @@ size_t ReadStepIfcSurfaceOfLinearExtrusionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSurfaceOfLinearExtrusionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSurfaceOfLinearExtrusionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSurfaceOfLinearExtrusionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSurfaceOfLinearExtrusion(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSURFACEOFREVOLUTION
@@ -4220,8 +4220,8 @@ size_t ReadStepIfcSurfaceOfRevolutionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSurfaceOfRevolutionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSurfaceOfRevolutionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSurfaceOfRevolutionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSurfaceOfRevolution(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSURFACESTYLE
@@ -4229,8 +4229,8 @@ size_t ReadStepIfcSurfaceStyleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSurfaceStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSurfaceStyleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSurfaceStyleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSurfaceStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSURFACESTYLELIGHTING
@@ -4238,8 +4238,8 @@ size_t ReadStepIfcSurfaceStyleLightingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSurfaceStyleLightingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSurfaceStyleLightingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSurfaceStyleLightingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSurfaceStyleLighting(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSURFACESTYLEREFRACTION
@@ -4247,8 +4247,8 @@ size_t ReadStepIfcSurfaceStyleRefractionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSurfaceStyleRefractionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSurfaceStyleRefractionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSurfaceStyleRefractionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSurfaceStyleRefraction(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSURFACESTYLERENDERING
@@ -4256,8 +4256,8 @@ size_t ReadStepIfcSurfaceStyleRenderingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSurfaceStyleRenderingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSurfaceStyleRenderingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSurfaceStyleRenderingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSurfaceStyleRendering(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSURFACESTYLESHADING
@@ -4265,8 +4265,8 @@ size_t ReadStepIfcSurfaceStyleShadingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSurfaceStyleShadingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSurfaceStyleShadingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSurfaceStyleShadingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSurfaceStyleShading(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSURFACESTYLEWITHTEXTURES
@@ -4274,8 +4274,8 @@ size_t ReadStepIfcSurfaceStyleWithTexturesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSurfaceStyleWithTexturesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSurfaceStyleWithTexturesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSurfaceStyleWithTexturesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSurfaceStyleWithTextures(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSURFACETEXTURE
@@ -4283,8 +4283,8 @@ size_t ReadStepIfcSurfaceTextureBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSurfaceTextureBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSurfaceTextureChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSurfaceTextureChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSurfaceTexture(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSWEPTAREASOLID
@@ -4292,8 +4292,8 @@ size_t ReadStepIfcSweptAreaSolidBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSweptAreaSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSweptAreaSolidChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSweptAreaSolidChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSweptAreaSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSWEPTDISKSOLID
@@ -4301,8 +4301,8 @@ size_t ReadStepIfcSweptDiskSolidBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSweptDiskSolidBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSweptDiskSolidChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSweptDiskSolidChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSweptDiskSolid(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSWEPTSURFACE
@@ -4310,8 +4310,8 @@ size_t ReadStepIfcSweptSurfaceBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSweptSurfaceBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSweptSurfaceChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSweptSurfaceChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSweptSurface(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSWITCHINGDEVICETYPE
@@ -4319,8 +4319,8 @@ size_t ReadStepIfcSwitchingDeviceTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSwitchingDeviceTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSwitchingDeviceTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSwitchingDeviceTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSwitchingDeviceType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSYMBOLSTYLE
@@ -4328,8 +4328,8 @@ size_t ReadStepIfcSymbolStyleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcSymbolStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcSymbolStyleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcSymbolStyleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcSymbolStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCSYSTEM
@@ -4343,8 +4343,8 @@ size_t ReadStepIfcTableBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTableBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTableChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTableChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcTableBlock(
     const IfcTableBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcTable(
@@ -4354,8 +4354,8 @@ size_t ReadStepIfcTableRowBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTableRowBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTableRowChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTableRowChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTableRow(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTANKTYPE
@@ -4363,8 +4363,8 @@ size_t ReadStepIfcTankTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTankTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTankTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTankTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTankType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTASK
@@ -4372,8 +4372,8 @@ size_t ReadStepIfcTaskBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTaskBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTaskChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTaskChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTask(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTELECOMADDRESS
@@ -4381,8 +4381,8 @@ size_t ReadStepIfcTelecomAddressBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTelecomAddressBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTelecomAddressChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTelecomAddressChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTelecomAddress(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTENDON
@@ -4390,8 +4390,8 @@ size_t ReadStepIfcTendonBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTendonBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTendonChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTendonChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTendon(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTENDONANCHOR
@@ -4402,8 +4402,8 @@ size_t ReadStepIfcTerminatorSymbolBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTerminatorSymbolBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTerminatorSymbolChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTerminatorSymbolChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcTerminatorSymbolBlock(
     const IfcTerminatorSymbolBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcTerminatorSymbol(
@@ -4413,8 +4413,8 @@ size_t ReadStepIfcTextLiteralBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTextLiteralBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTextLiteralChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTextLiteralChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTextLiteral(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTEXTLITERALWITHEXTENT
@@ -4422,8 +4422,8 @@ size_t ReadStepIfcTextLiteralWithExtentBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTextLiteralWithExtentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTextLiteralWithExtentChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTextLiteralWithExtentChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTextLiteralWithExtent(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTEXTSTYLE
@@ -4431,8 +4431,8 @@ size_t ReadStepIfcTextStyleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTextStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTextStyleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTextStyleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTextStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTEXTSTYLEWITHBOXCHARACTERISTICS
@@ -4440,8 +4440,8 @@ size_t ReadStepIfcTextStyleWithBoxCharacteristicsBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTextStyleWithBoxCharacteristicsBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTextStyleWithBoxCharacteristicsChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTextStyleWithBoxCharacteristicsChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTextStyleWithBoxCharacteristics(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTEXTSTYLEWITHMIRROR
@@ -4449,8 +4449,8 @@ size_t ReadStepIfcTextStyleWithMirrorBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTextStyleWithMirrorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTextStyleWithMirrorChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTextStyleWithMirrorChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTextStyleWithMirror(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTEXTSTYLEWITHSPACING
@@ -4458,8 +4458,8 @@ size_t ReadStepIfcTextStyleWithSpacingBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTextStyleWithSpacingBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTextStyleWithSpacingChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTextStyleWithSpacingChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTextStyleWithSpacing(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTEXTURECOORDINATE
@@ -4467,8 +4467,8 @@ size_t ReadStepIfcTextureCoordinateBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTextureCoordinateBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTextureCoordinateChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTextureCoordinateChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTextureCoordinate(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTEXTURECOORDINATEGENERATOR
@@ -4476,8 +4476,8 @@ size_t ReadStepIfcTextureCoordinateGeneratorBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTextureCoordinateGeneratorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTextureCoordinateGeneratorChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTextureCoordinateGeneratorChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTextureCoordinateGenerator(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTEXTUREMAP
@@ -4485,8 +4485,8 @@ size_t ReadStepIfcTextureMapBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTextureMapBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTextureMapChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTextureMapChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTextureMap(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTEXTUREVERTEX
@@ -4494,8 +4494,8 @@ size_t ReadStepIfcTextureVertexBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTextureVertexBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTextureVertexChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTextureVertexChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTextureVertex(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTHERMALMATERIALPROPERTIES
@@ -4503,8 +4503,8 @@ size_t ReadStepIfcThermalMaterialPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcThermalMaterialPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcThermalMaterialPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcThermalMaterialPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcThermalMaterialProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTIMESERIES
@@ -4512,8 +4512,8 @@ size_t ReadStepIfcTimeSeriesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTimeSeriesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTimeSeriesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTimeSeriesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTimeSeries(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTIMESERIESREFERENCERELATIONSHIP
@@ -4521,8 +4521,8 @@ size_t ReadStepIfcTimeSeriesReferenceRelationshipBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTimeSeriesReferenceRelationshipBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTimeSeriesReferenceRelationshipChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTimeSeriesReferenceRelationshipChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcTimeSeriesReferenceRelationshipBlock(
     const IfcTimeSeriesReferenceRelationshipBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcTimeSeriesReferenceRelationship(
@@ -4532,8 +4532,8 @@ size_t ReadStepIfcTimeSeriesScheduleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTimeSeriesScheduleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTimeSeriesScheduleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTimeSeriesScheduleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTimeSeriesSchedule(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTIMESERIESVALUE
@@ -4541,8 +4541,8 @@ size_t ReadStepIfcTimeSeriesValueBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTimeSeriesValueBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTimeSeriesValueChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTimeSeriesValueChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTimeSeriesValue(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTOPOLOGICALREPRESENTATIONITEM
@@ -4556,8 +4556,8 @@ size_t ReadStepIfcTransformerTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTransformerTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTransformerTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTransformerTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTransformerType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTRANSPORTELEMENT
@@ -4565,8 +4565,8 @@ size_t ReadStepIfcTransportElementBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTransportElementBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTransportElementChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTransportElementChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTransportElement(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTRANSPORTELEMENTTYPE
@@ -4574,8 +4574,8 @@ size_t ReadStepIfcTransportElementTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTransportElementTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTransportElementTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTransportElementTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTransportElementType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTRAPEZIUMPROFILEDEF
@@ -4583,8 +4583,8 @@ size_t ReadStepIfcTrapeziumProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTrapeziumProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTrapeziumProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTrapeziumProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTrapeziumProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTRIMMEDCURVE
@@ -4592,8 +4592,8 @@ size_t ReadStepIfcTrimmedCurveBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTrimmedCurveBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTrimmedCurveChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTrimmedCurveChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTrimmedCurve(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTSHAPEPROFILEDEF
@@ -4601,8 +4601,8 @@ size_t ReadStepIfcTShapeProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTShapeProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTShapeProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTUBEBUNDLETYPE
@@ -4610,8 +4610,8 @@ size_t ReadStepIfcTubeBundleTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTubeBundleTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTubeBundleTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTubeBundleTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTubeBundleType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTWODIRECTIONREPEATFACTOR
@@ -4619,8 +4619,8 @@ size_t ReadStepIfcTwoDirectionRepeatFactorBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTwoDirectionRepeatFactorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTwoDirectionRepeatFactorChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTwoDirectionRepeatFactorChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTwoDirectionRepeatFactor(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCTYPEOBJECT
@@ -4628,8 +4628,8 @@ size_t ReadStepIfcTypeObjectBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTypeObjectBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTypeObjectChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTypeObjectChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 void LinkInversesIfcTypeObjectBlock(
     const IfcTypeObjectBlock& block, IfcFile& file);
 IfcInstance* ReadInstanceIfcTypeObject(
@@ -4639,8 +4639,8 @@ size_t ReadStepIfcTypeProductBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcTypeProductBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcTypeProductChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcTypeProductChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcTypeProduct(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCUNITARYEQUIPMENTTYPE
@@ -4648,8 +4648,8 @@ size_t ReadStepIfcUnitaryEquipmentTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcUnitaryEquipmentTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcUnitaryEquipmentTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcUnitaryEquipmentTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcUnitaryEquipmentType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCUNITASSIGNMENT
@@ -4657,8 +4657,8 @@ size_t ReadStepIfcUnitAssignmentBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcUnitAssignmentBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcUnitAssignmentChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcUnitAssignmentChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcUnitAssignment(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCUSHAPEPROFILEDEF
@@ -4666,8 +4666,8 @@ size_t ReadStepIfcUShapeProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcUShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcUShapeProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcUShapeProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcUShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCVALVETYPE
@@ -4675,8 +4675,8 @@ size_t ReadStepIfcValveTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcValveTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcValveTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcValveTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcValveType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCVECTOR
@@ -4684,8 +4684,8 @@ size_t ReadStepIfcVectorBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcVectorBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcVectorChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcVectorChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcVector(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCVERTEX
@@ -4696,8 +4696,8 @@ size_t ReadStepIfcVertexBasedTextureMapBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcVertexBasedTextureMapBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcVertexBasedTextureMapChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcVertexBasedTextureMapChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcVertexBasedTextureMap(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCVERTEXLOOP
@@ -4705,8 +4705,8 @@ size_t ReadStepIfcVertexLoopBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcVertexLoopBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcVertexLoopChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcVertexLoopChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcVertexLoop(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCVERTEXPOINT
@@ -4714,8 +4714,8 @@ size_t ReadStepIfcVertexPointBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcVertexPointBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcVertexPointChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcVertexPointChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcVertexPoint(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCVIBRATIONISOLATORTYPE
@@ -4723,8 +4723,8 @@ size_t ReadStepIfcVibrationIsolatorTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcVibrationIsolatorTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcVibrationIsolatorTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcVibrationIsolatorTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcVibrationIsolatorType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCVIRTUALGRIDINTERSECTION
@@ -4732,8 +4732,8 @@ size_t ReadStepIfcVirtualGridIntersectionBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcVirtualGridIntersectionBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcVirtualGridIntersectionChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcVirtualGridIntersectionChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcVirtualGridIntersection(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCWALL
@@ -4747,8 +4747,8 @@ size_t ReadStepIfcWallTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcWallTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcWallTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcWallTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcWallType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCWASTETERMINALTYPE
@@ -4756,8 +4756,8 @@ size_t ReadStepIfcWasteTerminalTypeBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcWasteTerminalTypeBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcWasteTerminalTypeChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcWasteTerminalTypeChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcWasteTerminalType(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCWATERPROPERTIES
@@ -4765,8 +4765,8 @@ size_t ReadStepIfcWaterPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcWaterPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcWaterPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcWaterPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcWaterProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCWINDOW
@@ -4774,8 +4774,8 @@ size_t ReadStepIfcWindowBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcWindowBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcWindowChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcWindowChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcWindow(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCWINDOWLININGPROPERTIES
@@ -4783,8 +4783,8 @@ size_t ReadStepIfcWindowLiningPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcWindowLiningPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcWindowLiningPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcWindowLiningPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcWindowLiningProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCWINDOWPANELPROPERTIES
@@ -4792,8 +4792,8 @@ size_t ReadStepIfcWindowPanelPropertiesBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcWindowPanelPropertiesBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcWindowPanelPropertiesChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcWindowPanelPropertiesChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcWindowPanelProperties(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCWINDOWSTYLE
@@ -4801,8 +4801,8 @@ size_t ReadStepIfcWindowStyleBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcWindowStyleBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcWindowStyleChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcWindowStyleChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcWindowStyle(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCWORKCONTROL
@@ -4810,8 +4810,8 @@ size_t ReadStepIfcWorkControlBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcWorkControlBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcWorkControlChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcWorkControlChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcWorkControl(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 // IFCWORKPLAN
@@ -4828,8 +4828,8 @@ size_t ReadStepIfcZShapeProfileDefBlock(
     void* block, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
 void WriteStepIfcZShapeProfileDefBlock(
     const void* block, IfcWriteFileBase& writer, const IfcLayout& layout);
-size_t ReadStepIfcZShapeProfileDefChain(
-    char* body, const StepParam*& cursor, const IfcLayout& layout, IfcFile& file);
+IfcChainRead ReadStepIfcZShapeProfileDefChain(
+    char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file);
 IfcInstance* ReadInstanceIfcZShapeProfileDef(
     IfcFile& file, uint32_t number, const StepParam* parameters);
 
