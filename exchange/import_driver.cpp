@@ -146,11 +146,10 @@ void WritePropertyData(ImportContext& context, const FileNamePath& location,
 }
 
 // Nothing reads the instances once the property data has read its sets:
-// its store takes the text it wrote, the tree's last save writes what its
-// nodes hold, and the links, which point into the instances, go with them.
+// its store takes the text it wrote, and the tree's last save writes what
+// its nodes hold. The links into them went after the wall connections.
 // The context's lists of them are only destroyed.
 void ReleaseInstances(FI2File& file) {
-  ClearLinkRegistries();
   file.Clear();
   (void)ifc::GiveBackFreePages();
 }
@@ -197,9 +196,14 @@ bool ConvertInstances(FI2File& file, const FileNamePath& location, ImportContext
   context.ForgetInstanceLists();
   ImportWallConnections(context, connections);
   InstanceList().swap(connections);
+  // The wall connections are the last step that reads the links: a
+  // conversion that releases the instances gives the links back now,
+  // before the property data's text is built beside the instances; one
+  // that keeps them keeps the links for a later save into the file.
+  bool pending = instances == ImportedInstances::Released;
+  if (pending) ClearLinkRegistries();
   // The instances go before the host takes its copy of the property data's
   // text, or after the write when it never got that far.
-  bool pending = instances == ImportedInstances::Released;
   const std::function<void()> release = [&] {
     if (pending) ReleaseInstances(file);
     pending = false;
