@@ -32,6 +32,16 @@ size_t PlainBytes(IfcFieldKind kind) {
   return 0;
 }
 
+// How one step of a block's save puts its bytes.
+enum class SaveForm : uint8_t {
+  kRun,        // plain fields side by side: the bytes they cover
+  kText,       // a string or binary
+  kPlainList,  // an aggregate of reals, integers or references
+  kNumber,
+  kSelect,
+  kList,       // any other aggregate
+};
+
 // One step of a block's save: a run of plain fields that lie one after
 // another in the block, put in one piece (their forms side by side are the
 // bytes they cover), or one field with a form of its own.
@@ -39,8 +49,24 @@ struct SaveStep {
   const IfcBlockField* field;  // the run's first field, or the field
   uint16_t offset;
   uint16_t bytes;  // a run: the bytes it covers; else 0
-  IfcFieldKind kind;
+  SaveForm form;
 };
+
+SaveForm FormOf(const IfcBlockField& f) {
+  switch (f.kind) {
+    case kFieldNumber: return SaveForm::kNumber;
+    case kFieldString:
+    case kFieldBinary: return SaveForm::kText;
+    case kFieldSelect: return SaveForm::kSelect;
+    case kFieldAggregate: {
+      // Their elements' swap form is the bytes of their nodes, which lie
+      // back to back after the list's head.
+      const bool plain = f.element == kFieldReal || f.element == kFieldInteger || f.element == kFieldReference;
+      return plain ? SaveForm::kPlainList : SaveForm::kList;
+    }
+    default: return SaveForm::kRun;
+  }
+}
 
 // The steps of every entity's block, made once from the field tables: the
 // steps of entity e are steps[first[e]] up to steps[first[e + 1]].
@@ -61,7 +87,7 @@ struct SavePlans {
           steps.back().bytes = static_cast<uint16_t>(steps.back().bytes + bytes);
           continue;
         }
-        steps.push_back(SaveStep{&f, f.offset, static_cast<uint16_t>(bytes), f.kind});
+        steps.push_back(SaveStep{&f, f.offset, static_cast<uint16_t>(bytes), FormOf(f)});
         inRun = bytes != 0;
       }
     }
@@ -69,10 +95,9 @@ struct SavePlans {
   }
 };
 
-const SavePlans& Plans() {
-  static const SavePlans plans;
-  return plans;
-}
+// Built at load: the field tables it reads are constant data, and a save
+// need not test for a first use.
+const SavePlans plans;
 
 // A text's swap form, as the value writes it, put here without the calls:
 // its length as a signed 32-bit word (-1 when unset), then its characters.
@@ -83,30 +108,42 @@ bool SaveText(const IfcSharedText& text, IfcSwapStream& stream) {
   return stream.PutI32(static_cast<int32_t>(n)) && stream.Put(CountedText(buf), n);
 }
 
-// A run's bytes: the widths that runs mostly have are put as copies of a
-// known size, which the compiler makes plain moves instead of a call.
-bool SaveRun(const char* field, size_t bytes, IfcSwapStream& stream) {
+// A run's bytes, or a plain list's: the widths they mostly have are put as
+// copies of a known size, which the compiler makes plain moves instead of a
+// call.
+[[gnu::always_inline]] inline bool SaveRun(const char* field, size_t bytes, IfcSwapStream& stream) {
   switch (bytes) {
     case 4: return stream.Put(field, 4);
     case 8: return stream.Put(field, 8);
     case 16: return stream.Put(field, 16);
     case 24: return stream.Put(field, 24);
+    case 32: return stream.Put(field, 32);
     default: return stream.Put(field, bytes);
   }
 }
 
+// A list of plain elements as IfcAnyAggr::SwapOut puts it (its count, -1
+// when unset, then the elements' bytes in one piece), without the calls.
+bool SavePlainList(const IfcAnyAggr& list, IfcSwapStream& stream) {
+  const IfcAggrHead* head = list.Head();
+  if (!head) return stream.PutI32(-1);
+  const uint32_t n = head->count;
+  if (!stream.PutI32(static_cast<int32_t>(n))) return false;
+  return n == 0 || SaveRun(head->Elements(), size_t{n} * head->elementBytes, stream);
+}
+
 bool SaveStepOf(const char* block, const SaveStep& s, IfcSwapStream& stream) {
   const char* field = block + s.offset;
-  if (s.bytes != 0) return SaveRun(field, s.bytes, stream);
-  switch (s.kind) {
-    case kFieldNumber: return reinterpret_cast<const IfcNumber*>(field)->SwapOut(stream);
-    case kFieldString:
-    case kFieldBinary: return SaveText(*reinterpret_cast<const IfcSharedText*>(field), stream);
-    case kFieldSelect:
+  switch (s.form) {
+    case SaveForm::kRun: return SaveRun(field, s.bytes, stream);
+    case SaveForm::kText: return SaveText(*reinterpret_cast<const IfcSharedText*>(field), stream);
+    case SaveForm::kPlainList: return SavePlainList(*reinterpret_cast<const IfcAnyAggr*>(field), stream);
+    case SaveForm::kNumber: return reinterpret_cast<const IfcNumber*>(field)->SwapOut(stream);
+    case SaveForm::kSelect:
       return SwapOutSelect(*reinterpret_cast<IfcSelectBox* const*>(field), stream, s.field->select());
-    case kFieldAggregate: return reinterpret_cast<const IfcAnyAggr*>(field)->SwapOut(stream);
-    default: return false;
+    case SaveForm::kList: return reinterpret_cast<const IfcAnyAggr*>(field)->SwapOut(stream);
   }
+  return false;
 }
 
 bool LoadField(void* block, const IfcBlockField& f, IfcSwapStream& stream) {
@@ -130,7 +167,6 @@ bool LoadField(void* block, const IfcBlockField& f, IfcSwapStream& stream) {
 }  // namespace
 
 bool SaveBlockFields(const void* block, int32_t entityIndex, IfcSwapStream& stream) {
-  const SavePlans& plans = Plans();
   const SaveStep* s = plans.steps.data() + plans.first[static_cast<size_t>(entityIndex)];
   const SaveStep* end = plans.steps.data() + plans.first[static_cast<size_t>(entityIndex) + 1];
   for (; s != end; ++s) {

@@ -817,9 +817,16 @@ class Builder {
   }
 
   // A reference is written as the pointer it is, wider than the 4-byte
-  // words on the native model.
+  // words on the native model. An aggregate of reals, integers or
+  // references goes as its count and its nodes' bytes, which the saver puts
+  // itself: a block that holds one is saved by a routine that knows it.
   std::string NativeSwapToken(const ResolvedType& type) const {
-    return type.kind == ValueKind::Entity ? "r" : SwapToken(type);
+    if (type.kind == ValueKind::Entity) return "r";
+    if (type.kind == ValueKind::Aggregate && type.element) {
+      const ValueKind element = type.element->kind;
+      if (element == ValueKind::Real || element == ValueKind::Integer || element == ValueKind::Entity) return "ap";
+    }
+    return SwapToken(type);
   }
 
   void GroupSwapRoutines() {

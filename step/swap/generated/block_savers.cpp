@@ -413,6 +413,13 @@ bool SavePartialIfcDoorStyle(const void* block, IfcSwapStream& stream) {
 bool LoadPartialIfcDoorStyle(void* block, IfcSwapStream& stream) {
   return LoadBlockFields(block, kIfcDoorStyle, stream);
 }
+// IFCDRAUGHTINGCALLOUT
+bool SavePartialIfcDraughtingCallout(const void* block, IfcSwapStream& stream) {
+  return SaveBlockFields(block, kIfcDraughtingCallout, stream);
+}
+bool LoadPartialIfcDraughtingCallout(void* block, IfcSwapStream& stream) {
+  return LoadBlockFields(block, kIfcDraughtingCallout, stream);
+}
 // IFCDRAUGHTINGCALLOUTRELATIONSHIP
 bool SavePartialIfcDraughtingCalloutRelationship(const void* block, IfcSwapStream& stream) {
   return SaveBlockFields(block, kIfcDraughtingCalloutRelationship, stream);
@@ -461,6 +468,13 @@ bool SavePartialIfcExtrudedAreaSolid(const void* block, IfcSwapStream& stream) {
 }
 bool LoadPartialIfcExtrudedAreaSolid(void* block, IfcSwapStream& stream) {
   return LoadBlockFields(block, kIfcExtrudedAreaSolid, stream);
+}
+// IFCFILLAREASTYLE
+bool SavePartialIfcFillAreaStyle(const void* block, IfcSwapStream& stream) {
+  return SaveBlockFields(block, kIfcFillAreaStyle, stream);
+}
+bool LoadPartialIfcFillAreaStyle(void* block, IfcSwapStream& stream) {
+  return LoadBlockFields(block, kIfcFillAreaStyle, stream);
 }
 // IFCFILLAREASTYLEHATCHING
 bool SavePartialIfcFillAreaStyleHatching(const void* block, IfcSwapStream& stream) {
@@ -595,6 +609,13 @@ bool SavePartialIfcLShapeProfileDef(const void* block, IfcSwapStream& stream) {
 bool LoadPartialIfcLShapeProfileDef(void* block, IfcSwapStream& stream) {
   return LoadBlockFields(block, kIfcLShapeProfileDef, stream);
 }
+// IFCMATERIALCLASSIFICATIONRELATIONSHIP
+bool SavePartialIfcMaterialClassificationRelationship(const void* block, IfcSwapStream& stream) {
+  return SaveBlockFields(block, kIfcMaterialClassificationRelationship, stream);
+}
+bool LoadPartialIfcMaterialClassificationRelationship(void* block, IfcSwapStream& stream) {
+  return LoadBlockFields(block, kIfcMaterialClassificationRelationship, stream);
+}
 // IFCMATERIALLAYER
 bool SavePartialIfcMaterialLayer(const void* block, IfcSwapStream& stream) {
   return SaveBlockFields(block, kIfcMaterialLayer, stream);
@@ -636,6 +657,13 @@ bool SavePartialIfcMetric(const void* block, IfcSwapStream& stream) {
 }
 bool LoadPartialIfcMetric(void* block, IfcSwapStream& stream) {
   return LoadBlockFields(block, kIfcMetric, stream);
+}
+// IFCMOVE
+bool SavePartialIfcMove(const void* block, IfcSwapStream& stream) {
+  return SaveBlockFields(block, kIfcMove, stream);
+}
+bool LoadPartialIfcMove(void* block, IfcSwapStream& stream) {
+  return LoadBlockFields(block, kIfcMove, stream);
 }
 // IFCOBJECTIVE
 bool SavePartialIfcObjective(const void* block, IfcSwapStream& stream) {
@@ -727,6 +755,13 @@ bool SavePartialIfcPresentationLayerAssignmentWithStyle(const void* block, IfcSw
 }
 bool LoadPartialIfcPresentationLayerAssignmentWithStyle(void* block, IfcSwapStream& stream) {
   return LoadBlockFields(block, kIfcPresentationLayerAssignmentWithStyle, stream);
+}
+// IFCPRODUCTREPRESENTATION
+bool SavePartialIfcProductRepresentation(const void* block, IfcSwapStream& stream) {
+  return SaveBlockFields(block, kIfcProductRepresentation, stream);
+}
+bool LoadPartialIfcProductRepresentation(void* block, IfcSwapStream& stream) {
+  return LoadBlockFields(block, kIfcProductRepresentation, stream);
 }
 // IFCPROJECT
 bool SavePartialIfcProject(const void* block, IfcSwapStream& stream) {
@@ -1057,6 +1092,13 @@ bool SavePartialIfcSurfaceTexture(const void* block, IfcSwapStream& stream) {
 bool LoadPartialIfcSurfaceTexture(void* block, IfcSwapStream& stream) {
   return LoadBlockFields(block, kIfcSurfaceTexture, stream);
 }
+// IFCTABLEROW
+bool SavePartialIfcTableRow(const void* block, IfcSwapStream& stream) {
+  return SaveBlockFields(block, kIfcTableRow, stream);
+}
+bool LoadPartialIfcTableRow(void* block, IfcSwapStream& stream) {
+  return LoadBlockFields(block, kIfcTableRow, stream);
+}
 // IFCTASK
 bool SavePartialIfcTask(const void* block, IfcSwapStream& stream) {
   return SaveBlockFields(block, kIfcTask, stream);
@@ -1099,12 +1141,26 @@ bool SavePartialIfcTextStyleWithSpacing(const void* block, IfcSwapStream& stream
 bool LoadPartialIfcTextStyleWithSpacing(void* block, IfcSwapStream& stream) {
   return LoadBlockFields(block, kIfcTextStyleWithSpacing, stream);
 }
+// IFCTEXTURECOORDINATEGENERATOR
+bool SavePartialIfcTextureCoordinateGenerator(const void* block, IfcSwapStream& stream) {
+  return SaveBlockFields(block, kIfcTextureCoordinateGenerator, stream);
+}
+bool LoadPartialIfcTextureCoordinateGenerator(void* block, IfcSwapStream& stream) {
+  return LoadBlockFields(block, kIfcTextureCoordinateGenerator, stream);
+}
 // IFCTIMESERIES
 bool SavePartialIfcTimeSeries(const void* block, IfcSwapStream& stream) {
   return SaveBlockFields(block, kIfcTimeSeries, stream);
 }
 bool LoadPartialIfcTimeSeries(void* block, IfcSwapStream& stream) {
   return LoadBlockFields(block, kIfcTimeSeries, stream);
+}
+// IFCTIMESERIESREFERENCERELATIONSHIP
+bool SavePartialIfcTimeSeriesReferenceRelationship(const void* block, IfcSwapStream& stream) {
+  return SaveBlockFields(block, kIfcTimeSeriesReferenceRelationship, stream);
+}
+bool LoadPartialIfcTimeSeriesReferenceRelationship(void* block, IfcSwapStream& stream) {
+  return LoadBlockFields(block, kIfcTimeSeriesReferenceRelationship, stream);
 }
 // IFCTIMESERIESSCHEDULE
 bool SavePartialIfcTimeSeriesSchedule(const void* block, IfcSwapStream& stream) {

@@ -513,6 +513,9 @@ bool SavePartialIfcDoorStyle(const void* block, IfcSwapStream& stream);
 bool LoadPartialIfcDoorStyle(void* block, IfcSwapStream& stream);
 bool SwapOutIfcDoorStyle(IfcInstance& instance, IfcSwapStream& stream);
 bool SwapInIfcDoorStyle(IfcInstance& instance, IfcSwapStream& stream);
+// IFCDRAUGHTINGCALLOUT
+bool SavePartialIfcDraughtingCallout(const void* block, IfcSwapStream& stream);
+bool LoadPartialIfcDraughtingCallout(void* block, IfcSwapStream& stream);
 // IFCDRAUGHTINGCALLOUTRELATIONSHIP
 bool SavePartialIfcDraughtingCalloutRelationship(const void* block, IfcSwapStream& stream);
 bool LoadPartialIfcDraughtingCalloutRelationship(void* block, IfcSwapStream& stream);
@@ -634,6 +637,8 @@ bool SwapInIfcFailureConnectionCondition(IfcInstance& instance, IfcSwapStream& s
 bool SwapOutIfcFanType(IfcInstance& instance, IfcSwapStream& stream);
 bool SwapInIfcFanType(IfcInstance& instance, IfcSwapStream& stream);
 // IFCFILLAREASTYLE
+bool SavePartialIfcFillAreaStyle(const void* block, IfcSwapStream& stream);
+bool LoadPartialIfcFillAreaStyle(void* block, IfcSwapStream& stream);
 bool SwapOutIfcFillAreaStyle(IfcInstance& instance, IfcSwapStream& stream);
 bool SwapInIfcFillAreaStyle(IfcInstance& instance, IfcSwapStream& stream);
 // IFCFILLAREASTYLEHATCHING
@@ -813,6 +818,8 @@ bool SwapInIfcMappedItem(IfcInstance& instance, IfcSwapStream& stream);
 bool SwapOutIfcMaterial(IfcInstance& instance, IfcSwapStream& stream);
 bool SwapInIfcMaterial(IfcInstance& instance, IfcSwapStream& stream);
 // IFCMATERIALCLASSIFICATIONRELATIONSHIP
+bool SavePartialIfcMaterialClassificationRelationship(const void* block, IfcSwapStream& stream);
+bool LoadPartialIfcMaterialClassificationRelationship(void* block, IfcSwapStream& stream);
 bool SwapOutIfcMaterialClassificationRelationship(IfcInstance& instance, IfcSwapStream& stream);
 bool SwapInIfcMaterialClassificationRelationship(IfcInstance& instance, IfcSwapStream& stream);
 // IFCMATERIALLAYER
@@ -870,6 +877,8 @@ bool SwapInIfcMonetaryUnit(IfcInstance& instance, IfcSwapStream& stream);
 bool SwapOutIfcMotorConnectionType(IfcInstance& instance, IfcSwapStream& stream);
 bool SwapInIfcMotorConnectionType(IfcInstance& instance, IfcSwapStream& stream);
 // IFCMOVE
+bool SavePartialIfcMove(const void* block, IfcSwapStream& stream);
+bool LoadPartialIfcMove(void* block, IfcSwapStream& stream);
 bool SwapOutIfcMove(IfcInstance& instance, IfcSwapStream& stream);
 bool SwapInIfcMove(IfcInstance& instance, IfcSwapStream& stream);
 // IFCNAMEDUNIT
@@ -1018,6 +1027,9 @@ bool SwapInIfcProcedure(IfcInstance& instance, IfcSwapStream& stream);
 // IFCPRODUCTDEFINITIONSHAPE
 bool SwapOutIfcProductDefinitionShape(IfcInstance& instance, IfcSwapStream& stream);
 bool SwapInIfcProductDefinitionShape(IfcInstance& instance, IfcSwapStream& stream);
+// IFCPRODUCTREPRESENTATION
+bool SavePartialIfcProductRepresentation(const void* block, IfcSwapStream& stream);
+bool LoadPartialIfcProductRepresentation(void* block, IfcSwapStream& stream);
 // IFCPRODUCTSOFCOMBUSTIONPROPERTIES
 bool SwapOutIfcProductsOfCombustionProperties(IfcInstance& instance, IfcSwapStream& stream);
 bool SwapInIfcProductsOfCombustionProperties(IfcInstance& instance, IfcSwapStream& stream);
@@ -1587,6 +1599,8 @@ bool SwapInIfcSymbolStyle(IfcInstance& instance, IfcSwapStream& stream);
 bool SwapOutIfcTable(IfcInstance& instance, IfcSwapStream& stream);
 bool SwapInIfcTable(IfcInstance& instance, IfcSwapStream& stream);
 // IFCTABLEROW
+bool SavePartialIfcTableRow(const void* block, IfcSwapStream& stream);
+bool LoadPartialIfcTableRow(void* block, IfcSwapStream& stream);
 bool SwapOutIfcTableRow(IfcInstance& instance, IfcSwapStream& stream);
 bool SwapInIfcTableRow(IfcInstance& instance, IfcSwapStream& stream);
 // IFCTANKTYPE
@@ -1638,6 +1652,8 @@ bool SwapInIfcTextStyleWithSpacing(IfcInstance& instance, IfcSwapStream& stream)
 bool SwapOutIfcTextureCoordinate(IfcInstance& instance, IfcSwapStream& stream);
 bool SwapInIfcTextureCoordinate(IfcInstance& instance, IfcSwapStream& stream);
 // IFCTEXTURECOORDINATEGENERATOR
+bool SavePartialIfcTextureCoordinateGenerator(const void* block, IfcSwapStream& stream);
+bool LoadPartialIfcTextureCoordinateGenerator(void* block, IfcSwapStream& stream);
 bool SwapOutIfcTextureCoordinateGenerator(IfcInstance& instance, IfcSwapStream& stream);
 bool SwapInIfcTextureCoordinateGenerator(IfcInstance& instance, IfcSwapStream& stream);
 // IFCTEXTUREMAP
@@ -1655,6 +1671,8 @@ bool LoadPartialIfcTimeSeries(void* block, IfcSwapStream& stream);
 bool SwapOutIfcTimeSeries(IfcInstance& instance, IfcSwapStream& stream);
 bool SwapInIfcTimeSeries(IfcInstance& instance, IfcSwapStream& stream);
 // IFCTIMESERIESREFERENCERELATIONSHIP
+bool SavePartialIfcTimeSeriesReferenceRelationship(const void* block, IfcSwapStream& stream);
+bool LoadPartialIfcTimeSeriesReferenceRelationship(void* block, IfcSwapStream& stream);
 bool SwapOutIfcTimeSeriesReferenceRelationship(IfcInstance& instance, IfcSwapStream& stream);
 bool SwapInIfcTimeSeriesReferenceRelationship(IfcInstance& instance, IfcSwapStream& stream);
 // IFCTIMESERIESSCHEDULE

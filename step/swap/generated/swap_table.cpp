@@ -1425,7 +1425,7 @@ const IfcBlockSaver BlockSavers[kEntityCount] = {
     SavePartialIfcDoorLiningProperties,  // 161
     SavePartialIfcDoorPanelProperties,  // 162
     SavePartialIfcDoorStyle,  // 163
-    SavePartialIfcAnnotationFillArea,  // 164
+    SavePartialIfcDraughtingCallout,  // 164
     SavePartialIfcDraughtingCalloutRelationship,  // 165
     nullptr,  // 166
     nullptr,  // 167
@@ -1485,7 +1485,7 @@ const IfcBlockSaver BlockSavers[kEntityCount] = {
     nullptr,  // 221
     nullptr,  // 222
     nullptr,  // 223
-    SavePartialIfcCompositeProfileDef,  // 224
+    SavePartialIfcFillAreaStyle,  // 224
     SavePartialIfcFillAreaStyleHatching,  // 225
     SavePartialIfcFillAreaStyleTiles,  // 226
     SavePartialIfcAnnotationFillAreaOccurrence,  // 227
@@ -1521,7 +1521,7 @@ const IfcBlockSaver BlockSavers[kEntityCount] = {
     SavePartialIfcGeometricRepresentationContext,  // 257
     nullptr,  // 258
     SavePartialIfcGeometricRepresentationSubContext,  // 259
-    SavePartialIfcAnnotationFillArea,  // 260
+    SavePartialIfcDraughtingCallout,  // 260
     SavePartialIfcGrid,  // 261
     SavePartialIfcGridAxis,  // 262
     SavePartialIfcAxis2Placement3D,  // 263
@@ -1557,7 +1557,7 @@ const IfcBlockSaver BlockSavers[kEntityCount] = {
     SavePartialIfcAnnotationFillAreaOccurrence,  // 293
     SavePartialIfcAxis2Placement3D,  // 294
     SavePartialIfcActionRequest,  // 295
-    SavePartialIfcApprovalPropertyRelationship,  // 296
+    SavePartialIfcMaterialClassificationRelationship,  // 296
     SavePartialIfcMaterialLayer,  // 297
     SavePartialIfcCompositeProfileDef,  // 298
     SavePartialIfcMaterialLayerSetUsage,  // 299
@@ -1573,7 +1573,7 @@ const IfcBlockSaver BlockSavers[kEntityCount] = {
     SavePartialIfcMetric,  // 309
     SavePartialIfcActuatorType,  // 310
     SavePartialIfcActuatorType,  // 311
-    SavePartialIfcCurveBoundedPlane,  // 312
+    SavePartialIfcMove,  // 312
     SavePartialIfcDerivedUnitElement,  // 313
     SavePartialIfcActionRequest,  // 314
     SavePartialIfcObjective,  // 315
@@ -1627,12 +1627,12 @@ const IfcBlockSaver BlockSavers[kEntityCount] = {
     nullptr,  // 363
     SavePartialIfcPresentationLayerAssignment,  // 364
     SavePartialIfcPresentationLayerAssignmentWithStyle,  // 365
-    SavePartialIfcAnnotationFillArea,  // 366
+    SavePartialIfcDraughtingCallout,  // 366
     SavePartialIfcEnvironmentalImpactValue,  // 367
     nullptr,  // 368
     SavePartialIfcAxis2Placement3D,  // 369
     nullptr,  // 370
-    SavePartialIfcPresentationLayerAssignment,  // 371
+    SavePartialIfcProductRepresentation,  // 371
     SavePartialIfcAsymmetricIShapeProfileDef,  // 372
     SavePartialIfcElectricDistributionPoint,  // 373
     SavePartialIfcConversionBasedUnit,  // 374
@@ -1646,7 +1646,7 @@ const IfcBlockSaver BlockSavers[kEntityCount] = {
     SavePartialIfcPropertyConstraintRelationship,  // 382
     nullptr,  // 383
     SavePartialIfcPropertyDependencyRelationship,  // 384
-    SavePartialIfcApprovalPropertyRelationship,  // 385
+    SavePartialIfcMaterialClassificationRelationship,  // 385
     SavePartialIfcPropertyEnumeration,  // 386
     SavePartialIfcPropertyListValue,  // 387
     SavePartialIfcPropertyReferenceValue,  // 388
@@ -1748,7 +1748,7 @@ const IfcBlockSaver BlockSavers[kEntityCount] = {
     SavePartialIfcServiceLifeFactor,  // 484
     SavePartialIfcShapeAspect,  // 485
     nullptr,  // 486
-    SavePartialIfcAnnotationFillArea,  // 487
+    SavePartialIfcDraughtingCallout,  // 487
     nullptr,  // 488
     SavePartialIfcSite,  // 489
     SavePartialIfcElementAssembly,  // 490
@@ -1825,7 +1825,7 @@ const IfcBlockSaver BlockSavers[kEntityCount] = {
     nullptr,  // 561
     nullptr,  // 562
     SavePartialIfcComplexProperty,  // 563
-    SavePartialIfcCompositeCurve,  // 564
+    SavePartialIfcTableRow,  // 564
     SavePartialIfcActuatorType,  // 565
     SavePartialIfcTask,  // 566
     SavePartialIfcTelecomAddress,  // 567
@@ -1839,14 +1839,14 @@ const IfcBlockSaver BlockSavers[kEntityCount] = {
     SavePartialIfcActor,  // 575
     SavePartialIfcTextStyleWithSpacing,  // 576
     SavePartialIfcAnnotationFillAreaOccurrence,  // 577
-    SavePartialIfcComplexProperty,  // 578
+    SavePartialIfcTextureCoordinateGenerator,  // 578
     SavePartialIfcAnnotationFillArea,  // 579
     SavePartialIfcAnnotationFillArea,  // 580
     SavePartialIfcAsymmetricIShapeProfileDef,  // 581
     SavePartialIfcTimeSeries,  // 582
-    SavePartialIfcClassificationItemRelationship,  // 583
+    SavePartialIfcTimeSeriesReferenceRelationship,  // 583
     SavePartialIfcTimeSeriesSchedule,  // 584
-    SavePartialIfcAnnotationFillArea,  // 585
+    SavePartialIfcDraughtingCallout,  // 585
     nullptr,  // 586
     nullptr,  // 587
     SavePartialIfcActuatorType,  // 588
@@ -1860,7 +1860,7 @@ const IfcBlockSaver BlockSavers[kEntityCount] = {
     SavePartialIfcComplexProperty,  // 596
     SavePartialIfcCompositeProfileDef,  // 597
     SavePartialIfcActuatorType,  // 598
-    SavePartialIfcAnnotationFillArea,  // 599
+    SavePartialIfcDraughtingCallout,  // 599
     SavePartialIfcLShapeProfileDef,  // 600
     SavePartialIfcActuatorType,  // 601
     SavePartialIfcExtrudedAreaSolid,  // 602
@@ -2052,7 +2052,7 @@ const IfcBlockLoader BlockLoaders[kEntityCount] = {
     LoadPartialIfcDoorLiningProperties,  // 161
     LoadPartialIfcDoorPanelProperties,  // 162
     LoadPartialIfcDoorStyle,  // 163
-    LoadPartialIfcAnnotationFillArea,  // 164
+    LoadPartialIfcDraughtingCallout,  // 164
     LoadPartialIfcDraughtingCalloutRelationship,  // 165
     nullptr,  // 166
     nullptr,  // 167
@@ -2112,7 +2112,7 @@ const IfcBlockLoader BlockLoaders[kEntityCount] = {
     nullptr,  // 221
     nullptr,  // 222
     nullptr,  // 223
-    LoadPartialIfcCompositeProfileDef,  // 224
+    LoadPartialIfcFillAreaStyle,  // 224
     LoadPartialIfcFillAreaStyleHatching,  // 225
     LoadPartialIfcFillAreaStyleTiles,  // 226
     LoadPartialIfcAnnotationFillAreaOccurrence,  // 227
@@ -2148,7 +2148,7 @@ const IfcBlockLoader BlockLoaders[kEntityCount] = {
     LoadPartialIfcGeometricRepresentationContext,  // 257
     nullptr,  // 258
     LoadPartialIfcGeometricRepresentationSubContext,  // 259
-    LoadPartialIfcAnnotationFillArea,  // 260
+    LoadPartialIfcDraughtingCallout,  // 260
     LoadPartialIfcGrid,  // 261
     LoadPartialIfcGridAxis,  // 262
     LoadPartialIfcAxis2Placement3D,  // 263
@@ -2184,7 +2184,7 @@ const IfcBlockLoader BlockLoaders[kEntityCount] = {
     LoadPartialIfcAnnotationFillAreaOccurrence,  // 293
     LoadPartialIfcAxis2Placement3D,  // 294
     LoadPartialIfcActionRequest,  // 295
-    LoadPartialIfcApprovalPropertyRelationship,  // 296
+    LoadPartialIfcMaterialClassificationRelationship,  // 296
     LoadPartialIfcMaterialLayer,  // 297
     LoadPartialIfcCompositeProfileDef,  // 298
     LoadPartialIfcMaterialLayerSetUsage,  // 299
@@ -2200,7 +2200,7 @@ const IfcBlockLoader BlockLoaders[kEntityCount] = {
     LoadPartialIfcMetric,  // 309
     LoadPartialIfcActuatorType,  // 310
     LoadPartialIfcActuatorType,  // 311
-    LoadPartialIfcCurveBoundedPlane,  // 312
+    LoadPartialIfcMove,  // 312
     LoadPartialIfcDerivedUnitElement,  // 313
     LoadPartialIfcActionRequest,  // 314
     LoadPartialIfcObjective,  // 315
@@ -2254,12 +2254,12 @@ const IfcBlockLoader BlockLoaders[kEntityCount] = {
     nullptr,  // 363
     LoadPartialIfcPresentationLayerAssignment,  // 364
     LoadPartialIfcPresentationLayerAssignmentWithStyle,  // 365
-    LoadPartialIfcAnnotationFillArea,  // 366
+    LoadPartialIfcDraughtingCallout,  // 366
     LoadPartialIfcEnvironmentalImpactValue,  // 367
     nullptr,  // 368
     LoadPartialIfcAxis2Placement3D,  // 369
     nullptr,  // 370
-    LoadPartialIfcPresentationLayerAssignment,  // 371
+    LoadPartialIfcProductRepresentation,  // 371
     LoadPartialIfcAsymmetricIShapeProfileDef,  // 372
     LoadPartialIfcElectricDistributionPoint,  // 373
     LoadPartialIfcConversionBasedUnit,  // 374
@@ -2273,7 +2273,7 @@ const IfcBlockLoader BlockLoaders[kEntityCount] = {
     LoadPartialIfcPropertyConstraintRelationship,  // 382
     nullptr,  // 383
     LoadPartialIfcPropertyDependencyRelationship,  // 384
-    LoadPartialIfcApprovalPropertyRelationship,  // 385
+    LoadPartialIfcMaterialClassificationRelationship,  // 385
     LoadPartialIfcPropertyEnumeration,  // 386
     LoadPartialIfcPropertyListValue,  // 387
     LoadPartialIfcPropertyReferenceValue,  // 388
@@ -2375,7 +2375,7 @@ const IfcBlockLoader BlockLoaders[kEntityCount] = {
     LoadPartialIfcServiceLifeFactor,  // 484
     LoadPartialIfcShapeAspect,  // 485
     nullptr,  // 486
-    LoadPartialIfcAnnotationFillArea,  // 487
+    LoadPartialIfcDraughtingCallout,  // 487
     nullptr,  // 488
     LoadPartialIfcSite,  // 489
     LoadPartialIfcElementAssembly,  // 490
@@ -2452,7 +2452,7 @@ const IfcBlockLoader BlockLoaders[kEntityCount] = {
     nullptr,  // 561
     nullptr,  // 562
     LoadPartialIfcComplexProperty,  // 563
-    LoadPartialIfcCompositeCurve,  // 564
+    LoadPartialIfcTableRow,  // 564
     LoadPartialIfcActuatorType,  // 565
     LoadPartialIfcTask,  // 566
     LoadPartialIfcTelecomAddress,  // 567
@@ -2466,14 +2466,14 @@ const IfcBlockLoader BlockLoaders[kEntityCount] = {
     LoadPartialIfcActor,  // 575
     LoadPartialIfcTextStyleWithSpacing,  // 576
     LoadPartialIfcAnnotationFillAreaOccurrence,  // 577
-    LoadPartialIfcComplexProperty,  // 578
+    LoadPartialIfcTextureCoordinateGenerator,  // 578
     LoadPartialIfcAnnotationFillArea,  // 579
     LoadPartialIfcAnnotationFillArea,  // 580
     LoadPartialIfcAsymmetricIShapeProfileDef,  // 581
     LoadPartialIfcTimeSeries,  // 582
-    LoadPartialIfcClassificationItemRelationship,  // 583
+    LoadPartialIfcTimeSeriesReferenceRelationship,  // 583
     LoadPartialIfcTimeSeriesSchedule,  // 584
-    LoadPartialIfcAnnotationFillArea,  // 585
+    LoadPartialIfcDraughtingCallout,  // 585
     nullptr,  // 586
     nullptr,  // 587
     LoadPartialIfcActuatorType,  // 588
@@ -2487,7 +2487,7 @@ const IfcBlockLoader BlockLoaders[kEntityCount] = {
     LoadPartialIfcComplexProperty,  // 596
     LoadPartialIfcCompositeProfileDef,  // 597
     LoadPartialIfcActuatorType,  // 598
-    LoadPartialIfcAnnotationFillArea,  // 599
+    LoadPartialIfcDraughtingCallout,  // 599
     LoadPartialIfcLShapeProfileDef,  // 600
     LoadPartialIfcActuatorType,  // 601
     LoadPartialIfcExtrudedAreaSolid,  // 602

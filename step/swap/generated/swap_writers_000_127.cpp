@@ -126,10 +126,10 @@ bool SwapInIfcAlarmType(IfcInstance& instance, IfcSwapStream& stream) {
 }
 // IFCANGULARDIMENSION
 bool SwapOutIfcAngularDimension(IfcInstance& instance, IfcSwapStream& stream) {
-  return SaveBlock(instance, kIfcDraughtingCallout, SavePartialIfcAnnotationFillArea, stream);
+  return SaveBlock(instance, kIfcDraughtingCallout, SavePartialIfcDraughtingCallout, stream);
 }
 bool SwapInIfcAngularDimension(IfcInstance& instance, IfcSwapStream& stream) {
-  return LoadBlock(instance, kIfcDraughtingCallout, LoadPartialIfcAnnotationFillArea, stream);
+  return LoadBlock(instance, kIfcDraughtingCallout, LoadPartialIfcDraughtingCallout, stream);
 }
 // IFCANNOTATION
 bool SwapOutIfcAnnotation(IfcInstance& instance, IfcSwapStream& stream) {

@@ -678,10 +678,10 @@ bool SwapInIfcFanType(IfcInstance& instance, IfcSwapStream& stream) {
 }
 // IFCFILLAREASTYLE
 bool SwapOutIfcFillAreaStyle(IfcInstance& instance, IfcSwapStream& stream) {
-  return SaveBlock(instance, kIfcFillAreaStyle, SavePartialIfcCompositeProfileDef, stream);
+  return SaveBlock(instance, kIfcFillAreaStyle, SavePartialIfcFillAreaStyle, stream);
 }
 bool SwapInIfcFillAreaStyle(IfcInstance& instance, IfcSwapStream& stream) {
-  return LoadBlock(instance, kIfcFillAreaStyle, LoadPartialIfcCompositeProfileDef, stream);
+  return LoadBlock(instance, kIfcFillAreaStyle, LoadPartialIfcFillAreaStyle, stream);
 }
 // IFCFILLAREASTYLEHATCHING
 bool SwapOutIfcFillAreaStyleHatching(IfcInstance& instance, IfcSwapStream& stream) {

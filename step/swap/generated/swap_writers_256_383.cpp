@@ -8,10 +8,10 @@ namespace ifc {
 
 // IFCGEOMETRICCURVESET
 bool SwapOutIfcGeometricCurveSet(IfcInstance& instance, IfcSwapStream& stream) {
-  return SaveBlock(instance, kIfcGeometricSet, SavePartialIfcAnnotationFillArea, stream);
+  return SaveBlock(instance, kIfcGeometricSet, SavePartialIfcDraughtingCallout, stream);
 }
 bool SwapInIfcGeometricCurveSet(IfcInstance& instance, IfcSwapStream& stream) {
-  return LoadBlock(instance, kIfcGeometricSet, LoadPartialIfcAnnotationFillArea, stream);
+  return LoadBlock(instance, kIfcGeometricSet, LoadPartialIfcDraughtingCallout, stream);
 }
 // IFCGEOMETRICREPRESENTATIONCONTEXT
 bool SwapOutIfcGeometricRepresentationContext(IfcInstance& instance, IfcSwapStream& stream) {
@@ -341,11 +341,11 @@ bool SwapInIfcMaterial(IfcInstance& instance, IfcSwapStream& stream) {
 // IFCMATERIALCLASSIFICATIONRELATIONSHIP
 bool SwapOutIfcMaterialClassificationRelationship(IfcInstance& instance, IfcSwapStream& stream) {
   return SaveBlock(instance, kIfcMaterialClassificationRelationship,
-                   SavePartialIfcApprovalPropertyRelationship, stream);
+                   SavePartialIfcMaterialClassificationRelationship, stream);
 }
 bool SwapInIfcMaterialClassificationRelationship(IfcInstance& instance, IfcSwapStream& stream) {
   return LoadBlock(instance, kIfcMaterialClassificationRelationship,
-                   LoadPartialIfcApprovalPropertyRelationship, stream);
+                   LoadPartialIfcMaterialClassificationRelationship, stream);
 }
 // IFCMATERIALLAYER
 bool SwapOutIfcMaterialLayer(IfcInstance& instance, IfcSwapStream& stream) {
@@ -508,13 +508,13 @@ bool SwapOutIfcMove(IfcInstance& instance, IfcSwapStream& stream) {
   return SaveBlock(instance, kIfcRoot, SavePartialIfcRoot, stream) &&
          SaveBlock(instance, kIfcObject, SavePartialIfcActionRequest, stream) &&
          SaveBlock(instance, kIfcTask, SavePartialIfcTask, stream) &&
-         SaveBlock(instance, kIfcMove, SavePartialIfcCurveBoundedPlane, stream);
+         SaveBlock(instance, kIfcMove, SavePartialIfcMove, stream);
 }
 bool SwapInIfcMove(IfcInstance& instance, IfcSwapStream& stream) {
   return LoadBlock(instance, kIfcRoot, LoadPartialIfcRoot, stream) &&
          LoadBlock(instance, kIfcObject, LoadPartialIfcActionRequest, stream) &&
          LoadBlock(instance, kIfcTask, LoadPartialIfcTask, stream) &&
-         LoadBlock(instance, kIfcMove, LoadPartialIfcCurveBoundedPlane, stream);
+         LoadBlock(instance, kIfcMove, LoadPartialIfcMove, stream);
 }
 // IFCNAMEDUNIT
 bool SwapOutIfcNamedUnit(IfcInstance& instance, IfcSwapStream& stream) {
@@ -880,11 +880,11 @@ bool SwapInIfcPresentationLayerAssignmentWithStyle(IfcInstance& instance, IfcSwa
 // IFCPRESENTATIONSTYLEASSIGNMENT
 bool SwapOutIfcPresentationStyleAssignment(IfcInstance& instance, IfcSwapStream& stream) {
   return SaveBlock(instance, kIfcPresentationStyleAssignment,
-                   SavePartialIfcAnnotationFillArea, stream);
+                   SavePartialIfcDraughtingCallout, stream);
 }
 bool SwapInIfcPresentationStyleAssignment(IfcInstance& instance, IfcSwapStream& stream) {
   return LoadBlock(instance, kIfcPresentationStyleAssignment,
-                   LoadPartialIfcAnnotationFillArea, stream);
+                   LoadPartialIfcDraughtingCallout, stream);
 }
 // IFCPROCEDURE
 bool SwapOutIfcProcedure(IfcInstance& instance, IfcSwapStream& stream) {
@@ -900,11 +900,11 @@ bool SwapInIfcProcedure(IfcInstance& instance, IfcSwapStream& stream) {
 // IFCPRODUCTDEFINITIONSHAPE
 bool SwapOutIfcProductDefinitionShape(IfcInstance& instance, IfcSwapStream& stream) {
   return SaveBlock(instance, kIfcProductRepresentation,
-                   SavePartialIfcPresentationLayerAssignment, stream);
+                   SavePartialIfcProductRepresentation, stream);
 }
 bool SwapInIfcProductDefinitionShape(IfcInstance& instance, IfcSwapStream& stream) {
   return LoadBlock(instance, kIfcProductRepresentation,
-                   LoadPartialIfcPresentationLayerAssignment, stream);
+                   LoadPartialIfcProductRepresentation, stream);
 }
 // IFCPRODUCTSOFCOMBUSTIONPROPERTIES
 bool SwapOutIfcProductsOfCombustionProperties(IfcInstance& instance, IfcSwapStream& stream) {

@@ -19,12 +19,12 @@ bool SwapInIfcPropertyDependencyRelationship(IfcInstance& instance, IfcSwapStrea
 bool SwapOutIfcPropertyEnumeratedValue(IfcInstance& instance, IfcSwapStream& stream) {
   return SaveBlock(instance, kIfcProperty, SavePartialIfcCostValue, stream) &&
          SaveBlock(instance, kIfcPropertyEnumeratedValue,
-                   SavePartialIfcApprovalPropertyRelationship, stream);
+                   SavePartialIfcMaterialClassificationRelationship, stream);
 }
 bool SwapInIfcPropertyEnumeratedValue(IfcInstance& instance, IfcSwapStream& stream) {
   return LoadBlock(instance, kIfcProperty, LoadPartialIfcCostValue, stream) &&
          LoadBlock(instance, kIfcPropertyEnumeratedValue,
-                   LoadPartialIfcApprovalPropertyRelationship, stream);
+                   LoadPartialIfcMaterialClassificationRelationship, stream);
 }
 // IFCPROPERTYENUMERATION
 bool SwapOutIfcPropertyEnumeration(IfcInstance& instance, IfcSwapStream& stream) {
@@ -1015,10 +1015,10 @@ bool SwapInIfcShapeAspect(IfcInstance& instance, IfcSwapStream& stream) {
 }
 // IFCSHELLBASEDSURFACEMODEL
 bool SwapOutIfcShellBasedSurfaceModel(IfcInstance& instance, IfcSwapStream& stream) {
-  return SaveBlock(instance, kIfcShellBasedSurfaceModel, SavePartialIfcAnnotationFillArea, stream);
+  return SaveBlock(instance, kIfcShellBasedSurfaceModel, SavePartialIfcDraughtingCallout, stream);
 }
 bool SwapInIfcShellBasedSurfaceModel(IfcInstance& instance, IfcSwapStream& stream) {
-  return LoadBlock(instance, kIfcShellBasedSurfaceModel, LoadPartialIfcAnnotationFillArea, stream);
+  return LoadBlock(instance, kIfcShellBasedSurfaceModel, LoadPartialIfcDraughtingCallout, stream);
 }
 // IFCSITE
 bool SwapOutIfcSite(IfcInstance& instance, IfcSwapStream& stream) {

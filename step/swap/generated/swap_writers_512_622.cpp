@@ -414,10 +414,10 @@ bool SwapInIfcTable(IfcInstance& instance, IfcSwapStream& stream) {
 }
 // IFCTABLEROW
 bool SwapOutIfcTableRow(IfcInstance& instance, IfcSwapStream& stream) {
-  return SaveBlock(instance, kIfcTableRow, SavePartialIfcCompositeCurve, stream);
+  return SaveBlock(instance, kIfcTableRow, SavePartialIfcTableRow, stream);
 }
 bool SwapInIfcTableRow(IfcInstance& instance, IfcSwapStream& stream) {
-  return LoadBlock(instance, kIfcTableRow, LoadPartialIfcCompositeCurve, stream);
+  return LoadBlock(instance, kIfcTableRow, LoadPartialIfcTableRow, stream);
 }
 // IFCTANKTYPE
 bool SwapOutIfcTankType(IfcInstance& instance, IfcSwapStream& stream) {
@@ -547,12 +547,14 @@ bool SwapInIfcTextureCoordinate(IfcInstance& instance, IfcSwapStream& stream) {
 bool SwapOutIfcTextureCoordinateGenerator(IfcInstance& instance, IfcSwapStream& stream) {
   return SaveBlock(instance, kIfcTextureCoordinate,
                    SavePartialIfcAnnotationFillAreaOccurrence, stream) &&
-         SaveBlock(instance, kIfcTextureCoordinateGenerator, SavePartialIfcComplexProperty, stream);
+         SaveBlock(instance, kIfcTextureCoordinateGenerator,
+                   SavePartialIfcTextureCoordinateGenerator, stream);
 }
 bool SwapInIfcTextureCoordinateGenerator(IfcInstance& instance, IfcSwapStream& stream) {
   return LoadBlock(instance, kIfcTextureCoordinate,
                    LoadPartialIfcAnnotationFillAreaOccurrence, stream) &&
-         LoadBlock(instance, kIfcTextureCoordinateGenerator, LoadPartialIfcComplexProperty, stream);
+         LoadBlock(instance, kIfcTextureCoordinateGenerator,
+                   LoadPartialIfcTextureCoordinateGenerator, stream);
 }
 // IFCTEXTUREMAP
 bool SwapOutIfcTextureMap(IfcInstance& instance, IfcSwapStream& stream) {
@@ -595,11 +597,11 @@ bool SwapInIfcTimeSeries(IfcInstance& instance, IfcSwapStream& stream) {
 // IFCTIMESERIESREFERENCERELATIONSHIP
 bool SwapOutIfcTimeSeriesReferenceRelationship(IfcInstance& instance, IfcSwapStream& stream) {
   return SaveBlock(instance, kIfcTimeSeriesReferenceRelationship,
-                   SavePartialIfcClassificationItemRelationship, stream);
+                   SavePartialIfcTimeSeriesReferenceRelationship, stream);
 }
 bool SwapInIfcTimeSeriesReferenceRelationship(IfcInstance& instance, IfcSwapStream& stream) {
   return LoadBlock(instance, kIfcTimeSeriesReferenceRelationship,
-                   LoadPartialIfcClassificationItemRelationship, stream);
+                   LoadPartialIfcTimeSeriesReferenceRelationship, stream);
 }
 // IFCTIMESERIESSCHEDULE
 bool SwapOutIfcTimeSeriesSchedule(IfcInstance& instance, IfcSwapStream& stream) {
@@ -614,10 +616,10 @@ bool SwapInIfcTimeSeriesSchedule(IfcInstance& instance, IfcSwapStream& stream) {
 }
 // IFCTIMESERIESVALUE
 bool SwapOutIfcTimeSeriesValue(IfcInstance& instance, IfcSwapStream& stream) {
-  return SaveBlock(instance, kIfcTimeSeriesValue, SavePartialIfcAnnotationFillArea, stream);
+  return SaveBlock(instance, kIfcTimeSeriesValue, SavePartialIfcDraughtingCallout, stream);
 }
 bool SwapInIfcTimeSeriesValue(IfcInstance& instance, IfcSwapStream& stream) {
-  return LoadBlock(instance, kIfcTimeSeriesValue, LoadPartialIfcAnnotationFillArea, stream);
+  return LoadBlock(instance, kIfcTimeSeriesValue, LoadPartialIfcDraughtingCallout, stream);
 }
 // IFCTRANSFORMERTYPE
 bool SwapOutIfcTransformerType(IfcInstance& instance, IfcSwapStream& stream) {
@@ -764,10 +766,10 @@ bool SwapInIfcUnitaryEquipmentType(IfcInstance& instance, IfcSwapStream& stream)
 }
 // IFCUNITASSIGNMENT
 bool SwapOutIfcUnitAssignment(IfcInstance& instance, IfcSwapStream& stream) {
-  return SaveBlock(instance, kIfcUnitAssignment, SavePartialIfcAnnotationFillArea, stream);
+  return SaveBlock(instance, kIfcUnitAssignment, SavePartialIfcDraughtingCallout, stream);
 }
 bool SwapInIfcUnitAssignment(IfcInstance& instance, IfcSwapStream& stream) {
-  return LoadBlock(instance, kIfcUnitAssignment, LoadPartialIfcAnnotationFillArea, stream);
+  return LoadBlock(instance, kIfcUnitAssignment, LoadPartialIfcDraughtingCallout, stream);
 }
 // IFCUSHAPEPROFILEDEF
 bool SwapOutIfcUShapeProfileDef(IfcInstance& instance, IfcSwapStream& stream) {

@@ -43,7 +43,11 @@ std::string FormOf(const IfcBlockField& f) {
     case kFieldString:
     case kFieldBinary: return "text";
     case kFieldReference: return "reference";
-    case kFieldAggregate: return "aggregate";
+    case kFieldAggregate: {
+      // A list of reals, integers or references is put by the saver itself.
+      const bool plain = f.element == kFieldReal || f.element == kFieldInteger || f.element == kFieldReference;
+      return plain ? "plain aggregate" : "aggregate";
+    }
     case kFieldSelect: break;
   }
   const IfcSelectType& type = f.select();
@@ -89,8 +93,9 @@ TEST(BlockForms, EveryBlockHasItsFieldsWhereItsSharedSaverLooks) {
     }
   }
   // References are pointers here, so a reference and an enumeration no
-  // longer share a form as they do where both are 4-byte words.
-  EXPECT_EQ(owner.size(), 165u);
+  // longer share a form as they do where both are 4-byte words; and a list
+  // of reals, integers or references shares none with other lists.
+  EXPECT_EQ(owner.size(), 173u);
 }
 
 // The bytes a plain field travels as (words, reals and references), or 0
@@ -107,11 +112,36 @@ size_t PlainWidth(IfcFieldKind kind) {
   }
 }
 
+// Gives the list count elements, read back from their swap forms: bytes of
+// their own for reals, integers and references, short texts for strings.
+// Lists of other kinds stay unset.
+void FillList(IfcAnyAggr& list, IfcFieldKind element, uint32_t count, unsigned char& next) {
+  const bool plain = element == kFieldReal || element == kFieldInteger || element == kFieldReference;
+  if (!plain && element != kFieldString) return;
+  std::string form;
+  auto putWord = [&form](uint32_t v) { form.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  putWord(count);
+  for (uint32_t k = 0; k < count; ++k) {
+    if (plain) {
+      for (size_t b = 0; b < list.ElementBytes(); ++b) form.push_back(static_cast<char>(next++));
+    } else {
+      const std::string text = "member " + std::to_string(k);
+      putWord(static_cast<uint32_t>(text.size()));
+      form += text;
+    }
+  }
+  IfcSwapStream in(form.data(), form.size());
+  ASSERT_TRUE(list.SwapIn(in));
+  ASSERT_TRUE(in.AtEnd());
+}
+
 // The form of a block is the forms of its fields in order: a plain field's
 // bytes in the block, and the value's own form for the others. Every plain
 // field gets bytes of its own and the room between two of them other bytes,
 // so that a saver that puts neighbours in one piece across a gap, takes a
-// width wrongly or leaves a field out gives other bytes.
+// width wrongly or leaves a field out gives other bytes. Lists hold no, one
+// or two elements of their own, so that a list put in another form than the
+// list's own (its count, or its elements' bytes or texts) differs too.
 TEST(BlockForms, EveryBlockIsItsFieldsFormsInOrder) {
   for (int32_t e = 0; e < kUserDefinedEntity; ++e) {
     if (!BlockSavers[e]) continue;
@@ -128,6 +158,10 @@ TEST(BlockForms, EveryBlockIsItsFieldsFormsInOrder) {
       if (width == 0) {
         if (f.kind == kFieldString || f.kind == kFieldBinary) {
           reinterpret_cast<IfcSharedText*>(storage + f.offset)->Assign("text " + std::to_string(i));
+        }
+        if (f.kind == kFieldAggregate) {
+          auto& list = *reinterpret_cast<IfcAnyAggr*>(storage + f.offset);
+          FillList(list, f.element, static_cast<uint32_t>((e + i) % 3), next);
         }
         continue;
       }

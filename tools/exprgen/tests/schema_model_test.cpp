@@ -304,7 +304,9 @@ TEST_F(FullSchema, SwapFormsAndChains) {
   const std::vector<int>& words = forms32.at("w ");
   EXPECT_EQ(words.size(), 117u);
   EXPECT_EQ(m.Entity(words.front()).name, "IfcActuatorType");
-  EXPECT_EQ(formsNative.size(), 165u) << "references are pointers, wider than the other words";
+  EXPECT_EQ(formsNative.size(), 173u)
+      << "references are pointers, wider than the other words, and lists of reals, integers or references "
+         "are a form of their own";
   EXPECT_EQ(blocksPerRecord, (std::map<std::size_t, int>{
                                  {0, 14}, {1, 203}, {2, 139}, {3, 78}, {4, 84}, {5, 98}, {6, 7}}));
   std::size_t shared = 0, sharing = 0;
