@@ -190,8 +190,7 @@ TEST_F(IfcParametersTest, SelectedAttributesJoinThePartsParameters) {
     std::vector<std::string> out;
     const planora::StoredParams& stored = h.project().model().library.Find(libIndex)->params;
     for (int32_t k = 0; k < stored.Count(); ++k) {
-      PlParamEntry e{};
-      std::memcpy(&e, stored.entries.data() + size_t(k) * sizeof e, sizeof e);
+      const PlParamEntry e = stored.Entry(k);
       const std::string value = e.type == 12 ? reinterpret_cast<const char*>(e.value)
                                              : std::to_string(*reinterpret_cast<const double*>(e.value));
       out.push_back(std::string(e.name) + "|" + e.description + "|" + std::to_string(e.type) + "|" + value + "|" +

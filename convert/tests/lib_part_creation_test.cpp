@@ -43,7 +43,8 @@ class LibPartCreationTest : public LibPartTest {
   static std::vector<std::string> Parameters(const planora::LibPart* p) {
     std::vector<std::string> out;
     for (int32_t k = 0; p && k < p->params.Count(); ++k) {
-      const auto* e = reinterpret_cast<const PlParamEntry*>(p->params.entries.data()) + k;
+      const PlParamEntry entry = p->params.Entry(k);
+      const PlParamEntry* e = &entry;
       double v = 0;
       std::memcpy(&v, e->value, sizeof v);
       out.push_back(std::string(e->name) + ":" + std::to_string(e->type) +

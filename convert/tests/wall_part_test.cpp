@@ -53,7 +53,8 @@ class WallPartTest : public LibPartTest {
   std::string Text(const char* name) {
     const planora::LibPart* p = Part();
     for (int32_t k = 0; p && k < p->params.Count(); ++k) {
-      const auto* e = reinterpret_cast<const PlParamEntry*>(p->params.entries.data()) + k;
+      const PlParamEntry entry = p->params.Entry(k);
+      const PlParamEntry* e = &entry;
       if (std::string(e->name) == name) return reinterpret_cast<const char*>(e->value);
     }
     return "<none>";

@@ -120,9 +120,7 @@ PlParamEntry MakeArrayParam(const std::string& name, int32_t type, int32_t rows,
 }
 
 void AddParam(StoredParams& params, const PlParamEntry& entry, std::vector<uint8_t> values) {
-  const auto* b = reinterpret_cast<const uint8_t*>(&entry);
-  params.entries.insert(params.entries.end(), b, b + sizeof entry);
-  params.arrays.push_back(std::move(values));
+  params.Append(entry, values);
 }
 
 } // namespace planora

@@ -75,25 +75,30 @@ void AttributesFromJson(const JsonIn& in, Attributes& out) {
 
 Json ParamsToJson(const StoredParams& params) {
   Json arrays = Json::array();
-  for (int32_t k = 0; k < params.Count(); ++k)
-    arrays.push_back(BytesValue(size_t(k) < params.arrays.size() ? params.arrays[size_t(k)]
-                                                                 : std::vector<uint8_t>{}));
-  return {{"entries", BytesValue(params.entries)}, {"arrays", std::move(arrays)}};
+  for (int32_t k = 0; k < params.Count(); ++k) {
+    const std::span<const uint8_t> values = params.Array(k);
+    arrays.push_back(BytesValue(std::vector<uint8_t>(values.begin(), values.end())));
+  }
+  return {{"entries", BytesValue(params.Entries())}, {"arrays", std::move(arrays)}};
 }
 
 StoredParams ParamsFromJson(const JsonIn& in) {
   StoredParams p;
-  p.entries = in.At("entries").Bytes(0);
-  if (p.entries.size() % kEntrySize != 0) in.At("entries").Fail("not entries of 568 bytes");
+  const std::vector<uint8_t> entries = in.At("entries").Bytes(0);
+  if (entries.size() % kEntrySize != 0) in.At("entries").Fail("not entries of 568 bytes");
   const std::vector<JsonIn> arrays = in.At("arrays").Items();
-  if (arrays.size() != size_t(p.Count())) in.At("arrays").Fail("one value per entry expected");
+  if (arrays.size() != entries.size() / kEntrySize) in.At("arrays").Fail("one value per entry expected");
   for (size_t k = 0; k < arrays.size(); ++k) {
-    p.arrays.push_back(arrays[k].Bytes(0));
-    const bool isArray = IsArrayEntry(p.entries, k);
-    if (!isArray && !p.arrays.back().empty()) arrays[k].Fail("entry is not an array");
-    if (isArray && Field<PlHandle>(p.entries.data(), k * kEntrySize + offsetof(PlParamEntry, value)))
+    const std::vector<uint8_t> values = arrays[k].Bytes(0);
+    const bool isArray = IsArrayEntry(entries, k);
+    if (!isArray && !values.empty()) arrays[k].Fail("entry is not an array");
+    if (isArray && Field<PlHandle>(entries.data(), k * kEntrySize + offsetof(PlParamEntry, value)))
       in.At("entries").Fail("holds a handle");
+    PlParamEntry entry;
+    std::memcpy(&entry, entries.data() + k * kEntrySize, kEntrySize);
+    p.Append(entry, values);
   }
+  p.ShrinkToFit();
   return p;
 }
 

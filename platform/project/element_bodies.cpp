@@ -41,8 +41,7 @@ double LevelOf(const Project& project, const Element& e) {
 
 void AddParameters(const StoredParams& params, script::Variables& v) {
   for (int32_t k = 0; k < params.Count(); ++k) {
-    PlParamEntry entry;
-    std::memcpy(&entry, params.entries.data() + size_t(k) * sizeof entry, sizeof entry);
+    const PlParamEntry entry = params.Entry(k);
     if (entry.dimension == PlParamArray || entry.type == 14 || entry.type == 15) continue;
     const std::string name = script::UpperName(std::string(entry.name, strnlen(entry.name, sizeof entry.name)));
     if (name.empty()) continue;

@@ -29,12 +29,6 @@ PlParamEntry TextParam(const char* name, const std::string& text) {
   return e;
 }
 
-void AddParam(StoredParams& params, const PlParamEntry& e) {
-  const auto* b = reinterpret_cast<const uint8_t*>(&e);
-  params.entries.insert(params.entries.end(), b, b + sizeof e);
-  params.arrays.emplace_back();
-}
-
 }  // namespace
 
 int32_t GridMarkerPart(Project& project) {
@@ -45,7 +39,7 @@ int32_t GridMarkerPart(Project& project) {
   part.fileName = kMarkerPartName;
   part.ownGuid = kMarkerPartGuid;
   part.parentGuid = kGridMarkerSubtype;
-  AddParam(part.params, TextParam("mark", ""));
+  part.params.Append(TextParam("mark", ""));
   return project.library.Add(std::move(part));
 }
 
@@ -81,7 +75,7 @@ PlErr AddGridAxis(Project& project, const GridAxis& axis) {
   SetField<double>(m, kObjectX, at[0]);
   SetField<double>(m, kObjectY, at[1]);
   marker.memo.hasParams = true;
-  AddParam(marker.memo.params, TextParam("mark", axis.mark));
+  marker.memo.params.Append(TextParam("mark", axis.mark));
   return project.Create(marker);
 }
 
@@ -92,8 +86,7 @@ std::string GridMark(const Project& project, const Element& e) {
     if (p.index == Field<int32_t>(e.bytes.data(), kObjectPart)) part = &p;
   if (!part || part->parentGuid != kGridMarkerSubtype) return {};
   for (int32_t k = 0; k < e.memo.params.Count(); ++k) {
-    PlParamEntry entry;
-    std::memcpy(&entry, e.memo.params.entries.data() + size_t(k) * sizeof entry, sizeof entry);
+    const PlParamEntry entry = e.memo.params.Entry(k);
     if (entry.type == 12 && std::strncmp(entry.name, "mark", sizeof entry.name) == 0)
       return TextField(reinterpret_cast<const uint8_t*>(entry.value), 0, sizeof entry.value);
   }

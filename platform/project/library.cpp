@@ -121,11 +121,11 @@ std::vector<uint8_t> Library::BuildParamSection(double a, double b, const Stored
   Append(out, &b, 8);
   const int32_t count = params.Count();
   Append(out, &count, 4);
-  Append(out, params.entries.data(), params.entries.size());
+  const std::vector<uint8_t> entries = params.Entries();
+  Append(out, entries.data(), entries.size());
   for (int32_t k = 0; k < count; ++k) {
-    if (!IsArray(params.entries.data() + size_t(k) * kEntrySize)) continue;
-    const std::vector<uint8_t>& values =
-        size_t(k) < params.arrays.size() ? params.arrays[size_t(k)] : std::vector<uint8_t>{};
+    if (!IsArray(entries.data() + size_t(k) * kEntrySize)) continue;
+    const std::span<const uint8_t> values = params.Array(k);
     const auto n = int32_t(values.size());
     Append(out, &n, 4);
     Append(out, values.data(), values.size());
@@ -139,20 +139,22 @@ bool Library::ReadParamSection(const std::vector<uint8_t>& bytes, double& a, dou
   const int32_t count = Field<int32_t>(bytes.data(), 16);
   if (count < 0 || size_t(count) > (bytes.size() - 20) / kEntrySize) return false;
   StoredParams read;
-  read.entries.assign(bytes.begin() + 20,
-                      bytes.begin() + 20 + std::ptrdiff_t(size_t(count) * kEntrySize));
-  read.arrays.resize(size_t(count));
   size_t at = 20 + size_t(count) * kEntrySize;
   for (int32_t k = 0; k < count; ++k) {
-    if (!IsArray(read.entries.data() + size_t(k) * kEntrySize)) continue;
-    if (bytes.size() - at < 4) return false;
-    const int32_t n = Field<int32_t>(bytes.data(), at);
-    at += 4;
-    if (n < 0 || size_t(n) > bytes.size() - at) return false;
-    read.arrays[size_t(k)].assign(bytes.begin() + std::ptrdiff_t(at),
-                                  bytes.begin() + std::ptrdiff_t(at + size_t(n)));
-    at += size_t(n);
+    PlParamEntry entry;
+    std::memcpy(&entry, bytes.data() + 20 + size_t(k) * kEntrySize, kEntrySize);
+    std::span<const uint8_t> values;
+    if (IsArray(reinterpret_cast<const uint8_t*>(&entry))) {
+      if (bytes.size() - at < 4) return false;
+      const int32_t n = Field<int32_t>(bytes.data(), at);
+      at += 4;
+      if (n < 0 || size_t(n) > bytes.size() - at) return false;
+      values = {bytes.data() + at, size_t(n)};
+      at += size_t(n);
+    }
+    read.Append(entry, values);
   }
+  read.ShrinkToFit();
   if (at != bytes.size()) return false;
   a = Field<double>(bytes.data(), 0);
   b = Field<double>(bytes.data(), 8);

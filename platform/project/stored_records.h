@@ -5,20 +5,35 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "addon/hostapi/host_table.h"
 
 namespace planora {
 
-// A parameter list: n entries of 568 bytes; arrays[k] holds the bytes of
-// entry k's array value (empty for entries that are not arrays).
-struct StoredParams {
-  std::vector<uint8_t> entries;
-  std::vector<std::vector<uint8_t>> arrays;
+// A parameter list: n entries of 568 bytes, each with the bytes of its
+// array value (empty for entries that are not arrays). An entry's name,
+// description and value are mostly zeros, so each is kept up to its last
+// byte that is not zero; the rest of the entry is kept whole. Every entry
+// reads back as the 568 bytes it was added with.
+class StoredParams {
+public:
+  int32_t Count() const { return int32_t(starts_.size()); }
+  PlParamEntry Entry(int32_t k) const;
+  // Every entry's 568 bytes, one after the other.
+  std::vector<uint8_t> Entries() const;
+  std::span<const uint8_t> Array(int32_t k) const;
 
-  int32_t Count() const { return int32_t(entries.size() / sizeof(PlParamEntry)); }
+  void Append(const PlParamEntry& entry, std::span<const uint8_t> array = {});
+  // Gives back the room kept for more entries.
+  void ShrinkToFit();
+
   bool operator==(const StoredParams&) const = default;
+
+private:
+  std::vector<uint8_t> bytes_;
+  std::vector<uint32_t> starts_; // each entry's first byte in bytes_
 };
 
 // A memo: the bytes of each slot that has a handle (by slot offset); the

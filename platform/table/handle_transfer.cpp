@@ -28,18 +28,23 @@ PlHandle NewHandleWith(MemoryManager& m, const std::vector<uint8_t>& bytes) {
 }
 
 bool ReadParams(MemoryManager& m, PlHandle h, StoredParams& out) {
-  std::vector<uint8_t> entries;
-  if (!ReadHandleBytes(m, h, entries) || entries.size() % kEntry != 0) return false;
+  const int32_t size = m.Size(h);
+  if (size < 0 || size_t(size) % kEntry != 0) return false;
+  const auto* entries = static_cast<const uint8_t*>(m.Address(h));
   StoredParams read;
-  read.arrays.resize(entries.size() / kEntry);
-  for (size_t k = 0; k < read.arrays.size(); ++k) {
-    uint8_t* entry = entries.data() + k * kEntry;
-    if (!IsArrayEntry(entry)) continue;
-    const auto owned = Field<PlHandle>(entry, kArrayHandle);
-    if (owned && !ReadHandleBytes(m, owned, read.arrays[k])) return false;
-    SetField<PlHandle>(entry, kArrayHandle, 0);
+  std::vector<uint8_t> array;
+  for (size_t at = 0; at < size_t(size); at += kEntry) {
+    PlParamEntry entry;
+    std::memcpy(&entry, entries + at, kEntry);
+    array.clear();
+    if (IsArrayEntry(entries + at)) {
+      const auto owned = Field<PlHandle>(&entry, kArrayHandle);
+      if (owned && !ReadHandleBytes(m, owned, array)) return false;
+      SetField<PlHandle>(&entry, kArrayHandle, 0);
+    }
+    read.Append(entry, array);
   }
-  read.entries = std::move(entries);
+  read.ShrinkToFit();
   out = std::move(read);
   return true;
 }
@@ -54,13 +59,15 @@ void FreeParams(MemoryManager& m, PlHandle h) {
 }
 
 PlHandle WriteParams(MemoryManager& m, const StoredParams& params) {
-  const PlHandle h = NewHandleWith(m, params.entries);
+  const PlHandle h = m.New(int32_t(size_t(params.Count()) * kEntry));
   if (!h) return 0;
   auto* p = static_cast<uint8_t*>(m.Address(h));
   for (size_t k = 0; k < size_t(params.Count()); ++k) {
+    const PlParamEntry entry = params.Entry(int32_t(k));
+    std::memcpy(p + k * kEntry, &entry, kEntry);
     if (!IsArrayEntry(p + k * kEntry)) continue;
-    const std::vector<uint8_t> none;
-    const PlHandle owned = NewHandleWith(m, k < params.arrays.size() ? params.arrays[k] : none);
+    const std::span<const uint8_t> values = params.Array(int32_t(k));
+    const PlHandle owned = m.NewCopy(values.data(), int32_t(values.size()));
     SetField<PlHandle>(p + k * kEntry, kArrayHandle, owned);
     if (!owned) {
       FreeParams(m, h);

@@ -3,6 +3,7 @@
 // changes, deletion, the 'STRE' edit, user data and observation.
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -86,26 +87,19 @@ PlErr ElemGet(PlToken t, void* element) {
   return c.Done(PlErr_None);
 }
 
-bool SameParamName(const uint8_t* a, const uint8_t* b) {
-  const size_t at = offsetof(PlParamEntry, name), room = sizeof(PlParamEntry::name);
-  return strncasecmp(reinterpret_cast<const char*>(a + at), reinterpret_cast<const char*>(b + at), room) == 0;
-}
-
 // An element placed before its part's parameter list grew gets the new
 // parameters with the part's values, after its own.
 StoredMemo WithPartParameters(const StoredMemo& memo, const LibPart* part) {
   StoredMemo out = memo;
   if (!part || !memo.hasParams) return out;
-  constexpr size_t size = sizeof(PlParamEntry);
+  std::vector<PlParamEntry> own;
+  own.reserve(size_t(memo.params.Count()));
+  for (int32_t j = 0; j < memo.params.Count(); ++j) own.push_back(memo.params.Entry(j));
   for (int32_t k = 0; k < part->params.Count(); ++k) {
-    const uint8_t* entry = part->params.entries.data() + size_t(k) * size;
-    bool own = false;
-    for (int32_t j = 0; j < memo.params.Count() && !own; ++j)
-      own = SameParamName(memo.params.entries.data() + size_t(j) * size, entry);
-    if (own) continue;
-    out.params.entries.insert(out.params.entries.end(), entry, entry + size);
-    out.params.arrays.push_back(size_t(k) < part->params.arrays.size() ? part->params.arrays[size_t(k)]
-                                                                       : std::vector<uint8_t>());
+    const PlParamEntry entry = part->params.Entry(k);
+    const auto same = [&](const PlParamEntry& e) { return strncasecmp(e.name, entry.name, sizeof e.name) == 0; };
+    if (std::any_of(own.begin(), own.end(), same)) continue;
+    out.params.Append(entry, part->params.Array(k));
   }
   return out;
 }

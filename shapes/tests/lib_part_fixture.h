@@ -51,7 +51,7 @@ class LibPartTest : public ElementTest {
     std::vector<std::string> names;
     const planora::LibPart* p = Part(i);
     for (int32_t k = 0; p && k < p->params.Count(); ++k)
-      names.emplace_back(reinterpret_cast<const PlParamEntry*>(p->params.entries.data())[k].name);
+      names.emplace_back(p->params.Entry(k).name);
     return names;
   }
   double Value(const char* name, int32_t i = 0) { return ParamValue(records, i, name); }

@@ -1,0 +1,101 @@
+#include <cstring>
+
+#include "platform/project/record_bytes.h"
+#include "platform/project/stored_records.h"
+
+namespace planora {
+
+namespace {
+
+// An entry's parts: those kept whole, then those kept up to their last byte
+// that is not zero. A kept entry is the whole parts, the trimmed parts'
+// lengths (two bytes each), the array's length (four bytes), then the
+// trimmed parts' used bytes and the array's bytes.
+struct Part {
+  size_t at, size;
+};
+constexpr Part kWhole[] = {{0, offsetof(PlParamEntry, name)},
+                           {offsetof(PlParamEntry, rows), offsetof(PlParamEntry, value) - offsetof(PlParamEntry, rows)}};
+constexpr Part kTrimmed[] = {{offsetof(PlParamEntry, name), sizeof(PlParamEntry::name)},
+                             {offsetof(PlParamEntry, description), sizeof(PlParamEntry::description)},
+                             {offsetof(PlParamEntry, value), sizeof(PlParamEntry::value)}};
+constexpr size_t kWholeBytes = kWhole[0].size + kWhole[1].size;
+constexpr size_t kHeadBytes = kWholeBytes + 2 * std::size(kTrimmed) + 4;
+static_assert(kWholeBytes + kTrimmed[0].size + kTrimmed[1].size + kTrimmed[2].size == sizeof(PlParamEntry));
+
+size_t UsedBytes(const uint8_t* p, size_t size) {
+  while (size > 0 && p[size - 1] == 0) --size;
+  return size;
+}
+
+} // namespace
+
+PlParamEntry StoredParams::Entry(int32_t k) const {
+  PlParamEntry entry{};
+  auto* out = reinterpret_cast<uint8_t*>(&entry);
+  const uint8_t* in = bytes_.data() + starts_[size_t(k)];
+  for (const Part& part : kWhole) {
+    std::memcpy(out + part.at, in, part.size);
+    in += part.size;
+  }
+  const uint8_t* used = in + kHeadBytes - kWholeBytes;
+  for (const Part& part : kTrimmed) {
+    const auto n = Field<uint16_t>(in, 0);
+    std::memcpy(out + part.at, used, n);
+    used += n;
+    in += 2;
+  }
+  return entry;
+}
+
+std::vector<uint8_t> StoredParams::Entries() const {
+  std::vector<uint8_t> out(starts_.size() * sizeof(PlParamEntry));
+  for (int32_t k = 0; k < Count(); ++k) {
+    const PlParamEntry entry = Entry(k);
+    std::memcpy(out.data() + size_t(k) * sizeof entry, &entry, sizeof entry);
+  }
+  return out;
+}
+
+std::span<const uint8_t> StoredParams::Array(int32_t k) const {
+  const uint8_t* head = bytes_.data() + starts_[size_t(k)];
+  size_t at = kHeadBytes;
+  for (size_t part = 0; part < std::size(kTrimmed); ++part)
+    at += Field<uint16_t>(head, kWholeBytes + 2 * part);
+  return {head + at, Field<uint32_t>(head, kHeadBytes - 4)};
+}
+
+void StoredParams::Append(const PlParamEntry& entry, std::span<const uint8_t> array) {
+  const auto* in = reinterpret_cast<const uint8_t*>(&entry);
+  size_t used[std::size(kTrimmed)];
+  size_t size = kHeadBytes + array.size();
+  for (size_t part = 0; part < std::size(kTrimmed); ++part) {
+    used[part] = UsedBytes(in + kTrimmed[part].at, kTrimmed[part].size);
+    size += used[part];
+  }
+  starts_.push_back(uint32_t(bytes_.size()));
+  bytes_.resize(bytes_.size() + size);
+  uint8_t* out = bytes_.data() + starts_.back();
+  for (const Part& part : kWhole) {
+    std::memcpy(out, in + part.at, part.size);
+    out += part.size;
+  }
+  for (size_t n : used) {
+    SetField<uint16_t>(out, 0, uint16_t(n));
+    out += 2;
+  }
+  SetField<uint32_t>(out, 0, uint32_t(array.size()));
+  out += 4;
+  for (size_t part = 0; part < std::size(kTrimmed); ++part) {
+    std::memcpy(out, in + kTrimmed[part].at, used[part]);
+    out += used[part];
+  }
+  if (!array.empty()) std::memcpy(out, array.data(), array.size());
+}
+
+void StoredParams::ShrinkToFit() {
+  bytes_.shrink_to_fit();
+  starts_.shrink_to_fit();
+}
+
+} // namespace planora
