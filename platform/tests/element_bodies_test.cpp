@@ -442,7 +442,7 @@ TEST_F(ElementBodiesTest, BodiesMadeForAReaderAreGivenUpWhenItGoesOnAndComeBackA
     std::vector<Record> all{body};
     for (const auto& [kind, count] : {std::pair(5, PlBody_VertexCount), std::pair(4, PlBody_EdgeCount),
                                      std::pair(2, PlBody_PolygonCount), std::pair(3, PlBody_EdgeSlotCount)})
-      for (int32_t i = 1; i <= Field<int32_t>(body.data(), count); ++i) all.push_back(component(kind, i));
+      for (int32_t i = 1; i <= Field<int32_t>(body.data(), size_t(count)); ++i) all.push_back(component(kind, i));
     return all;
   };
   const auto made = [&](int32_t k) { return !h.project().element(owners[k].first, owners[k].second).bodies.empty(); };
