@@ -18,11 +18,20 @@ void AppendHex(std::string& out, uint32_t value, int digits) {
 
 }  // namespace
 
+// A read or a check calls this once a line or an instance: what nearly
+// every call meets, a percent already shown or no terminal, keeps to a few
+// tests and leaves the clock and the printing to calls of their own.
 void ToolFile::Progress(int64_t done, int64_t total, ifc::IfcProgressKind kind) {
-  if (kind == ifc::kProgressChecking && !checkStart_) checkStart_ = Clock::now();
+  if (kind == ifc::kProgressChecking && !checkStart_) MarkCheckStart();
   if (!showProgress_ || total <= 0) return;
   const int percent = static_cast<int>(done * 100 / total);
   if (percent == lastPercent_ && kind == lastKind_) return;
+  ShowPercent(done, total, kind, percent);
+}
+
+void ToolFile::MarkCheckStart() { checkStart_ = Clock::now(); }
+
+void ToolFile::ShowPercent(int64_t done, int64_t total, ifc::IfcProgressKind kind, int percent) {
   lastPercent_ = percent;
   lastKind_ = kind;
   static constexpr const char* kKinds[] = {"Reading", "Writing", "Checking"};

@@ -38,6 +38,9 @@ class ToolFile : public ifc::IfcFile {
   std::optional<Clock::time_point> CheckStart() const { return checkStart_; }
 
  private:
+  [[gnu::noinline]] void MarkCheckStart();
+  [[gnu::noinline]] void ShowPercent(int64_t done, int64_t total, ifc::IfcProgressKind kind, int percent);
+
   bool showProgress_;
   std::optional<Clock::time_point> checkStart_;
   int lastPercent_ = -1;
