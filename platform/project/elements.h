@@ -18,6 +18,7 @@
 #include "addon/hostapi/host_table.h"
 #include "platform/project/element_indices.h"
 #include "platform/project/model3d.h"
+#include "platform/project/sparse_map.h"
 #include "platform/project/stored_records.h"
 
 namespace planora {
@@ -49,21 +50,21 @@ struct Element {
   // elements would otherwise hold and touch 600 zero bytes for each.
   std::vector<uint8_t> extra;
   std::optional<ElementUserData> userData;
-  std::map<OwnerId, RegisteredData> registered;
+  SparseMap<OwnerId, RegisteredData> registered;
   std::vector<Body> bodies;
   // Relation lists as the host hands them out: a zone's by kind 2 to 7, a
   // wall's by list 1 to 7 (lists 1 and 2 hold one entry more than counted).
-  std::map<int32_t, std::vector<uint8_t>> relations;
+  SparseMap<int32_t, std::vector<uint8_t>> relations;
   // Whether an add-on observes it: the session's, never saved.
   bool observed = false;
   // Whether the host made its bodies from the element (a wall, or an
   // object of a part with a 3D script) rather than being given them; such
   // bodies are made again when the element changes and are never saved.
   bool bodiesDerived = false;
+  bool deleted = false;
   // Derived bodies are made when one of them is asked for: till then
   // `bodies` is empty and this many are numbered (-1: made or given).
   int32_t dueBodies = -1;
-  bool deleted = false;
 
   int32_t Type() const;
   int32_t Index() const;

@@ -30,10 +30,16 @@ size_t UsedBytes(const uint8_t* p, size_t size) {
 
 } // namespace
 
+int32_t StoredParams::Count() const {
+  return bytes_.empty() ? 0 : int32_t(Field<uint32_t>(bytes_.data(), bytes_.size() - 4));
+}
+
+size_t StoredParams::Start(int32_t k) const { return Field<uint32_t>(bytes_.data(), StartAt(k, Count())); }
+
 PlParamEntry StoredParams::Entry(int32_t k) const {
   PlParamEntry entry{};
   auto* out = reinterpret_cast<uint8_t*>(&entry);
-  const uint8_t* in = bytes_.data() + starts_[size_t(k)];
+  const uint8_t* in = bytes_.data() + Start(k);
   for (const Part& part : kWhole) {
     std::memcpy(out + part.at, in, part.size);
     in += part.size;
@@ -49,7 +55,7 @@ PlParamEntry StoredParams::Entry(int32_t k) const {
 }
 
 std::vector<uint8_t> StoredParams::Entries() const {
-  std::vector<uint8_t> out(starts_.size() * sizeof(PlParamEntry));
+  std::vector<uint8_t> out(size_t(Count()) * sizeof(PlParamEntry));
   for (int32_t k = 0; k < Count(); ++k) {
     const PlParamEntry entry = Entry(k);
     std::memcpy(out.data() + size_t(k) * sizeof entry, &entry, sizeof entry);
@@ -58,7 +64,7 @@ std::vector<uint8_t> StoredParams::Entries() const {
 }
 
 std::span<const uint8_t> StoredParams::Array(int32_t k) const {
-  const uint8_t* head = bytes_.data() + starts_[size_t(k)];
+  const uint8_t* head = bytes_.data() + Start(k);
   size_t at = kHeadBytes;
   for (size_t part = 0; part < std::size(kTrimmed); ++part)
     at += Field<uint16_t>(head, kWholeBytes + 2 * part);
@@ -73,9 +79,15 @@ void StoredParams::Append(const PlParamEntry& entry, std::span<const uint8_t> ar
     used[part] = UsedBytes(in + kTrimmed[part].at, kTrimmed[part].size);
     size += used[part];
   }
-  starts_.push_back(uint32_t(bytes_.size()));
-  bytes_.resize(bytes_.size() + size);
-  uint8_t* out = bytes_.data() + starts_.back();
+  // The new entry goes where the starts were; they move past it, and its
+  // own start and the count follow them.
+  const int32_t count = Count();
+  const size_t start = count == 0 ? 0 : StartAt(0, count);
+  bytes_.resize(start + size + 4 * size_t(count + 2));
+  std::memmove(bytes_.data() + start + size, bytes_.data() + start, 4 * size_t(count));
+  SetField<uint32_t>(bytes_.data(), StartAt(count, count + 1), uint32_t(start));
+  SetField<uint32_t>(bytes_.data(), bytes_.size() - 4, uint32_t(count + 1));
+  uint8_t* out = bytes_.data() + start;
   for (const Part& part : kWhole) {
     std::memcpy(out, in + part.at, part.size);
     out += part.size;
@@ -95,7 +107,6 @@ void StoredParams::Append(const PlParamEntry& entry, std::span<const uint8_t> ar
 
 void StoredParams::ShrinkToFit() {
   bytes_.shrink_to_fit();
-  starts_.shrink_to_fit();
 }
 
 } // namespace planora

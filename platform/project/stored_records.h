@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "addon/hostapi/host_table.h"
+#include "platform/project/sparse_map.h"
 
 namespace planora {
 
@@ -16,10 +17,12 @@ namespace planora {
 // array value (empty for entries that are not arrays). An entry's name,
 // description and value are mostly zeros, so each is kept up to its last
 // byte that is not zero; the rest of the entry is kept whole. Every entry
-// reads back as the 568 bytes it was added with.
+// reads back as the 568 bytes it was added with. The list is one block:
+// the kept entries, then each one's first byte and their count (none of
+// these for a list of no entries).
 class StoredParams {
 public:
-  int32_t Count() const { return int32_t(starts_.size()); }
+  int32_t Count() const;
   PlParamEntry Entry(int32_t k) const;
   // Every entry's 568 bytes, one after the other.
   std::vector<uint8_t> Entries() const;
@@ -33,13 +36,16 @@ public:
 
 private:
   std::vector<uint8_t> bytes_;
-  std::vector<uint32_t> starts_; // each entry's first byte in bytes_
+
+  // Where entry k's first byte is written, the entries' count being n.
+  size_t StartAt(int32_t k, int32_t n) const { return bytes_.size() - 4 * size_t(n - k + 1); }
+  size_t Start(int32_t k) const;
 };
 
 // A memo: the bytes of each slot that has a handle (by slot offset); the
 // parameter slot as a parameter list.
 struct StoredMemo {
-  std::map<int32_t, std::vector<uint8_t>> slots;
+  SparseMap<int32_t, std::vector<uint8_t>> slots;
   bool hasParams = false;
   StoredParams params;
 

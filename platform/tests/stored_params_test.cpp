@@ -126,6 +126,16 @@ TEST(StoredParamsTest, EachEntryReadsBackAsItsBytesAndArray) {
     p.ShrinkToFit();
     ExpectHolds(p, c);
     EXPECT_EQ(p, Store(c));
+    // A list given its first entries, shrunk and read, then the rest.
+    for (size_t split = 1; split < c.entries.size(); ++split) {
+      StoredParams grown;
+      for (size_t k = 0; k < split; ++k) grown.Append(c.entries[k].entry, c.entries[k].array);
+      grown.ShrinkToFit();
+      ASSERT_EQ(grown.Count(), int32_t(split));
+      for (size_t k = split; k < c.entries.size(); ++k) grown.Append(c.entries[k].entry, c.entries[k].array);
+      ExpectHolds(grown, c);
+      EXPECT_EQ(grown, p) << "split at " << split;
+    }
   }
 }
 
