@@ -1,5 +1,6 @@
 #include "exchange/export_driver.h"
 
+#include <malloc.h>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -78,6 +79,12 @@ bool WriteModel(ExportContext& context, bool newFile, bool treeLoaded) {
   else
     context.notBuilt.Count(ExportStep::RootConversion);
   if (seams.createConfiguredPsetTables) (void)seams.createConfiguredPsetTables();
+  // What the session freed before the model's instances are made (the
+  // project's reading, the tree's load, the tables read just above) lies
+  // resident between blocks that stay, and the instances reuse only part
+  // of it: its pages go back to the system, so that the part left unused
+  // is not held to the save's end.
+  (void)malloc_trim(0);
   ExportProject(context);
   RunPsetStep(context, seams.collectObjectsForPsetXml);
   // The tree's zones group the instances the element export recorded on
