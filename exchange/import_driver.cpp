@@ -8,6 +8,7 @@
 
 #include "addon/elements/elements.h"
 #include "exchange/import_dispatch.h"
+#include "exchange/session/linked_types.h"
 #include "exchange/spatial_import.h"
 #include "step/model/model.h"
 #include "tree/tree.h"
@@ -159,6 +160,10 @@ void ReleaseInstances(FI2File& file) {
 // data. False when it was cancelled.
 bool ConvertInstances(FI2File& file, const FileNamePath& location, ImportContext& context,
                       tree::CXIfcTarvosTree& tree, ImportedInstances instances) {
+  // Without a later save into the file, the links the wall connections do
+  // not read are never read: those of the types past the walls' are not
+  // made.
+  const LinkedTypesScope linked(instances == ImportedInstances::Released ? ElemType_Wall : kLinkRegistryCount - 1);
   // The five collections, the projects, the groups and the owner histories
   // in one walk of the list.
   InstanceList projects, groups, histories;

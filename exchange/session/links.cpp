@@ -8,6 +8,7 @@
 
 #include "addon/foundation/foundation.h"
 #include "exchange/session/deleted_marks.h"
+#include "exchange/session/linked_types.h"
 
 namespace exchange {
 namespace {
@@ -18,6 +19,15 @@ std::array<LinkRegistry, kLinkRegistryCount>& Registries() {
   static std::array<LinkRegistry, kLinkRegistryCount> registries;
   return registries;
 }
+
+// The last element type whose links are made.
+int32_t& LastLinkedType() {
+  static int32_t last = kLinkRegistryCount - 1;
+  return last;
+}
+
+// A link of the type is made: the type has a registry that is linked.
+bool IsLinkedType(int32_t type) { return IsLinkType(type) && type <= LastLinkedType(); }
 
 bool IsLive(const ifc::IfcInstance* instance) { return ifc::IsLiveInstance(instance); }
 
@@ -249,7 +259,7 @@ UserData* AttachElementUserData(const ifc::IfcHandle& handle, int32_t type, int3
 void LinkElementToInstance(ElemRecArray records, int32_t i, const ifc::IfcHandle& handle) {
   const int32_t type = ElemRec_GetType(records, i);
   if (!IsLinkType(type)) return;
-  LinkRegistryOf(type).Add(ElemRec_GetUniqueId(records, i), handle);
+  if (IsLinkedType(type)) LinkRegistryOf(type).Add(ElemRec_GetUniqueId(records, i), handle);
   ifc::IfcString id;
   // The element keeps the GlobalId's first 22 characters: the text is cut
   // where they fit, without a copy of the whole of it.
@@ -265,12 +275,12 @@ void RegisterImportedElement(const GlobalIdIndex& bag, ElemRecArray records, int
   const int32_t number = ElemRec_GetConvKind(records, i);
   char text[kLinkTextSize];
   CopyCut(text, ElemRec_ConvFields(records, i), kLinkTextSize);
-  LinkRegistryOf(type).AddByGlobalId(bag, ElemRec_GetUniqueId(records, i), number, text);
+  if (IsLinkedType(type)) LinkRegistryOf(type).AddByGlobalId(bag, ElemRec_GetUniqueId(records, i), number, text);
   (void)ElemRec_UpdateUserData(records, i, text, number);
 }
 
 void AddLink(int32_t key, int32_t type, const ifc::IfcHandle& handle) {
-  if (IsLinkType(type)) LinkRegistryOf(type).Add(key, handle);
+  if (IsLinkedType(type)) LinkRegistryOf(type).Add(key, handle);
 }
 
 ifc::IfcInstance* FindLinkedInstanceByIndex(int32_t type, int32_t key) {
@@ -295,6 +305,10 @@ bool FindLinkedElement(const ifc::IfcHandle& handle, int32_t* type, int32_t* key
   return false;
 }
 
+LinkedTypesScope::LinkedTypesScope(int32_t last) : previous_(LastLinkedType()) { LastLinkedType() = last; }
+
+LinkedTypesScope::~LinkedTypesScope() { LastLinkedType() = previous_; }
+
 void ClearLinkRegistries() {
   for (LinkRegistry& registry : Registries()) registry.Clear();
 }
@@ -304,7 +318,7 @@ bool LinkElementByStoredGlobalId(const GlobalIdIndex& bag, ElemRecArray records,
   int32_t number = 0;
   if (!ElemRec_ReadUserData(records, i, text, &number)) return false;
   const int32_t type = ElemRec_GetType(records, i);
-  if (IsLinkType(type)) LinkRegistryOf(type).AddByGlobalId(bag, ElemRec_GetUniqueId(records, i), number, text);
+  if (IsLinkedType(type)) LinkRegistryOf(type).AddByGlobalId(bag, ElemRec_GetUniqueId(records, i), number, text);
   return true;
 }
 

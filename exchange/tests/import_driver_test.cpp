@@ -193,8 +193,9 @@ TEST_F(ImportDriverTest, OnlyAConvertedFileStaysCurrent) {
   ReleaseCurrentIfcFile();
 }
 
-// A conversion that releases the file's instances gives the links into them
-// back once the wall connections have read them, deletes the instances as
+// A conversion that releases the file's instances links the walls alone, for
+// its wall connections, gives those links back once the wall connections
+// have read them, deletes the instances as
 // soon as the property data's step says it reads them no more, and ends as
 // one that keeps them does: the same host calls with the same answers, the
 // same project (the IFC tree's store among it), the file current with its
@@ -213,16 +214,19 @@ TEST_F(ImportDriverTest, AnImportThatReleasesItsInstancesEndsAsOneThatKeepsThem)
       "#13=IFCWALLSTANDARDCASE('0YvctVUKr0kugbFTf53O13',$,$,$,$,#5,$,$);\n"
       "#14=IFCRELCONTAINEDINSPATIALSTRUCTURE('0YvctVUKr0kugbFTf53O14',$,$,$,(#13),#9);\n";
   const FileNamePath source = Location(WriteFile("import.ifc", Part21(kDescription, kName, kSchema, records)));
-  static int64_t seenByLastStep = 0, leftAfterLastRead = 0, linksOfTheJoins = 0, linksOfTheLastStep = 0;
+  static int64_t seenByLastStep = 0, leftAfterLastRead = 0, linksOfTheJoins = 0, doorLinksOfTheJoins = 0,
+                 linksOfTheLastStep = 0;
   static size_t rootsOfTheWalk = 0, rootsOfTheLastStep = 0;
   ImportSeams& seams = GetImportSeams();
   seams.steps[static_cast<size_t>(ImportStep::WallStandardCase)] = [](ImportContext& context,
                                                                       const ifc::IfcObject_Hnd& wall) {
     AddLink(1, ElemType_Wall, wall);
+    AddLink(2, ElemType_Door, wall);
     rootsOfTheWalk = context.roots.size();
   };
   seams.wallConnections = [](ImportContext&, const InstanceList&) {
     linksOfTheJoins = LinkRegistryOf(ElemType_Wall).Count();
+    doorLinksOfTheJoins = LinkRegistryOf(ElemType_Door).Count();
   };
   seams.propertyData = [](const FileNamePath&, const std::function<void()>& lastInstanceRead) {
     linksOfTheLastStep = LinkRegistryOf(ElemType_Wall).Count();
@@ -237,14 +241,14 @@ TEST_F(ImportDriverTest, AnImportThatReleasesItsInstancesEndsAsOneThatKeepsThem)
   struct Ending {
     std::vector<std::string> calls;
     std::string project;
-    int64_t instances = 0, links = 0, seen = 0, left = 0, joinLinks = 0, lastLinks = 0;
+    int64_t instances = 0, links = 0, seen = 0, left = 0, joinLinks = 0, joinDoorLinks = 0, lastLinks = 0;
   };
   Ending endings[2];
   for (const ImportedInstances mode : {ImportedInstances::Kept, ImportedInstances::Released}) {
     SCOPED_TRACE(mode == ImportedInstances::Kept ? "kept" : "released");
     h.loadProject(empty);
     h.calls().Clear();
-    seenByLastStep = leftAfterLastRead = linksOfTheJoins = linksOfTheLastStep = -1;
+    seenByLastStep = leftAfterLastRead = linksOfTheJoins = doorLinksOfTheJoins = linksOfTheLastStep = -1;
     ASSERT_TRUE(ImportIfcFile(source, false, mode));
     Ending& e = endings[mode == ImportedInstances::Released];
     for (const planora::CallEntry& c : h.calls().Entries())
@@ -256,6 +260,7 @@ TEST_F(ImportDriverTest, AnImportThatReleasesItsInstancesEndsAsOneThatKeepsThem)
     e.seen = seenByLastStep;
     e.left = leftAfterLastRead;
     e.joinLinks = linksOfTheJoins;
+    e.joinDoorLinks = doorLinksOfTheJoins;
     e.lastLinks = linksOfTheLastStep;
     h.saveProject(dir + "imported.pnf");
     e.project = Slurp(dir + "imported.pnf");
@@ -272,6 +277,8 @@ TEST_F(ImportDriverTest, AnImportThatReleasesItsInstancesEndsAsOneThatKeepsThem)
   EXPECT_EQ(kept.left, 14);
   EXPECT_EQ(released.joinLinks, 1) << "the wall connections read the links";
   EXPECT_EQ(kept.joinLinks, 1);
+  EXPECT_EQ(released.joinDoorLinks, 0) << "no later save reads the links of other types: none is made";
+  EXPECT_EQ(kept.joinDoorLinks, 1);
   EXPECT_EQ(released.lastLinks, 0) << "the links are given back before the property data";
   EXPECT_EQ(kept.lastLinks, 1) << "kept for a later save into the file";
   EXPECT_FALSE(kept.calls.empty());

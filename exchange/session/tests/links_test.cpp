@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/session/linked_types.h"
 #include "exchange/session/tests/exchange_fixture.h"
 
 namespace exchange::test {
@@ -281,6 +282,57 @@ TEST_F(LinksTest, AnImportedElementStoresTheGlobalIdOfItsInstance) {
   ElemRec_SetType(records, 0, kLinkRegistryCount);
   LinkElementToInstance(records, 0, H(2));
   EXPECT_EQ(LinkRegistryOf(ElemType_Wall).Count(), 2);
+  ElemRec_FreeArray(&records);
+}
+
+// While a scope links the types up to the walls', an element of a later
+// type still stores the GlobalId and number of its instance, by each of the
+// ways an import links, but makes no link; a wall does. Scopes nest, and
+// once they end every type links again.
+TEST_F(LinksTest, AScopeOfLinkedTypesLinksNoLaterTypeButStoresItsGlobalId) {
+  ReadData(Proxy(1, Gid(1)) + Proxy(2, Gid(2)));
+  const GlobalIdIndex bag(CollectInstances(*dataFile, ifc::kIfcRoot));
+  struct Case {
+    int32_t type;
+    bool byText;  // a filling the wall import made, else the converted instance
+    bool linked;
+  };
+  const Case cases[] = {
+      {ElemType_Wall, false, true}, {ElemType_Wall, true, true},
+      {ElemType_Column, false, false}, {ElemType_Column, true, false},
+      {ElemType_Slab, false, false},
+  };
+  ElemRecArray records = ElemRec_NewArray(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + (c.byText ? " by text" : " by instance"));
+    ClearLinkRegistries();
+    h.project().addElement(planora::DefaultElement(c.type));
+    ElemRec_SetType(records, 0, c.type);
+    ElemRec_SetIndex(records, 0, h.project().last());
+    ASSERT_TRUE(ElemRec_Load(records, 0));
+    {
+      const LinkedTypesScope all(kLinkRegistryCount - 1);
+      const LinkedTypesScope walls(ElemType_Wall);
+      if (c.byText) {
+        ElemRec_SetConvKind(records, 0, 2);
+        (void)ElemRec_SetConvText(records, 0, Gid(2).c_str());
+        RegisterImportedElement(bag, records, 0);
+      } else {
+        LinkElementToInstance(records, 0, H(2));
+      }
+      AddLink(5, c.type, H(1));
+    }
+    char text[23] = {};
+    int32_t number = 0;
+    ASSERT_TRUE(ElemRec_ReadUserData(records, 0, text, &number));
+    EXPECT_EQ(text, Gid(2));
+    EXPECT_EQ(number, 2);
+    const LinkRegistry& registry = LinkRegistryOf(c.type);
+    EXPECT_EQ(registry.Count(), c.linked ? 2 : 0);
+    EXPECT_EQ(registry.Member(0), c.linked ? Instance(2) : nullptr);
+    AddLink(6, c.type, H(1));
+    EXPECT_EQ(FindLinkedInstanceByIndex(c.type, 6), Instance(1)) << "every type links once the scopes end";
+  }
   ElemRec_FreeArray(&records);
 }
 
