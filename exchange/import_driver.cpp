@@ -8,7 +8,6 @@
 
 #include "addon/elements/elements.h"
 #include "exchange/import_dispatch.h"
-#include "exchange/session/linked_types.h"
 #include "exchange/spatial_import.h"
 #include "step/model/model.h"
 #include "tree/tree.h"

@@ -2,10 +2,10 @@
 // and the tree reach it: the host's IFC file, the one current IFC file, the
 // import context and the table of import steps, the export context with its
 // builders and representation codes, the links between host elements and
-// instances, the identity data, the options, the material and fill tables,
-// the element filter of a save, the deletion marks, the selected-element
-// container, and what a command says while its part is not built. Other
-// areas include only this header.
+// instances and the types an import links, the identity data, the options,
+// the material and fill tables, the element filter of a save, the deletion
+// marks, the selected-element container, and what a command says while its
+// part is not built. Other areas include only this header.
 #pragma once
 
 #include "exchange/session/current_file.h"
@@ -19,6 +19,7 @@
 #include "exchange/session/import_context.h"
 #include "exchange/session/import_seams.h"
 #include "exchange/session/instance_collections.h"
+#include "exchange/session/linked_types.h"
 #include "exchange/session/links.h"
 #include "exchange/session/material_cache.h"
 #include "exchange/session/material_tables.h"
