@@ -278,8 +278,16 @@ bool CXIfcTree::Load(bool* missing) { return ReadStored(missing, true); }
 bool CXIfcTree::LoadWithoutDigest(bool* missing) { return ReadStored(missing, false); }
 
 bool CXIfcTree::ReadStored(bool* missing, bool remember) {
-  CXStream stream;
-  const int32_t result = ReadModuleDataStream(kTreeRecord, stream);
+  // The node record is let go once its nodes are read: the selection's
+  // read fetches the host's whole block again, and the digest writes every
+  // node anew, neither beside a second copy of the nodes' bytes.
+  int32_t result = hostapi::kModuleDataNone;
+  bool read = false;
+  {
+    CXStream stream;
+    result = ReadModuleDataStream(kTreeRecord, stream);
+    read = result == hostapi::kModuleDataDone && ReadNodes(stream);
+  }
   if (result == hostapi::kModuleDataNone) {
     // A project without a tree keeps none until the tree changes.
     KeepStored(remember);
@@ -289,7 +297,7 @@ bool CXIfcTree::ReadStored(bool* missing, bool remember) {
   }
   if (missing) *missing = false;
   if (result != hostapi::kModuleDataDone) return false;
-  if (!ReadNodes(stream)) {
+  if (!read) {
     storeDamaged_ = true;
     return false;
   }

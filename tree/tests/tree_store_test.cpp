@@ -2,6 +2,8 @@
 // written here field by field in either byte order, the idempotence of a
 // load and a save, the saves that store nothing, and the stores that are
 // damaged.
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -256,6 +258,41 @@ TEST_F(StoreTest, SavedTreeLoadsIntoANewTree) {
   EXPECT_EQ(back->GetTreeNode(9), nullptr) << "the removed node's slot stays empty";
   EXPECT_EQ(back->SpatialSelection(), (std::vector<int32_t>{6, 7, 8}));
   EXPECT_EQ(Saved(*back), Saved(*tree));
+}
+
+// A large tree's load holds at its most what the read of its node record
+// or the writing of its digest holds alone: the record goes before the
+// selection's read fetches the whole block again and before the digest
+// writes every node anew, so the two never stand side by side.
+TEST_F(StoreTest, ALoadHoldsItsNodeRecordOrItsDigestNeverBoth) {
+  const std::unique_ptr<CXIfcTarvosTree> tree(CreateIfcTree());
+  ASSERT_TRUE(tree->CreateSpatialNodes(true, "P", "S", "B"));
+  const int32_t building = tree->FindNodeIndex(kBuildingNode);
+  for (int32_t i = 0; i < 3000; ++i)
+    ASSERT_TRUE(tree->AddNode(kWallNode, building, false, nullptr, ("Wall " + std::to_string(i)).c_str()));
+  ASSERT_TRUE(tree->Save());
+  // The add-on's blocks at their most while f runs, beyond those it held.
+  planora::MemoryManager& memory = h.memory();
+  const auto most = [&](const std::function<void()>& f) {
+    const int64_t live = memory.LiveBytes();
+    memory.ResetPeakBytes();
+    f();
+    return memory.PeakBytes() - live;
+  };
+  const int64_t read = most([] {
+    CXStream record;
+    EXPECT_EQ(ReadModuleDataStream(uint32_t(TypeCodeOf("TREE")), record), hostapi::kModuleDataDone);
+  });
+  const std::unique_ptr<CXIfcTarvosTree> back(CreateIfcTree());
+  bool missing = true;
+  const int64_t load = most([&] { EXPECT_TRUE(back->Load(&missing)); });
+  // The save of a tree as it was loaded writes its nodes for the digest and
+  // stores nothing: what the load's digest holds.
+  const int64_t digest = most([&] { EXPECT_TRUE(back->Save()); });
+  EXPECT_GT(read, 100000) << "the record is large beside the selection";
+  EXPECT_LE(load, std::max(read, digest) + 1024) << "read " << read << ", digest " << digest;
+  EXPECT_EQ(Saved(*back), Saved(*tree));
+  EXPECT_EQ(back->SpatialSelection(), tree->SpatialSelection());
 }
 
 TEST_F(StoreTest, OtherByteOrderComesThroughTheProject) {
