@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "step/model/block_access.h"
 #include "step/model/inverse_rules.h"
@@ -34,7 +35,7 @@ const IfcSelectBox* SelectBoxAt(const unsigned char* field) {
   return box;
 }
 
-bool IsPresent(const unsigned char* field, IfcFieldKind kind) {
+inline bool IsPresent(const unsigned char* field, IfcFieldKind kind) {
   switch (kind) {
     case kFieldInteger: return FieldAs<IfcInt>(field).IsSet();
     case kFieldReal: return FieldAs<IfcReal>(field).IsSet();
@@ -51,9 +52,13 @@ bool IsPresent(const unsigned char* field, IfcFieldKind kind) {
   return true;
 }
 
-bool CheckReference(const IfcInstance& referenced, int32_t entityIndex) {
-  if (referenced.HasEntity(entityIndex)) return true;
+[[gnu::noinline]] void ReportWrongReference(const IfcInstance& referenced, int32_t entityIndex) {
   ValidationContext.ReportWrongReferenceType(EntityDescriptors[entityIndex].name, referenced.number);
+}
+
+inline bool CheckReference(const IfcInstance& referenced, int32_t entityIndex) {
+  if (referenced.HasEntity(entityIndex)) return true;
+  ReportWrongReference(referenced, entityIndex);
   return false;
 }
 
@@ -91,6 +96,59 @@ bool CheckPresentField(const unsigned char* field, const IfcBlockField& f) {
   return true;
 }
 
+// What the walk of a block does with a field, found once from its kind,
+// its check and whether it may be unset.
+enum class FieldStep : uint8_t {
+  kReference,  // a reference with its type check
+  kAggregate,  // an aggregate against its bounds
+  kSelect,     // a select value with its type's check
+  kValue,      // a mandatory plain value: its presence alone
+  kGeneral,    // every other field, and one a subtype may derive
+};
+
+struct CheckedField {
+  FieldStep step;
+  bool optional;
+  uint16_t offset;
+  int16_t number;
+  // A reference's declared entity.
+  int32_t entity;
+  const IfcBlockField* field;
+};
+
+FieldStep StepOf(const IfcBlockField& f) {
+  if (f.derivedIn >= 0) return FieldStep::kGeneral;
+  if (f.kind == kFieldReference && f.check == kCheckReference) return FieldStep::kReference;
+  if (f.kind == kFieldAggregate && f.check == kCheckAggregate) return FieldStep::kAggregate;
+  if (f.kind == kFieldSelect && f.check == kCheckSelect) return FieldStep::kSelect;
+  if (f.check == kCheckPresence) return FieldStep::kValue;
+  return FieldStep::kGeneral;
+}
+
+// The fields of each entity's block that a check can find at fault, in
+// the field table's order: an OPTIONAL attribute whose only check is its
+// presence passes whether it is set or not, so the walk leaves it out. Made
+// when the library's statics are, from the tables the schema fixes.
+struct CheckedFields {
+  std::vector<CheckedField> fields;
+  std::array<uint32_t, kEntityCount + 1> start{};
+
+  CheckedFields() {
+    for (int32_t e = 0; e < kEntityCount; ++e) {
+      start[static_cast<size_t>(e)] = static_cast<uint32_t>(fields.size());
+      const IfcBlockChecks& checks = BlockChecks[e];
+      for (int32_t i = 0; i < checks.fieldCount; ++i) {
+        const IfcBlockField& f = checks.fields[i];
+        if (f.optional && f.check == kCheckPresence) continue;
+        fields.push_back({StepOf(f), f.optional, f.offset, f.number, f.entity, &f});
+      }
+    }
+    start[kEntityCount] = static_cast<uint32_t>(fields.size());
+  }
+};
+
+const CheckedFields kChecked;
+
 std::string Decimal(uint64_t value) { return std::string(UDecText(value).View()); }
 
 const char* Plural(uint64_t n) { return n == 1 ? "" : "s"; }
@@ -111,18 +169,65 @@ bool CheckBlockFieldsAt(IfcInstance& instance, const IfcLayout& layout, int32_t 
     ValidationContext.redeclaringEntity = nullptr;
   }
   bool ok = true;
-  for (int32_t i = 0; i < checks.fieldCount; ++i) {
-    const IfcBlockField& f = checks.fields[i];
-    if (f.derivedIn >= 0 && layout.HasEntity(f.derivedIn)) continue;
-    const unsigned char* field = block + f.offset;
-    if (!IsPresent(field, f.kind)) {
-      if (!f.optional) {
-        ReportMissingValue(instance, f.number, nullptr);
-        ok = false;
+  const CheckedField* const fields = kChecked.fields.data();
+  const auto entity = static_cast<size_t>(entityIndex);
+  const CheckedField* const end = fields + kChecked.start[entity + 1];
+  for (const CheckedField* c = fields + kChecked.start[entity]; c != end; ++c) {
+    const unsigned char* field = block + c->offset;
+    bool present = true;
+    switch (c->step) {
+      case FieldStep::kReference: {
+        const IfcInstance* reference = ReferenceAt(field);
+        if (!IsLiveInstance(reference)) {
+          present = false;
+          break;
+        }
+        ValidationContext.attributeNumber = c->number;
+        ValidationContext.descriptor = &DefaultBoundRecord;
+        ok = CheckReference(*reference, c->entity) && ok;
+        continue;
       }
-      continue;
+      case FieldStep::kAggregate: {
+        const auto& aggregate = FieldAs<IfcAnyAggr>(field);
+        if (!aggregate.IsSet()) {
+          present = false;
+          break;
+        }
+        ValidationContext.attributeNumber = c->number;
+        ValidationContext.descriptor = c->field->bounds;
+        ok = aggregate.CheckBounds(ValidationContext) && ok;
+        continue;
+      }
+      case FieldStep::kSelect: {
+        const IfcSelectBox* box = SelectBoxAt(field);
+        if (box == nullptr) {
+          present = false;
+          break;
+        }
+        ValidationContext.attributeNumber = c->number;
+        ValidationContext.descriptor = &DefaultBoundRecord;
+        ok = ValidateSelect(box, ValidationContext, c->field->select()) && ok;
+        continue;
+      }
+      case FieldStep::kValue:
+        present = IsPresent(field, c->field->kind);
+        if (present) continue;
+        break;
+      case FieldStep::kGeneral: {
+        const IfcBlockField& f = *c->field;
+        if (f.derivedIn >= 0 && layout.HasEntity(f.derivedIn)) continue;
+        present = IsPresent(field, f.kind);
+        if (present) {
+          ok = CheckPresentField(field, f) && ok;
+          continue;
+        }
+        break;
+      }
     }
-    ok = CheckPresentField(field, f) && ok;
+    if (!present && !c->optional) {
+      ReportMissingValue(instance, c->number, nullptr);
+      ok = false;
+    }
   }
   return ok;
 }

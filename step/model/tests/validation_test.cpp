@@ -389,6 +389,13 @@ TEST_F(Validation, TheContextNamesTheLastCheckAndNoRedeclaration) {
   IfcInstance& sub = Valid(kIfcGeometricRepresentationSubContext);
   EXPECT_TRUE(Validate(sub));
   EXPECT_EQ(ValidationContext.redeclaringEntity, nullptr);
+  // A present plain value takes no check and leaves the context alone: after
+  // a face bound the context still names its loop, attribute 1, not its
+  // orientation.
+  IfcInstance& faceBound = Valid(kIfcFaceBound);
+  EXPECT_TRUE(Validate(faceBound));
+  EXPECT_EQ(ValidationContext.instanceNumber, faceBound.number);
+  EXPECT_EQ(ValidationContext.attributeNumber, 1);
 }
 
 }  // namespace
