@@ -1,6 +1,7 @@
 #include "step/model/block_memory.h"
 
 #include <array>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,14 @@ struct HeapField {
   const IfcSelectType& (*select)();
 };
 
+// What an entity's block holds on the heap: nothing, one list of plain
+// elements at the offset, or other fields, counted one by one.
+struct HeapShape {
+  enum Kind : uint8_t { kNone, kPlainList, kFields };
+  Kind kind;
+  uint16_t offset;
+};
+
 // Each entity's fields that can hold heap bytes, in field order; the other
 // kinds (numbers, booleans, enumerations, references) hold none and are not
 // visited.
@@ -38,8 +47,13 @@ class HeapFieldTable {
         if (const auto form = FormOf(f)) fields_.push_back({f.offset, *form, f.select});
       }
       ends_[static_cast<size_t>(e) + 1] = static_cast<uint32_t>(fields_.size());
+      shapes_[static_cast<size_t>(e)] = ShapeOf(begin(e), end(e));
     }
   }
+  // Most blocks hold no such field, or one list of points, coordinates or
+  // references (a point, a loop, a face): what the entity's blocks hold, in
+  // one word.
+  HeapShape Shape(int32_t entityIndex) const { return shapes_[static_cast<size_t>(entityIndex)]; }
   const HeapField* begin(int32_t entityIndex) const { return At(static_cast<size_t>(entityIndex)); }
   const HeapField* end(int32_t entityIndex) const { return At(static_cast<size_t>(entityIndex) + 1); }
 
@@ -59,13 +73,26 @@ class HeapFieldTable {
     }
   }
 
+  static HeapShape ShapeOf(const HeapField* first, const HeapField* end) {
+    if (first == end) return {HeapShape::kNone, 0};
+    if (end - first == 1 && first->form == HeapForm::kPlainList) return {HeapShape::kPlainList, first->offset};
+    return {HeapShape::kFields, 0};
+  }
+
   std::vector<HeapField> fields_;
   std::array<uint32_t, kEntityCount + 1> ends_{};
+  std::array<HeapShape, kEntityCount> shapes_{};
 };
 
 // Built at load: the field tables it reads are constant data, and a count
 // need not test for a first use.
 const HeapFieldTable heapFields;
+
+// IfcSharedText::MemorySize, its length measured here.
+size_t TextBytes(const IfcSharedText& text) {
+  const char* buf = text.Buffer();
+  return buf ? std::strlen(CountedText(buf)) + 2 : 0;
+}
 
 // IfcAnyAggr::MemorySize without asking the elements, which own nothing.
 size_t PlainListBytes(const IfcAnyAggr& list) {
@@ -75,7 +102,7 @@ size_t PlainListBytes(const IfcAnyAggr& list) {
 
 size_t FieldHeapBytes(const void* block, const HeapField& h) {
   switch (h.form) {
-    case HeapForm::kText: return FieldAt<IfcSharedText>(block, h.offset).MemorySize();
+    case HeapForm::kText: return TextBytes(FieldAt<IfcSharedText>(block, h.offset));
     case HeapForm::kPlainList: return PlainListBytes(FieldAt<IfcAnyAggr>(block, h.offset));
     case HeapForm::kList: return FieldAt<IfcAnyAggr>(block, h.offset).MemorySize();
     case HeapForm::kSelect: return SelectMemorySize(FieldAt<IfcSelectBox*>(block, h.offset), h.select());
@@ -101,15 +128,12 @@ size_t UserDefinedHeapBytes(const UserDefinedBlock& block) {
 
 size_t BlockHeapBytes(int32_t entityIndex, const void* block) {
   if (entityIndex == kUserDefinedEntity) return UserDefinedHeapBytes(*static_cast<const UserDefinedBlock*>(block));
-  const HeapField* first = heapFields.begin(entityIndex);
-  const HeapField* end = heapFields.end(entityIndex);
-  // Most blocks hold no such field, or one list of points, coordinates or
-  // references (a point, a loop, a face): these are answered without a call.
-  if (first == end) return 0;
-  if (end - first == 1 && first->form == HeapForm::kPlainList) {
-    return PlainListBytes(FieldAt<IfcAnyAggr>(block, first->offset));
-  }
-  return HeapBytesOf(block, first, end);
+  // The blocks without such a field or with one plain list are answered
+  // without a call.
+  const HeapShape shape = heapFields.Shape(entityIndex);
+  if (shape.kind == HeapShape::kNone) return 0;
+  if (shape.kind == HeapShape::kPlainList) return PlainListBytes(FieldAt<IfcAnyAggr>(block, shape.offset));
+  return HeapBytesOf(block, heapFields.begin(entityIndex), heapFields.end(entityIndex));
 }
 
 uint64_t MemorySizeOf(const IfcInstance& instance) {
