@@ -65,10 +65,7 @@ class HeapFieldTable {
       case kFieldString:
       case kFieldBinary: return HeapForm::kText;
       case kFieldSelect: return HeapForm::kSelect;
-      case kFieldAggregate: {
-        const bool plain = f.element == kFieldReal || f.element == kFieldInteger || f.element == kFieldReference;
-        return plain ? HeapForm::kPlainList : HeapForm::kList;
-      }
+      case kFieldAggregate: return HoldsPlainElements(f.element) ? HeapForm::kPlainList : HeapForm::kList;
       default: return std::nullopt;
     }
   }

@@ -6,8 +6,17 @@
 #include <cstdint>
 
 #include "step/engine/engine.h"
+#include "step/model/block_fields.h"
 
 namespace ifc {
+
+// Whether a list of elements of the kind is a list of plain elements: reals,
+// integers or references. Their values own nothing and their nodes lie back
+// to back after the list's head, so the list's heap bytes are its block
+// alone and its swap form is its count and those bytes.
+constexpr bool HoldsPlainElements(IfcFieldKind element) {
+  return element == kFieldReal || element == kFieldInteger || element == kFieldReference;
+}
 
 // What the block's strings (their length + 2), select boxes and aggregate
 // lists hold on the heap, each counted as if the block held it alone.

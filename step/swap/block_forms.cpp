@@ -58,12 +58,7 @@ SaveForm FormOf(const IfcBlockField& f) {
     case kFieldString:
     case kFieldBinary: return SaveForm::kText;
     case kFieldSelect: return SaveForm::kSelect;
-    case kFieldAggregate: {
-      // Their elements' swap form is the bytes of their nodes, which lie
-      // back to back after the list's head.
-      const bool plain = f.element == kFieldReal || f.element == kFieldInteger || f.element == kFieldReference;
-      return plain ? SaveForm::kPlainList : SaveForm::kList;
-    }
+    case kFieldAggregate: return HoldsPlainElements(f.element) ? SaveForm::kPlainList : SaveForm::kList;
     default: return SaveForm::kRun;
   }
 }

@@ -43,11 +43,8 @@ std::string FormOf(const IfcBlockField& f) {
     case kFieldString:
     case kFieldBinary: return "text";
     case kFieldReference: return "reference";
-    case kFieldAggregate: {
-      // A list of reals, integers or references is put by the saver itself.
-      const bool plain = f.element == kFieldReal || f.element == kFieldInteger || f.element == kFieldReference;
-      return plain ? "plain aggregate" : "aggregate";
-    }
+    // A list of plain elements is put by the saver itself.
+    case kFieldAggregate: return HoldsPlainElements(f.element) ? "plain aggregate" : "aggregate";
     case kFieldSelect: break;
   }
   const IfcSelectType& type = f.select();
@@ -116,7 +113,7 @@ size_t PlainWidth(IfcFieldKind kind) {
 // their own for reals, integers and references, short texts for strings.
 // Lists of other kinds stay unset.
 void FillList(IfcAnyAggr& list, IfcFieldKind element, uint32_t count, unsigned char& next) {
-  const bool plain = element == kFieldReal || element == kFieldInteger || element == kFieldReference;
+  const bool plain = HoldsPlainElements(element);
   if (!plain && element != kFieldString) return;
   std::string form;
   auto putWord = [&form](uint32_t v) { form.append(reinterpret_cast<const char*>(&v), sizeof v); };
