@@ -147,7 +147,7 @@ class IfcFile : public IfcParser, public IfcWriteFileBase, public IfcInstanceFac
   // swap accounting; a record holding a value that cannot be kept is
   // dropped instead and its number stays unresolved. Inline, and defined
   // beside its callers in the record builder, the one file that calls it.
-  inline void FinishRecord(IfcInstance& instance, uint64_t heapBytes);
+  inline void FinishRecord(IfcInstance& instance, const IfcLayout& layout, uint64_t heapBytes);
   void DropRecord(IfcInstance& instance);
   // The back-references that the blocks of a record being dropped
   // registered: they would name an instance that is a placeholder again.

@@ -175,7 +175,8 @@ void IfcFile::BuildSimpleInstance(const StepRecord& record, const IfcEntityDescr
 
 // Every record ends here, most of them through FinishSimpleRecord: the
 // steps are laid out in each caller, without a call and a frame of their own.
-[[gnu::always_inline]] inline void IfcFile::FinishRecord(IfcInstance& instance, uint64_t memorySize) {
+[[gnu::always_inline]] inline void IfcFile::FinishRecord(IfcInstance& instance, const IfcLayout& layout,
+                                                          uint64_t memorySize) {
   if (RecordFailed()) {
     DropRecord(instance);
     return;
@@ -183,7 +184,7 @@ void IfcFile::BuildSimpleInstance(const StepRecord& record, const IfcEntityDescr
   if (instance.HasBodyHead()) instance.Head()->memorySize = memorySize;
   Append(instance);
   // Checked before the swap accounting may page the body out.
-  if (!referredToPlaceholder_ && readValidation_.CanCheckEarly(instance)) readValidation_.CheckFields(instance);
+  if (!referredToPlaceholder_) readValidation_.CheckIfEarly(instance, layout);
   CountIn(instance);
 }
 
@@ -220,7 +221,7 @@ IfcInstance* IfcFile::FinishSimpleRecord(IfcInstance& instance, const IfcLayout&
                                          size_t heap) {
   if (cursor) ReportSurplusParameters(cursor);
   const bool failed = RecordFailed();
-  FinishRecord(instance, static_cast<uint64_t>(layout.dataSize) + heap);
+  FinishRecord(instance, layout, static_cast<uint64_t>(layout.dataSize) + heap);
   return failed ? nullptr : &instance;
 }
 
@@ -276,7 +277,7 @@ void IfcFile::BuildComplexInstance(const StepRecord& record) {
       if (cursor) ReportSurplusPartialParameters(cursor);
     }
   }
-  FinishRecord(*instance, static_cast<uint64_t>(layout->dataSize) + heap);
+  FinishRecord(*instance, *layout, static_cast<uint64_t>(layout->dataSize) + heap);
 }
 
 void IfcFile::BuildUserDefinedInstance(const StepRecord& record) {
@@ -291,7 +292,8 @@ void IfcFile::BuildUserDefinedInstance(const StepRecord& record) {
       heap = sizeof(IfcUDRecord) + content->MemorySize();
     }
   }
-  FinishRecord(*instance, static_cast<uint64_t>(instance->Layout()->dataSize) + heap);
+  const IfcLayout& layout = *instance->Layout();
+  FinishRecord(*instance, layout, static_cast<uint64_t>(layout.dataSize) + heap);
 }
 
 void IfcFile::BuildUserDefinedComplex(const StepRecord& record) {
@@ -309,7 +311,8 @@ void IfcFile::BuildUserDefinedComplex(const StepRecord& record) {
     BlockConstructors[kUserDefinedEntity](BlockAddress(*instance, kUserDefinedEntity));
     heap = SetUserDefinedRecordList(*instance, records);
   }
-  FinishRecord(*instance, static_cast<uint64_t>(instance->Layout()->dataSize) + heap);
+  const IfcLayout& layout = *instance->Layout();
+  FinishRecord(*instance, layout, static_cast<uint64_t>(layout.dataSize) + heap);
 }
 
 void IfcFile::DropRecord(IfcInstance& instance) {

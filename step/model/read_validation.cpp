@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "step/model/checked_fields.h"
 #include "step/model/validation.h"
 
 namespace ifc {
@@ -87,36 +88,45 @@ const IfcReadValidation::LayoutPlan& IfcReadValidation::MakePlan(const IfcLayout
   LayoutPlan& plan = plans_[layout.id];
   plan.layout = &layout;
   const DerivedChecks& derived = EntitiesWithDerivedChecks();
-  plan.early = true;
+  // A complex instance without a block is reported by its validator.
+  plan.early = layout.blockCount != 0;
   for (int32_t i = 0; i < derived.count && plan.early; ++i) {
     if (layout.HasEntity(derived.entities[static_cast<size_t>(i)])) plan.early = false;
   }
   plan.blocks.clear();
+  plan.earlyBlocks.clear();
   ForEachValidatedBlock(layout, [&](int32_t e) {
-    plan.blocks.push_back({e, layout.offsets[e], BlockChecks[e].inverseCount != 0});
+    const int32_t offset = layout.offsets[e];
+    plan.blocks.push_back({e, offset, BlockChecks[e].inverseCount != 0});
+    // A block with nothing to walk and nothing to name passes without a
+    // message: it keeps nothing.
+    const IfcCheckedRange fields = CheckedFieldsOf(e);
+    const bool usesContext = BlockChecks[e].usesContext;
+    if (fields.begin == fields.end && !usesContext && offset != -1) return;
+    plan.earlyBlocks.push_back({fields.begin, fields.end, e, offset, usesContext});
   });
   return plan;
 }
 
-bool IfcReadValidation::CanCheckEarly(const IfcInstance& instance) {
-  const IfcLayout* layout = instance.Layout();
-  if (layout == nullptr || layout->blockCount == 0) return false;
-  return PlanOf(*layout).early;
-}
-
-void IfcReadValidation::CheckFields(IfcInstance& instance) {
+void IfcReadValidation::CheckFields(IfcInstance& instance, const IfcLayout& layout, const LayoutPlan& plan) {
   const size_t firstBlock = blocks_.size();
   IfcMessageCapture* previous = IfcSetMessageCapture(&messages_);
   // The instance was read just now: its body is resident and it is already
   // the newest of the recency list, so its blocks lie at the layout's offsets
   // and a touch would change nothing.
-  const IfcLayout& layout = *instance.Layout();
-  const auto* data = static_cast<const unsigned char*>(instance.body);
-  for (const PlannedBlock& planned : PlanOf(layout).blocks) {
-    const size_t before = messages_.Count();
-    const bool ok = data != nullptr && planned.offset != -1 &&
-                    CheckBlockFieldsAt(instance, layout, planned.entity, data + planned.offset);
-    if (!ok || messages_.Count() != before) blocks_.push_back({planned.entity, ok, messages_.Count()});
+  if (const auto* data = static_cast<const unsigned char*>(instance.body)) {
+    for (const EarlyBlock& planned : plan.earlyBlocks) {
+      const size_t before = messages_.Count();
+      bool ok = false;
+      if (planned.offset != -1) {
+        if (planned.usesContext) EnterBlockContext(instance);
+        ok = CheckFieldRun(instance, layout, planned.fields, planned.fieldsEnd, data + planned.offset);
+      }
+      if (!ok || messages_.Count() != before) blocks_.push_back({planned.entity, ok, messages_.Count()});
+    }
+  } else {
+    // Without a body no block can be checked: each fails without a message.
+    for (const PlannedBlock& planned : plan.blocks) blocks_.push_back({planned.entity, false, messages_.Count()});
   }
   IfcSetMessageCapture(previous);
   if (blocks_.size() != firstBlock) kept_.push_back({&instance, blocks_.size()});

@@ -16,19 +16,22 @@
 
 namespace ifc {
 
+struct IfcCheckedField;
+
 class IfcReadValidation {
  public:
-  // Whether the field checks of the instance give now what they give at the
-  // end, provided no instance it refers to is a placeholder: none of its
-  // entities checks a value derived from other instances, and a complex
-  // instance holds at least one block.
-  bool CanCheckEarly(const IfcInstance& instance);
   static bool IsCheckedEarly(const IfcInstance& instance) { return (instance.state & kStateFieldsChecked) != 0; }
 
-  // Runs the field checks of every block in validation order, keeps what
-  // they report and marks the instance. For an instance read just now, while
-  // its body is resident and the recency switch is off.
-  void CheckFields(IfcInstance& instance);
+  // For an instance of the layout read just now, while its body is resident
+  // and the recency switch is off: where the field checks give now what they
+  // give at the end, provided no instance it refers to is a placeholder (none
+  // of its entities checks a value derived from other instances, and a
+  // complex instance holds at least one block), runs them for every block in
+  // validation order, keeps what they report and marks the instance.
+  void CheckIfEarly(IfcInstance& instance, const IfcLayout& layout) {
+    const LayoutPlan& plan = PlanOf(layout);
+    if (plan.early) CheckFields(instance, layout, plan);
+  }
   // The rest of a marked instance's validation, in place of its validator:
   // block by block its kept messages, then its inverse checks; the
   // validator's answer. The mark is cleared. Instances are finished in the
@@ -66,16 +69,29 @@ class IfcReadValidation {
     // The block counts inverses, which most blocks do not.
     bool inverses;
   };
+  // A block the early checks walk: one with a field a check can find at
+  // fault, one whose validator names the instance in the validation
+  // context, or one the layout lacks, which fails.
+  struct EarlyBlock {
+    const IfcCheckedField* fields;
+    const IfcCheckedField* fieldsEnd;
+    int32_t entity;
+    int32_t offset;
+    bool usesContext;
+  };
   struct LayoutPlan {
     const IfcLayout* layout = nullptr;
     bool early = false;
     std::vector<PlannedBlock> blocks;
+    // Of blocks, those the early checks walk, in the same order.
+    std::vector<EarlyBlock> earlyBlocks;
   };
   const LayoutPlan& PlanOf(const IfcLayout& layout) {
     const uint32_t id = layout.id;
     return id < plans_.size() && plans_[id].layout == &layout ? plans_[id] : MakePlan(layout);
   }
   const LayoutPlan& MakePlan(const IfcLayout& layout);
+  void CheckFields(IfcInstance& instance, const IfcLayout& layout, const LayoutPlan& plan);
   std::vector<LayoutPlan> plans_;
 };
 

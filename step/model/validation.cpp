@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "step/model/block_access.h"
+#include "step/model/checked_fields.h"
 #include "step/model/inverse_rules.h"
 
 namespace ifc {
@@ -14,53 +15,13 @@ IfcAttributeContext ValidationContext;
 
 const IfcAggrBounds DefaultBoundRecord = {0, 0, nullptr, 0};
 
-namespace {
+namespace field_walk {
 
-// A value of a block field as its kind holds it.
-template <class T>
-const T& FieldAs(const unsigned char* field) {
-  return *reinterpret_cast<const T*>(field);
-}
-
-IfcInstance* ReferenceAt(const unsigned char* field) {
-  IfcInstance* reference;
-  std::memcpy(&reference, field, sizeof reference);
-  return reference;
-}
-
-// A select attribute is its box pointer and nothing else.
-const IfcSelectBox* SelectBoxAt(const unsigned char* field) {
-  const IfcSelectBox* box;
-  std::memcpy(&box, field, sizeof box);
-  return box;
-}
-
-inline bool IsPresent(const unsigned char* field, IfcFieldKind kind) {
-  switch (kind) {
-    case kFieldInteger: return FieldAs<IfcInt>(field).IsSet();
-    case kFieldReal: return FieldAs<IfcReal>(field).IsSet();
-    case kFieldNumber: return FieldAs<IfcNumber>(field).IsSet();
-    case kFieldBoolean: return FieldAs<IfcBool>(field).IsSet();
-    case kFieldLogical: return FieldAs<IfcLogic>(field).IsSet();
-    case kFieldString:
-    case kFieldBinary: return FieldAs<IfcSharedText>(field).IsSet();
-    case kFieldEnumeration: return FieldAs<int32_t>(field) != 0;
-    case kFieldReference: return IsLiveInstance(ReferenceAt(field));
-    case kFieldSelect: return SelectBoxAt(field) != nullptr;
-    case kFieldAggregate: return FieldAs<IfcAnyAggr>(field).IsSet();
-  }
-  return true;
-}
-
-[[gnu::noinline]] void ReportWrongReference(const IfcInstance& referenced, int32_t entityIndex) {
+void ReportWrongReference(const IfcInstance& referenced, int32_t entityIndex) {
   ValidationContext.ReportWrongReferenceType(EntityDescriptors[entityIndex].name, referenced.number);
 }
 
-inline bool CheckReference(const IfcInstance& referenced, int32_t entityIndex) {
-  if (referenced.HasEntity(entityIndex)) return true;
-  ReportWrongReference(referenced, entityIndex);
-  return false;
-}
+namespace {
 
 // A check with a record of its own puts it in place of the caller's and
 // gives the caller's back afterwards.
@@ -72,6 +33,8 @@ bool WithBound(const void* bound, Check check) {
   ValidationContext.descriptor = callers;
   return ok;
 }
+
+}  // namespace
 
 bool CheckPresentField(const unsigned char* field, const IfcBlockField& f) {
   ValidationContext.attributeNumber = f.number;
@@ -96,41 +59,23 @@ bool CheckPresentField(const unsigned char* field, const IfcBlockField& f) {
   return true;
 }
 
-// What the walk of a block does with a field, found once from its kind,
-// its check and whether it may be unset.
-enum class FieldStep : uint8_t {
-  kReference,  // a reference with its type check
-  kAggregate,  // an aggregate against its bounds
-  kSelect,     // a select value with its type's check
-  kValue,      // a mandatory plain value: its presence alone
-  kGeneral,    // every other field, and one a subtype may derive
-};
+}  // namespace field_walk
 
-struct CheckedField {
-  FieldStep step;
-  bool optional;
-  uint16_t offset;
-  int16_t number;
-  // A reference's declared entity.
-  int32_t entity;
-  const IfcBlockField* field;
-};
+namespace {
 
-FieldStep StepOf(const IfcBlockField& f) {
-  if (f.derivedIn >= 0) return FieldStep::kGeneral;
-  if (f.kind == kFieldReference && f.check == kCheckReference) return FieldStep::kReference;
-  if (f.kind == kFieldAggregate && f.check == kCheckAggregate) return FieldStep::kAggregate;
-  if (f.kind == kFieldSelect && f.check == kCheckSelect) return FieldStep::kSelect;
-  if (f.check == kCheckPresence) return FieldStep::kValue;
-  return FieldStep::kGeneral;
+IfcFieldStep StepOf(const IfcBlockField& f) {
+  if (f.derivedIn >= 0) return IfcFieldStep::kGeneral;
+  if (f.kind == kFieldReference && f.check == kCheckReference) return IfcFieldStep::kReference;
+  if (f.kind == kFieldAggregate && f.check == kCheckAggregate) return IfcFieldStep::kAggregate;
+  if (f.kind == kFieldSelect && f.check == kCheckSelect) return IfcFieldStep::kSelect;
+  if (f.check == kCheckPresence) return IfcFieldStep::kValue;
+  return IfcFieldStep::kGeneral;
 }
 
-// The fields of each entity's block that a check can find at fault, in
-// the field table's order: an OPTIONAL attribute whose only check is its
-// presence passes whether it is set or not, so the walk leaves it out. Made
-// when the library's statics are, from the tables the schema fixes.
+// The checked fields of every entity, made when the library's statics are,
+// from the tables the schema fixes.
 struct CheckedFields {
-  std::vector<CheckedField> fields;
+  std::vector<IfcCheckedField> fields;
   std::array<uint32_t, kEntityCount + 1> start{};
 
   CheckedFields() {
@@ -155,6 +100,12 @@ const char* Plural(uint64_t n) { return n == 1 ? "" : "s"; }
 
 }  // namespace
 
+IfcCheckedRange CheckedFieldsOf(int32_t entityIndex) {
+  const IfcCheckedField* const fields = kChecked.fields.data();
+  const auto entity = static_cast<size_t>(entityIndex);
+  return {fields + kChecked.start[entity], fields + kChecked.start[entity + 1]};
+}
+
 bool CheckBlockFields(IfcInstance& instance, int32_t entityIndex) {
   const auto* block = static_cast<const unsigned char*>(BlockAddress(instance, entityIndex));
   if (block == nullptr) return false;
@@ -163,73 +114,9 @@ bool CheckBlockFields(IfcInstance& instance, int32_t entityIndex) {
 
 bool CheckBlockFieldsAt(IfcInstance& instance, const IfcLayout& layout, int32_t entityIndex,
                         const unsigned char* block) {
-  const IfcBlockChecks& checks = BlockChecks[entityIndex];
-  if (checks.usesContext) {
-    ValidationContext.instanceNumber = instance.number;
-    ValidationContext.redeclaringEntity = nullptr;
-  }
-  bool ok = true;
-  const CheckedField* const fields = kChecked.fields.data();
-  const auto entity = static_cast<size_t>(entityIndex);
-  const CheckedField* const end = fields + kChecked.start[entity + 1];
-  for (const CheckedField* c = fields + kChecked.start[entity]; c != end; ++c) {
-    const unsigned char* field = block + c->offset;
-    bool present = true;
-    switch (c->step) {
-      case FieldStep::kReference: {
-        const IfcInstance* reference = ReferenceAt(field);
-        if (!IsLiveInstance(reference)) {
-          present = false;
-          break;
-        }
-        ValidationContext.attributeNumber = c->number;
-        ValidationContext.descriptor = &DefaultBoundRecord;
-        ok = CheckReference(*reference, c->entity) && ok;
-        continue;
-      }
-      case FieldStep::kAggregate: {
-        const auto& aggregate = FieldAs<IfcAnyAggr>(field);
-        if (!aggregate.IsSet()) {
-          present = false;
-          break;
-        }
-        ValidationContext.attributeNumber = c->number;
-        ValidationContext.descriptor = c->field->bounds;
-        ok = aggregate.CheckBounds(ValidationContext) && ok;
-        continue;
-      }
-      case FieldStep::kSelect: {
-        const IfcSelectBox* box = SelectBoxAt(field);
-        if (box == nullptr) {
-          present = false;
-          break;
-        }
-        ValidationContext.attributeNumber = c->number;
-        ValidationContext.descriptor = &DefaultBoundRecord;
-        ok = ValidateSelect(box, ValidationContext, c->field->select()) && ok;
-        continue;
-      }
-      case FieldStep::kValue:
-        present = IsPresent(field, c->field->kind);
-        if (present) continue;
-        break;
-      case FieldStep::kGeneral: {
-        const IfcBlockField& f = *c->field;
-        if (f.derivedIn >= 0 && layout.HasEntity(f.derivedIn)) continue;
-        present = IsPresent(field, f.kind);
-        if (present) {
-          ok = CheckPresentField(field, f) && ok;
-          continue;
-        }
-        break;
-      }
-    }
-    if (!present && !c->optional) {
-      ReportMissingValue(instance, c->number, nullptr);
-      ok = false;
-    }
-  }
-  return ok;
+  if (BlockChecks[entityIndex].usesContext) EnterBlockContext(instance);
+  const IfcCheckedRange checked = CheckedFieldsOf(entityIndex);
+  return CheckFieldRun(instance, layout, checked.begin, checked.end, block);
 }
 
 void CheckBlockInverses(IfcInstance& instance, int32_t entityIndex) {
@@ -285,7 +172,7 @@ bool CheckDerivedReference(IfcInstance& instance, int32_t attributeNumber,
   ValidationContext.descriptor = &DefaultBoundRecord;
   ValidationContext.attributeNumber = attributeNumber;
   ValidationContext.redeclaringEntity = redeclaringEntity;
-  const bool ok = CheckReference(*value, entityIndex);
+  const bool ok = field_walk::CheckReference(*value, entityIndex);
   ValidationContext.redeclaringEntity = nullptr;
   return ok;
 }
