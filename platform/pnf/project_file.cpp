@@ -1,6 +1,7 @@
 #include "platform/pnf/project_file.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,9 +160,9 @@ void WriteDocument(JsonStream& out, Host& host) {
   out.End();
 }
 
-} // namespace
-
-bool ReadProjectFile(const std::string& path, Host& host, std::string& error) {
+// The project read from the file into the host: the document is parsed
+// whole, checked and taken; the document goes when this returns.
+bool ReadDocument(const std::string& path, Host& host, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot read project file " + path;
@@ -233,6 +234,18 @@ bool ReadProjectFile(const std::string& path, Host& host, std::string& error) {
   host.GetProject() = std::move(project);
   host.identityBlock = std::move(identity);
   return true;
+}
+
+} // namespace
+
+bool ReadProjectFile(const std::string& path, Host& host, std::string& error) {
+  const bool read = ReadDocument(path, host, error);
+  // What the read freed (the document's values, the texts of base64 the
+  // records were decoded from) lies between the blocks of the project that
+  // stay: its pages go back to the system, so that the host does not hold
+  // them resident for as long as the project is open.
+  (void)malloc_trim(0);
+  return read;
 }
 
 bool WriteProjectFile(const std::string& path, Host& host, std::string& error) {
