@@ -184,11 +184,6 @@ bool IfcFile::IsIfc2x2Schema() const {
   return first && first->IsSet() && first->View() == "IFC2X2_FINAL";
 }
 
-bool IfcFile::CheckAbort() {
-  if (!AbortFlag() && IsAborted()) SetAbortFlag(true);
-  return AbortFlag();
-}
-
 bool IfcFile::ReadsAhead() {
   if (readThreads_ == 1 || !InData() || !NothingQueued()) return false;
   if (readThreads_ >= 2) return true;

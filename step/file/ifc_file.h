@@ -163,7 +163,12 @@ class IfcFile : public IfcParser, public IfcWriteFileBase, public IfcInstanceFac
   void RenumberDuplicates();
   bool ReadRecords();
   bool ReadsAhead();
-  bool CheckAbort();
+  // Asked once a record and once an instance validated: inline, so that the
+  // common answer costs no call of its own.
+  bool CheckAbort() {
+    if (!AbortFlag() && IsAborted()) SetAbortFlag(true);
+    return AbortFlag();
+  }
   // ValidateAll; at the end of a read, with finishEarlyChecks, the
   // attribute checks that ran while the records were read are finished
   // instead of run again. Every mark of an early check is cleared.
