@@ -24,15 +24,32 @@ enum class IfcFieldStep : uint8_t {
   kGeneral,    // every other field, and one a subtype may derive
 };
 
+// How an aggregate of the aggregate step checks its elements, from its
+// bounds: not at all, or each as CheckBounds checks it, an unset member
+// passing or failing.
+enum class IfcElementCheck : uint8_t { kNone, kUnsetFails, kUnsetPasses };
+
 struct IfcCheckedField {
   IfcFieldStep step;
   bool optional;
   uint16_t offset;
   int16_t number;
+  IfcElementCheck elements;
   // A reference's declared entity.
   int32_t entity;
+  // The element counts of an aggregate that pass its bounds' size check
+  // (countLow to countHigh): a count among them needs no report, so the walk
+  // checks its elements itself; any other count goes through CheckBounds.
+  uint32_t countLow;
+  uint32_t countHigh;
+  // What an aggregate's elements are checked against (its bounds' element).
+  const void* elementBound;
   const IfcBlockField* field;
 };
+
+// The fields of the aggregate step taken from an attribute's bounds; the
+// other steps leave them as they are.
+void SetAggregateBounds(IfcCheckedField& checked, const IfcAggrBounds* bounds);
 
 // The fields of the entity's block that a check can find at fault, in its
 // field table's order: an OPTIONAL attribute whose only check is its
@@ -132,7 +149,15 @@ inline void EnterBlockContext(const IfcInstance& instance) {
         }
         ValidationContext.attributeNumber = c->number;
         ValidationContext.descriptor = c->field->bounds;
-        ok = aggregate.CheckBounds(ValidationContext) && ok;
+        const uint32_t count = aggregate.Count();
+        if (count < c->countLow || count > c->countHigh) {
+          ok = aggregate.CheckBounds(ValidationContext) && ok;
+        } else if (c->elements != IfcElementCheck::kNone) {
+          // What CheckBounds does for a count that passes.
+          IfcAttributeContext element = ValidationContext;
+          element.descriptor = c->elementBound;
+          ok = aggregate.ValidateElements(element, c->elements == IfcElementCheck::kUnsetPasses) && ok;
+        }
         continue;
       }
       case IfcFieldStep::kSelect: {

@@ -1,6 +1,7 @@
 #include "step/model/validation.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -85,7 +86,10 @@ struct CheckedFields {
       for (int32_t i = 0; i < checks.fieldCount; ++i) {
         const IfcBlockField& f = checks.fields[i];
         if (f.optional && f.check == kCheckPresence) continue;
-        fields.push_back({StepOf(f), f.optional, f.offset, f.number, f.entity, &f});
+        IfcCheckedField checked{StepOf(f), f.optional, f.offset, f.number, IfcElementCheck::kNone, f.entity,
+                                0, 0, nullptr, &f};
+        if (checked.step == IfcFieldStep::kAggregate) SetAggregateBounds(checked, f.bounds);
+        fields.push_back(checked);
       }
     }
     start[kEntityCount] = static_cast<uint32_t>(fields.size());
@@ -99,6 +103,30 @@ std::string Decimal(uint64_t value) { return std::string(UDecText(value).View())
 const char* Plural(uint64_t n) { return n == 1 ? "" : "s"; }
 
 }  // namespace
+
+void SetAggregateBounds(IfcCheckedField& checked, const IfcAggrBounds* bounds) {
+  // Without bounds, as CheckBounds takes none: any count, every element
+  // checked, an unset one failing.
+  static const IfcAggrBounds kNone{};
+  const IfcAggrBounds& b = bounds ? *bounds : kNone;
+  checked.countLow = 0;
+  checked.countHigh = UINT32_MAX;
+  if ((b.flags & IfcAggrBounds::kNoCountCheck) == 0) {
+    checked.countLow = b.lower;
+    if ((b.flags & IfcAggrBounds::kExact) != 0) {
+      checked.countHigh = b.lower;
+    } else if (b.upper != IfcAggrBounds::kOpen) {
+      checked.countHigh = b.upper;
+    }
+  }
+  const bool mayBeUnset = (b.flags & IfcAggrBounds::kMayBeUnset) != 0;
+  checked.elementBound = b.element;
+  if (b.element == nullptr && mayBeUnset) {
+    checked.elements = IfcElementCheck::kNone;
+  } else {
+    checked.elements = mayBeUnset ? IfcElementCheck::kUnsetPasses : IfcElementCheck::kUnsetFails;
+  }
+}
 
 IfcCheckedRange CheckedFieldsOf(int32_t entityIndex) {
   const IfcCheckedField* const fields = kChecked.fields.data();

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "step/model/checked_fields.h"
 #include "step/model/tests/instance_arena.h"
 #include "step/model/tests/valid_instances.h"
 
@@ -396,6 +399,73 @@ TEST_F(Validation, TheContextNamesTheLastCheckAndNoRedeclaration) {
   EXPECT_TRUE(Validate(faceBound));
   EXPECT_EQ(ValidationContext.instanceNumber, faceBound.number);
   EXPECT_EQ(ValidationContext.attributeNumber, 1);
+}
+
+
+// The walk checks the elements of an aggregate whose count its checked field
+// lets pass, and leaves any other count to CheckBounds: for every bounds
+// record of the schema and a few the schema lacks, a count the field lets
+// pass must be one CheckBounds reports no size for, and the field's element
+// check must be the one CheckBounds runs.
+TEST_F(Validation, AnAggregatesCheckedFieldPassesTheCountsAndChecksTheElementsOfCheckBounds) {
+  std::set<const IfcAggrBounds*> records = {nullptr};
+  for (int e = 0; e < kUserDefinedEntity; ++e) {
+    const IfcBlockChecks& checks = BlockChecks[e];
+    for (int32_t i = 0; i < checks.fieldCount; ++i) {
+      if (checks.fields[i].check == kCheckAggregate) records.insert(checks.fields[i].bounds);
+    }
+  }
+  const IfcAggrBounds others[] = {
+      {2, 2, nullptr, IfcAggrBounds::kExact},
+      {1, 4, nullptr, IfcAggrBounds::kMayBeUnset},
+      {1, 4, &DefaultBoundRecord, IfcAggrBounds::kMayBeUnset},
+      {3, 1, nullptr, 0},
+      {3, 1, nullptr, IfcAggrBounds::kNoCountCheck | IfcAggrBounds::kMayBeUnset},
+  };
+  for (const IfcAggrBounds& b : others) records.insert(&b);
+  IfcAttributeContext context;
+  context.instanceNumber = 1;
+  context.attributeNumber = 1;
+  for (const IfcAggrBounds* b : records) {
+    IfcCheckedField checked{};
+    SetAggregateBounds(checked, b);
+    context.descriptor = b;
+    const uint32_t lower = b ? b->lower : 0, upper = b ? std::min(b->upper, 8u) : 8;
+    for (uint32_t n : {0u, 1u, lower - 1, lower, lower + 1, upper - 1, upper, upper + 1}) {
+      if (n > 9) continue;
+      IfcList<IfcReal> list{IfcEmptyAggr{}};
+      for (uint32_t i = 0; i < n; ++i) list.Add(IfcReal(1.0));
+      messages_.Clear();
+      (void)list.CheckBounds(context);
+      const bool passes = n >= checked.countLow && n <= checked.countHigh;
+      if (passes) {
+        EXPECT_TRUE(messages_.Codes().empty()) << "lower " << lower << ", count " << n;
+      }
+    }
+    // One unset element among two set ones.
+    IfcList<IfcReal> list{IfcEmptyAggr{}};
+    for (const IfcReal& r : {IfcReal(1.0), IfcReal(), IfcReal(2.0)}) list.Add(r);
+    messages_.Clear();
+    (void)list.CheckBounds(context);
+    const std::vector<int> codes = messages_.Codes();
+    const bool unsetReported = std::find(codes.begin(), codes.end(), 20049) != codes.end();
+    EXPECT_EQ(unsetReported, checked.elements == IfcElementCheck::kUnsetFails) << "lower " << lower;
+    if (checked.elements != IfcElementCheck::kNone) {
+      EXPECT_EQ(checked.elementBound, b ? b->element : nullptr);
+    } else {
+      EXPECT_EQ(b ? b->element : nullptr, nullptr) << "a bound element is always checked";
+    }
+  }
+  // The schema's list of two or three direction ratios: two and three pass,
+  // one and four go to CheckBounds for their reports.
+  const IfcBlockChecks& direction = BlockChecks[kIfcDirection];
+  const IfcBlockField* field = std::find_if(direction.fields, direction.fields + direction.fieldCount,
+                                            [](const IfcBlockField& f) { return f.number == 1; });
+  ASSERT_NE(field, direction.fields + direction.fieldCount);
+  IfcCheckedField ratios{};
+  SetAggregateBounds(ratios, field->bounds);
+  EXPECT_EQ(ratios.countLow, 2u);
+  EXPECT_EQ(ratios.countHigh, 3u);
 }
 
 }  // namespace
