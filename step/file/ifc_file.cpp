@@ -280,11 +280,11 @@ bool IfcFile::ValidateInstances(bool finishEarlyChecks) {
   for (IfcInstance* instance = MostRecent(); instance; instance = Older(*instance), ++i) {
     if (CheckAbort()) break;
     if ((instance->flags & (kInstancePlaceholder | kInstanceDeleted | kInstanceInternal)) == 0) {
-      const int32_t leaf = instance->Layout()->leaf;
       bool ok;
       if (finishEarlyChecks && IfcReadValidation::IsCheckedEarly(*instance)) {
         ok = readValidation_.Finish(*instance);
       } else {
+        const int32_t leaf = instance->Layout()->leaf;
         ok = leaf >= 0 ? ValidateTable[leaf](*instance) : ValidateComplex(*instance);
       }
       result = ok && result;

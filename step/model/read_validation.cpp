@@ -95,9 +95,11 @@ const IfcReadValidation::LayoutPlan& IfcReadValidation::MakePlan(const IfcLayout
   }
   plan.blocks.clear();
   plan.earlyBlocks.clear();
+  plan.inverses = IfcInverseKeys();
   ForEachValidatedBlock(layout, [&](int32_t e) {
     const int32_t offset = layout.offsets[e];
     plan.blocks.push_back({e, offset, BlockChecks[e].inverseCount != 0});
+    plan.inverses.Add(e);
     // A block with nothing to walk and nothing to name passes without a
     // message: it keeps nothing.
     const IfcCheckedRange fields = CheckedFieldsOf(e);
@@ -133,15 +135,11 @@ void IfcReadValidation::CheckFields(IfcInstance& instance, const IfcLayout& layo
   instance.state |= kStateFieldsChecked;
 }
 
-bool IfcReadValidation::Finish(IfcInstance& instance) {
-  instance.state &= static_cast<uint8_t>(~kStateFieldsChecked);
-  size_t block = blocks_.size(), blockEnd = block;
-  const bool keptHere = !kept_.empty() && kept_.back().instance == &instance;
-  if (keptHere) {
-    blockEnd = kept_.back().blockEnd;
-    kept_.pop_back();
-    block = kept_.empty() ? 0 : kept_.back().blockEnd;
-  }
+bool IfcReadValidation::FinishKept(IfcInstance& instance) {
+  const size_t blockEnd = kept_.back().blockEnd;
+  kept_.pop_back();
+  const size_t first = kept_.empty() ? 0 : kept_.back().blockEnd;
+  size_t block = first;
   bool ok = true;
   for (const PlannedBlock& planned : PlanOf(*instance.Layout()).blocks) {
     if (block < blockEnd && blocks_[block].entity == planned.entity) {
@@ -152,10 +150,7 @@ bool IfcReadValidation::Finish(IfcInstance& instance) {
     }
     if (planned.inverses) CheckBlockInverses(instance, planned.entity);
   }
-  if (keptHere) {
-    const size_t first = kept_.empty() ? 0 : kept_.back().blockEnd;
-    blocks_.resize(first);
-  }
+  blocks_.resize(first);
   return ok;
 }
 

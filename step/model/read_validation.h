@@ -9,10 +9,12 @@
 // ValidateComplex would, in the same order, without bringing a paged body
 // back.
 
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
 #include "step/engine/engine.h"
+#include "step/model/validation.h"
 
 namespace ifc {
 
@@ -36,7 +38,18 @@ class IfcReadValidation {
   // block by block its kept messages, then its inverse checks; the
   // validator's answer. The mark is cleared. Instances are finished in the
   // reverse order of their checks, as validation walks the list.
-  bool Finish(IfcInstance& instance);
+  bool Finish(IfcInstance& instance) {
+    instance.state &= static_cast<uint8_t>(~kStateFieldsChecked);
+    if (!kept_.empty() && kept_.back().instance == &instance) return FinishKept(instance);
+    // Nearly every instance: its checks passed and kept nothing, so only
+    // the inverses of its blocks are left, counted at once. Its plan is the
+    // one its checks found: a layout's number names no other layout while
+    // an instance holds it.
+    const LayoutPlan& plan = plans_[instance.LayoutId()];
+    assert(plan.layout == instance.Layout());
+    if (!plan.inverses.keys.empty()) CheckInverses(instance, plan.inverses);
+    return true;
+  }
   // Forgets everything kept; marks stay on their instances.
   void Clear();
 
@@ -53,6 +66,9 @@ class IfcReadValidation {
     const IfcInstance* instance;
     size_t blockEnd;
   };
+  // Finish of the instance that kept the last blocks.
+  bool FinishKept(IfcInstance& instance);
+
   IfcMessageCapture messages_;
   std::vector<Block> blocks_;
   std::vector<Kept> kept_;
@@ -85,6 +101,8 @@ class IfcReadValidation {
     std::vector<PlannedBlock> blocks;
     // Of blocks, those the early checks walk, in the same order.
     std::vector<EarlyBlock> earlyBlocks;
+    // The checked inverses of the blocks, in their order.
+    IfcInverseKeys inverses;
   };
   const LayoutPlan& PlanOf(const IfcLayout& layout) {
     const uint32_t id = layout.id;

@@ -147,27 +147,26 @@ bool CheckBlockFieldsAt(IfcInstance& instance, const IfcLayout& layout, int32_t 
   return CheckFieldRun(instance, layout, checked.begin, checked.end, block);
 }
 
-void CheckBlockInverses(IfcInstance& instance, int32_t entityIndex) {
-  const IfcBlockChecks& checks = BlockChecks[entityIndex];
-  if (checks.inverseCount == 0) return;
-  // Only the keys the block checks are counted, and only their counts are
-  // zeroed: zeroing the count of every key took longer than the counting.
-  static_assert(kInverseKeyCount <= 128, "a key's bit lies in one of two words");
-  uint64_t checked[2] = {0, 0};
+namespace {
+
+// The cardinalities of the keys, counted in one pass over the back-references
+// and reported in the keys' order. Only these keys are counted, and only
+// their counts are zeroed: zeroing the count of every key took longer than
+// the counting.
+void CheckInverseCounts(IfcInstance& instance, const int32_t* keys, size_t keyCount, const uint64_t* bits) {
   std::array<uint32_t, kInverseKeyCount> counts;
-  for (int32_t i = 0; i < checks.inverseCount; ++i) {
-    const auto key = static_cast<uint32_t>(checks.inverseKeys[i]);
-    counts[key] = 0;
-    checked[key >> 6] |= uint64_t{1} << (key & 63);
-  }
+  for (size_t i = 0; i < keyCount; ++i) counts[static_cast<size_t>(keys[i])] = 0;
   for (const IfcBackReference node : instance.BackReferences()) {
+    // The key first: a back-reference of a key that is not counted needs no
+    // look at its referrer's record.
+    const auto key = static_cast<uint32_t>(node.key);
+    if (key >= kInverseKeyCount || ((bits[key >> 6] >> (key & 63)) & 1) == 0) continue;
     const IfcInstance* referrer = node.referrer;
     if (referrer != nullptr && (referrer->flags & (kInstanceDeleted | kInstanceInternal)) != 0) continue;
-    const auto key = static_cast<uint32_t>(node.key);
-    if (key < kInverseKeyCount && ((checked[key >> 6] >> (key & 63)) & 1) != 0) ++counts[key];
+    ++counts[key];
   }
-  for (int32_t i = 0; i < checks.inverseCount; ++i) {
-    const int32_t key = checks.inverseKeys[i];
+  for (size_t i = 0; i < keyCount; ++i) {
+    const int32_t key = keys[i];
     const IfcInverseRule& rule = InverseRules[key];
     const uint32_t n = counts[static_cast<size_t>(key)];
     if (rule.check == kInverseSingle) {
@@ -181,6 +180,34 @@ void CheckBlockInverses(IfcInstance& instance, int32_t entityIndex) {
       ReportInverseTooMany(instance, key, n);
     }
   }
+}
+
+}  // namespace
+
+static_assert(kInverseKeyCount <= 128, "a key's bit lies in one of two words");
+
+void CheckBlockInverses(IfcInstance& instance, int32_t entityIndex) {
+  const IfcBlockChecks& checks = BlockChecks[entityIndex];
+  if (checks.inverseCount == 0) return;
+  uint64_t bits[2] = {0, 0};
+  for (int32_t i = 0; i < checks.inverseCount; ++i) {
+    const auto key = static_cast<uint32_t>(checks.inverseKeys[i]);
+    bits[key >> 6] |= uint64_t{1} << (key & 63);
+  }
+  CheckInverseCounts(instance, checks.inverseKeys, static_cast<size_t>(checks.inverseCount), bits);
+}
+
+void IfcInverseKeys::Add(int32_t entityIndex) {
+  const IfcBlockChecks& checks = BlockChecks[entityIndex];
+  for (int32_t i = 0; i < checks.inverseCount; ++i) {
+    const int32_t key = checks.inverseKeys[i];
+    keys.push_back(key);
+    bits[static_cast<uint32_t>(key) >> 6] |= uint64_t{1} << (static_cast<uint32_t>(key) & 63);
+  }
+}
+
+void CheckInverses(IfcInstance& instance, const IfcInverseKeys& inverses) {
+  CheckInverseCounts(instance, inverses.keys.data(), inverses.keys.size(), inverses.bits);
 }
 
 bool CheckBlock(IfcInstance& instance, int32_t entityIndex) {

@@ -5,6 +5,7 @@
 // Validation only reports; it changes no value.
 
 #include <cstdint>
+#include <vector>
 
 #include "step/engine/engine.h"
 #include "step/model/block_fields.h"
@@ -47,6 +48,16 @@ bool CheckBlockFieldsAt(IfcInstance& instance, const IfcLayout& layout, int32_t 
 // over the back-references of referrers neither deleted nor internal; the
 // failures are warnings.
 void CheckBlockInverses(IfcInstance& instance, int32_t entityIndex);
+// The checked inverses of several blocks, in the order their blocks report
+// them, with a bit set for each of their keys: CheckBlockInverses of each
+// block in turn, with the back-references walked once for all of them.
+struct IfcInverseKeys {
+  std::vector<int32_t> keys;
+  uint64_t bits[2] = {0, 0};
+
+  void Add(int32_t entityIndex);
+};
+void CheckInverses(IfcInstance& instance, const IfcInverseKeys& inverses);
 // Fields and inverses: the whole validator of an entity that redeclares
 // nothing as derived.
 bool CheckBlock(IfcInstance& instance, int32_t entityIndex);

@@ -72,6 +72,10 @@ std::vector<Fixture> Fixtures() {
       {"inverse cardinalities beside missing values",
        Record(1, "IFCOPENINGELEMENT") + Record(2, "IFCMATERIALLAYER") + Record(3, "IFCGROUP") +
            Record(4, "IFCRELVOIDSELEMENT", {{6, "#1"}}) + Record(5, "IFCRELVOIDSELEMENT", {{6, "#1"}})},
+      {"inverse cardinalities of two blocks of an instance whose attributes pass",
+       Record(1, "IFCOWNERHISTORY") + Record(2, "IFCOPENINGELEMENT", {{1, "'2O2Fr$t4X7Zf8NOew3FLOH'"}, {2, "#1"}}) +
+           Record(3, "IFCRELCONTAINEDINSPATIALSTRUCTURE", {{5, "(#2)"}}) +
+           Record(4, "IFCRELCONTAINEDINSPATIALSTRUCTURE", {{5, "(#2)"}})},
       {"values derived from other instances",
        Record(1, "IFCVERTEX") + Record(2, "IFCEDGE", {{1, "#1"}, {2, "#1"}}) +
            Record(3, "IFCORIENTEDEDGE", {{1, "*"}, {2, "*"}, {3, "#2"}, {4, ".T."}}) +
