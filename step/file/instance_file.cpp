@@ -18,22 +18,19 @@
 namespace ifc {
 namespace {
 
-IfcSwapBlocks SwapWriterOf(const IfcInstance& instance) {
-  const int32_t leaf = instance.Layout()->leaf;
-  return leaf >= 0 ? SwapOutTable[static_cast<size_t>(leaf)] : SwapOutComplex;
-}
-
 IfcSwapBlocks SwapReaderOf(const IfcInstance& instance) {
   const int32_t leaf = instance.Layout()->leaf;
   return leaf >= 0 ? SwapInTable[static_cast<size_t>(leaf)] : SwapInComplex;
 }
 
-// Whether the instance's body has a swap form both ways: a writer and a
-// reader, looked up with one look-up of the layout.
-bool HasSwapForms(const IfcInstance& instance) {
+// The writer of the instance's body when the body has a swap form both
+// ways (a writer and a reader), else null: one look-up of the layout serves
+// the test and the write.
+IfcSwapBlocks SwapWriterBothWays(const IfcInstance& instance) {
   const int32_t leaf = instance.Layout()->leaf;
-  if (leaf < 0) return SwapOutComplex != nullptr && SwapInComplex != nullptr;
-  return SwapOutTable[static_cast<size_t>(leaf)] != nullptr && SwapInTable[static_cast<size_t>(leaf)] != nullptr;
+  if (leaf < 0) return SwapInComplex != nullptr ? SwapOutComplex : nullptr;
+  const IfcSwapBlocks writer = SwapOutTable[static_cast<size_t>(leaf)];
+  return SwapInTable[static_cast<size_t>(leaf)] != nullptr ? writer : nullptr;
 }
 
 // Default-constructs every block of the instance: along the supertype
@@ -243,15 +240,14 @@ void IfcInstanceFile::CountIn(IfcInstance& instance) {
   if (bytesInUse_ > upper_) SwapOut(&instance);
 }
 
-bool IfcInstanceFile::WriteSwapCopy(IfcInstance& instance) {
+bool IfcInstanceFile::WriteSwapCopy(IfcInstance& instance, IfcSwapBlocks writer) {
   // A record: the byte count of the rest, the memory size, the blocks. The
   // count goes in once the blocks are written; both words go in one append.
   const size_t frame = pending_.Size();
   const int64_t position = swapEnd_ + static_cast<int64_t>(frame);
   const uint64_t words[2] = {0, instance.Head()->memorySize};
   pending_.Append(words, sizeof words);
-  IfcSwapStream sink(pending_);
-  if (!SwapWriterOf(instance)(instance, sink)) {
+  if (!writer(instance, pendingSink_)) {
     pending_.Truncate(frame);
     return false;
   }
@@ -357,10 +353,8 @@ void IfcInstanceFile::SwapOut(const IfcInstance* spared) {
   // neither the batch nor the bodies waiting for it grow with the limits.
   const auto flush = [&] {
     if (!pending_.Empty() && !FlushSwapRecords()) return false;
-    for (IfcInstance* w : written_) {
-      bytesInUse_ -= ResidentBytes(*w);
-      DropWrittenBody(*w);
-    }
+    bytesInUse_ -= pending;
+    for (IfcInstance* w : written_) DropWrittenBody(*w);
     written_.clear();
     pending = 0;
     return true;
@@ -379,14 +373,15 @@ void IfcInstanceFile::SwapOut(const IfcInstance* spared) {
       continue;
     }
     if ((i->flags & (kInstanceSwappedOut | kInstanceChangedAfterSwap)) != 0) continue;
-    if (!HasSwapForms(*i)) continue;
+    const IfcSwapBlocks writer = SwapWriterBothWays(*i);
+    if (!writer) continue;
     if ((i->flags & kInstanceSwapCurrent) != 0) {
       bytesInUse_ -= ResidentBytes(*i);
       i->DropData();
       continue;
     }
     written_.push_back(i);
-    if (!WriteSwapCopy(*i)) {
+    if (!WriteSwapCopy(*i, writer)) {
       failed = true;
       break;
     }

@@ -49,8 +49,9 @@ class IfcInstanceFile : public IfcInstanceList {
   uint64_t SwapBytesRead() const { return swapBytesRead_; }
 
  private:
-  // Appends the instance's swap record to the records not yet in the file.
-  bool WriteSwapCopy(IfcInstance& instance);
+  // Appends the instance's swap record, put by its writer, to the records
+  // not yet in the file.
+  bool WriteSwapCopy(IfcInstance& instance, IfcSwapBlocks writer);
   // Hands the pending records to the file; false when it did not take them.
   bool FlushSwapRecords();
   // The bytes of the record at the position (its frame removed), or false.
@@ -69,6 +70,9 @@ class IfcInstanceFile : public IfcInstanceList {
   // written, so the window stays valid.
   int64_t swapEnd_ = 0;
   IfcSwapBuffer pending_;
+  // The stream the writers append the records to pending_ through: one for
+  // the file's life, as a stream into a buffer keeps no state of its own.
+  IfcSwapStream pendingSink_{pending_};
   std::vector<char> window_;
   int64_t windowStart_ = 0;
   size_t windowLength_ = 0;
