@@ -1,6 +1,5 @@
 // Elements, defaults, the selection and host polygons in the project file.
 #include <cstring>
-#include <set>
 
 #include "platform/pnf/project_json.h"
 #include "platform/project/record_bytes.h"
@@ -129,22 +128,25 @@ void WriteElements(JsonStream& out, const Elements& elements) {
   out.End();
 }
 
+ElementsReader::ElementsReader(const Elements& start) {
+  elements_.SetNextUniqueId(start.NextUniqueId());
+  for (int32_t type = 1; type <= PlElemTypeMax; ++type) elements_.Default(type) = start.Default(type);
+}
+
+void ElementsReader::Add(const JsonIn& item) {
+  const auto type = int32_t(item.At("type").Int(lastType_, PlElemTypeMax));
+  const int32_t index = elements_.Count(type) + 1;
+  if (item.At("index").Int<int32_t>() != index) item.At("index").Fail("not its place");
+  Element e = ElementFromJson(item, type, index, elements_.NextUniqueId());
+  if (!seen_.insert(e.UniqueId()).second) item.At("record").Fail("unique id taken");
+  elements_.Append(std::move(e));
+  lastType_ = type;
+}
+
 void ElementsFromJson(const JsonIn& in, Elements& out) {
-  Elements elements;
-  elements.SetNextUniqueId(out.NextUniqueId());
-  for (int32_t type = 1; type <= PlElemTypeMax; ++type) elements.Default(type) = out.Default(type);
-  int32_t lastType = 1;
-  std::set<int32_t> seen;
-  for (const JsonIn& item : in.Items()) {
-    const auto type = int32_t(item.At("type").Int(lastType, PlElemTypeMax));
-    const int32_t index = elements.Count(type) + 1;
-    if (item.At("index").Int<int32_t>() != index) item.At("index").Fail("not its place");
-    Element e = ElementFromJson(item, type, index, elements.NextUniqueId());
-    if (!seen.insert(e.UniqueId()).second) item.At("record").Fail("unique id taken");
-    elements.Append(std::move(e));
-    lastType = type;
-  }
-  out = std::move(elements);
+  ElementsReader reader(out);
+  for (const JsonIn& item : in.Items()) reader.Add(item);
+  out = reader.Take();
 }
 
 Json DefaultsToJson(const Elements& elements) {

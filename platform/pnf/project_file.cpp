@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 
 #include "platform/pnf/base64.h"
 #include "platform/pnf/project_json.h"
@@ -51,19 +53,119 @@ bool SyncPath(const std::string& path, int flags) {
 
 // Files written before the project held its model keep these keys as empty
 // lists (and the counters as an empty object); such a key reads as absent.
-bool Present(const Json& doc, const char* key) {
-  return doc.contains(key) && !((doc[key].is_array() || doc[key].is_object()) && doc[key].empty());
-}
+bool Filled(const Json& value) { return !((value.is_array() || value.is_object()) && value.empty()); }
+bool Present(const Json& doc, const char* key) { return doc.contains(key) && Filled(doc[key]); }
+
+int32_t NextUniqueId(const JsonIn& counters) { return int32_t(counters.At("uniqueId").Int(1, INT32_MAX)); }
 
 void ReadCounters(const JsonIn& in, Project& p) {
-  p.elements.SetNextUniqueId(int32_t(in.At("uniqueId").Int(1, INT32_MAX)));
+  p.elements.SetNextUniqueId(NextUniqueId(in));
   p.stories.SetNextUid(int16_t(in.At("storyUid").Int(1, INT16_MAX)));
 }
 
-// The model's keys, each read into a project of its own before it is taken.
-void ReadModel(const Json& doc, Project& p) {
+// The elements list taken while the document is parsed: each item becomes
+// an element as soon as its value is whole, and its value is then dropped
+// from the document, so that the values of a large project's elements
+// (texts of base64 several times the project's own bytes) are never all
+// held at once. The first item at fault ends the taking; its error is
+// thrown where the read of the whole list would have thrown it, after the
+// keys read before the list. The items need the counters, which the host
+// writes before them: a file that has the counters after the list, or
+// either key again after it, is parsed again whole.
+class ElementStream {
+ public:
+  using Event = Json::parse_event_t;
+
+  bool operator()(int depth, Event event, Json& parsed);
+  // The document parsed holds every value of the file but the items taken.
+  bool Whole() const { return whole_; }
+  bool Taken() const { return reader_.has_value(); }
+  // The elements of the list taken, or its first item's error.
+  void Take(Elements& out);
+
+ private:
+  void TopLevel(Event event, const Json& parsed);
+  void Begin();
+  void Add(const Json& item);
+
+  bool rootObject_ = false;
+  std::string key_;
+  std::optional<Json> counters_;
+  bool inList_ = false;
+  bool whole_ = true;
+  std::optional<ElementsReader> reader_;
+  size_t items_ = 0;
+  std::exception_ptr failure_;
+};
+
+bool ElementStream::operator()(int depth, Event event, Json& parsed) {
+  if (depth == 0) {
+    if (event == Event::object_start) rootObject_ = true;
+    return true;
+  }
+  if (!rootObject_) return true;
+  if (depth == 1) {
+    TopLevel(event, parsed);
+    return true;
+  }
+  if (depth == 2 && inList_ &&
+      (event == Event::object_end || event == Event::array_end || event == Event::value)) {
+    Add(parsed);
+    return false;
+  }
+  return true;
+}
+
+// A key of the document, the start of its value, or its value whole.
+void ElementStream::TopLevel(Event event, const Json& parsed) {
+  if (event == Event::key) {
+    key_ = parsed.get<std::string>();
+    if (reader_ && (key_ == "counters" || key_ == "elements")) whole_ = false;
+  } else if (event == Event::array_start) {
+    if (key_ == "elements" && !reader_) Begin();
+  } else if (event == Event::object_end || event == Event::array_end || event == Event::value) {
+    if (key_ == "counters") counters_ = parsed;
+    if (key_ == "elements") inList_ = false;
+  }
+}
+
+void ElementStream::Begin() {
+  Elements start;
+  if (counters_ && Filled(*counters_)) {
+    try {
+      start.SetNextUniqueId(NextUniqueId(JsonIn(*counters_, "counters")));
+    } catch (...) {
+      return; // the read ends at the counters, before the list
+    }
+  }
+  reader_.emplace(start);
+  inList_ = true;
+}
+
+void ElementStream::Add(const Json& item) {
+  const size_t k = items_++;
+  if (failure_) return;
+  try {
+    reader_->Add(JsonIn(item, "elements[" + std::to_string(k) + "]"));
+  } catch (...) {
+    failure_ = std::current_exception();
+  }
+}
+
+void ElementStream::Take(Elements& out) {
+  if (failure_) std::rethrow_exception(failure_);
+  if (items_ > 0) out = reader_->Take(); // an empty list reads as absent
+}
+
+// The model's keys, each read into a project of its own before it is taken;
+// the elements from the list taken while parsing, when it was.
+void ReadModel(const Json& doc, ElementStream& stream, Project& p) {
   for (const char* key : {"counters", "attributes", "library", "elements", "defaults",
                           "selection", "polygons"}) {
+    if (stream.Taken() && std::strcmp(key, "elements") == 0) {
+      stream.Take(p.elements);
+      continue;
+    }
     if (!Present(doc, key)) continue;
     const JsonIn in(doc[key], key);
     const std::string k = key;
@@ -161,7 +263,8 @@ void WriteDocument(JsonStream& out, Host& host) {
 }
 
 // The project read from the file into the host: the document is parsed
-// whole, checked and taken; the document goes when this returns.
+// (its elements taken as it is), checked and taken; what is left of the
+// document goes when this returns.
 bool ReadDocument(const std::string& path, Host& host, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -169,8 +272,17 @@ bool ReadDocument(const std::string& path, Host& host, std::string& error) {
     return false;
   }
   Json doc;
+  ElementStream stream;
   try {
-    doc = Json::parse(in);
+    doc = Json::parse(in, [&stream](int depth, Json::parse_event_t event, Json& parsed) {
+      return stream(depth, event, parsed);
+    });
+    if (!stream.Whole()) {
+      stream = ElementStream();
+      in.clear();
+      in.seekg(0);
+      doc = Json::parse(in);
+    }
   } catch (const std::exception&) {
     error = path + ": not a JSON document";
     return false;
@@ -212,7 +324,7 @@ bool ReadDocument(const std::string& path, Host& host, std::string& error) {
       }
     }
     key = "counters";
-    ReadModel(doc, project);
+    ReadModel(doc, stream, project);
     key = "addonData";
     if (doc.contains("addonData") && !ReadAddonData(doc["addonData"], host)) {
       error = path + ": key \"addonData\" is malformed";

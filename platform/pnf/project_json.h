@@ -4,6 +4,8 @@
 // length, count and index against what the value holds.
 #pragma once
 
+#include <set>
+
 #include "platform/pnf/json_stream.h"
 #include "platform/pnf/json_values.h"
 #include "platform/project/project.h"
@@ -24,6 +26,23 @@ void LibraryFromJson(const JsonIn& in, Library& out);
 void WriteElements(JsonStream& out, const Elements& elements);
 // Elements need the counters read first: every unique id lies below the next one.
 void ElementsFromJson(const JsonIn& in, Elements& out);
+
+// The elements list read one item at a time, in its order, as
+// ElementsFromJson reads it whole: a reader of the file can take each
+// element as soon as its value is parsed and let the value go.
+class ElementsReader {
+ public:
+  // Over the next unique id and the defaults of `start`.
+  explicit ElementsReader(const Elements& start);
+  // The list's next item; throws as ElementsFromJson does for it.
+  void Add(const JsonIn& item);
+  Elements Take() { return std::move(elements_); }
+
+ private:
+  Elements elements_;
+  int32_t lastType_ = 1;
+  std::set<int32_t> seen_;
+};
 Json DefaultsToJson(const Elements& elements);
 void DefaultsFromJson(const JsonIn& in, Elements& out);
 

@@ -247,6 +247,93 @@ TEST(ProjectFile, DamagedFilesAreRefusedNamingTheKey) {
   }
 }
 
+// The elements are taken while the file is parsed, each item as soon as it
+// is whole. A file laid out other than the host writes it, or at fault in
+// more places than one, reads as the whole document does: the counters after
+// the list, a key twice (the last value holds), and the error of the key
+// read first or of a text that is no JSON document before an element's.
+TEST(ProjectFile, ElementsTakenWhileParsingReadAsTheWholeDocument) {
+  const std::string dir = Dir();
+  {
+    Harness h;
+    BuildProject(h);
+    h.saveProject(dir + "good.pnf");
+  }
+  const std::string text = Slurp(dir + "good.pnf");
+  const Json good = Json::parse(text);
+  // The document with its keys in the order given, the others after them.
+  const auto ordered = [&](std::initializer_list<const char*> first) {
+    Json j = Json::object();
+    for (const char* key : first) j[key] = good[key];
+    for (const auto& [key, value] : good.items())
+      if (!j.contains(key)) j[key] = value;
+    return j.dump(2);
+  };
+  const auto damaged = [&](const std::function<void(Json&)>& damage) {
+    Json j = good;
+    damage(j);
+    return j.dump(2);
+  };
+  const std::string badItem = R"("elements": [{"type": 1}])";
+  const std::string badRecord = damaged([](Json& j) { j["elements"][0]["record"] = "AAAA"; });
+  const struct {
+    const char* what;
+    std::string file;
+    const char* error; // null: reads as the good file
+  } cases[] = {
+      {"the counters after the elements", ordered({"format", "version", "elements", "counters"}), nullptr},
+      {"the elements before everything", ordered({"elements"}), nullptr},
+      {"the elements twice, the first at fault", "{" + badItem + ",\n" + text.substr(1), nullptr},
+      {"the elements twice, the second at fault",
+       text.substr(0, text.rfind('}')) + ", " + badItem + "}\n", "(elements[0].index: missing)"},
+      {"the counters twice, the second passed by the unique ids",
+       text.substr(0, text.rfind('}')) + R"(, "counters": {"uniqueId": 2, "storyUid": 9}})" + "\n",
+       "(elements[1].record: unique id not below the next one)"},
+      {"an element and the attributes at fault", damaged([](Json& j) {
+         j["elements"][0]["record"] = "AAAA";
+         j["attributes"].erase(6);
+       }),
+       "key \"attributes\""},
+      {"an element at fault and no version", damaged([](Json& j) {
+         j["elements"][0]["record"] = "AAAA";
+         j.erase("version");
+       }),
+       "key \"version\""},
+      {"an element at fault and the text cut short",
+       badRecord.substr(0, badRecord.size() - 3),
+       "not a JSON document"},
+      {"the second element at fault", damaged([](Json& j) { j["elements"][1]["index"] = 7; }),
+       "(elements[1].index: not its place)"},
+  };
+  Harness reference;
+  reference.loadProject(dir + "good.pnf");
+  const Elements& want = reference.project().model().elements;
+  for (const auto& c : cases) {
+    const std::string path = dir + "laid_out.pnf";
+    std::ofstream(path, std::ios::binary) << c.file;
+    Harness h;
+    std::string error;
+    bool read = true;
+    try {
+      h.loadProject(path);
+    } catch (const std::runtime_error& e) {
+      read = false;
+      error = e.what();
+    }
+    const Elements& got = h.project().model().elements;
+    if (!c.error) {
+      EXPECT_TRUE(read) << c.what << ": " << error;
+      for (int32_t type = 1; type <= PlElemTypeMax; ++type)
+        EXPECT_EQ(got.OfType(type), want.OfType(type)) << c.what << ": elements of type " << type;
+      EXPECT_EQ(got.NextUniqueId(), want.NextUniqueId()) << c.what;
+    } else {
+      EXPECT_FALSE(read) << c.what;
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+      EXPECT_EQ(got.Count(1), 0) << c.what << ": nothing of it kept";
+    }
+  }
+}
+
 TEST(ProjectFile, FilesOfTheFirstPlanoraStillRead) {
   const std::string dir = Dir();
   std::ofstream(dir + "old.pnf") << R"({"format": "planora-project", "version": 1, "counters": {},
