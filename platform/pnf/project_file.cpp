@@ -1,7 +1,6 @@
 #include "platform/pnf/project_file.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -262,10 +261,11 @@ void WriteDocument(JsonStream& out, Host& host) {
   out.End();
 }
 
-// The project read from the file into the host: the document is parsed
-// (its elements taken as it is), checked and taken; what is left of the
-// document goes when this returns.
-bool ReadDocument(const std::string& path, Host& host, std::string& error) {
+} // namespace
+
+// The document is parsed (its elements taken as it is), checked and taken
+// into the host; what is left of it goes when this returns.
+bool ReadProjectFile(const std::string& path, Host& host, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot read project file " + path;
@@ -346,18 +346,6 @@ bool ReadDocument(const std::string& path, Host& host, std::string& error) {
   host.GetProject() = std::move(project);
   host.identityBlock = std::move(identity);
   return true;
-}
-
-} // namespace
-
-bool ReadProjectFile(const std::string& path, Host& host, std::string& error) {
-  const bool read = ReadDocument(path, host, error);
-  // What the read freed (the document's values, the texts of base64 the
-  // records were decoded from) lies between the blocks of the project that
-  // stay: its pages go back to the system, so that the host does not hold
-  // them resident for as long as the project is open.
-  (void)malloc_trim(0);
-  return read;
 }
 
 bool WriteProjectFile(const std::string& path, Host& host, std::string& error) {
