@@ -49,34 +49,70 @@ Body BodyFromJson(const JsonIn& in) {
   return b;
 }
 
-Json ElementToJson(const Element& e) {
-  Json out = {{"type", e.Type()}, {"index", e.Index()},
-              {"record", BytesValue(e.bytes.data(), e.bytes.size())}};
-  if (!e.memo.Empty()) out["memo"] = MemoToJson(e.memo);
-  if (!e.extra.empty()) out["extra"] = BytesValue(e.extra.data(), e.extra.size());
-  if (e.userData)
-    out["userData"] = {{"version", e.userData->version}, {"sign", e.userData->sign},
-                       {"flags", e.userData->flags}, {"data", BytesValue(e.userData->bytes)}};
+// A member whose value is bytes, as a text of base64.
+void WriteBytes(JsonStream& out, const char* key, const uint8_t* bytes, size_t size) {
+  out.Key(key);
+  out.Base64(bytes, size);
+}
+
+// Written member by member, in the order of the value the file holds: the
+// texts of base64 (the record, the memo's slots, the user data) go to the
+// file as they are encoded, never made values of the document first.
+void WriteElement(JsonStream& out, const Element& e) {
+  out.BeginObject();
+  out.Member("type", e.Type());
+  out.Member("index", e.Index());
+  WriteBytes(out, "record", e.bytes.data(), e.bytes.size());
+  if (!e.memo.Empty()) {
+    out.Key("memo");
+    WriteMemo(out, e.memo);
+  }
+  if (!e.extra.empty()) WriteBytes(out, "extra", e.extra.data(), e.extra.size());
+  if (e.userData) {
+    out.Key("userData");
+    out.BeginObject();
+    out.Member("version", e.userData->version);
+    out.Member("sign", e.userData->sign);
+    out.Member("flags", e.userData->flags);
+    WriteBytes(out, "data", e.userData->bytes.data(), e.userData->bytes.size());
+    out.End();
+  }
   if (!e.registered.empty()) {
-    Json list = Json::array();
-    for (const auto& [owner, d] : e.registered)
-      list.push_back({{"developer", owner.first}, {"addOn", owner.second}, {"sign", d.sign},
-                      {"version", d.version}, {"flags", d.flags}, {"data", BytesValue(d.bytes)}});
-    out["registered"] = std::move(list);
+    out.Key("registered");
+    out.BeginArray();
+    for (const auto& [owner, d] : e.registered) {
+      out.BeginObject();
+      out.Member("developer", owner.first);
+      out.Member("addOn", owner.second);
+      out.Member("sign", d.sign);
+      out.Member("version", d.version);
+      out.Member("flags", d.flags);
+      WriteBytes(out, "data", d.bytes.data(), d.bytes.size());
+      out.End();
+    }
+    out.End();
   }
   if (!e.bodies.empty() && !e.bodiesDerived) {
-    Json bodies = Json::array();
-    for (const Body& b : e.bodies) bodies.push_back(BodyToJson(b));
-    out["bodies"] = std::move(bodies);
+    out.Key("bodies");
+    out.BeginArray();
+    for (const Body& b : e.bodies) out.Value(BodyToJson(b));
+    out.End();
   }
   if (!e.relations.empty()) {
-    Json lists = Json::array();
-    for (const auto& [list, bytes] : e.relations)
-      lists.push_back({{"list", list}, {"data", BytesValue(bytes)}});
-    out["relations"] = std::move(lists);
+    out.Key("relations");
+    out.BeginArray();
+    for (const auto& [list, bytes] : e.relations) {
+      out.BeginObject();
+      out.Member("list", list);
+      WriteBytes(out, "data", bytes.data(), bytes.size());
+      out.End();
+    }
+    out.End();
   }
-  if (e.deleted) out["deleted"] = true;
-  return out;
+  if (e.deleted) {
+    out.Member("deleted", true);
+  }
+  out.End();
 }
 
 Element ElementFromJson(const JsonIn& in, int32_t type, int32_t index, int32_t nextUniqueId) {
@@ -124,7 +160,7 @@ Element ElementFromJson(const JsonIn& in, int32_t type, int32_t index, int32_t n
 void WriteElements(JsonStream& out, const Elements& elements) {
   out.BeginArray();
   for (int32_t type = 1; type <= PlElemTypeMax; ++type)
-    for (const Element& e : elements.OfType(type)) out.Value(ElementToJson(e));
+    for (const Element& e : elements.OfType(type)) WriteElement(out, e);
   out.End();
 }
 
@@ -149,15 +185,20 @@ void ElementsFromJson(const JsonIn& in, Elements& out) {
   out = reader.Take();
 }
 
-Json DefaultsToJson(const Elements& elements) {
-  Json out = Json::array();
+void WriteDefaults(JsonStream& out, const Elements& elements) {
+  out.BeginArray();
   for (int32_t type = 1; type <= PlElemTypeMax; ++type) {
     const Element& d = elements.Default(type);
-    Json item = {{"type", type}, {"record", BytesValue(d.bytes.data(), d.bytes.size())}};
-    if (!d.memo.Empty()) item["memo"] = MemoToJson(d.memo);
-    out.push_back(std::move(item));
+    out.BeginObject();
+    out.Member("type", type);
+    WriteBytes(out, "record", d.bytes.data(), d.bytes.size());
+    if (!d.memo.Empty()) {
+      out.Key("memo");
+      WriteMemo(out, d.memo);
+    }
+    out.End();
   }
-  return out;
+  out.End();
 }
 
 void DefaultsFromJson(const JsonIn& in, Elements& out) {
@@ -177,8 +218,7 @@ void DefaultsFromJson(const JsonIn& in, Elements& out) {
 
 void WriteSelection(JsonStream& out, const Selection& selection) {
   out.BeginObject();
-  out.Key("allStories");
-  out.Value(selection.AllStories());
+  out.Member("allStories", selection.AllStories());
   out.Key("entries");
   out.BeginArray();
   for (const SelectionEntry& e : selection.Entries())

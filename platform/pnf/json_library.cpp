@@ -29,8 +29,7 @@ void WriteAttributes(JsonStream& out, const Attributes& attributes) {
   out.BeginArray();
   for (int32_t type = 1; type <= PlAttrTypeMax; ++type) {
     out.BeginObject();
-    out.Key("type");
-    out.Value(type);
+    out.Member("type", type);
     out.Key("items");
     out.BeginArray();
     for (const Attribute& a : attributes.OfType(type)) {
@@ -73,13 +72,18 @@ void AttributesFromJson(const JsonIn& in, Attributes& out) {
   out.ReplaceAll(std::move(tables));
 }
 
-Json ParamsToJson(const StoredParams& params) {
-  Json arrays = Json::array();
+void WriteParams(JsonStream& out, const StoredParams& params) {
+  out.BeginObject();
+  out.Key("entries");
+  out.Base64(params.Entries());
+  out.Key("arrays");
+  out.BeginArray();
   for (int32_t k = 0; k < params.Count(); ++k) {
     const std::span<const uint8_t> values = params.Array(k);
-    arrays.push_back(BytesValue(std::vector<uint8_t>(values.begin(), values.end())));
+    out.Base64(values.data(), values.size());
   }
-  return {{"entries", BytesValue(params.Entries())}, {"arrays", std::move(arrays)}};
+  out.End();
+  out.End();
 }
 
 StoredParams ParamsFromJson(const JsonIn& in) {
@@ -102,13 +106,23 @@ StoredParams ParamsFromJson(const JsonIn& in) {
   return p;
 }
 
-Json MemoToJson(const StoredMemo& memo) {
-  Json slots = Json::array();
-  for (const auto& [slot, bytes] : memo.slots)
-    slots.push_back({{"slot", slot}, {"data", BytesValue(bytes)}});
-  Json out = {{"slots", std::move(slots)}};
-  if (memo.hasParams) out["params"] = ParamsToJson(memo.params);
-  return out;
+void WriteMemo(JsonStream& out, const StoredMemo& memo) {
+  out.BeginObject();
+  out.Key("slots");
+  out.BeginArray();
+  for (const auto& [slot, bytes] : memo.slots) {
+    out.BeginObject();
+    out.Member("slot", slot);
+    out.Key("data");
+    out.Base64(bytes);
+    out.End();
+  }
+  out.End();
+  if (memo.hasParams) {
+    out.Key("params");
+    WriteParams(out, memo.params);
+  }
+  out.End();
 }
 
 StoredMemo MemoFromJson(const JsonIn& in) {
@@ -130,21 +144,30 @@ StoredMemo MemoFromJson(const JsonIn& in) {
 void WriteLibrary(JsonStream& out, const Library& library) {
   out.BeginArray();
   for (const LibPart& p : library.All()) {
-    Json sections = Json::array();
-    for (const auto& [key, bytes] : p.sections)
-      sections.push_back(
-          {{"code", FourCCText(key.first)}, {"subId", key.second}, {"data", BytesValue(bytes)}});
-    out.Value({{"index", p.index},
-               {"type", p.type},
-               {"fileName", p.fileName},
-               {"placeholder", p.placeholder},
-               {"ownGuid", p.ownGuid},
-               {"parentGuid", p.parentGuid},
-               {"a", p.a},
-               {"b", p.b},
-               {"params", ParamsToJson(p.params)},
-               {"sections", std::move(sections)},
-               {"folder", p.folder}});
+    out.BeginObject();
+    out.Member("index", p.index);
+    out.Member("type", p.type);
+    out.Member("fileName", p.fileName);
+    out.Member("placeholder", p.placeholder);
+    out.Member("ownGuid", p.ownGuid);
+    out.Member("parentGuid", p.parentGuid);
+    out.Member("a", p.a);
+    out.Member("b", p.b);
+    out.Key("params");
+    WriteParams(out, p.params);
+    out.Key("sections");
+    out.BeginArray();
+    for (const auto& [key, bytes] : p.sections) {
+      out.BeginObject();
+      out.Member("code", FourCCText(key.first));
+      out.Member("subId", key.second);
+      out.Key("data");
+      out.Base64(bytes);
+      out.End();
+    }
+    out.End();
+    out.Member("folder", p.folder);
+    out.End();
   }
   out.End();
 }

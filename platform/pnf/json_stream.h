@@ -25,6 +25,11 @@ class JsonStream {
   // The key of the next member of the open object; its value follows.
   void Key(const std::string& key);
   void Value(const Json& value);
+  // A member of the open object: its key and its value.
+  void Member(const std::string& key, const Json& value) {
+    Key(key);
+    Value(value);
+  }
   // A text value: the bytes in base64, whose characters need no escape.
   void Base64(const uint8_t* bytes, size_t size);
   void Base64(const std::vector<uint8_t>& bytes) { Base64(bytes.data(), bytes.size()); }

@@ -212,10 +212,8 @@ void WriteAddonData(JsonStream& out, Host& host) {
   for (const auto& [owner, data] : host.GetAddonData().All()) {
     out.Key(IdPairText(owner));
     out.BeginObject();
-    out.Key("version");
-    out.Value(data.version);
-    out.Key("sign");
-    out.Value(data.sign);
+    out.Member("version", data.version);
+    out.Member("sign", data.sign);
     out.Key("data");
     out.Base64(data.bytes);
     out.End();
@@ -227,20 +225,15 @@ void WriteAddonData(JsonStream& out, Host& host) {
 void WriteDocument(JsonStream& out, Host& host) {
   Project& p = host.GetProject();
   out.BeginObject();
-  out.Key("format");
-  out.Value("planora-project");
-  out.Key("version");
-  out.Value(kVersion);
-  out.Key("counters");
-  out.Value({{"uniqueId", p.elements.NextUniqueId()}, {"storyUid", p.stories.NextUid()}});
-  out.Key("place");
-  out.Value({{"city", host.place.city}, {"north", host.place.north}});
+  out.Member("format", "planora-project");
+  out.Member("version", kVersion);
+  out.Member("counters", {{"uniqueId", p.elements.NextUniqueId()}, {"storyUid", p.stories.NextUid()}});
+  out.Member("place", {{"city", host.place.city}, {"north", host.place.north}});
   Json stories = Json::array();
   for (const Story& s : host.GetStories().All())
     stories.push_back({{"number", s.number}, {"uid", s.uid}, {"level", s.level},
                        {"height", s.height}, {"name", s.name}});
-  out.Key("stories");
-  out.Value({{"current", host.GetStories().Current()}, {"list", stories}});
+  out.Member("stories", {{"current", host.GetStories().Current()}, {"list", stories}});
   out.Key("attributes");
   WriteAttributes(out, p.attributes);
   out.Key("library");
@@ -248,7 +241,7 @@ void WriteDocument(JsonStream& out, Host& host) {
   out.Key("elements");
   WriteElements(out, p.elements);
   out.Key("defaults");
-  out.Value(DefaultsToJson(p.elements));
+  WriteDefaults(out, p.elements);
   out.Key("selection");
   WriteSelection(out, p.selection);
   out.Key("polygons");

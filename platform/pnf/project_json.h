@@ -15,9 +15,9 @@ namespace planora {
 void WriteAttributes(JsonStream& out, const Attributes& attributes);
 void AttributesFromJson(const JsonIn& in, Attributes& out);
 
-Json ParamsToJson(const StoredParams& params);
+void WriteParams(JsonStream& out, const StoredParams& params);
 StoredParams ParamsFromJson(const JsonIn& in);
-Json MemoToJson(const StoredMemo& memo);
+void WriteMemo(JsonStream& out, const StoredMemo& memo);
 StoredMemo MemoFromJson(const JsonIn& in);
 
 void WriteLibrary(JsonStream& out, const Library& library);
@@ -43,7 +43,7 @@ class ElementsReader {
   int32_t lastType_ = 1;
   std::set<int32_t> seen_;
 };
-Json DefaultsToJson(const Elements& elements);
+void WriteDefaults(JsonStream& out, const Elements& elements);
 void DefaultsFromJson(const JsonIn& in, Elements& out);
 
 void WriteSelection(JsonStream& out, const Selection& selection);

@@ -163,6 +163,52 @@ TEST(ProjectFile, TheWrittenFileIsTheLayoutOfTheWholeDocument) {
   EXPECT_EQ(Slurp(dir + "again.pnf"), text);
 }
 
+// The reader takes an object's members in any order, but the writer puts
+// them in the order the host has always written them: a file in another
+// order reads the same and differs byte for byte from those of earlier
+// hosts.
+TEST(ProjectFile, MembersStandInTheOrderOfEarlierFiles) {
+  const std::string dir = Dir();
+  Harness h;
+  BuildProject(h);
+  h.saveProject(dir + "order.pnf");
+  const Json doc = Json::parse(Slurp(dir + "order.pnf"));
+  const Json *wall = nullptr, *deleted = nullptr, *door = nullptr;
+  for (const Json& e : doc["elements"]) {
+    if (e.contains("bodies")) wall = &e;
+    if (e.contains("deleted")) deleted = &e;
+    if (e.contains("memo") && e["memo"].contains("params")) door = &e;
+  }
+  ASSERT_TRUE(wall && deleted && door);
+  const Json& part = doc["library"][0];
+  const struct {
+    const char* what;
+    const Json& object;
+    std::vector<std::string> order;
+  } cases[] = {
+      {"an element", *wall,
+       {"type", "index", "record", "memo", "extra", "userData", "registered", "bodies", "relations"}},
+      {"a deleted element", *deleted, {"type", "index", "record", "deleted"}},
+      {"a memo", (*wall)["memo"], {"slots"}},
+      {"a memo's slot", (*wall)["memo"]["slots"][0], {"slot", "data"}},
+      {"a memo with parameters", (*door)["memo"], {"slots", "params"}},
+      {"parameters", (*door)["memo"]["params"], {"entries", "arrays"}},
+      {"user data", (*wall)["userData"], {"version", "sign", "flags", "data"}},
+      {"registered data", (*wall)["registered"][0], {"developer", "addOn", "sign", "version", "flags", "data"}},
+      {"a relation list", (*wall)["relations"][0], {"list", "data"}},
+      {"a default with a memo", doc["defaults"][7], {"type", "record", "memo"}},
+      {"a library part", part,
+       {"index", "type", "fileName", "placeholder", "ownGuid", "parentGuid", "a", "b", "params", "sections",
+        "folder"}},
+      {"a library part's section", part["sections"][0], {"code", "subId", "data"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : c.object.items()) keys.push_back(key);
+    EXPECT_EQ(keys, c.order) << c.what;
+  }
+}
+
 TEST(ProjectFile, ATextTheFileCannotHoldLeavesTheOldFileAsItWas) {
   const std::string dir = pltest::TestFolder("project_file_", true);
   Harness h;
