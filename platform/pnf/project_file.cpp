@@ -75,7 +75,10 @@ class ElementStream {
  public:
   using Event = Json::parse_event_t;
 
-  bool operator()(int depth, Event event, Json& parsed);
+  // An event of the parse at that depth; false: the value is an item taken.
+  bool operator()(int depth, Event event, const Json& parsed);
+  // Whether a value that starts at depth 2 is an item to take.
+  bool TakesItems() const { return inList_; }
   // The document parsed holds every value of the file but the items taken.
   bool Whole() const { return whole_; }
   bool Taken() const { return reader_.has_value(); }
@@ -97,7 +100,7 @@ class ElementStream {
   std::exception_ptr failure_;
 };
 
-bool ElementStream::operator()(int depth, Event event, Json& parsed) {
+bool ElementStream::operator()(int depth, Event event, const Json& parsed) {
   if (depth == 0) {
     if (event == Event::object_start) rootObject_ = true;
     return true;
@@ -154,6 +157,123 @@ void ElementStream::Add(const Json& item) {
 void ElementStream::Take(Elements& out) {
   if (failure_) std::rethrow_exception(failure_);
   if (items_ > 0) out = reader_->Take(); // an empty list reads as absent
+}
+
+// The document built from the parser's events as Json::parse builds it,
+// but each item of the elements list built on its own, handed to the
+// stream and dropped. (The library's parse with a callback would do the
+// same, but after every object that ends inside another value it walks
+// the whole parent, so a list of n objects would cost n * n / 2 steps.)
+class DocumentBuilder {
+ public:
+  using Event = Json::parse_event_t;
+  using Builder = nlohmann::detail::json_sax_dom_parser<Json>;
+
+  DocumentBuilder(Json& doc, ElementStream& stream) : doc_(doc), builder_(doc), stream_(stream) {}
+
+  bool null() {
+    return Scalar([](Builder& b) { return b.null(); }, [] { return Json(); });
+  }
+  bool boolean(bool value) {
+    return Scalar([&](Builder& b) { return b.boolean(value); }, [&] { return Json(value); });
+  }
+  bool number_integer(Json::number_integer_t value) {
+    return Scalar([&](Builder& b) { return b.number_integer(value); }, [&] { return Json(value); });
+  }
+  bool number_unsigned(Json::number_unsigned_t value) {
+    return Scalar([&](Builder& b) { return b.number_unsigned(value); }, [&] { return Json(value); });
+  }
+  bool number_float(Json::number_float_t value, const Json::string_t& text) {
+    return Scalar([&](Builder& b) { return b.number_float(value, text); }, [&] { return Json(value); });
+  }
+  bool string(Json::string_t& value) {
+    return Scalar([&](Builder& b) { return b.string(value); }, [&] { return Json(value); });
+  }
+  bool binary(Json::binary_t& value) {
+    return Scalar([&](Builder& b) { return b.binary(value); }, [&] { return Json::binary(value); });
+  }
+  bool start_object(size_t size) { return Start(Event::object_start, size); }
+  bool start_array(size_t size) { return Start(Event::array_start, size); }
+  bool end_object() { return End(Event::object_end); }
+  bool end_array() { return End(Event::array_end); }
+  bool key(Json::string_t& key);
+  template <class Exception>
+  bool parse_error(size_t at, const std::string& token, const Exception& e) {
+    return builder_.parse_error(at, token, e);
+  }
+
+ private:
+  bool Start(Event event, size_t size);
+  bool End(Event event);
+  // A value that holds no other: built where it stands, or taken as an
+  // item; `shown` makes it for the stream where the stream looks at it.
+  template <class Put, class Shown>
+  bool Scalar(const Put& put, const Shown& shown);
+  // What the stream is shown of a value of the document that ends: the
+  // top level's values whole, the others not at all.
+  const Json& Ended(int depth) const;
+
+  Json& doc_;
+  Builder builder_;
+  ElementStream& stream_;
+  int depth_ = 0;
+  std::string key_;
+  // The item being built, while one is.
+  Json item_;
+  std::optional<Builder> itemBuilder_;
+};
+
+bool DocumentBuilder::Start(Event event, size_t size) {
+  const int depth = depth_++;
+  (void)stream_(depth, event, Json());
+  if (!itemBuilder_ && depth == 2 && stream_.TakesItems()) {
+    item_ = Json();
+    itemBuilder_.emplace(item_);
+  }
+  Builder& to = itemBuilder_ ? *itemBuilder_ : builder_;
+  return event == Event::object_start ? to.start_object(size) : to.start_array(size);
+}
+
+bool DocumentBuilder::End(Event event) {
+  const int depth = --depth_;
+  if (itemBuilder_) {
+    (void)(event == Event::object_end ? itemBuilder_->end_object() : itemBuilder_->end_array());
+    if (depth == 2) {
+      (void)stream_(depth, event, item_);
+      itemBuilder_.reset();
+      item_ = Json();
+    }
+    return true;
+  }
+  (void)(event == Event::object_end ? builder_.end_object() : builder_.end_array());
+  (void)stream_(depth, event, Ended(depth));
+  return true;
+}
+
+bool DocumentBuilder::key(Json::string_t& key) {
+  if (itemBuilder_) return itemBuilder_->key(key);
+  if (depth_ == 1) {
+    key_ = key;
+    (void)stream_(depth_, Event::key, Json(key));
+  }
+  return builder_.key(key);
+}
+
+template <class Put, class Shown>
+bool DocumentBuilder::Scalar(const Put& put, const Shown& shown) {
+  if (itemBuilder_) return put(*itemBuilder_);
+  if (depth_ == 2 && stream_.TakesItems()) {
+    (void)stream_(depth_, Event::value, shown());
+    return true;
+  }
+  const bool kept = put(builder_);
+  if (depth_ <= 1) (void)stream_(depth_, Event::value, depth_ == 1 ? shown() : Json());
+  return kept;
+}
+
+const Json& DocumentBuilder::Ended(int depth) const {
+  static const Json kNone;
+  return depth == 1 && doc_.is_object() ? doc_[key_] : kNone;
 }
 
 // The model's keys, each read into a project of its own before it is taken;
@@ -267,9 +387,8 @@ bool ReadProjectFile(const std::string& path, Host& host, std::string& error) {
   Json doc;
   ElementStream stream;
   try {
-    doc = Json::parse(in, [&stream](int depth, Json::parse_event_t event, Json& parsed) {
-      return stream(depth, event, parsed);
-    });
+    DocumentBuilder builder(doc, stream);
+    (void)Json::sax_parse(in, &builder);
     if (!stream.Whole()) {
       stream = ElementStream();
       in.clear();
