@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/pnf/base64.h"
@@ -56,7 +57,18 @@ void JsonStream::End() {
 
 void JsonStream::Key(const std::string& key) {
   Separate();
-  buffer_ += Json(key).dump();
+  // A key of plain characters (the writer's names, the add-ons' id pairs)
+  // is laid out by the library as it is, within quotes; any other takes
+  // the library's escapes.
+  const bool plain = std::all_of(key.begin(), key.end(),
+                                 [](char c) { return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\'; });
+  if (plain) {
+    buffer_ += '"';
+    buffer_ += key;
+    buffer_ += '"';
+  } else {
+    buffer_ += Json(key).dump();
+  }
   buffer_ += ": ";
   afterKey_ = true;
 }

@@ -1,10 +1,12 @@
 // The project file: a project with every part of the element model saved,
 // read back into another host and saved again byte for byte, by the harness
 // and by planora itself; damaged files refused, naming the key.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,7 @@
 
 #include "platform/harness/harness.h"
 #include "platform/harness/test_files.h"
+#include "platform/pnf/json_stream.h"
 
 namespace planora {
 namespace {
@@ -161,6 +164,28 @@ TEST(ProjectFile, TheWrittenFileIsTheLayoutOfTheWholeDocument) {
   EXPECT_EQ(second.addonData().Find({0x4B762F64, 0x751E6F7E})->bytes, block);
   second.saveProject(dir + "again.pnf");
   EXPECT_EQ(Slurp(dir + "again.pnf"), text);
+}
+
+// The file's stream lays out a key as the library's dump does, whether the
+// key is written as it is or needs the library's escapes.
+TEST(ProjectFile, TheStreamLaysOutEveryKeyAsTheLibraryDoes) {
+  const std::string path = Dir() + "keys.json";
+  const std::vector<std::string> keys = {"plain",       "4B762F64:751E6F7E", "a \"quoted\" key", "back\\slash",
+                                         "line\nbreak", "tab\t",             "\x7f",              "Dachgescho\xc3\x9f",
+                                         ""};
+  Json want = Json::object();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  JsonStream out(fd);
+  out.BeginObject();
+  for (size_t k = 0; k < keys.size(); ++k) {
+    out.Member(keys[k], int(k));
+    want[keys[k]] = int(k);
+  }
+  out.End();
+  EXPECT_TRUE(out.Finish());
+  ::close(fd);
+  EXPECT_EQ(Slurp(path), want.dump(2) + "\n");
 }
 
 // The reader takes an object's members in any order, but the writer puts
