@@ -27,6 +27,9 @@ struct ExportSeams;
 
 namespace tree {
 
+// The file's roots a zone export looks for.
+class ZoneRoots;
+
 class CXIfcTree {
  public:
   explicit CXIfcTree(CXAttributeSetFactory* attributeSetFactory);
@@ -230,7 +233,8 @@ class CXIfcTarvosTree : public CXIfcTree {
   bool AddBuildingNode(const ifc::IfcHandle& building, int32_t parentId);
   bool BuildZonesAndGroups(ifc::IfcFile& file);
   bool ExportZones(exchange::ExportContext* context);
-  void ExportZoneNodes(int32_t firstId, exchange::ExportContext& context, std::vector<ifc::IfcHandle>* members);
+  void ExportZoneNodes(int32_t firstId, exchange::ExportContext& context, ZoneRoots& roots,
+                       std::vector<ifc::IfcHandle>* members);
   void SetComposition(const ifc::IfcHandle& instance, IFCTreeNode* node);
   // After the import's elements: the nodes of host elements that the tree
   // held before it was built from the file, kept with their property sets,

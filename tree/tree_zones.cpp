@@ -15,12 +15,49 @@ CXString GlobalIdText(const ifc::IfcInstance* instance) {
   return CXString(id.IsSet() ? id.Text() : "");
 }
 
-// The file's own zone of that GlobalId, read from it before this export.
-ifc::IfcInstance* FileZone(exchange::ExportContext& context, const char* globalId) {
-  if (globalId[0] == '\0') return nullptr;
-  ifc::IfcInstance* found = context.FileRoots().Find(globalId);
-  return exchange::IsLiveOf(found, ifc::kIfcZone) ? found : nullptr;
-}
+}  // namespace
+
+// The file's roots of the zone nodes' GlobalIds, found as the context's
+// FileRoots finds them: through its index when the save made one earlier,
+// else through an index of those texts alone, made when first asked for,
+// as FileRoots would index the file then. A save into a new file makes no
+// index before the zones, and one of every root it wrote would be the
+// largest table of the save, held beside every instance.
+class ZoneRoots {
+ public:
+  ZoneRoots(exchange::ExportContext& context, const CXIfcTree& tree) : context_(context) {
+    for (int32_t id = 0; id < tree.NodeCount(); ++id) {
+      const IFCRealObjectNode* node = tree.AtNode(id);
+      exchange::GlobalIdKey key;
+      if (node && node->ClassId() == kZoneNode && exchange::GlobalIdKey::Make(node->ifcRef.GlobalId.GetText(), key))
+        (void)texts_.Emplace(key, true);
+    }
+  }
+
+  // The file's own zone of that GlobalId, read from it before this export.
+  ifc::IfcInstance* FileZone(const char* globalId) {
+    if (globalId[0] == '\0') return nullptr;
+    ifc::IfcInstance* found = Roots().Find(globalId);
+    return exchange::IsLiveOf(found, ifc::kIfcZone) ? found : nullptr;
+  }
+
+ private:
+  const exchange::GlobalIdIndex& Roots() {
+    if (context_.HoldsFileRoots()) return context_.FileRoots();
+    if (!built_) {
+      own_.BuildAmong(*context_.file, exchange::CollectInstances(*context_.file, ifc::kIfcRoot), texts_);
+      built_ = true;
+    }
+    return own_;
+  }
+
+  exchange::ExportContext& context_;
+  exchange::GlobalIdMap<bool> texts_;
+  exchange::GlobalIdIndex own_;
+  bool built_ = false;
+};
+
+namespace {
 
 // The group assignment of a zone the file read before the save holds.
 ifc::IfcRelAssignsToGroup_Hnd FileAssignment(const ifc::IfcZone_Hnd& zone) {
@@ -68,11 +105,12 @@ bool CXIfcTarvosTree::ExportZones(exchange::ExportContext* context) {
   if (!context || !context->file) return false;
   const IFCTreeNode* zones = GetTreeNode(FindNodeIndex(kZonesNode));
   if (!zones || zones->firstChild < 0) return false;
-  ExportZoneNodes(zones->firstChild, *context, nullptr);
+  ZoneRoots roots(*context, *this);
+  ExportZoneNodes(zones->firstChild, *context, roots, nullptr);
   return true;
 }
 
-void CXIfcTarvosTree::ExportZoneNodes(int32_t firstId, exchange::ExportContext& context,
+void CXIfcTarvosTree::ExportZoneNodes(int32_t firstId, exchange::ExportContext& context, ZoneRoots& roots,
                                       std::vector<ifc::IfcHandle>* enclosing) {
   int32_t at = firstId;
   for (int32_t guard = 0; at >= 0 && guard <= NodeCount(); ++guard) {
@@ -82,7 +120,7 @@ void CXIfcTarvosTree::ExportZoneNodes(int32_t firstId, exchange::ExportContext& 
     IFCRealObjectNode* node = AsRealObject(const_cast<IFCTreeNode*>(slot));
     if (node && node->ClassId() == kZoneNode) {
       // A zone the file already holds is written again rather than doubled.
-      ifc::IfcInstance* own = FileZone(context, node->ifcRef.GlobalId.GetText());
+      ifc::IfcInstance* own = roots.FileZone(node->ifcRef.GlobalId.GetText());
       const ifc::IfcZone_Hnd zone =
           own ? ifc::IfcZone_Hnd(own)
               : ifc::CreateIfcZone(context.Factory(), ifc::IfcString(node->ifcRef.GlobalId.GetText()),
@@ -107,7 +145,7 @@ void CXIfcTarvosTree::ExportZoneNodes(int32_t firstId, exchange::ExportContext& 
           members.emplace_back(instance);
           elements = true;
         }
-        if (node->firstChild >= 0) ExportZoneNodes(node->firstChild, context, &members);
+        if (node->firstChild >= 0) ExportZoneNodes(node->firstChild, context, roots, &members);
         ifc::IfcSet<ifc::IfcObject_Hnd> set;
         for (const ifc::IfcHandle& h : members) set.Add(h.instance);
         AssignToGroup(context, zone, existing, set, elements);

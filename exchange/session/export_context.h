@@ -109,6 +109,8 @@ class ExportContext {
   // and the marking of deleted instances, which makes tables of its own,
   // comes after. A later FileRoots indexes the file as it is then.
   void ReleaseFileRoots() { roots_.reset(); }
+  // Whether FileRoots answers from an index made earlier in this save.
+  bool HoldsFileRoots() const { return roots_ != nullptr; }
   // Whether the GlobalId is taken in the file being written: held by a
   // live instance of the file (one flagged deleted is not written and holds
   // none) or given to a new instance of this save.

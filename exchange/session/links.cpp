@@ -96,29 +96,66 @@ size_t GlobalIdKeyHash::operator()(const GlobalIdKey& key) const {
   return static_cast<size_t>(h ^ (h >> 32));
 }
 
-void GlobalIdIndex::Build(const std::vector<ifc::IfcInstance*>& roots) {
+void GlobalIdIndex::Clear(size_t room) {
   std::vector<GlobalIdKey>().swap(keys_);
   std::vector<ifc::IfcInstance*>().swap(instances_);
   first_.Clear();
-  first_.Reserve(roots.size());
-  keys_.reserve(roots.size());
-  instances_.reserve(roots.size());
+  first_.Reserve(room);
+  keys_.reserve(room);
+  instances_.reserve(room);
+}
+
+void GlobalIdIndex::Take(ifc::IfcInstance* instance, const GlobalIdKey& key) {
   const auto keyAt = [this](uint32_t position) -> const GlobalIdKey& { return keys_[position]; };
+  const auto [at, added] = first_.Emplace(key, GlobalIdKeys::Hash(key), static_cast<uint32_t>(keys_.size()), keyAt);
+  if (added) {
+    keys_.push_back(key);
+    instances_.push_back(instance);
+    return;
+  }
+  // An instance that took the GlobalId of one marked deleted holds it.
+  ifc::IfcInstance*& first = instances_[*at];
+  if (HasDeletedOwnerHistory(ifc::IfcHandle(first)) && !HasDeletedOwnerHistory(ifc::IfcHandle(instance)))
+    first = instance;
+}
+
+void GlobalIdIndex::Build(const std::vector<ifc::IfcInstance*>& roots) {
+  Clear(roots.size());
   for (ifc::IfcInstance* instance : roots) {
     ifc::IfcString id;
     GlobalIdKey key;
-    if (!GlobalIdOf(instance, id) || !GlobalIdKey::Make(id.View(), key)) continue;
-    const auto [at, added] =
-        first_.Emplace(key, GlobalIdKeys::Hash(key), static_cast<uint32_t>(keys_.size()), keyAt);
-    if (added) {
-      keys_.push_back(key);
-      instances_.push_back(instance);
-      continue;
+    if (GlobalIdOf(instance, id) && GlobalIdKey::Make(id.View(), key)) Take(instance, key);
+  }
+}
+
+void GlobalIdIndex::BuildAmong(ifc::IfcFile& file, const std::vector<ifc::IfcInstance*>& roots,
+                               const GlobalIdMap<bool>& texts) {
+  // Build compares the owner histories of the instances of a text held
+  // twice, which reads them; only a file without such a text can be read
+  // for a few texts alone exactly as Build reads it. The look for one
+  // leaves the recency as it is.
+  std::vector<size_t> hashes;
+  hashes.reserve(roots.size());
+  {
+    ifc::IfcSwitchOffScope still(file.Recency());
+    for (ifc::IfcInstance* instance : roots) {
+      ifc::IfcString id;
+      GlobalIdKey key;
+      if (GlobalIdOf(instance, id) && GlobalIdKey::Make(id.View(), key)) hashes.push_back(GlobalIdKeys::Hash(key));
     }
-    // An instance that took the GlobalId of one marked deleted holds it.
-    ifc::IfcInstance*& first = instances_[*at];
-    if (HasDeletedOwnerHistory(ifc::IfcHandle(first)) && !HasDeletedOwnerHistory(ifc::IfcHandle(instance)))
-      first = instance;
+  }
+  std::sort(hashes.begin(), hashes.end());
+  const bool twice = std::adjacent_find(hashes.begin(), hashes.end()) != hashes.end();
+  std::vector<size_t>().swap(hashes);
+  if (twice) {
+    Build(roots);
+    return;
+  }
+  Clear(texts.Size());
+  for (ifc::IfcInstance* instance : roots) {
+    ifc::IfcString id;
+    GlobalIdKey key;
+    if (GlobalIdOf(instance, id) && GlobalIdKey::Make(id.View(), key) && texts.Contains(key)) Take(instance, key);
   }
 }
 

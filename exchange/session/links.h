@@ -61,12 +61,23 @@ class GlobalIdIndex {
   GlobalIdIndex() = default;
   explicit GlobalIdIndex(const std::vector<ifc::IfcInstance*>& roots) { Build(roots); }
   void Build(const std::vector<ifc::IfcInstance*>& roots);
+  // For the texts given, Find answers as after Build of the file's roots;
+  // the index holds no more than them, unless some text is held twice in
+  // the file: then every root is indexed, as Build does. Either way the
+  // roots are read as Build reads them, since a read moves an instance to
+  // the most recent end of a file that keeps recency, which the file's
+  // write follows.
+  void BuildAmong(ifc::IfcFile& file, const std::vector<ifc::IfcInstance*>& roots, const GlobalIdMap<bool>& texts);
   // The instance whose set GlobalId equals the text in its first 22
   // characters; null for a null or empty text and when none has it.
   ifc::IfcInstance* Find(const char* text) const;
   size_t Size() const { return first_.Size(); }
 
  private:
+  void Clear(size_t room);
+  // The instance of the key taken into the index after those before it.
+  void Take(ifc::IfcInstance* instance, const GlobalIdKey& key);
+
   std::vector<GlobalIdKey> keys_;
   std::vector<ifc::IfcInstance*> instances_;
   PositionTable first_;

@@ -213,5 +213,101 @@ TEST_F(ZoneExportTest, TheFilesOwnZoneAndAssignmentAreWrittenAgainNotDoubled) {
   }
 }
 
+// Which of the file's instances of a zone node's GlobalId the save takes as
+// the file's own zone: the first of the text in the file's collection of
+// roots (the newest), unless it is marked deleted and an older one is not;
+// none when that one is no zone. A save that indexed the file's roots
+// earlier finds only what the file held then; without such an index the
+// zones look at the file as it is when they are written, and leave no index
+// of the file's roots behind (an index of every root would be the largest
+// table of a save into a new file, made when every instance is held).
+class ZoneOfTheFileTest : public ZoneExportTest {
+ protected:
+  struct Row {
+    const char* what;
+    const char* globalId;
+    bool newerDeletedZone;  // a newer zone of the text, marked deleted
+    bool newerSpace;        // a newer root of another kind holds the text
+    bool madeAfterIndex;    // the zones made after the save's index
+    bool TextTwice() const { return newerDeletedZone || newerSpace; }
+  };
+  static constexpr Row kRows[] = {
+      {"the file's zone", "1ZZZZZZZZZZZZZZZZZZZZZ", false, false, false},
+      {"a newer zone marked deleted gives way", "1YYYYYYYYYYYYYYYYYYYYY", true, false, false},
+      {"a newer space holds the text", "1XXXXXXXXXXXXXXXXXXXXX", false, true, false},
+      {"made after the index", "1WWWWWWWWWWWWWWWWWWWWW", false, false, true},
+  };
+
+  ifc::IfcInstance* NewZone(const char* globalId) {
+    return ifc::CreateIfcZone(file, ifc::IfcString(globalId), context.ownerHistory, ifc::IfcString("old"),
+                              ifc::IfcString(), ifc::IfcString())
+        .instance;
+  }
+
+  // The file's instances of the rows taken, those made before the save's
+  // index or after it.
+  void FileRows(bool afterIndex, bool textsTwice, std::vector<ifc::IfcInstance*>& zonesOfRows) {
+    for (const Row& row : kRows) {
+      if (row.madeAfterIndex != afterIndex || (row.TextTwice() && !textsTwice)) continue;
+      const size_t r = size_t(&row - kRows);
+      zonesOfRows[r] = NewZone(row.globalId);
+      if (row.newerDeletedZone) {
+        ASSERT_TRUE(exchange::MarkInstanceDeleted(context, ifc::IfcRoot_Hnd(NewZone(row.globalId))));
+      }
+      if (row.newerSpace)
+        (void)ifc::CreateIfcSpace(file, ifc::IfcString(row.globalId), context.ownerHistory, ifc::IfcString(),
+                                  ifc::IfcString(), ifc::IfcString(), ifc::IfcObjectPlacement_Hnd(),
+                                  ifc::IfcProductRepresentation_Hnd(), ifc::IfcString(),
+                                  ifc::IfcElementCompositionEnum(2), ifc::IfcInternalOrExternalEnum(), ifc::IfcReal());
+    }
+  }
+
+  // Each row's zone node with a member, so that the zone written is the
+  // group of the assignment the save makes for it. Without the rows of a
+  // text held twice the file holds each text once.
+  void Check(bool indexHeld, bool textsTwice) {
+    std::vector<ifc::IfcInstance*> zonesOfRows(std::size(kRows));
+    FileRows(false, textsTwice, zonesOfRows);
+    if (indexHeld) {
+      ASSERT_GT(context.FileRoots().Size(), 0u);
+    }
+    FileRows(true, textsTwice, zonesOfRows);
+    std::vector<ifc::IfcInstance*> members;
+    for (const Row& row : kRows) {
+      IFCRealObjectNode* space = Space("member", true);
+      Zone(zones, row.globalId, "Z")->AddMember(space->ownIndex);
+      members.push_back(space->exportedInstance.instance);
+    }
+    ASSERT_TRUE(tree->ExportZones(&context));
+    EXPECT_EQ(context.HoldsFileRoots(), indexHeld) << "an index of every root made by the zones";
+    for (size_t r = 0; r < std::size(kRows); ++r) {
+      const Row& row = kRows[r];
+      SCOPED_TRACE(row.what);
+      const ifc::IfcInstance* group = nullptr;
+      for (ifc::IfcInstance* a : exchange::CollectInstances(file, ifc::kIfcRelAssignsToGroup)) {
+        const auto objects = ifc::IfcRelAssigns_Hnd(a).GetRelatedObjects();
+        if (objects.First() && decltype(objects)::ValueOf(objects.First()) == members[r])
+          group = ifc::IfcRelAssignsToGroup_Hnd(a).GetRelatingGroup().instance;
+      }
+      ASSERT_NE(group, nullptr);
+      const bool inFile = textsTwice || !row.TextTwice();
+      const bool takesTheFiles = inFile && !row.newerSpace && !(indexHeld && row.madeAfterIndex);
+      if (takesTheFiles) {
+        EXPECT_EQ(group, zonesOfRows[r]) << "the file's own zone written again";
+      } else {
+        EXPECT_NE(group, zonesOfRows[r]);
+        EXPECT_EQ(ZonesWithId(row.globalId).size(), size_t(inFile) + 1 + row.newerDeletedZone * inFile)
+            << "a new zone";
+      }
+    }
+  }
+};
+
+TEST_F(ZoneOfTheFileTest, WithoutAnIndexTheZonesLookAtTheFileAsItIs) { Check(false, true); }
+
+TEST_F(ZoneOfTheFileTest, WithoutAnIndexAndEachTextOnceTheZonesLookAtTheFileAsItIs) { Check(false, false); }
+
+TEST_F(ZoneOfTheFileTest, AnIndexMadeEarlierInTheSaveIsTheOneAsked) { Check(true, true); }
+
 }  // namespace
 }  // namespace tree::test

@@ -374,5 +374,59 @@ TEST_F(LinksTest, TheUnclaimedElementInstancesOfABuildingAreRecordedUnderKeyZero
   EXPECT_FALSE(RegisterUnlinkedInstance(bag, H(11)));
 }
 
+// An index of a few texts finds each of them as the index of every root
+// does, and reads the file's roots as that index reads them, so that the
+// roots move to the newest end of the file in the same order (a file
+// written afterwards follows it). A text held twice anywhere in the file
+// makes it the index of every root: that index reads the owner histories of
+// the two. A GlobalId of 0 is none.
+TEST_F(LinksTest, AnIndexAmongTextsFindsThemAndReadsTheFileAsTheWholeIndex) {
+  struct Case {
+    const char* what;
+    std::vector<int> ids;  // the GlobalIds of proxies #1 on
+    std::vector<int> asked;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"no text twice", {1, 2, 3, 4, 5, 0, 6}, {2, 5, 9}, false},
+      {"an asked text twice", {1, 2, 3, 2, 5, 6}, {2, 5}, true},
+      {"a text not asked twice", {1, 2, 3, 3, 5, 0}, {2, 5}, true},
+  };
+  const auto order = [this] {
+    std::vector<uint32_t> numbers;
+    for (ifc::IfcInstance* i = dataFile->MostRecent(); i; i = dataFile->Older(*i)) numbers.push_back(i->number);
+    return numbers;
+  };
+  const auto number = [](const ifc::IfcInstance* i) { return i ? i->number : 0u; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string records;
+    for (size_t k = 0; k < c.ids.size(); ++k) records += Proxy(int(k) + 1, c.ids[k] ? Gid(c.ids[k]) : "");
+    // A file the save makes keeps recency; one read keeps none.
+    ReadData(records).Recency().Set(true);
+    const std::vector<uint32_t> read = order();
+    const GlobalIdIndex whole(CollectInstances(*dataFile, ifc::kIfcRoot));
+    const std::vector<uint32_t> afterWhole = order();
+    ASSERT_NE(afterWhole, read) << "the index's reads move the roots";
+    std::vector<uint32_t> found;
+    for (const int a : c.asked) found.push_back(number(whole.Find(Gid(a).c_str())));
+
+    ReadData(records).Recency().Set(true);
+    GlobalIdMap<bool> texts;
+    for (const int a : c.asked) {
+      GlobalIdKey key;
+      ASSERT_TRUE(GlobalIdKey::Make(Gid(a), key));
+      (void)texts.Emplace(key, true);
+    }
+    GlobalIdIndex among;
+    among.BuildAmong(*dataFile, CollectInstances(*dataFile, ifc::kIfcRoot), texts);
+    EXPECT_EQ(order(), afterWhole);
+    for (size_t k = 0; k < c.asked.size(); ++k)
+      EXPECT_EQ(number(among.Find(Gid(c.asked[k]).c_str())), found[k]) << Gid(c.asked[k]);
+    const size_t held = size_t(std::count_if(found.begin(), found.end(), [](uint32_t n) { return n != 0; }));
+    EXPECT_EQ(among.Size(), c.whole ? whole.Size() : held);
+  }
+}
+
 }  // namespace
 }  // namespace exchange::test
