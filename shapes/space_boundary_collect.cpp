@@ -160,6 +160,10 @@ bool CollectBoundingElements(exchange::ExportContext& context, double front, dou
     if (!ReadBoundaryBody(ElemType_Zone, space.index, angle, front, back, *body) ||
         !body->Bounds(&reference.boxMin, &reference.boxMax))
       continue;
+    // Its faces are built again from the body when the zone is written, as
+    // the elements' are when they are matched: held for every zone through
+    // the collection, they were the largest part of the run's lists.
+    (void)body->ClearFaces();
     lists.zoneLists.push_back({int32_t(lists.references.size())});
     lists.zoneSpaces.push_back(j);
     lists.references.push_back(reference);

@@ -270,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(BothWays, CurvedWallTest, ::testing::Values(kHalfPi, -k
 
 TEST_F(SpaceBoundaryTest, CandidatesAreTheElementsNearTheZoneAndObjectsWithAnIfcType) {
   // A zone 0..4 x 0..3 x 0..2.8; columns beside it at 0.005 and 0.015, and
-  // an object inside it.
+  // an object inside it. The collection keeps the bodies without their
+  // faces, which the matching builds again.
   const int32_t zone = p.Zone(0, {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}}, 2.8);
   const int32_t near = p.Box(ElemType_Column, 0, {4.005, 1, 0}, {4.3, 1.3, 2.8});
   const int32_t far = p.Box(ElemType_Column, 0, {4.015, 1, 0}, {4.3, 1.3, 2.8});
@@ -293,6 +294,11 @@ TEST_F(SpaceBoundaryTest, CandidatesAreTheElementsNearTheZoneAndObjectsWithAnIfc
     std::set<Key> want = {{ElemType_Column, near}};
     if (typed) want.insert({ElemType_Object, object});
     EXPECT_EQ(candidates, want) << (typed ? "with an IFC type" : "without") << "; " << far << " is 0.015 away";
+    // The zone's body too: its faces are built again when it is matched.
+    for (const std::unique_ptr<CXSpaceRelGeom>& body : lists.bodies) {
+      EXPECT_FALSE(body->facesBuilt) << "faces held through the collection";
+      EXPECT_TRUE(body->planarFaces.empty());
+    }
   }
 }
 
