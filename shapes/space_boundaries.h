@@ -98,9 +98,13 @@ bool CollectBoundingElements(exchange::ExportContext& context, double front, dou
 // The element in the zone list, added to the references and bodies when new.
 bool AddBoundingElement(const SpaceElementRef& reference, const CXSpaceRelGeom& body, SpaceBoundaryLists& lists,
                         size_t zoneList);
-// Every collected zone matched and its boundaries written. False when the
+// Every collected zone matched and its boundaries written, each body
+// released once the last zone list that names it is written. False when the
 // references and bodies do not agree or when cancelled.
 bool WriteSpaceBoundaries(exchange::ExportContext& context, SpaceBoundaryLists& lists);
+// The boundaries of the zone of list l, when its space is there.
+void WriteZoneBoundaries(exchange::ExportContext& context, SpaceBoundaryLists& lists, size_t l,
+                         HeldSpaceBoundaries& held, CXSpaceProgress& progress);
 // One IfcRelSpaceBoundary per face of the matched zone that can be written.
 // Their GlobalIds come from held, when given.
 bool CreateSpaceBoundaries(CXSpaceRelGeom& zone, exchange::ExportContext& context, const LocalTran& spaceTransform,

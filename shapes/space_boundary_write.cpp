@@ -1,5 +1,7 @@
 // The writing of a space-boundary run: each collected zone matched against
 // its elements, and one IfcRelSpaceBoundary per face of its matched body.
+#include <malloc.h>
+
 #include <algorithm>
 #include <string>
 
@@ -20,8 +22,25 @@ constexpr int32_t kVirtual = 2;
 constexpr int32_t kBoundaryNotDefined = 3;
 constexpr int32_t kTrimParameter = 2;
 constexpr int32_t kRepresentationContinuous = 2;
+// How many times a run gives the heap its bodies leave back to the system.
+constexpr size_t kTrimSteps = 16;
 
 void AddTrim(IfcSet<IfcTrimmingSelect>& trims, const IfcTrimmingSelect& member) { trims.Add(member.Box()); }
+
+// For each body of the lists, the last zone list that names it.
+std::vector<size_t> LastLists(const SpaceBoundaryLists& lists) {
+  std::vector<size_t> last(lists.bodies.size(), 0);
+  for (size_t l = 0; l < lists.zoneLists.size(); ++l)
+    for (const int32_t k : lists.zoneLists[l])
+      if (k >= 0 && size_t(k) < last.size()) last[size_t(k)] = l;
+  return last;
+}
+
+// The bodies of the zone list that no later list names.
+void ReleaseBodies(SpaceBoundaryLists& lists, const std::vector<size_t>& last, size_t l) {
+  for (const int32_t k : lists.zoneLists[l])
+    if (k >= 0 && size_t(k) < last.size() && last[size_t(k)] == l) lists.bodies[size_t(k)].reset();
+}
 
 }  // namespace
 
@@ -124,23 +143,36 @@ bool WriteSpaceBoundaries(exchange::ExportContext& context, SpaceBoundaryLists& 
   for (const std::vector<int32_t>& list : lists.zoneLists) total += int32_t(list.size());
   CXProgress progress(48, 49, total);
   HeldSpaceBoundaries held(context);
+  const std::vector<size_t> last = LastLists(lists);
+  const size_t trimEvery = std::max<size_t>(1, lists.zoneLists.size() / kTrimSteps);
   for (size_t l = 0; l < lists.zoneLists.size(); ++l) {
     if (progress.Cancelled()) {
       context.cancelled = true;
       return false;
     }
-    exchange::SpaceRecord space;
-    const std::vector<int32_t>& list = lists.zoneLists[l];
-    if (!context.GetSpace(lists.zoneSpaces[l], &space) || list.empty()) continue;
-    CXSpaceRelGeom zone;
-    zone.Assign(*lists.bodies[size_t(list[0])]);
-    (void)zone.ResetOwners();
-    (void)ComputeSpaceFaces(zone, lists.references, lists.bodies, list, &progress);
-    held.Release(space.space);
-    (void)CreateSpaceBoundaries(zone, context, space.placement, IfcSpace_Hnd(space.space), &held);
-    progress.Step(1);
+    WriteZoneBoundaries(context, lists, l, held, progress);
+    ReleaseBodies(lists, last, l);
+    // The bodies released lie between blocks that stay, and the instances
+    // the next zones make take blocks of other sizes, which would leave
+    // them resident to the run's end: in a few steps through the run their
+    // pages go back to the system.
+    if ((l + 1) % trimEvery == 0) (void)malloc_trim(0);
   }
   return true;
+}
+
+void WriteZoneBoundaries(exchange::ExportContext& context, SpaceBoundaryLists& lists, size_t l,
+                         HeldSpaceBoundaries& held, CXSpaceProgress& progress) {
+  exchange::SpaceRecord space;
+  const std::vector<int32_t>& list = lists.zoneLists[l];
+  if (!context.GetSpace(lists.zoneSpaces[l], &space) || list.empty()) return;
+  CXSpaceRelGeom zone;
+  zone.Assign(*lists.bodies[size_t(list[0])]);
+  (void)zone.ResetOwners();
+  (void)ComputeSpaceFaces(zone, lists.references, lists.bodies, list, &progress);
+  held.Release(space.space);
+  (void)CreateSpaceBoundaries(zone, context, space.placement, IfcSpace_Hnd(space.space), &held);
+  progress.Step(1);
 }
 
 void ExportSpaceBoundaries(exchange::ExportContext& context) {

@@ -417,6 +417,32 @@ TEST_F(SpaceBoundaryExportTest, EveryFaceOfEverySpaceThatLoadsGetsItsBoundary) {
   EXPECT_EQ(circles, 1);
 }
 
+// A body is kept until the last zone that names it is written, and no
+// longer: the slab between two rooms on two storeys bounds both of them,
+// and once every zone is written the lists hold no body.
+TEST_F(SpaceBoundaryExportTest, EachBodyIsReleasedOnceTheLastZoneThatNamesItIsWritten) {
+  int32_t z0 = 0, z1 = 0;
+  (void)Room(0, 4, 3, 2.8, {}, &z0);
+  (void)Room(1, 4, 3, 2.8, {}, &z1);
+  const int32_t between = p.Box(ElemType_Slab, 1, {-0.3, -0.3, 2.8}, {4.3, 3.3, 3});
+  LinkAll();
+  IfcInstance* slab = spacetest::LinkElement(context, ElemType_Slab, between);
+  IfcInstance* s0 = NewSpace();
+  IfcInstance* s1 = NewSpace();
+  Space(z0, 0, s0);
+  Space(z1, 1, s1);
+  SpaceBoundaryLists lists;
+  ASSERT_TRUE(CollectBoundingElements(context, kSpaceFrontBack, kSpaceFrontBack, kSpaceFaceAngle, lists));
+  ASSERT_EQ(lists.zoneLists.size(), 2u);
+  ASSERT_TRUE(WriteSpaceBoundaries(context, lists));
+  for (size_t k = 0; k < lists.bodies.size(); ++k) EXPECT_EQ(lists.bodies[k], nullptr) << "body " << k << " held";
+  std::map<IfcInstance*, int> slabFaces;
+  for (const IfcRelSpaceBoundary_Hnd& b : Boundaries())
+    if (Related(b) == slab) ++slabFaces[Rel(b).RelatingSpace];
+  EXPECT_EQ(slabFaces[s0], 1) << "the ground room's ceiling";
+  EXPECT_EQ(slabFaces[s1], 1) << "the first floor's floor";
+}
+
 TEST_F(SpaceBoundaryExportTest, ACircleIsTrimmedAtAWholeTurnInTheAngleUnit) {
   int32_t zone = 0;
   (void)Room(0, 4, 3, 2.8, {{2, 0.8, 0.8, 1, false, 16}}, &zone);
