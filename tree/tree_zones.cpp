@@ -45,7 +45,7 @@ class ZoneRoots {
   const exchange::GlobalIdIndex& Roots() {
     if (context_.HoldsFileRoots()) return context_.FileRoots();
     if (!built_) {
-      own_.BuildAmong(*context_.file, exchange::CollectInstances(*context_.file, ifc::kIfcRoot), texts_);
+      own_.BuildAmong(*context_.file, texts_);
       built_ = true;
     }
     return own_;

@@ -8,6 +8,7 @@
 
 #include "addon/foundation/foundation.h"
 #include "exchange/session/deleted_marks.h"
+#include "exchange/session/instance_collections.h"
 #include "exchange/session/linked_types.h"
 
 namespace exchange {
@@ -128,8 +129,13 @@ void GlobalIdIndex::Build(const std::vector<ifc::IfcInstance*>& roots) {
   }
 }
 
-void GlobalIdIndex::BuildAmong(ifc::IfcFile& file, const std::vector<ifc::IfcInstance*>& roots,
-                               const GlobalIdMap<bool>& texts) {
+void GlobalIdIndex::BuildAmong(ifc::IfcFile& file, const GlobalIdMap<bool>& texts) {
+  // The save's kept collection is read in place: neither pass asks for a
+  // collection, which is all that could change it.
+  InstanceList walked;
+  const InstanceList* kept = KeptCollection(file, ifc::kIfcRoot);
+  if (!kept) walked = CollectInstances(file, ifc::kIfcRoot);
+  const InstanceList& roots = kept ? *kept : walked;
   // Build compares the owner histories of the instances of a text held
   // twice, which reads them; only a file without such a text can be read
   // for a few texts alone exactly as Build reads it. The look for one

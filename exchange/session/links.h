@@ -61,13 +61,13 @@ class GlobalIdIndex {
   GlobalIdIndex() = default;
   explicit GlobalIdIndex(const std::vector<ifc::IfcInstance*>& roots) { Build(roots); }
   void Build(const std::vector<ifc::IfcInstance*>& roots);
-  // For the texts given, Find answers as after Build of the file's roots;
-  // the index holds no more than them, unless some text is held twice in
-  // the file: then every root is indexed, as Build does. Either way the
-  // roots are read as Build reads them, since a read moves an instance to
-  // the most recent end of a file that keeps recency, which the file's
-  // write follows.
-  void BuildAmong(ifc::IfcFile& file, const std::vector<ifc::IfcInstance*>& roots, const GlobalIdMap<bool>& texts);
+  // For the texts given, Find answers as after Build of the file's
+  // collection of roots; the index holds no more than them, unless some
+  // text is held twice in the file: then every root is indexed, as Build
+  // does. Either way the roots are read as Build reads them, since a read
+  // moves an instance to the most recent end of a file that keeps recency,
+  // which the file's write follows.
+  void BuildAmong(ifc::IfcFile& file, const GlobalIdMap<bool>& texts);
   // The instance whose set GlobalId equals the text in its first 22
   // characters; null for a null or empty text and when none has it.
   ifc::IfcInstance* Find(const char* text) const;

@@ -419,7 +419,7 @@ TEST_F(LinksTest, AnIndexAmongTextsFindsThemAndReadsTheFileAsTheWholeIndex) {
       (void)texts.Emplace(key, true);
     }
     GlobalIdIndex among;
-    among.BuildAmong(*dataFile, CollectInstances(*dataFile, ifc::kIfcRoot), texts);
+    among.BuildAmong(*dataFile, texts);
     EXPECT_EQ(order(), afterWhole);
     for (size_t k = 0; k < c.asked.size(); ++k)
       EXPECT_EQ(number(among.Find(Gid(c.asked[k]).c_str())), found[k]) << Gid(c.asked[k]);
