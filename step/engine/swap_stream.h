@@ -29,8 +29,18 @@ class IfcSwapBuffer {
   // Drops the bytes from n on (n at most the size).
   void Truncate(size_t n) { size_ = n < size_ ? n : size_; }
   void Append(const void* data, size_t n) {
-    if (n > capacity_ - size_) Grow(n);
+    Reserve(n);
     if (n != 0) std::memcpy(bytes_.get() + size_, data, n);
+    size_ += n;
+  }
+  // Makes room for n more bytes: a writer that knows how many bytes a value
+  // puts tests the room once, then puts its pieces into it.
+  void Reserve(size_t n) {
+    if (n > capacity_ - size_) Grow(n);
+  }
+  // Appends n bytes (n not 0) into the room the last Reserve made.
+  void PutReserved(const void* data, size_t n) {
+    std::memcpy(bytes_.get() + size_, data, n);
     size_ += n;
   }
 
@@ -69,6 +79,8 @@ class IfcSwapStream {
   // Every byte in memory was read (a file: always).
   bool AtEnd() const { return file_ != nullptr || left_ == 0; }
   std::FILE* File() const { return file_; }
+  // The buffer a stream into a buffer appends to; null for the other kinds.
+  IfcSwapBuffer* Buffer() const { return buffer_; }
   // Where the short plain lists read from the stream find equal blocks to
   // share (list_shares.h); none unless set.
   void ShareListsIn(IfcListShares* shares) { shares_ = shares; }

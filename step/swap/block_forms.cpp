@@ -94,51 +94,108 @@ struct SavePlans {
 // need not test for a first use.
 const SavePlans plans;
 
-// A text's swap form, as the value writes it, put here without the calls:
-// its length as a signed 32-bit word (-1 when unset), then its characters.
-bool SaveText(const IfcSharedText& text, IfcSwapStream& stream) {
-  const char* buf = text.Buffer();
-  if (!buf) return stream.PutI32(-1);
-  const size_t n = std::strlen(CountedText(buf));
-  return stream.PutI32(static_cast<int32_t>(n)) && stream.Put(CountedText(buf), n);
+// Where a block's save puts its bytes: any stream, each put asking the
+// stream's kind and room as it goes, or the buffer of a stream into a buffer
+// (the swap file's records), whose room each step makes once for all it
+// puts. Numbers, selects and other lists put through the stream either way.
+class StreamSink {
+ public:
+  explicit StreamSink(IfcSwapStream& stream) : stream_(stream) {}
+  IfcSwapStream& Stream() const { return stream_; }
+  void Reserve(size_t) {}
+  bool Put(const void* data, size_t n) { return stream_.Put(data, n); }
+
+ private:
+  IfcSwapStream& stream_;
+};
+
+class BufferSink {
+ public:
+  BufferSink(IfcSwapBuffer& buffer, IfcSwapStream& stream) : buffer_(buffer), stream_(stream) {}
+  IfcSwapStream& Stream() const { return stream_; }
+  // Room for the n bytes the step puts next.
+  void Reserve(size_t n) { buffer_.Reserve(n); }
+  bool Put(const void* data, size_t n) {
+    buffer_.PutReserved(data, n);
+    return true;
+  }
+
+ private:
+  IfcSwapBuffer& buffer_;
+  IfcSwapStream& stream_;
+};
+
+template <class Sink>
+[[gnu::always_inline]] inline bool PutWord(int32_t word, Sink& sink) {
+  return sink.Put(&word, sizeof word);
 }
 
-// A run's bytes, or a plain list's: the widths they mostly have are put as
-// copies of a known size, which the compiler makes plain moves instead of a
-// call.
-[[gnu::always_inline]] inline bool SaveRun(const char* field, size_t bytes, IfcSwapStream& stream) {
+// The form of an unset text or list: -1 for its length.
+template <class Sink>
+bool PutUnset(Sink& sink) {
+  sink.Reserve(sizeof(int32_t));
+  return PutWord(-1, sink);
+}
+
+// A run's bytes, or a plain list's, into room made for them: the widths they
+// mostly have are put as copies of a known size, which the compiler makes
+// plain moves instead of a call.
+template <class Sink>
+[[gnu::always_inline]] inline bool PutRun(const char* field, size_t bytes, Sink& sink) {
   switch (bytes) {
-    case 4: return stream.Put(field, 4);
-    case 8: return stream.Put(field, 8);
-    case 16: return stream.Put(field, 16);
-    case 24: return stream.Put(field, 24);
-    case 32: return stream.Put(field, 32);
-    default: return stream.Put(field, bytes);
+    case 4: return sink.Put(field, 4);
+    case 8: return sink.Put(field, 8);
+    case 16: return sink.Put(field, 16);
+    case 24: return sink.Put(field, 24);
+    case 32: return sink.Put(field, 32);
+    default: return sink.Put(field, bytes);
   }
+}
+
+// A text's swap form, as the value writes it, put here without the calls:
+// its length as a signed 32-bit word (-1 when unset), then its characters.
+template <class Sink>
+bool SaveText(const IfcSharedText& text, Sink& sink) {
+  const char* buf = text.Buffer();
+  if (!buf) return PutUnset(sink);
+  const size_t n = std::strlen(CountedText(buf));
+  sink.Reserve(sizeof(int32_t) + n);
+  return PutWord(static_cast<int32_t>(n), sink) && (n == 0 || sink.Put(CountedText(buf), n));
 }
 
 // A list of plain elements as IfcAnyAggr::SwapOut puts it (its count, -1
 // when unset, then the elements' bytes in one piece), without the calls.
-bool SavePlainList(const IfcAnyAggr& list, IfcSwapStream& stream) {
+template <class Sink>
+bool SavePlainList(const IfcAnyAggr& list, Sink& sink) {
   const IfcAggrHead* head = list.Head();
-  if (!head) return stream.PutI32(-1);
+  if (!head) return PutUnset(sink);
   const uint32_t n = head->count;
-  if (!stream.PutI32(static_cast<int32_t>(n))) return false;
-  return n == 0 || SaveRun(head->Elements(), size_t{n} * head->elementBytes, stream);
+  const size_t bytes = size_t{n} * head->elementBytes;
+  sink.Reserve(sizeof(int32_t) + bytes);
+  return PutWord(static_cast<int32_t>(n), sink) && (n == 0 || PutRun(head->Elements(), bytes, sink));
 }
 
-bool SaveStepOf(const char* block, const SaveStep& s, IfcSwapStream& stream) {
+template <class Sink>
+bool SaveStepOf(const char* block, const SaveStep& s, Sink& sink) {
   const char* field = block + s.offset;
   switch (s.form) {
-    case SaveForm::kRun: return SaveRun(field, s.bytes, stream);
-    case SaveForm::kText: return SaveText(*reinterpret_cast<const IfcSharedText*>(field), stream);
-    case SaveForm::kPlainList: return SavePlainList(*reinterpret_cast<const IfcAnyAggr*>(field), stream);
-    case SaveForm::kNumber: return reinterpret_cast<const IfcNumber*>(field)->SwapOut(stream);
+    case SaveForm::kRun: sink.Reserve(s.bytes); return PutRun(field, s.bytes, sink);
+    case SaveForm::kText: return SaveText(*reinterpret_cast<const IfcSharedText*>(field), sink);
+    case SaveForm::kPlainList: return SavePlainList(*reinterpret_cast<const IfcAnyAggr*>(field), sink);
+    case SaveForm::kNumber: return reinterpret_cast<const IfcNumber*>(field)->SwapOut(sink.Stream());
     case SaveForm::kSelect:
-      return SwapOutSelect(*reinterpret_cast<IfcSelectBox* const*>(field), stream, s.field->select());
-    case SaveForm::kList: return reinterpret_cast<const IfcAnyAggr*>(field)->SwapOut(stream);
+      return SwapOutSelect(*reinterpret_cast<IfcSelectBox* const*>(field), sink.Stream(), s.field->select());
+    case SaveForm::kList: return reinterpret_cast<const IfcAnyAggr*>(field)->SwapOut(sink.Stream());
   }
   return false;
+}
+
+template <class Sink>
+bool SaveSteps(const char* block, const SaveStep* s, const SaveStep* end, Sink& sink) {
+  for (; s != end; ++s) {
+    if (!SaveStepOf(block, *s, sink)) return false;
+  }
+  return true;
 }
 
 bool LoadField(void* block, const IfcBlockField& f, IfcSwapStream& stream) {
@@ -164,10 +221,12 @@ bool LoadField(void* block, const IfcBlockField& f, IfcSwapStream& stream) {
 bool SaveBlockFields(const void* block, int32_t entityIndex, IfcSwapStream& stream) {
   const SaveStep* s = plans.steps.data() + plans.first[static_cast<size_t>(entityIndex)];
   const SaveStep* end = plans.steps.data() + plans.first[static_cast<size_t>(entityIndex) + 1];
-  for (; s != end; ++s) {
-    if (!SaveStepOf(static_cast<const char*>(block), *s, stream)) return false;
+  if (IfcSwapBuffer* buffer = stream.Buffer()) {
+    BufferSink sink(*buffer, stream);
+    return SaveSteps(static_cast<const char*>(block), s, end, sink);
   }
-  return true;
+  StreamSink sink(stream);
+  return SaveSteps(static_cast<const char*>(block), s, end, sink);
 }
 
 bool LoadBlockFields(void* block, int32_t entityIndex, IfcSwapStream& stream) {

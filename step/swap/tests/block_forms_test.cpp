@@ -190,6 +190,16 @@ TEST(BlockForms, EveryBlockIsItsFieldsFormsInOrder) {
     IfcSwapStream sink(saved);
     ASSERT_TRUE(BlockSavers[e](storage, sink)) << EntityDescriptors[e].name;
     EXPECT_EQ(Hex(saved), Hex(expected)) << EntityDescriptors[e].name;
+    // The swap file's records go into a buffer, where each step makes the
+    // room for what it puts: the same bytes behind what the buffer held,
+    // from a buffer with no room to spare, so that every step grows it.
+    IfcSwapBuffer buffer;
+    IfcSwapStream toBuffer(buffer);
+    const char lead[3] = {'a', 'b', 'c'};
+    buffer.Append(lead, sizeof lead);
+    ASSERT_TRUE(BlockSavers[e](storage, toBuffer)) << EntityDescriptors[e].name;
+    EXPECT_EQ(Hex(std::string(buffer.Data(), buffer.Size())), Hex(std::string(lead, sizeof lead) + expected))
+        << EntityDescriptors[e].name;
     // The plain fields and the room between them as they were made, before
     // the block is destroyed.
     for (int32_t i = 0; i < checks.fieldCount; ++i) {
