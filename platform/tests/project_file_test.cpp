@@ -375,6 +375,8 @@ TEST(ProjectFile, ElementsTakenWhileParsingReadAsTheWholeDocument) {
        "not a JSON document"},
       {"the second element at fault", damaged([](Json& j) { j["elements"][1]["index"] = 7; }),
        "(elements[1].index: not its place)"},
+      {"the counters at fault before the elements",
+       damaged([](Json& j) { j["counters"]["uniqueId"] = 0; }), "key \"counters\""},
   };
   Harness reference;
   reference.loadProject(dir + "good.pnf");
