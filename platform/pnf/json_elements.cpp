@@ -49,12 +49,6 @@ Body BodyFromJson(const JsonIn& in) {
   return b;
 }
 
-// A member whose value is bytes, as a text of base64.
-void WriteBytes(JsonStream& out, const char* key, const uint8_t* bytes, size_t size) {
-  out.Key(key);
-  out.Base64(bytes, size);
-}
-
 // Written member by member, in the order of the value the file holds: the
 // texts of base64 (the record, the memo's slots, the user data) go to the
 // file as they are encoded, never made values of the document first.
@@ -62,19 +56,19 @@ void WriteElement(JsonStream& out, const Element& e) {
   out.BeginObject();
   out.Member("type", e.Type());
   out.Member("index", e.Index());
-  WriteBytes(out, "record", e.bytes.data(), e.bytes.size());
+  out.Base64Member("record", e.bytes.data(), e.bytes.size());
   if (!e.memo.Empty()) {
     out.Key("memo");
     WriteMemo(out, e.memo);
   }
-  if (!e.extra.empty()) WriteBytes(out, "extra", e.extra.data(), e.extra.size());
+  if (!e.extra.empty()) out.Base64Member("extra", e.extra.data(), e.extra.size());
   if (e.userData) {
     out.Key("userData");
     out.BeginObject();
     out.Member("version", e.userData->version);
     out.Member("sign", e.userData->sign);
     out.Member("flags", e.userData->flags);
-    WriteBytes(out, "data", e.userData->bytes.data(), e.userData->bytes.size());
+    out.Base64Member("data", e.userData->bytes.data(), e.userData->bytes.size());
     out.End();
   }
   if (!e.registered.empty()) {
@@ -87,7 +81,7 @@ void WriteElement(JsonStream& out, const Element& e) {
       out.Member("sign", d.sign);
       out.Member("version", d.version);
       out.Member("flags", d.flags);
-      WriteBytes(out, "data", d.bytes.data(), d.bytes.size());
+      out.Base64Member("data", d.bytes.data(), d.bytes.size());
       out.End();
     }
     out.End();
@@ -104,7 +98,7 @@ void WriteElement(JsonStream& out, const Element& e) {
     for (const auto& [list, bytes] : e.relations) {
       out.BeginObject();
       out.Member("list", list);
-      WriteBytes(out, "data", bytes.data(), bytes.size());
+      out.Base64Member("data", bytes.data(), bytes.size());
       out.End();
     }
     out.End();
@@ -191,7 +185,7 @@ void WriteDefaults(JsonStream& out, const Elements& elements) {
     const Element& d = elements.Default(type);
     out.BeginObject();
     out.Member("type", type);
-    WriteBytes(out, "record", d.bytes.data(), d.bytes.size());
+    out.Base64Member("record", d.bytes.data(), d.bytes.size());
     if (!d.memo.Empty()) {
       out.Key("memo");
       WriteMemo(out, d.memo);

@@ -74,8 +74,7 @@ void AttributesFromJson(const JsonIn& in, Attributes& out) {
 
 void WriteParams(JsonStream& out, const StoredParams& params) {
   out.BeginObject();
-  out.Key("entries");
-  out.Base64(params.Entries());
+  out.Base64Member("entries", params.Entries());
   out.Key("arrays");
   out.BeginArray();
   for (int32_t k = 0; k < params.Count(); ++k) {
@@ -113,8 +112,7 @@ void WriteMemo(JsonStream& out, const StoredMemo& memo) {
   for (const auto& [slot, bytes] : memo.slots) {
     out.BeginObject();
     out.Member("slot", slot);
-    out.Key("data");
-    out.Base64(bytes);
+    out.Base64Member("data", bytes);
     out.End();
   }
   out.End();
@@ -161,8 +159,7 @@ void WriteLibrary(JsonStream& out, const Library& library) {
       out.BeginObject();
       out.Member("code", FourCCText(key.first));
       out.Member("subId", key.second);
-      out.Key("data");
-      out.Base64(bytes);
+      out.Base64Member("data", bytes);
       out.End();
     }
     out.End();

@@ -33,6 +33,14 @@ class JsonStream {
   // A text value: the bytes in base64, whose characters need no escape.
   void Base64(const uint8_t* bytes, size_t size);
   void Base64(const std::vector<uint8_t>& bytes) { Base64(bytes.data(), bytes.size()); }
+  // A member of the open object whose value is bytes, in base64.
+  void Base64Member(const std::string& key, const uint8_t* bytes, size_t size) {
+    Key(key);
+    Base64(bytes, size);
+  }
+  void Base64Member(const std::string& key, const std::vector<uint8_t>& bytes) {
+    Base64Member(key, bytes.data(), bytes.size());
+  }
   // Ends the document with a line break and writes what is left. False when
   // any write failed; Error() then holds that write's errno.
   bool Finish();

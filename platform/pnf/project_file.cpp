@@ -334,8 +334,7 @@ void WriteAddonData(JsonStream& out, Host& host) {
     out.BeginObject();
     out.Member("version", data.version);
     out.Member("sign", data.sign);
-    out.Key("data");
-    out.Base64(data.bytes);
+    out.Base64Member("data", data.bytes);
     out.End();
   }
   out.End();
