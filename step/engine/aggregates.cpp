@@ -340,6 +340,9 @@ const StepParam* IfcAnyAggr::ReadStepToNext(const StepParam* param, IfcReadFileB
   return param->Next();
 }
 
+// The counts this passes and when it checks the elements are also taken, per
+// checked field, by SetAggregateBounds (step/model), which lets a passing
+// count skip this call: a change of either rule is a change of both.
 bool IfcAnyAggr::CheckBounds(const IfcAttributeContext& context) const {
   static const IfcAggrBounds kNone{};
   const IfcAggrBounds& b = context.descriptor ? *static_cast<const IfcAggrBounds*>(context.descriptor) : kNone;

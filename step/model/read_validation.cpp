@@ -98,7 +98,7 @@ const IfcReadValidation::LayoutPlan& IfcReadValidation::MakePlan(const IfcLayout
   plan.inverses = IfcInverseKeys();
   ForEachValidatedBlock(layout, [&](int32_t e) {
     const int32_t offset = layout.offsets[e];
-    plan.blocks.push_back({e, offset, BlockChecks[e].inverseCount != 0});
+    plan.blocks.push_back({e, BlockChecks[e].inverseCount != 0});
     plan.inverses.Add(e);
     // A block with nothing to walk and nothing to name passes without a
     // message: it keeps nothing.

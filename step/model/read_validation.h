@@ -73,15 +73,13 @@ class IfcReadValidation {
   std::vector<Block> blocks_;
   std::vector<Kept> kept_;
   // What the checks of each layout met need: whether they can run early,
-  // and the validated blocks in validation order with their offsets and
-  // whether they count inverses, so
-  // that an instance's checks walk a short array instead of its entity's
-  // chain, or every entity for a complex one. Found once per layout, by the
+  // and the validated blocks in validation order with whether they count
+  // inverses, so that an instance's checks walk a short array instead of
+  // its entity's chain, or every entity for a complex one. Found once per layout, by the
   // number its instances name it by; layouts stay for the run, and a number
   // given to another layout finds the plan of the one before and makes anew.
   struct PlannedBlock {
     int32_t entity;
-    int32_t offset;
     // The block counts inverses, which most blocks do not.
     bool inverses;
   };

@@ -192,7 +192,7 @@ TEST(BlockForms, EveryBlockIsItsFieldsFormsInOrder) {
     EXPECT_EQ(Hex(saved), Hex(expected)) << EntityDescriptors[e].name;
     // The swap file's records go into a buffer, where each step makes the
     // room for what it puts: the same bytes behind what the buffer held,
-    // from a buffer with no room to spare, so that every step grows it.
+    // from a buffer that starts with no room to spare.
     IfcSwapBuffer buffer;
     IfcSwapStream toBuffer(buffer);
     const char lead[3] = {'a', 'b', 'c'};
