@@ -1,6 +1,7 @@
 #include "step/file/instance_writer.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "step/file/ifc_file.h"
@@ -26,18 +27,35 @@ void RecordBlockOrder(const IfcEntityDescriptor& d, std::vector<int32_t>& marks,
   order.push_back(d.index);
 }
 
-// The entities whose blocks a simple instance of the entity writes, in
-// order, worked out once: every record takes them.
-const std::vector<int32_t>& BlockOrderOf(int32_t leaf) {
-  static const std::vector<std::vector<int32_t>> orders = [] {
-    std::vector<std::vector<int32_t>> t(static_cast<size_t>(kEntityCount));
+// What a simple record of the entity writes, worked out once: every record
+// takes it. The keywords' lengths are known, and the blocks without
+// attributes of their own are left out of the walk, since they write
+// nothing; an entity none of whose blocks has attributes keeps them all, so
+// that its record still reaches its body.
+struct SimpleRecordPlan {
+  std::string_view keyword;
+  std::string_view altKeyword;
+  std::vector<int32_t> blocks;
+};
+
+const SimpleRecordPlan& PlanOf(int32_t leaf) {
+  static const std::vector<SimpleRecordPlan> plans = [] {
+    std::vector<SimpleRecordPlan> t(static_cast<size_t>(kEntityCount));
     for (int32_t e = 0; e < kEntityCount; ++e) {
+      const IfcEntityDescriptor& d = EntityDescriptors[e];
+      SimpleRecordPlan& plan = t[static_cast<size_t>(e)];
+      plan.keyword = d.name;
+      plan.altKeyword = d.altName;
       std::vector<int32_t> marks;
-      RecordBlockOrder(EntityDescriptors[e], marks, t[static_cast<size_t>(e)]);
+      std::vector<int32_t> order;
+      RecordBlockOrder(d, marks, order);
+      for (const int32_t b : order)
+        if (EntityDescriptors[b].blockSize != 0) plan.blocks.push_back(b);
+      if (plan.blocks.empty()) plan.blocks = std::move(order);
     }
     return t;
   }();
-  return orders[static_cast<size_t>(leaf)];
+  return plans[static_cast<size_t>(leaf)];
 }
 
 void WriteUserDefined(IfcInstance& instance, IfcWriteFileBase& writer) {
@@ -75,19 +93,22 @@ class RecordBlocks {
   char* body_ = nullptr;
 };
 
+// Out of the way of the blocks that are written, which need none of its
+// text.
+[[gnu::noinline]] bool ReportNotWritable(const IfcInstance& instance, const IfcEntityDescriptor& descriptor) {
+  std::string text = "Instance #";
+  text.append(UDecText(instance.number).View());
+  text.append(IfcMessageText(IfcMsg::BlockNotWritable, {descriptor.name}));
+  IfcReport(IfcMsg::BlockNotWritable, text);
+  return false;
+}
+
 bool WriteBlockOf(IfcInstance& instance, IfcWriteFileBase& writer, const IfcEntityDescriptor& descriptor,
                   RecordBlocks& blocks) {
   const int32_t e = descriptor.index;
   if (e < 0 || e >= kUserDefinedEntity) return true;
   IfcBlockWriter write = BlockWriters[static_cast<size_t>(e)];
-  if (!write) {
-    if (descriptor.blockSize == 0) return true;
-    std::string text = "Instance #";
-    text.append(UDecText(instance.number).View());
-    text.append(IfcMessageText(IfcMsg::BlockNotWritable, {descriptor.name}));
-    IfcReport(IfcMsg::BlockNotWritable, text);
-    return false;
-  }
+  if (!write) return descriptor.blockSize == 0 || ReportNotWritable(instance, descriptor);
   if (const void* block = blocks.Of(e)) write(block, writer, *instance.Layout());
   return true;
 }
@@ -110,10 +131,9 @@ bool WriteInstance(IfcInstance& instance, IfcWriteFileBase& writer) {
   bool ok = true;
   RecordBlocks blocks(instance);
   if (simple) {
-    const IfcEntityDescriptor& leaf = EntityDescriptors[layout.leaf];
-    writer.WriteRecordStart(instance.number, KeywordOf(leaf, writer));
-    for (const int32_t e : BlockOrderOf(layout.leaf))
-      ok = WriteBlockOf(instance, writer, EntityDescriptors[e], blocks) && ok;
+    const SimpleRecordPlan& plan = PlanOf(layout.leaf);
+    writer.WriteRecordStart(instance.number, writer.Pretty() ? plan.keyword : plan.altKeyword);
+    for (const int32_t e : plan.blocks) ok = WriteBlockOf(instance, writer, EntityDescriptors[e], blocks) && ok;
     writer.SetSeparatorFlag(false);
     writer.PutString(");\n");
     return ok;

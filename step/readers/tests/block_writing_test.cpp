@@ -4,6 +4,8 @@
 // for what is unset or deleted, and nothing for such a member of a set.
 #include <algorithm>
 
+#include "step/readers/block_io.h"
+#include "step/readers/reader_rows.h"
 #include "step/readers/tests/reader_test_support.h"
 
 namespace ifc::test {
@@ -105,6 +107,18 @@ TEST(References, InsideASetToADroppedRecordAreLeftOut) {
 TEST(PrettySpacing, SeparatesEveryParameterWithABlank) {
   EXPECT_EQ(Rewritten("#1=IFCPROPERTYSINGLEVALUE('n',$,IFCLABEL('x'),$);\n#2=IFCCARTESIANPOINT((0.,1.));\n", true),
             "#1 = IFCPROPERTYSINGLEVALUE ('n', $, IFCLABEL ('x'), $);\n#2 = IFCCARTESIANPOINT ((0., 1.));\n");
+}
+
+// The record writer leaves a block without attributes of its own out of its
+// walk: only a writer that writes nothing may serve one.
+TEST(EmptyBlocks, AreServedByTheWriterThatWritesNothing) {
+  for (int32_t e = 0; e < kUserDefinedEntity; ++e) {
+    if (EntityDescriptors[e].blockSize == 0) {
+      EXPECT_EQ(BlockWriterRows[e], &WriteStepEmptyBlock) << EntityDescriptors[e].name;
+    } else {
+      EXPECT_NE(BlockWriterRows[e], &WriteStepEmptyBlock) << EntityDescriptors[e].name;
+    }
+  }
 }
 
 }  // namespace
