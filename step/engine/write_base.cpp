@@ -22,8 +22,6 @@ void AppendHexByte(char* out, unsigned char b) {
   out[1] = kHexDigits[b & 15];
 }
 
-bool NeedsEscapingChar(unsigned char c) { return c == '\'' || c == '\\' || !IsPrintableChar(c); }
-
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
@@ -41,18 +39,24 @@ bool EightNeedEscaping(uint64_t w) {
   return (marks & kHighBits) != 0;
 }
 
+// The bytes after the last whole eight are tested as the text's last eight,
+// which overlap those before them; a text shorter than eight as its bytes
+// followed by blanks, which never need escaping.
 bool NeedsEscaping(std::string_view text) {
   const char* bytes = text.data();
   const size_t n = text.size();
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w = 0;
+  uint64_t w = kEveryByte * ' ';
+  if (n < 8) {
+    if (n > 0) std::memcpy(&w, bytes, n);
+    return EightNeedEscaping(w);
+  }
+  for (size_t i = 0; i + 8 <= n; i += 8) {
     std::memcpy(&w, bytes + i, 8);
     if (EightNeedEscaping(w)) return true;
   }
-  for (; i < n; ++i)
-    if (NeedsEscapingChar(static_cast<unsigned char>(bytes[i]))) return true;
-  return false;
+  if (n % 8 == 0) return false;
+  std::memcpy(&w, bytes + n - 8, 8);
+  return EightNeedEscaping(w);
 }
 
 }  // namespace

@@ -232,21 +232,26 @@ TEST(StringWriting, EveryByteAtEveryPlaceIsEscapedAsItMustBe) {
   for (const char filler : {' ', '~', '&', '(', '[', ']'}) {
     // A zero byte ends a text, so it never reaches the writer.
     for (int c = 1; c < 256; ++c) {
-      for (size_t place = 0; place < 17; ++place) {
-        std::string text(17, filler);
-        text[place] = char(c);
-        std::string escaped;
-        if (c == '\'' || c == '\\') {
-          escaped = std::string(2, char(c));
-        } else if (c >= 32 && c <= 126) {
-          escaped = std::string(1, char(c));
-        } else {
-          escaped = std::string("\\X\\") + kDigits[c >> 4] + kDigits[c & 15];
-          ++hexCodes;
+      // Every length up to two whole words and a byte: the byte in a whole
+      // word, among the bytes after the last one, and in a text shorter
+      // than one.
+      for (size_t length = 1; length <= 17; ++length) {
+        for (size_t place = 0; place < length; ++place) {
+          std::string text(length, filler);
+          text[place] = char(c);
+          std::string escaped;
+          if (c == '\'' || c == '\\') {
+            escaped = std::string(2, char(c));
+          } else if (c >= 32 && c <= 126) {
+            escaped = std::string(1, char(c));
+          } else {
+            escaped = std::string("\\X\\") + kDigits[c >> 4] + kDigits[c & 15];
+            ++hexCodes;
+          }
+          IfcString(text).WriteStep(w);
+          ASSERT_EQ(w.Take(), "'" + text.substr(0, place) + escaped + text.substr(place + 1) + "'")
+              << "byte " << c << " at " << place << " of " << length << " among '" << filler << "'";
         }
-        IfcString(text).WriteStep(w);
-        ASSERT_EQ(w.Take(), "'" + text.substr(0, place) + escaped + text.substr(place + 1) + "'")
-            << "byte " << c << " at " << place << " among '" << filler << "'";
       }
     }
   }
