@@ -13,8 +13,15 @@ Ferrio* F() {
   return h ? &h->GetFerrio() : nullptr;
 }
 
+// A call's texts are made only when the host logs library calls, which it
+// seldom does, rather than for every call: a file's chunks are many.
+bool Logging() {
+  const Host* h = Host::Current();
+  return h && h->LogsLibraryCalls();
+}
+
 void Log(const char* name, const std::string& args, const std::string& answer) {
-  if (Host* h = Host::Current(); h && h->LogsLibraryCalls()) h->LibraryCall("ferrio", name, args, answer);
+  Host::Current()->LibraryCall("ferrio", name, args, answer);
 }
 
 std::string Id(PlObjectId id) { return HexId(id); }
@@ -23,7 +30,7 @@ PlObjectId LocationNew(const char* path) {
   Ferrio* f = F();
   if (!f) return 0;
   const PlObjectId id = f->NewLocation(path ? path : "");
-  Log("locationNew", path ? path : "null", Id(id));
+  if (Logging()) Log("locationNew", path ? path : "null", Id(id));
   return id;
 }
 PlObjectId LocationCopy(PlObjectId l) {
@@ -66,7 +73,7 @@ PlErr SpecialLocation(int32_t which, PlObjectId* l) {
   Ferrio* f = F();
   if (!f) return PlFerrio_NotFound;
   const PlErr e = f->SpecialLocation(which, l);
-  Log("specialLocation", std::to_string(which), ErrText(e));
+  if (Logging()) Log("specialLocation", std::to_string(which), ErrText(e));
   return e;
 }
 
@@ -120,7 +127,7 @@ PlObjectId FileNew(PlObjectId l, int32_t writeMode) {
   Ferrio* f = F();
   if (!f) return 0;
   const PlObjectId id = f->NewFile(l, writeMode);
-  Log("fileNew", Id(l) + ", " + std::to_string(writeMode), Id(id));
+  if (Logging()) Log("fileNew", Id(l) + ", " + std::to_string(writeMode), Id(id));
   return id;
 }
 void FileRelease(PlObjectId file) {
@@ -134,7 +141,7 @@ PlErr FileOpen(PlObjectId file, int32_t access) {
   Ferrio* f = F();
   if (!f) return PlFerrio_BadLocation;
   const PlErr e = f->Open(file, access);
-  Log("fileOpen", Id(file) + ", " + std::to_string(access), ErrText(e));
+  if (Logging()) Log("fileOpen", Id(file) + ", " + std::to_string(access), ErrText(e));
   return e;
 }
 int32_t FileIsOpen(PlObjectId file) {
@@ -145,15 +152,16 @@ PlErr FileClose(PlObjectId file) {
   Ferrio* f = F();
   if (!f) return PlFerrio_BadLocation;
   const PlErr e = f->Close(file);
-  Log("fileClose", Id(file), ErrText(e));
+  if (Logging()) Log("fileClose", Id(file), ErrText(e));
   return e;
 }
 PlErr FileRead(PlObjectId file, void* buffer, int32_t count, int32_t* countRead) {
   Ferrio* f = F();
   if (!f) return PlFerrio_BadLocation;
   const PlErr e = f->Read(file, buffer, count, countRead);
-  Log("fileRead", Id(file) + ", " + std::to_string(count),
-      ErrText(e) + (countRead ? " (" + std::to_string(*countRead) + ")" : ""));
+  if (Logging())
+    Log("fileRead", Id(file) + ", " + std::to_string(count),
+        ErrText(e) + (countRead ? " (" + std::to_string(*countRead) + ")" : ""));
   return e;
 }
 PlErr FileWrite(PlObjectId file, const void* buffer, int32_t count, int32_t* written) {
@@ -162,7 +170,8 @@ PlErr FileWrite(PlObjectId file, const void* buffer, int32_t count, int32_t* wri
   int32_t n = 0;
   const PlErr e = f->Write(file, buffer, count, &n);
   if (written) *written = n;
-  Log("fileWrite", Id(file) + ", " + std::to_string(count), ErrText(e) + " (" + std::to_string(n) + ")");
+  if (Logging())
+    Log("fileWrite", Id(file) + ", " + std::to_string(count), ErrText(e) + " (" + std::to_string(n) + ")");
   return e;
 }
 PlErr FileSetPosition(PlObjectId file, int64_t position, int32_t) {
@@ -180,14 +189,14 @@ PlErr FileGetDataLength(PlObjectId file, int64_t* length, int32_t* second) {
   return f ? f->DataLength(file, length) : PlFerrio_BadLocation;
 }
 PlErr FileOther(PlObjectId file, int32_t operation, int32_t, int32_t, int32_t) {
-  Log("fileOther", Id(file) + ", " + std::to_string(operation), ErrText(PlFerrio_Unsupported));
+  if (Logging()) Log("fileOther", Id(file) + ", " + std::to_string(operation), ErrText(PlFerrio_Unsupported));
   return PlFerrio_Unsupported;
 }
 
 PlErr FactoryInit() {
   Ferrio* f = F();
   const PlErr e = !f ? PlErr(PlFerrio_NotFound) : f->faults.failInit ? PlErr(PlFerrio_IoError) : PlErr(PlErr_None);
-  Log("factoryInit", "", ErrText(e));
+  if (Logging()) Log("factoryInit", "", ErrText(e));
   return e;
 }
 int32_t FactoryAvailable() {
