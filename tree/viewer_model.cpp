@@ -300,8 +300,10 @@ bool CXIfcTreeViewer_All::AddNodeDetails(IFCTreeNode& node, int32_t row) {
       if (!set) continue;
       const int32_t setRow = InsertRow(kRowPropTag, heading, set->GetName().GetText(), 0, 0, -1);
       for (int32_t i = 0; setRow != -1 && i < set->PropertyCount(); ++i)
-        if (CXProperty* property = set->PropertyAt(i); property && property->Tag() == CXPropertyComplex::kTag)
-          AddComplexPropertyRows(static_cast<CXPropertyComplex&>(*property), setRow);
+        if (const CXProperty* property = set->PropertyAt(i); property && property->Tag() == CXPropertyComplex::kTag)
+          // A complex property is always its set's own, never a shared one.
+          AddComplexPropertyRows(const_cast<CXPropertyComplex&>(static_cast<const CXPropertyComplex&>(*property)),
+                                 setRow);
     }
   }
   for (int32_t k = 0; k < real->MemberCount(); ++k)

@@ -47,6 +47,10 @@ CXProperty::CXProperty() { GetAttributeSetFactory()->BuildPropertyAttributes(*th
 
 CXProperty::~CXProperty() = default;
 
+void CXPropertyDelete::operator()(CXProperty* property) const {
+  if (property && !property->IsShared()) delete property;
+}
+
 bool CXProperty::Read(CXStream& stream) {
   if (stream.GetVersion() >= kAttributeRecordVersion) {
     if (!Attributes.ReadValues(stream, CXAttributeSet::StoredValue::kPresent)) return false;
@@ -312,7 +316,7 @@ bool CXPropertyComplex::Read(CXStream& stream) {
 CXPropertyViewer* CXPropertyComplex::CreateViewer(int16_t) { return nullptr; }
 
 bool CXPropertyComplex::IsSet() const {
-  for (const std::unique_ptr<CXProperty>& child : Children) {
+  for (const CXPropertyPtr& child : Children) {
     if (child->IsSet()) return true;
   }
   return false;
@@ -323,7 +327,7 @@ bool CXPropertyComplex::IsSet() const {
 bool CXPropertyComplex::Assign(const CXProperty& source) {
   const auto* from = SameKind<CXPropertyComplex>(source);
   if (!from) return false;
-  for (const std::unique_ptr<CXProperty>& child : from->Children) {
+  for (const CXPropertyPtr& child : from->Children) {
     if (child->Tag() == kTag) {
       Assign(*child);
     } else if (CXProperty* match = FindChild(child->GetName())) {
@@ -338,7 +342,7 @@ int32_t CXPropertyComplex::Tag() const { return kTag; }
 void CXPropertyComplex::Write(CXStream& stream) const {
   CXProperty::Write(stream);
   stream.WriteInt(ChildCount());
-  for (const std::unique_ptr<CXProperty>& child : Children) {
+  for (const CXPropertyPtr& child : Children) {
     stream.WriteInt(child->Tag());
     child->Write(stream);
   }
@@ -358,7 +362,7 @@ CXProperty* CXPropertyComplex::ChildAt(int32_t i) const {
 }
 
 CXProperty* CXPropertyComplex::FindChild(const CXString& name) const {
-  for (const std::unique_ptr<CXProperty>& child : Children) {
+  for (const CXPropertyPtr& child : Children) {
     if (child->Tag() == kTag) {
       if (CXProperty* found = static_cast<const CXPropertyComplex&>(*child).FindChild(name))
         return found;

@@ -15,6 +15,15 @@
 #include "properties/model/data_type_name.h"
 
 class CXPropertyViewer;
+class CXProperty;
+
+// Deletes a property unless it is one the whole process shares (see
+// CXPropertySet), which lives as long as the process.
+struct CXPropertyDelete {
+  void operator()(CXProperty* property) const;
+};
+using CXPropertyPtr = std::unique_ptr<CXProperty, CXPropertyDelete>;
+using CXPropertyList = std::vector<CXPropertyPtr>;
 
 // A value text and the name of its IFC data type.
 struct CXValuePair {
@@ -57,11 +66,21 @@ class CXProperty {
   void SetName(const CXString& name);
   void SetName(const char* name);
 
+  // One of the properties the whole process shares: only read through,
+  // never written into nor deleted.
+  bool IsShared() const { return shared_; }
+
   // The flags sit together ahead of the set: one after it took a word of
   // padding in every property of every node.
   bool Optional = false;
   bool ReadOnly = false;
   bool Reserved = false;
+
+ private:
+  friend class CXPropertySet;
+  bool shared_ = false;
+
+ public:
   CXAttributeSet Attributes;
 };
 
@@ -189,5 +208,5 @@ class CXPropertyComplex : public CXProperty {
   // complex properties, whose own names are not compared; null when none.
   CXProperty* FindChild(const CXString& name) const;
 
-  std::vector<std::unique_ptr<CXProperty>> Children;
+  CXPropertyList Children;
 };

@@ -194,7 +194,7 @@ bool IsComplex(const CXProperty& property) { return property.Tag() == CXProperty
 bool Writable(const CXProperty& property, WantedValues& wanted) {
   if (!property.IsSet()) return false;
   if (IsComplex(property)) {
-    for (const std::unique_ptr<CXProperty>& child : static_cast<const CXPropertyComplex&>(property).Children) {
+    for (const CXPropertyPtr& child : static_cast<const CXPropertyComplex&>(property).Children) {
       if (Writable(*child, wanted)) return true;
     }
     return false;
@@ -204,9 +204,9 @@ bool Writable(const CXProperty& property, WantedValues& wanted) {
 
 // The tree's properties of a set or of a complex property.
 template <class Visit>
-void ForEachWritable(const std::vector<std::unique_ptr<CXProperty>>& properties, WantedValues& wanted,
+void ForEachWritable(const CXPropertyList& properties, WantedValues& wanted,
                      Visit visit) {
-  for (const std::unique_ptr<CXProperty>& property : properties) {
+  for (const CXPropertyPtr& property : properties) {
     if (property && Writable(*property, wanted)) visit(*property);
   }
 }
@@ -238,7 +238,7 @@ bool Matches(const CXProperty& property, IfcInstance* present, WantedValues& wan
 
 // The file's list holds every writable property of the tree's with its
 // value; strict, it holds no other property either.
-bool ListMatches(const std::vector<std::unique_ptr<CXProperty>>& properties, const PropertyList& list, bool strict,
+bool ListMatches(const CXPropertyList& properties, const PropertyList& list, bool strict,
                  WantedValues& wanted) {
   bool all = true;
   int32_t written = 0;
@@ -413,7 +413,7 @@ class NodeExport {
   }
 
   // Brings the container's list to hold the tree's values.
-  void Merge(const std::vector<std::unique_ptr<CXProperty>>& properties, IfcInstance* container) {
+  void Merge(const CXPropertyList& properties, IfcInstance* container) {
     PropertyList list = ListOf(container);
     ForEachWritable(properties, wanted_, [&](const CXProperty& property) {
       IfcInstance* present = FindByName(list, property.GetName());

@@ -85,6 +85,61 @@ TEST_F(PropertySetTest, StoredPropertiesFillTheDefinedOnesAndFollowThem) {
             "ThermalTransmittance=:IfcThermalTransmittanceMeasure? Compartment=:IfcBoolean ? Extra=e:IfcLabel");
 }
 
+// Sets read from the same record share their equal single values (a
+// stored value, and a defined one without a value); a set written into
+// through either accessor takes its own copy first, which holds what the
+// shared one held, so the other sets, and a set read after the writer has
+// gone, still hold what was read.
+TEST_F(PropertySetTest, EqualSingleValuesAreSharedUntilASetIsWrittenInto) {
+  CXPropertySet stored("Pset_WallCommon");
+  stored.AddProperty(CXPropertySetFactoryXML::NewSingleValue(CXString("Reference"), CXString("IfcIdentifier"), false,
+                                                             true, CXString("R1")));
+  stored.DefinitionMode = -1;
+  stored.Write(stream);
+  const std::string bytes = BytesOf(stream);
+  std::unique_ptr<CXPropertySet> a = ReadBack(bytes, 11);
+  ASSERT_TRUE(readOk);
+  std::unique_ptr<CXPropertySet> b = ReadBack(bytes, 11);
+  ASSERT_TRUE(readOk);
+  const std::string described = Describe(*b);
+  const CXPropertySet& readA = *a;
+  const CXPropertySet& readB = *b;
+  ASSERT_EQ(readA.PropertyCount(), readB.PropertyCount());
+  int32_t thermal = -1;
+  for (int32_t i = 0; i < readA.PropertyCount(); ++i) {
+    const CXProperty* x = readA.PropertyAt(i);
+    const bool single = x->Tag() == CXPropertySingleValue::kTag;
+    EXPECT_EQ(x == readB.PropertyAt(i), single) << i;
+    EXPECT_EQ(x->IsShared(), single) << i;
+    if (x->HasName(CXString("ThermalTransmittance"))) thermal = i;
+  }
+  ASSERT_GE(thermal, 0);
+  const CXProperty* sharedReference = readA.FindProperty(CXString("Reference"));
+  ASSERT_EQ(sharedReference, readB.FindProperty(CXString("Reference")));
+
+  auto* reference = dynamic_cast<CXPropertySingleValue*>(a->FindProperty(CXString("Reference")));
+  ASSERT_NE(reference, nullptr);
+  EXPECT_NE(reference, sharedReference);
+  EXPECT_FALSE(reference->IsShared());
+  EXPECT_EQ(Describe(*a), described) << "the own copy holds what the shared one holds";
+  reference->Value.Assign("R2");
+  auto* defined = dynamic_cast<CXPropertySingleValue*>(a->PropertyAt(thermal));
+  ASSERT_NE(defined, nullptr);
+  EXPECT_FALSE(defined->IsShared());
+  defined->Value.Assign("0.3");
+  defined->HasValue = true;
+  EXPECT_NE(Describe(*a), described);
+  EXPECT_EQ(Describe(*b), described);
+
+  a.reset();
+  std::unique_ptr<CXPropertySet> c = ReadBack(bytes, 11);
+  ASSERT_TRUE(readOk);
+  EXPECT_EQ(Describe(*c), described);
+  CXStream out;
+  b->Write(out);
+  EXPECT_EQ(BytesOf(out), bytes);
+}
+
 TEST_F(PropertySetTest, EachVersionHasItsLayoutInBothByteOrders) {
   struct Case {
     int32_t version;
