@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstring>
 
 #include "platform/project/record_bytes.h"
@@ -23,7 +24,13 @@ constexpr size_t kWholeBytes = kWhole[0].size + kWhole[1].size;
 constexpr size_t kHeadBytes = kWholeBytes + 2 * std::size(kTrimmed) + 4;
 static_assert(kWholeBytes + kTrimmed[0].size + kTrimmed[1].size + kTrimmed[2].size == sizeof(PlParamEntry));
 
+// Most of a part is the zeros after its text: they are passed over eight
+// bytes at a time, then the last word that holds one is looked at byte by byte.
 size_t UsedBytes(const uint8_t* p, size_t size) {
+  for (uint64_t word; size >= sizeof word; size -= sizeof word) {
+    std::memcpy(&word, p + size - sizeof word, sizeof word);
+    if (word != 0) break;
+  }
   while (size > 0 && p[size - 1] == 0) --size;
   return size;
 }

@@ -66,6 +66,19 @@ std::vector<uint8_t> Doubles(std::vector<double> v) {
   return out;
 }
 
+// Entries whose name, description and value end at every byte of a word
+// and of the words around it.
+std::vector<Added> EndingAtEachByte() {
+  std::vector<Added> out;
+  for (size_t n = 1; n <= sizeof(PlParamEntry::name); ++n) {
+    PlParamEntry e = Named(std::string(n, 'n'));
+    e.description[n * 8 - 1] = 'd';
+    e.value[sizeof e.value - n] = 'v';
+    out.push_back({e, {}});
+  }
+  return out;
+}
+
 struct Case {
   const char* name;
   std::vector<Added> entries;
@@ -85,6 +98,7 @@ std::vector<Case> Cases() {
       {"short fields", {{width, {}}, {Named("H"), {}}}},
       {"full-length fields", {{Full(), {}}, {fullName, {}}}},
       {"bytes after the text and at the fields' ends", {{Tails(), {}}, {width, {}}}},
+      {"fields ending at each byte of a word", EndingAtEachByte()},
       {"arrays among single values",
        {{width, {}},
         {ArrayOf("GRID", 2, 2, 3), Doubles({0, 1, 2, 3, 4, 5})},
