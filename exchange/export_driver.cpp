@@ -163,6 +163,12 @@ int16_t ExportIfcFile(const FileNamePath& location, int32_t flag) {
     const bool written = WriteModel(context, newFile, treeLoaded);
     if (written) {
       context.notBuilt.Report();
+      // The file's write reads only the file: the save's tree, its property
+      // sets and the context's tables go before it, and their pages back to
+      // the system, since the write brings paged bodies back up to the upper
+      // limit and would otherwise be the save's top.
+      context.End();
+      (void)malloc_trim(0);
       result = Write(context, location);
       if (GetCurrentIfcFile() != file) SetCurrentIfcFile(file);
     }
