@@ -89,7 +89,10 @@ bool WriteModel(ExportContext& context, bool newFile, bool treeLoaded) {
   RunPsetStep(context, seams.collectObjectsForPsetXml);
   // The tree's zones group the instances the element export recorded on
   // their nodes.
-  if (auto* zones = dynamic_cast<tree::CXIfcTarvosTree*>(tree)) (void)zones->ExportZones(&context);
+  if (auto* zones = dynamic_cast<tree::CXIfcTarvosTree*>(tree)) {
+    context.PageOutBodies();
+    (void)zones->ExportZones(&context);
+  }
   context.ReleaseFileRoots();
   if (!newFile) {
     MarkDeletedInstances(context);
@@ -148,6 +151,9 @@ int16_t ExportIfcFile(const FileNamePath& location, int32_t flag) {
     EndMaterialInstanceCache();
     return -1;
   }
+  // While the model is made, the bodies a swap-out drops give back their
+  // pages: the file's bodies are made once and read again at the write.
+  file->SetGiveBackAfterSwapOut(true);
   const InstanceCollectionsScope collections(*file);
   SetUnits(*file, newFile);
   CXFillTable fills;
@@ -161,6 +167,9 @@ int16_t ExportIfcFile(const FileNamePath& location, int32_t flag) {
     double north = 0.0;
     if (hostapi::GetNorthDirection(&north)) context.SetTrueNorth(P3Vector(std::cos(north), std::sin(north), 0.0));
     const bool written = WriteModel(context, newFile, treeLoaded);
+    // The write brings the bodies back in turns up to the upper limit: pages
+    // given back there would only be taken again.
+    file->SetGiveBackAfterSwapOut(false);
     if (written) {
       context.notBuilt.Report();
       // The file's write reads only the file: the save's tree, its property

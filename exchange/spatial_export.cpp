@@ -286,6 +286,7 @@ void ExportStoreys(ExportContext& context, const IfcBuilding_Hnd& building, IfcS
   const ExportSeams& seams = GetExportSeams();
   if (GetSpaceBoundariesOption()) {
     if (seams.exportSpaceBoundaries) {
+      context.PageOutBodies();
       seams.exportSpaceBoundaries(context);
       // The run's copies of the zones' and the elements' bodies are gone.
       // The heap they leave lies between blocks that stay, so the save's

@@ -103,6 +103,10 @@ void ExportContext::End() {
   spaces.Clear();
 }
 
+void ExportContext::PageOutBodies() {
+  if (file) file->SwapOut(nullptr);
+}
+
 const GlobalIdIndex& ExportContext::FileRoots() {
   if (!roots_) roots_ = std::make_unique<GlobalIdIndex>(CollectInstances(*file, kIfcRoot));
   return *roots_;

@@ -190,6 +190,13 @@ class ExportContext {
       const ifc::IfcRepresentationContext_Hnd& context, int32_t representationTypeCode,
       const ifc::IfcSet<ifc::IfcRepresentationItem_Hnd>& items, const char* identifier);
 
+  // The bodies of the file's instances go to the swap file down to its
+  // lower limit, and their pages back to the system (nothing when the file
+  // does not page). The steps after the storeys make instances and read
+  // few of those made before; the write reads them all again, in its own
+  // order, so that keeping them resident until then only adds to the top.
+  void PageOutBodies();
+
   void AddSpace(const SpaceRecord& record);
   int32_t SpaceCount() const { return spaces.Count(); }
   bool GetSpace(int32_t i, SpaceRecord* out) const;

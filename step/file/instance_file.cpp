@@ -346,6 +346,7 @@ void IfcInstanceFile::SwapOut(const IfcInstance* spared) {
   struct stat st;
   if (fstat(fileno(swapFile_), &st) == 0) swapEnd_ = static_cast<int64_t>(st.st_size);
   written_.clear();
+  const uint64_t before = bytesInUse_;
   uint64_t pending = 0;
   bool failed = false;
   // A body leaves memory only once the file has taken its copy: each batch
@@ -402,6 +403,7 @@ void IfcInstanceFile::SwapOut(const IfcInstance* spared) {
     lower_ = upper_ = 0;
     ReportSwapError(IfcSwapErrorKind::Writing, nullptr);
   }
+  if (giveBack_ && bytesInUse_ < before) (void)GiveBackFreePages();
 }
 
 void IfcInstanceFile::Restore(IfcInstance& instance) {

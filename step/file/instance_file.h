@@ -34,6 +34,13 @@ class IfcInstanceFile : public IfcInstanceList {
   // Drops bodies from the least recently used end until the bytes in use
   // are at or below the lower limit, sparing one instance.
   void SwapOut(const IfcInstance* spared);
+  // Whether a swap-out that dropped bodies gives the system back the pages
+  // they leave wholly free (off by default). Dropped bodies free their
+  // blocks inside the small-block pages, which stay resident at their
+  // highest fill until later bodies take them again: a file whose bodies
+  // are made once and read again only at its end holds the whole upper
+  // limit resident through every later step.
+  void SetGiveBackAfterSwapOut(bool on) { giveBack_ = on; }
   void ReportSwapError(IfcSwapErrorKind kind, const char* detail) const;
 
   // The last step of making or reading an instance: its body is counted in,
@@ -63,6 +70,7 @@ class IfcInstanceFile : public IfcInstanceList {
   uint64_t lower_ = 0;
   uint64_t upper_ = 0;
   uint64_t bytesInUse_ = 0;
+  bool giveBack_ = false;
   // The swap file is written and read by position, past the standard
   // library's buffer: records are collected and appended in large writes,
   // and read back through a window that serves the neighbouring records of

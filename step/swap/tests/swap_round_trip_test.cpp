@@ -22,8 +22,9 @@ struct Paged {
   int64_t swappedOut = 0;
 };
 
-Paged ReadAndWrite(const std::string& text, uint64_t lower, uint64_t upper) {
+Paged ReadAndWrite(const std::string& text, uint64_t lower, uint64_t upper, bool giveBack = false) {
   MemoryFile file(nullptr, lower, upper);
+  file.SetGiveBackAfterSwapOut(giveBack);
   Paged result;
   EXPECT_TRUE(file.ReadText(text) || file.Count() > 0);
   result.instances = file.Count();
@@ -101,9 +102,14 @@ TEST(PagedFile, AGeneratedModelComesBackAsItWas) {
   std::fclose(f);
   CapturedLog log;
   const Paged resident = ReadAndWrite(text, 0, 0);
-  const Paged paged = ReadAndWrite(text, kLowest, kLowest);
-  EXPECT_GT(NearlyAll(paged), 0) << paged.swappedOut << " of " << paged.instances << " bodies were out";
-  EXPECT_EQ(paged.output, resident.output);
+  // Each swap-out once with the pages it leaves free kept, once with them
+  // given back to the system, while the read's pools and the bodies kept
+  // still live in the same slabs.
+  for (const bool giveBack : {false, true}) {
+    const Paged paged = ReadAndWrite(text, kLowest, kLowest, giveBack);
+    EXPECT_GT(NearlyAll(paged), 0) << paged.swappedOut << " of " << paged.instances << " bodies were out";
+    EXPECT_EQ(paged.output, resident.output) << "pages given back: " << giveBack;
+  }
 }
 
 }  // namespace
