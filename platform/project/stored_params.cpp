@@ -78,6 +78,11 @@ std::span<const uint8_t> StoredParams::Array(int32_t k) const {
   return {head + at, Field<uint32_t>(head, kHeadBytes - 4)};
 }
 
+std::span<const uint8_t> StoredParams::Name(int32_t k) const {
+  const uint8_t* head = bytes_.data() + Start(k);
+  return {head + kHeadBytes, Field<uint16_t>(head, kWholeBytes)};
+}
+
 void StoredParams::Append(const PlParamEntry& entry, std::span<const uint8_t> array) {
   const auto* in = reinterpret_cast<const uint8_t*>(&entry);
   size_t used[std::size(kTrimmed)];

@@ -27,6 +27,8 @@ public:
   // Every entry's 568 bytes, one after the other.
   std::vector<uint8_t> Entries() const;
   std::span<const uint8_t> Array(int32_t k) const;
+  // Entry k's name up to its last byte that is not zero.
+  std::span<const uint8_t> Name(int32_t k) const;
 
   void Append(const PlParamEntry& entry, std::span<const uint8_t> array = {});
   // Gives back the room kept for more entries.

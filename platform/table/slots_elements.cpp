@@ -4,10 +4,12 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "platform/project/record_bytes.h"
@@ -87,21 +89,38 @@ PlErr ElemGet(PlToken t, void* element) {
   return c.Done(PlErr_None);
 }
 
-// An element placed before its part's parameter list grew gets the new
-// parameters with the part's values, after its own.
-StoredMemo WithPartParameters(const StoredMemo& memo, const LibPart* part) {
-  StoredMemo out = memo;
-  if (!part || !memo.hasParams) return out;
-  std::vector<PlParamEntry> own;
+// A parameter's name as the entries compare it: to its first NUL, case aside.
+using ParamName = std::array<char, sizeof(PlParamEntry::name) + 1>;
+ParamName NameOf(std::span<const uint8_t> stored) {
+  ParamName name{};
+  std::memcpy(name.data(), stored.data(), stored.size());
+  return name;
+}
+
+// The part's parameters, by their place in its list, that an element placed
+// before the part's list grew does not have by name.
+std::vector<int32_t> PartParametersLacking(const StoredMemo& memo, const LibPart* part) {
+  std::vector<int32_t> lacking;
+  if (!part || !memo.hasParams) return lacking;
+  std::vector<ParamName> own;
   own.reserve(size_t(memo.params.Count()));
-  for (int32_t j = 0; j < memo.params.Count(); ++j) own.push_back(memo.params.Entry(j));
+  for (int32_t j = 0; j < memo.params.Count(); ++j) own.push_back(NameOf(memo.params.Name(j)));
   for (int32_t k = 0; k < part->params.Count(); ++k) {
-    const PlParamEntry entry = part->params.Entry(k);
-    const auto same = [&](const PlParamEntry& e) { return strncasecmp(e.name, entry.name, sizeof e.name) == 0; };
-    if (std::any_of(own.begin(), own.end(), same)) continue;
-    out.params.Append(entry, part->params.Array(k));
+    const ParamName name = NameOf(part->params.Name(k));
+    const auto same = [&](const ParamName& e) { return strncasecmp(e.data(), name.data(), name.size() - 1) == 0; };
+    if (std::none_of(own.begin(), own.end(), same)) lacking.push_back(k);
   }
-  return out;
+  return lacking;
+}
+
+// The element's memo with the part's parameters it lacks, with the part's
+// values, after its own; the element's own memo when it lacks none.
+bool WriteMemoWithPart(MemoryManager& m, const StoredMemo& memo, const LibPart* part, void* out) {
+  const std::vector<int32_t> lacking = PartParametersLacking(memo, part);
+  if (lacking.empty()) return WriteMemo(m, memo, out);
+  StoredMemo grown = memo;
+  for (int32_t k : lacking) grown.params.Append(part->params.Entry(k), part->params.Array(k));
+  return WriteMemo(m, grown, out);
 }
 
 PlErr ElemGetMemo(PlToken t, int32_t type, int32_t index, void* memo) {
@@ -112,8 +131,7 @@ PlErr ElemGetMemo(PlToken t, int32_t type, int32_t index, void* memo) {
   if (!e) return c.Done(PlErr_NotFound);
   const LibPart* part = type >= 4 && type <= 7 ? Proj(c).library.Find(Field<int32_t>(e->bytes.data(), PlElem_LibPart))
                                                : nullptr;
-  return c.Done(WriteMemo(c.host->Memory(), WithPartParameters(e->memo, part), memo) ? PlErr_None
-                                                                                      : PlErr_OutOfMemory);
+  return c.Done(WriteMemoWithPart(c.host->Memory(), e->memo, part, memo) ? PlErr_None : PlErr_OutOfMemory);
 }
 
 PlErr ElemGetExtra(PlToken t, const void* element, void* extra) {
