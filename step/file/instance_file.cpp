@@ -102,6 +102,35 @@ void DropWrittenBody(IfcInstance& instance) {
   instance.flags |= kInstanceSwappedOut;
 }
 
+// What Delete does before the body's free: the user data deleted and what
+// the blocks of a body in memory own released. Answers the body's layout,
+// or null where no body is in memory, and then nothing is left to free.
+[[gnu::always_inline]] inline const IfcLayout* ReleaseForDelete(IfcInstance& instance) {
+  // Most records carry no user data: asked here, they cost no call.
+  if ((instance.state & kStateUserData) != 0) instance.DeleteUserData();
+  if ((instance.flags & kInstanceSwappedOut) != 0 || instance.body == nullptr) return nullptr;
+  // Releasing the blocks leaves the layout as it is: one look-up serves both.
+  const IfcLayout* layout = instance.Layout();
+  ReleaseResidentBlocks(instance, *layout);
+  return layout;
+}
+
+// Delete of an instance whose record goes with the whole list right after:
+// its body is freed without the record's flags and state put right, and
+// without the tests the release has already made. The body is cleared, so
+// that user data deleted later sees no body here.
+[[gnu::always_inline]] inline void DeleteBeforeReset(IfcInstance& instance) {
+  const IfcLayout* layout = ReleaseForDelete(instance);
+  if (layout == nullptr) return;
+  const size_t size = static_cast<size_t>(layout->dataSize);
+  if (instance.HasBodyHead()) {
+    SmallFree(instance.Head(), size + kBodyHeadSize);
+  } else {
+    SmallFree(instance.body, size);
+  }
+  instance.body = nullptr;
+}
+
 }  // namespace
 
 void IfcInstance::ReleaseBlocks() {
@@ -109,13 +138,7 @@ void IfcInstance::ReleaseBlocks() {
 }
 
 void IfcInstance::Delete() {
-  // Most records carry no user data: asked here, they cost no call.
-  if ((state & kStateUserData) != 0) DeleteUserData();
-  if ((flags & kInstanceSwappedOut) != 0 || body == nullptr) return;
-  // Releasing the blocks leaves the layout as it is: one look-up serves both.
-  const IfcLayout& layout = *Layout();
-  ReleaseResidentBlocks(*this, layout);
-  FreeBody(layout);
+  if (const IfcLayout* layout = ReleaseForDelete(*this)) FreeBody(*layout);
 }
 
 void IfcInstance::DropData() {
@@ -180,7 +203,7 @@ IfcInstanceFile::~IfcInstanceFile() {
 void IfcInstanceFile::Clear() {
   {
     IfcSwitchOffScope scope(Recency());
-    for (IfcInstance* i = MostRecent(); i; i = Older(*i)) i->Delete();
+    for (IfcInstance* i = MostRecent(); i; i = Older(*i)) DeleteBeforeReset(*i);
   }
   restoredLists_.Forget();
   ResetList();

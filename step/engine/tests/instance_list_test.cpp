@@ -148,14 +148,7 @@ TEST(PurgeInverses, ALinkKeptOnAPlaceholderIsDroppedWhenTheRecordIsOfAnotherEnti
   EXPECT_FALSE(role.HasBackReferences());
 }
 
-class Tag : public IfcUserData {
- public:
-  explicit Tag(int* deletions) : deletions_(deletions) {}
-  ~Tag() override { ++*deletions_; }
-
- private:
-  int* deletions_;
-};
+using Tag = CountedUserData;
 
 TEST(UserData, FoundByKeyAttachedInPlaceOfKeyZeroAndDeletedWithTheInstance) {
   int deletions = 0;

@@ -140,6 +140,16 @@ const T& ElementAt(const IfcList<T>& list, uint32_t i) {
   return e ? *e : none;
 }
 
+// User data that counts its deletions.
+class CountedUserData : public IfcUserData {
+ public:
+  explicit CountedUserData(int* deletions) : deletions_(deletions) {}
+  ~CountedUserData() override { ++*deletions_; }
+
+ private:
+  int* deletions_;
+};
+
 // The instances of a file's list, least recently used first.
 inline std::vector<IfcInstance*> InstancesInOrder(const IfcInstanceList& list) {
   std::vector<IfcInstance*> instances;

@@ -21,6 +21,18 @@ std::string BigRecords(int count) {
   return data;
 }
 
+// Organizations of about 1500 bytes each, all with the name "Shared", which
+// the read shares among them: 300 records pass the upper limit of 300000
+// bytes.
+std::string SharedNameRecords(int count) {
+  std::string data;
+  for (int i = 1; i <= count; ++i) {
+    data += "#" + std::to_string(i) + "=IFCORGANIZATION($,'Shared','" + std::to_string(i) +
+            std::string(1500, static_cast<char>('a' + i % 26)) + "',$,$);\n";
+  }
+  return data;
+}
+
 std::string WrittenWithoutSwapping(const std::string& data) {
   MemoryFile file;
   EXPECT_TRUE(file.ReadText(FileOf(data)));
@@ -124,11 +136,7 @@ TEST(SwapOut, AnUnchangedBodyIsWrittenOnceAndAChangedOneStaysInMemory) {
 // memory, and none for those that went out.
 TEST(SwapOut, ABodyThatGoesOutGivesBackTheSharesItsBlocksHeld) {
   constexpr int kCount = 300;
-  std::string data;
-  for (int i = 1; i <= kCount; ++i) {
-    data += "#" + std::to_string(i) + "=IFCORGANIZATION($,'Shared','" + std::to_string(i) +
-            std::string(1500, static_cast<char>('a' + i % 26)) + "',$,$);\n";
-  }
+  const std::string data = SharedNameRecords(kCount);
   MemoryFile file(nullptr, 100000, 300000);
   ASSERT_TRUE(file.ReadText(FileOf(data)));
   const std::vector<IfcInstance*> all = InstancesInOrder(file);
@@ -316,6 +324,46 @@ TEST(SwapFile, ReadingAgainDiscardsBodiesThatAreOut) {
   EXPECT_FALSE(FirstIsOut(file));
   EXPECT_NE(file.LeastRecent(), nullptr);
 }
+
+struct TeardownCase {
+  const char* name;
+  uint64_t lower, upper;
+};
+
+class FileTeardown : public ::testing::TestWithParam<TeardownCase> {};
+
+// A file that goes gives up all its instances at once: each one's user
+// data is deleted, a body in memory gives back the shares its blocks hold,
+// and one that is out holds none; a text shared with a value outside the
+// file stays whole for that value alone.
+TEST_P(FileTeardown, DeletesEveryUserDataAndGivesBackEveryShare) {
+  constexpr int kCount = 300;
+  const std::string data = SharedNameRecords(kCount);
+  int deletions = 0;
+  IfcString kept;
+  size_t out = 0;
+  {
+    MemoryFile file(nullptr, GetParam().lower, GetParam().upper);
+    ASSERT_TRUE(file.ReadText(FileOf(data)));
+    const std::vector<IfcInstance*> all = InstancesInOrder(file);
+    ASSERT_EQ(all.size(), static_cast<size_t>(kCount));
+    for (IfcInstance* i : all) {
+      i->AddUserData(new CountedUserData(&deletions), 0);
+      if (i->flags & kInstanceSwappedOut) ++out;
+    }
+    ASSERT_EQ(out > 0, GetParam().upper != 0);
+    ASSERT_FALSE(all.back()->flags & kInstanceSwappedOut);
+    kept = static_cast<const IfcOrganizationBlock*>(ResidentBlock(*all.back(), kIfcOrganization))->Name;
+    ASSERT_GT(kept.ShareCount(), 0);
+  }
+  EXPECT_EQ(deletions, kCount);
+  EXPECT_EQ(kept.View(), "Shared");
+  EXPECT_EQ(kept.ShareCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ResidentAndPaged, FileTeardown,
+                         ::testing::Values(TeardownCase{"resident", 0, 0}, TeardownCase{"paged", 100000, 300000}),
+                         CaseName<TeardownCase>);
 
 }  // namespace
 }  // namespace ifc::test
