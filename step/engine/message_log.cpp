@@ -6,14 +6,15 @@
 #include "step/engine/number_text.h"
 
 namespace ifc {
+
+namespace detail {
+constinit thread_local IfcMessageCapture* t_messageCapture = nullptr;
+}  // namespace detail
+
 namespace {
 
 IfcMessageHook g_hook = &PrintMessageLine;
 IfcMessageLog* g_installed = &IfcGlobalMessageLog();
-// The add-on that holds the toolkit is loaded by dlopen: static TLS, not a
-// block __tls_get_addr allocates per thread, which the sanitizers' runtime
-// of GCC 12 can misread so that the leak check at exit dies.
-[[gnu::tls_model("initial-exec")]] thread_local IfcMessageCapture* t_capture = nullptr;
 
 std::string_view SeverityColumn(int32_t code) {
   switch (MessageSeverity(code)) {
@@ -96,17 +97,11 @@ void IfcMessageLog::Reset() {
 }
 
 void IfcReport(int32_t code, std::string_view text) {
-  if (t_capture) {
-    t_capture->Add(code, text);
+  if (IfcMessageCapture* capture = detail::t_messageCapture) {
+    capture->Add(code, text);
     return;
   }
   if (g_installed) g_installed->Add(code, text);
-}
-
-IfcMessageCapture* IfcSetMessageCapture(IfcMessageCapture* capture) {
-  IfcMessageCapture* old = t_capture;
-  t_capture = capture;
-  return old;
 }
 
 void IfcMessageCapture::Add(int32_t code, std::string_view text) {

@@ -68,9 +68,24 @@ class IfcMessageCapture {
   std::vector<size_t> ends_;
 };
 
+namespace detail {
+// The calling thread's capture, or null. The add-on that holds the toolkit
+// is loaded by dlopen: static TLS, not a block __tls_get_addr allocates per
+// thread, which the sanitizers' runtime of GCC 12 can misread so that the
+// leak check at exit dies. Hidden, so that a module with a toolkit of its
+// own keeps its own.
+[[gnu::tls_model("initial-exec"), gnu::visibility("hidden")]] extern constinit thread_local IfcMessageCapture*
+    t_messageCapture;
+}  // namespace detail
+
 // Installs a capture for the calling thread (null reports again) and
-// returns the previous one.
-IfcMessageCapture* IfcSetMessageCapture(IfcMessageCapture* capture);
+// returns the previous one. The early checks install theirs around every
+// record: a load and a store here, without a call.
+inline IfcMessageCapture* IfcSetMessageCapture(IfcMessageCapture* capture) {
+  IfcMessageCapture* old = detail::t_messageCapture;
+  detail::t_messageCapture = capture;
+  return old;
+}
 
 // The table text of a code with the given pieces put in place of its "{}"
 // marks, in order. Pieces are never read as formats.
