@@ -90,6 +90,18 @@ void ReleaseResidentBlocks(IfcInstance& instance, const IfcLayout& layout) {
   return true;
 }
 
+// What FreeBody does to a body in memory, without its tests: the data
+// block and the head in front of it, if any, go; the record's body and
+// state are the caller's to put right.
+[[gnu::always_inline]] inline void FreeResidentBody(IfcInstance& instance, const IfcLayout& layout) {
+  const size_t size = static_cast<size_t>(layout.dataSize);
+  if (instance.HasBodyHead()) {
+    SmallFree(instance.Head(), size + kBodyHeadSize);
+  } else {
+    SmallFree(instance.body, size);
+  }
+}
+
 // What DropData does to the body of an instance whose record the swap file
 // has just taken, without its tests: the writer read that body in memory
 // and its head, so both are there.
@@ -97,7 +109,8 @@ void DropWrittenBody(IfcInstance& instance) {
   const IfcLayout& layout = *instance.Layout();
   ReleaseResidentBlocks(instance, layout);
   const int64_t position = instance.Head()->swapPosition;
-  instance.FreeBody(layout);
+  FreeResidentBody(instance, layout);
+  instance.state &= static_cast<uint8_t>(~kStateBodyHead);
   instance.swapPosition = position;
   instance.flags |= kInstanceSwappedOut;
 }
@@ -122,12 +135,7 @@ void DropWrittenBody(IfcInstance& instance) {
 [[gnu::always_inline]] inline void DeleteBeforeReset(IfcInstance& instance) {
   const IfcLayout* layout = ReleaseForDelete(instance);
   if (layout == nullptr) return;
-  const size_t size = static_cast<size_t>(layout->dataSize);
-  if (instance.HasBodyHead()) {
-    SmallFree(instance.Head(), size + kBodyHeadSize);
-  } else {
-    SmallFree(instance.body, size);
-  }
+  FreeResidentBody(instance, *layout);
   instance.body = nullptr;
 }
 
