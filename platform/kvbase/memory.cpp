@@ -25,13 +25,8 @@ bool MemoryManager::TakeAllocationFault() {
   return --failIn_ == 0;
 }
 
-MemoryManager::Block* MemoryManager::Find(PlHandle h, const char* what) {
+MemoryManager::Block* MemoryManager::Refused(PlHandle h, const char* what) {
   if (h == 0) return nullptr;
-  // A slot holds a block's id from its New to its Dispose, the span in which
-  // the handle table holds that id live as memory: the id alone proves the
-  // handle, and every add-on stream asks this on each read and write.
-  const size_t slot = HandleTable::SlotOf(h);
-  if (slot < blocks_.size() && blocks_[slot].id == h) return &blocks_[slot];
   const HandleKind kind = handles_.KindOf(h);
   if (kind == HandleKind::None)
     faults_.Add("stale-id", std::string(what) + " of memory handle " + HexId(h));
@@ -105,11 +100,6 @@ PlErr MemoryManager::Dispose(PlHandle h) {
   --live_;
   handles_.Release(h, HandleKind::Memory);
   return PlErr_None;
-}
-
-void* MemoryManager::Address(PlHandle h) {
-  Block* b = Find(h, "address");
-  return b ? b->bytes.get() : nullptr;
 }
 
 int32_t MemoryManager::State(PlHandle h, int32_t mode, int32_t value) {

@@ -27,7 +27,10 @@ class MemoryManager {
   PlErr Resize(PlHandle h, int32_t size);
   int32_t Size(PlHandle h);
   PlErr Dispose(PlHandle h);
-  void* Address(PlHandle h);
+  void* Address(PlHandle h) {
+    Block* b = Find(h, "address");
+    return b ? b->bytes.get() : nullptr;
+  }
   int32_t State(PlHandle h, int32_t mode, int32_t value);
 
   // The n-th allocation from now fails (1: the next one); 0 switches it off.
@@ -53,7 +56,17 @@ class MemoryManager {
     int32_t state = 0;
     uint32_t owner = 0;
   };
-  Block* Find(PlHandle h, const char* what);
+  // A slot holds a block's id from its New to its Dispose, the span in which
+  // the handle table holds that id live as memory: the id alone proves the
+  // handle, and every add-on stream asks this on each read and write, so
+  // this test is inline and only another id goes through Refused.
+  Block* Find(PlHandle h, const char* what) {
+    const size_t slot = HandleTable::SlotOf(h);
+    if (h != 0 && slot < blocks_.size() && blocks_[slot].id == h) return &blocks_[slot];
+    return Refused(h, what);
+  }
+  // Null; an id other than 0 is recorded as stale or of another kind.
+  Block* Refused(PlHandle h, const char* what);
   // A new block copied from `from`, or zeroed when it is null.
   PlHandle Make(int32_t size, const void* from);
   bool TakeAllocationFault();
