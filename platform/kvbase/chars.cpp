@@ -2,11 +2,14 @@
 
 namespace planora {
 
-bool IsLeadByte932(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 namespace {
+// The walks below ask this of every byte; the exported form may be taken
+// from another module, so they use this one, which the compiler can inline.
+constexpr bool LeadByte932(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 uint8_t Fold(uint8_t c) { return (c >= 'a' && c <= 'z') ? uint8_t(c - 'a' + 'A') : c; }
 } // namespace
+
+bool IsLeadByte932(uint8_t c) { return LeadByte932(c); }
 
 int32_t CharFrom16(const uint16_t* src, int32_t count, char* dst, int32_t dstSize) {
   if (!src || !dst || count <= 0 || dstSize <= 0) return 0;
@@ -36,14 +39,14 @@ int32_t CharCompare(const char* a, const char* b, bool caseSensitive) {
     }
     if (x != y) return x < y ? -1 : 1;
     if (x == 0) return 0;
-    trail = !trail && IsLeadByte932(*p);
+    trail = !trail && LeadByte932(*p);
   }
 }
 
 void CharUpper(char* text) {
   if (!text) return;
   for (auto* p = reinterpret_cast<uint8_t*>(text); *p; ++p) {
-    if (IsLeadByte932(*p)) {
+    if (LeadByte932(*p)) {
       if (!p[1]) break;
       ++p;
       continue;
@@ -64,7 +67,7 @@ const char* CharSearch(const char* text, const char* pattern, bool caseSensitive
     }
     if (!*t) return start;
     // Matches start on character boundaries only.
-    start += (IsLeadByte932(uint8_t(*start)) && start[1]) ? 2 : 1;
+    start += (LeadByte932(uint8_t(*start)) && start[1]) ? 2 : 1;
   }
   return nullptr;
 }
