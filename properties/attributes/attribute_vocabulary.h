@@ -52,9 +52,11 @@ enum : int32_t {
 };
 
 // The ids of the leaves whose texts repeat from owner to owner, which the
-// owners share (CXAttributeSet::ShareLeaves): an object's type, and a
-// property set's and a property's name, description and usage name.
-inline constexpr int32_t kObjectSharedTexts[] = {OBJECTTYPE};
+// owners share (CXAttributeSet::ShareLeaves): an object's type, the sizes
+// of windows, doors and stair flights (the same for every one of a type),
+// and a property set's and a property's name, description and usage name.
+inline constexpr int32_t kObjectSharedTexts[] = {OBJECTTYPE,    ATTR_OVERALLHEIGHT, ATTR_OVERALLWIDTH, NumberOfRiser,
+                                                 NumberOfTreads, RiserHeight,       TreadLength};
 inline constexpr int32_t kPropertySharedTexts[] = {NAME, DESCRIPTION, ATTR_PROP_USAGE_NAME};
 
 }  // namespace attribute_id

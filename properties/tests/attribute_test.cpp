@@ -675,6 +675,39 @@ TEST_F(PropertiesTest, RepeatedNamesAndTypesAreSharedAndWritersTakeACopy) {
   EXPECT_EQ(Render(walls[2]->attributes), "27(8(7(1sf=w2 9() 2so=w2 3so) 6so=Basic Wall:Exterior 240) 28so)");
 }
 
+// Windows of one type: their overall sizes are shared as the object type
+// is, a size of another text is not, each set stores as it did, and a
+// writer of one size takes its own copy.
+TEST_F(PropertiesTest, WindowSizesAreSharedAmongWindowsOfTheSameSize) {
+  const char* const sizes[][2] = {{"1385.", "1260."}, {"1385.", "1260."}, {"900.", "1260."}};
+  std::vector<std::unique_ptr<TestNode>> windows;
+  for (int i = 0; i < 3; ++i) {
+    windows.push_back(std::make_unique<TestNode>());
+    CXAttributeSet& set = windows.back()->attributes;
+    GetAttributeSetFactory()->BuildWindowAttributes(*windows.back());
+    for (int32_t id : {ATTR_OVERALLHEIGHT, ATTR_OVERALLWIDTH}) {
+      CXAttribute* a = set.OwnAttribute(id);
+      ASSERT_TRUE(a);
+      a->text.Assign(sizes[i][id == ATTR_OVERALLWIDTH ? 1 : 0]);
+      a->hasValue = true;
+    }
+    const std::string bytes = StoredBytes(set);
+    set.ShareLeaves(kObjectSharedTexts);
+    EXPECT_EQ(StoredBytes(set), bytes) << i;
+  }
+  const auto leaf = [&](size_t i, int32_t id) { return windows[i]->attributes.FindAttribute(id); };
+  EXPECT_TRUE(CXAttributeSet::IsShared(leaf(0, ATTR_OVERALLHEIGHT)));
+  EXPECT_EQ(leaf(1, ATTR_OVERALLHEIGHT), leaf(0, ATTR_OVERALLHEIGHT));
+  EXPECT_NE(leaf(2, ATTR_OVERALLHEIGHT), leaf(0, ATTR_OVERALLHEIGHT));
+  EXPECT_EQ(leaf(2, ATTR_OVERALLWIDTH), leaf(0, ATTR_OVERALLWIDTH));
+  CXAttribute* own = windows[1]->attributes.OwnAttribute(ATTR_OVERALLHEIGHT);
+  ASSERT_TRUE(own);
+  EXPECT_FALSE(CXAttributeSet::IsShared(own));
+  own->text.Assign("2000.");
+  EXPECT_STREQ(leaf(0, ATTR_OVERALLHEIGHT)->text.GetText(), "1385.");
+  EXPECT_STREQ(leaf(1, ATTR_OVERALLHEIGHT)->text.GetText(), "2000.");
+}
+
 // Many more texts than the room for shared leaves holds: each set stores as
 // it did, texts are told apart, the room is bounded, and a text once shared
 // finds its leaf when the room is full. It fills the process's room, so it
