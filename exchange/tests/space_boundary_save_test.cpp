@@ -169,5 +169,37 @@ TEST_F(SpaceBoundarySaveTest, WithTheOptionOffNoBoundaryIsWritten) {
   EXPECT_TRUE(ReadsBackValid("none.ifc"));
 }
 
+// The save pages its file's bodies out before the space boundaries and the
+// zones, and gives their pages back: written into a file that pages (a file
+// read again, which holds points before the save), the records are those of
+// a file that keeps every body, GlobalIds aside (each save takes new ones).
+TEST_F(SpaceBoundarySaveTest, AFileThatPagesItsBodiesGetsTheRecordsOfOneThatDoesNot) {
+  const auto masked = [](std::vector<std::string> records) {
+    for (std::string& r : records) {
+      const size_t open = r.find(" ('");
+      if (open != std::string::npos && r.size() > open + 26 && r[open + 25] == '\'') r.replace(open + 3, 22, 22, '*');
+    }
+    return records;
+  };
+  std::vector<std::string> written[2];
+  int64_t swappedOut = 0;
+  for (const int paged : {0, 1}) {
+    Answer("dialog 32595 click 1");
+    auto* file = new FI2File(nullptr, paged ? 1 : 0, paged ? 1 : 0);
+    // Points enough that the paged file's bodies pass its limits (it raises
+    // them to 100000 and 300000 bytes).
+    for (int k = 0; k < 20000; ++k) ASSERT_NE(file->CreateInstance(ifc::kIfcCartesianPoint), nullptr);
+    SetCurrentIfcFile(file);
+    const std::string name = paged ? "paged.ifc" : "resident.ifc";
+    ASSERT_EQ(Save(name), 0);
+    if (paged) swappedOut = static_cast<int64_t>(GetCurrentIfcFile()->SwapBytesRead());
+    ReleaseCurrentIfcFile();
+    written[paged] = masked(Records(name));
+  }
+  ASSERT_FALSE(written[0].empty());
+  EXPECT_GT(swappedOut, 0) << "the paged file read no body back";
+  EXPECT_EQ(written[1], written[0]);
+}
+
 }  // namespace
 }  // namespace exchange::test
