@@ -281,6 +281,12 @@ void ExportStoreys(ExportContext& context, const IfcBuilding_Hnd& building, IfcS
     if (products.aggregated.Count() > 0)
       AggregateObjects(context, storey, "BuildingStoreyContainer", "BuildingStoreyContainer for Spaces",
                        products.aggregated);
+    // The next storeys' elements read few of this one's bodies (those they
+    // share come back when read): once the bodies pass half the upper limit
+    // they go out at a storey's end, so that the loop's top is not the whole
+    // limit above the rest. A page-out at every storey's end would walk the
+    // whole list each time.
+    if (context.file && context.file->BytesInUse() > context.file->UpperLimit() / 2) context.PageOutBodies();
   }
   hostapi::HostMemDispose(list);
   const ExportSeams& seams = GetExportSeams();
