@@ -79,7 +79,11 @@ void DialogListModel::AddViewer(CXProperty& property, int16_t x, int16_t y) {
 }
 
 void DialogListModel::AddSetViewers(CXPropertySet& set, int16_t x, int16_t y) {
-  for (int32_t i = 0; i < set.PropertyCount(); ++i) AddViewer(*set.PropertyAt(i), x, y);
+  // A shared property without memory for the set's own copy gets no row,
+  // as one whose viewer cannot be made.
+  for (int32_t i = 0; i < set.PropertyCount(); ++i) {
+    if (CXProperty* property = set.PropertyAt(i)) AddViewer(*property, x, y);
+  }
 }
 
 void DialogListModel::AddComplexViewers(CXPropertyComplex& complex, int16_t x, int16_t y) {

@@ -1,5 +1,7 @@
 // The import side of the property handler: the object's property sets, in
 // the order its IsDefinedBy relationships stand, into new sets of the node.
+#include <utility>
+
 #include "properties/attributes/attribute_vocabulary.h"
 #include "properties/model/ifc_property_access.h"
 #include "properties/model/property_handler.h"
@@ -78,6 +80,9 @@ void ImportProperty(ifc::IfcInstance* instance, CXPropertySet& set, CXPropertyCo
   if (!ifc::IsLiveInstance(instance)) return;
   const CXString name = TextOf(ifc::IfcProperty_Hnd(instance).GetName());
   CXProperty* present = parent ? parent->FindChild(name) : set.FindProperty(name);
+  // The set holds one of that name, shared, but memory for its own copy ran
+  // out: it stays as it is rather than beside a second of the same name.
+  if (!present && !parent && std::as_const(set).FindProperty(name)) return;
   if (IsA<ifc::IfcSimpleProperty_Hnd>(instance)) {
     CXProperty* property = present;
     if (!property) {
