@@ -82,7 +82,7 @@ bool IFCRealObjectNode::Read(CXStream& stream) {
   // value stays without one, so that a loaded tree, saved and loaded again,
   // saves the same bytes.
   if (!attributes.ReadValues(stream, CXAttributeSet::StoredValue::kWithFlag)) return false;
-  attributes.ShareLeaves(attribute_id::kObjectSharedTexts);
+  attributes.ShareLeaves(attribute_id::kObjectSharedTexts, attribute_id::kObjectSharedNames);
   if (v >= 6) {
     int32_t m = 0;
     if (!ReadCount(stream, kMinPropertySetBytes, m)) return false;

@@ -222,6 +222,9 @@ struct SharedLeafRooms {
   // A tree's property names, set names and object types: a building asks
   // for a few dozen to a few hundred.
   SharedTextLeaves<1024> texts;
+  // The objects' names, apart, since many never repeat: a room full of
+  // them leaves the texts above theirs.
+  SharedTextLeaves<1024> names;
 
   bool Holds(const void* object) const {
     return reinterpret_cast<uintptr_t>(object) - reinterpret_cast<uintptr_t>(this) < sizeof(*this);
@@ -230,6 +233,7 @@ struct SharedLeafRooms {
 constinit SharedLeafRooms sharedLeafRooms;
 SharedRoom<CXAttribute, 64>& sharedLeaves = sharedLeafRooms.empty;
 SharedTextLeaves<1024>& sharedTextLeaves = sharedLeafRooms.texts;
+SharedTextLeaves<1024>& sharedNameLeaves = sharedLeafRooms.names;
 
 // The shared leaf of the shareable leaf's fields, made on first use; null
 // when the room is full.
@@ -243,7 +247,10 @@ struct SharedTextsRelease {
   SharedTextsRelease() = default;
   SharedTextsRelease(const SharedTextsRelease&) = delete;
   SharedTextsRelease& operator=(const SharedTextsRelease&) = delete;
-  ~SharedTextsRelease() { sharedTextLeaves.ReleaseTexts(); }
+  ~SharedTextsRelease() {
+    sharedTextLeaves.ReleaseTexts();
+    sharedNameLeaves.ReleaseTexts();
+  }
 };
 SharedTextsRelease sharedTextsRelease;
 
@@ -611,19 +618,23 @@ CXAttribute* CXAttributeSet::OwnAttribute(int32_t wanted) {
 
 void CXAttributeSet::ShareEmptyLeaves() { ShareLeaves({}); }
 
-void CXAttributeSet::ShareLeaves(std::span<const int32_t> textIds) {
+void CXAttributeSet::ShareLeaves(std::span<const int32_t> textIds, std::span<const int32_t> nameIds) {
+  const auto among = [](std::span<const int32_t> ids, int32_t wanted) {
+    return std::find(ids.begin(), ids.end(), wanted) != ids.end();
+  };
   for (CXAttribute*& child : *this) {
     if (IsShared(child)) continue;
     if (child->Tag() == kTag) {
-      static_cast<CXAttributeSet*>(child)->ShareLeaves(textIds);
+      static_cast<CXAttributeSet*>(child)->ShareLeaves(textIds, nameIds);
       continue;
     }
     CXAttribute* leaf = nullptr;
     if (IsShareableLeaf(*child)) {
       leaf = SharedLeaf(*child);
-    } else if (std::find(textIds.begin(), textIds.end(), child->id) != textIds.end() &&
-               IsShareableTextLeaf(*child)) {
+    } else if (among(textIds, child->id) && IsShareableTextLeaf(*child)) {
       leaf = sharedTextLeaves.Find(*child);
+    } else if (among(nameIds, child->id) && IsShareableTextLeaf(*child)) {
+      leaf = sharedNameLeaves.Find(*child);
     }
     if (!leaf) continue;
     delete child;

@@ -137,7 +137,9 @@ class CXAttributeSet : public CXAttribute {
   // of the same fields and text: for the ids whose texts repeat from owner
   // to owner, a property's name or an object's type. A leaf stays its set's
   // own when the room for shared leaves with a text is full.
-  void ShareLeaves(std::span<const int32_t> textIds);
+  // The leaves of the name ids are shared the same way from a room of
+  // their own, for texts of which many never repeat (objects' names).
+  void ShareLeaves(std::span<const int32_t> textIds, std::span<const int32_t> nameIds = {});
   // Appends the other set's children in order, which it then no longer
   // holds.
   void TakeChildren(CXAttributeSet& other);

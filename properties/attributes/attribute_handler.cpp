@@ -400,7 +400,7 @@ void CXAttributeHandler_Tarvos::ReadKind(CXAttributedNode& node, int32_t kindOpe
         break;
     }
   });
-  node.GetAttributeSet().ShareLeaves(kObjectSharedTexts);
+  node.GetAttributeSet().ShareLeaves(kObjectSharedTexts, kObjectSharedNames);
 }
 
 #define PL_KIND_OPERATIONS(Name, KindValue)                                                   \

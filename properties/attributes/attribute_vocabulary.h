@@ -58,6 +58,9 @@ enum : int32_t {
 inline constexpr int32_t kObjectSharedTexts[] = {OBJECTTYPE,    ATTR_OVERALLHEIGHT, ATTR_OVERALLWIDTH, NumberOfRiser,
                                                  NumberOfTreads, RiserHeight,       TreadLength};
 inline constexpr int32_t kPropertySharedTexts[] = {NAME, DESCRIPTION, ATTR_PROP_USAGE_NAME};
+// An object's name, shared from a room of its own: many objects of a kind
+// share one (columns, beams, windows), many have one of their own.
+inline constexpr int32_t kObjectSharedNames[] = {NAME};
 
 }  // namespace attribute_id
 

@@ -708,6 +708,45 @@ TEST_F(PropertiesTest, WindowSizesAreSharedAmongWindowsOfTheSameSize) {
   EXPECT_STREQ(leaf(1, ATTR_OVERALLHEIGHT)->text.GetText(), "2000.");
 }
 
+// Objects' names are shared from a room of their own: two objects of one
+// name share a leaf, each set stores as it did, and a room filled by names
+// that never repeat still leaves an object type its shared leaf.
+TEST_F(PropertiesTest, ObjectNamesAreSharedInARoomOfTheirOwn) {
+  std::vector<std::unique_ptr<TestNode>> columns;
+  for (int i = 0; i < 2; ++i) {
+    columns.push_back(std::make_unique<TestNode>());
+    GetAttributeSetFactory()->BuildColumnAttributes(*columns.back());
+    CXAttribute* name = columns.back()->attributes.OwnAttribute(NAME);
+    ASSERT_TRUE(name);
+    name->text.Assign("Column");
+    name->hasValue = true;
+    const std::string bytes = StoredBytes(columns.back()->attributes);
+    columns.back()->attributes.ShareLeaves(kObjectSharedTexts, kObjectSharedNames);
+    EXPECT_EQ(StoredBytes(columns.back()->attributes), bytes) << i;
+  }
+  const CXAttribute* shared = columns[0]->attributes.FindAttribute(NAME);
+  EXPECT_TRUE(CXAttributeSet::IsShared(shared));
+  EXPECT_EQ(columns[1]->attributes.FindAttribute(NAME), shared);
+  EXPECT_STREQ(shared->text.GetText(), "Column");
+
+  std::vector<std::unique_ptr<CXAttributeSet>> named;
+  for (int32_t i = 0; i < 1500; ++i) {
+    named.push_back(std::make_unique<CXAttributeSet>());
+    const std::string text = "Basic Wall:" + std::to_string(i);
+    ASSERT_TRUE(named.back()->AddAttribute(NAME, kAttrKindString, false, true, text.c_str()));
+    named.back()->ShareLeaves(kObjectSharedTexts, kObjectSharedNames);
+    EXPECT_STREQ(named.back()->ChildAt(0)->text.GetText(), text.c_str()) << i;
+  }
+  std::vector<std::unique_ptr<CXAttributeSet>> typed;
+  for (int i = 0; i < 2; ++i) {
+    typed.push_back(std::make_unique<CXAttributeSet>());
+    ASSERT_TRUE(typed.back()->AddAttribute(OBJECTTYPE, kAttrKindString, false, true, "Type after the names"));
+    typed.back()->ShareLeaves(kObjectSharedTexts, kObjectSharedNames);
+  }
+  EXPECT_TRUE(CXAttributeSet::IsShared(typed[0]->ChildAt(0)));
+  EXPECT_EQ(typed[1]->ChildAt(0), typed[0]->ChildAt(0));
+}
+
 // Many more texts than the room for shared leaves holds: each set stores as
 // it did, texts are told apart, the room is bounded, and a text once shared
 // finds its leaf when the room is full. It fills the process's room, so it
