@@ -128,6 +128,13 @@ void FI2File::PutString(std::string_view text) {
   const char* bytes = text.data();
   const size_t n = text.size();
   const int32_t fill = Fill();
+  // Every record ends with ");\n": with room for the carriage return too,
+  // the short piece's copy below would give these four bytes.
+  if (n == 3 && bytes[0] == ')' && bytes[1] == ';' && bytes[2] == '\n' && fill + 4 < kBufferSize) {
+    std::memcpy(buffer_ + fill, ");\r\n", 4);
+    SetFill(fill + 4);
+    return;
+  }
   // Most pieces of a record are a few bytes: they are copied and searched
   // for a line feed in one pass, and the copy stands when there is none.
   if (n <= kShortPiece && fill + static_cast<int64_t>(n) < kBufferSize) {
@@ -208,6 +215,9 @@ bool FI2File::HasError() { return !channel_ || lastResult_ != 0 || writeFailed_;
 int64_t FI2File::Size() { return channel_ ? hostapi::HostFileLength(channel_) : 0; }
 
 void FI2File::Progress(int64_t done, int64_t total, ifc::IfcProgressKind kind) {
+  // Most calls come between two shown steps: they are answered first.
+  const bool inWork = static_cast<uint64_t>(done) < static_cast<uint64_t>(total);
+  if (windowOpen_ && inWork && done - shown_ < step_) return;
   // The host counts in 32 bits: larger totals are shown scaled down.
   const int64_t scale = total / std::numeric_limits<int32_t>::max() + 1;
   if (!windowOpen_) {
@@ -220,7 +230,7 @@ void FI2File::Progress(int64_t done, int64_t total, ifc::IfcProgressKind kind) {
     step_ = total / kShownSteps > 1 ? total / kShownSteps : 1;
     (void)hostapi::ProcessWindowSetPhase(KindText(kind), static_cast<int32_t>(total / scale));
   }
-  if (static_cast<uint64_t>(done) < static_cast<uint64_t>(total)) {
+  if (inWork) {
     if (done - shown_ < step_) return;
     shown_ = done;
     askCancel_ = true;
