@@ -43,9 +43,7 @@ int32_t StoredParams::Count() const {
 
 size_t StoredParams::Start(int32_t k) const { return Field<uint32_t>(bytes_.data(), StartAt(k, Count())); }
 
-PlParamEntry StoredParams::Entry(int32_t k) const {
-  PlParamEntry entry{};
-  auto* out = reinterpret_cast<uint8_t*>(&entry);
+void StoredParams::CopyEntry(int32_t k, uint8_t* out) const {
   const uint8_t* in = bytes_.data() + Start(k);
   for (const Part& part : kWhole) {
     std::memcpy(out + part.at, in, part.size);
@@ -55,18 +53,22 @@ PlParamEntry StoredParams::Entry(int32_t k) const {
   for (const Part& part : kTrimmed) {
     const auto n = Field<uint16_t>(in, 0);
     std::memcpy(out + part.at, used, n);
+    std::memset(out + part.at + n, 0, part.size - n);
     used += n;
     in += 2;
   }
+}
+
+PlParamEntry StoredParams::Entry(int32_t k) const {
+  PlParamEntry entry;
+  CopyEntry(k, reinterpret_cast<uint8_t*>(&entry));
   return entry;
 }
 
 std::vector<uint8_t> StoredParams::Entries() const {
-  std::vector<uint8_t> out(size_t(Count()) * sizeof(PlParamEntry));
-  for (int32_t k = 0; k < Count(); ++k) {
-    const PlParamEntry entry = Entry(k);
-    std::memcpy(out.data() + size_t(k) * sizeof entry, &entry, sizeof entry);
-  }
+  const int32_t count = Count();
+  std::vector<uint8_t> out(size_t(count) * sizeof(PlParamEntry));
+  for (int32_t k = 0; k < count; ++k) CopyEntry(k, out.data() + size_t(k) * sizeof(PlParamEntry));
   return out;
 }
 

@@ -24,6 +24,8 @@ class StoredParams {
 public:
   int32_t Count() const;
   PlParamEntry Entry(int32_t k) const;
+  // Writes entry k's 568 bytes, every one of them, at `out`.
+  void CopyEntry(int32_t k, uint8_t* out) const;
   // Every entry's 568 bytes, one after the other.
   std::vector<uint8_t> Entries() const;
   std::span<const uint8_t> Array(int32_t k) const;

@@ -63,8 +63,7 @@ PlHandle WriteParams(MemoryManager& m, const StoredParams& params) {
   if (!h) return 0;
   auto* p = static_cast<uint8_t*>(m.Address(h));
   for (size_t k = 0; k < size_t(params.Count()); ++k) {
-    const PlParamEntry entry = params.Entry(int32_t(k));
-    std::memcpy(p + k * kEntry, &entry, kEntry);
+    params.CopyEntry(int32_t(k), p + k * kEntry);
     if (!IsArrayEntry(p + k * kEntry)) continue;
     const std::span<const uint8_t> values = params.Array(int32_t(k));
     const PlHandle owned = m.NewCopy(values.data(), int32_t(values.size()));
