@@ -1,6 +1,7 @@
 #include "platform/pnf/base64.h"
 
 #include <array>
+#include <cstring>
 
 namespace planora {
 
@@ -16,6 +17,14 @@ constexpr std::array<int8_t, 256> kDigits = [] {
   return t;
 }();
 
+// The two characters of each 12 bits, so that a group of three bytes is
+// two look-ups.
+constexpr std::array<std::array<char, 2>, 4096> kPairs = [] {
+  std::array<std::array<char, 2>, 4096> t{};
+  for (size_t k = 0; k < t.size(); ++k) t[k] = {kAlphabet[k >> 6], kAlphabet[k & 63]};
+  return t;
+}();
+
 } // namespace
 
 std::string Base64Encode(const std::vector<uint8_t>& bytes) {
@@ -28,16 +37,22 @@ void Base64Append(const uint8_t* bytes, size_t size, std::string& out) {
   const size_t from = out.size();
   out.resize(from + (size + 2) / 3 * 4);
   char* to = out.data() + from;
-  for (size_t i = 0; i < size; i += 3) {
-    const size_t n = size - i < 3 ? size - i : 3;
-    uint32_t v = uint32_t(bytes[i]) << 16;
-    if (n > 1) v |= uint32_t(bytes[i + 1]) << 8;
-    if (n > 2) v |= bytes[i + 2];
-    *to++ = kAlphabet[v >> 18 & 63];
-    *to++ = kAlphabet[v >> 12 & 63];
-    *to++ = n > 1 ? kAlphabet[v >> 6 & 63] : '=';
-    *to++ = n > 2 ? kAlphabet[v & 63] : '=';
+  // Whole groups of three bytes first, with no test of how many are left:
+  // the project file's records are long, and only the last group is short.
+  const size_t whole = size / 3 * 3;
+  for (size_t i = 0; i < whole; i += 3) {
+    const uint32_t v = uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
+    std::memcpy(to, kPairs[v >> 12].data(), 2);
+    std::memcpy(to + 2, kPairs[v & 4095].data(), 2);
+    to += 4;
   }
+  if (whole == size) return;
+  const bool two = size - whole == 2;
+  const uint32_t v = uint32_t(bytes[whole]) << 16 | (two ? uint32_t(bytes[whole + 1]) << 8 : 0);
+  to[0] = kAlphabet[v >> 18 & 63];
+  to[1] = kAlphabet[v >> 12 & 63];
+  to[2] = two ? kAlphabet[v >> 6 & 63] : '=';
+  to[3] = '=';
 }
 
 bool Base64Decode(const std::string& text, std::vector<uint8_t>& out) {
