@@ -286,7 +286,7 @@ void ExportStoreys(ExportContext& context, const IfcBuilding_Hnd& building, IfcS
     // they go out at a storey's end, so that the loop's top is not the whole
     // limit above the rest. A page-out at every storey's end would walk the
     // whole list each time.
-    if (context.file && context.file->BytesInUse() > context.file->UpperLimit() / 2) context.PageOutBodies();
+    context.PageOutStoreyBodies();
   }
   hostapi::HostMemDispose(list);
   const ExportSeams& seams = GetExportSeams();

@@ -1,6 +1,9 @@
 #include "exchange/session/export_context.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <cstdio>
 
 #include "addon/hostapi/hostapi.h"
 #include "exchange/session/relations.h"
@@ -103,8 +106,28 @@ void ExportContext::End() {
   spaces.Clear();
 }
 
+namespace {
+
+bool PastHalfTheLimit(const ifc::IfcInstanceFile& file) { return file.BytesInUse() > file.UpperLimit() / 2; }
+
+// Whether the swap file took any record since it was opened.
+bool SwapFileHoldsBodies(const ifc::IfcInstanceFile& file) {
+  struct stat st {};
+  return file.SwapFile() && fstat(fileno(file.SwapFile()), &st) == 0 && st.st_size > 0;
+}
+
+}  // namespace
+
 void ExportContext::PageOutBodies() {
-  if (file) file->SwapOut(nullptr);
+  if (file && (SwapFileHoldsBodies(*file) || PastHalfTheLimit(*file))) file->SwapOut(nullptr);
+}
+
+void ExportContext::PageOutStoreyBodies() {
+  if (!file || !PastHalfTheLimit(*file)) return;
+  // The model's making gives the pages back at every other swap-out.
+  file->SetGiveBackAfterSwapOut(false);
+  file->SwapOut(nullptr);
+  file->SetGiveBackAfterSwapOut(true);
 }
 
 const GlobalIdIndex& ExportContext::FileRoots() {

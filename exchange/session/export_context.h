@@ -191,11 +191,19 @@ class ExportContext {
       const ifc::IfcSet<ifc::IfcRepresentationItem_Hnd>& items, const char* identifier);
 
   // The bodies of the file's instances go to the swap file down to its
-  // lower limit, and their pages back to the system (nothing when the file
-  // does not page). The steps after the storeys make instances and read
-  // few of those made before; the write reads them all again, in its own
-  // order, so that keeping them resident until then only adds to the top.
+  // lower limit, and their pages back to the system, once bodies went out
+  // before or they pass half the upper limit (nothing when the file does
+  // not page). The steps after the storeys make instances and read few of
+  // those made before; the write reads them all again, in its own order,
+  // so that keeping them resident until then only adds to the top. Bodies
+  // that never came near the limit stay: the write would read each one
+  // back from the swap file, at more cost than the memory they hold.
   void PageOutBodies();
+  // At a storey's end, once the bodies pass half the upper limit, they go
+  // to the swap file, but their pages stay: the next storeys' bodies take
+  // them again at once, and pages given back would fault in afresh. The
+  // page-out after the storeys gives them back.
+  void PageOutStoreyBodies();
 
   void AddSpace(const SpaceRecord& record);
   int32_t SpaceCount() const { return spaces.Count(); }
