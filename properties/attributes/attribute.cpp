@@ -75,30 +75,37 @@ CXAttributeSet* SharedSet(int32_t id, bool fixed, bool optional) {
       });
 }
 
-// A leaf that may be shared: a plain one whose text is empty and takes no
-// heap block, with the growth step every text starts with. Its text then
-// has no buffer or the one byte "" takes when assigned, which a copy made
-// again by the same assignment holds as it did.
+// The growth step every text starts with, asked of a new text once instead
+// of for every leaf.
+int32_t StartGrowStep() {
+  static const int32_t step = CXString().GetGrowStep();
+  return step;
+}
+
+// A plain leaf (its tag the caller's to test) that may be shared: one
+// whose text is empty and takes no heap block, with the growth step every
+// text starts with. Its text then has no buffer or the one byte "" takes
+// when assigned, which a copy made again by the same assignment holds as
+// it did.
 bool IsShareableLeaf(const CXAttribute& leaf) {
   const CXString& text = leaf.text;
-  return leaf.Tag() == CXAttribute::kTag && text.GetLength() == 0 && text.GetCapacity() <= 1 &&
-         text.GetGrowStep() == CXString().GetGrowStep();
+  return text.GetLength() == 0 && text.GetCapacity() <= 1 && text.GetGrowStep() == StartGrowStep();
 }
 
 // The longest text a shared leaf holds: the names and types that repeat
 // from owner to owner are short, and a long text is rarely met twice.
 constexpr int32_t kLongestSharedText = 255;
 
-// A plain leaf with a text that may be shared: a text of its own size, as
-// an assignment to a string without buffer makes it, with the growth step
-// every text starts with, so that a copy made by the same assignment holds
-// it as it was. A text with a zero inside is not copied whole, and the
-// room's leaf is compared with its original before it is kept.
+// A plain leaf (its tag the caller's to test) with a text that may be
+// shared: a text of its own size, as an assignment to a string without
+// buffer makes it, with the growth step every text starts with, so that a
+// copy made by the same assignment holds it as it was. A text with a zero
+// inside is not copied whole, and the room's leaf is compared with its
+// original before it is kept.
 bool IsShareableTextLeaf(const CXAttribute& leaf) {
   const CXString& text = leaf.text;
   const int32_t n = text.GetLength();
-  return leaf.Tag() == CXAttribute::kTag && n > 0 && n <= kLongestSharedText && text.GetCapacity() == n + 1 &&
-         text.GetGrowStep() == CXString().GetGrowStep();
+  return n > 0 && n <= kLongestSharedText && text.GetCapacity() == n + 1 && text.GetGrowStep() == StartGrowStep();
 }
 
 bool SameLeaf(const CXAttribute& a, const CXAttribute& b) {
@@ -149,7 +156,7 @@ class SharedTextLeaves {
     for (;; at = (at + 1) & kMask) {
       CXAttribute* kept = slots_[at].load(std::memory_order_relaxed);
       if (!kept) break;
-      if (SameLeaf(*kept, leaf)) return kept;
+      if (hashes_[at] == uint32_t(hash) && SameLeaf(*kept, leaf)) return kept;
     }
     const int32_t made = made_.load(std::memory_order_relaxed);
     if (made == N) return nullptr;
@@ -161,6 +168,7 @@ class SharedTextLeaves {
       return nullptr;
     }
     made_.store(made + 1, std::memory_order_relaxed);
+    hashes_[at] = uint32_t(hash);
     slots_[at].store(into, std::memory_order_release);
     return into;
   }
@@ -198,18 +206,21 @@ class SharedTextLeaves {
     mixed = (mixed ^ (mixed >> 29) ^ tail) * 0xBF58476D1CE4E5B9ull;
     return size_t(mixed ^ (mixed >> 32));
   }
-  // Without the lock: a slot once set never changes.
+  // Without the lock: a slot once set never changes, and its hash is
+  // written before it is set. Only a leaf of the same hash is compared.
   CXAttribute* Probe(const CXAttribute& leaf, size_t hash) const {
     for (size_t at = hash & kMask;; at = (at + 1) & kMask) {
       CXAttribute* kept = slots_[at].load(std::memory_order_acquire);
       if (!kept) return nullptr;
-      if (SameLeaf(*kept, leaf)) return kept;
+      if (hashes_[at] == uint32_t(hash) && SameLeaf(*kept, leaf)) return kept;
     }
   }
 
   std::mutex lock_;
   std::atomic<int32_t> made_{0};
   std::atomic<CXAttribute*> slots_[kMask + 1] = {};
+  // The low half of each set slot's hash.
+  uint32_t hashes_[kMask + 1] = {};
   alignas(CXAttribute) unsigned char room_[static_cast<size_t>(N)][sizeof(CXAttribute)] = {};
 };
 
@@ -619,27 +630,45 @@ CXAttribute* CXAttributeSet::OwnAttribute(int32_t wanted) {
 void CXAttributeSet::ShareEmptyLeaves() { ShareLeaves({}); }
 
 void CXAttributeSet::ShareLeaves(std::span<const int32_t> textIds, std::span<const int32_t> nameIds) {
-  const auto among = [](std::span<const int32_t> ids, int32_t wanted) {
-    return std::find(ids.begin(), ids.end(), wanted) != ids.end();
-  };
+  ShareLeavesOf(SharedIds(textIds), SharedIds(nameIds));
+}
+
+void CXAttributeSet::ShareLeavesOf(const SharedIds& textIds, const SharedIds& nameIds) {
   for (CXAttribute*& child : *this) {
     if (IsShared(child)) continue;
-    if (child->Tag() == kTag) {
-      static_cast<CXAttributeSet*>(child)->ShareLeaves(textIds, nameIds);
+    const int32_t tag = child->Tag();
+    if (tag == kTag) {
+      static_cast<CXAttributeSet*>(child)->ShareLeavesOf(textIds, nameIds);
       continue;
     }
+    if (tag != CXAttribute::kTag) continue;
     CXAttribute* leaf = nullptr;
     if (IsShareableLeaf(*child)) {
       leaf = SharedLeaf(*child);
-    } else if (among(textIds, child->id) && IsShareableTextLeaf(*child)) {
+    } else if (textIds.Holds(child->id) && IsShareableTextLeaf(*child)) {
       leaf = sharedTextLeaves.Find(*child);
-    } else if (among(nameIds, child->id) && IsShareableTextLeaf(*child)) {
+    } else if (nameIds.Holds(child->id) && IsShareableTextLeaf(*child)) {
       leaf = sharedNameLeaves.Find(*child);
     }
     if (!leaf) continue;
     delete child;
     child = leaf;
   }
+}
+
+CXAttributeSet::SharedIds::SharedIds(std::span<const int32_t> ids) : ids_(ids) {
+  for (const int32_t id : ids) {
+    if (id < 0 || id >= 64) {
+      inMask_ = false;
+      return;
+    }
+    mask_ |= uint64_t(1) << id;
+  }
+}
+
+bool CXAttributeSet::SharedIds::Holds(int32_t id) const {
+  if (inMask_) return uint32_t(id) < 64 && ((mask_ >> id) & 1) != 0;
+  return std::find(ids_.begin(), ids_.end(), id) != ids_.end();
 }
 
 void CXAttributeSet::TakeChildren(CXAttributeSet& other) {

@@ -174,6 +174,19 @@ class CXAttributeSet : public CXAttribute {
   // set is 56 bytes, in a 64-byte heap block, instead of 72 in an 80-byte
   // one.
   static constexpr int32_t kInline = 2;
+  // The ids whose leaves ShareLeaves shares, as a mask of the ids below 64
+  // (every attribute id), so that each leaf is tested by one shift.
+  class SharedIds {
+   public:
+    explicit SharedIds(std::span<const int32_t> ids);
+    bool Holds(int32_t id) const;
+
+   private:
+    std::span<const int32_t> ids_;
+    uint64_t mask_ = 0;
+    bool inMask_ = true;
+  };
+  void ShareLeavesOf(const SharedIds& textIds, const SharedIds& nameIds);
   int32_t Capacity() const;
   // False when the child is not appended; the child is then still the
   // caller's.

@@ -3,8 +3,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "properties/attributes/attribute_set_factory.h"
 #include "properties/attributes/attribute_vocabulary.h"
@@ -31,11 +30,18 @@ CXString TextOf(const CXAttributeSet& set, int32_t id) {
   return attribute ? attribute->text : CXString("");
 }
 
+// The growth step every text starts with, asked of a new text once instead
+// of for every text.
+int32_t StartGrowStep() {
+  static const int32_t step = CXString().GetGrowStep();
+  return step;
+}
+
 // A text a copy made by assignment holds as it is: no buffer, or one of
 // its own size, with the growth step every text starts with.
 bool IsAssignedText(const CXString& text) {
   const int32_t n = text.GetLength();
-  return text.GetGrowStep() == CXString().GetGrowStep() &&
+  return text.GetGrowStep() == StartGrowStep() &&
          (text.GetCapacity() == 0 || text.GetCapacity() == n + 1 || (n == 0 && text.GetCapacity() <= 1));
 }
 
@@ -110,57 +116,82 @@ CXPropertySingleValue* CopyOf(const CXPropertySingleValue& from) {
   return copy.release();
 }
 
-// The key of what SameSingle compares, but the attribute leaves by their
-// fields: equal keys, equal single values.
-void AppendBytes(std::string& key, const void* bytes, size_t n) { key.append(static_cast<const char*>(bytes), n); }
+// A hash of what SameSingle compares, taken a word at a time: equal single
+// values, equal hashes.
+class SingleHash {
+ public:
+  void Add(uint64_t word) {
+    value_ = (value_ ^ word) * 0x9E3779B97F4A7C15ull;
+    value_ ^= value_ >> 29;
+  }
+  void AddText(const CXString& text) {
+    Add(uint64_t(uint32_t(text.GetCapacity())) << 32 | uint32_t(text.GetLength()));
+    const char* bytes = text.GetText();
+    size_t n = size_t(text.GetLength());
+    for (; n >= sizeof(uint64_t); n -= sizeof(uint64_t), bytes += sizeof(uint64_t)) {
+      uint64_t word = 0;
+      std::memcpy(&word, bytes, sizeof word);
+      Add(word);
+    }
+    uint64_t rest = 0;
+    std::memcpy(&rest, bytes, n);
+    Add(rest);
+  }
+  void AddFields(const CXAttribute& attribute) {
+    Add(uint64_t(uint32_t(attribute.Tag())) << 32 | uint32_t(attribute.id));
+    Add(uint64_t(uint32_t(attribute.kind)) << 8 | uint64_t(attribute.hasValue) << 2 |
+        uint64_t(attribute.optional) << 1 | uint64_t(attribute.fixed));
+    AddText(attribute.text);
+  }
+  uint64_t Value() const { return value_ ^ (value_ >> 32); }
 
-void AppendText(std::string& key, const CXString& text) {
-  const int32_t head[2] = {text.GetCapacity(), text.GetLength()};
-  AppendBytes(key, head, sizeof(head));
-  if (text.GetLength() > 0) AppendBytes(key, text.GetText(), size_t(text.GetLength()));
+ private:
+  uint64_t value_ = 0;
+};
+
+uint64_t HashOf(const CXPropertySingleValue& single) {
+  SingleHash hash;
+  hash.Add(uint64_t(single.Optional) | uint64_t(single.ReadOnly) << 1 | uint64_t(single.Reserved) << 2 |
+           uint64_t(single.HasValue) << 3);
+  hash.Add(uint64_t(reinterpret_cast<uintptr_t>(&single.DataType.Text())));
+  hash.AddText(single.Value);
+  hash.AddFields(single.Attributes);
+  hash.Add(uint64_t(single.Attributes.Count()));
+  for (int32_t i = 0; i < single.Attributes.Count(); ++i) hash.AddFields(*single.Attributes.ChildAt(i));
+  return hash.Value();
 }
 
-void AppendFields(std::string& key, const CXAttribute& attribute) {
-  const int32_t head[3] = {attribute.Tag(), attribute.id, attribute.kind};
-  AppendBytes(key, head, sizeof(head));
-  key.push_back(char((attribute.hasValue ? 1 : 0) | (attribute.optional ? 2 : 0) | (attribute.fixed ? 4 : 0)));
-  AppendText(key, attribute.text);
-}
-
-std::string KeyOf(const CXPropertySingleValue& single) {
-  std::string key;
-  key.push_back(char((single.Optional ? 1 : 0) | (single.ReadOnly ? 2 : 0) | (single.Reserved ? 4 : 0) |
-                     (single.HasValue ? 8 : 0)));
-  const CXString* dataType = &single.DataType.Text();
-  AppendBytes(key, &dataType, sizeof(dataType));
-  AppendText(key, single.Value);
-  AppendFields(key, single.Attributes);
-  for (int32_t i = 0; i < single.Attributes.Count(); ++i) AppendFields(key, *single.Attributes.ChildAt(i));
-  return key;
-}
-
-// The single values the process shares, one for each key, never given
-// back: the sets that hold them may outlive any owner of the room. At most
-// kMost of them, so that values that never repeat do not fill memory with
-// keys; once full, a value only finds one that is there.
+// The single values the process shares, one of each that SameSingle
+// tells apart, never given back: the sets that hold them may outlive any
+// owner of the room. At most kMost of them, so that values that never
+// repeat do not fill memory; once full, a value only finds one that is
+// there. A shared value is only read through, so the one kept is compared
+// itself.
 class SharedSingles {
  public:
   // The shared single value equal to the given one: one already there, or
-  // the given one itself, marked shared by mark while no other set can find
-  // it yet; null when it is not to be shared.
-  template <class Mark>
-  CXPropertySingleValue* Find(CXPropertySingleValue& single, Mark mark) {
+  // the given one itself, given its last touches by prepare and marked
+  // shared by mark while no other set can find it yet; null when it is not
+  // to be shared.
+  template <class Prepare, class Mark>
+  CXPropertySingleValue* Find(CXPropertySingleValue& single, Prepare prepare, Mark mark) {
     if (!MayShare(single)) return nullptr;
     try {
-      std::string key = KeyOf(single);
+      const uint64_t hash = HashOf(single);
       std::lock_guard<std::mutex> hold(lock_);
-      auto& byKey = Table();
-      if (const auto it = byKey.find(key); it != byKey.end()) return it->second;
-      if (byKey.size() >= kMost) return nullptr;
+      size_t at = 0;
+      if (CXPropertySingleValue* found = Probe(single, hash, at)) return found;
+      if (count_ >= kMost) return nullptr;
+      prepare(single);
       // Shared only when a copy made again holds just what it holds.
       const std::unique_ptr<CXPropertySingleValue> copy(CopyOf(single));
       if (!copy || !SameSingle(*copy, single)) return nullptr;
-      byKey.emplace(std::move(key), &single);
+      if (2 * (count_ + 1) > slots_.size()) {
+        Grow();
+        (void)Probe(single, hash, at);
+      }
+      slots_[at] = Slot{hash, &single};
+      ++count_;
       mark(single);
       return &single;
     } catch (const std::bad_alloc&) {
@@ -170,14 +201,50 @@ class SharedSingles {
 
  private:
   static constexpr size_t kMost = 4096;
-  static std::unordered_map<std::string, CXPropertySingleValue*>& Table() {
-    static auto* const table = new std::unordered_map<std::string, CXPropertySingleValue*>;
-    return *table;
+  static constexpr size_t kFirstSlots = 64;
+  struct Slot {
+    uint64_t hash;
+    CXPropertySingleValue* single;
+  };
+
+  // The kept value equal to the given one, or null with at the free slot
+  // its probe ended at.
+  CXPropertySingleValue* Probe(const CXPropertySingleValue& single, uint64_t hash, size_t& at) {
+    if (slots_.empty()) slots_.resize(kFirstSlots);
+    const size_t mask = slots_.size() - 1;
+    for (at = size_t(hash) & mask; slots_[at].single; at = (at + 1) & mask) {
+      if (slots_[at].hash == hash && SameSingle(*slots_[at].single, single)) return slots_[at].single;
+    }
+    return nullptr;
   }
+  // Twice the slots, each kept value moved by its hash.
+  void Grow() {
+    std::vector<Slot> grown(2 * slots_.size());
+    const size_t mask = grown.size() - 1;
+    for (const Slot& slot : slots_) {
+      if (!slot.single) continue;
+      size_t at = size_t(slot.hash) & mask;
+      while (grown[at].single) at = (at + 1) & mask;
+      grown[at] = slot;
+    }
+    slots_.swap(grown);
+  }
+
   std::mutex lock_;
+  // Open addressing, a power of two of slots, at most half of them used.
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
 };
 
 SharedSingles sharedSingles;
+
+// The name GetName copies, without the copy: the name's own text where it
+// has a buffer, else "", since a copy always has one.
+const CXString& NameOf(const CXProperty& property) {
+  static const CXString empty("");
+  const CXAttribute* name = property.Attributes.FindAttribute(attribute_id::NAME);
+  return name && name->text.HasBuffer() ? name->text : empty;
+}
 
 // A copy of the set's own of a shared single value; null when memory runs
 // out.
@@ -321,13 +388,13 @@ bool CXPropertySet::Read(CXStream& stream, CXPropertySetFactory& factory) {
     if (tag == CXProperty::kTag) break;
     std::unique_ptr<CXProperty> property(CXProperty::CreateByTag(tag));
     if (!property || !property->Read(stream)) return false;
-    if (CXProperty* present = FindProperty(property->GetName())) {
+    if (CXProperty* present = FindProperty(NameOf(*property))) {
       present->Assign(*property);
     } else {
       AddProperty(property.release());
     }
   }
-  ShareLeaves();
+  Attributes.ShareLeaves(attribute_id::kPropertySharedTexts);
   ShareProperties();
   return true;
 }
@@ -336,7 +403,8 @@ namespace {
 
 void ShareLeavesOf(CXProperty& property) {
   property.Attributes.ShareLeaves(attribute_id::kPropertySharedTexts);
-  if (auto* complex = dynamic_cast<CXPropertyComplex*>(&property)) {
+  if (property.Tag() == CXPropertyComplex::kTag) {
+    auto* complex = static_cast<CXPropertyComplex*>(&property);
     for (int32_t i = 0; i < complex->ChildCount(); ++i) {
       if (CXProperty* member = complex->ChildAt(i)) ShareLeavesOf(*member);
     }
@@ -354,9 +422,27 @@ void CXPropertySet::ShareLeaves() {
 
 void CXPropertySet::ShareProperties() {
   for (CXPropertyPtr& property : Properties) {
-    if (!property || property->IsShared() || property->Tag() != CXPropertySingleValue::kTag) continue;
+    if (!property || property->IsShared()) continue;
+    if (property->Tag() != CXPropertySingleValue::kTag) {
+      ShareLeavesOf(*property);
+      continue;
+    }
+    // A value that finds its shared one goes, leaves and all, so its
+    // leaves are shared only when it stays: sharing them changes no field
+    // the table compares.
     auto& single = static_cast<CXPropertySingleValue&>(*property);
-    CXPropertySingleValue* shared = sharedSingles.Find(single, [](CXProperty& kept) { kept.shared_ = true; });
-    if (shared && shared != &single) property.reset(shared);
+    bool leavesShared = false;
+    CXPropertySingleValue* shared = sharedSingles.Find(
+        single,
+        [&](CXPropertySingleValue& kept) {
+          ShareLeavesOf(kept);
+          leavesShared = true;
+        },
+        [](CXProperty& kept) { kept.shared_ = true; });
+    if (shared && shared != &single) {
+      property.reset(shared);
+    } else if (!leavesShared) {
+      ShareLeavesOf(single);
+    }
   }
 }

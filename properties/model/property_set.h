@@ -80,5 +80,8 @@ class CXPropertySet {
   int32_t IndexOfProperty(const CXString& name, const CXProperty** found) const;
   // The property at i as one of the set's own; null when memory runs out.
   CXProperty* OwnPropertyAt(size_t i);
+  // Each property's leaves shared, as ShareLeaves shares them, and each
+  // plain single value that another set read before holds replaced by the
+  // process's one (its own leaves then left as they are, since it goes).
   void ShareProperties();
 };

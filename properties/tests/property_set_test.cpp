@@ -1,6 +1,9 @@
 // Property sets: their records at every stream version, completion from the
 // definitions, the back-patched count, a list ended early and damaged
 // records.
+#include <set>
+#include <utility>
+
 #include "properties/tests/properties_fixture.h"
 
 namespace properties::test {
@@ -138,6 +141,38 @@ TEST_F(PropertySetTest, EqualSingleValuesAreSharedUntilASetIsWrittenInto) {
   CXStream out;
   b->Write(out);
   EXPECT_EQ(BytesOf(out), bytes);
+}
+
+// Many different stored values, each read in two sets: the second set of
+// each shares the first one's value, those kept before the table of shared
+// values grew as well, and no two different values are taken for one.
+TEST_F(PropertySetTest, ManyDifferentValuesEachFindTheirOwnSharedOne) {
+  std::vector<std::string> records;
+  for (int32_t i = 0; i < 300; ++i) {
+    CXPropertySet stored("Pset_WallCommon");
+    const std::string value = "Ref-" + std::to_string(i);
+    stored.AddProperty(CXPropertySetFactoryXML::NewSingleValue(CXString("Reference"), CXString("IfcIdentifier"), false,
+                                                               true, CXString(value.c_str())));
+    stored.DefinitionMode = -1;
+    CXStream out;
+    stored.Write(out);
+    records.push_back(BytesOf(out));
+  }
+  std::vector<std::unique_ptr<CXPropertySet>> firstSets;
+  std::vector<const CXProperty*> first;
+  for (const std::string& bytes : records) {
+    firstSets.push_back(ReadBack(bytes, 11));
+    ASSERT_TRUE(readOk);
+    first.push_back(std::as_const(*firstSets.back()).FindProperty(CXString("Reference")));
+    ASSERT_NE(first.back(), nullptr);
+    EXPECT_TRUE(first.back()->IsShared());
+  }
+  for (size_t i = 0; i < records.size(); ++i) {
+    std::unique_ptr<CXPropertySet> again = ReadBack(records[i], 11);
+    ASSERT_TRUE(readOk);
+    EXPECT_EQ(std::as_const(*again).FindProperty(CXString("Reference")), first[i]) << i;
+  }
+  EXPECT_EQ(std::set<const CXProperty*>(first.begin(), first.end()).size(), first.size());
 }
 
 TEST_F(PropertySetTest, EachVersionHasItsLayoutInBothByteOrders) {
