@@ -130,39 +130,37 @@ void GlobalIdIndex::Build(const std::vector<ifc::IfcInstance*>& roots) {
 }
 
 void GlobalIdIndex::BuildAmong(ifc::IfcFile& file, const GlobalIdMap<bool>& texts) {
-  // The save's kept collection is read in place: neither pass asks for a
+  // The save's kept collection is read in place: the pass asks for no
   // collection, which is all that could change it.
   InstanceList walked;
   const InstanceList* kept = KeptCollection(file, ifc::kIfcRoot);
   if (!kept) walked = CollectInstances(file, ifc::kIfcRoot);
   const InstanceList& roots = kept ? *kept : walked;
-  // Build compares the owner histories of the instances of a text held
-  // twice, which reads them; only a file without such a text can be read
-  // for a few texts alone exactly as Build reads it. The look for one
-  // leaves the recency as it is.
+  // One pass reads every root as Build reads them and takes those of the
+  // texts. Build compares the owner histories of the instances of a text
+  // held twice, which reads them: a file with such a text is read again by
+  // Build, which reads every root in the same order, so the recency is the
+  // same as after Build alone. The pass brings back the body of every root
+  // that is out, most of a large save's: once the bodies pass twice the
+  // lower limit they go out again, so that the save's zones do not hold
+  // every root's body at once.
+  const uint64_t pageAt = 2 * file.LowerLimit();
   std::vector<size_t> hashes;
   hashes.reserve(roots.size());
-  {
-    ifc::IfcSwitchOffScope still(file.Recency());
-    for (ifc::IfcInstance* instance : roots) {
-      ifc::IfcString id;
-      GlobalIdKey key;
-      if (GlobalIdOf(instance, id) && GlobalIdKey::Make(id.View(), key)) hashes.push_back(GlobalIdKeys::Hash(key));
-    }
-  }
-  std::sort(hashes.begin(), hashes.end());
-  const bool twice = std::adjacent_find(hashes.begin(), hashes.end()) != hashes.end();
-  std::vector<size_t>().swap(hashes);
-  if (twice) {
-    Build(roots);
-    return;
-  }
   Clear(texts.Size());
   for (ifc::IfcInstance* instance : roots) {
     ifc::IfcString id;
     GlobalIdKey key;
-    if (GlobalIdOf(instance, id) && GlobalIdKey::Make(id.View(), key) && texts.Contains(key)) Take(instance, key);
+    if (GlobalIdOf(instance, id) && GlobalIdKey::Make(id.View(), key)) {
+      hashes.push_back(GlobalIdKeys::Hash(key));
+      if (texts.Contains(key)) Take(instance, key);
+    }
+    if (file.SwappingOn() && file.BytesInUse() > pageAt) file.SwapOut(instance);
   }
+  std::sort(hashes.begin(), hashes.end());
+  const bool twice = std::adjacent_find(hashes.begin(), hashes.end()) != hashes.end();
+  std::vector<size_t>().swap(hashes);
+  if (twice) Build(roots);
 }
 
 ifc::IfcInstance* GlobalIdIndex::Find(const char* text) const {

@@ -63,9 +63,10 @@ class ExchangeTest : public ::testing::Test {
   }
 
   // A file of these DATA records read whole (its validation messages do not
-  // matter here), and its instances by number.
-  FI2File& ReadData(const std::string& data) {
-    dataFile = std::make_unique<FI2File>(nullptr, 0, 0);
+  // matter here), and its instances by number; the limits of its bodies in
+  // memory 0 for a file that keeps every body.
+  FI2File& ReadData(const std::string& data, uint64_t lowerLimit = 0, uint64_t upperLimit = 0) {
+    dataFile = std::make_unique<FI2File>(nullptr, lowerLimit, upperLimit);
     const std::string path = WriteFile("data.ifc", Part21(kDescriptionText, kNameText, "('IFC2X2_FINAL')", data));
     (void)dataFile->Read(Location(path), false);
     return *dataFile;

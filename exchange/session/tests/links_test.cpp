@@ -428,5 +428,51 @@ TEST_F(LinksTest, AnIndexAmongTextsFindsThemAndReadsTheFileAsTheWholeIndex) {
   }
 }
 
+// The index among texts of a file that pages reads its roots back from the
+// swap file and sends them out again once they pass twice the lower limit,
+// so that the pass does not hold every body: it finds what the whole index
+// of the file finds and leaves the recency as that index does, with a text
+// held twice too.
+TEST_F(LinksTest, AnIndexAmongTextsOfAFileThatPagesHoldsFewBodiesAndReadsAsTheWholeIndex) {
+  constexpr int kProxies = 6000;
+  constexpr uint64_t kLower = 100000, kUpper = 300000;
+  for (const bool twice : {false, true}) {
+    SCOPED_TRACE(twice ? "a text twice" : "no text twice");
+    std::string records;
+    for (int n = 1; n <= kProxies; ++n) records += Proxy(n, Gid(twice && n == kProxies ? 7 : n));
+    const std::vector<int> asked = {7, 3000, kProxies - 1, kProxies + 5};
+    const auto order = [this] {
+      std::vector<uint32_t> numbers;
+      for (ifc::IfcInstance* i = dataFile->MostRecent(); i; i = dataFile->Older(*i)) numbers.push_back(i->number);
+      return numbers;
+    };
+    const auto number = [](const ifc::IfcInstance* i) { return i ? i->number : 0u; };
+    ReadData(records).Recency().Set(true);
+    const GlobalIdIndex whole(CollectInstances(*dataFile, ifc::kIfcRoot));
+    const std::vector<uint32_t> afterWhole = order();
+    std::vector<uint32_t> found;
+    for (const int a : asked) found.push_back(number(whole.Find(Gid(a).c_str())));
+
+    FI2File& paged = ReadData(records, kLower, kUpper);
+    ASSERT_TRUE(paged.SwappingOn());
+    paged.Recency().Set(true);
+    paged.SwapOut(nullptr);
+    GlobalIdMap<bool> texts;
+    for (const int a : asked) {
+      GlobalIdKey key;
+      ASSERT_TRUE(GlobalIdKey::Make(Gid(a), key));
+      (void)texts.Emplace(key, true);
+    }
+    GlobalIdIndex among;
+    among.BuildAmong(paged, texts);
+    EXPECT_EQ(order(), afterWhole);
+    for (size_t k = 0; k < asked.size(); ++k)
+      EXPECT_EQ(number(among.Find(Gid(asked[k]).c_str())), found[k]) << Gid(asked[k]);
+    if (!twice) {
+      EXPECT_LE(paged.BytesInUse(), 2 * kLower) << "the bodies read went out again";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace exchange::test
