@@ -155,8 +155,13 @@ bool WriteSpaceBoundaries(exchange::ExportContext& context, SpaceBoundaryLists& 
     // The bodies released lie between blocks that stay, and the instances
     // the next zones make take blocks of other sizes, which would leave
     // them resident to the run's end: in a few steps through the run their
-    // pages go back to the system.
-    if ((l + 1) % trimEvery == 0) (void)malloc_trim(0);
+    // pages go back to the system. The boundaries' own bodies, which only
+    // the file's write reads again, go out there once they pass twice the
+    // lower limit: held to the run's end, they were its top.
+    if ((l + 1) % trimEvery == 0) {
+      if (context.file && context.file->BytesInUse() > 2 * context.file->LowerLimit()) context.PageOutBodies();
+      (void)malloc_trim(0);
+    }
   }
   return true;
 }
