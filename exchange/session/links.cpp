@@ -141,10 +141,12 @@ void GlobalIdIndex::BuildAmong(ifc::IfcFile& file, const GlobalIdMap<bool>& text
   // held twice, which reads them: a file with such a text is read again by
   // Build, which reads every root in the same order, so the recency is the
   // same as after Build alone. The pass brings back the body of every root
-  // that is out, most of a large save's: once the bodies pass twice the
-  // lower limit they go out again, so that the save's zones do not hold
-  // every root's body at once.
-  const uint64_t pageAt = 2 * file.LowerLimit();
+  // that is out, most of a large save's: once the bodies it brought back
+  // pass the lower limit they go out again, so that the save's zones do not
+  // hold every root's body at once. A file whose bodies never went out
+  // brings none back and is left as it is: sent out, they would only be
+  // read back from the swap file by the write.
+  const uint64_t pageAt = file.BytesInUse() + file.LowerLimit();
   std::vector<size_t> hashes;
   hashes.reserve(roots.size());
   Clear(texts.Size());

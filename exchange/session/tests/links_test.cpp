@@ -474,5 +474,26 @@ TEST_F(LinksTest, AnIndexAmongTextsOfAFileThatPagesHoldsFewBodiesAndReadsAsTheWh
   }
 }
 
+// A file that pages but whose bodies never went out brings none back: the
+// index among texts leaves every body where it is, since sent out they
+// would only be read back from the swap file by the save's write.
+TEST_F(LinksTest, AnIndexAmongTextsLeavesTheBodiesOfAFileWhoseBodiesNeverWentOut) {
+  constexpr int kProxies = 6000;
+  std::string records;
+  for (int n = 1; n <= kProxies; ++n) records += Proxy(n, Gid(n));
+  FI2File& paged = ReadData(records, 100000, 100000000);
+  ASSERT_TRUE(paged.SwappingOn());
+  const uint64_t before = paged.BytesInUse();
+  ASSERT_GT(before, 2 * paged.LowerLimit());
+  GlobalIdMap<bool> texts;
+  GlobalIdKey key;
+  ASSERT_TRUE(GlobalIdKey::Make(Gid(3000), key));
+  (void)texts.Emplace(key, true);
+  GlobalIdIndex among;
+  among.BuildAmong(paged, texts);
+  EXPECT_NE(among.Find(Gid(3000).c_str()), nullptr);
+  EXPECT_EQ(paged.BytesInUse(), before) << "no body went out";
+}
+
 }  // namespace
 }  // namespace exchange::test
