@@ -236,7 +236,13 @@ class SharedSingles {
   size_t count_ = 0;
 };
 
-SharedSingles sharedSingles;
+// The room is never destroyed, as the values it keeps are not: a set read
+// while the process ends still finds it, and the kept values stay reachable
+// through it to the end.
+SharedSingles& Shared() {
+  static auto* const singles = new SharedSingles;
+  return *singles;
+}
 
 // The name GetName copies, without the copy: the name's own text where it
 // has a buffer, else "", since a copy always has one.
@@ -432,7 +438,7 @@ void CXPropertySet::ShareProperties() {
     // the table compares.
     auto& single = static_cast<CXPropertySingleValue&>(*property);
     bool leavesShared = false;
-    CXPropertySingleValue* shared = sharedSingles.Find(
+    CXPropertySingleValue* shared = Shared().Find(
         single,
         [&](CXPropertySingleValue& kept) {
           ShareLeavesOf(kept);
