@@ -27,6 +27,9 @@ class CXStream;
 
 class CXString {
  public:
+  // The growth step every text starts with.
+  static constexpr int32_t kStartGrowStep = 256;
+
   CXString();
   // Exactly capacity bytes holding ""; no buffer when that fails.
   CXString(int32_t capacity, int32_t growStep);
@@ -126,5 +129,5 @@ class CXString {
   static_assert(kInlineBytes >= int32_t(sizeof(char*)), "the block's address is kept in the same room");
   int32_t length_ = 0;
   int32_t capacity_ = 0;
-  int32_t growStep_ = 256;
+  int32_t growStep_ = kStartGrowStep;
 };

@@ -75,13 +75,6 @@ CXAttributeSet* SharedSet(int32_t id, bool fixed, bool optional) {
       });
 }
 
-// The growth step every text starts with, asked of a new text once instead
-// of for every leaf.
-int32_t StartGrowStep() {
-  static const int32_t step = CXString().GetGrowStep();
-  return step;
-}
-
 // A plain leaf (its tag the caller's to test) that may be shared: one
 // whose text is empty and takes no heap block, with the growth step every
 // text starts with. Its text then has no buffer or the one byte "" takes
@@ -89,7 +82,7 @@ int32_t StartGrowStep() {
 // it did.
 bool IsShareableLeaf(const CXAttribute& leaf) {
   const CXString& text = leaf.text;
-  return text.GetLength() == 0 && text.GetCapacity() <= 1 && text.GetGrowStep() == StartGrowStep();
+  return text.GetLength() == 0 && text.GetCapacity() <= 1 && text.GetGrowStep() == CXString::kStartGrowStep;
 }
 
 // The longest text a shared leaf holds: the names and types that repeat
@@ -105,7 +98,7 @@ constexpr int32_t kLongestSharedText = 255;
 bool IsShareableTextLeaf(const CXAttribute& leaf) {
   const CXString& text = leaf.text;
   const int32_t n = text.GetLength();
-  return n > 0 && n <= kLongestSharedText && text.GetCapacity() == n + 1 && text.GetGrowStep() == StartGrowStep();
+  return n > 0 && n <= kLongestSharedText && text.GetCapacity() == n + 1 && text.GetGrowStep() == CXString::kStartGrowStep;
 }
 
 bool SameLeaf(const CXAttribute& a, const CXAttribute& b) {

@@ -30,18 +30,11 @@ CXString TextOf(const CXAttributeSet& set, int32_t id) {
   return attribute ? attribute->text : CXString("");
 }
 
-// The growth step every text starts with, asked of a new text once instead
-// of for every text.
-int32_t StartGrowStep() {
-  static const int32_t step = CXString().GetGrowStep();
-  return step;
-}
-
 // A text a copy made by assignment holds as it is: no buffer, or one of
 // its own size, with the growth step every text starts with.
 bool IsAssignedText(const CXString& text) {
   const int32_t n = text.GetLength();
-  return text.GetGrowStep() == StartGrowStep() &&
+  return text.GetGrowStep() == CXString::kStartGrowStep &&
          (text.GetCapacity() == 0 || text.GetCapacity() == n + 1 || (n == 0 && text.GetCapacity() <= 1));
 }
 
