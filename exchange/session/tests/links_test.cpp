@@ -429,8 +429,8 @@ TEST_F(LinksTest, AnIndexAmongTextsFindsThemAndReadsTheFileAsTheWholeIndex) {
 }
 
 // The index among texts of a file that pages reads its roots back from the
-// swap file and sends them out again once they pass twice the lower limit,
-// so that the pass does not hold every body: it finds what the whole index
+// swap file and sends them out again once those it brought back pass the
+// lower limit, so that the pass does not hold every body: it finds what the whole index
 // of the file finds and leaves the recency as that index does, with a text
 // held twice too.
 TEST_F(LinksTest, AnIndexAmongTextsOfAFileThatPagesHoldsFewBodiesAndReadsAsTheWholeIndex) {
