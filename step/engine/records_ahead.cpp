@@ -11,7 +11,7 @@
 namespace ifc {
 
 IfcRecordsAhead::IfcRecordsAhead(IfcParser& parser, IfcRecordPreparer* preparer)
-    : parser_(parser), preparer_(preparer) {
+    : parser_(parser), preparer_(preparer), fileBytes_(parser.FileBytes()) {
   for (Batch& b : batches_) b.entries.reserve(kBatchRecords);
   parser_.BeginAhead(stop_);
   if (!parser_.ReadsOnAnyThread()) parser_.ReadChunksFrom(this);

@@ -38,7 +38,10 @@ class IfcRecordPreparer {
   ~IfcRecordPreparer() = default;
 };
 
-class IfcRecordsAhead : private IfcChunkSource {
+// Its parts that the two threads use apart lie on cache lines of their own:
+// a line the parse thread writes for every record would otherwise be taken
+// from the reading thread, which reads its own fields as often.
+class alignas(64) IfcRecordsAhead : private IfcChunkSource {
  public:
   // Starts reading the parser's DATA records ahead. The parser is in its
   // DATA section with nothing queued, and nothing else uses it until this
@@ -87,7 +90,8 @@ class IfcRecordsAhead : private IfcChunkSource {
     size_t messageEnd;
     size_t progressEnd;
   };
-  struct Batch {
+  // Batches side by side are filled and read at once, each by one thread.
+  struct alignas(64) Batch {
     Batch() : pool(kBatchBlockBytes, IfcBlockPool::FromHeap::kYes) {}
     IfcBlockPool pool;
     std::vector<Entry> entries;
@@ -120,11 +124,13 @@ class IfcRecordsAhead : private IfcChunkSource {
   }
   void ReplayMessages(const Batch& batch, size_t messageEnd);
   void ShowProgress(const Batch& batch, size_t progressEnd) {
-    for (; shown_ < progressEnd; ++shown_) parser_.Progress(batch.progress[shown_], parser_.FileBytes(), kProgressReading);
+    for (; shown_ < progressEnd; ++shown_) parser_.Progress(batch.progress[shown_], fileBytes_, kProgressReading);
   }
 
   IfcParser& parser_;
   IfcRecordPreparer* const preparer_;
+  // The parser's file size, which the parse thread's fields lie beside.
+  const int64_t fileBytes_;
   std::array<Batch, kBatches> batches_;
   std::mutex mutex_;
   std::condition_variable filled_;
@@ -145,7 +151,7 @@ class IfcRecordsAhead : private IfcChunkSource {
   std::condition_variable served_;
   // The reading thread's place: the batch it takes records from, the next
   // entry, the messages reported and the line feeds shown.
-  Batch* current_ = nullptr;
+  alignas(64) Batch* current_ = nullptr;
   size_t next_ = 0;
   const void* prepared_ = nullptr;
   size_t reported_ = 0;

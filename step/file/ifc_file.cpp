@@ -28,8 +28,9 @@ const int32_t* InverseOwnerIndex() {
 
 // On the parse thread: the entity that a simple record's keyword names, from
 // a cache of its own, so that the building thread looks up only the keywords
-// that name none (and reports them).
-class EntityPreparer final : public IfcRecordPreparer {
+// that name none (and reports them). It lies among the reading thread's
+// locals, on cache lines of its own.
+class alignas(64) EntityPreparer final : public IfcRecordPreparer {
  public:
   const void* Prepare(const StepRecord& record) override {
     if (record.Complex()) return nullptr;
