@@ -11,7 +11,10 @@
 
 namespace ifc {
 
-class IfcInstanceList {
+// It starts a cache line of its own: a file object that reads with a parse
+// thread holds it right behind the parser's state, and the list's fields
+// change with every record the reading thread builds.
+class alignas(64) IfcInstanceList {
  public:
   IfcInstanceList();
   IfcInstanceList(const IfcInstanceList&) = delete;
