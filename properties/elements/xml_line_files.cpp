@@ -104,6 +104,10 @@ bool CXBaseFileXML::NextToken(int32_t* position, CXString* token, bool* quoted) 
   const int32_t n = lineLength_;
   int32_t at = *position;
   std::string taken;
+  // A word's letters and a quoted text's plain characters are taken a run
+  // at a time: the property data's files hold over a hundred thousand
+  // tokens, and a character at a time each one grew the text again.
+  const auto takeRun = [&](int32_t from) { taken.append(text + from, size_t(at - from)); };
   enum { kStart, kQuoted, kWord } state = kStart;
   bool done = false;
   while (at < n && !done) {
@@ -124,10 +128,11 @@ bool CXBaseFileXML::NextToken(int32_t* position, CXString* token, bool* quoted) 
         }
         break;
       case kQuoted:
-        ++at;
         if (c == '"') {
+          ++at;
           done = true;
         } else if (c == '&' && wholeLines_) {
+          ++at;
           const char* semicolon = static_cast<const char*>(std::memchr(text + at, ';', size_t(n - at)));
           const char* quote = static_cast<const char*>(std::memchr(text + at, '"', size_t(n - at)));
           char decoded = 0;
@@ -139,18 +144,24 @@ bool CXBaseFileXML::NextToken(int32_t* position, CXString* token, bool* quoted) 
             taken += c;
           }
         } else {
-          taken += c;
+          const int32_t from = at;
+          while (at < n && text[at] != '"' && !(text[at] == '&' && wholeLines_)) ++at;
+          takeRun(from);
         }
         break;
       case kWord:
         if (IsLetter(c) || c == '_') {
-          taken += c;
-          ++at;
+          const int32_t from = at;
+          while (at < n && (IsLetter(text[at]) || text[at] == '_')) ++at;
+          takeRun(from);
         } else {
           done = true;
         }
         break;
     }
+    // A run that reaches the limit reaches it at one of its characters,
+    // where the scan would have stopped, so the check after it fails the
+    // same tokens.
     if (!wholeLines_ && int32_t(taken.size()) >= kTokenLimit) {
       // The callers take the failure for the end of the line's tokens; the
       // rest of the line is never scanned, so that the characters after the
