@@ -18,6 +18,9 @@ using properties::Members;
 using properties::TextOf;
 
 constexpr const char* kHexDigits = "0123456789ABCDEF";
+// Room for a whole line of a set or a value, which most take, so that the
+// line is built in one buffer.
+constexpr size_t kLineReserve = 256;
 
 // How the value of an IfcValue member is written.
 enum class Written : uint8_t { Integer, Boolean, Text, Number, Real };
@@ -145,8 +148,50 @@ std::string ValueAttributeOf(const ifc::IfcValue& value) {
   return std::string(attribute->name) + "=\"" + text + "\"";
 }
 
-std::string Attribute(const char* name, const std::string& value) {
-  return std::string(name) + "=\"" + value + "\" ";
+// Appends the text with its quotes, ampersands, less-than signs and line
+// ends written as references, and every other character as it is, a run
+// of them at a time.
+void AppendEscaped(std::string& out, const char* text) {
+  const char* run = text;
+  for (const char* c = text;; ++c) {
+    const char* reference = nullptr;
+    switch (*c) {
+      case 0: out.append(run, size_t(c - run)); return;
+      case '"': reference = "&quot;"; break;
+      case '&': reference = "&amp;"; break;
+      case '<': reference = "&lt;"; break;
+      case '\r': reference = "&#13;"; break;
+      case '\n': reference = "&#10;"; break;
+      default: continue;
+    }
+    out.append(run, size_t(c - run));
+    out += reference;
+    run = c + 1;
+  }
+}
+
+// Appends name="value" and a blank, straight into the line: a set's line
+// and each of its values' is built so, without a text of each attribute.
+void AppendAttribute(std::string& line, const char* name, const std::string& value) {
+  line += name;
+  line += "=\"";
+  line += value;
+  line += "\" ";
+}
+
+// The same, of a text written as EscapeXmlValue writes it.
+void AppendEscapedAttribute(std::string& line, const char* name, const char* text) {
+  line += name;
+  line += "=\"";
+  if (text) AppendEscaped(line, text);
+  line += "\" ";
+}
+
+// A line's start: a line end, the indent's blanks and the tag's opening.
+void StartLine(std::string& line, int32_t indent, const char* opening) {
+  line += '\n';
+  line.append(size_t(indent > 0 ? indent : 0), ' ');
+  line += opening;
 }
 
 }  // namespace
@@ -179,17 +224,7 @@ std::string DecodeHexText(const char* text) {
 
 std::string EscapeXmlValue(const char* text) {
   std::string out;
-  if (!text) return out;
-  for (const char* c = text; *c; ++c) {
-    switch (*c) {
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '\r': out += "&#13;"; break;
-      case '\n': out += "&#10;"; break;
-      default: out += *c;
-    }
-  }
+  if (text) AppendEscaped(out, text);
   return out;
 }
 
@@ -209,12 +244,14 @@ bool WritePsetXmlPropertySet(CXBaseFileXML& out, const ifc::IfcPropertySet_Hnd& 
   if (!IsA<ifc::IfcPropertySet_Hnd>(set.instance)) return false;
   const ifc::IfcRoot_Hnd root(set.instance);
   const std::string blanks(size_t(indent > 0 ? indent : 0), ' ');
-  std::string line = "\n" + blanks + "<IfcPropertySet ";
-  line += Attribute("Name", EscapeXmlValue(TextOf(root.GetName()).GetText()));
-  line += Attribute("IfcInstNum", std::to_string(set.instance->number));
-  line += Attribute("IfcGloballyUniqueId", EncodeHexText(TextOf(root.GetGlobalId()).GetText()));
-  line += Attribute("PL_TYPE", std::to_string(type));
-  line += Attribute("PL_UID", std::to_string(uniqueId));
+  std::string line;
+  line.reserve(kLineReserve);
+  StartLine(line, indent, "<IfcPropertySet ");
+  AppendEscapedAttribute(line, "Name", TextOf(root.GetName()).GetText());
+  AppendAttribute(line, "IfcInstNum", std::to_string(set.instance->number));
+  AppendAttribute(line, "IfcGloballyUniqueId", EncodeHexText(TextOf(root.GetGlobalId()).GetText()));
+  AppendAttribute(line, "PL_TYPE", std::to_string(type));
+  AppendAttribute(line, "PL_UID", std::to_string(uniqueId));
   line += ">\n";
   bool written = out.Write(line.c_str());
   for (ifc::IfcInstance* property : Members(set.GetHasProperties()))
@@ -225,9 +262,11 @@ bool WritePsetXmlPropertySet(CXBaseFileXML& out, const ifc::IfcPropertySet_Hnd& 
 
 bool WritePsetXmlSimpleProperty(CXBaseFileXML& out, const ifc::IfcProperty_Hnd& property, int32_t indent) {
   if (!IsA<ifc::IfcPropertySingleValue_Hnd>(property.instance)) return false;
-  std::string line = "\n" + std::string(size_t(indent > 0 ? indent : 0), ' ') + "<IfcSimpleProperty ";
-  line += Attribute("Name", EscapeXmlValue(TextOf(property.GetName()).GetText()));
-  line += Attribute("IfcInstNum", std::to_string(property.instance->number));
+  std::string line;
+  line.reserve(kLineReserve);
+  StartLine(line, indent, "<IfcSimpleProperty ");
+  AppendEscapedAttribute(line, "Name", TextOf(property.GetName()).GetText());
+  AppendAttribute(line, "IfcInstNum", std::to_string(property.instance->number));
   line += ValueAttributeOf(ifc::IfcPropertySingleValue_Hnd(property.instance).GetNominalValue());
   line += " />\n";
   return out.Write(line.c_str());

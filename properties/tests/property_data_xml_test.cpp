@@ -283,6 +283,23 @@ TEST_F(PropertyDataTest, GlobalIdsAreWrittenAsHexadecimalDigits) {
   EXPECT_EQ(DecodeHexText(EncodeHexText(id.c_str()).c_str()), id) << "of any length";
 }
 
+TEST_F(PropertyDataTest, ValuesEscapeEachMarkupCharacterAndKeepTheRunsBetween) {
+  const struct {
+    const char* text;
+    const char* escaped;
+  } cases[] = {
+      {"", ""},
+      {"plain text", "plain text"},
+      {"\"quoted\"", "&quot;quoted&quot;"},
+      {"&<\r\n\"", "&amp;&lt;&#13;&#10;&quot;"},
+      {"a&b<c", "a&amp;b&lt;c"},
+      {"end&", "end&amp;"},
+      {">'\t\xE9", ">'\t\xE9"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EscapeXmlValue(c.text), c.escaped) << c.text;
+  EXPECT_EQ(EscapeXmlValue(nullptr), "");
+}
+
 TEST_F(PropertyDataTest, TheObjectTakesTheProjectsFileIntoAProjectWithoutTheRecord) {
   h.ferrio().SetDataFolder(dir + "data");
   const std::string name = std::string(60, 'h');  // far over the 35 characters of a fixed name field
