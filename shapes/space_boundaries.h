@@ -116,9 +116,9 @@ bool CreateBoundaryGeometry(CXSpaceRelGeom& zone, exchange::ExportContext& conte
 bool CreateCircularBoundarySurface(exchange::ExportContext& context, const P3Vector& centre, const P3Vector& normal,
                                    double radius, ifc::IfcCurveBoundedPlane_Hnd* out);
 
-// The body of a host element in the host's frame, its faces built; false
-// when the element cannot be loaded, is an object without IFC type, or has
-// no faces.
+// The body of a host element in the host's frame, its planar faces not yet
+// built; false when the element cannot be loaded, is an object without IFC
+// type, or has no faces.
 bool ReadBoundaryBody(int32_t type, int32_t index, double angle, double front, double back, CXSpaceRelGeom& body);
 
 }  // namespace shapes

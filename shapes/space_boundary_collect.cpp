@@ -116,7 +116,10 @@ bool ReadBoundaryBody(int32_t type, int32_t index, double angle, double front, d
   for (P3Vector& p : body.points) p.z += level;
   body.boxMin.z += level;
   body.boxMax.z += level;
-  return body.BuildFaces() && body.FaceCount() > 0;
+  // The planar faces are left to be built where the body is matched: every
+  // face of the body makes one, so the body's own count says whether there
+  // are any, and the collection needs no more than that and the box.
+  return body.CXBrepModel::FaceCount() > 0;
 }
 
 bool AddBoundingElement(const SpaceElementRef& reference, const CXSpaceRelGeom& body, SpaceBoundaryLists& lists,
@@ -160,10 +163,9 @@ bool CollectBoundingElements(exchange::ExportContext& context, double front, dou
     if (!ReadBoundaryBody(ElemType_Zone, space.index, angle, front, back, *body) ||
         !body->Bounds(&reference.boxMin, &reference.boxMax))
       continue;
-    // Its faces are built again from the body when the zone is written, as
+    // Its planar faces are built from the body when the zone is written, as
     // the elements' are when they are matched: held for every zone through
     // the collection, they were the largest part of the run's lists.
-    (void)body->ClearFaces();
     lists.zoneLists.push_back({int32_t(lists.references.size())});
     lists.zoneSpaces.push_back(j);
     lists.references.push_back(reference);
@@ -186,7 +188,6 @@ bool CollectBoundingElements(exchange::ExportContext& context, double front, dou
       if (!ReadBoundaryBody(type, index, angle, front, back, body)) continue;
       SpaceElementRef reference{type, index, {}, {}};
       const bool boxed = body.Bounds(&reference.boxMin, &reference.boxMax);
-      (void)body.ClearFaces();
       if (!boxed) {
         for (size_t l = 0; l < zones; ++l) (void)AddBoundingElement(reference, body, lists, l);
         continue;
