@@ -67,6 +67,9 @@ namespace {
 enum class Cell { kAbsent, kEqual, kDiffers };
 Cell CompareCell(const CXAPIElement& x, const CXAPIElement& y, int32_t n, int32_t row, int32_t column) {
   // Each element's parameter n under its own name: names are not compared.
+  // One value of the same type and stored value reads as the same text on
+  // both, which is then not made.
+  if (row < 0 && column < 0 && x.SameScalarParam(n, y)) return Cell::kEqual;
   CXString type, value, otherType, otherValue;
   if (x.GetParamText(n, x.GetParamName(n), row, column, type, value) != CXAPIElement::kDone) return Cell::kAbsent;
   if (y.GetParamText(n, y.GetParamName(n), row, column, otherType, otherValue) != CXAPIElement::kDone)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "addon/elements/conversion_fields.h"
 #include "addon/elements/elem_host.h"
@@ -19,7 +20,9 @@ namespace {
 
 constexpr int32_t kEntrySize = int32_t(sizeof(ParamEntry));
 
-std::string NameOf(const ParamEntry& e) { return std::string(e.name, strnlen(e.name, sizeof e.name)); }
+// The entry's name up to its terminator, never beyond its field: compared
+// in place, as a copy of it was made only to be compared.
+std::string_view NameOf(const ParamEntry& e) { return std::string_view(e.name, strnlen(e.name, sizeof e.name)); }
 
 // "%f" of a double: at most 309 digits, the point and six decimals.
 CXString RealText(double v) {
@@ -314,6 +317,25 @@ int32_t CXAPIElement::GetParamText(int32_t index, const char* name, int32_t row,
       break;
   }
   return kDone;
+}
+
+bool CXAPIElement::SameScalarParam(int32_t n, const CXAPIElement& other) const {
+  ParamEntry* mine = nullptr;
+  ParamEntry* theirs = nullptr;
+  if (SelectParam(n, GetParamName(n), mine) != kDone || other.SelectParam(n, other.GetParamName(n), theirs) != kDone)
+    return false;
+  if (mine->type != theirs->type || mine->type < 1 || mine->type > 13 || mine->dimension == PlParamArray ||
+      theirs->dimension == PlParamArray)
+    return false;
+  // A text is read up to its terminator, every other type from the value's
+  // first eight bytes, and the same bytes make the same text.
+  if (mine->type == 12) {
+    const auto text = [](const ParamEntry& e) {
+      return std::string_view(reinterpret_cast<const char*>(e.value), strnlen(reinterpret_cast<const char*>(e.value), 256));
+    };
+    return text(*mine) == text(*theirs);
+  }
+  return std::memcmp(mine->value, theirs->value, sizeof(double)) == 0;
 }
 
 int32_t CXAPIElement::SetParamByIndex(int32_t index, const char* name, int32_t row,

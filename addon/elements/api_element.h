@@ -64,6 +64,11 @@ class CXAPIElement {
   int32_t SetSizeFromText(const char* name, const char* text);
   int32_t GetParamText(int32_t index, const char* name, int32_t row, int32_t column,
                        CXString& typeText, CXString& valueText) const;
+  // True when parameter n of this element and parameter n of the other,
+  // each read by index under its own name as one value (no row or column),
+  // both read and are sure to give the same value text: the same type and
+  // the same stored value. False says nothing of their texts.
+  bool SameScalarParam(int32_t n, const CXAPIElement& other) const;
   int32_t SetParamByIndex(int32_t index, const char* name, int32_t row, int32_t column,
                           const char* text);
   int32_t GetBoolParam(const char* name, int32_t row, int32_t column, bool* value) const;

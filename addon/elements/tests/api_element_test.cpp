@@ -106,6 +106,54 @@ TEST_F(ApiElementTest, ParameterTextsByIndexOrNameWithTheirCodes) {
   EXPECT_FALSE(e.GetTextParam("Legs", text));
 }
 
+TEST_F(ApiElementTest, TheSameScalarParameterOnlyWhereBothReadTheSameText) {
+  // A second desk whose parameters differ from the first one's in value and
+  // in type under an equal text.
+  planora::StoredParams params;
+  planora::AddParam(params, planora::MakeParam("Height", 2, 0.75));
+  planora::AddParam(params, planora::MakeParam("Name", 12, 0, "oak"));
+  planora::AddParam(params, planora::MakeParam("Legs", 1, 3.0));
+  planora::AddParam(params, planora::MakeParam("Open", 5, 1.0));
+  std::vector<uint8_t> grid(4 * 8, 0);
+  PutField<double>(grid.data(), 24, 9.5);
+  planora::AddParam(params, planora::MakeArrayParam("Grid", 2, 2, 2), grid);
+  planora::AddParam(params, planora::MakeArrayParam("Empty", 13, 0, 0));
+  planora::ElementBytes o = Defaults(6);
+  PutField<int32_t>(o.data(), 208, 1);
+  planora::StoredMemo memo;
+  memo.hasParams = true;
+  memo.params = params;
+  const int32_t other = Add(o, memo);
+
+  CXAPIElement x(ElemType_Object, object), y(ElemType_Object, other), self(ElemType_Object, object);
+  ASSERT_TRUE(x.Load() && y.Load() && self.Load());
+  EXPECT_FALSE(x.SameScalarParam(0, y)) << "neither memo loaded";
+  ASSERT_TRUE(x.LoadMemo() && y.LoadMemo() && self.LoadMemo());
+  const struct {
+    int32_t n;
+    bool same;
+    bool equalTexts;
+    const char* why;
+  } cases[] = {
+      {0, true, true, "the same real"},
+      {1, false, false, "another text"},
+      {2, false, false, "another integer"},
+      {3, false, true, "bools of two types, both \"1\""},
+      {4, false, false, "an array is read by its cells"},
+      {5, false, false, "an empty array"},
+      {6, false, false, "past the last parameter"},
+      {-1, false, false, "before the first"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(x.SameScalarParam(c.n, y), c.same) << c.why;
+    CXString type, value, otherType, otherValue;
+    const bool both = x.GetParamText(c.n, x.GetParamName(c.n), -1, -1, type, value) == CXAPIElement::kDone &&
+                      y.GetParamText(c.n, y.GetParamName(c.n), -1, -1, otherType, otherValue) == CXAPIElement::kDone;
+    EXPECT_EQ(both && std::strcmp(value.GetText(), otherValue.GetText()) == 0, c.equalTexts) << c.why;
+  }
+  for (int32_t n = 0; n < 4; ++n) EXPECT_TRUE(x.SameScalarParam(n, self)) << "parameter " << n << " of one desk";
+}
+
 TEST_F(ApiElementTest, ParameterWritesCutLongTextsAndRefuseNonNumbers) {
   CXAPIElement e(ElemType_Object, object);
   ASSERT_TRUE(e.Load());
