@@ -100,57 +100,85 @@ class Digest {
 };
 
 // The stored form of a tree is its nodes' bytes, '|', then its selection's
-// bytes. The tree keeps only its digest, made in place from the streams:
-// the nodes of a large building run to many megabytes.
-class StoredForm {
- public:
-  StoredForm(const CXStream& nodes, const CXStream& selection) : nodes_(nodes), selection_(selection) {}
-
-  std::array<uint64_t, 2> DigestOf() const {
-    Digest digest;
-    Visit([&](const char* bytes, size_t n) { digest.Add(bytes, n); });
-    return digest.Finish();
-  }
-
- private:
-  static size_t LengthOf(const CXStream& s) {
-    return s.GetLength() > 0 && s.GetHandle() ? size_t(s.GetLength()) : 0;
-  }
-  template <class F>
-  void Visit(F&& f) const {
-    VisitStream(nodes_, f);
-    f("|", 1);
-    VisitStream(selection_, f);
-  }
-  template <class F>
-  static void VisitStream(const CXStream& s, F& f) {
-    if (LengthOf(s) == 0) return;
-    hostapi::HandleLock(s.GetHandle());
-    f(static_cast<const char*>(hostapi::HandleAddress(s.GetHandle())), LengthOf(s));
-    hostapi::HandleUnlock(s.GetHandle());
-  }
-
-  const CXStream& nodes_;
-  const CXStream& selection_;
+// bytes. The tree keeps only its digest, made as the nodes are written: the
+// nodes of a large building run to many megabytes, and the digest needs
+// them only once each.
+struct StoredDigest {
+  std::array<uint64_t, 2> digest{};
+  // The node record's length, and whether a write of it was dropped.
+  int64_t length = 0;
+  bool failed = false;
 };
+
+void AddStream(Digest& digest, const CXStream& s, int32_t n) {
+  if (n <= 0 || !s.GetHandle()) return;
+  hostapi::HandleLock(s.GetHandle());
+  digest.Add(static_cast<const char*>(hostapi::HandleAddress(s.GetHandle())), size_t(n));
+  hostapi::HandleUnlock(s.GetHandle());
+}
+
+// A node's record, or 0 for an empty slot.
+void WriteNodeAt(const CXTreeNodeTable& nodes, int32_t i, CXStream& stream) {
+  const auto* ifcNode = NodeCast<const IFCTreeNode>(nodes.GetNode(i));
+  if (!ifcNode) {
+    stream.WriteInt(0);
+    return;
+  }
+  stream.WriteInt(ifcNode->ClassId());
+  ifcNode->Write(stream);
+}
+
+void WriteNodeHeader(int32_t count, CXStream& stream) {
+  stream.WriteShort(kWriterSign);
+  stream.WriteInt(count);
+}
+
+// The nodes go through one stream of about kPiece bytes, digested and
+// written over again whenever a node ends past that, rather than into a
+// stream as long as the whole record that grows, and is copied, as it
+// fills. A node ends each piece, so a node that goes back to fill in a
+// count it wrote earlier finds it in the stream still.
+constexpr int32_t kPiece = 64 * 1024;
+
+StoredDigest DigestStored(const CXIfcTree& tree) {
+  StoredDigest stored;
+  Digest digest;
+  CXStream piece;
+  const auto take = [&] {
+    const int32_t n = piece.GetWritePosition();
+    AddStream(digest, piece, n);
+    stored.length += n;
+    stored.failed = stored.failed || piece.WriteFailed();
+    piece.SetWritePosition(0);
+  };
+  const CXTreeNodeTable& nodes = tree.Nodes();
+  const int32_t count = tree.NodeCount();
+  WriteNodeHeader(count, piece);
+  for (int32_t i = 0; i < count;) {
+    {
+      // Every node writes a few dozen small values: one lock for a piece.
+      const CXStream::Run run(piece);
+      for (; i < count && piece.GetWritePosition() < kPiece; ++i) WriteNodeAt(nodes, i, piece);
+    }
+    if (piece.GetWritePosition() >= kPiece) take();
+  }
+  take();
+  digest.Add("|", 1);
+  CXStream selection;
+  tree.WriteSpatialSelection(selection);
+  AddStream(digest, selection, selection.GetLength());
+  stored.failed = stored.failed || stored.length > PlMaxHandleSize;
+  stored.digest = digest.Finish();
+  return stored;
+}
 
 }  // namespace
 
 void CXIfcTree::WriteNodes(CXStream& stream) const {
   // Every node writes a few dozen small values: one lock for them all.
   const CXStream::Run run(stream);
-  stream.WriteShort(kWriterSign);
-  stream.WriteInt(NodeCount());
-  for (int32_t i = 0; i < NodeCount(); ++i) {
-    const CXTreeNode* node = nodes_->GetNode(i);
-    const auto* ifcNode = NodeCast<const IFCTreeNode>(node);
-    if (!ifcNode) {
-      stream.WriteInt(0);
-      continue;
-    }
-    stream.WriteInt(ifcNode->ClassId());
-    ifcNode->Write(stream);
-  }
+  WriteNodeHeader(NodeCount(), stream);
+  for (int32_t i = 0; i < NodeCount(); ++i) WriteNodeAt(*nodes_, i, stream);
 }
 
 bool CXIfcTree::ReadNodes(CXStream& stream) {
@@ -257,10 +285,7 @@ bool CXIfcTree::ReadSpatialSelection(CXStream& stream) {
 }
 
 void CXIfcTree::RememberStored() {
-  CXStream nodes, selection;
-  WriteNodes(nodes);
-  WriteSpatialSelection(selection);
-  stored_ = StoredForm(nodes, selection).DigestOf();
+  stored_ = DigestStored(*this).digest;
   haveStored_ = true;
 }
 
@@ -316,24 +341,21 @@ bool CXIfcTree::Save() {
   // A store that could not be read stays as it is, and so does one whose
   // tree could not follow the host.
   if (storeDamaged_ || keepStored_) return false;
-  CXStream nodes, selection;
-  WriteNodes(nodes);
-  WriteSpatialSelection(selection);
+  const StoredDigest stored = DigestStored(*this);
   // A tree that is as it was loaded leaves the project's records alone.
-  const std::array<uint64_t, 2> digest = StoredForm(nodes, selection).DigestOf();
-  if (haveStored_ && digest == stored_) return true;
+  if (haveStored_ && stored.digest == stored_) return true;
   // The host's block, the one fetched from it and the new one each hold
-  // the whole tree: the nodes are let go once their digest and length are
-  // known, and written again into the new block itself, so that the tree
+  // the whole tree: the digest holds no more of the nodes than a piece,
+  // and they are written again into the new block itself, so that the tree
   // is held twice at once, not four times.
-  if (nodes.WriteFailed()) return false;
-  const int32_t length = nodes.GetLength();
-  nodes.Reset();
-  if (StoreModuleDataWritten(kTreeRecord, kTreeVersion, length, [this](CXStream& s) { WriteNodes(s); }) !=
-      hostapi::kModuleDataDone)
+  if (stored.failed) return false;
+  if (StoreModuleDataWritten(kTreeRecord, kTreeVersion, int32_t(stored.length),
+                             [this](CXStream& s) { WriteNodes(s); }) != hostapi::kModuleDataDone)
     return false;
+  CXStream selection;
+  WriteSpatialSelection(selection);
   if (StoreModuleDataStream(kSelectionRecord, kSelectionVersion, selection) != hostapi::kModuleDataDone) return false;
-  stored_ = digest;
+  stored_ = stored.digest;
   haveStored_ = true;
   return true;
 }

@@ -350,6 +350,44 @@ TEST_F(StoreTest, ASaveStoresOnlyATreeThatChangedSinceItsLoad) {
   EXPECT_EQ(Saved(*back), Saved(*tree));
 }
 
+// The digest of a tree whose records run over many of the pieces it is
+// made in: a change to the first, a middle or the last node shows, so the
+// save stores the tree whole, and a tree saved as it was loaded makes no
+// store at all.
+TEST_F(StoreTest, AChangeAnywhereInALargeTreeIsStored) {
+  const std::unique_ptr<CXIfcTarvosTree> tree(CreateIfcTree());
+  ASSERT_TRUE(tree->CreateSpatialNodes(true, "P", "S", "B"));
+  const int32_t building = tree->FindNodeIndex(kBuildingNode);
+  std::vector<int32_t> walls;
+  for (int32_t i = 0; i < 3000; ++i) {
+    const std::string name = "Wall " + std::to_string(i) + std::string(size_t(i % 97), 'w');
+    CXStreamableTreeNode* wall = tree->AddNode(kWallNode, building, false, nullptr, name.c_str());
+    ASSERT_NE(wall, nullptr);
+    walls.push_back(wall->ownIndex);
+  }
+  ASSERT_TRUE(tree->Save());
+  ASSERT_GT(Saved(*tree).size(), size_t(4 * 64 * 1024)) << "the records span several pieces";
+  const auto stores = [&] {
+    const std::vector<std::string> names = h.calls().Names("slot");
+    return std::count(names.begin(), names.end(), "ModuleDataStore");
+  };
+  for (const int32_t id : {walls.front(), walls[walls.size() / 2], walls.back()}) {
+    SCOPED_TRACE("node " + std::to_string(id));
+    const std::unique_ptr<CXIfcTarvosTree> back(CreateIfcTree());
+    bool missing = true;
+    ASSERT_TRUE(back->Load(&missing));
+    const auto before = stores();
+    ASSERT_TRUE(back->Save());
+    EXPECT_EQ(stores(), before) << "an unchanged tree stores nothing";
+    back->GetTreeNode(id)->SetName("Renamed", true);
+    ASSERT_TRUE(back->Save());
+    EXPECT_EQ(stores(), before + 2) << "the nodes and the selection";
+    const std::unique_ptr<CXIfcTarvosTree> again(CreateIfcTree());
+    ASSERT_TRUE(again->Load(&missing));
+    EXPECT_TRUE(Saved(*again) == Saved(*back)) << "the stored records load back as they were saved";
+  }
+}
+
 // A load without the digest reads what a load reads; its tree differs only
 // in that a save stores it even unchanged. On the export's path (a building
 // added, then a save) both store the same records: nothing stored, an old
