@@ -140,7 +140,9 @@ void WriteNodeHeader(int32_t count, CXStream& stream) {
 // count it wrote earlier finds it in the stream still.
 constexpr int32_t kPiece = 64 * 1024;
 
-StoredDigest DigestStored(const CXIfcTree& tree) {
+// The digest of the tree's stored form; the selection's bytes, which the
+// digest takes whole, are left in selection for the store.
+StoredDigest DigestStored(const CXIfcTree& tree, CXStream& selection) {
   StoredDigest stored;
   Digest digest;
   CXStream piece;
@@ -164,7 +166,6 @@ StoredDigest DigestStored(const CXIfcTree& tree) {
   }
   take();
   digest.Add("|", 1);
-  CXStream selection;
   tree.WriteSpatialSelection(selection);
   AddStream(digest, selection, selection.GetLength());
   stored.failed = stored.failed || stored.length > PlMaxHandleSize;
@@ -285,7 +286,8 @@ bool CXIfcTree::ReadSpatialSelection(CXStream& stream) {
 }
 
 void CXIfcTree::RememberStored() {
-  stored_ = DigestStored(*this).digest;
+  CXStream selection;
+  stored_ = DigestStored(*this, selection).digest;
   haveStored_ = true;
 }
 
@@ -341,7 +343,8 @@ bool CXIfcTree::Save() {
   // A store that could not be read stays as it is, and so does one whose
   // tree could not follow the host.
   if (storeDamaged_ || keepStored_) return false;
-  const StoredDigest stored = DigestStored(*this);
+  CXStream selection;
+  const StoredDigest stored = DigestStored(*this, selection);
   // A tree that is as it was loaded leaves the project's records alone.
   if (haveStored_ && stored.digest == stored_) return true;
   // The host's block, the one fetched from it and the new one each hold
@@ -352,8 +355,6 @@ bool CXIfcTree::Save() {
   if (StoreModuleDataWritten(kTreeRecord, kTreeVersion, int32_t(stored.length),
                              [this](CXStream& s) { WriteNodes(s); }) != hostapi::kModuleDataDone)
     return false;
-  CXStream selection;
-  WriteSpatialSelection(selection);
   if (StoreModuleDataStream(kSelectionRecord, kSelectionVersion, selection) != hostapi::kModuleDataDone) return false;
   stored_ = stored.digest;
   haveStored_ = true;

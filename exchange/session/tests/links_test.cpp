@@ -430,9 +430,9 @@ TEST_F(LinksTest, AnIndexAmongTextsFindsThemAndReadsTheFileAsTheWholeIndex) {
 
 // The index among texts of a file that pages reads its roots back from the
 // swap file and sends them out again once those it brought back pass the
-// lower limit, so that the pass does not hold every body: it finds what the whole index
-// of the file finds and leaves the recency as that index does, with a text
-// held twice too.
+// lower limit, so that the pass does not hold every body: it finds what the
+// whole index of the file finds and leaves the recency as that index does,
+// with a text held twice too.
 TEST_F(LinksTest, AnIndexAmongTextsOfAFileThatPagesHoldsFewBodiesAndReadsAsTheWholeIndex) {
   constexpr int kProxies = 6000;
   constexpr uint64_t kLower = 100000, kUpper = 300000;
