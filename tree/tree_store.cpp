@@ -213,6 +213,14 @@ bool CXIfcTree::ReadNodes(CXStream& stream) {
     CXTreeNode* node = nullptr;
     bool read = true;
     if (classId == kLegacyNode) {
+      // From version 5 on no store holds an old plain node, and the writer
+      // has no record for one: kept, it would leave the links that name its
+      // slot pointing at an empty one in the next save.
+      if (v >= 5) {
+        ReportDamage("node " + std::to_string(i) + " is an old plain node, which a store of version " +
+                     std::to_string(v) + " does not hold");
+        return false;
+      }
       auto* plain = new CXStreamableTreeNode;
       read = ReadLegacyNode(stream, *plain);
       node = plain;

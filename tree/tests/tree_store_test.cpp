@@ -519,6 +519,11 @@ TEST_F(StoreTest, DamagedStoresLeaveTreeAndRecordsAlone) {
                            .Structural(100, {1, 1, 0, 0, 0}, "a")
                            .Structural(103, {0, 0, 1, 1, 1}, "b")
                            .Bytes()},
+      // The writer has no record for an old plain node, so a store of
+      // version 5 on that held one would save as links to an empty slot.
+      {"old plain node in a store of version 11",
+       Store(11, false, 2).Structural(100, {-1, 1, 0, 0, 0}, "a").Legacy({0, -1, 1, 1, 1}).Bytes(),
+       "node 1 is an old plain node, which a store of version 11 does not hold"},
       {"zone member out of range",
        Store(11, false, 1).Real(kZoneNode, {-1, -1, 0, 0, 0}, "Z", "", {}, {}, std::vector<int32_t>{5}).Bytes()},
       {"link count beyond the bytes", [] {
