@@ -1,7 +1,6 @@
 #include "step/model/block_memory.h"
 
 #include <array>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -85,22 +84,10 @@ class HeapFieldTable {
 // need not test for a first use.
 const HeapFieldTable heapFields;
 
-// IfcSharedText::MemorySize, its length measured here.
-size_t TextBytes(const IfcSharedText& text) {
-  const char* buf = text.Buffer();
-  return buf ? std::strlen(CountedText(buf)) + 2 : 0;
-}
-
-// IfcAnyAggr::MemorySize without asking the elements, which own nothing.
-size_t PlainListBytes(const IfcAnyAggr& list) {
-  const IfcAggrHead* head = list.Head();
-  return head ? sizeof(IfcAggrHead) + size_t{head->Room()} * head->elementBytes : 0;
-}
-
-size_t FieldHeapBytes(const void* block, const HeapField& h) {
+size_t HeapFieldBytes(const void* block, const HeapField& h) {
   switch (h.form) {
-    case HeapForm::kText: return TextBytes(FieldAt<IfcSharedText>(block, h.offset));
-    case HeapForm::kPlainList: return PlainListBytes(FieldAt<IfcAnyAggr>(block, h.offset));
+    case HeapForm::kText: return TextHeapBytes(FieldAt<IfcSharedText>(block, h.offset));
+    case HeapForm::kPlainList: return PlainListHeapBytes(FieldAt<IfcAnyAggr>(block, h.offset));
     case HeapForm::kList: return FieldAt<IfcAnyAggr>(block, h.offset).MemorySize();
     case HeapForm::kSelect: return SelectMemorySize(FieldAt<IfcSelectBox*>(block, h.offset), h.select());
   }
@@ -109,7 +96,7 @@ size_t FieldHeapBytes(const void* block, const HeapField& h) {
 
 [[gnu::noinline]] size_t HeapBytesOf(const void* block, const HeapField* first, const HeapField* end) {
   size_t heap = 0;
-  for (const HeapField* h = first; h != end; ++h) heap += FieldHeapBytes(block, *h);
+  for (const HeapField* h = first; h != end; ++h) heap += HeapFieldBytes(block, *h);
   return heap;
 }
 
@@ -129,7 +116,7 @@ size_t BlockHeapBytes(int32_t entityIndex, const void* block) {
   // without a call.
   const HeapShape shape = heapFields.Shape(entityIndex);
   if (shape.kind == HeapShape::kNone) return 0;
-  if (shape.kind == HeapShape::kPlainList) return PlainListBytes(FieldAt<IfcAnyAggr>(block, shape.offset));
+  if (shape.kind == HeapShape::kPlainList) return PlainListHeapBytes(FieldAt<IfcAnyAggr>(block, shape.offset));
   return HeapBytesOf(block, heapFields.begin(entityIndex), heapFields.end(entityIndex));
 }
 

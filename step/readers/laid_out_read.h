@@ -77,7 +77,8 @@ template <IfcFieldKind K>
 // What the generator knows of a block beyond its fields: whether the block
 // registers back-references (its entity has inverse links) and whether it
 // can hold heap bytes (a text, a select or a list). The chain reader skips
-// each step its block has no use for.
+// each step its block has no use for; the heap bytes it counts by the kinds
+// of the fields it reads, which say the same.
 enum IfcChainBlockTraits : unsigned { kBlockPlain = 0, kBlockLinks = 1, kBlockHeap = 2 };
 
 // The blocks of one simple record, read in chain order by a generated chain
@@ -88,7 +89,7 @@ enum IfcChainBlockTraits : unsigned { kBlockPlain = 0, kBlockLinks = 1, kBlockHe
 class IfcLaidOutRead {
  public:
   IfcLaidOutRead(char* body, const StepParam* first, const IfcLayout& layout, IfcFile& file)
-      : body_(body), p_(first), layout_(layout), file_(file) {}
+      : body_(body), p_(first), layout_(layout), file_(file), countsHeap_(file.KeepsBodyHeads()) {}
 
   // Default-constructs entity E's block, when the layout holds it; true when
   // its entry of BlockReaders is the generated reader own, so that the chain
@@ -125,6 +126,11 @@ class IfcLaidOutRead {
       p_ = p_->Next();
     } else {
       p_ = ReadFieldOfKind<K>(block_ + Offset, f, E, Position, p_, file_);
+      // Only a body with a head keeps its memory size. A field left unread
+      // (derived, or past the last parameter) holds nothing on the heap.
+      if constexpr (HoldsHeapBytes(K)) {
+        if (countsHeap_) heap_ += FieldHeapBytes<K>(block_ + Offset, f);
+      }
     }
     file_.NextAttribute();
     return true;
@@ -135,14 +141,11 @@ class IfcLaidOutRead {
   }
 
   // After entity E's fields: the back-references of what its block holds,
-  // and its heap bytes for a file that keeps body heads, where its traits
-  // say the block has them.
+  // where its traits say it has them. Its heap bytes were counted field by
+  // field as Field read them: the sum BlockHeapBytes would give the block.
   template <int32_t E, unsigned Traits>
   [[gnu::always_inline]] void End() {
     if constexpr ((Traits & kBlockLinks) != 0) LinkBlockInverses(E, block_, file_);
-    if constexpr ((Traits & kBlockHeap) != 0) {
-      if (file_.KeepsBodyHeads()) heap_ += BlockHeapBytes(E, block_);
-    }
   }
 
   // The cursor after the last block read and the heap bytes read.
@@ -153,6 +156,8 @@ class IfcLaidOutRead {
   const StepParam* p_;
   const IfcLayout& layout_;
   IfcFile& file_;
+  // Whether the file keeps body heads, and so the heap bytes read.
+  const bool countsHeap_;
   char* block_ = nullptr;
   size_t heap_ = 0;
 };

@@ -100,6 +100,25 @@ TEST(EveryEntity, EachBlocksHeapBytesAreWhatItsValuesHold) {
   }
 }
 
+// Checks that every body of a paging file keeps in its head the layout's
+// data size and the heap bytes of every block; answers how many bodies
+// hold heap bytes.
+int32_t ExpectMemorySizesOfEveryBlock(const MemoryFile& file, const std::string& label) {
+  int32_t withHeap = 0;
+  for (IfcInstance* i : InstancesInOrder(file)) {
+    EXPECT_TRUE(i->HasBodyHead()) << label << " #" << i->number;
+    if (!i->HasBodyHead()) continue;
+    const IfcLayout& layout = *i->Layout();
+    size_t heap = 0;
+    for (int32_t e = 0; e < kUserDefinedEntity; ++e) {
+      if (layout.HasEntity(e)) heap += BlockHeapBytes(e, BlockAddress(*i, e));
+    }
+    if (heap != 0) ++withHeap;
+    EXPECT_EQ(i->Head()->memorySize, static_cast<uint64_t>(layout.dataSize) + heap) << label << " #" << i->number;
+  }
+  return withHeap;
+}
+
 // A paging file keeps each body's memory size in its head: the layout's
 // data size and the heap bytes of every block the record read, for records
 // of every entity type. A block whose heap bytes are left out of the sum, or
@@ -108,18 +127,42 @@ TEST(EveryEntity, APagingFilesBodiesKeepTheirDataSizeAndEveryBlocksHeapBytes) {
   CapturedLog log;
   MemoryFile file(nullptr, uint64_t{1} << 30, uint64_t{1} << 31);
   ASSERT_TRUE(file.ReadText(p21gen::EveryEntity().text));
-  int32_t withHeap = 0;
-  for (IfcInstance* i : InstancesInOrder(file)) {
-    ASSERT_TRUE(i->HasBodyHead());
-    const IfcLayout& layout = *i->Layout();
-    size_t heap = 0;
-    for (int32_t e = 0; e < kUserDefinedEntity; ++e) {
-      if (layout.HasEntity(e)) heap += BlockHeapBytes(e, BlockAddress(*i, e));
-    }
-    if (heap != 0) ++withHeap;
-    EXPECT_EQ(i->Head()->memorySize, static_cast<uint64_t>(layout.dataSize) + heap) << "#" << i->number;
+  EXPECT_GT(ExpectMemorySizesOfEveryBlock(file, "every entity"), 100);
+}
+
+// The heap bytes of a record are counted by the fields its reading reads:
+// records whose texts, lists and selects are unset, of the wrong kind,
+// derived, shared with an equal one or missing at the end keep the same
+// memory size as records read whole.
+TEST(EveryEntity, APagingFilesBodiesKeepTheirHeapBytesWhateverTheirFieldsHold) {
+  struct Case {
+    const char* name;
+    const char* data;
+  };
+  const Case cases[] = {
+      {"UnsetTexts", "#1=IFCREPRESENTATIONCONTEXT($,$);"},
+      {"TextOfAWrongKind", "#1=IFCREPRESENTATIONCONTEXT(3,'Model');"},
+      {"MissingText", "#1=IFCREPRESENTATIONCONTEXT('Body');"},
+      {"MissingList", "#1=IFCPOLYLOOP();"},
+      {"ListOfAWrongKind", "#1=IFCPOLYLOOP('x');"},
+      {"EqualListsShared", "#1=IFCCARTESIANPOINT((0.,1.,2.));\n#2=IFCCARTESIANPOINT((0.,1.,2.));"},
+      {"TextsAndLists", "#1=IFCREPRESENTATION(#2,'Body','Brep',(#3,#4));\n#2=IFCREPRESENTATIONCONTEXT('Body','Model');\n"
+                        "#3=IFCCARTESIANPOINT((0.,0.));\n#4=IFCCARTESIANPOINT((1.,0.));"},
+      {"DerivedBesideTexts",
+       "#1=IFCGEOMETRICREPRESENTATIONSUBCONTEXT('Body','Model',*,*,*,*,#2,$,.MODEL_VIEW.,$);\n"
+       "#2=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-5,#3,$);\n"
+       "#3=IFCAXIS2PLACEMENT3D(#4,$,$);\n#4=IFCCARTESIANPOINT((0.,0.,0.));"},
+      {"Selects", "#1=IFCPROPERTYSINGLEVALUE('Width',$,IFCLENGTHMEASURE(0.2),$);\n"
+                  "#2=IFCPROPERTYSINGLEVALUE('Label',$,IFCLABEL('wall'),$);\n"
+                  "#3=IFCPROPERTYSINGLEVALUE('Wrong',$,'x',$);"},
+  };
+  for (const Case& c : cases) {
+    CapturedLog log;
+    MemoryFile file(nullptr, uint64_t{1} << 30, uint64_t{1} << 31);
+    (void)file.ReadText(FileOf(c.data));
+    EXPECT_GT(file.Count(), 0) << c.name;
+    (void)ExpectMemorySizesOfEveryBlock(file, c.name);
   }
-  EXPECT_GT(withHeap, 100);
 }
 
 TEST(EveryEntity, AbstractKeywordsAreAllRefused) {
